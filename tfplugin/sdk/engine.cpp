@@ -192,6 +192,38 @@ Val MergeAttr(const std::string& name, const Schema& s, const SchemaMap& m, cons
   return Unflatten(fp, s, name);
 }
 
+bool HasUnknownOnRules(const Resource& r) {
+  if (!r.id_unknown_on.empty()) return true;
+  return std::any_of(r.schema.begin(), r.schema.end(), [](const auto& e) { return !e.second.unknown_on.empty(); });
+}
+
+bool Triggered(const UnknownOn& rule, const SchemaMap& m, const ResourceDiff& d) {
+  if (!rule.any_update) {
+    return std::any_of(rule.keys.begin(), rule.keys.end(), [&](const std::string& k) { return d.HasChange(k); });
+  }
+  for (const auto& [key, s] : m) {
+    if (!(s.required || s.optional)) continue;
+    if (std::find(rule.keys.begin(), rule.keys.end(), key) != rule.keys.end()) continue;
+    if (d.HasChange(key)) return true;
+  }
+  return false;
+}
+
+// Every rule judges the plan as the configuration and the type's own steps left it; the
+// attributes are marked only afterwards, so no rule sees another's result.
+Status ApplyUnknownOnRules(const Resource& r, ResourceDiff& d) {
+  std::vector<std::string> marked;
+  const value::Value raw = d.GetRawConfig();
+  for (const auto& [key, s] : r.schema) {
+    if (s.unknown_on.empty()) continue;
+    if (raw.IsKnown() && !raw.IsNull() && !raw.GetAttr(key).IsNull()) continue;
+    if (Triggered(s.unknown_on, r.schema, d)) marked.push_back(key);
+  }
+  if (!r.id_unknown_on.empty() && Triggered(r.id_unknown_on, r.schema, d)) marked.push_back("id");
+  for (const std::string& key : marked) TIVRAK_RETURN_IF_ERROR(d.SetNewComputed(key));
+  return Ok();
+}
+
 void ForceNewKeys(const SchemaMap& m, const Val& old, const Val& planned, std::vector<std::string>& out) {
   for (const std::string& k : ChangedKeys(m, old, planned)) {
     std::vector<const Schema*> chain = Chain(m, k);
@@ -295,7 +327,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   Val planned_tree(std::move(planned));
   // Plan customisation of a create already sees the computed values as known only after apply.
   if (create) planned_tree = SetUnknownsObject(m, planned_tree);
-  if (res->customize_diff) {
+  const bool rules = !create && HasUnknownOnRules(*res);
+  if (res->customize_diff || rules) {
     auto dl = std::make_unique<Layers>();
     dl->res = res;
     dl->old = old;
@@ -305,7 +338,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     dl->id = dl->old_id = old_id;
     dl->timeouts = timeouts;
     ResourceDiff rd(std::move(dl));
-    Status st = res->customize_diff(ctx, rd, meta);
+    Status st = res->customize_diff ? res->customize_diff(ctx, rd, meta) : Ok();
+    if (st.ok() && rules) st = ApplyUnknownOnRules(*res, rd);
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());
       out.planned = planned_tree;

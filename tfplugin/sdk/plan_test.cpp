@@ -466,5 +466,124 @@ TEST(PlanTest, RawConfigWithUnknownsIsReadable) {
   EXPECT_FALSE(known);
 }
 
+// ---- the rows' UnknownOn rules ----
+
+// An update planning a new activation plans its number, the ID made from the network and a value
+// left to the platform unknown; other updates and a plan with nothing to do keep them, and a
+// value the configuration sets stays as configured.
+TEST(PlanTest, UnknownOnChangeOnlyForChangesOfTheListedKeys) {
+  Resource r;
+  r.schema = {{"network", String().Required()},
+              {"note", String().Optional()},
+              {"activation_id", Int().Computed().UnknownOnChange({"network"})},
+              {"label", String().Optional().Computed().UnknownOnChange({"network"})}};
+  r.id_unknown_on = {.keys = {"network"}};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"7:STAGING","network":"STAGING","note":"a","activation_id":7,"label":"l"})");
+  struct Case {
+    const char* name;
+    const char* config;
+    bool unknown_id, unknown_activation, unknown_label;
+  } cases[] = {
+      {"network changes", R"({"network":"PRODUCTION","note":"a"})", true, true, true},
+      {"note alone", R"({"network":"STAGING","note":"b"})", false, false, false},
+      {"configured label stays", R"({"network":"PRODUCTION","note":"a","label":"mine"})", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plan = t.Plan(prior, t.J(c.config));
+    ASSERT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
+    EXPECT_EQ(!plan.planned_state.GetAttr("id").IsKnown(), c.unknown_id);
+    EXPECT_EQ(!plan.planned_state.GetAttr("activation_id").IsKnown(), c.unknown_activation);
+    EXPECT_EQ(!plan.planned_state.GetAttr("label").IsKnown(), c.unknown_label);
+  }
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"network":"STAGING","note":"a"})")).planned_state, prior);
+  auto created = t.Plan(t.Null(), t.J(R"({"network":"STAGING"})"));
+  EXPECT_FALSE(created.diagnostics.HasError()) << testutil::Summaries(created.diagnostics);
+  EXPECT_FALSE(created.planned_state.GetAttr("activation_id").IsKnown());
+}
+
+// On any update: a change of any attribute the configuration sets, less the ones excepted; a
+// computed value the platform moves on by itself is no update.
+TEST(PlanTest, UnknownOnUpdateCountsConfiguredAttributesButTheExcepted) {
+  Resource r;
+  r.schema = {{"name", String().Required()},
+              {"active", Bool().Optional()},
+              {"size", Int().Optional().Computed()},
+              {"version", Int().Computed().UnknownOnUpdate({"active"})},
+              {"text", String().Computed().UnknownOnUpdate()}};
+  r.id_unknown_on = {.any_update = true};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"z:1","name":"a","active":true,"size":2,"version":1,"text":"t"})");
+  struct Case {
+    const char* name;
+    const char* config;
+    bool unknown_version, unknown_text;
+  } cases[] = {
+      {"required attribute", R"({"name":"b","active":true})", true, true},
+      {"optional computed attribute", R"({"name":"a","active":true,"size":3})", true, true},
+      {"only the excepted one", R"({"name":"a","active":false})", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plan = t.Plan(prior, t.J(c.config));
+    ASSERT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
+    EXPECT_EQ(!plan.planned_state.GetAttr("version").IsKnown(), c.unknown_version);
+    EXPECT_EQ(!plan.planned_state.GetAttr("text").IsKnown(), c.unknown_text);
+    EXPECT_FALSE(plan.planned_state.GetAttr("id").IsKnown()) << "the ID follows every update";
+  }
+  EXPECT_EQ(t.Plan(prior, t.J(R"({"name":"a","active":true})")).planned_state, prior);
+}
+
+// The rules read the plan as the type's own steps left it (a status those plan anew makes a new
+// ID), and no rule sees what another one marked.
+TEST(PlanTest, UnknownOnRulesFollowTheStepsButNotEachOther) {
+  Resource r;
+  r.schema = {{"name", String().Required()},
+              {"status", String().Computed()},
+              {"version", Int().Computed().UnknownOnChange({"name"})},
+              {"warnings", String().Computed().UnknownOnChange({"version"})}};
+  r.id_unknown_on = {.keys = {"status"}};
+  r.customize_diff = [](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    return d.Get("status").String() == "ACTIVE" ? Ok() : d.SetNewComputed("status");
+  };
+  OneResource t(r);
+  auto stale = t.Plan(t.J(R"({"id":"1","name":"a","status":"FAILED","version":1,"warnings":"w"})"),
+                      t.J(R"({"name":"a"})"));
+  ASSERT_FALSE(stale.diagnostics.HasError()) << testutil::Summaries(stale.diagnostics);
+  EXPECT_FALSE(stale.planned_state.GetAttr("id").IsKnown());
+  auto renamed = t.Plan(t.J(R"({"id":"1","name":"a","status":"ACTIVE","version":1,"warnings":"w"})"),
+                        t.J(R"({"name":"b"})"));
+  ASSERT_FALSE(renamed.diagnostics.HasError()) << testutil::Summaries(renamed.diagnostics);
+  EXPECT_FALSE(renamed.planned_state.GetAttr("version").IsKnown());
+  EXPECT_EQ(renamed.planned_state.GetAttr("warnings").AsString(), "w");
+  EXPECT_EQ(renamed.planned_state.GetAttr("id").AsString(), "1");
+}
+
+// A rule on an attribute the plan may not change is the type's mistake, reported at plan.
+TEST(PlanTest, UnknownOnRuleOfAConfiguredAttributeIsAnError) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"note", String().Optional().UnknownOnChange({"name"})}};
+  OneResource t(r);
+  auto plan = t.Plan(t.J(R"({"id":"1","name":"a"})"), t.J(R"({"name":"b"})"));
+  EXPECT_EQ(testutil::Summaries(plan.diagnostics), "SetNewComputed only operates on computed keys - note is not one");
+}
+
+// The form a row stores, and the comparison that keeps a prior text in the other form.
+TEST(PlanTest, StoredFormPlansItsTextAndKeepsAnEqualPriorOne) {
+  const StoredForm prefixed{AddCtrPrefix, [](std::string_view, std::string_view o, std::string_view n,
+                                             const ResourceData&) {
+                              return AddCtrPrefix(Val(std::string(o))) == AddCtrPrefix(Val(std::string(n)));
+                            }};
+  Resource r;
+  r.schema = {{"contract", String().Required().ForceNew().Stored(prefixed)}};
+  OneResource t(r);
+  EXPECT_EQ(t.Plan(t.Null(), t.J(R"({"contract":"1"})")).planned_state.GetAttr("contract").AsString(), "ctr_1");
+  const value::Value older = t.J(R"({"id":"1","contract":"1"})");
+  auto kept = t.Plan(older, t.J(R"({"contract":"ctr_1"})"));
+  EXPECT_EQ(kept.planned_state, older) << "a state written before in the other form plans no change";
+  EXPECT_TRUE(kept.requires_replace.empty());
+}
+
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk

@@ -305,7 +305,6 @@ void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
 
 namespace {
 
-// "1h30m0s" as a user writes it: "1h30m".
 // Each entry exists only where the resource declares a time for it, so "default" covers the
 // operations without an entry.
 std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry) {

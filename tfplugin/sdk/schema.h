@@ -1,8 +1,9 @@
 // Schema maps: attributes and nested blocks of schema-map resources, data sources and the provider
-// block, declared as tables:
+// block, declared as tables; an attribute's plan-time rules sit on its row:
 //
-//   {"contract_id", sdk::String().Required().ForceNew().StateFunc(AddPrefix("ctr_"))
-//                       .Description("The contract ID")},   // AddPrefix: provider/core/common/tf
+//   {"contract_id", sdk::String().Required().ForceNew().Stored(WithPrefix("ctr_"))
+//                       .Description("The contract ID")},   // WithPrefix: provider/core/common/tf
+//   {"version", sdk::Int().Computed().UnknownOnChange({"rules", "name"})},
 //   {"rule", sdk::ListOf(sdk::Block({{"port", sdk::Int().Optional().Default(80)}})).Optional().MaxItems(1)},
 #pragma once
 
@@ -46,6 +47,23 @@ using StateFunc = std::function<std::string(const Val&)>;
 using DiffSuppressFunc =
     std::function<bool(std::string_view key, std::string_view old_value, std::string_view new_value, const ResourceData& d)>;
 
+// The stored form of a configured text (an ID without or with its prefix, a code in upper case):
+// what the state keeps, and the comparison under which a prior text in another form plans no
+// change. The helpers that make them are in provider/core/common/tf.
+struct StoredForm {
+  sdk::StateFunc state{};  // empty: the text as written
+  DiffSuppressFunc same{};
+};
+
+// When an update plans a computed attribute (or the ID) as known only after apply, because the
+// apply gives it anew: a change of any of `keys`, or, with `any_update`, of any attribute the
+// configuration sets other than `keys`. A create plans it unknown anyway.
+struct UnknownOn {
+  std::vector<std::string> keys{};
+  bool any_update = false;
+  bool empty() const { return keys.empty() && !any_update; }
+};
+
 struct ValidateResult {
   std::vector<std::string> warnings;
   std::vector<Error> errors;
@@ -81,6 +99,9 @@ struct Schema {
   std::vector<std::string> exactly_one_of;
   std::vector<std::string> at_least_one_of;
   ConfigMode config_mode = ConfigMode::kAuto;
+  // Top-level computed attributes of a resource: when an update plans them unknown. A value the
+  // configuration sets is left as planned.
+  UnknownOn unknown_on;
 
   // Fluent setters for table-like declarations. On a temporary (the usual chain) each moves the
   // schema on; on a named schema it returns a changed copy.
@@ -104,6 +125,26 @@ struct Schema {
   Schema StateFunc(sdk::StateFunc f) const& { return Schema(*this).StateFunc(std::move(f)); }
   Schema DiffSuppress(DiffSuppressFunc f) && { diff_suppress_func = std::move(f); return std::move(*this); }
   Schema DiffSuppress(DiffSuppressFunc f) const& { return Schema(*this).DiffSuppress(std::move(f)); }
+  // The state func and the comparison of one stored form (StoredForm).
+  Schema Stored(StoredForm f) && {
+    state_func = std::move(f.state);
+    diff_suppress_func = std::move(f.same);
+    return std::move(*this);
+  }
+  Schema Stored(StoredForm f) const& { return Schema(*this).Stored(std::move(f)); }
+  Schema UnknownOnChange(std::vector<std::string> keys) && {
+    unknown_on = {std::move(keys), false};
+    return std::move(*this);
+  }
+  Schema UnknownOnChange(std::vector<std::string> keys) const& { return Schema(*this).UnknownOnChange(std::move(keys)); }
+  // On any update, or any but one that changes only `except`.
+  Schema UnknownOnUpdate(std::vector<std::string> except = {}) && {
+    unknown_on = {std::move(except), true};
+    return std::move(*this);
+  }
+  Schema UnknownOnUpdate(std::vector<std::string> except = {}) const& {
+    return Schema(*this).UnknownOnUpdate(std::move(except));
+  }
   Schema DiffSuppressOnRefresh() && { diff_suppress_on_refresh = true; return std::move(*this); }
   Schema DiffSuppressOnRefresh() const& { return Schema(*this).DiffSuppressOnRefresh(); }
   // The one validator slot takes either kind: a value validator sees the flattened key
@@ -192,7 +233,12 @@ struct Resource {
   CrudFunc update{};
   CrudFunc delete_{};
   std::optional<Importer> importer{};
+  // Runs first; then the attributes' UnknownOn rules and `id_unknown_on` are applied to what it
+  // planned.
   CustomizeDiffFunc customize_diff{};
+  // When an update plans a new implicit ID (one made from attributes an update changes, or the
+  // number of a new activation).
+  UnknownOn id_unknown_on{};
   std::optional<ResourceTimeout> timeouts{};
   std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs{};
   std::string description{};

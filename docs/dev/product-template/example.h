@@ -44,7 +44,12 @@ struct WidgetModel {
             .Copy(&W::WidgetID),
         typed::Attr("name", &M::name).Required("The widget's name.").With(NameRules).Copy(&W::Name),
         // The API drops the prefix: copied by hand.
-        typed::Attr("contract_id", &M::contract_id).Required("The contract.").With(ContractIDRules),
+        // Written with or without "ctr_": the state keeps the form written (the stored form of a
+        // configured ID in the typed style), and the custom type keeps it at refresh too.
+        typed::Attr("contract_id", &M::contract_id)
+            .Required("The contract.")
+            .StoredAsWritten(kContractPrefix)
+            .With(ContractIDRules),
         // No tags stays as configured (null or empty): copied by hand.
         typed::Attr("tags", &M::tags).Optional("Labels.").Of(&tfplugin::value::Type::String)};
   }

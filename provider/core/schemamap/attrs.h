@@ -12,6 +12,8 @@
 //             .Nested(&api::List::Owner, &OwnerRows()),  // a block from a record, its fields rows too
 //         schemamap::Attr("updated", sdk::String().Computed())
 //             .From(&api::List::Updated, FormatTime),    // a member that needs a converter
+//         schemamap::Attr("sync_point", sdk::Int().Computed().UnknownOnChange({"list"}))
+//             .From(&api::List::SyncPoint),              // a plan-time rule sits in the row's schema
 //     }};
 //     return rows;
 //   }

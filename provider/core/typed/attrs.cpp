@@ -1,6 +1,7 @@
 #include "provider/core/typed/attrs.h"
 
 #include "base/text.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 
@@ -33,6 +34,11 @@ framework::Attribute Finish(framework::Attribute a, const Flags& f) {
   a.description = f.description;
   a.sensitive = f.sensitive;
   if (f.more) a = f.more(std::move(a));
+  if (!f.as_written.empty()) {
+    auto same = planmodifiers::EqualUpToPrefixFunc(std::string(f.as_written));
+    a.plan_modifiers.insert(a.plan_modifiers.begin(), f.set_of_texts ? planmodifiers::SetUseStateIf(std::move(same))
+                                                                     : planmodifiers::StringUseStateIf(std::move(same)));
+  }
   if (f.keep_state) a.plan_modifiers.insert(a.plan_modifiers.begin(), framework::UseStateForUnknown());
   return a;
 }

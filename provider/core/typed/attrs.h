@@ -83,6 +83,9 @@ struct AttrRow {
   bool nano = false;
   // The API's empty value (empty text, 0, the zero time, an empty list) is null in the model.
   bool empty_null = false;
+  // The stored form of an ID: the text as written, kept against one that differs only by this
+  // prefix (StoredAsWritten).
+  std::string_view as_written{};
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -136,14 +139,23 @@ struct AttrRow {
     a.empty_null = true;
     return a;
   }
+  // An ID the configuration may write with or without `prefix`: the plan keeps the state's text
+  // where the planned one equals it once each loses one leading prefix (a String row, or each
+  // element of a Set row), ahead of the row's own plan modifiers. The state holds the form
+  // first written (docs/dev/architecture.md, "Plan-time rules").
+  constexpr AttrRow StoredAsWritten(std::string_view prefix) const {
+    AttrRow a = *this;
+    a.as_written = prefix;
+    return a;
+  }
 
   // The attribute is a plain copy of `R::*m`, both ways (records derived from R included); a
   // row may copy several records.
   template <typename R, typename G>
   constexpr AttrRow<M, F, Copies..., G R::*> Copy(G R::*m) const {
-    return {name,       member,     use,   description, sensitive,
-            keep_state, as_set,     block, element,     more,
-            inner,      block_more, nano,  empty_null,  std::tuple_cat(copies, std::tuple<G R::*>(m))};
+    return {name,       member, use,        description, sensitive, keep_state, as_set,
+            block,      element, more,      inner,       block_more, nano,      empty_null,
+            as_written, std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
  private:
@@ -238,6 +250,8 @@ struct Flags {
   bool sensitive;
   bool keep_state;
   tfplugin::framework::Attribute (*more)(tfplugin::framework::Attribute);
+  std::string_view as_written{};
+  bool set_of_texts = false;  // a Set row: as_written applies to each element
 };
 tfplugin::framework::Attribute Finish(tfplugin::framework::Attribute a, const Flags& f);
 // The overrides a type gives its copy of a model's attributes (a required selector, ...).
@@ -296,7 +310,8 @@ tfplugin::framework::Attribute Build(const Row& row) {
       a = fw::SingleNestedAttribute(row.name, row.inner ? row.inner() : AttributesOf<Inner>());
     }
   }
-  return Finish(std::move(a), {row.use, row.description, row.sensitive, row.keep_state, row.more});
+  return Finish(std::move(a), {row.use, row.description, row.sensitive, row.keep_state, row.more, row.as_written,
+                               std::is_same_v<F, fw::Set>});
 }
 
 template <typename Row>

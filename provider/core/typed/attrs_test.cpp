@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "provider/core/typed/equal.h"
 #include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/test_util.h"
 #include "tfplugin/framework/validators.h"
 
 namespace tivrak::provider::typed {
@@ -396,6 +397,51 @@ TEST(TypedAttrsTest, ARequiredBlockMustBeConfigured) {
                 "Must set a configuration value for the location attribute as the provider has marked it as required.");
     }
   }
+}
+
+// ---- stored forms ----
+
+framework::Attribute Replaces(framework::Attribute a) { return std::move(a).PlanModifiers({framework::RequiresReplace()}); }
+
+struct AccountModel {
+  String contract_id;
+  framework::Set property_ids;
+  static constexpr auto Fields() {
+    using M = AccountModel;
+    return std::tuple{Attr("contract_id", &M::contract_id).Required().StoredAsWritten("ctr_").With(Replaces),
+                      Attr("property_ids", &M::property_ids).Required().StoredAsWritten("prp_")};
+  }
+};
+
+// An ID written with or without its prefix keeps the state's form, ahead of the row's own plan
+// modifiers (no replacement for the prefix alone); another ID is a change.
+TEST(TypedAttrsTest, StoredAsWrittenKeepsTheStateFormUpToThePrefix) {
+  namespace ft = tfplugin::framework::testing;
+  ft::FuncResource r;
+  r.schema = SchemaOf<AccountModel>("");
+  framework::Provider p = ft::Serve(r);
+  const auto ids = [](std::vector<const char*> v) {
+    std::vector<value::Value> out;
+    for (const char* s : v) out.push_back(value::Value::String(s));
+    return value::Value::Set(value::Type::String(), std::move(out));
+  };
+  const value::Value prior =
+      ft::Obj(r.schema, {{"contract_id", value::Value::String("1-AB")}, {"property_ids", ids({"prp_7", "8"})}});
+  const value::Value same =
+      ft::Obj(r.schema, {{"contract_id", value::Value::String("ctr_1-AB")}, {"property_ids", ids({"7", "prp_8"})}});
+  auto kept = p.PlanResourceChange(Context::Background(), {"test_thing", prior, same, same, "", {}, {}});
+  ASSERT_FALSE(kept.diagnostics.HasError()) << kept.diagnostics[0].detail;
+  EXPECT_EQ(kept.planned_state, prior);
+  EXPECT_TRUE(kept.requires_replace.empty());
+
+  const value::Value other =
+      ft::Obj(r.schema, {{"contract_id", value::Value::String("ctr_1-AC")}, {"property_ids", ids({"7", "prp_9"})}});
+  auto changed = p.PlanResourceChange(Context::Background(), {"test_thing", prior, other, other, "", {}, {}});
+  ASSERT_FALSE(changed.diagnostics.HasError()) << changed.diagnostics[0].detail;
+  EXPECT_EQ(changed.planned_state.GetAttr("contract_id").AsString(), "ctr_1-AC");
+  EXPECT_EQ(changed.planned_state.GetAttr("property_ids"), ids({"prp_7", "prp_9"}));
+  ASSERT_EQ(changed.requires_replace.size(), 1u);
+  EXPECT_EQ(changed.requires_replace[0].ToString(), "contract_id");
 }
 
 // ---- conversions the rows say: empty as null, numbers as text, lists, sets and maps ----

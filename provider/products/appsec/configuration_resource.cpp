@@ -22,12 +22,6 @@ Result<int64_t> GroupNumber(std::string_view group) {
   return ParseID(group);
 }
 
-// The group as create stores it: the number alone, whether written with "grp_" or without.
-std::string StoredGroup(const Val& v) {
-  Result<int64_t> n = GroupNumber(v.String());
-  return n.ok() && *n >= 1 ? std::to_string(*n) : v.String();
-}
-
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationRead");
   s.Enter();
@@ -131,7 +125,9 @@ sdk::Resource ConfigurationResource() {
       {"group_id",
        sdk::String()
            .Required()
-           .StateFunc(StoredGroup)
+           // As create stores it: the number alone, whether written with "grp_" or without. The
+           // comparison is the family's own, which also keeps a group an import left empty.
+           .Stored(common::tf::WithoutPrefix("grp_"))
            .DiffSuppress(SuppressFieldForPrefixedGroupID)
            .Description("Unique identifier of the contract group associated with the new configuration")},
       {"host_names", sdk::SetOf(sdk::String())

@@ -132,20 +132,10 @@ sdk::CrudFunc Forget() {
   return [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
 }
 
-void PlanUnknownOnUpdate(sdk::Resource& r, const std::vector<std::string>& attrs) {
-  std::vector<std::string> configured;
-  for (const auto& [key, attr] : r.schema) {
-    if (attr.required || attr.optional) configured.push_back(key);
-  }
-  std::vector<sdk::CustomizeDiffFunc> steps{std::move(r.customize_diff)};
-  for (const std::string& attr : attrs) steps.push_back(common::tf::UnknownOnChange(attr, configured));
-  r.customize_diff = sdk::CustomizeDiffAll(std::move(steps));
-}
-
 void PlanOutputTextOnUpdate(sdk::Resource& r) {
   auto text = r.schema.find("output_text");
   if (text == r.schema.end() || !text->second.computed || text->second.optional) return;
-  PlanUnknownOnUpdate(r, {"output_text"});
+  text->second.unknown_on = {.any_update = true};
 }
 
 sdk::Resource SettingResource(SettingDef def) {

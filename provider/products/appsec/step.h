@@ -149,12 +149,10 @@ tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::Cr
 // A delete or a rename that only forgets the resource: nothing is sent.
 tfplugin::sdk::CrudFunc Forget();
 
-// Plans each computed attribute of `attrs` unknown on an update that changes a configured key of
-// `r`: values the read after the write gives anew. `r` keeps its plan checks.
-void PlanUnknownOnUpdate(tfplugin::sdk::Resource& r, const std::vector<std::string>& attrs);
 // A resource whose computed "output_text" its read renders from the platform's answer plans it
-// unknown on an update that changes a configured key, so an object that refers to it learns the
-// new text at apply; `r` keeps its plan checks. A resource without that text is left as it is.
+// unknown on any update (the row's UnknownOnUpdate rule, which the family's bases give every such
+// row), so an object that refers to it learns the new text at apply. A resource without that
+// text is left as it is.
 void PlanOutputTextOnUpdate(tfplugin::sdk::Resource& r);
 
 // The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the

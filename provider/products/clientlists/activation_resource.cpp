@@ -380,10 +380,12 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
       "Activates the latest version of a client list on the STAGING or PRODUCTION network, and deactivates it "
       "when destroyed.";
   r.importer = sdk::Importer{Import(settings)};
-  // Last: an update that activates (a new version, network or list, or a status other than ACTIVE,
+  // Hand-written: the parameters turn on whether an activation is needed, and the status on its
+  // own stored value.
+  r.customize_diff = sdk::CustomizeDiffAll({PlanActivationParams, MarkStatusComputed});
+  // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
-  r.customize_diff = sdk::CustomizeDiffAll(
-      {PlanActivationParams, MarkStatusComputed, tf::UnknownOnChange("id", {"list_id", "version", "network", "status"})});
+  r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
   return r;
 }
 

@@ -255,6 +255,7 @@ std::optional<std::vector<sdk::Val>> ConfiguredItems(const sdk::ResourceDiff& d)
   return items.List();
 }
 
+// Hand-written: whether the items make a new version turns on which items change and the type.
 Status MarkVersionComputedIfListModified(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
   if (!d.HasChange("items")) return Ok();
   const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
@@ -266,7 +267,8 @@ Status MarkVersionComputedIfListModified(const Context&, sdk::ResourceDiff& d, c
   return Ok();
 }
 
-// The platform counts the items the update leaves: a different number written is a new count.
+// The platform counts the items the update leaves: a different number written is a new count
+// (hand-written: the configured count against the stored one).
 Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Id().empty() || !d.HasChange("items")) return Ok();
   const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);

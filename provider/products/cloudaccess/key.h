@@ -70,7 +70,10 @@ struct KeyModel {
                     "(Amazon Web Services), GOOG4_HMAC_SHA256 (Google Cloud Services), QELT (signature-header "
                     "authentication) or ZEVLO_QUEUE_IT (visitor queueing powered by Queue-it).")
           .With(MethodRules),
-      TIVRAK_ATTR(contract_id).Required("Contract assigned to the access key.").With(ContractRules),
+      TIVRAK_ATTR(contract_id)
+          .Required("Contract assigned to the access key.")
+          .StoredAsWritten("ctr_")
+          .With(ContractRules),
       TIVRAK_ATTR(group_id).Required("Access control group assigned to the access key.").With(GroupRules),
       TIVRAK_ATTR(primary_guid).Computed("The version_guid of the slot marked primary, else empty."),
       TIVRAK_ATTR(credentials_a).Optional("The first credential slot, holding one key version."),

@@ -36,11 +36,10 @@ framework::Attribute MethodRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
-// A contract written with or without its prefix is the same contract.
+// A contract written with or without its prefix is the same contract: the row's StoredAsWritten
+// comes ahead of these.
 framework::Attribute ContractRules(framework::Attribute a) {
-  return typed::NotEmpty(std::move(a))
-      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc("ctr_")),
-                      planmodifiers::PreventStringUpdate()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
 framework::Attribute GroupRules(framework::Attribute a) {

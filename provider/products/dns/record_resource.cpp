@@ -399,6 +399,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 // What an update gives anew, planned unknown: the digest of the records written (a change of
 // anything but the TTL), and the ID while it has the older form that carries the digest; an MX
 // set whose targets change may take that form at the read. Every SOA write raises the serial.
+// Hand-written: what is given anew turns on the record type and on the ID's form.
 Status PlanWrittenValues(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Id().empty()) return Ok();
   const std::vector<std::string> changed = d.GetChangedKeysPrefix("");

@@ -385,6 +385,12 @@ bool GroupNotKnown(std::string_view, std::string_view old_value, std::string_vie
   return old_value.empty() && !d.Id().empty();
 }
 
+sdk::StoredForm GroupAsWritten() {
+  sdk::StoredForm f = tf::AsWritten("grp_");
+  f.same = tf::DiffSuppressAny({std::move(f.same), GroupNotKnown});
+  return f;
+}
+
 sdk::SchemaMap Schema() {
   using sdk::Block;
   using sdk::Bool;
@@ -396,22 +402,21 @@ sdk::SchemaMap Schema() {
       {"contract",
        String()
            .Required()
-           .StateFunc(tf::RemovePrefix("ctr_"))
-           .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+           .Stored(tf::WithoutPrefix("ctr_"))
            .Description("The contract that the zone belongs to, with or without the ctr_ prefix.")},
       {"zone", String().Required().Description("The zone name.")},
       {"type", String()
                    .Required()
                    .ForceNew()
                    .Validate(ValidateZoneType)
-                   .StateFunc([](const Val& v) { return Upper(v.String()); })
+                   .Stored(tf::Upper())
                    .Description("The zone type: PRIMARY, SECONDARY or ALIAS, in any case.")},
       {"masters", SetOf(String()).Optional().Description(
                       "The addresses of the master name servers that a SECONDARY zone transfers from.")},
       {"comment", String().Optional().Default("Managed by Terraform").Description("A comment on the zone.")},
       {"group", String()
                     .Optional()
-                    .DiffSuppress(tf::DiffSuppressAny({tf::FieldPrefixSuppress("grp_"), GroupNotKnown}))
+                    .Stored(GroupAsWritten())
                     .Description("The group that the zone is created in, with or without the grp_ prefix; "
                                  "needed when the contract has more than one group.")},
       {"sign_and_serve",
@@ -476,20 +481,13 @@ sdk::SchemaMap Schema() {
            .Optional()
            .MaxItems(1)
            .Description("Multi-signer DNSSEC properties.")},
-      {"version_id", String().Computed().Description("The ID of the zone's current version.")},
+      // Every update saves a new version of the zone.
+      {"version_id", String().Computed().UnknownOnUpdate().Description("The ID of the zone's current version.")},
       {"alias_count",
        sdk::Int().Computed().Description("The number of ALIAS zones that serve this zone's records.")},
       {"activation_state",
        String().Computed().Description("The zone's activation state, as the DNS service reports it.")},
   };
-}
-
-// Every update saves a new version of the zone, and the ID names the version: an update plans
-// both as known only after apply, as the apply answers them.
-Status PlanNewVersion(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.Id().empty() || d.GetChangedKeysPrefix("").empty()) return Ok();
-  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version_id"));
-  return d.SetNewComputed("id");
 }
 
 }  // namespace
@@ -511,7 +509,8 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
     return DeleteZone(ctx, d, m, config);
   };
   r.importer = sdk::Importer{ImportZone};
-  r.customize_diff = PlanNewVersion;
+  // The ID names the version.
+  r.id_unknown_on = {.any_update = true};
   return r;
 }
 

@@ -311,7 +311,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       "destroying it only forgets the activation.";
   r.importer = sdk::Importer{Import};
   // The ID names the network.
-  r.customize_diff = tf::UnknownOnChange("id", {"network"});
+  r.id_unknown_on = {.keys = {"network"}};
   return r;
 }
 

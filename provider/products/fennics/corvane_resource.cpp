@@ -178,6 +178,8 @@ sdk::Resource LivenessBlock() {
 }
 
 const schemamap::Attrs& Rows() {
+  const std::vector<std::string> version_keys{"origin_id", "description", "balancing_type", "data_centers",
+                                              "liveness_settings"};
   static const schemamap::Attrs rows{{
       schemamap::Attr("origin_id", sdk::String().Required().ForceNew().Description(
                                        "The conditional origin's unique identifier")),
@@ -207,10 +209,18 @@ const schemamap::Attrs& Rows() {
                           .MaxItems(1)
                           .Description("The liveness settings are used to determine the health of each load "
                                        "balanced data center defined in the data center list")),
-      schemamap::Attr("version", sdk::Int().Computed().Description("The load balancer configuration version"))
+      // A changed configuration is written as a version, whose validation the read after it gives
+      // as the warnings.
+      schemamap::Attr("version", sdk::Int()
+                                     .Computed()
+                                     .UnknownOnChange(version_keys)
+                                     .Description("The load balancer configuration version"))
           .From(&api::LoadBalancerVersion::Version),
-      schemamap::Attr("warnings", sdk::String().Computed().Description(
-                                      "Describes warnings during activation of load balancer configuration")),
+      schemamap::Attr("warnings", sdk::String()
+                                      .Computed()
+                                      .UnknownOnChange(version_keys)
+                                      .Description("Describes warnings during activation of load balancer "
+                                                   "configuration")),
   }};
   return rows;
 }
@@ -331,19 +341,6 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   int64_t highest = 0;
   for (const api::LoadBalancerVersion& v : versions) highest = std::max(highest, v.Version);
   return d.Set("version", Val::Int64(highest));
-}
-
-// A changed configuration is written as a version, whose validation the read after it gives as
-// the warnings.
-Status EnforceVersionChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  for (const char* key :
-       {"origin_id", "description", "balancing_type", "data_centers", "liveness_settings", "version"}) {
-    if (d.HasChange(key)) {
-      TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version"));
-      return d.SetNewComputed("warnings");
-    }
-  }
-  return Ok();
 }
 
 Status EnsureTotalPercentageSum(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
@@ -495,7 +492,7 @@ sdk::Resource CorvaneResource() {
       "Manages a load-balancing origin (corvane) and its configuration versions: data centers, balancing "
       "type and liveness test.";
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({EnforceVersionChange, EnsureTotalPercentageSum});
+  r.customize_diff = EnsureTotalPercentageSum;
   return r;
 }
 

@@ -266,7 +266,7 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};
   // The ID names the network.
-  r.customize_diff = tf::UnknownOnChange("id", {"network"});
+  r.id_unknown_on = {.keys = {"network"}};
   return r;
 }
 

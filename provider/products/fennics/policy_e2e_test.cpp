@@ -235,18 +235,19 @@ TEST_P(PolicyE2E, PlanChecks) {
   EXPECT_EQ(change->action, tfdriver::Action::kUpdate);
 }
 
-// A group written with its prefix and a code in lower case are stored as the platform answers
-// them; a second policy that takes them from the first is planned with that form, so its plan
-// holds at apply.
+// A group written with its prefix (or with leading zeros) and a code in lower case are stored as
+// the platform answers them; a second policy that takes them from the first is planned with that
+// form, so its plan holds at apply.
 TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
   struct Case {
     const char* attribute;
     const char* written;
     const char* stored;
   };
-  for (const Case& c : {Case{"group_id", "grp_42", "42"}, Case{"fennic_code", "sklv", "SKLV"}}) {
+  for (const Case& c :
+       {Case{"group_id", "grp_42", "42"}, Case{"group_id", "grp_042", "42"}, Case{"fennic_code", "sklv", "SKLV"}}) {
     SCOPED_TRACE(c.attribute);
-    const std::string name = std::string("ref_") + c.attribute;
+    const std::string name = std::string("ref_") + c.attribute + "_" + c.written;
     json first = PolicyBody(name, false, "");
     first[c.attribute] = c.written;
     json second = PolicyBody(name + "_2", false, "");

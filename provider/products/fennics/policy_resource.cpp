@@ -319,21 +319,6 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   return d.Clear("description");
 }
 
-Status EnforcePolicyVersionChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.HasChange("name") || d.HasChange("match_rule_format") || d.HasChange("version")) {
-    return d.SetNewComputed("version");
-  }
-  return Ok();
-}
-
-Status EnforceMatchRulesChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  const auto [old_rules, new_rules] = d.GetChange("match_rules");
-  const auto text = [](const Val& v) { return v.kind() == Val::Kind::kString ? v.String() : std::string(); };
-  if (DiffMatchRules(text(old_rules), text(new_rules))) return Ok();
-  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("warnings"));
-  return d.SetNewComputed("version");
-}
-
 Status FennicTypeChangesValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Id().empty()) return Ok();
   if (d.HasChange("is_shared")) {
@@ -375,16 +360,6 @@ Status FennicCodeChangeValidation(const Context&, sdk::ResourceDiff& d, const sd
   return Ok();
 }
 
-bool SuppressGroupID(std::string_view, std::string_view old_value, std::string_view new_value,
-                     const sdk::ResourceData&) {
-  return WithoutGroupPrefix(old_value) == WithoutGroupPrefix(new_value);
-}
-
-bool SuppressCodeCase(std::string_view, std::string_view old_value, std::string_view new_value,
-                      const sdk::ResourceData&) {
-  return EqualFold(old_value, new_value);
-}
-
 bool SuppressMatchRuleFormat(std::string_view, std::string_view old_value, std::string_view new_value,
                              const sdk::ResourceData&) {
   return old_value == new_value || (old_value == "1.0" && new_value.empty());
@@ -407,8 +382,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       {"fennic_code",
        sdk::String()
            .Required()
-           .StateFunc(tf::StateUpper)
-           .DiffSuppress(SuppressCodeCase)
+           .Stored(tf::Upper())
            .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
       {"description",
        sdk::String().Optional().Computed().Description("The description of this specific policy.")},
@@ -416,8 +390,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       {"group_id",
        sdk::String()
            .Required()
-           .StateFunc(tf::RemovePrefix(std::string(kGroupPrefix)))
-           .DiffSuppress(SuppressGroupID)
+           .Stored(tf::WithoutPrefix(std::string(kGroupPrefix)))
            .Description("Defines the group association for the policy. You must have edit privileges "
                         "for the group.")},
       {"match_rule_format", sdk::String()
@@ -434,8 +407,14 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
        sdk::Int().Computed().Description(
            "An integer that corresponds to a non-shared Fennics policy type (0 to 9). Not used for "
            "shared policies.")},
-      {"version", sdk::Int().Computed().Description("The version number of the policy.")},
-      {"warnings", sdk::String().Computed().Description("A JSON encoded list of warnings.")},
+      // A new name, format or match rules (compared as their suppression does) is a new version,
+      // whose validation gives the warnings anew.
+      {"version", sdk::Int()
+                      .Computed()
+                      .UnknownOnChange({"name", "match_rule_format", "match_rules"})
+                      .Description("The version number of the policy.")},
+      {"warnings",
+       sdk::String().Computed().UnknownOnChange({"match_rules"}).Description("A JSON encoded list of warnings.")},
       {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
   };
   // The host's bound of each step, beside the `timeouts` block that may shorten it.
@@ -449,8 +428,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "versions and their match rules.";
   r.importer = sdk::Importer{Import};
   r.customize_diff =
-      sdk::CustomizeDiffAll({SuppressDescriptionChange, EnforcePolicyVersionChange, EnforceMatchRulesChange,
-                             FennicTypeChangesValidation, FennicCodeValidation, FennicCodeChangeValidation});
+      sdk::CustomizeDiffAll({SuppressDescriptionChange, FennicTypeChangesValidation, FennicCodeValidation,
+                             FennicCodeChangeValidation});
   return r;
 }
 

@@ -283,7 +283,7 @@ std::vector<schemamap::Attr> CommonRows(bool third_party) {
       Attr("contract_id", sdk::String()
                               .Required()
                               .ForceNew()
-                              .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+                              .Stored(tf::AsWritten("ctr_"))
                               .Description("Contract ID for which enrollment is retrieved")),
   };
   return rows;

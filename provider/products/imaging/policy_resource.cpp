@@ -170,16 +170,6 @@ Status Import(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   return Ok();
 }
 
-// A change of the policy's content, or of where it lives, makes a new version.
-Status EnforceVersionChange(const Media& m, sdk::ResourceDiff& d) {
-  auto [old_json, new_json] = d.GetChange("json");
-  if (d.HasChange("contract_id") || d.HasChange("policy_id") || d.HasChange("policyset_id") ||
-      !EqualPolicy(m, old_json.String(), new_json.String())) {
-    return d.SetNewComputed("version");
-  }
-  return Ok();
-}
-
 sdk::Resource PolicyResource(const Media& media) {
   const Media* m = &media;
   // Writes end without a read back and a failed update keeps the plan.
@@ -206,7 +196,12 @@ sdk::Resource PolicyResource(const Media& media) {
            "already saved to production. With this flag set to true, the policy will be saved on the production "
            "network. It is possible to change it back to false only when there are any changes to the policy "
            "qualifying it for the new version.")},
-      {"version", sdk::Int().Computed().Description("The version number of this policy version")},
+      // A change of the policy's content (by meaning, as the suppression above compares it), or of
+      // where it lives, makes a new version.
+      {"version", sdk::Int()
+                      .Computed()
+                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json"})
+                      .Description("The version number of this policy version")},
   };
   r.read = schemamap::ReadOrRemove(fmt::format("{} Policy", m->title), Gone(),
                                    [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -219,8 +214,6 @@ sdk::Resource PolicyResource(const Media& media) {
   r.delete_ = [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Delete(*m, c, d, meta); };
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
-  r.customize_diff = sdk::CustomizeDiffAll(
-      {[m](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) { return EnforceVersionChange(*m, d); }});
   return r;
 }
 

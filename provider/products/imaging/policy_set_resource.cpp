@@ -80,7 +80,7 @@ const schemamap::Attrs& Rows() {
           sdk::String()
               .Required()
               .ForceNew()
-              .DiffSuppress(tf::FieldPrefixSuppress(std::string(kContractPrefix)))
+              .Stored(tf::AsWritten(std::string(kContractPrefix)))
               .Description("The unique identifier for the Tivrak Contract containing the Policy Set(s)")),
       schemamap::Attr("name", sdk::String().Required().Description("A friendly name for the Policy Set"))
           .From(&P::Name),

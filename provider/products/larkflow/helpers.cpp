@@ -128,11 +128,6 @@ Result<lf::DeliveryConfiguration> GetConfig(const sdk::Set& delivery) {
   return c;
 }
 
-std::string StoredPropertyID(const sdk::Val& v) {
-  Result<int64_t> id = ParseInt(StripPrefix(v.String(), "prp_"));
-  return id.ok() ? std::to_string(*id) : v.String();
-}
-
 std::string StoredContractID(const sdk::Val& v) { return NormalizeContractID(v.String()); }
 
 std::string StoredGroupID(const sdk::Val& v) {

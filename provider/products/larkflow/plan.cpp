@@ -207,24 +207,11 @@ Status ValidateObjectLimit(const Context&, sdk::ResourceDiff& d, const sdk::Meta
   return Ok();
 }
 
-Status EnforceComputedFieldsChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  std::vector<std::string> keys = d.GetChangedKeysPrefix("");
-  const bool other = std::any_of(keys.begin(), keys.end(),
-                                 [](const std::string& k) { return k != "active" && k != "zimbrel_support"; });
-  if (!other) return Ok();
-  for (const char* attr : {"stream_version", "latest_version", "modified_by", "modified_date", "integration_type"}) {
-    if (Status st = d.SetNewComputed(attr); !st.ok()) {
-      return Errorf("cannot set new computed for '{}': {}", attr, st.error().Message());
-    }
-  }
-  return Ok();
-}
-
 }  // namespace
 
 sdk::CustomizeDiffFunc PlanChecks() {
   return sdk::CustomizeDiffAll({ValidateLatencyProfileLogType, ValidateConfig, ValidateContractAndGroupIDsByLogType,
-                                ValidateNoScopeWithZimbrelSupport, ValidateObjectLimit, EnforceComputedFieldsChange});
+                                ValidateNoScopeWithZimbrelSupport, ValidateObjectLimit});
 }
 
 }  // namespace tivrak::provider::products::larkflow

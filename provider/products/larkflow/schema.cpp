@@ -61,6 +61,9 @@ sdk::Resource DeliveryBlock() {
 }  // namespace
 
 sdk::SchemaMap ResourceSchema() {
+  // What a write of the stream gives anew: any update writes it, but one of `active` or
+  // `zimbrel_support` alone, which only activates or changes the API in use.
+  const auto written = [](sdk::Schema s) { return std::move(s).UnknownOnUpdate({"active", "zimbrel_support"}); };
   sdk::SchemaMap m = {
       {"stream_name", sdk::String().Required().Description("The name of the stream.")},
       {"active", sdk::Bool().Required().Description("Whether the stream is to be active.")},
@@ -100,7 +103,7 @@ sdk::SchemaMap ResourceSchema() {
                                   .Computed()
                                   .Validate(sdk::IntBetween(1, 100))
                                   .Description("The share of log lines sent to the destination, in percent.")},
-      {"integration_type", sdk::String().Computed().Description(
+      {"integration_type", written(sdk::String().Computed()).Description(
                                "The integration mode for the stream (e.g., TUMVEL_DEPENDENT, HYBRID, LARKFLOW_MANAGED)")},
       {"delivery_configuration", sdk::SetOf(DeliveryBlock())
                                      .Required()
@@ -111,29 +114,29 @@ sdk::SchemaMap ResourceSchema() {
        sdk::String()
            .Optional()
            .Computed()
-           .StateFunc(StoredContractID)
-           .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+           .Stored({StoredContractID, tf::FieldPrefixSuppress("ctr_")})
            .Description("Identifies the contract that has access to the product. Optional for CDN log type. Required "
                         "for APPSEC and ONDREL. Whitespace-only values are treated as omitted for CDN.")},
       {"group_id",
        sdk::String()
            .Optional()
            .Computed()
-           .StateFunc(StoredGroupID)
-           .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+           .Stored({StoredGroupID, tf::FieldPrefixSuppress("grp_")})
            .Description("Identifies the group that has access to the product and for which the stream configuration "
                         "was created. Optional for CDN log type. Required for APPSEC and ONDREL. On update, this "
                         "value is not sent to the API.")},
       {"created_by", sdk::String().Computed().Description("The user name of who created the stream.")},
       {"created_date", sdk::String().Computed().Description("The date and time when the stream was created.")},
-      {"modified_by", sdk::String().Computed().Description("The user name of who last modified the stream.")},
-      {"modified_date", sdk::String().Computed().Description("The date and time when the stream was last modified.")},
+      {"modified_by", written(sdk::String().Computed()).Description("The user name of who last modified the stream.")},
+      {"modified_date",
+       written(sdk::String().Computed()).Description("The date and time when the stream was last modified.")},
       {"tumvel_json", sdk::String().Computed().Description(
                           "The configuration, as JSON, to copy into a property's TUMVEL rules to enable the log "
                           "stream behavior.")},
       {"product_id", sdk::String().Computed().Description("The product for which the stream was created.")},
-      {"stream_version", sdk::Int().Computed().Description("The configuration version of the stream.")},
-      {"latest_version", sdk::Int().Computed().Description("The latest active configuration version of the stream.")},
+      {"stream_version", written(sdk::Int().Computed()).Description("The configuration version of the stream.")},
+      {"latest_version",
+       written(sdk::Int().Computed()).Description("The latest active configuration version of the stream.")},
       {"dataset_fields", sdk::ListOf(sdk::Int())
                              .Optional()
                              .DiffSuppress(IsOrderDifferent)
@@ -151,7 +154,7 @@ sdk::SchemaMap ResourceSchema() {
       {"notification_emails", sdk::ListOf(sdk::String().Validate(tf::ValidateEmail))
                                   .Optional()
                                   .Description("E-mail addresses to which the stream's notifications are sent.")},
-      {"properties", sdk::ListOf(sdk::String().StateFunc(StoredPropertyID).DiffSuppress(tf::FieldPrefixSuppress("prp_")))
+      {"properties", sdk::ListOf(sdk::String().Stored(tf::WithoutPrefix("prp_")))
                          .Optional()
                          .DiffSuppress(IsPropertiesOrderDifferent)
                          .Description("The IDs of the properties the stream monitors.")},

@@ -125,10 +125,10 @@ Status ValidateStreamTypeConfigFromDiff(const sdk::ResourceDiff& d, const std::s
 
 sdk::CustomizeDiffFunc PlanChecks();
 std::string NormalizeContractID(std::string_view s);
-// The forms the read stores (state functions, so that a plan shows what the apply answers):
-// a property ID in decimal without "prp_", the contract without "ctr_", the group in decimal
-// without "grp_".
-std::string StoredPropertyID(const sdk::Val& v);
+// The forms the read stores (stored forms, so that a plan shows what the apply answers; a
+// property ID is tf::WithoutPrefix("prp_")): the contract without "ctr_" and the group in
+// decimal without "grp_", both without surrounding white space, which the plan checks treat as
+// omitted; a value that is no group stays as written, so those checks still see and refuse it.
 std::string StoredContractID(const sdk::Val& v);
 std::string StoredGroupID(const sdk::Val& v);
 Result<int64_t> ParseGroupIDString(std::string_view s);

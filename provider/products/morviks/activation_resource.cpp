@@ -41,8 +41,11 @@ const schemamap::Attrs& Rows() {
                                      .Required()
                                      .Validate(tf::ValidateStringInSlice({"STAGING", "PRODUCTION"}))
                                      .Description("The network on which the version will be activated")),
-      schemamap::Attr("activation_id",
-                      sdk::Int().Computed().Description("A unique identifier of the activation"))
+      // Another version or network is another activation.
+      schemamap::Attr("activation_id", sdk::Int()
+                                           .Computed()
+                                           .UnknownOnChange({"version", "network"})
+                                           .Description("A unique identifier of the activation"))
           .From(&api::Activation::ActivationID),
       schemamap::Attr("note", sdk::String()
                                   .Optional()
@@ -257,10 +260,9 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
       "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
       "it when destroyed.";
   r.importer = sdk::Importer{Import};
-  // Another version or network is another activation; the ID names the network.
-  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged,
-                                            tf::UnknownOnChange("activation_id", {"version", "network"}),
-                                            tf::UnknownOnChange("id", {"network"})});
+  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});
+  // The ID names the network.
+  r.id_unknown_on = {.keys = {"network"}};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -376,7 +376,7 @@ sdk::Resource ResourceTierDataSource() {
            {
                {"contract_id", sdk::String()
                                    .Required()
-                                   .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+                                   .Stored(tf::AsWritten("ctr_"))
                                    .Description("Unique identifier of a contract")},
                {"resource_tier_name",
                 sdk::String().Required().Description("Unique name of the resource tier")},

@@ -43,8 +43,7 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
       // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       schemamap::Attr("group_id", sdk::String()
                                       .Required()
-                                      .StateFunc(tf::RemovePrefix("grp_"))
-                                      .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+                                      .Stored(tf::WithoutPrefix("grp_"))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
                       sdk::Int().Required().ForceNew().Description("The unique identifier of a resource tier"))
@@ -79,7 +78,8 @@ Result<int64_t> ParseID(const std::string& id) {
 }
 
 // Plan: the bundle's hash against the stored one; a difference makes the version attributes
-// unknown, so the plan holds an update even when nothing configured changed.
+// unknown, so the plan holds an update even when nothing configured changed (hand-written: the
+// rule turns on the bundle file's contents, not on a key).
 Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const MorvikResourceConfig& config) {
   auto mark_unknown = [&]() -> Status {
     for (const char* key : kVersionAttrs) {

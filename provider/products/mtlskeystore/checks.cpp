@@ -103,8 +103,7 @@ framework::Attribute NameRules(framework::Attribute a) {
 framework::Attribute ContractRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringLengthAtLeast(1)})
-      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      planmodifiers::PreventStringUpdate()});
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute EmailsRules(framework::Attribute a) {
   return std::move(a).Validators({framework::ListSizeAtLeast(1)});

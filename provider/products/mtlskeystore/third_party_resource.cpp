@@ -140,7 +140,7 @@ struct ThirdPartyModel {
           .Computed("The identifier the keystore assigned.")
           .KeepState()
           .Copy(&C::CertificateID),
-      TIVRAK_ATTR(contract_id).Required("The contract of the certificate.").With(ContractRules),
+      TIVRAK_ATTR(contract_id).Required("The contract of the certificate.").StoredAsWritten(kContractPrefix).With(ContractRules),
       TIVRAK_ATTR(created_by).Computed("The user who created the certificate.").Copy(&C::CreatedBy),
       TIVRAK_ATTR(created_date).Computed("The creation time, RFC 3339.").Copy(&C::CreatedDate),
       TIVRAK_ATTR(geography)

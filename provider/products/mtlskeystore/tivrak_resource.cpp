@@ -121,7 +121,7 @@ struct TivrakModel {
           .KeepState()
           .Copy(&C::CertificateID),
       // The platform does not return the contract and group: they stay as configured.
-      TIVRAK_ATTR(contract_id).Required("The contract; sent without its `ctr_` prefix.").With(ContractRules),
+      TIVRAK_ATTR(contract_id).Required("The contract; sent without its `ctr_` prefix.").StoredAsWritten(kContractPrefix).With(ContractRules),
       TIVRAK_ATTR(geography)
           .Required("The networks to deploy to: `CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.")
           .With(GeographyRules)

@@ -197,8 +197,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .delete_ = Delete});
   r.description = "Activates a network list on the STAGING or PRODUCTION network.";
   // Every update sends a new activation, whose number is the ID.
-  r.customize_diff =
-      tf::UnknownOnChange("id", {"network_list_id", "network", "notes", "notification_emails", "sync_point"});
+  r.id_unknown_on = {.keys = {"network_list_id", "network", "notes", "notification_emails", "sync_point"}};
   return r;
 }
 

@@ -77,7 +77,9 @@ const schemamap::Attrs& Rows() {
       schemamap::Attr("network_list_id", sdk::String().Computed().Description("network list ID"))
           .From(&Got::UniqueID)
           .From(&Made::UniqueID),
-      schemamap::Attr("sync_point", sdk::Int().Computed().Description("sync point"))
+      // New elements make a new sync point, which the activation resource activates; any other
+      // update writes the whole list too, and the platform may count that as a new sync point.
+      schemamap::Attr("sync_point", sdk::Int().Computed().UnknownOnUpdate().Description("sync point"))
           .From(&Got::SyncPoint)
           .From(&Made::SyncPoint)
           .To(&Update::SyncPoint),
@@ -185,11 +187,10 @@ Status VerifyContractGroupUnchanged(const Context&, sdk::ResourceDiff& d, const 
   return Ok();
 }
 
-// New elements make a new sync point, which the activation resource activates.
-Status MarkSyncPointComputedIfListModified(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
-  if (!d.HasChange("list")) return Ok();
-  LoggerOf(meta, "MarkSyncPointComputedIfListModified")->Debug("setting sync_point as new computed");
-  return d.SetNewComputed("sync_point");
+// The debug line of a new list of elements; the row's rule plans the sync point unknown.
+Status LogNewSyncPoint(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+  if (d.HasChange("list")) LoggerOf(meta, "MarkSyncPointComputedIfListModified")->Debug("setting sync_point as new computed");
+  return Ok();
 }
 
 }  // namespace
@@ -207,11 +208,7 @@ sdk::Resource NetworkListResource() {
                               .delete_ = RemoveList});
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
-  // Every update writes the whole list, and a write may count as a new sync point even when the
-  // elements stay: planning it unknown on any update keeps a reference to it right either way.
-  r.customize_diff = sdk::CustomizeDiffAll(
-      {VerifyContractGroupUnchanged, MarkSyncPointComputedIfListModified,
-       tf::UnknownOnChange("sync_point", {"name", "type", "description", "mode", "contract_id", "group_id"})});
+  r.customize_diff = sdk::CustomizeDiffAll({VerifyContractGroupUnchanged, LogNewSyncPoint});
   return r;
 }
 

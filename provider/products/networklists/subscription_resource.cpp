@@ -5,7 +5,6 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
-#include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
@@ -80,7 +79,7 @@ sdk::Resource SubscriptionResource() {
        .update = Write,
        .delete_ = Delete});
   r.description = "Subscribes email addresses to the change notices of network lists.";
-  r.customize_diff = common::tf::UnknownOnChange("id", {"recipients", "network_list"});
+  r.id_unknown_on = {.keys = {"recipients", "network_list"}};
   return r;
 }
 

@@ -21,7 +21,6 @@ inline constexpr std::string_view kPropertyPrefix = "prp_";
 framework::Attribute UnitRules(framework::Attribute a);
 framework::Attribute ContractRules(framework::Attribute a);
 framework::Attribute NameRules(framework::Attribute a);
-framework::Attribute PropertyRules(framework::Attribute a);
 framework::Attribute RetainRules(framework::Attribute a);
 framework::Attribute ThresholdRules(framework::Attribute a);
 std::vector<framework::Attribute> DeleteTimeout();
@@ -77,6 +76,7 @@ struct ConfigurationModel {
           .Copy(&api::Configuration::ConfigID),
       TIVRAK_ATTR(contract_id)
           .Required("Contract that holds the origin-cache wrapper entitlement.")
+          .StoredAsWritten(kContractPrefix)
           .With(ContractRules),
       TIVRAK_ATTR(config_name)
           .Required("The configuration's name; changing it replaces the configuration.")
@@ -85,7 +85,7 @@ struct ConfigurationModel {
           .Copy(&api::CreateConfigurationRequestBody::ConfigName),
       TIVRAK_ATTR(property_ids)
           .Required("Delivery properties served by the configuration.")
-          .With(PropertyRules),
+          .StoredAsWritten(kPropertyPrefix),
       TIVRAK_ATTR(comments)
           .Required("Free text that tells configurations apart or tracks changes.")
           .With(typed::NotEmpty)

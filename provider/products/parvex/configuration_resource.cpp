@@ -28,17 +28,11 @@ framework::Attribute UnitRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringOneOf({"GB", "TB"})});
 }
 framework::Attribute ContractRules(framework::Attribute a) {
-  // Adding or dropping the prefix is no change, so it must come before the replacement check.
-  return typed::NotEmpty(std::move(a))
-      .PlanModifiers({planmodifiers::StringUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      framework::RequiresReplace()});
+  // The row's StoredAsWritten comes first: adding or dropping the prefix is no replacement.
+  return typed::NotEmpty(std::move(a)).PlanModifiers({framework::RequiresReplace()});
 }
 framework::Attribute NameRules(framework::Attribute a) {
   return typed::NotEmpty(std::move(a)).PlanModifiers({framework::RequiresReplace()});
-}
-framework::Attribute PropertyRules(framework::Attribute a) {
-  return std::move(a).PlanModifiers(
-      {planmodifiers::SetUseStateIf(planmodifiers::EqualUpToPrefixFunc(std::string(kPropertyPrefix)))});
 }
 framework::Attribute RetainRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
 framework::Attribute ThresholdRules(framework::Attribute a) {

@@ -253,6 +253,7 @@ bool SuppressDefaultRules(std::string_view, std::string_view old_value, std::str
   return json::Marshal(rule).value_or("") == json::Marshal(tumvel::Rules{}).value_or("");
 }
 
+// Hand-written: rule trees are compared by meaning, and one that does not read is an error.
 Status SetIncludeVersionsComputedOnRulesChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   const bool format_changed = d.HasChange("rule_format");
   auto [old_v, new_v] = d.GetChange("rules");

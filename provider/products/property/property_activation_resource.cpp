@@ -50,9 +50,12 @@ sdk::SchemaMap Schema() {
       {"property_id", PrefixedID(kPropertyPrefix)
                           .Required()
                           .Description("Your property's ID, including the prp_ prefix.")},
-      {"activation_id",
-       sdk::String().Optional().Computed().Description(
-           "The ID given to the activation event while it's in progress.")},
+      // Another property, version or network is another activation.
+      {"activation_id", sdk::String()
+                            .Optional()
+                            .Computed()
+                            .UnknownOnChange({"property_id", "version", "network"})
+                            .Description("The ID given to the activation event while it's in progress.")},
       {"errors", sdk::String().Computed().Description("Errors returned during activation.")},
       {"warnings", sdk::String().Computed().Description("Warnings returned during activation.")},
       {"rule_errors",
@@ -434,10 +437,8 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   r.description =
       "Activates a version of a property on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
-  // Another property, version or network is another activation; the ID names the property and the
-  // network.
-  r.customize_diff = sdk::CustomizeDiffAll({tf::UnknownOnChange("activation_id", {"property_id", "version", "network"}),
-                                            tf::UnknownOnChange("id", {"property_id", "network"})});
+  // The ID names the property and the network.
+  r.id_unknown_on = {.keys = {"property_id", "network"}};
   return r;
 }
 

@@ -201,6 +201,8 @@ Status PropertyRulesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::
   return Ok();
 }
 
+// Hand-written: whether a new version is made turns on the rule trees' meaning and the version
+// notes (CanTriggerNewPropertyVersion).
 Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   TIVRAK_ASSIGN_OR_RETURN(bool new_version, CanTriggerNewPropertyVersion(d));
   if (!new_version) return Ok();

@@ -221,7 +221,7 @@ std::string PropertyRulesStateFunc(const sdk::Val& v) {
 }
 
 sdk::Schema PrefixedID(std::string_view prefix) {
-  return sdk::String().StateFunc(common::tf::AddPrefix(std::string(prefix)));
+  return sdk::String().Stored(common::tf::WithPrefix(std::string(prefix)));
 }
 
 sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {

@@ -21,7 +21,6 @@ using common::str::GetInt64ID;
 using common::str::TrimPrefix;
 using framework::Int64;
 using framework::String;
-using planmodifiers::EqualUpToPrefixFunc;
 using typed::Op;
 
 constexpr std::string_view kImportFormat = "reportingGroupID[,groupID]";
@@ -32,13 +31,11 @@ framework::Attribute ContractIDRules(framework::Attribute a) {
   return std::move(a)
       .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
       .Validators({validators::NotEmptyString()})
-      .PlanModifiers({planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kContractPrefix))),
-                      planmodifiers::PreventStringUpdate()});
+      .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
 framework::Attribute GroupIDRules(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::StringUseStateIf(EqualUpToPrefixFunc(std::string(kGroupPrefix))),
-                                     planmodifiers::StringRequiredForCreate()});
+  return std::move(a).PlanModifiers({planmodifiers::StringRequiredForCreate()});
 }
 
 framework::Attribute CPCodeIDRules(framework::Attribute a) {

@@ -46,12 +46,14 @@ struct AccessGroupModel {
   TIVRAK_ROWS(AccessGroupModel,
               TIVRAK_ATTR(contract_id)
                   .Required("Identifies the contract assigned to the access control group.")
+                  .StoredAsWritten(kContractPrefix)
                   .With(ContractIDRules)
                   .Copy(&rg::AccessGroup::ContractID),
               // The answer's group number is never used: group_id is what the user gave.
               TIVRAK_ATTR(group_id)
                   .Optional("Identifies the access control group. It is required for reporting group "
                             "creation and cannot be updated.")
+                  .StoredAsWritten(kGroupPrefix)
                   .With(GroupIDRules))
 };
 
@@ -67,6 +69,7 @@ struct ContractModel {
   TIVRAK_ROWS(ContractModel,
               TIVRAK_ATTR(contract_id)
                   .Required("Identifies the contract assigned to the reporting group.")
+                  .StoredAsWritten(kContractPrefix)
                   .With(ContractIDRules),
               TIVRAK_ATTR(cp_codes)
                   .Required("A collection of CP codes assigned to the reporting group.")

@@ -45,13 +45,13 @@ const schemamap::Attrs& Rows() {
       Attr("contract",
            String()
                .Optional()
-               .DiffSuppress(tf::FieldPrefixSuppress("ctr_"))
+               .Stored(tf::AsWritten("ctr_"))
                .Description(
                    "The contract that the domain is created under, with or without the ctr_ prefix.")),
       Attr("group",
            String()
                .Optional()
-               .DiffSuppress(tf::FieldPrefixSuppress("grp_"))
+               .Stored(tf::AsWritten("grp_"))
                .Description("The group that the domain is created in, with or without the grp_ prefix.")),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       Attr("name", String().Required().ForceNew().Description(

@@ -249,24 +249,6 @@ Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& ke
   return Ok();
 }
 
-Status PlanUnknownOnChange(sdk::ResourceDiff& d, std::string_view attr, const std::vector<std::string>& from) {
-  if (d.Id().empty()) return Ok();
-  if (attr != "id") {
-    auto [configured, found] = NewRawConfig(d).GetOk(attr);
-    if (found && !configured.IsNil()) return Ok();
-  }
-  for (const std::string& key : from) {
-    if (d.HasChange(key)) return d.SetNewComputed(attr);
-  }
-  return Ok();
-}
-
-sdk::CustomizeDiffFunc UnknownOnChange(std::string attr, std::vector<std::string> from) {
-  return [attr = std::move(attr), from = std::move(from)](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-    return PlanUnknownOnChange(d, attr, from);
-  };
-}
-
 bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func) {
   if (!d.HasChange(key)) return false;
   auto [old_value, new_value] = d.GetChange(key);
@@ -295,8 +277,37 @@ sdk::StateFunc AddPrefix(std::string prefix) {
   return [prefix = std::move(prefix)](const Val& v) { return str::AddPrefix(v.String(), prefix); };
 }
 
-sdk::StateFunc RemovePrefix(std::string prefix) {
-  return [prefix = std::move(prefix)](const Val& v) { return std::string(str::TrimPrefix(v.String(), prefix)); };
+namespace {
+
+// Equal once both are in the form `state` gives them.
+sdk::DiffSuppressFunc SameOnceStored(sdk::StateFunc state) {
+  return [state = std::move(state)](std::string_view, std::string_view old_value, std::string_view new_value,
+                                    const sdk::ResourceData&) {
+    return state(Val(std::string(old_value))) == state(Val(std::string(new_value)));
+  };
+}
+
+}  // namespace
+
+sdk::StoredForm WithoutPrefix(std::string prefix) {
+  sdk::StateFunc state = [prefix = std::move(prefix)](const Val& v) {
+    const std::string_view rest = str::TrimPrefix(v.String(), prefix);
+    if (Result<int64_t> n = ParseInt(rest); n.ok()) return std::to_string(*n);
+    return std::string(rest);
+  };
+  return {state, SameOnceStored(state)};
+}
+
+sdk::StoredForm WithPrefix(std::string prefix) {
+  sdk::StateFunc state = AddPrefix(std::move(prefix));
+  return {state, SameOnceStored(state)};
+}
+
+sdk::StoredForm AsWritten(std::string prefix) { return {nullptr, FieldPrefixSuppress(std::move(prefix))}; }
+
+sdk::StoredForm Upper() {
+  return {StateUpper, [](std::string_view, std::string_view old_value, std::string_view new_value,
+                         const sdk::ResourceData&) { return EqualFold(old_value, new_value); }};
 }
 
 sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix) {

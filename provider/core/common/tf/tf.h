@@ -138,14 +138,6 @@ Status SetAttrs(tfplugin::sdk::ResourceData& d, const std::map<std::string, Val>
 // Writes the old value back for each key that has a change, so a refused change does not reach
 // the state.
 Status RestoreOldValues(tfplugin::sdk::ResourceData& d, const std::vector<std::string>& keys);
-// Plans the computed `attr` (or "id") unknown on an update whose plan changes any of `from`: the
-// apply gives it anew (a new activation's number, an ID made from a changed network, a digest of
-// what is written), and an object that refers to it must learn the new value at apply. A create
-// plans it unknown already; a plan changing none of `from` keeps it, so a plan with nothing to do
-// stays empty. A value the configuration sets is left as planned.
-Status PlanUnknownOnChange(tfplugin::sdk::ResourceDiff& d, std::string_view attr, const std::vector<std::string>& from);
-// The same as a plan customisation step.
-tfplugin::sdk::CustomizeDiffFunc UnknownOnChange(std::string attr, std::vector<std::string> from);
 // True when `key` changed and the old text differs from `state_func` of the new value. The schema
 // guarantees an old text; another type ends the process.
 bool StringFieldHasChangesWithStateFunc(const tfplugin::sdk::Reader& d, std::string_view key,
@@ -157,12 +149,25 @@ std::string StateNetwork(const Val& v);
 // The stored form of a code the platform answers in upper case ("sklv" -> "SKLV"). The schema
 // guarantees text.
 std::string StateUpper(const Val& v);
-// The stored form of an identifier with its type prefix: `StateFunc(AddPrefix("ctr_"))` stores
-// "ctr_1-AB" whether "1-AB" or "ctr_1-AB" was written (str::AddPrefix; empty stays empty).
+// A state func that puts `prefix` in front unless present (str::AddPrefix; empty stays empty).
 tfplugin::sdk::StateFunc AddPrefix(std::string prefix);
-// The stored form of an identifier the API answers without its type prefix:
-// `StateFunc(RemovePrefix("ctr_"))` stores "1-AB" whether "1-AB" or "ctr_1-AB" was written.
-tfplugin::sdk::StateFunc RemovePrefix(std::string prefix);
+
+// Stored forms, for a row's `.Stored(...)`. Which one a prefixed ID takes is written in
+// docs/dev/architecture.md ("Plan-time rules"). Each compares in its own form, so a prior text
+// in another form (written with or without the prefix, or by an older version) plans no change.
+//
+// The ID as an API answers it that names it without its prefix: "grp_15", "grp_015" and "15"
+// are stored as "15" (one leading prefix removed, a number in plain decimal form); another text
+// loses the prefix alone.
+tfplugin::sdk::StoredForm WithoutPrefix(std::string prefix);
+// The ID as an API answers it that names it with its prefix: "1-AB" and "ctr_1-AB" are stored
+// as "ctr_1-AB"; empty stays empty.
+tfplugin::sdk::StoredForm WithPrefix(std::string prefix);
+// The text as the configuration wrote it, for an ID that no read gives back: equal to another
+// once both lose one leading `prefix`.
+tfplugin::sdk::StoredForm AsWritten(std::string prefix);
+// A code the platform answers in upper case, written in any case (StateUpper, equal ignoring case).
+tfplugin::sdk::StoredForm Upper();
 // Suppresses a difference that disappears once `prefix` is removed from both sides.
 tfplugin::sdk::DiffSuppressFunc FieldPrefixSuppress(std::string prefix);
 // Suppresses when any of `fns`, tried in order, does; with none, never.

@@ -284,41 +284,6 @@ TEST(WritesTest, StringFieldHasChangesWithStateFunc) {
   EXPECT_DEATH(StringFieldHasChangesWithStateFunc(d, "n", StateNetwork), "value type is not a string: int");
 }
 
-// An update planning a new activation plans its number, the ID made from the network and a value
-// left to the platform unknown; other updates and a plan with nothing to do keep them.
-TEST(PlanUnknownOnChangeTest, OnlyChangesOfTheSourcesPlanUnknown) {
-  sdk::Resource r;
-  r.schema = {{"network", sdk::String().Required()},
-              {"note", sdk::String().Optional()},
-              {"activation_id", sdk::Int().Computed()},
-              {"label", sdk::String().Optional().Computed()}};
-  r.customize_diff = sdk::CustomizeDiffAll({UnknownOnChange("activation_id", {"network"}),
-                                            UnknownOnChange("label", {"network"}), UnknownOnChange("id", {"network"})});
-  sdk::testutil::OneResource t(r);
-  const Value prior = t.J(R"({"id":"7:STAGING","network":"STAGING","note":"a","activation_id":7,"label":"l"})");
-  struct Case {
-    const char* name;
-    const char* config;
-    bool unknown_id, unknown_activation, unknown_label;
-  } cases[] = {
-      {"network changes", R"({"network":"PRODUCTION","note":"a"})", true, true, true},
-      {"note alone", R"({"network":"STAGING","note":"b"})", false, false, false},
-      {"configured label stays", R"({"network":"PRODUCTION","note":"a","label":"mine"})", true, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto plan = t.Plan(prior, t.J(c.config));
-    ASSERT_FALSE(plan.diagnostics.HasError()) << sdk::testutil::Summaries(plan.diagnostics);
-    EXPECT_EQ(!plan.planned_state.GetAttr("id").IsKnown(), c.unknown_id);
-    EXPECT_EQ(!plan.planned_state.GetAttr("activation_id").IsKnown(), c.unknown_activation);
-    EXPECT_EQ(!plan.planned_state.GetAttr("label").IsKnown(), c.unknown_label);
-  }
-  EXPECT_EQ(t.Plan(prior, t.J(R"({"network":"STAGING","note":"a"})")).planned_state, prior);
-  auto created = t.Plan(t.Null(), t.J(R"({"network":"STAGING"})"));
-  EXPECT_FALSE(created.diagnostics.HasError()) << sdk::testutil::Summaries(created.diagnostics);
-  EXPECT_FALSE(created.planned_state.GetAttr("activation_id").IsKnown());
-}
-
 TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
   struct Case {
     const char* in;
@@ -338,10 +303,6 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
   EXPECT_EQ(contract.state_func(Val("1-AB")), "ctr_1-AB");
   EXPECT_EQ(contract.state_func(Val("ctr_1-AB")), "ctr_1-AB") << "not prefixed twice";
   EXPECT_EQ(contract.state_func(Val("")), "");
-  const sdk::StateFunc bare = RemovePrefix("ctr_");
-  EXPECT_EQ(bare(Val("ctr_1-AB")), "1-AB");
-  EXPECT_EQ(bare(Val("1-AB")), "1-AB");
-  EXPECT_EQ(bare(Val("x_ctr_1")), "x_ctr_1") << "a prefix only";
 
   auto r = Res();
   sdk::ResourceData d = sdk::ResourceData::ForState(r, Value::Null(value::ImpliedType(sdk::CoreSchema(*r).block)));
@@ -360,6 +321,39 @@ TEST(SchemaFuncsTest, StateNetworkAndSuppression) {
   EXPECT_TRUE(any("k", "ctr_1", "1", d));
   EXPECT_EQ(calls, 1) << "stops at the first that suppresses";
   EXPECT_FALSE(any("k", "a", "b", d));
+}
+
+// Each stored form: the text a configured value is stored as, and which prior texts plan no change
+// against it (written in the other form, or stored by an older version).
+TEST(StoredFormsTest, StoreAndCompare) {
+  struct Case {
+    const char* form;
+    sdk::StoredForm f;
+    const char* written;
+    const char* stored;
+    std::vector<const char*> same, differs;
+  };
+  const Case cases[] = {
+      {"without", WithoutPrefix("grp_"), "grp_15", "15", {"15", "grp_15", "015", "grp_015"}, {"16", "grp_16", ""}},
+      {"without, number in plain form", WithoutPrefix("grp_"), "grp_007", "7", {"7", "grp_7", "+7"}, {"70", " 7"}},
+      {"without, a text loses the prefix alone", WithoutPrefix("ctr_"), "ctr_1-AB", "1-AB", {"ctr_1-AB", "1-AB"},
+       {"1-AC", "x_ctr_1-AB"}},
+      {"without, once", WithoutPrefix("ctr_"), "ctr_ctr_1", "ctr_1", {"ctr_ctr_1"}, {"1"}},
+      {"without, empty", WithoutPrefix("grp_"), "", "", {"grp_"}, {"0"}},
+      {"with", WithPrefix("ctr_"), "1-AB", "ctr_1-AB", {"ctr_1-AB", "1-AB"}, {"ctr_1-AC", "1-AC"}},
+      {"with, not twice", WithPrefix("ctr_"), "ctr_1-AB", "ctr_1-AB", {"1-AB"}, {"ctr_ctr_1-AB"}},
+      {"with, empty stays empty", WithPrefix("ctr_"), "", "", {}, {"ctr_"}},
+      {"as written", AsWritten("grp_"), "grp_15", "grp_15", {"15", "grp_15"}, {"16", "015"}},
+      {"upper", Upper(), "sklv", "SKLV", {"sklv", "Sklv", "SKLV"}, {"sklvx"}},
+  };
+  auto r = Res();
+  sdk::ResourceData d = sdk::ResourceData::ForState(r, Value::Null(value::ImpliedType(sdk::CoreSchema(*r).block)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(c.f.state ? c.f.state(Val(c.written)) : std::string(c.written), c.stored);
+    for (const char* old : c.same) EXPECT_TRUE(c.f.same("k", old, c.written, d)) << old;
+    for (const char* old : c.differs) EXPECT_FALSE(c.f.same("k", old, c.written, d)) << old;
+  }
 }
 
 TEST(SmallHelpersTest, Table) {

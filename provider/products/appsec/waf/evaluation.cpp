@@ -47,15 +47,16 @@ settings::Built Evaluation() {
                      .Optional()
                      .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"UKW_MANUAL", "UKW_AUTO"}, false)))
                      .Description("Evaluation mode (UKW_AUTO or UKW_MANUAL)")},
+                // An operation moves the evaluation on: the read after it shows where it stands now.
                 {"current_ruleset",
-                 sdk::String().Computed().Description(
+                 sdk::String().Computed().UnknownOnUpdate().Description(
                      "Versioning information for the Nemba Rule Set currently in use in production")},
-                {"evaluating_ruleset", sdk::String().Computed().Description(
+                {"evaluating_ruleset", sdk::String().Computed().UnknownOnUpdate().Description(
                                            "Versioning information for the Nemba Rule Set being evaluated")},
-                {"eval_status",
-                 sdk::String().Computed().Description("Whether an evaluation is currently in progress")},
+                {"eval_status", sdk::String().Computed().UnknownOnUpdate().Description(
+                                    "Whether an evaluation is currently in progress")},
                 {"expiration_date",
-                 sdk::String().Computed().Description("Date when the evaluation period ends")}},
+                 sdk::String().Computed().UnknownOnUpdate().Description("Date when the evaluation period ends")}},
       .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string operation, RequiredString(d, "eval_operation"));
         return Send([operation](const Step& s, const Where& at, std::string_view call) {
@@ -78,8 +79,6 @@ settings::Built Evaluation() {
       .template_key = settings::Template("EvalDS"),
       .data_json = false,
   });
-  // An operation moves the evaluation on: the read after it shows where it stands now.
-  PlanUnknownOnUpdate(built.resource, {"current_ruleset", "evaluating_ruleset", "eval_status", "expiration_date"});
   return built;
 }
 

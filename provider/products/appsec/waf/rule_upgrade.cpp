@@ -31,12 +31,13 @@ sdk::Resource RuleUpgradeResource() {
                      .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"UKW_MANUAL", "UKW_AUTO"}, false)))
                      .Description("Modifies the upgrade type for organizations running the "
                                   "UKW beta (UKW_AUTO or UKW_MANUAL)")},
-                {"mode",
-                 sdk::String().Computed().Description("Upgrade mode (VTQ, HDQ, UKW_MANUAL or UKW_AUTO)")},
-                {"current_ruleset",
-                 sdk::String().Computed().Description("Versioning information for the current VTQ rule set")},
-                {"eval_status",
-                 sdk::String().Computed().Description("Whether an evaluation is currently in progress")}},
+                // An upgrade moves the rule set and the mode on: the read after it shows them anew.
+                {"mode", sdk::String().Computed().UnknownOnUpdate().Description(
+                             "Upgrade mode (VTQ, HDQ, UKW_MANUAL or UKW_AUTO)")},
+                {"current_ruleset", sdk::String().Computed().UnknownOnUpdate().Description(
+                                        "Versioning information for the current VTQ rule set")},
+                {"eval_status", sdk::String().Computed().UnknownOnUpdate().Description(
+                                    "Whether an evaluation is currently in progress")}},
       .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string mode, OptionalString(d, "upgrade_mode"));
         return Send([mode](const Step& s, const Where& at, std::string_view call) {
@@ -55,8 +56,6 @@ sdk::Resource RuleUpgradeResource() {
             return SetAll(d, {{"mode", r.Mode}, {"current_ruleset", r.Current}, {"eval_status", r.Eval}});
           },
   });
-  // An upgrade moves the rule set and the mode on: the read after it shows them anew.
-  PlanUnknownOnUpdate(built.resource, {"mode", "current_ruleset", "eval_status"});
   return std::move(built.resource);
 }
 
