@@ -1,6 +1,9 @@
 // tivrak_reportinggroups_group: a named group of CP codes under one contract.
 #include <fmt/format.h>
 
+#include <map>
+#include <optional>
+
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
@@ -126,7 +129,38 @@ Status Read(Op& op, GroupModel& m) {
   return PopulateContract(op, got.Contracts, m);
 }
 
+// The CP codes by number with their names, or nullopt where one is no number.
+std::optional<std::map<int64_t, String>> NamesByID(const ContractModel& c) {
+  std::map<int64_t, String> out;
+  for (const CPCodeRefModel& code : c.cp_codes.ValueOrEmpty()) {
+    Result<int64_t> id = GetInt64ID(code.cp_code_id.ValueString(), kCPCodePrefix);
+    if (!id.ok()) return std::nullopt;
+    out.emplace(*id, code.cp_code_name);
+  }
+  return out;
+}
+
+// The plan names the stored group but for how its IDs are written (a state an import stored in
+// the platform's form, a configuration that writes the prefixes): nothing to send, and the
+// names of the CP codes stay. True when `m` was filled so.
+bool KeepWhenOnlyTheFormDiffers(GroupModel& m, const GroupModel& prior) {
+  if (!m.contract.IsKnown() || !prior.contract.IsKnown() || !(m.reporting_group_name == prior.reporting_group_name) ||
+      Unprefixed(m.contract->contract_id) != Unprefixed(prior.contract->contract_id)) {
+    return false;
+  }
+  const auto planned = NamesByID(*m.contract), stored = NamesByID(*prior.contract);
+  if (!planned || !stored || planned->size() != stored->size()) return false;
+  for (const auto& [id, name] : *planned) {
+    if (!stored->contains(id)) return false;
+  }
+  for (CPCodeRefModel& code : *m.contract->cp_codes) {
+    code.cp_code_name = stored->at(*GetInt64ID(code.cp_code_id.ValueString(), kCPCodePrefix));
+  }
+  return true;
+}
+
 Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
+  if (KeepWhenOnlyTheFormDiffers(m, prior)) return Ok();
   TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> ids, CPCodeIDs(op, *m.contract));
   rg::Contract contract{Unprefixed(m.contract->contract_id), {}};
   for (int64_t id : ids) contract.CPCodes.push_back({id, ""});

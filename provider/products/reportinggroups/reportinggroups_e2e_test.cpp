@@ -487,10 +487,14 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(ReportingGroupsE2E, CreateUpdateImportVanishAn
   EXPECT_EQ(api_->GroupName(h_id), "rg two mirror");
   ExpectEmptyPlan(*tf, hcl);
 
-  // Forgotten, then imported back by an import block: no group is made.
-  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(g_id) + ",grp_18385");
+  // Forgotten, then imported back by an import block: no group is made. The import holds the CP
+  // codes as the platform writes them, the configuration with their prefix: the apply takes the
+  // configured form in and sends nothing.
+  const size_t imported_from = fp_.RequestCount();
+  ExpectImportedAgain(*tf, hcl, kAddr, std::to_string(g_id) + ",grp_18385", {.may_differ = {"contract"}});
   EXPECT_EQ(tf->StateInt(kAddr, "reporting_group_id"), g_id);
   EXPECT_EQ(api_->GroupCount(), 2u);
+  EXPECT_THAT(WritesSince(imported_from), ::testing::IsEmpty());
 
   api_->RemoveGroup(h_id);
   ExpectPlannedAgain(*tf, hcl, h, "Reporting Group not found");
