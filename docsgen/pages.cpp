@@ -198,6 +198,45 @@ std::string Spaced(std::string_view text) {
 
 bool Filler(const std::string& w) { return w == "the" || w == "a" || w == "an" || w == "this"; }
 
+// Whether `text` states that an attribute's default is `literal` (as the facts write it, a text
+// in quotes): the value next to "default", but for small words between ("default 131072", "By
+// default it's 1h", "`STAGING` is the default", "`RSA` (the default)"), "empty" for an empty text
+// ("Defaults to an empty string"), or the value just before "when not set". A text that only
+// speaks of defaults ("Whether to assign default settings") does not state one.
+bool StatesDefault(const std::string& text, const std::string& literal) {
+  std::string value = literal;
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  value = ToLowerASCII(value);
+  const std::string lower = ToLowerASCII(text);
+  if (value.empty()) value = "empty";
+  if (value.find(' ') != std::string::npos)
+    return lower.find("default") != std::string::npos && lower.find(value) != std::string::npos;
+  std::vector<std::string> words;
+  std::istringstream in(lower);
+  for (std::string w; in >> w;) {
+    const size_t b = w.find_first_not_of("\"'`([{");
+    const size_t e = w.find_last_not_of("\"'`)]}.,;:!?");
+    words.push_back(b == std::string::npos || e < b ? "" : w.substr(b, e - b + 1));
+  }
+  static const std::set<std::string> kBetween = {"a",   "an", "be",  "by", "is",   "it's",
+                                                 "its", "of", "the", "to", "value"};
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "default" || words[i] == "defaults") {
+      size_t after = i + 1, before = i;
+      while (after < words.size() && kBetween.count(words[after])) ++after;
+      while (before > 0 && kBetween.count(words[before - 1])) --before;
+      if ((after < words.size() && words[after] == value) || (before > 0 && words[before - 1] == value))
+        return true;
+    }
+    if (i >= 1 && i + 2 < words.size() && words[i] == "when" && words[i + 1] == "not" &&
+        words[i + 2] == "set" && words[i - 1] == value) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // "SARN Domain data source", "IAM Group data source.", "WAF ruleset resource.": the kind and
 // words of the type's name, nothing more.
 bool RestatesName(const TypeInfo& t, const std::string& description) {
@@ -337,23 +376,26 @@ class SchemaWriter {
     return text.empty() ? more : text + " " + more;
   }
 
-  // What the toolkits know that the description does not already say: a description that names
-  // a default, or every allowed value, is left as it is. Then the rules the attribute is in.
+  // What the toolkits know that the description does not already say: a default the description
+  // does not state (a timeouts entry's is on the head of its line), allowed values it does not all
+  // name, and what else a check takes. Then the rules the attribute is in.
   std::string FactsText(const std::string& path, const std::string& description) const {
     std::string out;
     if (const AttrFacts* f = Facts(path)) {
-      std::string lower = ToLowerASCII(description);
       bool all_named = !f->allowed.empty();
       for (const std::string& v : f->allowed) all_named = all_named && description.find(v) != std::string::npos;
-      const bool default_named = lower.find("default") != std::string::npos ||
-                                 description.find(f->default_value + " when not set") != std::string::npos;
-      if (!f->default_value.empty() && !default_named) out = fmt::format("Defaults to `{}`.", f->default_value);
+      if (!f->default_value.empty() && !timeout_entries_ && !StatesDefault(description, f->default_value)) {
+        out = fmt::format("Defaults to `{}`.", f->default_value);
+      }
       if (!f->allowed.empty() && !all_named) {
         std::string values;
-        for (size_t i = 0; i < f->allowed.size(); ++i) values += fmt::format("{}`{}`", i ? ", " : "", f->allowed[i]);
+        for (size_t i = 0; i < f->allowed.size(); ++i) {
+          values += fmt::format("{}`{}`", i ? ", " : "", f->allowed[i].empty() ? "\"\"" : f->allowed[i]);
+        }
         out = Sentence(out, fmt::format("{} {}.", f->allowed_elements ? "Each element is one of" : "Allowed values:",
                                         values));
       }
+      if (!f->accepts.empty()) out = Sentence(out, f->accepts);
       if (!f->limits.empty()) out = Sentence(out, f->limits);
     }
     for (const Rule& r : rules_) out = Sentence(out, RuleMention(r, path));
@@ -365,7 +407,7 @@ class SchemaWriter {
                 const std::string& deprecation) const {
     std::string head = kind;
     for (const std::string& m : marks) head += ", " + m;
-    std::string text = Sentence(Trim(description), FactsText(path, description));
+    std::string text = Sentence(EntryText(Trim(description), path), FactsText(path, description));
     if (deprecated && !Trim(deprecation).empty()) text = Sentence(text, "**Deprecated:** " + Trim(deprecation));
     Item i{name, group};
     i.description = description;
@@ -374,6 +416,16 @@ class SchemaWriter {
     if (!text.empty()) i.bare += " " + IndentContinuation(text, "  ");
     i.line = i.bare;
     return i;
+  }
+
+  // The toolkits end a timeouts entry's text with its default ("...; 30m when not set."), which the
+  // line's head says instead.
+  std::string EntryText(std::string text, const std::string& path) const {
+    const AttrFacts* f = Facts(path);
+    if (!timeout_entries_ || !f || f->default_value.empty()) return text;
+    const std::string clause = "; " + f->default_value + " when not set.";
+    if (text.ends_with(clause)) text.replace(text.size() - clause.size(), clause.size(), ".");
+    return text;
   }
 
   static void Link(Item& i, const std::string& anchor) {
@@ -390,6 +442,10 @@ class SchemaWriter {
       if (a.sensitive) marks.push_back("Sensitive");
       if (a.write_only) marks.push_back("Write-only");
       if (a.deprecated) marks.push_back("Deprecated");
+      // Every timeouts entry says its default in one place and one wording, whatever its text says.
+      if (const AttrFacts* f = Facts(path); timeout_entries_ && f && !f->default_value.empty()) {
+        marks.push_back(fmt::format("Default: `{}`", f->default_value));
+      }
       std::string kind;
       if (a.nested) {
         switch (a.nested->nesting) {
@@ -715,11 +771,13 @@ class SchemaWriter {
 
   std::string Timeouts() {
     std::vector<Item> items;
+    timeout_entries_ = true;
     if (timeouts_block_) {
       items = MemberItems(timeouts_block_->attributes, &timeouts_block_->block_types, "timeouts");
     } else if (timeouts_nested_) {
       items = MemberItems(timeouts_nested_->attributes, nullptr, "timeouts");
     }
+    timeout_entries_ = false;
     bool defaults = false;
     for (const Item& i : items) {
       const std::string lower = ToLowerASCII(i.line);
@@ -804,6 +862,7 @@ class SchemaWriter {
   std::deque<Node> pending_;
   std::map<std::string, std::vector<Written>> written_;  // full sections by their last name
   bool timeouts_ = false;
+  bool timeout_entries_ = false;  // the lines being made are the timeouts section's
   const value::Block* timeouts_block_ = nullptr;
   const value::NestedObject* timeouts_nested_ = nullptr;
 };
