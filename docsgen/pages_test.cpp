@@ -10,6 +10,8 @@
 
 #include "base/text.h"
 #include "docsgen/catalog.h"
+#include "docsgen/descriptions.h"
+#include "docsgen/page_files.h"
 #include "docsgen/related.h"
 #include "main/products.h"
 #include "provider/core/timeouts/timeouts.h"
