@@ -183,11 +183,15 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
     f.description = in_object ? s.description : "";
     if (s.default_value) f.default_value = Literal(*s.default_value);
     f.allowed = sdk::AllowedValues(s);
-    if (f.allowed.empty() && s.elem_schema) {
+    f.accepts = sdk::AcceptedText(s);
+    if (f.allowed.empty() && f.accepts.empty() && s.elem_schema) {
       f.allowed = sdk::AllowedValues(*s.elem_schema);
-      f.allowed_elements = !f.allowed.empty();
+      f.accepts = sdk::AcceptedText(*s.elem_schema);
+      f.allowed_elements = !f.allowed.empty() || !f.accepts.empty();
     }
-    if (!f.default_value.empty() || !f.allowed.empty() || !f.description.empty()) out[path] = std::move(f);
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.description.empty()) {
+      out[path] = std::move(f);
+    }
   }
 }
 
@@ -263,6 +267,8 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.allowed = std::move(each);
         f.allowed_elements = true;
       }
+      if (std::string more = framework::AcceptedText(*v); !more.empty()) f.accepts = std::move(more);
+      if (auto left_out = framework::TimeoutDefault(*v)) f.default_value = FormatShortDuration(*left_out);
     }
     if (a.default_value) {
       framework::DefaultResponse resp;
@@ -272,7 +278,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.default_value = Literal(resp.value);
       }
     }
-    if (!f.default_value.empty() || !f.allowed.empty()) t.facts[path] = std::move(f);
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty()) t.facts[path] = std::move(f);
   }
 }
 

@@ -31,6 +31,7 @@ struct AttrFacts {
   std::string default_value;         // as a literal ("\"STAGING\"", "true", "20m"); empty when none
   std::vector<std::string> allowed;  // values a one-of validator accepts
   bool allowed_elements = false;     // `allowed` applies to each element of a collection
+  std::string accepts;               // what else a check takes, as its own sentence; empty when nothing
   // The text of a member of an object type, which the protocol schema has no place for: the
   // schema-map toolkit serves a computed-only block as an attribute of an object type.
   std::string description;

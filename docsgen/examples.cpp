@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "docsgen/page_files.h"
 #include "docsgen/pages.h"
 #include "testing/hcl/hcl.h"
 
@@ -19,13 +19,6 @@ std::string Example::Name() const { return fmt::format("{}/{}", KindFolder(kind)
 namespace {
 
 constexpr Kind kKinds[] = {Kind::kResource, Kind::kDataSource, Kind::kAction};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The block keyword of a kind's own blocks, and what the reader calls them.
 std::string_view Keyword(Kind k) {

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "docsgen/catalog.h"
+#include "docsgen/descriptions.h"
+#include "docsgen/page_files.h"
 #include "docsgen/pages.h"
 #include "docsgen/related.h"
 #include "main/products.h"

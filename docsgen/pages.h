@@ -9,13 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.h"
 #include "docsgen/catalog.h"
 
 namespace tivrak::docsgen {
-
-// The registry keeps at most this much of a page.
-inline constexpr size_t kMaxPageBytes = 500 * 1000;
 
 // One example of a type: its title (only where a type has several uses) and its code.
 struct ExampleUse {
@@ -59,35 +55,5 @@ struct Page {
 
 // Every page, read from the examples under `root`/examples and the template beside the generator.
 std::vector<Page> AllPages(const Catalog& c, const std::filesystem::path& root);
-
-// What differs between the pages under `docs` and `pages`: "missing: docs/<path>", "stale: ...",
-// and "not generated: ..." for a page in a generated folder that no served type has.
-std::vector<std::string> Differences(const std::filesystem::path& docs, const std::vector<Page>& pages);
-// Writes the pages that differ and removes the pages no served type has.
-Status WritePages(const std::filesystem::path& docs, const std::vector<Page>& pages);
-
-// Pages over kMaxPageBytes: "docs/<path>: <n> bytes".
-std::vector<std::string> Oversized(const std::vector<Page>& pages);
-
-// Descriptions that say nothing, by kind.
-struct Finding {
-  enum class Kind {
-    kPageRestatesName,   // "SARN Domain data source"
-    kTypeUndescribed,    // a type without a description
-    kEqualsName,         // `contract_id` "contract ID"
-    kTheName,            // "The contract ID."
-    kTheNameOfParent,    // "The display name of the azure_connector destination."
-    kAttributeUndescribed,
-    kBlockUndescribed,
-    kMemberUndescribed,  // a member of an object type, which the schema cannot describe
-    kTwinText,           // `x_var` with the text of `x`
-  };
-  Kind kind;
-  std::string where;  // "tivrak_x" or "tivrak_x: rule.port"
-};
-// What each kind is called in the generator's output.
-std::string_view FindingName(Finding::Kind k);
-// Every finding (also of the provider block), by type and path.
-std::vector<Finding> EmptyDescriptions(const Catalog& c);
 
 }  // namespace tivrak::docsgen

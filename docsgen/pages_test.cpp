@@ -1,5 +1,6 @@
 #include "docsgen/pages.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 
 #include "base/text.h"
 #include "docsgen/catalog.h"
+#include "docsgen/descriptions.h"
+#include "docsgen/page_files.h"
 #include "docsgen/related.h"
 #include "main/products.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "tfplugin/framework/planmodifiers.h"
+#include "tfplugin/framework/timeouts.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/sdk/validation.h"
 
@@ -50,6 +54,17 @@ class Widget final : public framework::Resource {
         framework::SingleNestedAttribute("owner", {framework::StringAttribute("email").Required()})
             .Optional()
             .Description("Who owns it."),
+        framework::StringAttribute("power")
+            .Optional()
+            .Description("Whether the widget is on.")
+            .Validators({framework::Accepting({"on", "off"}, "In any letter case.", framework::StringLengthAtLeast(2))}),
+        // One entry with a text of its own that says its default its own way, one with the
+        // toolkit's text.
+        framework::TimeoutsAttribute({.create = true,
+                                      .update = true,
+                                      .descriptions = {{"create", "How long a build may take. By default it's 1h."}},
+                                      .defaults = {{"create", std::chrono::hours(1)},
+                                                   {"update", std::chrono::minutes(30)}}}),
     };
   }
   void Create(const Context&, const framework::CreateRequest&, framework::CreateResponse*) override {}
@@ -135,9 +150,9 @@ sdk::Resource Behaviors() {
   return r;
 }
 
-// A schema-map resource with defaults (also inside a block), a one-of check, two blocks that read
-// alike, two computed-only blocks (served as objects) of one shape whose members read apart,
-// timeouts with their defaults, and an import step.
+// A schema-map resource with defaults (also inside a block), a one-of check, a check that says
+// what else it takes, two blocks that read alike, two computed-only blocks (served as objects) of
+// one shape whose members read apart, timeouts with their defaults, and an import step.
 sdk::Resource RuleType() {
   sdk::Resource port = sdk::Block({{"port", sdk::Int().Optional().Default(80).Description("The port.")}});
   auto hosts = [](const char* what, const char* host) {
@@ -145,10 +160,19 @@ sdk::Resource RuleType() {
         .Computed()
         .Description(what);
   };
+  const sdk::ValidateDiagFunc action = [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+    sdk::Diagnostics d;
+    if (v.String() != "alert" && !v.String().starts_with("deny_custom_")) d.AddError("no action", "", path);
+    return d;
+  };
   sdk::Resource r;
   r.description = "Manages a rule.";
   r.schema = {
       {"name", sdk::String().Required().Description("The rule's name.")},
+      {"action", sdk::String()
+                     .Optional()
+                     .Description("What the rule does.")
+                     .Validate(sdk::Accepting({"alert"}, "Or `deny_custom_` followed by a custom deny ID.", action))},
       {"network", sdk::String()
                       .Optional()
                       .Default("STAGING")
@@ -208,6 +232,9 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
       {rule, "timeouts.delete", "1h", {}},
       {widget, "mode", "\"FAST\"", {"FAST", "SLOW"}},
       {widget, "kind", "", {"A", "B"}},
+      {widget, "power", "", {"on", "off"}},
+      {widget, "timeouts.create", "1h", {}},
+      {widget, "timeouts.update", "30m", {}},
   };
   for (const Row& r : rows) {
     auto it = r.type->facts.find(r.path);
@@ -217,6 +244,8 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   }
   EXPECT_EQ(rule->facts.count("name"), 0u);
   EXPECT_EQ(rule->facts.count("timeouts.update"), 0u);
+  EXPECT_EQ(rule->facts.at("action").accepts, "Or `deny_custom_` followed by a custom deny ID.");
+  EXPECT_EQ(widget->facts.at("power").accepts, "In any letter case.");
 }
 
 TEST(CatalogTest, KnowsTheRulesAndTheTimesLeftToTheToolkit) {
@@ -274,6 +303,7 @@ resource "tivrak_test_rule" "example" {
 
 ### Optional
 
+- `action` (String) What the rule does. Allowed values: `alert`. Or `deny_custom_` followed by a custom deny ID.
 - `backup` (Block List, Max: 1) The backup origin. (see [below for nested schema](#nestedblock--backup))
 - `id` (String) Identifier of the resource in the Terraform state.
 - `network` (String) Where the rule applies. Defaults to `"STAGING"`. Allowed values: `STAGING`, `PRODUCTION`.
@@ -317,8 +347,8 @@ Read-Only:
 
 The `timeouts` block sets how long each operation may take, as a duration such as `30s` or `2h45m`; an entry left out keeps its default.
 
-- `create` (String) How long the create operation may take, as a duration such as "30s", "10m" or "2h45m"; 5m when not set.
-- `delete` (String) How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m"; 1h when not set.
+- `create` (String, Default: `5m`) How long the create operation may take, as a duration such as "30s", "10m" or "2h45m".
+- `delete` (String, Default: `1h`) How long the delete operation may take, as a duration such as "30s", "10m" or "2h45m".
 
 ## Import
 
@@ -354,10 +384,60 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
                               "`SLOW`.\n"));
   // Values the description names already are not repeated.
   EXPECT_THAT(page, HasSubstr("- `kind` (String) The kind: A or B.\n"));
+  // What a check takes beyond its values.
+  EXPECT_THAT(page, HasSubstr("- `power` (String) Whether the widget is on. Allowed values: `on`, `off`. In any letter "
+                              "case.\n"));
+  // Every timeouts entry says its default on the head of its line, the toolkit's own clause for it
+  // given way; a text of the resource's own is kept as it is.
+  EXPECT_THAT(page, HasSubstr("- `create` (String, Default: `1h`) How long a build may take. By default it's 1h.\n"));
+  EXPECT_THAT(page, HasSubstr("- `update` (String, Default: `30m`) How long the update operation may take, as a "
+                              "duration such as \"30s\", \"10m\" or \"2h45m\" (units s, m and h).\n"));
   EXPECT_THAT(page, HasSubstr("- `owner` (Attributes) Who owns it. (see [below for nested schema](#nestedatt--owner))"));
   EXPECT_THAT(page, HasSubstr("<a id=\"nestedatt--owner\"></a>\n### Nested Schema for `owner`\n\nRequired:\n\n- `email` (String)\n"));
   // A type that cannot be imported has no Import section.
   EXPECT_THAT(page, ::testing::Not(HasSubstr("## Import")));
+}
+
+// A default is shown unless the text itself states that value as the default.
+TEST(PagesTest, ADefaultIsShownUnlessTheTextStatesIt) {
+  struct Row {
+    const char* description;
+    const char* literal;
+    bool shown;
+  } rows[] = {
+      {"Whether to assign default settings to the new security policy", "true", true},
+      {"Uses the default port of the scheme when empty", "443", true},
+      {"The network: STAGING or PRODUCTION", "\"STAGING\"", true},
+      {"The largest number of bytes that are signed, default 131072", "131072", false},
+      {"Where to activate. The default is STAGING.", "\"STAGING\"", false},
+      {"How long it may take. By default it's 1h.", "1h", false},
+      {"How long it may take (default 240m).", "240m", false},
+      {"How long it may take; 30m when not set.", "30m", false},
+      {"Whether to follow redirects, true by default", "true", false},
+      {"The key algorithm: `RSA` (the default) or `ECDSA`.", "\"RSA\"", false},
+      {"Where to look, `STAGING` is the default", "\"STAGING\"", false},
+      {"The password. Defaults to an empty string.", "\"\"", false},
+      {"The password, if any", "\"\"", true},
+      // A value beside "default" but for other words there is no statement of it.
+      {"Which default datacenter: 5400 for maps, 5401 for selectors", "5400", true},
+  };
+  TypeInfo t;
+  t.name = "tivrak_test_defaults";
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    tfplugin::value::Attribute a;
+    a.name = "a" + std::to_string(i);
+    a.type = tfplugin::value::Type::String();
+    a.optional = true;
+    a.description = rows[i].description;
+    t.schema.block.attributes.push_back(a);
+    t.facts[a.name].default_value = rows[i].literal;
+  }
+  const std::string page = TypePage(t, {}, TestCatalog());
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string line = fmt::format("- `a{}` (String) {}", i, rows[i].description);
+    const std::string with = fmt::format("{}. Defaults to `{}`.\n", line, rows[i].literal);
+    EXPECT_THAT(page, ::testing::HasSubstr(rows[i].shown ? with : line + "\n")) << rows[i].description;
+  }
 }
 
 TEST(PagesTest, TheIndexFillsItsTemplate) {
@@ -443,8 +523,8 @@ TEST(PagesTest, RulesAreListedAndNamedOnTheirLines) {
                            "`kind.cache` and `kind.gzip` must be set."));
   EXPECT_THAT(b, HasSubstr("- `note` (String) A note. Cannot be set together with `label`.\n"));
   // A timeouts entry left to the toolkit says the time it gets.
-  EXPECT_THAT(b, HasSubstr("- `default` (String) How long each operation may take, as a duration such as \"30m\" or "
-                           "\"1h30m\". Defaults to `20m`.\n"));
+  EXPECT_THAT(b, HasSubstr("- `default` (String, Default: `20m`) How long each operation may take, as a duration such "
+                           "as \"30m\" or \"1h30m\".\n"));
   const std::string f = TypePage(*forest, {}, TestCatalog());
   EXPECT_THAT(f, HasSubstr("- `by_name` (String) Finds the forest by its name. Cannot be set together with `by_id`. "
                            "At least one of `by_id` and `by_name` must be set.\n"));
@@ -573,17 +653,52 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
   const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
   EXPECT_THAT(Oversized(pages), ::testing::IsEmpty());
   EXPECT_THAT(CheckTables(ServedCatalog()), ::testing::IsEmpty());
-  // Every entry of a timeouts block says what an operation gets when it is left out.
+  // Every entry of a timeouts block says what an operation gets when it is left out, in one place
+  // and wording: "- `create` (String, Default: `30m`) ...".
+  auto one_wording = [](const std::string& line) {
+    const size_t at = line.find(" (String, Default: `");
+    const size_t end = line.find("`) ", at);
+    if (at == std::string::npos || end == std::string::npos) return false;
+    const std::string d = line.substr(at + 20, end - at - 20);
+    return !d.empty() && d.find_first_not_of("0123456789hms") == std::string::npos;
+  };
   for (const Page& p : pages) {
     const size_t at = p.text.find("\n## Timeouts\n");
     if (at == std::string::npos) continue;
     std::istringstream in(p.text.substr(at, p.text.find("\n## ", at + 1) - at));
     for (std::string line; std::getline(in, line);) {
       if (!line.starts_with("- `")) continue;
-      const std::string lower = ToLowerASCII(line);
-      EXPECT_TRUE(lower.find("default") != std::string::npos || lower.find("when not set") != std::string::npos)
-          << p.path << ": " << line;
+      EXPECT_TRUE(one_wording(line)) << p.path << ": " << line;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("when not set"))) << p.path;
     }
+  }
+}
+
+// What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
+TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
+  std::map<std::string, std::string> pages;
+  for (Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) pages[p.path] = std::move(p.text);
+  struct Row {
+    std::string page, line;
+    std::vector<std::string> says;
+  } rows[] = {
+      {"resources/appsec_rate_policy_action.md", "- `ipv4_action` (String)",
+       {"Allowed values: `alert`, `delay`, `deny`, `monitor`, `none`, `slow`, `tarpit`.",
+        "Or `deny_custom_`, `cond_action_`, `serve_alt_` or `challenge_` followed by an action ID."}},
+      {"resources/appsec_rate_policy_action.md", "- `ipv6_action` (String)", {"`delay`", "`challenge_`"}},
+      {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
+      {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
+        "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+      {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
+  };
+  for (const Row& r : rows) {
+    const std::string& text = pages[r.page];
+    const size_t at = text.find("\n" + r.line);
+    ASSERT_NE(at, std::string::npos) << r.page << ": " << r.line;
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    for (const std::string& s : r.says) EXPECT_THAT(line, ::testing::HasSubstr(s)) << r.page;
   }
 }
 

@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "tfplugin/framework/validators.h"
 
 namespace tivrak::tfplugin::framework {
 
-// The values a StringOneOf or Int64OneOf validator accepts, as written; empty for any other.
+// The values a StringOneOf, Int64OneOf or Accepting validator accepts, as written; empty for any
+// other.
 std::vector<std::string> AllowedValues(const Validator& v);
+// The sentence an Accepting validator gives beside its values; empty for any other.
+std::string AcceptedText(const Validator& v);
+// The time a timeouts entry left out gives the operation, from the entry's check, where the
+// resource declares it (TimeoutsOptions::defaults); nullopt otherwise and for any other validator.
+std::optional<Duration> TimeoutDefault(const Validator& v);
 // The values every element must be one of, for ValuesAre of such validators; empty otherwise.
 std::vector<std::string> AllowedElementValues(const Validator& v);
 

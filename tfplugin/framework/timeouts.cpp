@@ -1,29 +1,38 @@
 #include "tfplugin/framework/timeouts.h"
 
 #include "base/text.h"
+#include "tfplugin/framework/facts.h"
 #include "tfplugin/framework/validators.h"
 
 namespace tivrak::tfplugin::framework {
 
 namespace {
 
-// Checked at validation, so a bad text is refused before any operation starts.
-ValidatorPtr DurationText() {
-  static const ValidatorPtr v = MakeValidator<String>(
-      "value must be a duration such as \"30s\", \"10m\" or \"2h45m\"",
-      [](const Context&, const TypedValidatorRequest<String>& req, Diagnostics* diags) {
-        if (req.config_value.IsNullOrUnknown()) return;
-        Result<Duration> d = ParseDuration(req.config_value.ValueString());
-        if (d.ok()) return;
-        diags->AddError("Invalid Attribute Value",
-                        "Attribute " + req.path.ToString() +
-                            " must be a duration: numbers with unit suffixes, such as \"30s\", \"10m\" or "
-                            "\"2h45m\", got: \"" +
-                            req.config_value.ValueString() + "\"",
-                        req.path);
-      });
-  return v;
-}
+// Checked at validation, so a bad text is refused before any operation starts. It keeps the time
+// the entry left out gives, for TimeoutDefault.
+class DurationText final : public StringValidator {
+ public:
+  explicit DurationText(std::optional<Duration> fallback) : fallback_(fallback) {}
+  std::string Description() const override {
+    return "value must be a duration such as \"30s\", \"10m\" or \"2h45m\"";
+  }
+  void ValidateTyped(const Context&, const TypedValidatorRequest<String>& req,
+                     Diagnostics* diags) const override {
+    if (req.config_value.IsNullOrUnknown()) return;
+    Result<Duration> d = ParseDuration(req.config_value.ValueString());
+    if (d.ok()) return;
+    diags->AddError("Invalid Attribute Value",
+                    "Attribute " + req.path.ToString() +
+                        " must be a duration: numbers with unit suffixes, such as \"30s\", \"10m\" or "
+                        "\"2h45m\", got: \"" +
+                        req.config_value.ValueString() + "\"",
+                    req.path);
+  }
+  const std::optional<Duration>& fallback() const { return fallback_; }
+
+ private:
+  std::optional<Duration> fallback_;
+};
 
 std::vector<std::string> Entries(const TimeoutsOptions& o) {
   std::vector<std::string> out;
@@ -47,7 +56,12 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
                               (fallback == o.defaults.end() ? std::string(".")
                                                             : "; " + FormatShortDuration(fallback->second) +
                                                                   " when not set.");
-    attrs.push_back(StringAttribute(e).Optional().Description(std::move(d)).Validators({DurationText()}));
+    std::optional<Duration> left_out;
+    if (fallback != o.defaults.end()) left_out = fallback->second;
+    attrs.push_back(StringAttribute(e)
+                        .Optional()
+                        .Description(std::move(d))
+                        .Validators({std::make_shared<DurationText>(left_out)}));
   }
   return attrs;
 }
@@ -55,6 +69,11 @@ std::vector<Attribute> EntryAttributes(const TimeoutsOptions& o) {
 constexpr const char* kTimeoutsText = "How long the operations may take before they fail.";
 
 }  // namespace
+
+std::optional<Duration> TimeoutDefault(const Validator& v) {
+  const auto* d = dynamic_cast<const DurationText*>(&v);
+  return d ? d->fallback() : std::nullopt;
+}
 
 Block TimeoutsBlock(const TimeoutsOptions& opts) {
   return SingleNestedBlock("timeouts", EntryAttributes(opts)).Description(kTimeoutsText);

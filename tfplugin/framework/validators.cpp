@@ -29,10 +29,12 @@ size_t CodePoints(const std::string& s) {
   return n;
 }
 
-// The values a one-of check accepts, for AllowedValues.
+// The values a one-of check accepts, for AllowedValues, and what else an Accepting check says it
+// takes, for AcceptedText.
 struct Listed {
   virtual ~Listed() = default;
   std::vector<std::string> allowed;
+  std::string more;
 };
 
 template <typename V, typename F>
@@ -122,6 +124,23 @@ class UniqueValues final : public ListValidator {
       }
     }
   }
+};
+
+class AcceptingValidator final : public Validator, public Listed {
+ public:
+  AcceptingValidator(std::vector<std::string> values, std::string more, ValidatorPtr check)
+      : check_(std::move(check)) {
+    allowed = std::move(values);
+    this->more = std::move(more);
+  }
+  std::string Description() const override { return check_->Description(); }
+  std::string MarkdownDescription() const override { return check_->MarkdownDescription(); }
+  void Validate(const Context& ctx, const ValidatorRequest& req, Diagnostics* diags) const override {
+    check_->Validate(ctx, req, diags);
+  }
+
+ private:
+  ValidatorPtr check_;
 };
 
 void RunAll(const Context& ctx, const std::vector<ValidatorPtr>& vs, const ValidatorRequest& req, Diagnostics* diags) {
@@ -424,6 +443,15 @@ ValidatorPtr Int64OneOf(std::vector<int64_t> values) {
 std::vector<std::string> AllowedValues(const Validator& v) {
   if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->allowed;
   return {};
+}
+
+std::string AcceptedText(const Validator& v) {
+  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->more;
+  return {};
+}
+
+ValidatorPtr Accepting(std::vector<std::string> values, std::string more, ValidatorPtr check) {
+  return std::make_shared<AcceptingValidator>(std::move(values), std::move(more), std::move(check));
 }
 
 namespace {

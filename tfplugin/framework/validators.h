@@ -120,6 +120,11 @@ ValidatorPtr MapKeysAre(std::vector<ValidatorPtr> validators);
 inline ValidatorPtr MapKeysOneOf(std::vector<std::string> keys) { return MapKeysAre({StringOneOf(std::move(keys))}); }
 // Passes when at least one of `validators` passes; otherwise reports what each one found.
 ValidatorPtr Any(std::vector<ValidatorPtr> validators);
+// `check` with what it accepts, for reference pages (facts.h reads it back; none of it reaches the
+// protocol schema): the values it takes as written, and a sentence on what else it takes
+// ("In any letter case."). Either may be empty. Wrap a check of the value itself: the facts of
+// the wrapped check (a combination, ValuesAre's element values) are not read through it.
+ValidatorPtr Accepting(std::vector<std::string> values, std::string more, ValidatorPtr check);
 
 // ---- paths relative to the validated attribute, or from the root ----
 

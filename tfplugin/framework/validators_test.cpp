@@ -5,6 +5,7 @@
 
 #include "tfplugin/framework/facts.h"
 #include "tfplugin/framework/test_util.h"
+#include "tfplugin/framework/timeouts.h"
 
 namespace tivrak::tfplugin::framework {
 namespace {
@@ -49,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidatorCase{"ValuesAre", ValuesAre({StringLengthAtLeast(2)}), Strings({"ab", "c"}), true},
         ValidatorCase{"AnyPassesWhenOnePasses", Any({StringOneOf({"x"}), StringLengthAtLeast(3)}), Str("abc"), false},
         ValidatorCase{"AnyFailsWhenAllFail", Any({StringOneOf({"x"}), StringLengthAtLeast(3)}), Str("ab"), true},
+        // Saying what it takes changes nothing of what a check refuses.
+        ValidatorCase{"AcceptingStillRefuses", Accepting({"on"}, "In any case.", StringOneOf({"on", "ON"})), Str("On"),
+                      true},
+        ValidatorCase{"AcceptingPasses", Accepting({"on"}, "In any case.", StringOneOf({"on", "ON"})), Str("ON"), false},
         // A value of the wrong kind is a diagnostic, never an abort.
         ValidatorCase{"WrongKindIsReported", StringOneOf({"a"}), Value::Int(1), true}),
     [](const auto& info) { return info.param.name; });
@@ -118,6 +123,25 @@ TEST(ValidatorFactsTest, OneOfValidatorsTellTheValuesTheyAccept) {
   EXPECT_EQ(AllowedValues(*ValuesAre({StringOneOf({"A"})})), V{});
   EXPECT_EQ(AllowedElementValues(*ValuesAre({StringOneOf({"A", "B"})})), (V{"A", "B"}));
   EXPECT_EQ(AllowedElementValues(*StringOneOf({"A"})), V{});
+}
+
+TEST(ValidatorFactsTest, ChecksTellWhatElseTheyTakeAndTimeoutsTheirDefaults) {
+  using V = std::vector<std::string>;
+  const ValidatorPtr v = Accepting({"on", "off"}, "In any letter case.", StringLengthAtLeast(2));
+  EXPECT_EQ(AllowedValues(*v), (V{"on", "off"}));
+  EXPECT_EQ(AcceptedText(*v), "In any letter case.");
+  EXPECT_EQ(v->Description(), StringLengthAtLeast(2)->Description());
+  EXPECT_EQ(AcceptedText(*StringOneOf({"A"})), "");
+  // A timeouts entry's check keeps the time the entry left out gives, where one is declared.
+  const Attribute t = TimeoutsAttribute(
+      {.create = true, .update = true, .descriptions = {{"create", "Own text."}}, .defaults = {{"create", std::chrono::hours(1)}}});
+  ASSERT_EQ(t.attributes.size(), 2u);
+  ASSERT_EQ(t.attributes[0].validators.size(), 1u);
+  EXPECT_EQ(TimeoutDefault(*t.attributes[0].validators[0]), std::optional<Duration>(std::chrono::hours(1)));
+  EXPECT_EQ(TimeoutDefault(*t.attributes[1].validators[0]), std::nullopt);
+  EXPECT_EQ(TimeoutDefault(*StringLengthAtLeast(1)), std::nullopt);
+  // The text of its own stays the served text.
+  EXPECT_EQ(t.attributes[0].description, "Own text.");
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 namespace tivrak::tfplugin::sdk {
 
 // The values the attribute's validator accepts when it is StringInSlice or IntInSlice (also behind
-// ToDiagFunc), as written; empty for any other validator.
+// ToDiagFunc) or made with Accepting, as written; empty for any other validator.
 std::vector<std::string> AllowedValues(const Schema& s);
+std::vector<std::string> AllowedValues(const ValidateDiagFunc& f);
+// The sentence an Accepting validator gives beside its values; empty for any other.
+std::string AcceptedText(const Schema& s);
+std::string AcceptedText(const ValidateDiagFunc& f);
 
 }  // namespace tivrak::tfplugin::sdk

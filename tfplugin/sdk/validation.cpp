@@ -102,6 +102,13 @@ struct IntIn {
   }
 };
 
+struct AcceptingCheck {
+  std::vector<std::string> values;
+  std::string more;
+  ValidateDiagFunc check;
+  Diagnostics operator()(const Val& v, const value::AttributePath& path) const { return check(v, path); }
+};
+
 std::vector<std::string> AllowedBy(const ValidateFunc& f) {
   if (const auto* s = f.target<StringIn>()) return s->valid;
   std::vector<std::string> out;
@@ -119,12 +126,30 @@ Validator Schema::WithKey(ValidateFunc f) { return KeyValidator{std::move(f)}; }
 
 Validator Schema::WithPath(ValidateDiagFunc f) { return PathValidator{std::move(f)}; }
 
+ValidateDiagFunc Accepting(std::vector<std::string> values, std::string more, ValidateDiagFunc check) {
+  return AcceptingCheck{std::move(values), std::move(more), std::move(check)};
+}
+
+std::vector<std::string> AllowedValues(const ValidateDiagFunc& f) {
+  if (const auto* d = f.target<DiagOfValue>()) return AllowedBy(d->f);
+  if (const auto* a = f.target<AcceptingCheck>()) return a->values;
+  return {};
+}
+
 std::vector<std::string> AllowedValues(const Schema& s) {
   if (const auto* k = s.validator.target<KeyValidator>()) return AllowedBy(k->f);
-  if (const auto* p = s.validator.target<PathValidator>()) {
-    if (const auto* d = p->f.target<DiagOfValue>()) return AllowedBy(d->f);
-  }
+  if (const auto* p = s.validator.target<PathValidator>()) return AllowedValues(p->f);
   return {};
+}
+
+std::string AcceptedText(const ValidateDiagFunc& f) {
+  const auto* a = f.target<AcceptingCheck>();
+  return a ? a->more : "";
+}
+
+std::string AcceptedText(const Schema& s) {
+  const auto* p = s.validator.target<PathValidator>();
+  return p ? AcceptedText(p->f) : "";
 }
 
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {

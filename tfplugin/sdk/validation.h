@@ -15,6 +15,11 @@ namespace tivrak::tfplugin::sdk {
 // then errors, each on the whole path.
 ValidateDiagFunc ToDiagFunc(ValidateFunc f);
 
+// `check` with what it accepts, for reference pages (facts.h reads it back; none of it reaches the
+// protocol schema): the values it takes as written, and a sentence on what else it takes or what
+// becomes of a value ("Or `deny_custom_` followed by a custom deny ID."). Either may be empty.
+ValidateDiagFunc Accepting(std::vector<std::string> values, std::string more, ValidateDiagFunc check);
+
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case);
 ValidateFunc StringLenBetween(int64_t min, int64_t max);
 ValidateFunc StringIsEmpty();

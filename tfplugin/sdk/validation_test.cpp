@@ -213,5 +213,22 @@ TEST(ValidationTest, OneOfValidatorsTellTheValuesTheyAccept) {
   EXPECT_EQ(Summaries(t.Validate(t.J(R"({"type":"IP"})"))), "");
 }
 
+TEST(ValidationTest, AnAcceptingCheckTellsWhatItTakesAndStillRefuses) {
+  const ValidateDiagFunc only_ip = [](const Val& v, const value::AttributePath& path) {
+    Diagnostics d;
+    if (v.String() != "IP" && !v.String().starts_with("list_")) d.AddError("not an IP list", "", path);
+    return d;
+  };
+  const Schema s = String().Optional().Validate(Accepting({"IP"}, "Or `list_` followed by a list ID.", only_ip));
+  EXPECT_EQ(AllowedValues(s), std::vector<std::string>{"IP"});
+  EXPECT_EQ(AcceptedText(s), "Or `list_` followed by a list ID.");
+  // A value validator says nothing beyond its one-of values.
+  EXPECT_EQ(AcceptedText(String().Validate(StringInSlice({"IP"}, false))), "");
+  EXPECT_EQ(AcceptedText(String().Validate(only_ip)), "");
+  OneResource t(Resource{.schema = {{"type", s}}});
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"type":"GEO"})"))), "not an IP list");
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"type":"list_7"})"))), "");
+}
+
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk

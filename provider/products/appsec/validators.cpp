@@ -30,21 +30,31 @@ bool IsPrefixed(std::string_view v, std::string_view prefix) {
   return v.size() > prefix.size() && v.starts_with(prefix);
 }
 
+// The action words and prefixed forms a check takes; `id` names what follows a prefix, as the
+// reference pages say it, and `allowed` is the refusal's list.
 template <size_t W, size_t P>
-sdk::Diagnostics Actions(const sdk::Val& v, const AttributePath& path,
-                         const std::array<std::string_view, W>& words,
-                         const std::array<std::string_view, P>& prefixes, std::string_view allowed) {
-  Result<std::string> name = common::tf::GetSchemaFieldNameFromPath(path);
-  if (!name.ok()) return One(name.error().Message());
-  if (v.kind() != sdk::Val::Kind::kString) return One(fmt::format("{} is not a string", Quote(*name)));
-  const std::string& s = v.String();
-  for (std::string_view w : words) {
-    if (s == w) return {};
+sdk::ValidateDiagFunc Actions(const std::array<std::string_view, W>& words,
+                              const std::array<std::string_view, P>& prefixes, std::string_view id,
+                              std::string_view allowed) {
+  std::vector<std::string> values(words.begin(), words.end());
+  std::string forms;
+  for (size_t i = 0; i < P; ++i) {
+    forms += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == P ? " or " : ", ", prefixes[i]);
   }
-  for (std::string_view p : prefixes) {
-    if (IsPrefixed(s, p)) return {};
-  }
-  return One(fmt::format("{} may only contain {}", Quote(*name), allowed));
+  auto check = [words, prefixes, allowed](const sdk::Val& v, const AttributePath& path) -> sdk::Diagnostics {
+    Result<std::string> name = common::tf::GetSchemaFieldNameFromPath(path);
+    if (!name.ok()) return One(name.error().Message());
+    if (v.kind() != sdk::Val::Kind::kString) return One(fmt::format("{} is not a string", Quote(*name)));
+    const std::string& s = v.String();
+    for (std::string_view w : words) {
+      if (s == w) return {};
+    }
+    for (std::string_view p : prefixes) {
+      if (IsPrefixed(s, p)) return {};
+    }
+    return One(fmt::format("{} may only contain {}", Quote(*name), allowed));
+  };
+  return sdk::Accepting(std::move(values), fmt::format("Or {} followed by {}.", forms, id), std::move(check));
 }
 
 // Local part, "@", domain, a dot and at least two letters.
@@ -59,18 +69,18 @@ void LogRefusal(const sdk::Meta& meta, const Error& err) {
 
 }  // namespace
 
-sdk::Diagnostics ValidateActions(const sdk::Val& v, const AttributePath& path) {
+sdk::ValidateDiagFunc ValidateActions() {
   static constexpr std::array<std::string_view, 3> kWords = {"alert", "deny", "none"};
   static constexpr std::array<std::string_view, 1> kPrefixes = {"deny_custom_"};
-  return Actions(v, path, kWords, kPrefixes, "alert, deny, deny_custom_{custom_deny_id}, none");
+  return Actions(kWords, kPrefixes, "a custom deny ID", "alert, deny, deny_custom_{custom_deny_id}, none");
 }
 
-sdk::Diagnostics ValidateWithTruvamActions(const sdk::Val& v, const AttributePath& path) {
+sdk::ValidateDiagFunc ValidateWithTruvamActions() {
   static constexpr std::array<std::string_view, 7> kWords = {"alert", "delay", "deny",  "monitor",
                                                              "none",  "slow",  "tarpit"};
   static constexpr std::array<std::string_view, 4> kPrefixes = {"deny_custom_", "cond_action_", "serve_alt_",
                                                                 "challenge_"};
-  return Actions(v, path, kWords, kPrefixes,
+  return Actions(kWords, kPrefixes, "an action ID",
                  "alert, cond_action_{action_id}, delay, deny, deny_custom_{action_id}, monitor, none, "
                  "serve_alt_{action_id}, slow, tarpit, challenge_{action_id}");
 }

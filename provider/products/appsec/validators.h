@@ -11,13 +11,12 @@
 
 namespace tivrak::provider::products::appsec {
 
-// "alert", "deny", "none", or "deny_custom_" followed by a custom deny ID.
-tfplugin::sdk::Diagnostics ValidateActions(const tfplugin::sdk::Val& v,
-                                           const tfplugin::value::AttributePath& path);
+// "alert", "deny", "none", or "deny_custom_" followed by a custom deny ID; it says so to the
+// reference pages (sdk::AllowedValues, sdk::AcceptedText).
+tfplugin::sdk::ValidateDiagFunc ValidateActions();
 // The rate-control actions: "alert", "delay", "deny", "monitor", "none", "slow", "tarpit", or one
 // of "deny_custom_", "cond_action_", "serve_alt_", "challenge_" followed by an action ID.
-tfplugin::sdk::Diagnostics ValidateWithTruvamActions(const tfplugin::sdk::Val& v,
-                                                     const tfplugin::value::AttributePath& path);
+tfplugin::sdk::ValidateDiagFunc ValidateWithTruvamActions();
 // An element of a list of texts that must not be empty.
 tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val& v,
                                                        const tfplugin::value::AttributePath& path);

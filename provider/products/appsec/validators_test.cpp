@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tfplugin/sdk/facts.h"
 #include "tfplugin/sdk/test_util.h"
 
 namespace tivrak::provider::products::appsec {
@@ -42,14 +43,31 @@ TEST(Validators, ActionWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(Checked(ValidateActions, c.value), c.firewall);
-    EXPECT_EQ(Checked(ValidateWithTruvamActions, c.value), c.rate);
+    EXPECT_EQ(Checked(ValidateActions(), c.value), c.firewall);
+    EXPECT_EQ(Checked(ValidateWithTruvamActions(), c.value), c.rate);
   }
-  EXPECT_EQ(Checked(ValidateActions, "deny", AttributePath()), "path cannot be empty");
-  EXPECT_EQ(Checked(ValidateActions, "deny", AttributePath().Attr("x").Index(0)),
+  EXPECT_EQ(Checked(ValidateActions(), "deny", AttributePath()), "path cannot be empty");
+  EXPECT_EQ(Checked(ValidateActions(), "deny", AttributePath().Attr("x").Index(0)),
             "value must be of the specified type");
-  EXPECT_EQ(Checked(ValidateWithTruvamActions, sdk::Val(3), AttributePath().Attr("ipv4_action")),
+  EXPECT_EQ(Checked(ValidateWithTruvamActions(), sdk::Val(3), AttributePath().Attr("ipv4_action")),
             "\"ipv4_action\" is not a string");
+}
+
+// What the pages list is what the checks take: every listed word passes, and so does each form.
+TEST(Validators, ActionWordsAreTheOnesThePagesList) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(sdk::AllowedValues(ValidateActions()), (V{"alert", "deny", "none"}));
+  EXPECT_EQ(sdk::AcceptedText(ValidateActions()), "Or `deny_custom_` followed by a custom deny ID.");
+  EXPECT_EQ(sdk::AllowedValues(ValidateWithTruvamActions()),
+            (V{"alert", "delay", "deny", "monitor", "none", "slow", "tarpit"}));
+  EXPECT_EQ(sdk::AcceptedText(ValidateWithTruvamActions()),
+            "Or `deny_custom_`, `cond_action_`, `serve_alt_` or `challenge_` followed by an action ID.");
+  for (const std::string& w : sdk::AllowedValues(ValidateWithTruvamActions())) {
+    EXPECT_EQ(Checked(ValidateWithTruvamActions(), w), "") << w;
+  }
+  for (const char* p : {"deny_custom_", "cond_action_", "serve_alt_", "challenge_"}) {
+    EXPECT_EQ(Checked(ValidateWithTruvamActions(), std::string(p) + "7"), "") << p;
+  }
 }
 
 TEST(Validators, ListElementsAndAddresses) {

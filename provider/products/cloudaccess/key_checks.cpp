@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/products/cloudaccess/cloudaccess.h"
 #include "provider/products/cloudaccess/key.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -68,7 +69,10 @@ framework::Attribute TimeoutsRules(framework::Attribute a) {
       {.create = true,
        .update = true,
        .del = true,
-       .descriptions = {{"create", text("create")}, {"update", text("update")}, {"delete", text("delete")}}});
+       .descriptions = {{"create", text("create")}, {"update", text("update")}, {"delete", text("delete")}},
+       .defaults = {{"create", Timings{}.create_timeout},
+                    {"update", Timings{}.update_timeout},
+                    {"delete", Timings{}.delete_timeout}}});
   if (!a.description.empty()) t.description = a.description;
   return t;
 }

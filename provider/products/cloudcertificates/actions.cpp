@@ -128,7 +128,10 @@ framework::Schema WaitingSchema(const WaitingAction& a) {
     if (attr.name == "lineage_id") attr.description = a.lineage_text;
     if (attr.name == "generation_id") attr.description = a.generation_text;
     if (attr.name == "timeouts") {
-      attr = framework::TimeoutsAttribute({.invoke = true, .descriptions = {{"invoke", a.timeout_text}}});
+      attr =
+          framework::TimeoutsAttribute({.invoke = true,
+                                        .descriptions = {{"invoke", a.timeout_text}},
+                                        .defaults = {{"invoke", activationPollingConfig{}.defaultTimeout}}});
     }
   }
   return s;

@@ -29,8 +29,11 @@ framework::Attribute AtLeastOne(framework::Attribute a) {
 const framework::TimeoutsOptions kTimeouts{
     .create = true,
     .update = true,
-    .descriptions = {{"create", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."},
-                     {"update", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."}}};
+    .descriptions =
+        {{"create", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."},
+         {"update", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."}},
+    .defaults = {{"create", activationResourceConfig{}.defaultTimeout},
+                 {"update", activationResourceConfig{}.defaultTimeout}}};
 
 struct activationResourceModel {
   Int64 lineage_id, staging_generation_id, production_generation_id;

@@ -60,7 +60,9 @@ constexpr const char* kTimeoutText =
 std::vector<framework::Attribute> TimeoutEntries() {
   return framework::TimeoutsAttribute({.create = true,
                                        .update = true,
-                                       .descriptions = {{"create", kTimeoutText}, {"update", kTimeoutText}}})
+                                       .descriptions = {{"create", kTimeoutText}, {"update", kTimeoutText}},
+                                       .defaults = {{"create", uploadResourceConfig{}.pollTimeout},
+                                                    {"update", uploadResourceConfig{}.pollTimeout}}})
       .attributes;
 }
 

@@ -29,7 +29,7 @@ const std::vector<std::string> kNetworks = {"production", "prod", "p", "staging"
 tfplugin::value::Type StringElement() { return tfplugin::value::Type::String(); }
 
 framework::Attribute NetworkRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::MakeValidator<String>(
+  framework::ValidatorPtr check = framework::MakeValidator<String>(
       "value must be one of the networks, in any letter case",
       [](const Context&, const framework::TypedValidatorRequest<String>& req, framework::Diagnostics* diags) {
         if (!req.config_value.IsKnown()) return;
@@ -43,7 +43,8 @@ framework::Attribute NetworkRules(framework::Attribute a) {
         diags->AddError("Invalid Attribute Value Match",
                         fmt::format("Attribute network value must be one of: [{}], got: {}", list, Quote(v)),
                         req.path);
-      })});
+      });
+  return std::move(a).Validators({framework::Accepting(kNetworks, "In any letter case.", std::move(check))});
 }
 
 struct ActivationModel {

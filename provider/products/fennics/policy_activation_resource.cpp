@@ -234,7 +234,7 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
       {"network",
        sdk::String()
            .Required()
-           .Validate(sdk::ValidateDiagFunc(tf::ValidateNetwork))
+           .Validate(tf::ValidateNetwork())
            .StateFunc(StateNetwork)
            .Description("The network you want to activate the policy version on (options are Staging "
                         "and Production)")},

@@ -45,7 +45,10 @@ const framework::TimeoutsOptions kTimeouts{
     .del = true,
     .descriptions = {{"create", "Optional configurable resource create timeout. By default it's 1h."},
                      {"update", "Optional configurable resource update timeout. By default it's 1h."},
-                     {"delete", "Optional configurable resource delete timeout. By default it's 1h."}}};
+                     {"delete", "Optional configurable resource delete timeout. By default it's 1h."}},
+    .defaults = {{"create", CASetActivationResourceConfig{}.activationTimeout},
+                 {"update", CASetActivationResourceConfig{}.activationTimeout},
+                 {"delete", CASetActivationResourceConfig{}.deleteTimeout}}};
 std::vector<framework::Attribute> TimeoutEntries() { return framework::TimeoutsAttribute(kTimeouts).attributes; }
 
 struct ActivationModel {

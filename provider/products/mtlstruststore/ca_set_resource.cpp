@@ -65,7 +65,9 @@ std::vector<framework::Attribute> CertificateAttributes() {
 }
 
 const framework::TimeoutsOptions kTimeouts{
-    .del = true, .descriptions = {{"delete", "Optional configurable resource delete timeout. By default it's 1h."}}};
+    .del = true,
+    .descriptions = {{"delete", "Optional configurable resource delete timeout. By default it's 1h."}},
+    .defaults = {{"delete", kDeleteTimeout}}};
 std::vector<framework::Attribute> DeleteTimeout() { return framework::TimeoutsAttribute(kTimeouts).attributes; }
 
 struct CASetModel {

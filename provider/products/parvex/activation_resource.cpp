@@ -32,10 +32,13 @@ framework::Attribute AlwaysTheTypeName(framework::Attribute a) {
       "Required by the terraform plugin testing framework, always set to `tivrak_parvex_activation`.");
 }
 std::vector<framework::Attribute> CreateUpdateTimeouts() {
-  return framework::TimeoutsAttribute({.create = true,
-                                       .update = true,
-                                       .descriptions = {{"create", "How long an activation may take (default 240m)."},
-                                                        {"update", "How long an activation may take (default 240m)."}}})
+  return framework::TimeoutsAttribute(
+             {.create = true,
+              .update = true,
+              .descriptions = {{"create", "How long an activation may take (default 240m)."},
+                               {"update", "How long an activation may take (default 240m)."}},
+              .defaults = {{"create", Timings{}.activation_timeout},
+                           {"update", Timings{}.activation_timeout}}})
       .attributes;
 }
 

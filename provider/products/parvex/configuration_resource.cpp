@@ -40,7 +40,9 @@ framework::Attribute ThresholdRules(framework::Attribute a) {
 }
 std::vector<framework::Attribute> DeleteTimeout() {
   return framework::TimeoutsAttribute(
-             {.del = true, .descriptions = {{"delete", "How long a deletion may take (default 120m)."}}})
+             {.del = true,
+              .descriptions = {{"delete", "How long a deletion may take (default 120m)."}},
+              .defaults = {{"delete", Timings{}.deletion_timeout}}})
       .attributes;
 }
 

@@ -16,6 +16,7 @@
 #include "provider/products/property/internal.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::property {
 
@@ -333,7 +334,8 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
            .ForceNew()
            .DiffSuppress(DiffSuppressEdgeHostname)
            .StateFunc(AppendDefaultSuffixToEdgeHostname)
-           .Validate(common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix}))
+           .Validate(sdk::Accepting({}, EdgeHostnameSuffixesText(),
+                                    common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix})))
            .Description("The edge hostname's domain name; \"edge.tivrak.net\" is appended when it ends in "
                         "none of the platform's edge hostname suffixes")},
       {"ttl",

@@ -1,5 +1,7 @@
 #include "provider/products/property/edgehostnames.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
@@ -75,6 +77,17 @@ EdgeHostnameParts SplitEdgeHostname(std::string_view name) {
     if (EndsWithSuffix(full, s)) return {full.substr(0, full.size() - s.size() - 1), std::string(s)};
   }
   return {full, ""};  // not reached: the name now ends in a suffix
+}
+
+std::string EdgeHostnameSuffixesText() {
+  std::string names;
+  for (size_t i = 0; i < kSuffixes.size(); ++i) {
+    names += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == kSuffixes.size() ? " and " : ", ", kSuffixes[i]);
+  }
+  return fmt::format(
+      "The platform's suffixes are {}; a name with any other ending, a mistyped suffix too, gets `.{}` added "
+      "after it.",
+      names, tumvel::kStandardTLSSuffix);
 }
 
 Status ValidateDomainPrefix(std::string_view name) {

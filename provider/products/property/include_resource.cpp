@@ -286,7 +286,7 @@ sdk::SchemaMap Schema() {
                    .Description("A descriptive name for the include")},
       {"rule_format", sdk::String()
                           .Required()
-                          .Validate(tf::AggregateValidations({tf::IsNotBlank, tf::ValidateRuleFormat}))
+                          .Validate(tf::AggregateValidations({tf::IsNotBlank, tf::ValidateRuleFormat()}))
                           .Description("Indicates the versioned set of features and criteria")},
       {"type",
        sdk::String()

@@ -115,7 +115,7 @@ sdk::SchemaMap Schema() {
        sdk::String()
            .Optional()
            .Computed()
-           .Validate(tf::ValidateRuleFormatAcceptLatest)
+           .Validate(tf::ValidateRuleFormatAcceptLatest())
            .Description("Specify the rule format version (defaults to latest version available when "
                         "created)")},
       {"rules", sdk::String()

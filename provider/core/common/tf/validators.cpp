@@ -1,10 +1,11 @@
 #include "provider/core/common/tf/validators.h"
 
+#include <fmt/format.h>
 #include <re2/re2.h>
 
-#include <fmt/format.h>
-
 #include "base/text.h"
+#include "tfplugin/sdk/facts.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::common::tf {
 
@@ -37,12 +38,25 @@ Diagnostics RuleFormat(const Val& v, bool accept_latest) {
   if (s == "latest") {
     if (accept_latest) return {};
     return Fail(fmt::format(
-        "\"rule_format\" 'latest' is not valid, must be of the form vYYYY-MM-DD (with a leading \"v\") see {}",
-        kRuleFormatDocURL));
+        "\"rule_format\" 'latest' is not valid, must be of the form {} (with a leading \"v\") see {}",
+        kRuleFormatForm, kRuleFormatDocURL));
   }
   if (s.empty() || re2::RE2::FullMatch(s, RuleFormatRE())) return {};
-  return Fail(fmt::format("\"rule_format\" must be of the form vYYYY-MM-DD (with a leading \"v\") see {}",
-                          kRuleFormatDocURL));
+  return Fail(fmt::format("\"rule_format\" must be of the form {} (with a leading \"v\") see {}",
+                          kRuleFormatForm, kRuleFormatDocURL));
+}
+
+sdk::ValidateDiagFunc RuleFormatValidator(bool accept_latest) {
+  return sdk::Accepting(
+      {},
+      fmt::format("A rule format's name, of the form `{}`{}.", kRuleFormatForm,
+                  accept_latest ? ", or `latest`" : ""),
+      [accept_latest](const Val& v, const value::AttributePath&) { return RuleFormat(v, accept_latest); });
+}
+
+const std::vector<std::string>& Networks() {
+  static const std::vector<std::string> kNetworks = {"production", "prod", "p", "staging", "stag", "s"};
+  return kNetworks;
 }
 
 // The existing-address rule: form first, then the domain asked of DNS.
@@ -118,13 +132,16 @@ Diagnostics IsNotBlank(const Val& v, const value::AttributePath&) {
   return {};
 }
 
-Diagnostics ValidateNetwork(const Val& v, const value::AttributePath&) {
-  if (v.kind() != Val::Kind::kString) return Fail("'network' value is not a string: " + v.ToString());
-  for (const char* n : {"production", "prod", "p", "staging", "stag", "s"}) {
-    if (EqualFold(v.String(), n)) return {};
-  }
-  return Fail(fmt::format(
-      "'{}' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'", v.String()));
+sdk::ValidateDiagFunc ValidateNetwork() {
+  return sdk::Accepting(Networks(), "In any letter case.", [](const Val& v, const value::AttributePath&) {
+    if (v.kind() != Val::Kind::kString) return Fail("'network' value is not a string: " + v.ToString());
+    for (const std::string& n : Networks()) {
+      if (EqualFold(v.String(), n)) return Diagnostics{};
+    }
+    return Fail(fmt::format(
+        "'{}' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'",
+        v.String()));
+  });
 }
 
 Diagnostics ValidateEmail(const Val& v, const value::AttributePath&) { return Email(v, *ProcessResolver()); }
@@ -133,19 +150,25 @@ sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> re
   return [resolver = std::move(resolver)](const Val& v, const value::AttributePath&) { return Email(v, *resolver); };
 }
 
-Diagnostics ValidateRuleFormat(const Val& v, const value::AttributePath&) { return RuleFormat(v, false); }
+sdk::ValidateDiagFunc ValidateRuleFormat() { return RuleFormatValidator(false); }
 
-Diagnostics ValidateRuleFormatAcceptLatest(const Val& v, const value::AttributePath&) { return RuleFormat(v, true); }
+sdk::ValidateDiagFunc ValidateRuleFormatAcceptLatest() { return RuleFormatValidator(true); }
 
 sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed) {
-  return [allowed = std::move(allowed)](const Val& v, const value::AttributePath& path) -> Diagnostics {
-    std::string name = LastAttributeName(path);
-    if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", name));
-    for (const std::string& a : allowed) {
-      if (a == v.String()) return {};
-    }
-    return Fail(fmt::format("expected {} to be one of ['{}'], got {}", name, Join(allowed, "', '"), v.String()));
-  };
+  std::vector<std::string> shown = allowed;
+  return sdk::Accepting(
+      std::move(shown), "",
+      [allowed = std::move(allowed)](const Val& v, const value::AttributePath& path) -> Diagnostics {
+        std::string name = LastAttributeName(path);
+        if (v.kind() != Val::Kind::kString) {
+          return Fail(fmt::format("expected type of {} to be string", name));
+        }
+        for (const std::string& a : allowed) {
+          if (a == v.String()) return {};
+        }
+        return Fail(
+            fmt::format("expected {} to be one of ['{}'], got {}", name, Join(allowed, "', '"), v.String()));
+      });
 }
 
 sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum) {
@@ -159,11 +182,20 @@ sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum) {
 }
 
 sdk::ValidateDiagFunc AggregateValidations(std::vector<sdk::ValidateDiagFunc> validators) {
-  return [validators = std::move(validators)](const Val& v, const value::AttributePath& path) {
+  std::vector<std::string> values;
+  std::string more;
+  for (const auto& f : validators) {
+    for (std::string& a : sdk::AllowedValues(f)) values.push_back(std::move(a));
+    if (std::string t = sdk::AcceptedText(f); !t.empty()) more += (more.empty() ? "" : " ") + t;
+  }
+  sdk::ValidateDiagFunc all = [validators = std::move(validators)](const Val& v,
+                                                                   const value::AttributePath& path) {
     Diagnostics out;
     for (const auto& f : validators) out.Append(f(v, path));
     return out;
   };
+  if (values.empty() && more.empty()) return all;
+  return sdk::Accepting(std::move(values), std::move(more), std::move(all));
 }
 
 }  // namespace tivrak::provider::common::tf

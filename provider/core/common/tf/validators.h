@@ -17,13 +17,14 @@ inline constexpr std::string_view kRuleFormatDocURL =
     "https://docs.tivrak.com/property-configuration/rule-formats";
 // "^v[0-9]{4}-[0-9]{2}-[0-9]{2}$": the shape only, so month 13 passes.
 inline constexpr std::string_view kRuleFormatPattern = "^v[0-9]{4}-[0-9]{2}-[0-9]{2}$";
+// The shape as the messages and the reference pages name it.
+inline constexpr std::string_view kRuleFormatForm = "vYYYY-MM-DD";
 
 // A missing value, "", 0, false or an empty collection: "provided value cannot be blank".
 tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // One of production, prod, p, staging, stag, s in any letter case.
-tfplugin::sdk::Diagnostics ValidateNetwork(const tfplugin::sdk::Val& v,
-                                           const tfplugin::value::AttributePath& path);
+tfplugin::sdk::ValidateDiagFunc ValidateNetwork();
 // Present ("cannot be blank"), of address form and with a domain that DNS knows as a mail
 // exchange or an address ("must be a valid email address"). When DNS cannot be reached in time
 // the address passes with a warning, since plans also run without DNS.
@@ -31,15 +32,15 @@ tfplugin::sdk::Diagnostics ValidateEmail(const tfplugin::sdk::Val& v,
                                          const tfplugin::value::AttributePath& path);
 // The same over a resolver of the caller's choice.
 tfplugin::sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver);
-tfplugin::sdk::Diagnostics ValidateRuleFormat(const tfplugin::sdk::Val& v,
-                                              const tfplugin::value::AttributePath& path);
+// A rule format's name of the form vYYYY-MM-DD, or empty.
+tfplugin::sdk::ValidateDiagFunc ValidateRuleFormat();
 // As ValidateRuleFormat, and "latest" passes too.
-tfplugin::sdk::Diagnostics ValidateRuleFormatAcceptLatest(const tfplugin::sdk::Val& v,
-                                                          const tfplugin::value::AttributePath& path);
+tfplugin::sdk::ValidateDiagFunc ValidateRuleFormatAcceptLatest();
 // Exact, case-sensitive membership; the message names the last attribute step of the path.
 tfplugin::sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed);
 tfplugin::sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum);
-// Every validator in order, all diagnostics joined.
+// Every validator in order, all diagnostics joined; it accepts what its validators say they accept
+// (sdk::AllowedValues, sdk::AcceptedText), together.
 tfplugin::sdk::ValidateDiagFunc AggregateValidations(std::vector<tfplugin::sdk::ValidateDiagFunc> validators);
 
 }  // namespace tivrak::provider::common::tf

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "tfplugin/sdk/facts.h"
+
 namespace tivrak::provider::common::tf {
 
 namespace sdk = tfplugin::sdk;
@@ -38,10 +40,11 @@ TEST(IsNotBlankTest, Table) {
 }
 
 TEST(ValidateNetworkTest, Table) {
-  for (const char* ok : {"Staging", "P", "prod", "PRODUCTION", "s", "stag"}) EXPECT_EQ(Only(ValidateNetwork(ok, kPath)), "");
-  EXPECT_EQ(Only(ValidateNetwork("prd", kPath)),
+  const sdk::ValidateDiagFunc f = ValidateNetwork();
+  for (const char* ok : {"Staging", "P", "prod", "PRODUCTION", "s", "stag"}) EXPECT_EQ(Only(f(ok, kPath)), "");
+  EXPECT_EQ(Only(f("prd", kPath)),
             "'prd' is an invalid network value: should be 'production', 'prod', 'p', 'staging', 'stag' or 's'");
-  EXPECT_EQ(Only(ValidateNetwork(Val(3), kPath)), "'network' value is not a string: 3");
+  EXPECT_EQ(Only(f(Val(3), kPath)), "'network' value is not a string: 3");
 }
 
 TEST(ValidateRuleFormatTest, Table) {
@@ -62,8 +65,8 @@ TEST(ValidateRuleFormatTest, Table) {
       {Val(1), "expected string, got int", "expected string, got int"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Only(ValidateRuleFormat(c.v, kPath)), c.strict) << c.v.ToString();
-    EXPECT_EQ(Only(ValidateRuleFormatAcceptLatest(c.v, kPath)), c.accept_latest) << c.v.ToString();
+    EXPECT_EQ(Only(ValidateRuleFormat()(c.v, kPath)), c.strict) << c.v.ToString();
+    EXPECT_EQ(Only(ValidateRuleFormatAcceptLatest()(c.v, kPath)), c.accept_latest) << c.v.ToString();
   }
 }
 
@@ -84,13 +87,39 @@ TEST(ValidateMapMinimalLengthTest, Table) {
 }
 
 TEST(AggregateValidationsTest, RunsAllInOrder) {
-  auto f = AggregateValidations({ValidateStringInSlice({"a"}), IsNotBlank, ValidateNetwork});
+  auto f = AggregateValidations({ValidateStringInSlice({"a"}), IsNotBlank, ValidateNetwork()});
   sdk::Diagnostics d = f("", kPath);
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0].summary, "expected mode to be one of ['a'], got ");
   EXPECT_EQ(d[1].summary, "provided value cannot be blank");
   EXPECT_EQ(d[2].summary.rfind("'' is an invalid network value", 0), 0u);
   EXPECT_TRUE(AggregateValidations({})("x", kPath).empty());
+}
+
+// What each check accepts is read back from it, also through an aggregate of checks.
+TEST(AcceptedValuesTest, TheChecksSayWhatTheyTake) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    sdk::ValidateDiagFunc f;
+    V values;
+    std::string more;
+  } cases[] = {
+      {"in slice", ValidateStringInSlice({"a", "b"}), {"a", "b"}, ""},
+      {"network", ValidateNetwork(), {"production", "prod", "p", "staging", "stag", "s"}, "In any letter case."},
+      {"rule format", ValidateRuleFormat(), {}, "A rule format's name, of the form `vYYYY-MM-DD`."},
+      {"rule format or latest", ValidateRuleFormatAcceptLatest(), {}, "A rule format's name, of the form `vYYYY-MM-DD`, or `latest`."},
+      {"aggregate", AggregateValidations({IsNotBlank, ValidateRuleFormat()}), {}, "A rule format's name, of the form `vYYYY-MM-DD`."},
+      {"aggregate of two", AggregateValidations({ValidateStringInSlice({"x"}), ValidateNetwork()}),
+       {"x", "production", "prod", "p", "staging", "stag", "s"}, "In any letter case."},
+      {"nothing said", AggregateValidations({IsNotBlank}), {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sdk::AllowedValues(c.f), c.values) << c.name;
+    EXPECT_EQ(sdk::AcceptedText(c.f), c.more) << c.name;
+  }
+  // An aggregate that says what it takes still runs every check.
+  EXPECT_EQ(Only(AggregateValidations({IsNotBlank, ValidateRuleFormat()})("", kPath)), "provided value cannot be blank");
 }
 
 // Answers from a table of domains; records every question.

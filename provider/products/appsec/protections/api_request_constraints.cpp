@@ -125,7 +125,7 @@ sdk::Resource ApiRequestConstraintsResource() {
                  {"action",
                   sdk::String()
                       .Required()
-                      .Validate(ValidateActions)
+                      .Validate(ValidateActions())
                       .Description("Action to be taken when the API request constraint is triggered")}},
       .create = schemamap::ThenRead(Create, read),
       .read = read,

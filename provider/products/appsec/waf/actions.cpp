@@ -84,7 +84,7 @@ struct Member {
 };
 
 ChildAction FirewallAction(const Member& m) {
-  sdk::Schema action = sdk::String().Validate(ValidateActions).Description(m.action_text);
+  sdk::Schema action = sdk::String().Validate(ValidateActions()).Description(m.action_text);
   action = m.action_computed ? std::move(action).Optional().Computed() : std::move(action).Required();
   ChildAction a{
       .name = m.name,

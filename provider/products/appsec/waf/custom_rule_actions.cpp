@@ -92,7 +92,7 @@ sdk::Resource CustomRuleActionResource() {
                       "Unique identifier of the custom rule whose action is being modified")},
                  {"custom_rule_action", sdk::String()
                                             .Required()
-                                            .Validate(ValidateActions)
+                                            .Validate(ValidateActions())
                                             .Description("Action to be taken when the custom rule is invoked")}},
       .create = schemamap::ThenRead(Create, read),
       .read = read,

@@ -51,7 +51,7 @@ settings::Built BoxOf(Box b) {
                 {"penalty_box_action",
                  sdk::String()
                      .Required()
-                     .Validate(ValidateActions)
+                     .Validate(ValidateActions())
                      .Description("The action to be taken when the penalty box is triggered")}},
       .input = [send](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(bool enabled, OptionalBool(d, "penalty_box_protection"));

@@ -1,0 +1,32 @@
+// Text helpers the page writers share: trimming the texts the schema gives and indenting the
+// later lines of a list item.
+#pragma once
+
+#include <string>
+
+namespace tivrak::docsgen {
+
+// Without trailing (TrimEnd) or leading and trailing (Trim) spaces, tabs and line ends.
+inline std::string TrimEnd(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+inline std::string Trim(std::string s) {
+  s = TrimEnd(std::move(s));
+  size_t i = 0;
+  while (i < s.size() && (s[i] == '\n' || s[i] == ' ' || s[i] == '\r' || s[i] == '\t')) ++i;
+  return s.substr(i);
+}
+
+// Later lines of a text that continues a list item are indented under it.
+inline std::string IndentContinuation(const std::string& s, const std::string& indent) {
+  std::string out;
+  for (char c : s) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+}  // namespace tivrak::docsgen
