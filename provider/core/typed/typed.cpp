@@ -144,6 +144,8 @@ bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostic
   return true;
 }
 
+Status Core::Deleted(const Status& st) const { return common::gone::Deleted(st, info_.gone); }
+
 void Core::Removed(Op& op, Step step, const value::Value& known) const {
   auto [summary, detail] = *op.removal_;
   if (step == Step::kRead) {

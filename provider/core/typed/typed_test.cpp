@@ -72,7 +72,8 @@ class FakeThings final : public Things {
   Status Delete(const Context&, int64_t id) override {
     std::lock_guard lock(mu_);
     if (!refuse.empty()) return Error::New(refuse);
-    things_.erase(id);
+    if (vanish_before_delete) things_.erase(id);
+    if (things_.erase(id) == 0) return Errorf("delete thing {}: {}", id, ErrThingNotFound);
     return Ok();
   }
   Result<std::vector<Thing>> List(const Context&) override {
@@ -113,6 +114,10 @@ class FakeThings final : public Things {
   std::map<int64_t, Thing> things_;
   int64_t next_ = 7;
   std::string refuse, refuse_reads;
+
+ public:
+  // Someone else deletes the thing between the refresh and the delete.
+  bool vanish_before_delete = false;
 };
 
 // ---- a resource and a data source on the base ----
@@ -460,6 +465,18 @@ TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {
   auto destroy = d->Destroy(Config("abc"));
   EXPECT_TRUE(destroy.HasError("Unable to delete Thing")) << destroy.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value());
+}
+
+// Deleted elsewhere after the refresh read it: the delete finds nothing to delete, which is what it
+// wanted, so the destroy succeeds and the state is empty (a refused delete keeps it, above).
+TEST_F(TypedBaseTest, ADeleteThatFindsTheThingGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config("abc")).ok());
+  api_->vanish_before_delete = true;
+  auto destroy = d->Destroy(Config("abc"));
+  ASSERT_TRUE(destroy.ok()) << destroy.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  EXPECT_EQ(api_->Count(), 0u);
 }
 
 // A step that keeps its model stores what reached the platform although it failed.
