@@ -92,7 +92,9 @@ class Op {
   tfplugin::framework::Diagnostics& diagnostics() { return *diags_; }
   Error AddError(std::string summary, std::string detail = {},
                  std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
-  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail.
+  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail. In a
+  // delete, an error matching the type's `gone` is handed back unreported instead: the object is
+  // gone already, and the base takes the delete as done.
   Error AddAPIError(std::string summary, const Error& err);
   void AddWarning(std::string summary, std::string detail = {},
                   std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
@@ -125,6 +127,7 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
+  const std::vector<Error>* deleting_gone_ = nullptr;  // the type's `gone`, in a delete
   std::optional<std::pair<std::string, std::string>> removal_;  // summary, detail
   std::function<void(const std::string&)> progress_;
 };

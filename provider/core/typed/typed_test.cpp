@@ -218,6 +218,7 @@ framework::ResourceFactory DefaultedThingResource() {
       .type_name = "tivrak_defaulted_thing",
       .name = "Defaulted thing",
       .identity = {"id"},
+      .gone = {ErrThingNotFound},
       .schema =
           [] {
             auto attrs = ThingAttributes();
@@ -238,7 +239,12 @@ framework::ResourceFactory DefaultedThingResource() {
         m.detail = DetailModel{Int64::Known(t.size)};
         return Ok();
       },
-      .delete_ = [](Op&, const ThingModel&) -> Status { return Ok(); },
+      // Reports its own failure, as deletes that word it do.
+      .delete_ = [](Op& op, const ThingModel& m) -> Status {
+        Status st = op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64());
+        if (!st.ok()) return op.AddAPIError("Deleting thing failed", st.error());
+        return Ok();
+      },
   });
 }
 
@@ -468,15 +474,43 @@ TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {
 }
 
 // Deleted elsewhere after the refresh read it: the delete finds nothing to delete, which is what it
-// wanted, so the destroy succeeds and the state is empty (a refused delete keeps it, above).
-TEST_F(TypedBaseTest, ADeleteThatFindsTheThingGoneSucceeds) {
-  auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(Config("abc")).ok());
-  api_->vanish_before_delete = true;
-  auto destroy = d->Destroy(Config("abc"));
-  ASSERT_TRUE(destroy.ok()) << destroy.Report();
-  EXPECT_FALSE(d->StateValue(kAddr).has_value());
-  EXPECT_EQ(api_->Count(), 0u);
+// wanted, so the destroy succeeds, whether the delete passes the error on or reports it in words
+// of its own; a refused delete keeps the thing in state.
+TEST_F(TypedBaseTest, ADeleteThatFindsTheThingGoneSucceedsAnotherFailureKeepsIt) {
+  struct Case {
+    const char* type;
+    bool vanish;
+    std::string refuse, error;
+  };
+  const std::vector<Case> cases = {
+      {"tivrak_thing", true, "", ""},
+      {"tivrak_defaulted_thing", true, "", ""},
+      {"tivrak_thing", false, "locked", "Unable to delete Thing"},
+      {"tivrak_defaulted_thing", false, "locked", "Deleting thing failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.vanish ? " gone" : " refused"));
+    const std::string addr = std::string(c.type) + ".t";
+    const std::string cfg =
+        R"({"provider":{"tivrak":{}},"resource":{")" + std::string(c.type) + R"(":{"t":{"name":"abc"}}}})";
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    api_->vanish_before_delete = c.vanish;
+    api_->Refuse(c.refuse);
+    auto destroy = d->Destroy(cfg);
+    api_->vanish_before_delete = false;
+    api_->Refuse("");
+    if (c.error.empty()) {
+      ASSERT_TRUE(destroy.ok()) << destroy.Report();
+      EXPECT_FALSE(d->StateValue(addr).has_value());
+    } else {
+      EXPECT_TRUE(destroy.HasError(c.error)) << destroy.Report();
+      EXPECT_TRUE(destroy.HasError("locked")) << destroy.Report();
+      EXPECT_TRUE(d->StateValue(addr).has_value());
+      ASSERT_TRUE(d->Destroy(cfg).ok());
+    }
+    EXPECT_EQ(api_->Count(), 0u);
+  }
 }
 
 // A step that keeps its model stores what reached the platform although it failed.
