@@ -898,11 +898,16 @@ TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
     };
   };
   const std::string below = "/appsec/v1/configs/{}/.+";
-  const json target = {{"type", "website"},        {"hostnames", {"a.example.com"}},
-                       {"filePaths", {"/*"}},      {"isNegativeFileExtensionMatch", false},
-                       {"isNegativePathMatch", false}, {"securityPolicy", {{"policyId", "P1"}}},
+  const json target = {{"type", "website"},
+                       {"hostnames", {"a.example.com"}},
+                       {"filePaths", {"/*"}},
+                       {"isNegativeFileExtensionMatch", false},
+                       {"isNegativePathMatch", false},
+                       {"securityPolicy", {{"policyId", "P1"}}},
                        {"sequence", 0}};
-  const json siem = {{"enable_siem", true}, {"enable_for_all_policies", false}, {"security_policy_ids", {"P1"}},
+  const json siem = {{"enable_siem", true},
+                     {"enable_for_all_policies", false},
+                     {"security_policy_ids", {"P1"}},
                      {"siem_id", 2}};
   const auto with_config = [](json b) {
     return [b](int64_t id) {
@@ -915,7 +920,8 @@ TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
       {"tivrak_appsec_configuration",
        [](int64_t) { return ConfigurationBody("made here", {"b.example.com"}); }, "DELETE",
        "/appsec/v1/configs/[0-9]+"},
-      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE", below},
+      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE",
+       below},
       {"tivrak_appsec_match_target", with_config({{"match_target", target.dump()}}), "DELETE", below},
       {"tivrak_appsec_siem_settings", with_config(siem), "PUT", below},
       {"tivrak_appsec_ip_geo", on_policy({{"mode", "block"}}), "PUT", below},
@@ -923,19 +929,20 @@ TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
       {"tivrak_appsec_waf_protection", on_policy({{"enabled", true}}), "PUT", below},
       {"tivrak_appsec_api_request_constraints", on_policy({{"action", "alert"}}), "PUT", below},
       {"tivrak_appsec_custom_rule",
-       with_config({{"custom_rule", json{{"name", "bots"},
-                                         {"conditions", {{{"type", "pathMatch"}, {"positiveMatch", true},
-                                                          {"value", {"/admin"}}}}},
-                                         {"operation", "AND"}}
-                                        .dump()}}),
+       with_config(
+           {{"custom_rule",
+             json{{"name", "bots"},
+                  {"conditions", {{{"type", "pathMatch"}, {"positiveMatch", true}, {"value", {"/admin"}}}}},
+                  {"operation", "AND"}}
+                 .dump()}}),
        "DELETE", below},
       {"tivrak_appsec_activations", [](int64_t id) { return ActivationBody(id, 1); }, "POST",
        "/appsec/v1/activations"},
-      {"tivrak_appsec_security_policy_protections", [](int64_t id) { return Protections(id, "P1", true); }, "PUT",
-       below},
+      {"tivrak_appsec_security_policy_protections", [](int64_t id) { return Protections(id, "P1", true); },
+       "PUT", below},
       {"tivrak_appsec_siem_settings", with_config(siem), "PUT", below, 403},
-      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE", below,
-       500},
+      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE",
+       below, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " answered " + std::to_string(c.status));

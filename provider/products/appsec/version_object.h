@@ -255,10 +255,10 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   if (o->remove || o->forgotten) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());
-    r.delete_ = schemamap::RunDelete(std::move(gone), [o, make](const Context& ctx, sdk::ResourceData& d,
-                                                                const sdk::Meta& meta) {
-      return vo::Delete(*o, make, ctx, d, meta);
-    });
+    r.delete_ = schemamap::RunDelete(
+        std::move(gone), [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+          return vo::Delete(*o, make, ctx, d, meta);
+        });
   } else {
     r.delete_ = Forget();
   }

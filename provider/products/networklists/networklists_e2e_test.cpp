@@ -207,8 +207,10 @@ TEST_P(NetworkListsE2E, AFailedDeleteKeepsTheList) {
 TEST_P(NetworkListsE2E, ADestroyWhoseObjectIsGoneSucceeds) {
   const std::string id = api_->AddList({.name = "watched", .type = "IP", .elements = {"1.1.1.1"}});
   const std::string sub = "tivrak_networklist_subscription.s";
-  const std::string sub_cfg =
-      Config().Resource("tivrak_networklist_subscription", "s", {{"recipients", {"a@example.com"}}, {"network_list", {id}}}).str();
+  const std::string sub_cfg = Config()
+                                  .Resource("tivrak_networklist_subscription", "s",
+                                            {{"recipients", {"a@example.com"}}, {"network_list", {id}}})
+                                  .str();
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(sub_cfg).ok());
   fp_.Expect("POST", "/network-list/v2/notifications/unsubscribe")
