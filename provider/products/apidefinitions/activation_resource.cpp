@@ -263,7 +263,7 @@ Status StartWithRetries(const Context& ctx, const std::function<Status()>& call,
     logger->Debug(fmt::format("starting {}", what));
     Status st = call();
     if (st.ok()) return Ok();
-    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, Text{st.error()});
+    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, st.error());
     logger->Debug(fmt::format("retrying {}", what));
     if (Status slept = ctx.Sleep(wait); !slept.ok()) return Errorf("{} context terminated: {}", what, slept.error());
     wait = std::min(wait * 2, Duration(kMaxRetryWait));
@@ -284,10 +284,11 @@ Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endp
     Status st = StartWithRetries(
         op.ctx, [&] { return StatusOf(client.DeactivateVersion(op.ctx, req)); }, settings.activation_retry,
         "deactivation");
+    // A 404 (the API is gone, nothing is left active) ends the delete as done.
     if (!st.ok()) {
-      return op.AddError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
-                                                                : "Deactivation on Production Failed",
-                         st.error().Message());
+      return op.AddAPIError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
+                                                                   : "Deactivation on Production Failed",
+                            st.error());
     }
     deactivated.push_back(network);
   }

@@ -373,7 +373,7 @@ Status Delete(schemamap::Op& op) {
   Status st = ClientOf(op.meta)->RemoveUser(op.ctx, {op.d.Id()});
   if (!st.ok()) {
     op.log().Error("could not remove user", "error", st.error().Message());
-    return Errorf("could not remove user: {}", st.error().Message());
+    return Errorf("could not remove user: {}", st.error());
   }
   return Ok();
 }
