@@ -33,13 +33,6 @@ sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Err
   return Fail(std::string(summary), why.Message());
 }
 
-bool DeletedAlready(const Operation& op, sdk::ResourceData& d, const Error& err) {
-  if (!Is(err, apiclient::sarn::ErrNotFound)) return false;
-  op.log->Warnf("{} not found or appears to already be deleted.", d.Id());
-  d.SetId("");
-  return true;
-}
-
 std::optional<sdk::Diagnostics> Refused(const Operation& op,
                                         const std::optional<apiclient::sarn::ResponseStatus>& status) {
   const std::string* why = Denied(status);

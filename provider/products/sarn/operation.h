@@ -64,9 +64,6 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
 
 // Logs "<summary>: <why>" at error level; the diagnostic `summary` with the text of `why` as detail.
 tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why);
-// Whether a delete's call failed because the object, or the domain it lives in, is gone (404):
-// what destroy asked for holds, so the object leaves state (logged, no diagnostic).
-bool DeletedAlready(const Operation& op, tfplugin::sdk::ResourceData& d, const Error& err);
 // A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
 // it accepted the write.
 std::optional<tfplugin::sdk::Diagnostics> Refused(

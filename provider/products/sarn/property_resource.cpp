@@ -649,7 +649,6 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const ObjectID id = std::get<ObjectID>(parsed);
   Result<P> held = op.client->GetProperty(op.ctx, {id.domain, id.name});
-  if (!held.ok() && DeletedAlready(op, d, held.error())) return {};
   if (!held.ok()) {
     op.log->Errorf("Property read error: {}", held.error().Message());
     return Fail(fmt::format("property read error: {}", held.error().Message()));
@@ -698,14 +697,12 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const ObjectID id = std::get<ObjectID>(parsed);
   Result<P> held = op.client->GetProperty(op.ctx, {id.domain, id.name});
-  if (!held.ok() && DeletedAlready(op, d, held.error())) return {};
   if (!held.ok()) {
     op.log->Errorf("Property read error: {}", held.error().Message());
     return Fail(fmt::format("property read error: {}", held.error().Message()));
   }
   op.log->Debugf("Deleting Property: {}", Redacted(*held));
   Result<api::DeletePropertyResponse> deleted = op.client->DeleteProperty(op.ctx, {id.domain, id.name});
-  if (!deleted.ok() && DeletedAlready(op, d, deleted.error())) return {};
   if (!deleted.ok()) {
     op.log->Errorf("Property delete error: {}", deleted.error().Message());
     return Fail(fmt::format("property delete error: {}", deleted.error().Message()));
