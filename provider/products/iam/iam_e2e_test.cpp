@@ -777,13 +777,18 @@ TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
   };
   const std::vector<Case> cases = {
       {"tivrak_iam_user", UserBody(), [&](const std::string& id) { return api_->RemoveUser(id); }},
-      {"tivrak_iam_group", {{"name", "team"}, {"parent_group_id", root}},
+      {"tivrak_iam_group",
+       {{"name", "team"}, {"parent_group_id", root}},
        [&](const std::string& id) { return api_->RemoveGroup(std::stoll(id)); }},
-      {"tivrak_iam_role", {{"name", "auditors"}, {"description", "read only"}, {"granted_roles", {12}}},
+      {"tivrak_iam_role",
+       {{"name", "auditors"}, {"description", "read only"}, {"granted_roles", {12}}},
        [&](const std::string& id) { return api_->RemoveRole(std::stoll(id)); }},
-      {"tivrak_iam_cidr_block", {{"cidr_block", "10.0.0.0/24"}, {"enabled", true}},
-       [&](const std::string& id) { return api_->RemoveCIDRBlock(std::stoll(id)); }, "cidr_block_id"},
-      {"tivrak_iam_api_client", ClientBody(), [&](const std::string& id) { return api_->RemoveAPIClient(id); }},
+      {"tivrak_iam_cidr_block",
+       {{"cidr_block", "10.0.0.0/24"}, {"enabled", true}},
+       [&](const std::string& id) { return api_->RemoveCIDRBlock(std::stoll(id)); },
+       "cidr_block_id"},
+      {"tivrak_iam_api_client", ClientBody(),
+       [&](const std::string& id) { return api_->RemoveAPIClient(id); }},
   };
   tfdriver::PlanOptions no_refresh;
   no_refresh.refresh = false;
@@ -804,14 +809,18 @@ TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
   const std::string cfg = ClientConfig();
   ASSERT_TRUE(d->Apply(cfg).ok());
   const std::string client = d->StateString("tivrak_iam_api_client.a", "client_id");
-  fp_.ExpectMatching("POST", "/identity-management/v3/api-clients/" + client + "/credentials/[0-9]+/deactivate")
+  fp_.ExpectMatching("POST",
+                     "/identity-management/v3/api-clients/" + client + "/credentials/[0-9]+/deactivate")
       .Reply(404, R"({"title":"Not Found","detail":"credential not found"})")
       .Times(1);
   auto destroyed = d->Destroy(cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->APIClient(client).has_value()) << "the client is deleted, not orphaned";
 
-  const std::string block = Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.9.0.0/24"}, {"enabled", true}}).str();
+  const std::string block =
+      Config()
+          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.9.0.0/24"}, {"enabled", true}})
+          .str();
   ASSERT_TRUE(d->Apply(block).ok());
   fp_.ExpectMatching("DELETE", "/identity-management/v3/user-admin/ip-acl/allowlist/[0-9]+")
       .Reply(403, R"({"title":"Forbidden","detail":"not allowed here"})")
