@@ -364,7 +364,8 @@ TEST_P(APIDefinitionsE2E, ADeleteThatFindsTheAPIGoneSucceeds) {
     const std::string cfg = ActivationConfig(id, 1, true);
     ASSERT_TRUE(d->Apply(cfg).ok());
     fp_.Expect("POST", "/api-definitions/v2/endpoints/" + std::to_string(id) + "/versions/1/deactivate")
-        .Reply(status, R"({"title":"Refused","detail":"no such endpoint","status":)" + std::to_string(status) + "}")
+        .Reply(status,
+               R"({"title":"Refused","detail":"no such endpoint","status":)" + std::to_string(status) + "}")
         .Times(1);
     auto destroyed = d->Destroy(cfg);
     EXPECT_EQ(destroyed.ok(), status == 404) << destroyed.Report();

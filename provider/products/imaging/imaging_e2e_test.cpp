@@ -305,10 +305,11 @@ TEST_P(PolicySetE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
   EXPECT_FALSE(d->StateValue(kImage).has_value());
   EXPECT_FALSE(api_->HasPolicy(set, "production", "hero")) << "the other network is still deleted";
 
-  const std::string cfg = Config()
-                              .Resource("tivrak_imaging_policy_set", "s",
-                                        {{"contract_id", "C-1"}, {"name", "gone"}, {"region", "EMEA"}, {"type", "IMAGE"}})
-                              .str();
+  const std::string cfg =
+      Config()
+          .Resource("tivrak_imaging_policy_set", "s",
+                    {{"contract_id", "C-1"}, {"name", "gone"}, {"region", "EMEA"}, {"type", "IMAGE"}})
+          .str();
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->RemoveSet(d->StateString(kSet, "id"));
   auto removed = d->Apply(Config().str(), no_refresh);

@@ -429,7 +429,8 @@ TEST_P(LarkflowE2E, ADeleteThatFindsTheStreamGoneSucceeds) {
   EXPECT_FALSE(d->StateValue(kStream).has_value());
 
   ASSERT_TRUE(d->Apply(cfg).ok());
-  fp_.Expect("POST", "/larkflow-config-api/v3/log/cdn/streams/" + std::to_string(StreamID(*d)) + "/deactivate")
+  fp_.Expect("POST",
+             "/larkflow-config-api/v3/log/cdn/streams/" + std::to_string(StreamID(*d)) + "/deactivate")
       .Reply(404, R"({"type":"not-found","title":"Not Found","status":404})")
       .Times(1);
   auto deactivated = d->Destroy(cfg);

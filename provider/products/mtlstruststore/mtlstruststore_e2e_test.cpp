@@ -338,8 +338,9 @@ TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
 
   ASSERT_TRUE(d->Apply(CASet(SetBody("other-ca", {Cert("BBBB")}))).ok());
   fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + d->StateString(kS, "id"))
-      .Reply(404, R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found",)"
-                  R"("status":404})")
+      .Reply(404,
+             R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found",)"
+             R"("status":404})")
       .Times(1);
   auto deleted = d->Apply(Config().str(), no_refresh);
   ASSERT_TRUE(deleted.ok()) << deleted.Report();
