@@ -87,6 +87,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // written to the platform.
   std::vector<std::string> WritesSince(size_t from) const;
   void ExpectEmptyPlan(tfdriver::Driver& d, const std::string& cfg);
+  // Destroys what `d` holds without a refresh first, so each delete meets what the platform holds
+  // now (an object removed on the fake) instead of the refresh removing it from state.
+  static tfdriver::RunResult DestroyWithoutRefresh(tfdriver::Driver& d);
   // terraform plan -detailed-exitcode finds no change.
   void ExpectEmptyPlan(tfcli::Runner& tf, const std::string& hcl);
   // A value an update gives anew (`attr` of `address`) reaches an object whose text attribute

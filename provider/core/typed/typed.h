@@ -127,7 +127,7 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
-  const std::vector<Error>* deleting_gone_ = nullptr;  // the type's `gone`, in a delete
+  const std::vector<Error>* deleting_gone_ = nullptr;           // the type's `gone`, in a delete
   std::optional<std::pair<std::string, std::string>> removal_;  // summary, detail
   std::function<void(const std::string&)> progress_;
 };

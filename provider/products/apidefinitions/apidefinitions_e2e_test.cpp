@@ -328,8 +328,6 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) 
 // 404 itself and succeeds. An API that goes between the look-up and the deactivation is deactivated
 // already; a refused deactivation fails and keeps the activation.
 TEST_P(APIDefinitionsE2E, ADeleteThatFindsTheAPIGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   const auto made = [&] { return api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5); };
   const std::vector<std::pair<const char*, std::function<std::string(int64_t)>>> cases = {
       {kActivation, [](int64_t id) { return ActivationConfig(id, 1, true); }},
@@ -345,7 +343,7 @@ TEST_P(APIDefinitionsE2E, ADeleteThatFindsTheAPIGoneSucceeds) {
     auto created = d->Apply(cfg(id));
     ASSERT_TRUE(created.ok()) << created.Report();
     api_->RemoveAPI(id);
-    auto destroyed = d->Apply(Config().str(), no_refresh);
+    auto destroyed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(addr).has_value());
   }
@@ -353,7 +351,7 @@ TEST_P(APIDefinitionsE2E, ADeleteThatFindsTheAPIGoneSucceeds) {
     auto d = NewDriver();
     ASSERT_TRUE(d->Apply(APIConfig(Document("gone"))).ok());
     api_->RemoveAPI(Int(*d, kAPI, "id"));
-    auto destroyed = d->Apply(Config().str(), no_refresh);
+    auto destroyed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(kAPI).has_value());
   }

@@ -257,9 +257,7 @@ TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceeds) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Cfg(KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt))).ok());
   api_->RemoveKey(KeyID(*d));
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto destroyed = d->Apply(Config().str(), no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();

@@ -98,7 +98,7 @@ Status Read(Op& op, KeyModel& m) {
   m.access_key_name = String::Known(got->AccessKeyName);
   m.access_key_uid = Int64::Known(got->AccessKeyUID);
   auto versions = client->ListAccessKeyVersions(op.ctx, {got->AccessKeyUID});
-  if (!versions.ok()) return op.AddAPIError("list access key versions failed", versions.error());
+  if (!versions.ok()) return op.AddError("list access key versions failed", versions.error().Message());
   PopulateFromVersions(m, versions->AccessKeyVersions);
   SetupPrimaryGUID(m);
   return Ok();

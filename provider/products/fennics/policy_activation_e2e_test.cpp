@@ -144,14 +144,12 @@ TEST_P(PolicyActivationE2E, OlderPolicyOnBothNetworksRetriedUpdatedAndDestroyed)
 // The policy removed outside Terraform, then destroyed without a refresh: nothing is left active,
 // so the deactivation succeeds on either API.
 TEST_P(PolicyActivationE2E, ADeactivationThatFindsThePolicyGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   for (const Generation& g : Generations()) {
     SCOPED_TRACE(g.shared ? "shared" : "older");
     auto d = NewDriver();
     ASSERT_TRUE(d->Apply(ActivationOf(g)).ok());
     api_->RemovePolicy(PolicyOf(g));
-    auto destroyed = d->Apply(Config().str(), no_refresh);
+    auto destroyed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(std::string(kType) + ".staging").has_value());
   }

@@ -790,8 +790,6 @@ TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
       {"tivrak_iam_api_client", ClientBody(),
        [&](const std::string& id) { return api_->RemoveAPIClient(id); }},
   };
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::string addr = std::string(c.type) + ".x";
@@ -799,7 +797,7 @@ TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
     auto created = d->Apply(Config().Resource(c.type, "x", c.body).str());
     ASSERT_TRUE(created.ok()) << created.Report();
     ASSERT_TRUE(c.remove(Text(*d, addr, c.id)));
-    auto destroyed = d->Apply(Config().str(), no_refresh);
+    auto destroyed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(addr).has_value());
   }

@@ -294,13 +294,11 @@ TEST_P(PolicySetE2E, PolicySetWithAndWithoutThePrefix) {
 // Removed outside Terraform, then destroyed without a refresh: a network that no longer holds the
 // policy is skipped and the other still deleted; a set gone is deleted already.
 TEST_P(PolicySetE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(ImageConfig(PolicyBody(set, kHero, true))).ok());
   api_->RemovePolicy(set, "staging", "hero");
-  auto destroyed = d->Apply(Config().str(), no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kImage).has_value());
   EXPECT_FALSE(api_->HasPolicy(set, "production", "hero")) << "the other network is still deleted";
@@ -312,7 +310,7 @@ TEST_P(PolicySetE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
           .str();
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->RemoveSet(d->StateString(kSet, "id"));
-  auto removed = d->Apply(Config().str(), no_refresh);
+  auto removed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(removed.ok()) << removed.Report();
   EXPECT_FALSE(d->StateValue(kSet).has_value());
   ExpectSigned();

@@ -422,9 +422,7 @@ TEST_P(LarkflowE2E, ADeleteThatFindsTheStreamGoneSucceeds) {
   const std::string cfg = StreamConfig(CdnStream(true));
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->Remove(StreamID(*d));
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto removed = d->Apply(Config().str(), no_refresh);
+  auto removed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(removed.ok()) << removed.Report();
   EXPECT_FALSE(d->StateValue(kStream).has_value());
 

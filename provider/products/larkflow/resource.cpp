@@ -263,7 +263,8 @@ sdk::CrudFunc Delete(Duration interval) {
       s = "ACTIVATED";
     }
     if (s == "ACTIVATED") {
-      if (Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type})); !st.ok()) return failed(st.error());
+      Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type}));
+      if (!st.ok()) return failed(st.error());
       s = "DEACTIVATING";
     }
     if (s == "DEACTIVATING") {

@@ -174,13 +174,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(FunctionE2E, CreateNewVersionImportVanishAndDestr
 // Removed outside Terraform, then destroyed without a refresh: the delete meets the 404 and
 // succeeds. A version gone on its own is skipped, and the morvik is still deleted.
 TEST_P(FunctionE2E, ADeleteThatFindsItsMorvikOrAVersionGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->RemoveFunction(Id(*d));
-  auto removed = d->Apply(Config().str(), no_refresh);
+  auto removed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(removed.ok()) << removed.Report();
   EXPECT_FALSE(d->StateValue(kFn).has_value());
 

@@ -259,9 +259,7 @@ TEST_P(GroupItemsE2E, ADeleteThatFindsAnItemOrTheNamespaceGoneSucceeds) {
   const std::string ns = NamespaceConfig(Namespace("ns2", 0, 0));
   ASSERT_TRUE(d->Apply(ns).ok());
   api_->RemoveNamespace("staging", "ns2");
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto removed = d->Apply(Config().str(), no_refresh);
+  auto removed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(removed.ok()) << removed.Report();
   EXPECT_FALSE(d->StateValue(kNamespace).has_value());
   ExpectSigned();

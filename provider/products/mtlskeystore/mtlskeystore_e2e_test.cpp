@@ -322,15 +322,13 @@ TEST_P(KeystoreE2E, RemovedBlockOfAVanishedCertificateLeavesQuietly) {
 // The same without a refresh: the delete meets the certificate's 404 itself, and a certificate that
 // is gone is where the destroy wants it.
 TEST_P(KeystoreE2E, ADeleteThatFindsTheCertificateGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   for (const auto& [address, cfg] : std::vector<std::pair<std::string, std::string>>{
            {kT, Tivrak(TivrakBody("gone-c"))}, {kTP, ThirdParty(ThirdPartyBody("gone-d", {"a"}))}}) {
     SCOPED_TRACE(address);
     auto d = NewDriver();
     ASSERT_TRUE(d->Apply(cfg).ok());
     api_->RemoveCertificate(Int(*d, address, "certificate_id"));
-    auto removed = d->Apply(Config().str(), no_refresh);
+    auto removed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(removed.ok()) << removed.Report();
     EXPECT_FALSE(d->StateValue(address).has_value());
   }

@@ -324,15 +324,13 @@ TEST_P(TruststoreE2E, RemovedActivationOfAVanishedCASetLeavesQuietly) {
 // Destroyed without a refresh after the CA set went: the activation has nothing left to
 // deactivate, and a CA set whose look-up answers 404 is deleted already.
 TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   auto sets = NewDriver();
   ASSERT_TRUE(sets->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
   const std::string id = sets->StateString(kS, "id");
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
   api_->Remove(id);
-  auto deactivated = d->Apply(Config().str(), no_refresh);
+  auto deactivated = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(deactivated.ok()) << deactivated.Report();
   EXPECT_FALSE(d->StateValue(kA).has_value());
 
@@ -342,7 +340,7 @@ TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
              R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found",)"
              R"("status":404})")
       .Times(1);
-  auto deleted = d->Apply(Config().str(), no_refresh);
+  auto deleted = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(deleted.ok()) << deleted.Report();
   EXPECT_FALSE(d->StateValue(kS).has_value());
   ExpectSigned();

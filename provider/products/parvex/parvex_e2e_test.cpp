@@ -371,9 +371,7 @@ TEST_P(ParvexE2E, ADeleteThatFindsTheConfigurationGoneSucceeds) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Cfg(ConfigBody())).ok());
   api_->Remove(ConfigID(*d));
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto destroyed = d->Apply(Config().str(), no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kConfig).has_value());
   ExpectSigned();

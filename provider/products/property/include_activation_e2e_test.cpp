@@ -93,12 +93,10 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeActivationE2E, ActivateChangeVersionAndDea
 // The include removed outside Terraform, then the activation destroyed without a refresh: nothing
 // is left to deactivate.
 TEST_P(IncludeActivationE2E, ADeactivationThatFindsTheIncludeGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Activation(include_, 1))).ok());
   api_->RemoveInclude(include_);
-  auto destroyed = d->Apply(R"({"provider":{"tivrak":{}}})", no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();

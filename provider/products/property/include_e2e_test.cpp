@@ -232,12 +232,10 @@ TEST_P(IncludeE2E, ImportAndAnIncludeGoneOutsideTerraform) {
 // Removed outside Terraform, then destroyed without a refresh: the delete's look-up finds it gone
 // and the destroy succeeds.
 TEST_P(IncludeE2E, ADeleteThatFindsTheIncludeGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Json::object())).ok());
   api_->RemoveInclude(d->StateString(kAddr, "id"));
-  auto destroyed = d->Apply(R"({"provider":{"tivrak":{}}})", no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();

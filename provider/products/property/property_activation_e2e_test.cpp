@@ -266,12 +266,10 @@ TEST_P(ActivationE2E, RefreshRemovesADeactivatedOrVanishedActivation) {
 // The property removed outside Terraform, then its activation destroyed without a refresh:
 // nothing is left active, and the destroy succeeds.
 TEST_P(ActivationE2E, ADeactivationThatFindsThePropertyGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());
   api_->RemoveProperty(property_);
-  auto destroyed = d->Apply(R"({"provider":{"tivrak":{}}})", no_refresh);
+  auto destroyed = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();

@@ -435,15 +435,13 @@ Json Bare(Json extra = Json::object()) {
 // Removed outside Terraform, then destroyed without a refresh: the delete meets the 404 itself and
 // succeeds, for a property and for a bootstrapped one.
 TEST_P(PropertyE2E, ADeleteThatFindsThePropertyGoneSucceeds) {
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
   for (const auto& [address, cfg] : std::vector<std::pair<std::string, std::string>>{
            {kAddr, Config(Base())}, {kBootstrap, BootstrapConfig(Bare())}}) {
     SCOPED_TRACE(address);
     auto d = NewDriver();
     ASSERT_TRUE(d->Apply(cfg).ok());
     api_->RemoveProperty(d->StateString(address, "id"));
-    auto destroyed = d->Apply(R"({"provider":{"tivrak":{}}})", no_refresh);
+    auto destroyed = DestroyWithoutRefresh(*d);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(address).has_value());
   }
