@@ -263,7 +263,7 @@ Status StartWithRetries(const Context& ctx, const std::function<Status()>& call,
     logger->Debug(fmt::format("starting {}", what));
     Status st = call();
     if (st.ok()) return Ok();
-    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, st.error());
+    if (!Retryable(st.error())) return Errorf("{} failed: {}", what, Text{st.error()});
     logger->Debug(fmt::format("retrying {}", what));
     if (Status slept = ctx.Sleep(wait); !slept.ok()) return Errorf("{} context terminated: {}", what, slept.error());
     wait = std::min(wait * 2, Duration(kMaxRetryWait));
@@ -281,14 +281,16 @@ Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endp
     const api::VersionState& s = NetworkState(e, network);
     if (!Listed(networks, network) || !s.VersionNumber || !s.IsActive()) continue;
     api::DeactivateVersionRequest req{*s.VersionNumber, e.APIEndpointID, {{api::NetworkType{network}}, "", {}}};
+    Status answered;
     Status st = StartWithRetries(
-        op.ctx, [&] { return StatusOf(client.DeactivateVersion(op.ctx, req)); }, settings.activation_retry,
-        "deactivation");
-    // A 404 (the API is gone, nothing is left active) ends the delete as done.
+        op.ctx, [&] { return answered = StatusOf(client.DeactivateVersion(op.ctx, req)); },
+        settings.activation_retry, "deactivation");
+    // The API is gone (404), so nothing is left active: the delete's base takes it as done.
+    if (!st.ok() && !answered.ok() && Is(answered.error(), api::StatusError(404))) return answered.error();
     if (!st.ok()) {
-      return op.AddAPIError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
-                                                                   : "Deactivation on Production Failed",
-                            st.error());
+      return op.AddError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
+                                                                : "Deactivation on Production Failed",
+                         st.error().Message());
     }
     deactivated.push_back(network);
   }
