@@ -171,8 +171,11 @@ class OlderActivation final : public ActivationStrategy {
                           Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(std::string net, OlderNetwork(network));
     Result<older::PolicyProperties> props = client_->GetPolicyProperties(ctx, {.PolicyID = id});
+    // A policy gone (404) has nothing left active to take its properties off.
+    if (!props.ok() && Is(props.error(), apiclient::errs::StatusTarget(404))) return Ok();
     if (!props.ok()) {
-      return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id, props.error());
+      return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id,
+                    Text{props.error()});
     }
     TIVRAK_ASSIGN_OR_RETURN(History listed,
                             WaitForListPolicyActivations(ctx, *client_, poll, ListOf(id, net)));
