@@ -107,6 +107,12 @@ void ProductE2E::ExpectSigned() {
   EXPECT_EQ(fp_.UnmatchedCount(), 0u);
 }
 
+tfdriver::RunResult ProductE2E::DestroyWithoutRefresh(tfdriver::Driver& d) {
+  tfdriver::PlanOptions no_refresh;
+  no_refresh.refresh = false;
+  return d.Apply(Config().str(), no_refresh);
+}
+
 std::vector<std::string> ProductE2E::WritesSince(size_t from) const {
   std::vector<std::string> out;
   const auto sent = fp_.Requests();

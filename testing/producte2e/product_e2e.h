@@ -99,6 +99,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // (Terraform's message stream leaves no-ops out). `why` goes into the failure.
   static void ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
                            const std::string& why = "");
+  // Destroys what `d` holds without a refresh first, so each delete meets what the platform holds
+  // now (an object removed on the fake) instead of the refresh removing it from state.
+  static tfdriver::RunResult DestroyWithoutRefresh(tfdriver::Driver& d);
   // A value an update gives anew (`attr` of `address`) reaches an object whose text attribute
   // (`text` of `referring`) refers to it. `cfg(words, updated)` is the configuration before or
   // after the update, with `words` as the referring text, which changes with the update too, so

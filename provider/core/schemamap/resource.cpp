@@ -121,8 +121,9 @@ sdk::Resource NewResource(ResourceDef def) {
         then_read);
   }
   if (shared->delete_) {
-    r.delete_ = Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
-                      [](Step s, const StepNotes&) { return Run(std::move(s)); });
+    r.delete_ =
+        Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
+              [gone = shared->gone](Step s, const StepNotes&) { return RunDelete(gone, std::move(s)); });
   }
   return r;
 }

@@ -20,6 +20,7 @@
 // - the read removes an object that one of `gone` says is gone, with the warning "<name> not
 //   found" naming its ID; the read after a create or update reports every failure instead;
 // - a create or update ends with that read; a failed update keeps the prior state;
+// - a delete that fails with one of `gone` succeeds: the object is gone already;
 // - `op.AddWarning` adds a warning ahead of whatever the step ends with, and `op.SkipReadBack()`
 //   ends a create or update without its read.
 #pragma once
@@ -131,7 +132,8 @@ struct ResourceDef {
   std::string name{};
   // A step whose log name differs from the rule: {{Verb::kDelete, "resourceNetworkListRemove"}}.
   std::map<Verb, std::string> log_names{};
-  // Errors (matched with Is) by which a read says the object no longer exists.
+  // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
+  // with one has nothing left to delete.
   std::vector<Error> gone{};
   // The step's logger also goes into `op.ctx`, so the API client's own lines carry its field.
   bool client_logs_with_step = false;

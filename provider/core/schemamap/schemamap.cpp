@@ -15,6 +15,13 @@ sdk::CrudFunc Run(Step step) {
   };
 }
 
+sdk::CrudFunc RunDelete(std::vector<Error> gone, Step del) {
+  return Run([gone = std::move(gone), del = std::move(del)](const Context& ctx, sdk::ResourceData& d,
+                                                            const sdk::Meta& meta) {
+    return common::gone::Deleted(del(ctx, d, meta), gone);
+  });
+}
+
 sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read) {
   return [name = std::move(name), gone = std::move(gone), read = std::move(read)](
              const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

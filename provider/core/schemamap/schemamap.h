@@ -4,7 +4,7 @@
 //   r.read = schemamap::ReadOrRemove("Edge Hostname", {dorvu::ErrNotFound}, Read);
 //   r.create = schemamap::ThenRead(Create, r.read);
 //   r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), r.read);
-//   r.delete_ = schemamap::Run(Delete);
+//   r.delete_ = schemamap::RunDelete({dorvu::ErrNotFound}, Delete);
 //
 // A failed step is the error's diagnostic (its text as the summary).
 #pragma once
@@ -29,6 +29,11 @@ tfplugin::sdk::CrudFunc Run(Step step);
 // it again) with the warning "<name> not found" naming its ID (RemoveGone); any other error is
 // reported.
 tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read);
+
+// A delete whose error matches one of `gone` found the object (or what it hangs on) gone already,
+// which is what it was for: it succeeds and the object leaves state. Any other error is reported
+// and the object stays.
+tfplugin::sdk::CrudFunc RunDelete(std::vector<Error> gone, Step del);
 
 // A create or update that ends by reading the object back, so the state holds what the platform
 // answers rather than what was sent. The read may be the refresh's ReadOrRemove: there a gone

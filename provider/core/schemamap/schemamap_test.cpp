@@ -54,12 +54,20 @@ class Notes {
     std::lock_guard lock(mu_);
     notes_.erase(id);
   }
+  Status Delete(const std::string& id) {
+    std::lock_guard lock(mu_);
+    if (!refuse.empty()) return Error::New(refuse);
+    if (vanish_before_delete) notes_.erase(id);
+    if (notes_.erase(id) == 0) return Errorf("delete note {}: {}", id, ErrNoNote);
+    return Ok();
+  }
   size_t Count() {
     std::lock_guard lock(mu_);
     return notes_.size();
   }
   std::string refuse, refuse_reads;  // set before the driver runs
   bool lag = false;                   // the read right after a write does not find the note yet
+  bool vanish_before_delete = false;  // deleted elsewhere between the refresh and the delete
 
  private:
   std::mutex mu_;
@@ -259,8 +267,7 @@ sdk::Resource NoteRowsResource(const Attrs* rows) {
                         return op.Calling("updateNote", API(op.meta)->Update(op.d.Id(), op.Fill<NoteRequest>().Text));
                       },
                       .delete_ = [](Op& op) -> Status {
-                        API(op.meta)->Remove(op.d.Id());
-                        return Ok();
+                        return op.Calling("deleteNote", API(op.meta)->Delete(op.d.Id()));
                       }});
 }
 
@@ -337,6 +344,32 @@ TEST_F(SchemaMapRowsTest, AFailedStateWriteReadsSettingPropertyValue) {
   auto created = d->Apply(Config("a"));
   EXPECT_TRUE(created.HasError("setting property value: ")) << created.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value()) << "the note exists, so the state keeps it";
+}
+
+// A delete that finds the note gone (deleted elsewhere after the refresh read it) did what it was
+// for; a refused one keeps the note in state.
+TEST_F(SchemaMapRowsTest, ADeleteThatFindsTheNoteGoneSucceedsAnotherFailureKeepsIt) {
+  struct Case {
+    const char* name;
+    bool vanish;
+    std::string refuse;
+    bool deleted;
+  };
+  for (const Case& c : {Case{"gone", true, "", true}, Case{"refused", false, "locked", false}}) {
+    SCOPED_TRACE(c.name);
+    auto d = NewRowsDriver();
+    ASSERT_TRUE(d->Apply(Config("a")).ok());
+    api_->vanish_before_delete = c.vanish;
+    api_->refuse = c.refuse;
+    auto destroy = d->Destroy(Config("a"));
+    EXPECT_EQ(destroy.ok(), c.deleted) << destroy.Report();
+    EXPECT_EQ(d->StateValue(kAddr).has_value(), !c.deleted);
+    EXPECT_EQ(destroy.HasError("locked"), !c.deleted) << destroy.Report();
+    api_->vanish_before_delete = false;
+    api_->refuse = "";
+    ASSERT_TRUE(d->Destroy(Config("a")).ok());
+  }
+  EXPECT_EQ(api_->Count(), 0u);
 }
 
 // ---- row kinds: blocks, lists of records, optionals, numbers, converters ----

@@ -17,6 +17,7 @@ Error Op::AddError(std::string summary, std::string detail, std::optional<framew
 }
 
 Error Op::AddAPIError(std::string summary, const Error& err) {
+  if (deleting_gone_ && common::gone::Matches(err, *deleting_gone_)) return err;
   return AddError(std::move(summary), err.Message());
 }
 
@@ -113,6 +114,7 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
   }
   Op op(hostlog::WithLogger(ctx, logger), diags, client, cache, priv);
   op.progress_ = std::move(progress);
+  if (step == Step::kDelete) op.deleting_gone_ = &info_.gone;
   return op;
 }
 
@@ -143,6 +145,8 @@ bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostic
   state.RemoveResource();
   return true;
 }
+
+Status Core::Deleted(const Status& st) const { return common::gone::Deleted(st, info_.gone); }
 
 void Core::Removed(Op& op, Step step, const value::Value& known) const {
   auto [summary, detail] = *op.removal_;

@@ -30,7 +30,8 @@
 //   found" naming it; any other failure keeps the prior state (a create or update that reads
 //   back and finds the object gone fails as any other failure: what it wrote stays in state);
 // - update: on failure the prior state stays, not the plan;
-// - delete: on failure the object stays in state.
+// - delete: an error matching `gone` says the object is gone already, so the delete succeeds;
+//   on any other failure the object stays in state.
 // Instances keep nothing between calls: the framework makes a new one per call, and everything a
 // call needs lives in its Op.
 //
@@ -91,7 +92,9 @@ class Op {
   tfplugin::framework::Diagnostics& diagnostics() { return *diags_; }
   Error AddError(std::string summary, std::string detail = {},
                  std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
-  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail.
+  // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail. In a
+  // delete, an error matching the type's `gone` is handed back unreported instead: the object is
+  // gone already, and the base takes the delete as done.
   Error AddAPIError(std::string summary, const Error& err);
   void AddWarning(std::string summary, std::string detail = {},
                   std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
@@ -124,6 +127,7 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
+  const std::vector<Error>* deleting_gone_ = nullptr;           // the type's `gone`, in a delete
   std::optional<std::pair<std::string, std::string>> removal_;  // summary, detail
   std::function<void(const std::string&)> progress_;
 };
@@ -173,6 +177,8 @@ class Core {
   // True (and the object removed with the warning) when a failed read's error says it is gone.
   bool Gone(const Status& st, tfplugin::framework::State& state,
             tfplugin::framework::Diagnostics* diags) const;
+  // A delete's result: Ok when it failed because the object is gone already.
+  Status Deleted(const Status& st) const;
   // A function that said RemoveWithWarning: at a read its warning; in a create or an update
   // (`step`) the error "<name> not found" naming the object by the identity `known` holds.
   void Removed(Op& op, Step step, const tfplugin::value::Value& known) const;
@@ -201,7 +207,8 @@ struct ResourceDef {
   std::string name{};
   // Top-level attributes that identify the object on the platform.
   std::vector<std::string> identity{};
-  // Errors (matched with Is) by which a read says the object no longer exists.
+  // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
+  // with one has nothing left to delete.
   std::vector<Error> gone{};
   std::function<tfplugin::framework::Schema()> schema{};
   std::function<Status(Op&, M& plan)> create{};
@@ -347,7 +354,7 @@ class TypedResource final : public Described<meta::Resource> {
     auto op = core_->Start(ctx, Step::kDelete, req.state.Raw(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    core_->Finish(*op, Step::kDelete, def_->delete_(*op, m));
+    core_->Finish(*op, Step::kDelete, core_->Deleted(def_->delete_(*op, m)));
   }
 
   void ImportState(const Context& ctx, const tfplugin::framework::ImportStateRequest& req,

@@ -72,7 +72,8 @@ class FakeThings final : public Things {
   Status Delete(const Context&, int64_t id) override {
     std::lock_guard lock(mu_);
     if (!refuse.empty()) return Error::New(refuse);
-    things_.erase(id);
+    if (vanish_before_delete) things_.erase(id);
+    if (things_.erase(id) == 0) return Errorf("delete thing {}: {}", id, ErrThingNotFound);
     return Ok();
   }
   Result<std::vector<Thing>> List(const Context&) override {
@@ -113,6 +114,10 @@ class FakeThings final : public Things {
   std::map<int64_t, Thing> things_;
   int64_t next_ = 7;
   std::string refuse, refuse_reads;
+
+ public:
+  // Someone else deletes the thing between the refresh and the delete.
+  bool vanish_before_delete = false;
 };
 
 // ---- a resource and a data source on the base ----
@@ -220,6 +225,7 @@ framework::ResourceFactory DefaultedThingResource() {
       .type_name = "tivrak_defaulted_thing",
       .name = "Defaulted thing",
       .identity = {"id"},
+      .gone = {ErrThingNotFound},
       .schema =
           [] {
             auto attrs = ThingAttributes();
@@ -240,7 +246,12 @@ framework::ResourceFactory DefaultedThingResource() {
         m.detail = DetailModel{Int64::Known(t.size)};
         return Ok();
       },
-      .delete_ = [](Op&, const ThingModel&) -> Status { return Ok(); },
+      // Reports its own failure, as deletes that word it do.
+      .delete_ = [](Op& op, const ThingModel& m) -> Status {
+        Status st = op.Client(NewThings)->Delete(op.ctx, m.id.ValueInt64());
+        if (!st.ok()) return op.AddAPIError("Deleting thing failed", st.error());
+        return Ok();
+      },
   });
 }
 
@@ -480,6 +491,46 @@ TEST_F(TypedBaseTest, FailedUpdateAndDeleteKeepThePriorState) {
   auto destroy = d->Destroy(Config("abc"));
   EXPECT_TRUE(destroy.HasError("Unable to delete Thing")) << destroy.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value());
+}
+
+// Deleted elsewhere after the refresh read it: the delete finds nothing to delete, which is what it
+// wanted, so the destroy succeeds, whether the delete passes the error on or reports it in words
+// of its own; a refused delete keeps the thing in state.
+TEST_F(TypedBaseTest, ADeleteThatFindsTheThingGoneSucceedsAnotherFailureKeepsIt) {
+  struct Case {
+    const char* type;
+    bool vanish;
+    std::string refuse, error;
+  };
+  const std::vector<Case> cases = {
+      {"tivrak_thing", true, "", ""},
+      {"tivrak_defaulted_thing", true, "", ""},
+      {"tivrak_thing", false, "locked", "Unable to delete Thing"},
+      {"tivrak_defaulted_thing", false, "locked", "Deleting thing failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.vanish ? " gone" : " refused"));
+    const std::string addr = std::string(c.type) + ".t";
+    const std::string cfg =
+        R"({"provider":{"tivrak":{}},"resource":{")" + std::string(c.type) + R"(":{"t":{"name":"abc"}}}})";
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    api_->vanish_before_delete = c.vanish;
+    api_->Refuse(c.refuse);
+    auto destroy = d->Destroy(cfg);
+    api_->vanish_before_delete = false;
+    api_->Refuse("");
+    if (c.error.empty()) {
+      ASSERT_TRUE(destroy.ok()) << destroy.Report();
+      EXPECT_FALSE(d->StateValue(addr).has_value());
+    } else {
+      EXPECT_TRUE(destroy.HasError(c.error)) << destroy.Report();
+      EXPECT_TRUE(destroy.HasError("locked")) << destroy.Report();
+      EXPECT_TRUE(d->StateValue(addr).has_value());
+      ASSERT_TRUE(d->Destroy(cfg).ok());
+    }
+    EXPECT_EQ(api_->Count(), 0u);
+  }
 }
 
 // A step that keeps its model stores what reached the platform although it failed.

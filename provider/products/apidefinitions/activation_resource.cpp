@@ -281,9 +281,12 @@ Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endp
     const api::VersionState& s = NetworkState(e, network);
     if (!Listed(networks, network) || !s.VersionNumber || !s.IsActive()) continue;
     api::DeactivateVersionRequest req{*s.VersionNumber, e.APIEndpointID, {{api::NetworkType{network}}, "", {}}};
+    Status answered;
     Status st = StartWithRetries(
-        op.ctx, [&] { return StatusOf(client.DeactivateVersion(op.ctx, req)); }, settings.activation_retry,
-        "deactivation");
+        op.ctx, [&] { return answered = StatusOf(client.DeactivateVersion(op.ctx, req)); },
+        settings.activation_retry, "deactivation");
+    // The API is gone (404), so nothing is left active: the delete's base takes it as done.
+    if (!st.ok() && !answered.ok() && Is(answered.error(), api::StatusError(404))) return answered.error();
     if (!st.ok()) {
       return op.AddError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
                                                                 : "Deactivation on Production Failed",

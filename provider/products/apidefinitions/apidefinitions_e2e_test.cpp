@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -320,6 +321,55 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) 
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "API resource operations not found")) << refreshed.Report();
   EXPECT_FALSE(other->StateValue(kOps).has_value());
+  ExpectSigned();
+}
+
+// The API removed outside Terraform and then destroyed without a refresh: each delete meets the
+// 404 itself and succeeds. An API that goes between the look-up and the deactivation is deactivated
+// already; a refused deactivation fails and keeps the activation.
+TEST_P(APIDefinitionsE2E, ADeleteThatFindsTheAPIGoneSucceeds) {
+  const auto made = [&] { return api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5); };
+  const std::vector<std::pair<const char*, std::function<std::string(int64_t)>>> cases = {
+      {kActivation, [](int64_t id) { return ActivationConfig(id, 1, true); }},
+      {kOps,
+       [](int64_t id) {
+         return OpsConfig(id, R"({"operations":{"/login":{"sign in":{"method":"POST","purpose":"LOGIN"}}}})");
+       }},
+  };
+  for (const auto& [addr, cfg] : cases) {
+    SCOPED_TRACE(addr);
+    const int64_t id = made();
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(id));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    api_->RemoveAPI(id);
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(addr).has_value());
+  }
+  {
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(APIConfig(Document("gone"))).ok());
+    api_->RemoveAPI(Int(*d, kAPI, "id"));
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(kAPI).has_value());
+  }
+  for (int status : {404, 409}) {
+    SCOPED_TRACE(status);
+    const int64_t id = made();
+    auto d = NewDriver();
+    const std::string cfg = ActivationConfig(id, 1, true);
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    fp_.Expect("POST", "/api-definitions/v2/endpoints/" + std::to_string(id) + "/versions/1/deactivate")
+        .Reply(status,
+               R"({"title":"Refused","detail":"no such endpoint","status":)" + std::to_string(status) + "}")
+        .Times(1);
+    auto destroyed = d->Destroy(cfg);
+    EXPECT_EQ(destroyed.ok(), status == 404) << destroyed.Report();
+    EXPECT_EQ(d->StateValue(kActivation).has_value(), status != 404);
+    EXPECT_EQ(destroyed.HasError("Deactivation on Staging Failed"), status != 404) << destroyed.Report();
+  }
   ExpectSigned();
 }
 

@@ -315,6 +315,10 @@ sdk::Diagnostics DeactivateVersion(ActivationRun& run) {
   const Step& s = run.step;
   Result<std::optional<api::Activation>> found =
       FindActivation(s.ctx, *s.client, run.config_id, run.network, LiveOrDeactivating());
+  if (!found.ok() && IsGone(found.error())) {
+    s.log->Infof("config {} not found, nothing to deactivate", run.config_id);
+    return {};
+  }
   if (!found.ok()) {
     s.log->Errorf("unable to check current version status: {}", found.error().Message());
     return Fail(found.error());
@@ -342,6 +346,8 @@ sdk::Diagnostics DeactivateVersion(ActivationRun& run) {
   // The platform takes the resource's version, not the entry's.
   req.ActivationConfigs = std::vector<api::ActivationConfigRequestItem>{Item(run)};
   Result<api::RemoveActivationsResponse> answer = s.client->RemoveActivations(s.ctx, req);
+  // The configuration went between the look-up and the request: nothing is live any more.
+  if (!answer.ok() && IsGone(answer.error())) return {};
   if (!answer.ok()) return Fail(answer.error());
   run.d.SetId(std::to_string(answer->ActivationID));
   if (Status st = SetStatus(run, answer->Status); !st.ok()) return Fail(st.error());

@@ -13,6 +13,7 @@
 
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/fake_replies.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec {
@@ -872,6 +873,101 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AppSecE2E, PoliciesCreateUpdateImportVanishAnd
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->GetConfig(kFirstConfig).has_value());
   EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
+// Someone removed the object, or its configuration, between the refresh and the delete: the
+// delete's write is answered 404 and the destroy succeeds. Any other refusal fails it and keeps the
+// object, which a later destroy deletes.
+TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
+  struct Case {
+    const char* type;
+    std::function<json(int64_t config_id)> body;
+    const char* method;
+    std::string path;  // a pattern; "{}" is the configuration's ID
+    int status = 404;
+  };
+  const auto on_policy = [](json more) {
+    return [more](int64_t id) {
+      json b = more;
+      b["config_id"] = id;
+      b["security_policy_id"] = "P1";
+      return b;
+    };
+  };
+  const std::string below = "/appsec/v1/configs/{}/.+";
+  const json target = {{"type", "website"},
+                       {"hostnames", {"a.example.com"}},
+                       {"filePaths", {"/*"}},
+                       {"isNegativeFileExtensionMatch", false},
+                       {"isNegativePathMatch", false},
+                       {"securityPolicy", {{"policyId", "P1"}}},
+                       {"sequence", 0}};
+  const json siem = {{"enable_siem", true},
+                     {"enable_for_all_policies", false},
+                     {"security_policy_ids", {"P1"}},
+                     {"siem_id", 2}};
+  const auto with_config = [](json b) {
+    return [b](int64_t id) {
+      json out = b;
+      out["config_id"] = id;
+      return out;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"tivrak_appsec_configuration",
+       [](int64_t) { return ConfigurationBody("made here", {"b.example.com"}); }, "DELETE",
+       "/appsec/v1/configs/[0-9]+"},
+      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE",
+       below},
+      {"tivrak_appsec_match_target", with_config({{"match_target", target.dump()}}), "DELETE", below},
+      {"tivrak_appsec_siem_settings", with_config(siem), "PUT", below},
+      {"tivrak_appsec_ip_geo", on_policy({{"mode", "block"}}), "PUT", below},
+      {"tivrak_appsec_bypass_network_lists", on_policy({{"bypass_network_list", {"1_A"}}}), "PUT", below},
+      {"tivrak_appsec_waf_protection", on_policy({{"enabled", true}}), "PUT", below},
+      {"tivrak_appsec_api_request_constraints", on_policy({{"action", "alert"}}), "PUT", below},
+      {"tivrak_appsec_custom_rule",
+       with_config(
+           {{"custom_rule",
+             json{{"name", "bots"},
+                  {"conditions", {{{"type", "pathMatch"}, {"positiveMatch", true}, {"value", {"/admin"}}}}},
+                  {"operation", "AND"}}
+                 .dump()}}),
+       "DELETE", below},
+      {"tivrak_appsec_activations", [](int64_t id) { return ActivationBody(id, 1); }, "POST",
+       "/appsec/v1/activations"},
+      {"tivrak_appsec_security_policy_protections", [](int64_t id) { return Protections(id, "P1", true); },
+       "PUT", below},
+      {"tivrak_appsec_siem_settings", with_config(siem), "PUT", below, 403},
+      {"tivrak_appsec_security_policy", [](int64_t id) { return PolicyBody(id, "second", "ABCD"); }, "DELETE",
+       below, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " answered " + std::to_string(c.status));
+    const int64_t id = api_->AddConfig(std::string("site of ") + c.type, {"a.example.com"});
+    api_->AddPolicy(id, 1, "P1", "One");
+    const std::string addr = std::string(c.type) + ".x";
+    const std::string cfg = Config().Resource(c.type, "x", c.body(id)).str();
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    std::string path = c.path;
+    if (auto at = path.find("{}"); at != std::string::npos) path.replace(at, 2, std::to_string(id));
+    fp_.ExpectMatching(c.method, path)
+        .Reply(testsupport::replies::Problem(c.status, c.status == 404 ? "Not Found" : "Refused"))
+        .Times(1);
+    auto destroyed = d->Destroy(cfg);
+    if (c.status == 404) {
+      ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+      EXPECT_FALSE(d->StateValue(addr).has_value());
+      continue;
+    }
+    EXPECT_TRUE(destroyed.HasError("Refused")) << destroyed.Report();
+    EXPECT_TRUE(d->StateValue(addr).has_value()) << "a refused delete keeps the object";
+    auto again = d->Destroy(cfg);
+    ASSERT_TRUE(again.ok()) << again.Report();
+    EXPECT_FALSE(d->StateValue(addr).has_value());
+  }
   ExpectSigned();
 }
 

@@ -144,7 +144,7 @@ sdk::Resource ConfigurationResource() {
   r.read = ReadOrRemove("Security Configuration", Read);
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = UpdateThenRead(Update, r.read);
-  r.delete_ = schemamap::Run(Delete);
+  r.delete_ = RunDelete(Delete);
   r.importer = sdk::PassthroughImporter();
   return r;
 }

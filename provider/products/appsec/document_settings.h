@@ -168,7 +168,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   }
   if (s.remove) {
     o.remove = [&s](const typename Object::Frame& f, const DocumentPlace& p) -> Status {
-      return f.Call(s.delete_failed, s.remove(*f.api, f.ctx, p));
+      return f.Removed(s.delete_failed, s.remove(*f.api, f.ctx, p));
     };
   } else {
     o.forgotten = s.forgotten;

@@ -179,7 +179,7 @@ sdk::Resource MatchTargetResource() {
   // Create and update end with the read themselves (see Create).
   r.create = schemamap::Run(Create);
   r.update = schemamap::Run(schemamap::KeepStateOnFailure(Update));
-  r.delete_ = schemamap::Run(Delete);
+  r.delete_ = RunDelete(Delete);
   r.importer = sdk::Importer{Import};
   r.customize_diff = PlanChecks({VerifyIDUnchanged});
   return r;

@@ -125,7 +125,7 @@ sdk::Resource PolicyResource(Kind kind) {
   r.read = ReadOrRemove("Security Policy", with(Read));
   r.create = schemamap::ThenRead(with(Create), r.read);
   r.update = UpdateThenRead(with(Update), r.read);
-  r.delete_ = schemamap::Run(with(Delete));
+  r.delete_ = RunDelete(with(Delete));
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = PlanChecks({VerifyIDUnchanged});
   return r;

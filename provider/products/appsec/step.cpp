@@ -7,6 +7,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -109,10 +110,13 @@ Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view h
   return ConfigPolicy{parts.Int(0), parts.Text(1)};
 }
 
-bool IsGone(const Error& err) {
-  return Is(err, apiclient::appsec::StatusError(404)) || Is(err, ErrMatchTargetNotFound) ||
-         Is(err, ErrRatePolicyNotFound) || Is(err, ErrReputationProfileNotFound) || Is(err, ErrObjectGone);
+const std::vector<Error>& GoneErrors() {
+  static const std::vector<Error> gone = {apiclient::appsec::StatusError(404), ErrMatchTargetNotFound,
+                                          ErrRatePolicyNotFound, ErrReputationProfileNotFound, ErrObjectGone};
+  return gone;
 }
+
+bool IsGone(const Error& err) { return common::gone::Matches(err, GoneErrors()); }
 
 sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
   return [name = std::move(name), read = std::move(read)](const Context& ctx, sdk::ResourceData& d,
@@ -127,6 +131,8 @@ sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
 sdk::CrudFunc UpdateThenRead(schemamap::Step update, sdk::CrudFunc read) {
   return schemamap::ThenRead(schemamap::KeepStateOnFailure(std::move(update)), std::move(read));
 }
+
+sdk::CrudFunc RunDelete(schemamap::Step del) { return schemamap::RunDelete(GoneErrors(), std::move(del)); }
 
 sdk::CrudFunc Forget() {
   return [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };

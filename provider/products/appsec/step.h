@@ -132,7 +132,9 @@ Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view h
 
 // ---- composers ----
 
-// The object a failed read names no longer exists on the platform.
+// What says the object a failed call names, or the configuration or policy it lives in, no
+// longer exists on the platform.
+const std::vector<Error>& GoneErrors();
 bool IsGone(const Error& err);
 // What a read returns when the answer no longer holds its object (an entry missing from a list).
 inline const Error ErrObjectGone = Error::New("object not found");
@@ -145,6 +147,10 @@ tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read);
 // An update that ends by reading back, and whose failure keeps the prior state (so the change
 // that did not happen is planned again).
 tfplugin::sdk::CrudFunc UpdateThenRead(schemamap::Step update, tfplugin::sdk::CrudFunc read);
+
+// A delete that finds its object, or the configuration or policy it lives in, gone (IsGone) did
+// what it was for and succeeds; any other failure is its error's diagnostic and the state stays.
+tfplugin::sdk::CrudFunc RunDelete(schemamap::Step del);
 
 // A delete or a rename that only forgets the resource: nothing is sent.
 tfplugin::sdk::CrudFunc Forget();

@@ -8,7 +8,8 @@
 //   read    the place from the ID, the latest version, the family's get, the place and then the
 //           family's members in state (a gone object leaves state with "<display> not found");
 //   update  as create, at the place of the ID; a failed update keeps the prior state;
-//   delete  the family's removal in the editable version, or only forgetting the resource.
+//   delete  the family's removal in the editable version, or only forgetting the resource; an
+//           object or configuration gone already is deleted.
 //
 // Input is read and checked before the version is looked up, so a write refused for its input
 // never leaves a cloned version behind. What differs between families lives in their hooks: the
@@ -154,7 +155,8 @@ struct VersionObject {
   // Delete's write; none: delete only forgets the resource, logging `forgotten` when there is one.
   Hook<Status(const Frame&, const DocumentPlace&)> remove{};
   std::optional<std::string> forgotten{};
-  // The errors of a read that finds the object gone; none: the security client's (IsGone).
+  // The errors of a read that finds the object gone; none: the security client's (IsGone). A
+  // delete meeting one of them, or IsGone (a configuration gone), succeeds.
   std::vector<Error> gone{};
   tfplugin::sdk::CustomizeDiffFunc plan_check{};
   std::optional<tfplugin::sdk::Importer> importer = tfplugin::sdk::PassthroughImporter();
@@ -251,9 +253,12 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   r.create = schemamap::ThenRead(write(true), then_read);
   r.update = UpdateThenRead(write(false), then_read);
   if (o->remove || o->forgotten) {
-    r.delete_ = schemamap::Run([o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return vo::Delete(*o, make, ctx, d, meta);
-    });
+    std::vector<Error> gone = GoneErrors();
+    gone.insert(gone.end(), o->gone.begin(), o->gone.end());
+    r.delete_ = schemamap::RunDelete(
+        std::move(gone), [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+          return vo::Delete(*o, make, ctx, d, meta);
+        });
   } else {
     r.delete_ = Forget();
   }

@@ -251,6 +251,18 @@ TEST_P(CloudAccessE2E, AVanishedKeyLeavesStateWithAWarning) {
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
 }
 
+// Removed outside Terraform and destroyed without a refresh: the delete meets the key's 404 and
+// succeeds.
+TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Cfg(KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt))).ok());
+  api_->RemoveKey(KeyID(*d));
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
 TEST_P(CloudAccessE2E, AFailedSecondVersionKeepsTheKeyInState) {
   api_->set_refuse_versions(true);
   auto d = NewDriver();

@@ -122,7 +122,7 @@ bool SameContent(const KeyModel& a, const KeyModel& b) {
 // Whether a property or an environment uses the version.
 Result<bool> Used(const Waiter& w, int64_t key, int64_t version) {
   auto got = w.client.GetAccessKeyVersionAssociations(w.ctx, {key, version});
-  if (!got.ok()) return w.op.AddError("get access key version associations failed", got.error().Message());
+  if (!got.ok()) return w.op.AddAPIError("get access key version associations failed", got.error());
   for (const api::UsageAssociations& a : got->Associations) {
     if (!a.Properties.empty() || !a.Environments.empty()) return true;
   }
@@ -237,13 +237,13 @@ Status Delete(const Timings& t, Op& op, const KeyModel& m) {
   const Waiter w{op, limited.ctx(), *client, t.polling_interval};
   const int64_t key = m.access_key_uid.ValueInt64();
   auto versions = client->ListAccessKeyVersions(w.ctx, {key});
-  if (!versions.ok()) return op.AddError("list access key versions failed", versions.error().Message());
+  if (!versions.ok()) return op.AddAPIError("list access key versions failed", versions.error());
   for (const api::AccessKeyVersion& v : versions->AccessKeyVersions) TIVRAK_RETURN_IF_ERROR(RefuseIfUsed(w, key, v.Version));
   for (const api::AccessKeyVersion& v : versions->AccessKeyVersions) {
     TIVRAK_RETURN_IF_ERROR(DeleteKeyVersion(w, key, v.Version));
   }
   if (Status deleted = client->DeleteAccessKey(w.ctx, {key}); !deleted.ok()) {
-    return op.AddError("delete access key failed", deleted.error().Message());
+    return op.AddAPIError("delete access key failed", deleted.error());
   }
   return AwaitKeyGone(w, key);
 }

@@ -123,7 +123,7 @@ Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& 
 
 Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version) {
   if (auto deleted = w.client.DeleteAccessKeyVersion(w.ctx, {key, version}); !deleted.ok()) {
-    return w.op.AddError(fmt::format("delete access key version {} failed", version), deleted.error().Message());
+    return w.op.AddAPIError(fmt::format("delete access key version {} failed", version), deleted.error());
   }
   auto got = w.client.GetAccessKeyVersion(w.ctx, {key, version});
   if (!got.ok()) return w.op.AddError(fmt::format("get access key version {} failed", version), got.error().Message());

@@ -652,6 +652,20 @@ TEST_P(DNSE2E, AZoneCreateThatFailsLaterStaysInStateAndADeleteThatFailsKeepsIt) 
   ExpectSigned();
 }
 
+// Deleted elsewhere after the refresh read it: the bulk delete answers 404 and the destroy succeeds.
+TEST_P(DNSE2E, AZoneGoneBeforeItsDeleteIsDeleted) {
+  auto d = NewDriver();
+  const std::string cfg = ZoneConfig("SECONDARY", R"("masters":["192.0.2.53"])");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  fp_.Expect("POST", "/config-dns/v2/zones/delete-requests")
+      .Reply(404, R"({"title":"Not Found","detail":"zone new.example.org not found","status":404})")
+      .Times(1);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(d->state().Find(kZoneAddr), nullptr);
+  ExpectSigned();
+}
+
 TEST_P(DNSE2E, ZoneDeletionPollsUntilComplete) {
   if (GetParam() != tivrak::testing::producte2e::Mode::kInProcess)
     GTEST_SKIP() << "the binary polls every 5 s";

@@ -333,6 +333,12 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   api::DeleteBulkZonesRequest req;
   req.ZonesList = api::ZoneNameListResponse{{*zone}, {}};
   Result<api::DeleteBulkZonesResponse> submitted = s.client->DeleteBulkZones(s.ctx, req);
+  // A zone the service no longer has is where the delete wants it.
+  if (!submitted.ok() && IsNotFound(submitted.error())) {
+    s.log->Infof("Zone {} not found, nothing to delete", *zone);
+    d.SetId("");
+    return {};
+  }
   if (!submitted.ok())
     return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
   const std::string request_id = submitted->RequestID;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/fennics/v3/v3.h"
 #include "apiclient/log/log.h"
@@ -170,6 +171,8 @@ class OlderActivation final : public ActivationStrategy {
                           Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(std::string net, OlderNetwork(network));
     Result<older::PolicyProperties> props = client_->GetPolicyProperties(ctx, {.PolicyID = id});
+    // A policy gone (404) has nothing left active to take its properties off.
+    if (!props.ok() && Is(props.error(), apiclient::errs::StatusTarget(404))) return Ok();
     if (!props.ok()) {
       return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id,
                     Text{props.error()});
@@ -187,7 +190,9 @@ class OlderActivation final : public ActivationStrategy {
       req.PolicyID = id;
       req.PropertyID = property.ID;
       req.Network = older::PolicyActivationNetwork(net);
-      if (Status gone = client_->DeletePolicyProperty(ctx, req); !gone.ok()) {
+      Status gone = client_->DeletePolicyProperty(ctx, req);
+      // A property the policy no longer has (404) is detached already.
+      if (!gone.ok() && !Is(gone.error(), apiclient::errs::StatusTarget(404))) {
         return Errorf(
             "{}: cannot delete property '{}' from policy ID {} and network '{}'. Please, try once again "
             "later.\n{}",

@@ -61,6 +61,10 @@ std::unique_ptr<PolicyStrategy> SharedPolicyStrategy(std::shared_ptr<apiclient::
 // The strategy of the generation `is_shared` names, over a new client from the operation context.
 std::unique_ptr<PolicyStrategy> StrategyFor(bool is_shared, const tfplugin::sdk::Meta& meta);
 
+// What says a policy is gone on either API: a 404, or the newer API's not-found. A read removes
+// the object, a delete finds nothing left to do.
+const std::vector<Error>& PolicyGone();
+
 // Every version of an older-API policy, 1000 a page.
 Result<std::vector<apiclient::fennics::PolicyVersion>> AllOlderPolicyVersions(
     const Context& ctx, apiclient::fennics::Fennics& client, int64_t id);

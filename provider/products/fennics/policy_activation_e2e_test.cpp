@@ -141,6 +141,20 @@ TEST_P(PolicyActivationE2E, OlderPolicyOnBothNetworksRetriedUpdatedAndDestroyed)
   ExpectSigned();
 }
 
+// The policy removed outside Terraform, then destroyed without a refresh: nothing is left active,
+// so the deactivation succeeds on either API.
+TEST_P(PolicyActivationE2E, ADeactivationThatFindsThePolicyGoneSucceeds) {
+  for (const Generation& g : Generations()) {
+    SCOPED_TRACE(g.shared ? "shared" : "older");
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ActivationOf(g)).ok());
+    api_->RemovePolicy(PolicyOf(g));
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(std::string(kType) + ".staging").has_value());
+  }
+}
+
 TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed) {
   auto d = NewDriver();
   api_->RefusePolicyActivations(2, 503, "try again later");

@@ -17,6 +17,7 @@
 #include "provider/products/fennics/activation.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/operation.h"
+#include "provider/products/fennics/policy.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/validation.h"
@@ -261,7 +262,7 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
       [s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) { return Read(ctx, d, meta, s); });
   r.create = Create(s);
   r.update = Update(s);
-  r.delete_ = schemamap::Run(Delete(s));
+  r.delete_ = schemamap::RunDelete(PolicyGone(), Delete(s));
   r.description =
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};

@@ -377,6 +377,20 @@ TEST_P(PolicyE2E, VanishedPoliciesLeaveStateWithAWarning) {
   }
 }
 
+// Removed outside Terraform and destroyed without a refresh: the delete meets the policy's 404 on
+// either API and succeeds.
+TEST_P(PolicyE2E, ADeleteThatFindsThePolicyGoneSucceeds) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "older");
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(WithRules("/a", PolicyBody(shared ? "gone_s" : "gone_o", shared, ""))).ok());
+    api_->RemovePolicy(ID(*d));
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(kPolicy).has_value());
+  }
+}
+
 TEST_P(PolicyE2E, TenPoliciesInParallel) {
   Config c;
   c.Data("tivrak_fennics_skelvar_match_rule", "r", RulesData("/p"));

@@ -79,8 +79,7 @@ Status ReadPolicy(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
 
 const sdk::CrudFunc& Read() {
   // A policy gone on either API leaves state with a warning, so the next plan creates it again.
-  static const sdk::CrudFunc read = schemamap::ReadOrRemove(
-      "Policy", {apiclient::errs::StatusTarget(404), shared::ErrPolicyNotFound}, ReadPolicy);
+  static const sdk::CrudFunc read = schemamap::ReadOrRemove("Policy", PolicyGone(), ReadPolicy);
   return read;
 }
 
@@ -210,8 +209,8 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 // ---- delete ----
 
 sdk::CrudFunc Delete(Duration deletion_poll) {
-  return schemamap::Run(
-      [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+  return schemamap::RunDelete(
+      PolicyGone(), [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
         PolicyOp op(ctx, d, meta, "resourcePolicyDelete");
         op.log().Debug("Deleting policy");
         TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/fennics/v3/v3.h"
 #include "base/json.h"
@@ -106,13 +107,15 @@ class Older final : public PolicyStrategy {
   Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) override {
     TIVRAK_ASSIGN_OR_RETURN(std::vector<older::PolicyVersion> versions,
                             AllOlderPolicyVersions(ctx, *client_, id));
+    // A version or policy gone already (404) is where the delete wants it.
     for (const older::PolicyVersion& v : versions) {
-      TIVRAK_RETURN_IF_ERROR(client_->DeletePolicyVersion(ctx, {.PolicyID = id, .Version = v.Version}));
+      Status deleted = client_->DeletePolicyVersion(ctx, {.PolicyID = id, .Version = v.Version});
+      if (!deleted.ok() && !Is(deleted.error(), apiclient::errs::StatusTarget(404))) return deleted;
     }
     for (;;) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
       Status removed = client_->RemovePolicy(ctx, {.PolicyID = id});
-      if (removed.ok()) return Ok();
+      if (removed.ok() || Is(removed.error(), apiclient::errs::StatusTarget(404))) return Ok();
       // The removal is what this wait repeats: one that the end of the operation cut short ends it.
       if (ctx.Done()) return Errorf("retry timeout reached: {}", Text(*ctx.Err()));
       const older::Error* api = As<older::Error>(removed.error());
@@ -357,6 +360,11 @@ class Shared final : public PolicyStrategy {
 };
 
 }  // namespace
+
+const std::vector<Error>& PolicyGone() {
+  static const std::vector<Error> gone = {apiclient::errs::StatusTarget(404), shared::ErrPolicyNotFound};
+  return gone;
+}
 
 std::unique_ptr<PolicyStrategy> OlderPolicyStrategy(std::shared_ptr<older::Fennics> client) {
   return std::make_unique<Older>(std::move(client));

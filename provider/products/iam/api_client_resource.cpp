@@ -457,7 +457,8 @@ Status Delete(Op& op, const APIClientModel& m) {
   if (m.credential.IsKnown() && m.credential->status.ValueString() == "ACTIVE") {
     const int64_t credential = m.credential->credential_id.ValueInt64();
     Status st = client->DeactivateCredential(op.ctx, {credential, id});
-    if (!st.ok())
+    // A credential gone already needs no deactivation; the client's own delete says whether it is there.
+    if (!st.ok() && !Is(st.error(), api::StatusError(404)))
       return op.AddAPIError(fmt::format("Deactivating Credential {} failed", credential), st.error());
   }
   Status st = client->DeleteAPIClient(op.ctx, {id});

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "provider/products/iam/iam.h"
 #include "provider/products/iam/testsupport/fake_api.h"
@@ -775,6 +777,71 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   EXPECT_FALSE(api_->Role(role_id).has_value());
   EXPECT_TRUE(api_->Group(root).has_value());
   EXPECT_TRUE(tf->StateAddresses().empty());
+  ExpectSigned();
+}
+
+// Removed outside Terraform and then destroyed without a refresh: each delete meets the 404
+// itself, the object is where the destroy wants it, and the destroy succeeds. A refusal other than
+// 404 still fails and keeps the object.
+TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
+  const int64_t root = api_->AddGroup(0, "root");
+  struct Case {
+    const char* type;
+    json body;
+    std::function<bool(const std::string& id)> remove;
+    const char* id = "id";
+  };
+  const std::vector<Case> cases = {
+      {"tivrak_iam_user", UserBody(), [&](const std::string& id) { return api_->RemoveUser(id); }},
+      {"tivrak_iam_group",
+       {{"name", "team"}, {"parent_group_id", root}},
+       [&](const std::string& id) { return api_->RemoveGroup(std::stoll(id)); }},
+      {"tivrak_iam_role",
+       {{"name", "auditors"}, {"description", "read only"}, {"granted_roles", {12}}},
+       [&](const std::string& id) { return api_->RemoveRole(std::stoll(id)); }},
+      {"tivrak_iam_cidr_block",
+       {{"cidr_block", "10.0.0.0/24"}, {"enabled", true}},
+       [&](const std::string& id) { return api_->RemoveCIDRBlock(std::stoll(id)); },
+       "cidr_block_id"},
+      {"tivrak_iam_api_client", ClientBody(),
+       [&](const std::string& id) { return api_->RemoveAPIClient(id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string addr = std::string(c.type) + ".x";
+    auto d = NewDriver();
+    auto created = d->Apply(Config().Resource(c.type, "x", c.body).str());
+    ASSERT_TRUE(created.ok()) << created.Report();
+    ASSERT_TRUE(c.remove(Text(*d, addr, c.id)));
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(addr).has_value());
+  }
+
+  // A credential gone already needs no deactivation: the client itself is still deleted.
+  auto d = NewDriver();
+  const std::string cfg = ClientConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string client = d->StateString("tivrak_iam_api_client.a", "client_id");
+  fp_.ExpectMatching("POST",
+                     "/identity-management/v3/api-clients/" + client + "/credentials/[0-9]+/deactivate")
+      .Reply(404, R"({"title":"Not Found","detail":"credential not found"})")
+      .Times(1);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->APIClient(client).has_value()) << "the client is deleted, not orphaned";
+
+  const std::string block =
+      Config()
+          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "10.9.0.0/24"}, {"enabled", true}})
+          .str();
+  ASSERT_TRUE(d->Apply(block).ok());
+  fp_.ExpectMatching("DELETE", "/identity-management/v3/user-admin/ip-acl/allowlist/[0-9]+")
+      .Reply(403, R"({"title":"Forbidden","detail":"not allowed here"})")
+      .Times(1);
+  auto refused = d->Destroy(block);
+  EXPECT_TRUE(refused.HasError("not allowed here")) << refused.Report();
+  EXPECT_TRUE(d->StateValue("tivrak_iam_cidr_block.c").has_value());
   ExpectSigned();
 }
 

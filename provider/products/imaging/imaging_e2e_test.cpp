@@ -291,6 +291,31 @@ TEST_P(PolicySetE2E, PolicySetWithAndWithoutThePrefix) {
   ExpectSigned();
 }
 
+// Removed outside Terraform, then destroyed without a refresh: a network that no longer holds the
+// policy is skipped and the other still deleted; a set gone is deleted already.
+TEST_P(PolicySetE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
+  const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ImageConfig(PolicyBody(set, kHero, true))).ok());
+  api_->RemovePolicy(set, "staging", "hero");
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kImage).has_value());
+  EXPECT_FALSE(api_->HasPolicy(set, "production", "hero")) << "the other network is still deleted";
+
+  const std::string cfg =
+      Config()
+          .Resource("tivrak_imaging_policy_set", "s",
+                    {{"contract_id", "C-1"}, {"name", "gone"}, {"region", "EMEA"}, {"type", "IMAGE"}})
+          .str();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveSet(d->StateString(kSet, "id"));
+  auto removed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kSet).has_value());
+  ExpectSigned();
+}
+
 TEST_P(PolicySetE2E, PolicySetTypeChangeReplaces) {
   auto d = NewDriver();
   json body = {{"contract_id", "C-1"}, {"name", "Media"}, {"region", "ASIA"}, {"type", "IMAGE"}};

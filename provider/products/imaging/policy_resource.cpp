@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "apiclient/imaging/imaging.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -134,8 +135,10 @@ sdk::Diagnostics Delete(const Media& m, const Context& ctx, sdk::ResourceData& d
   }
   Result<Where> w = ReadWhere(d);
   if (!w.ok()) return sdk::DiagFromErr(w.error());
+  // A network that no longer holds the policy, or a policy set gone (404), has nothing left to delete.
   for (const api::PolicyNetwork& network : {api::kPolicyNetworkStaging, api::kPolicyNetworkProduction}) {
-    if (auto deleted = op.client->DeletePolicy(op.ctx, Request(*w, network)); !deleted.ok()) {
+    if (auto deleted = op.client->DeletePolicy(op.ctx, Request(*w, network));
+        !deleted.ok() && !common::gone::Matches(deleted.error(), Gone())) {
       return sdk::DiagFromErr(deleted.error());
     }
   }

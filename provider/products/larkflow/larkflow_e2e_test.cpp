@@ -439,6 +439,28 @@ TEST_P(LarkflowE2E, DestroyFromEveryStatus) {
   }
 }
 
+// Removed outside Terraform before the delete reads it, or between that read and the
+// deactivation: the stream is where the destroy wants it, and the destroy succeeds.
+TEST_P(LarkflowE2E, ADeleteThatFindsTheStreamGoneSucceeds) {
+  auto d = NewDriver();
+  const std::string cfg = StreamConfig(CdnStream(true));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->Remove(StreamID(*d));
+  auto removed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kStream).has_value());
+
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  fp_.Expect("POST",
+             "/larkflow-config-api/v3/log/cdn/streams/" + std::to_string(StreamID(*d)) + "/deactivate")
+      .Reply(404, R"({"type":"not-found","title":"Not Found","status":404})")
+      .Times(1);
+  auto deactivated = d->Destroy(cfg);
+  ASSERT_TRUE(deactivated.ok()) << deactivated.Report();
+  EXPECT_FALSE(d->StateValue(kStream).has_value());
+  ExpectSigned();
+}
+
 TEST_P(LarkflowE2E, AFailedDeleteKeepsTheStream) {
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));

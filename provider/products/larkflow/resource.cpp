@@ -248,33 +248,34 @@ sdk::CrudFunc Delete(Duration interval) {
     if (!log_type.ok()) return Fail(log_type.error());
     Result<int64_t> id = ParseInt(d.Id());
     if (!id.ok()) return Fail(id.error());
-    Result<std::string> status = ReadStreamStatus(call.ctx, *client, {*id, std::nullopt, *log_type});
-    if (!status.ok()) {
-      if (!IsStreamNotFound(status.error())) return Fail(status.error());
+    // A stream found gone at any step is where the delete wants it.
+    const auto failed = [&](const Error& err) -> sdk::Diagnostics {
+      if (!IsStreamNotFound(err)) return Fail(err);
       call.log->Warn(fmt::format("stream {} not found, nothing to delete", *id));
       d.SetId("");
       return {};
-    }
+    };
+    Result<std::string> status = ReadStreamStatus(call.ctx, *client, {*id, std::nullopt, *log_type});
+    if (!status.ok()) return failed(status.error());
     std::string s = *status;
     if (s == "ACTIVATING") {
       auto waited = WaitForStreamStatusChange(call.ctx, *client, *id, *log_type, interval, {"ACTIVATED"});
-      if (!waited.ok()) return Fail(waited.error());
+      if (!waited.ok()) return failed(waited.error());
       s = "ACTIVATED";
     }
     if (s == "ACTIVATED") {
-      if (Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type})); !st.ok()) return Fail(st.error());
+      Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type}));
+      if (!st.ok()) return failed(st.error());
       s = "DEACTIVATING";
     }
     if (s == "DEACTIVATING") {
       auto waited =
           WaitForStreamStatusChange(call.ctx, *client, *id, *log_type, interval, {"DEACTIVATED", "INACTIVE"});
-      if (!waited.ok()) return Fail(waited.error());
+      if (!waited.ok()) return failed(waited.error());
     }
     // Settled, or in a status of its own (the stream API may answer none): either way the stream
     // is removed on the platform, not only from state.
-    if (Status st = client->DeleteStream(call.ctx, {*id, *log_type}); !st.ok() && !IsStreamNotFound(st.error())) {
-      return Fail(st.error());
-    }
+    if (Status st = client->DeleteStream(call.ctx, {*id, *log_type}); !st.ok()) return failed(st.error());
     d.SetId("");
     return {};
   };

@@ -207,8 +207,9 @@ Status Delete(schemamap::Op& op, const PellorGroupItemsResourceConfig& config) {
       return Errorf("item with key '{}' does not exist in the remote state of the database", key);
     }
   }
+  // An item gone since the listing is deleted already.
   for (const auto& [key, _] : a.items) {
-    if (auto done = c.client->DeleteItem(c.ctx, {key, a.Params()}); !done.ok()) {
+    if (auto done = c.client->DeleteItem(c.ctx, {key, a.Params()}); !done.ok() && !Is(done.error(), api::ErrNotFound)) {
       return Errorf("could not delete an item with key '{}': {}", key, done.error());
     }
   }

@@ -171,6 +171,27 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(FunctionE2E, CreateNewVersionImportVanishAndDestr
   ExpectSigned();
 }
 
+// Removed outside Terraform, then destroyed without a refresh: the delete meets the 404 and
+// succeeds. A version gone on its own is skipped, and the morvik is still deleted.
+TEST_P(FunctionE2E, ADeleteThatFindsItsMorvikOrAVersionGoneSucceeds) {
+  const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveFunction(Id(*d));
+  auto removed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kFn).has_value());
+
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Id(*d);
+  api_->set_versions_vanish_before_delete(true);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kFn).has_value());
+  EXPECT_FALSE(api_->GetFunction(id).has_value()) << "the morvik itself is deleted, not orphaned";
+  ExpectSigned();
+}
+
 TEST_P(FunctionE2E, DefaultBundleIsDownloadedAndARefusedDownloadFails) {
   auto d = NewDriver();
   const std::string cfg = FnConfig(Fn(""));

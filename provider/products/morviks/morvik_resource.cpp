@@ -251,8 +251,10 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
     return Errorf("error deactivating morvik version: {}", st.error());
   }
   TIVRAK_ASSIGN_OR_RETURN(api::ListMorvikVersionsResponse versions, c.client->ListMorvikVersions(c.ctx, {id}));
+  // A version gone already (404) needs no delete; the morvik's own says whether it is still there.
   for (const api::MorvikVersion& v : versions.MorvikVersions) {
-    TIVRAK_RETURN_IF_ERROR(c.client->DeleteMorvikVersion(c.ctx, {id, v.Version}));
+    Status deleted = c.client->DeleteMorvikVersion(c.ctx, {id, v.Version});
+    if (!deleted.ok() && !Is(deleted.error(), api::StatusError(404))) return deleted;
   }
   return c.client->DeleteMorvikID(c.ctx, {id});
 }

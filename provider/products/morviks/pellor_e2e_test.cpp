@@ -243,6 +243,28 @@ TEST_P(GroupItemsE2E, KeysWrittenByOthersAreRemoved) {
   EXPECT_EQ(types.back(), "text/plain") << "plain words are plain text";
 }
 
+// An item gone between the listing and its delete is skipped and the others are still deleted; a
+// namespace removed outside Terraform is where its destroy wants it.
+TEST_P(GroupItemsE2E, ADeleteThatFindsAnItemOrTheNamespaceGoneSucceeds) {
+  api_->AddNamespace("staging", "ns1", {});
+  auto d = NewDriver();
+  const std::string cfg = ItemsConfig({{"a", "1"}, {"b", "2"}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->set_items_vanish_before_delete(1);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kItems).has_value());
+  EXPECT_TRUE(api_->Items("staging", "ns1", "g1").empty()) << "the other item is still deleted";
+
+  const std::string ns = NamespaceConfig(Namespace("ns2", 0, 0));
+  ASSERT_TRUE(d->Apply(ns).ok());
+  api_->RemoveNamespace("staging", "ns2");
+  auto removed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kNamespace).has_value());
+  ExpectSigned();
+}
+
 TEST_P(GroupItemsE2E, GroupItemsRefusedValuesAndTimeoutsOnly) {
   api_->AddNamespace("staging", "ns1", {});
   auto d = NewDriver();

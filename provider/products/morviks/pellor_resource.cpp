@@ -189,7 +189,8 @@ Status WaitUntilNoGroupsInNamespace(const Calls& c, const std::string& name, con
     }
     Result<api::ListGroupsResponse> groups = c.client->ListGroupsWithinNamespace(ctx, {network, name});
     if (!groups.ok()) {
-      if (Is(groups.error(), api::ErrNotFound)) return Ok();
+      // No group left to wait for, or no namespace any more: the delete goes on.
+      if (Is(groups.error(), api::ErrNotFound) || Is(groups.error(), api::ErrNamespaceNotFound)) return Ok();
       if (ctx.Done()) continue;  // cut short by the wait's end: reported as that end
       if (!IsBadRequest(groups.error())) {
         return Errorf("could not get groups within namespace '{}' in network '{}': {}", name, network,

@@ -153,7 +153,8 @@ Status DeleteVersions(Op& op, api::MTLSKeystore& client, int64_t certificate_id,
       continue;
     }
     auto deleted = client.DeleteClientCertificateVersion(op.ctx, {certificate_id, d.version});
-    if (!deleted.ok()) {
+    // A version gone already needs no delete.
+    if (!deleted.ok() && !Is(deleted.error(), api::ErrClientCertificateNotFound)) {
       auto [summary, detail] = fail(d.label, deleted.error());
       return op.AddError(std::move(summary), std::move(detail));
     }

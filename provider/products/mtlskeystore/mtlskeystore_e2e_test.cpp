@@ -319,6 +319,21 @@ TEST_P(KeystoreE2E, RemovedBlockOfAVanishedCertificateLeavesQuietly) {
   }
 }
 
+// The same without a refresh: the delete meets the certificate's 404 itself, and a certificate that
+// is gone is where the destroy wants it.
+TEST_P(KeystoreE2E, ADeleteThatFindsTheCertificateGoneSucceeds) {
+  for (const auto& [address, cfg] : std::vector<std::pair<std::string, std::string>>{
+           {kT, Tivrak(TivrakBody("gone-c"))}, {kTP, ThirdParty(ThirdPartyBody("gone-d", {"a"}))}}) {
+    SCOPED_TRACE(address);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    api_->RemoveCertificate(Int(*d, address, "certificate_id"));
+    auto removed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(removed.ok()) << removed.Report();
+    EXPECT_FALSE(d->StateValue(address).has_value());
+  }
+}
+
 // Three keys: the certificate comes with the first, two rotations make the others, and the
 // keys pair with the versions by number, newest version to the greatest key.
 TEST_P(KeystoreE2E, ThirdPartyCertificateWithThreeKeysAndAnUpload) {

@@ -539,6 +539,7 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
        .name = "Client Certificate Third Party",
        .identity = {"certificate_id"},
+       .gone = {api::ErrClientCertificateNotFound},
        .schema = typed::RowsSchema<ThirdPartyModel>(
            "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs."),
        .create = Create,

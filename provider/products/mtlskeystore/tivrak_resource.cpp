@@ -382,6 +382,7 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
       {.type_name = "tivrak_mtlskeystore_client_certificate_tivrak",
        .name = "Client Certificate",
        .identity = {"certificate_id"},
+       .gone = {api::ErrClientCertificateNotFound},
        .schema = typed::RowsSchema<TivrakModel>(
            "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs."),
        .create = [steps](Op& op, TivrakModel& m) { return steps->Create(op, m); },

@@ -586,6 +586,7 @@ framework::ResourceFactory NewCASetResource() {
       {.type_name = "tivrak_mtlstruststore_ca_set",
        .name = "CA Set",
        .identity = {"id"},
+       .gone = {api::ErrCASetNotFound},
        .schema =
            [] {
              return typed::SchemaOf<CASetModel>(

@@ -321,6 +321,31 @@ TEST_P(TruststoreE2E, RemovedActivationOfAVanishedCASetLeavesQuietly) {
   EXPECT_EQ(Count("POST", "/deactivate"), 0u);
 }
 
+// Destroyed without a refresh after the CA set went: the activation has nothing left to
+// deactivate, and a CA set whose look-up answers 404 is deleted already.
+TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
+  auto sets = NewDriver();
+  ASSERT_TRUE(sets->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->Remove(id);
+  auto deactivated = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(deactivated.ok()) << deactivated.Report();
+  EXPECT_FALSE(d->StateValue(kA).has_value());
+
+  ASSERT_TRUE(d->Apply(CASet(SetBody("other-ca", {Cert("BBBB")}))).ok());
+  fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + d->StateString(kS, "id"))
+      .Reply(404,
+             R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found",)"
+             R"("status":404})")
+      .Times(1);
+  auto deleted = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(deleted.ok()) << deleted.Report();
+  EXPECT_FALSE(d->StateValue(kS).has_value());
+  ExpectSigned();
+}
+
 // A CA set deleted outside Terraform stays readable for a while in a deleted status.
 TEST_P(TruststoreE2E, DeletedCASetLeavesStateWithAWarning) {
   for (const std::string status : {"DELETING", "DELETED"}) {

@@ -201,6 +201,42 @@ TEST_P(NetworkListsE2E, AFailedDeleteKeepsTheList) {
   ExpectSigned();
 }
 
+// A subscription whose list vanished, and a list removed elsewhere after the refresh read it: the
+// platform answers 404, the object is where the destroy wants it, and the destroy succeeds. A
+// refused unsubscribe keeps the subscription, which a later destroy removes.
+TEST_P(NetworkListsE2E, ADestroyWhoseObjectIsGoneSucceeds) {
+  const std::string id = api_->AddList({.name = "watched", .type = "IP", .elements = {"1.1.1.1"}});
+  const std::string sub = "tivrak_networklist_subscription.s";
+  const std::string sub_cfg = Config()
+                                  .Resource("tivrak_networklist_subscription", "s",
+                                            {{"recipients", {"a@example.com"}}, {"network_list", {id}}})
+                                  .str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(sub_cfg).ok());
+  fp_.Expect("POST", "/network-list/v2/notifications/unsubscribe")
+      .Reply(403, R"({"title":"Forbidden","detail":"no access to notifications"})")
+      .Times(1);
+  auto refused = d->Destroy(sub_cfg);
+  EXPECT_TRUE(refused.HasError("no access to notifications")) << refused.Report();
+  EXPECT_TRUE(d->StateValue(sub).has_value());
+
+  api_->RemoveList(id);
+  auto unsubscribed = d->Destroy(sub_cfg);
+  ASSERT_TRUE(unsubscribed.ok()) << unsubscribed.Report();
+  EXPECT_FALSE(d->StateValue(sub).has_value());
+
+  const std::string cfg = ListConfig(ListBody("gone", "IP", "REPLACE", {"1.2.3.4"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string list = d->StateString(kList, "id");
+  fp_.Expect("DELETE", "/network-list/v2/network-lists/" + list)
+      .Reply(404, R"({"title":"Not Found","detail":"network list )" + list + R"( not found"})")
+      .Times(1);
+  auto removed = d->Destroy(cfg);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kList).has_value());
+  ExpectSigned();
+}
+
 TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
   const std::string id = api_->AddList({.name = "outside", .type = "GEO", .description = "made elsewhere",
                                         .elements = {"us", "Ca"}});
@@ -517,7 +553,7 @@ TEST_P(NetworkListsE2E, TenListsInParallel) {
 }
 
 // Under the Terraform CLI: two lists and a subscription that names the first by reference (the
-// second one vanishes later, and a subscription of a list that is gone cannot be removed).
+// second one vanishes later).
 std::string ListsHCL(const std::string& elements) {
   return R"(
 resource "tivrak_networklist_network_list" "l" {

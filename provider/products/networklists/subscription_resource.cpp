@@ -4,6 +4,7 @@
 
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
@@ -51,11 +52,12 @@ Status Read(schemamap::Op& op) {
   return Ok();
 }
 
+// A list that vanished took its subscriptions with it: the platform answers 404 and there is
+// nothing left to unsubscribe.
 Status Delete(schemamap::Op& op) {
-  TIVRAK_RETURN_IF_ERROR(
-      op.Calling("removeNetworkListSubscription",
-                 ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, Subscription(op.d))));
-  op.d.SetId("");
+  auto removed = op.Calling("removeNetworkListSubscription",
+                            ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, Subscription(op.d)));
+  if (!removed.ok() && !common::gone::Matches(removed.error(), Gone())) return removed.error();
   return Ok();
 }
 

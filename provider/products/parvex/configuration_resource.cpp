@@ -171,7 +171,7 @@ Status Delete(const Timings& t, Op& op, const ConfigurationModel& m) {
   const int64_t id = m.id.ValueInt64();
   auto client = op.Client(api::Client);
   auto got = client->GetConfiguration(limited.ctx(), {id});
-  if (!got.ok()) return op.AddError("Error retrieving configuration", got.error().Message());
+  if (!got.ok()) return op.AddAPIError("Error retrieving configuration", got.error());
   if (got->Status != api::kStatusDeleteInProgress) {
     Status deleted = client->DeleteConfiguration(limited.ctx(), {id});
     if (!deleted.ok() && Is(deleted.error(), api::ErrDeletionNotAllowed)) {
@@ -181,7 +181,7 @@ Status Delete(const Timings& t, Op& op, const ConfigurationModel& m) {
                                 id));
       return Ok();
     }
-    if (!deleted.ok()) return op.AddError("Deletion Failed", deleted.error().Message());
+    if (!deleted.ok()) return op.AddAPIError("Deletion Failed", deleted.error());
   }
   return WaitForDeletion(op, limited.ctx(), *client, id, t.deletion_interval);
 }

@@ -365,6 +365,18 @@ TEST_P(ParvexE2E, ConfigurationImportVanishRefusedDeletionAndDrift) {
   ExpectSigned();
 }
 
+// Removed outside Terraform, then destroyed without a refresh: the delete's read finds it gone, and
+// the destroy succeeds.
+TEST_P(ParvexE2E, ADeleteThatFindsTheConfigurationGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Cfg(ConfigBody())).ok());
+  api_->Remove(ConfigID(*d));
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kConfig).has_value());
+  ExpectSigned();
+}
+
 TEST_P(ParvexE2E, AFailedOrUnfinishedDeletionKeepsTheConfiguration) {
   // Pauses pass at once, but for the unfinished deletion's, which wait for its five minutes.
   auto clock = std::make_shared<tivrak::testing::WaitClock>();

@@ -143,7 +143,7 @@ Status Delete(Op& op, const BootstrapModel& m) {
   Status removed = RemoveProperty(op.ctx, *op.Client(tumvel::Client, true), m.id.ValueString(),
                                   AddPrefix(m.group_id.ValueString(), kGroupPrefix),
                                   AddPrefix(m.contract_id.ValueString(), kContractPrefix));
-  if (!removed.ok()) return op.AddError("removeProperty:", removed.error().Message());
+  if (!removed.ok()) return op.AddAPIError("removeProperty:", removed.error());
   return Ok();
 }
 

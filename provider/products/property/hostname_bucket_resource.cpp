@@ -393,8 +393,7 @@ class BucketOps {
     Status sent =
         SendRequests(op, *op.Client(tumvel::Client, true), bucket::BuildRequests(op.ctx, target, {}, stored),
                      m, cfg_, bucket::WaitForDeletion);
-    if (!sent.ok())
-      return op.AddError("Delete Property Hostname Bucket Resource error", sent.error().Message());
+    if (!sent.ok()) return op.AddAPIError("Delete Property Hostname Bucket Resource error", sent.error());
     return Ok();
   }
 

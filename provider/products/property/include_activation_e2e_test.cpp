@@ -90,6 +90,18 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeActivationE2E, ActivateChangeVersionAndDea
   ExpectSigned();
 }
 
+// The include removed outside Terraform, then the activation destroyed without a refresh: nothing
+// is left to deactivate.
+TEST_P(IncludeActivationE2E, ADeactivationThatFindsTheIncludeGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Activation(include_, 1))).ok());
+  api_->RemoveInclude(include_);
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
 TEST_P(IncludeActivationE2E, AnActiveVersionIsAdoptedAndImportedWithoutARequest) {
   api_->ActivateInclude(include_, 2, "PRODUCTION");
   auto d = NewDriver();

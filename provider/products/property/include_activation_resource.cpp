@@ -228,6 +228,10 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   op.logger->Debug("waiting for pending (de)activations");
   if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
   Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);
+  if (!deactivated.ok() && Is(deactivated.error(), tumvel::ErrNotFound)) {
+    op.logger->Debug("include not found, nothing to deactivate");
+    return {};
+  }
   if (!deactivated.ok()) return ErrorDiagnostic(deactivated.error());
   if (*deactivated) {
     op.logger->Debug("include version already deactivated");

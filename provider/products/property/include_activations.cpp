@@ -181,7 +181,8 @@ sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel:
   Result<tumvel::IncludeActivation> latest = FindLatestIncludeActivation(
       ctx, client, attrs, [&](const tumvel::IncludeActivation& a) { return a.Network.str() == attrs.network; });
   if (!latest.ok()) {
-    if (Is(latest.error(), ErrNoLatestIncludeActivation)) return {};
+    // An include gone has nothing pending either; the caller's next look-up says it is gone.
+    if (Is(latest.error(), ErrNoLatestIncludeActivation) || Is(latest.error(), tumvel::ErrNotFound)) return {};
     return ErrorDiag(latest.error().Message());
   }
   return WaitForCondition(

@@ -229,6 +229,18 @@ TEST_P(IncludeE2E, ImportAndAnIncludeGoneOutsideTerraform) {
   ExpectSigned();
 }
 
+// Removed outside Terraform, then destroyed without a refresh: the delete's look-up finds it gone
+// and the destroy succeeds.
+TEST_P(IncludeE2E, ADeleteThatFindsTheIncludeGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Json::object())).ok());
+  api_->RemoveInclude(d->StateString(kAddr, "id"));
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
 TEST_P(IncludeE2E, TenIncludesInParallel) {
   Json blocks = Json::object();
   for (int i = 0; i < 10; ++i) {

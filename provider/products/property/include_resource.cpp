@@ -200,7 +200,9 @@ Status Delete(schemamap::Op& op) {
     out.AddError(w.error().Message());
     return op.Append(out);
   }
-  const auto failed = [&](const Error& err) {
+  const auto failed = [&](const Error& err) -> Status {
+    // Gone already: the base takes the delete as done.
+    if (Is(err, tumvel::ErrNotFound)) return err;
     out.AddError(fmt::format("{} delete: {}", kWhat, err.Message()));
     return op.Append(out);
   };

@@ -263,6 +263,18 @@ TEST_P(ActivationE2E, RefreshRemovesADeactivatedOrVanishedActivation) {
   ExpectSigned();
 }
 
+// The property removed outside Terraform, then its activation destroyed without a refresh:
+// nothing is left active, and the destroy succeeds.
+TEST_P(ActivationE2E, ADeactivationThatFindsThePropertyGoneSucceeds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());
+  api_->RemoveProperty(property_);
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
 TEST_P(ActivationE2E, RuleErrorsStopTheActivationBeforeAnythingIsSent) {
   api_->SetRuleErrors(Json::array({{{"type", "https://problems.example/rules/missing"},
                                     {"title", "Missing behavior"},

@@ -302,10 +302,17 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                         const PropertyActivationResourceConfig& cfg) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationDelete");
   op.logger->Debug("resourcePropertyActivationDelete call");
+  // A property gone has nothing left active.
+  const auto failed = [&](const Error& err) -> sdk::Diagnostics {
+    if (!Is(err, tumvel::ErrNotFound)) return ErrorDiagnostic(err);
+    op.logger->Debug("property not found, nothing to deactivate");
+    d.SetId("");
+    return {};
+  };
   Result<Target> t = ResolveTarget(op, d);
-  if (!t.ok()) return ErrorDiagnostic(t.error());
+  if (!t.ok()) return failed(t.error());
   Result<std::string> status = ResolveVersionStatus(op.ctx, *op.client, t->property_id, t->version, t->network);
-  if (!status.ok()) return ErrorDiagnostic(status.error());
+  if (!status.ok()) return failed(status.error());
   if (*status != kStatusActive) {
     d.SetId("");
     return {};
@@ -313,7 +320,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   Result<std::optional<tumvel::Activation>> current =
       LookupActivation(op.ctx, *op.client, t->property_id, t->version, t->network,
                        {std::string(kDeactivate), std::string(kActivate)});
-  if (!current.ok()) return ErrorDiagnostic(current.error());
+  if (!current.ok()) return failed(current.error());
 
   tumvel::Activation activation;
   if (!*current || (*current)->ActivationType.str() == kActivate) {

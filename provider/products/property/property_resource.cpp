@@ -375,7 +375,7 @@ sdk::Resource PropertyResource() {
   r.read = schemamap::ReadOrRemove("Property", {tumvel::ErrNotFound}, ReadPropertyResource);
   r.create = schemamap::ThenRead(Create, schemamap::Run(ReadPropertyResource));
   r.update = UpdatePropertyResource;
-  r.delete_ = schemamap::Run(DeletePropertyResource);
+  r.delete_ = schemamap::RunDelete({tumvel::ErrNotFound}, DeletePropertyResource);
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};

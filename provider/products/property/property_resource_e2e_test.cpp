@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
@@ -427,6 +430,22 @@ Json Bare(Json extra = Json::object()) {
   Json b = {{"name", "bare"}, {"contract_id", "1-ABC"}, {"group_id", "100"}, {"product_id", "Fresca"}};
   b.update(extra);
   return b;
+}
+
+// Removed outside Terraform, then destroyed without a refresh: the delete meets the 404 itself and
+// succeeds, for a property and for a bootstrapped one.
+TEST_P(PropertyE2E, ADeleteThatFindsThePropertyGoneSucceeds) {
+  for (const auto& [address, cfg] : std::vector<std::pair<std::string, std::string>>{
+           {kAddr, Config(Base())}, {kBootstrap, BootstrapConfig(Bare())}}) {
+    SCOPED_TRACE(address);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    api_->RemoveProperty(d->StateString(address, "id"));
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(address).has_value());
+  }
+  ExpectSigned();
 }
 
 TEST_P(PropertyE2E, BootstrapCreateRefuseAndMove) {

@@ -13,6 +13,11 @@ bool Matches(const Error& err, const std::vector<Error>& targets) {
   return false;
 }
 
+Status Deleted(const Status& st, const std::vector<Error>& targets) {
+  if (st.ok() || Matches(st.error(), targets)) return Ok();
+  return st;
+}
+
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {
   return {fmt::format("{} not found", name),
           fmt::format(

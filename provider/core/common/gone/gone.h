@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/result.h"
 
 namespace tivrak::provider::common::gone {
 
 // Whether `err` matches (Is) one of `targets`.
 bool Matches(const Error& err, const std::vector<Error>& targets);
+
+// A delete's outcome: a failure matching one of `targets` says the object (or what it hangs on)
+// is gone already, which is where the delete wants it, so it is Ok; any other is kept.
+Status Deleted(const Status& st, const std::vector<Error>& targets);
 
 // Summary "<name> not found" and a detail naming the object by `id` (may be empty).
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id);

@@ -130,7 +130,7 @@ sdk::Resource ApiRequestConstraintsResource() {
       .create = schemamap::ThenRead(Create, read),
       .read = read,
       .update = UpdateThenRead(Update, read),
-      .delete_ = schemamap::Run(Delete),
+      .delete_ = RunDelete(Delete),
   });
 }
 

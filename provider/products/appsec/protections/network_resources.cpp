@@ -222,7 +222,7 @@ sdk::Resource IPGeoResource() {
                 "Action for the traffic no exception list lets through (allow mode; deny when empty)")}},
       .read = read,
       .write = IPGeoWrite,
-      .delete_ = schemamap::Run(IPGeoDelete),
+      .delete_ = RunDelete(IPGeoDelete),
   });
 }
 
@@ -236,7 +236,7 @@ sdk::Resource BypassNetworkListsResource() {
                                              .Description("List of network list IDs that compose the bypass list")}},
       .read = read,
       .write = BypassWrite,
-      .delete_ = schemamap::Run(BypassDelete),
+      .delete_ = RunDelete(BypassDelete),
       .import = false,
   });
 }

@@ -165,7 +165,7 @@ sdk::Resource SiemSettingsResource() {
                                     .Description(ExceptionsText())}},
       .read = read,
       .write = Write,
-      .delete_ = schemamap::Run(Delete),
+      .delete_ = RunDelete(Delete),
   });
 }
 

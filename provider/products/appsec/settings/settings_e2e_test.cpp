@@ -11,6 +11,7 @@
 
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/fake_replies.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec {
@@ -319,6 +320,34 @@ TEST_P(SettingsE2E, ALimitThePlatformRefusesIsAnError) {
   EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(refused.HasError("requestBodyInspectionLimitInKB must be one of")) << refused.Report();
   EXPECT_FALSE(d->StateValue("tivrak_appsec_advanced_settings_request_body.s").has_value());
+}
+
+// The configuration went between the refresh and the destroy: every member's reset is answered
+// 404 and the destroy succeeds; a reset refused otherwise fails and keeps the setting.
+TEST_P(SettingsE2E, AResetThatFindsTheConfigurationGoneSucceedsAnotherFailureKeepsIt) {
+  std::vector<std::pair<Member, int>> cases;
+  for (const Member& m : Members()) cases.emplace_back(m, 404);
+  cases.emplace_back(Members().front(), 409);
+  for (const auto& [m, status] : cases) {
+    SCOPED_TRACE(m.type + " answered " + std::to_string(status));
+    const int64_t id = Site();
+    json attrs = m.create;
+    attrs["config_id"] = id;
+    if (m.on_policy) attrs["security_policy_id"] = "P_1";
+    const std::string addr = m.type + ".s", cfg = Config().Resource(m.type, "s", attrs).str();
+    auto d = NewDriver();
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    for (const char* method : {"PUT", "POST", "DELETE"}) {
+      fp_.ExpectMatching(method, "/appsec/v1/configs/" + std::to_string(id) + "/.+")
+          .Reply(testsupport::replies::Problem(status, status == 404 ? "Not Found" : "Conflict"))
+          .Times(1);
+    }
+    auto destroyed = d->Destroy(cfg);
+    EXPECT_EQ(destroyed.ok(), status == 404) << destroyed.Report();
+    EXPECT_EQ(d->StateValue(addr).has_value(), status != 404);
+    EXPECT_EQ(destroyed.HasError("Conflict"), status != 404) << destroyed.Report();
+  }
 }
 
 TEST_P(SettingsE2E, AVanishedConfigurationIsRemovedAtRefresh) {

@@ -97,7 +97,7 @@ sdk::Resource CustomRuleActionResource() {
       .create = schemamap::ThenRead(Create, read),
       .read = read,
       .update = UpdateThenRead(Update, read),
-      .delete_ = schemamap::Run(Delete),
+      .delete_ = RunDelete(Delete),
   });
 }
 

@@ -204,7 +204,7 @@ sdk::Resource CustomRuleResource() {
       .create = schemamap::ThenRead(Create, read),
       .read = read,
       .update = UpdateThenRead(Update, read),
-      .delete_ = schemamap::Run(Delete),
+      .delete_ = RunDelete(Delete),
   });
 }
 

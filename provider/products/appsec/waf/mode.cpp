@@ -191,7 +191,7 @@ sdk::Resource WAFProtectionResource() {
       .create = schemamap::ThenRead(CreateProtection, read),
       .read = read,
       .update = UpdateThenRead(UpdateProtection, read),
-      .delete_ = schemamap::Run(DeleteProtection),
+      .delete_ = RunDelete(DeleteProtection),
   });
 }
 

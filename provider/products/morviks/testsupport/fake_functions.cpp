@@ -160,6 +160,7 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
         return Problem(409, "Conflict", "the version is active");
       }
       versions.erase(v);
+      if (versions_vanish_) return Problem(404, "Not Found", "version " + p[2] + " does not exist");
       return Reply(204, "");
     }
     return Reply(200, json{{"morvikId", it->first}, {"version", v->version}, {"createdTime", v->created}}.dump());
@@ -273,6 +274,11 @@ void FakeMorviks::set_hold_deactivations_until(int n) {
   hold_until_ = n;
   deactivations_asked_ = 0;
 }
+void FakeMorviks::set_versions_vanish_before_delete(bool on) {
+  std::lock_guard lock(mu_);
+  versions_vanish_ = on;
+}
+
 void FakeMorviks::set_upload_status(int status) {
   std::lock_guard lock(mu_);
   upload_status_ = status;

@@ -147,6 +147,10 @@ FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
       return Reply(200, *seen, {}, "text/plain");
     }
     if (r.method == "PUT" || r.method == "DELETE") {
+      if (r.method == "DELETE" && items_vanish_ > 0 && item.value) {
+        --items_vanish_;
+        item.value.reset();
+      }
       if (r.method == "DELETE" && !item.value) return NotFound("item " + key);
       item.shown = item.value;
       item.reads_left = item_lag_;
@@ -179,6 +183,10 @@ void FakeMorviks::set_account_status(std::string status) {
 void FakeMorviks::set_pending_reads(int n) {
   std::lock_guard lock(mu_);
   pending_reads_ = pending_left_ = n;
+}
+void FakeMorviks::set_items_vanish_before_delete(int n) {
+  std::lock_guard lock(mu_);
+  items_vanish_ = n;
 }
 void FakeMorviks::set_item_lag(int n) {
   std::lock_guard lock(mu_);

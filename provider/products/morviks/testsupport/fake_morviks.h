@@ -65,6 +65,8 @@ class FakeMorviks {
   void set_content_status(int status);
   // Version uploads fail with this status.
   void set_upload_status(int status);
+  // Someone else deletes a version just before a delete of it arrives, which then answers 404.
+  void set_versions_vanish_before_delete(bool on);
 
   // Outside Terraform: a function, a version with its bundle, a change as another tool makes it.
   int64_t AddFunction(const std::string& name, int64_t group_id, int64_t resource_tier_id);
@@ -93,6 +95,8 @@ class FakeMorviks {
   void set_pending_reads(int n);
   // Item writes and deletions show to reads of the item only after this many reads.
   void set_item_lag(int n);
+  // The next `n` item deletes find their item deleted by someone else just before: 404.
+  void set_items_vanish_before_delete(int n);
   // The reschedule call answers "no current scheduled delete" this many times first.
   void set_reschedule_refusals(int n);
   // A namespace whose deletion was asked for is readable this many more times.
@@ -143,6 +147,8 @@ class FakeMorviks {
   bool deactivations_stuck_ = false;
   int activation_read_failures_ = 0;
   int content_status_ = 200, upload_status_ = 201;
+  bool versions_vanish_ = false;
+  int items_vanish_ = 0;
   int validations_ = 0;
   std::vector<nlohmann::json> activation_bodies_;
   nlohmann::json environments_, locations_, resource_tiers_;
