@@ -4,5 +4,6 @@
 #include "main/schema_answer_data.h"
 
 int main(int argc, char** argv) {
-  return tivrak::entry::Run(argc, argv, tivrak::entry::RegisterProducts, tivrak::entry::BuiltSchemaAnswer());
+  return tivrak::entry::Run(argc, argv, tivrak::entry::RegisterProducts,
+                            {tivrak::entry::BuiltSchemaAnswer(), tivrak::entry::DropBuiltSchemaAnswerPages});
 }

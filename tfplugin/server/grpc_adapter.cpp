@@ -45,10 +45,10 @@ class Adapter final
     : public tfplugin6::Provider::WithRawCallbackMethod_GetProviderSchema<tfplugin6::Provider::Service>,
       public ProviderService {
  public:
-  Adapter(std::shared_ptr<ProviderServer> provider, Context root, std::string_view schema_answer)
-      : provider_(std::move(provider)), root_(std::move(root)) {
-    if (!schema_answer.empty()) {
-      grpc::Slice whole(schema_answer.data(), schema_answer.size(), grpc::Slice::STATIC_SLICE);
+  Adapter(std::shared_ptr<ProviderServer> provider, Context root, SchemaAnswer schema_answer)
+      : provider_(std::move(provider)), root_(std::move(root)), ahead_sent_(std::move(schema_answer.sent)) {
+    if (!schema_answer.bytes.empty()) {
+      grpc::Slice whole(schema_answer.bytes.data(), schema_answer.bytes.size(), grpc::Slice::STATIC_SLICE);
       ahead_ = grpc::ByteBuffer(&whole, 1);
     }
   }
@@ -66,14 +66,28 @@ class Adapter final
 
   // ---- schema ----
 
+  // Tells the owner of the answer made ahead of time when gRPC is done with its bytes.
+  class AheadReactor final : public grpc::ServerUnaryReactor {
+   public:
+    explicit AheadReactor(std::function<void()> sent) : sent_(std::move(sent)) {}
+    void OnDone() override {
+      if (sent_) sent_();
+      delete this;
+    }
+
+   private:
+    const std::function<void()> sent_;
+  };
+
   grpc::ServerUnaryReactor* GetProviderSchema(grpc::CallbackServerContext* context, const grpc::ByteBuffer*,
                                               grpc::ByteBuffer* response) override {
-    grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
     if (ahead_.Valid()) {
       *response = ahead_;
+      auto* reactor = new AheadReactor(ahead_sent_);
       reactor->Finish(grpc::Status::OK);
       return reactor;
     }
+    grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
     if (schemas_ready_.load(std::memory_order_acquire)) {
       *response = schemas_.encoded;  // shares the slices, no copy
       reactor->Finish(grpc::Status::OK);
@@ -501,6 +515,7 @@ class Adapter final
   Context root_;
 
   grpc::ByteBuffer ahead_;  // the answer made ahead of time, if any
+  std::function<void()> ahead_sent_;
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;
@@ -515,8 +530,8 @@ class Adapter final
 }  // namespace
 
 std::unique_ptr<ProviderService> ProviderService::New(std::shared_ptr<ProviderServer> provider, Context root,
-                                                      std::string_view schema_answer) {
-  return std::make_unique<Adapter>(std::move(provider), std::move(root), schema_answer);
+                                                      SchemaAnswer schema_answer) {
+  return std::make_unique<Adapter>(std::move(provider), std::move(root), std::move(schema_answer));
 }
 
 }  // namespace tivrak::tfplugin::server
