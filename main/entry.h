@@ -15,6 +15,9 @@
 namespace tivrak::provider::subprovider {
 struct Subprovider;
 }
+namespace tivrak::tfplugin::server {
+class ProviderServer;
+}
 
 namespace tivrak::entry {
 

@@ -26,8 +26,8 @@ class ProviderServer;
 // The encoded GetProviderSchema answer of a provider, made ahead of time.
 struct SchemaAnswer {
   std::string_view bytes;  // empty: none; they must outlive the service
-  // Called once each answer has been sent (or its call ended), on a gRPC thread: the owner of
-  // the bytes may let go of the pages they were read from.
+  // Called on a gRPC thread once gRPC has let go of the bytes of a call (sent, or the call
+  // ended): the owner may let go of the pages they were read from.
   std::function<void()> sent;
 };
 
