@@ -123,7 +123,8 @@ Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_prod
   return tfplugin::server::EncodeSchemaAnswer(answer).Flatten();
 }
 
-int Run(int argc, char** argv, const std::function<void()>& register_products, std::string_view schema_answer) {
+int Run(int argc, char** argv, const std::function<void()>& register_products,
+        tfplugin::server::SchemaAnswer schema_answer) {
   Flags flags;
   if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
 
@@ -136,7 +137,7 @@ int Run(int argc, char** argv, const std::function<void()>& register_products, s
   tfplugin::server::ServeOptions opts;
   opts.provider_address = kProviderAddress;
   opts.provider = *provider;
-  opts.schema_answer = schema_answer;
+  opts.schema_answer = std::move(schema_answer);
   opts.debug = flags.debug;
   if (Status st = tfplugin::server::Serve(std::move(opts)); !st.ok()) return Fatal(st.error().Message());
   return 0;

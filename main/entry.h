@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/result.h"
+#include "tfplugin/server/grpc_adapter.h"
 
 namespace tivrak::provider::subprovider {
 struct Subprovider;
@@ -53,6 +53,7 @@ Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_prod
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
 // A non-empty `schema_answer` is BuildSchemaAnswer of the same products, made when the plug-in
 // was built: the schema call serves it without building a type.
-int Run(int argc, char** argv, const std::function<void()>& register_products, std::string_view schema_answer = {});
+int Run(int argc, char** argv, const std::function<void()>& register_products,
+        tfplugin::server::SchemaAnswer schema_answer = {});
 
 }  // namespace tivrak::entry

@@ -1,10 +1,14 @@
 // The whole provider's schema answer as the plug-in serves it: the bytes the generated message
 // gives for the same schemas, whose shared blocks the server encodes once and refers to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "base/crypto.h"
 #include "bench/server/schema_call.h"
@@ -65,6 +69,35 @@ TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
       << "the schema answer changed; if that is meant, record it with\n"
          "  TIVRAK_UPDATE_SCHEMA_PIN=1 build/test/main/tivrak_main_schema_answer_test\n"
          "(TIVRAK_SCHEMA_ANSWER_OUT=<file> writes the answer's bytes, to compare two builds)";
+}
+
+// How many of the whole pages in `bytes` are mapped in this process (the pagemap's present bit).
+int MappedWholePages(std::string_view bytes) {
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes.data()) + page - 1) / page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size()) / page;
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  std::vector<uint64_t> entries(end > first ? end - first : 0);
+  const auto want = static_cast<ssize_t>(entries.size() * sizeof(uint64_t));
+  EXPECT_EQ(::pread(fd, entries.data(), static_cast<size_t>(want), static_cast<off_t>(first * sizeof(uint64_t))), want);
+  ::close(fd);
+  int mapped = 0;
+  for (uint64_t e : entries) mapped += static_cast<int>(e >> 63);
+  return mapped;
+}
+
+TEST(SchemaAnswerTest, DroppedPagesLeaveTheProcessAndReadTheSameBytesAgain) {
+  const std::string_view carried = BuiltSchemaAnswer();
+  const int whole_pages = static_cast<int>(carried.size() / static_cast<size_t>(::sysconf(_SC_PAGESIZE))) - 1;
+  ASSERT_GT(whole_pages, 0);
+  const std::string digest = Sha256Hex(carried);  // reads every page in
+  EXPECT_GE(MappedWholePages(carried), whole_pages);
+
+  DropBuiltSchemaAnswerPages();
+  EXPECT_EQ(MappedWholePages(carried), 0);
+  EXPECT_EQ(Sha256Hex(carried), digest);
+  EXPECT_GE(MappedWholePages(carried), whole_pages);
 }
 
 }  // namespace

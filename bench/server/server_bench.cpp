@@ -32,6 +32,7 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/crypto.h"
@@ -247,25 +248,23 @@ class BareServer final : public grpc::CallbackGenericService {
   grpc::ByteBuffer answer_;
 };
 
-// Median milliseconds of later calls to a bare TLS server on a Unix socket that answers with
-// `answer`; negative when it could not be reached.
-double BareLaterCalls(const std::string& answer, const server::Certificate& client) {
-  auto cert = server::GenerateCertificate();
-  if (!cert.ok()) return -1;
-  grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-  tls.pem_root_certs = client.cert_pem;
-  tls.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
-  char dir[] = "/tmp/barebenchXXXXXX";
-  if (!::mkdtemp(dir)) return -1;
-  const std::string path = std::string(dir) + "/s";
-  BareServer service(answer);
-  grpc::ServerBuilder builder;
-  builder.AddListeningPort("unix:" + path, grpc::SslServerCredentials(tls));
-  builder.RegisterCallbackGenericService(&service);
-  builder.SetMaxSendMessageSize(256 << 20);
-  std::unique_ptr<grpc::Server> srv = builder.BuildAndStart();
-  double later = -1;
-  if (srv) {
+// A bare TLS server on a Unix socket that answers with `answer`, connected, one call made.
+// Its calls are timed between the plug-in's, so both see the same load on the shared machine.
+class BareTls {
+ public:
+  BareTls(const std::string& answer, const server::Certificate& client) : service_(answer) {
+    auto cert = server::GenerateCertificate();
+    if (!cert.ok() || !::mkdtemp(dir_)) return;
+    path_ = std::string(dir_) + "/s";
+    grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    tls.pem_root_certs = client.cert_pem;
+    tls.pem_key_cert_pairs.push_back({cert->key_pem, cert->cert_pem});
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("unix:" + path_, grpc::SslServerCredentials(tls));
+    builder.RegisterCallbackGenericService(&service_);
+    builder.SetMaxSendMessageSize(256 << 20);
+    server_ = builder.BuildAndStart();
+    if (!server_) return;
     grpc::SslCredentialsOptions ssl;
     ssl.pem_root_certs = cert->cert_pem;
     ssl.pem_private_key = client.key_pem;
@@ -273,18 +272,30 @@ double BareLaterCalls(const std::string& answer, const server::Certificate& clie
     grpc::ChannelArguments args;
     args.SetSslTargetNameOverride("localhost");
     args.SetMaxReceiveMessageSize(64 << 20);
-    auto channel = grpc::CreateCustomChannel("unix:" + path, grpc::SslCredentials(ssl), args);
-    if (channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5))) {
-      std::vector<double> calls;
-      for (int i = 0; i < 20; ++i) calls.push_back(bench::SchemaCall(channel, nullptr));
-      if (*std::min_element(calls.begin(), calls.end()) >= 0) later = Median(std::vector<double>(calls.begin() + 1, calls.end()));
+    channel_ = grpc::CreateCustomChannel("unix:" + path_, grpc::SslCredentials(ssl), args);
+    if (!channel_->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5)) || Call() < 0) {
+      channel_.reset();
     }
-    srv->Shutdown(std::chrono::system_clock::now());
   }
-  ::unlink(path.c_str());
-  ::rmdir(dir);
-  return later;
-}
+  ~BareTls() {
+    channel_.reset();
+    if (server_) server_->Shutdown(std::chrono::system_clock::now());
+    if (!path_.empty()) {
+      ::unlink(path_.c_str());
+      ::rmdir(dir_);
+    }
+  }
+  bool ok() const { return channel_ != nullptr; }
+  // Milliseconds of one call; negative when it failed.
+  double Call() { return bench::SchemaCall(channel_, nullptr); }
+
+ private:
+  BareServer service_;
+  char dir_[21] = "/tmp/barebenchXXXXXX";
+  std::string path_;
+  std::unique_ptr<grpc::Server> server_;
+  std::shared_ptr<grpc::Channel> channel_;
+};
 
 // Median milliseconds of what the plug-in does with its provider before its handshake, each
 // sample a fresh process: making the provider, whose types are built at the first call.
@@ -395,11 +406,14 @@ int main(int argc, char** argv) {
   std::printf("start_to_first_answer_median %.2f ms\n", Median(answers));
 
   // Schema calls over the real socket, then resident memory. A first call happens once per
-  // process: the figures are medians over a few starts.
+  // process: the figures are medians over a few starts. Each later call is followed by one to
+  // the bare server, started once the first call gave the answer.
   struct Sample {
     double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_first_file = -1, rss_all = -1;
   };
   std::string answer;
+  std::unique_ptr<BareTls> bare;
+  std::vector<double> bare_calls;
   auto sample = [&](bool keep_answer) -> Sample {
     Sample out;
     Started s = Start(binary, client->cert_pem);
@@ -426,10 +440,15 @@ int main(int argc, char** argv) {
       }
       calls.push_back(ms);
       // Terraform asks once per provider instance; more calls leave buffers in the allocator's
-      // caches of more gRPC threads.
+      // caches of more gRPC threads. The plug-in finishes a call (lets go of the answer's pages)
+      // just after the client has the answer: memory is read a moment later.
       if (i == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         out.rss_first = RssKiB(s.pid) / 1024.0;
         out.rss_first_file = RssKiB(s.pid, "RssFile:") / 1024.0;
+        if (!bare) bare = std::make_unique<BareTls>(answer, *client);
+      } else if (bare->ok()) {
+        bare_calls.push_back(bare->Call());
       }
     }
     out.rss_all = RssKiB(s.pid) / 1024.0;
@@ -463,9 +482,11 @@ int main(int argc, char** argv) {
   std::printf("rss_after_schema_file_backed %.1f MB\n", median(&Sample::rss_first_file));
   std::printf("rss_after_20_schema_calls %.1f MB\n", median(&Sample::rss_all));
   // The same bytes from a bare gRPC server: what the transport alone costs a later call.
-  const double bare = BareLaterCalls(answer, *client);
-  std::printf("bare_grpc_schema_later_median %.3f ms\n", bare);
-  std::printf("plugin_schema_later_vs_bare_grpc %.2f ratio\n", median(&Sample::later) / bare);
+  const bool bare_ok = !bare_calls.empty() && *std::min_element(bare_calls.begin(), bare_calls.end()) >= 0;
+  const double bare_later = bare_ok ? Median(bare_calls) : -1;
+  bare.reset();
+  std::printf("bare_grpc_schema_later_median %.3f ms\n", bare_later);
+  std::printf("plugin_schema_later_vs_bare_grpc %.2f ratio\n", median(&Sample::later) / bare_later);
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
   auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
@@ -486,6 +507,7 @@ int main(int argc, char** argv) {
   if (argc <= 1) Goal("providers_before_handshake", providers, "ms", 2);
   Goal("plugin_schema_first_vs_serialise", median(&Sample::first) / serialise, "ratio", 3);
   Goal("plugin_schema_later_median", median(&Sample::later), "ms", 2);
+  if (bare_ok) Goal("plugin_schema_later_vs_bare_grpc", median(&Sample::later) / bare_later, "x", 1.2);
   Goal("rss_idle", median(&Sample::rss_idle), "MB", 40);
   Goal("rss_after_schema", median(&Sample::rss_first), "MB", 64);
   return 0;

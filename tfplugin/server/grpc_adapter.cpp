@@ -45,13 +45,8 @@ class Adapter final
     : public tfplugin6::Provider::WithRawCallbackMethod_GetProviderSchema<tfplugin6::Provider::Service>,
       public ProviderService {
  public:
-  Adapter(std::shared_ptr<ProviderServer> provider, Context root, std::string_view schema_answer)
-      : provider_(std::move(provider)), root_(std::move(root)) {
-    if (!schema_answer.empty()) {
-      grpc::Slice whole(schema_answer.data(), schema_answer.size(), grpc::Slice::STATIC_SLICE);
-      ahead_ = grpc::ByteBuffer(&whole, 1);
-    }
-  }
+  Adapter(std::shared_ptr<ProviderServer> provider, Context root, SchemaAnswer schema_answer)
+      : provider_(std::move(provider)), root_(std::move(root)), ahead_(std::move(schema_answer)) {}
 
   ~Adapter() override {
     for (auto& t : builders_) t.join();
@@ -69,8 +64,19 @@ class Adapter final
   grpc::ServerUnaryReactor* GetProviderSchema(grpc::CallbackServerContext* context, const grpc::ByteBuffer*,
                                               grpc::ByteBuffer* response) override {
     grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
-    if (ahead_.Valid()) {
-      *response = ahead_;
+    if (!ahead_.bytes.empty()) {
+      // The bytes as they are, in a slice of this call's own: gRPC lets go of it once it is done
+      // with the call (an in-process client, once it is), and that tells the owner. The slice
+      // carries its own copy of the hook, since it may outlive the service.
+      grpc::Slice whole(
+          const_cast<char*>(ahead_.bytes.data()), ahead_.bytes.size(),
+          [](void* hook) {
+            auto* sent = static_cast<std::function<void()>*>(hook);
+            if (*sent) (*sent)();
+            delete sent;
+          },
+          new std::function<void()>(ahead_.sent));
+      *response = grpc::ByteBuffer(&whole, 1);
       reactor->Finish(grpc::Status::OK);
       return reactor;
     }
@@ -469,7 +475,7 @@ class Adapter final
       // The pieces go out as slices of their own, so a block that many types repeat is one
       // buffer referred to many times. Encoded beside the typing, which reads the same schemas.
       std::future<WireBytes> wire;
-      if (!ahead_.Valid()) wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
+      if (ahead_.bytes.empty()) wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
 
       // Blocks the schemas share are typed and encoded once.
       value::ImpliedTypes types;
@@ -479,7 +485,7 @@ class Adapter final
       for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, types.Of(sc.block));
       for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, types.Of(sc.block));
 
-      if (ahead_.Valid()) {
+      if (!ahead_.bytes.empty()) {
         schemas_ready_.store(true, std::memory_order_release);
         return;
       }
@@ -500,7 +506,7 @@ class Adapter final
   std::shared_ptr<ProviderServer> provider_;
   Context root_;
 
-  grpc::ByteBuffer ahead_;  // the answer made ahead of time, if any
+  const SchemaAnswer ahead_;  // the answer made ahead of time, if any
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;
@@ -515,8 +521,8 @@ class Adapter final
 }  // namespace
 
 std::unique_ptr<ProviderService> ProviderService::New(std::shared_ptr<ProviderServer> provider, Context root,
-                                                      std::string_view schema_answer) {
-  return std::make_unique<Adapter>(std::move(provider), std::move(root), schema_answer);
+                                                      SchemaAnswer schema_answer) {
+  return std::make_unique<Adapter>(std::move(provider), std::move(root), std::move(schema_answer));
 }
 
 }  // namespace tivrak::tfplugin::server

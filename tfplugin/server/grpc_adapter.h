@@ -9,6 +9,7 @@
 // StopProvider cancels the Context of every running call before it reaches the provider.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -22,14 +23,20 @@ namespace tivrak::tfplugin::server {
 
 class ProviderServer;
 
+// The encoded GetProviderSchema answer of a provider, made ahead of time.
+struct SchemaAnswer {
+  std::string_view bytes;  // empty: none; they must outlive the service
+  // Called on a gRPC thread once gRPC has let go of the bytes of a call (sent, or the call
+  // ended): the owner may let go of the pages they were read from.
+  std::function<void()> sent;
+};
+
 class ProviderService {
  public:
-  // `root` is the parent of every call's Context. A non-empty `schema_answer` is the encoded
-  // GetProviderSchema answer `provider` gives, made ahead of time: served as it is without
-  // building the provider, and it must outlive the service.
+  // `root` is the parent of every call's Context. A non-empty `schema_answer` is served as it is
+  // without building the provider.
   static std::unique_ptr<ProviderService> New(std::shared_ptr<ProviderServer> provider,
-                                              Context root = Context::Background(),
-                                              std::string_view schema_answer = {});
+                                              Context root = Context::Background(), SchemaAnswer schema_answer = {});
   virtual ~ProviderService() = default;
 
   // Register with a grpc::ServerBuilder; owned by this object.

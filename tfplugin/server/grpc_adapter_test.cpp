@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
@@ -148,7 +150,7 @@ class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     provider_ = std::make_shared<FakeProvider>();
-    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_), ahead_);
+    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_), {ahead_, [this] { ahead_sent_.release(); }});
     ASSERT_TRUE(s.ok()) << s.error().Message();
     server_ = std::move(s).value();
     stub_ = tfplugin6::Provider::NewStub(server_->channel());
@@ -163,6 +165,7 @@ class AdapterTest : public ::testing::Test {
   }
 
   std::string ahead_;  // an answer made ahead of time, if any
+  std::counting_semaphore<> ahead_sent_{0};  // released each time the server is done with it
   // Calls pause on it until they are stopped.
   std::shared_ptr<tivrak::testing::WaitClock> clock_ = std::make_shared<tivrak::testing::WaitClock>();
   std::shared_ptr<FakeProvider> provider_;
@@ -255,6 +258,14 @@ TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndTypesAreBuiltOnlyWhenACallNee
   EXPECT_EQ(provider_->last_plan.config, config);
   EXPECT_EQ(provider_->schema_calls.load(), 1);
   EXPECT_EQ(ServedSchema(), ahead_);
+}
+
+TEST_F(AdapterAheadTest, TheOwnerOfTheAnswerIsToldOnceEachCallIsDoneWithIt) {
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ServedSchema(), ahead_);
+    EXPECT_TRUE(ahead_sent_.try_acquire_for(std::chrono::seconds(30))) << "call " << i;
+  }
+  EXPECT_FALSE(ahead_sent_.try_acquire());
 }
 
 TEST_F(AdapterTest, PlanDecodesRequestValuesAndEncodesTheAnswer) {

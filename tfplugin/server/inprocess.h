@@ -3,10 +3,10 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 
 #include "base/context.h"
 #include "base/result.h"
+#include "tfplugin/server/grpc_adapter.h"
 
 namespace grpc {
 class Channel;
@@ -16,7 +16,6 @@ class Server;
 namespace tivrak::tfplugin::server {
 
 class ProviderServer;
-class ProviderService;
 
 class InProcessServer {
  public:
@@ -24,7 +23,7 @@ class InProcessServer {
   // as ProviderService::New takes it.
   static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider,
                                                         Context root = Context::Background(),
-                                                        std::string_view schema_answer = {});
+                                                        SchemaAnswer schema_answer = {});
   ~InProcessServer();  // stops the server, cancelling running calls
 
   std::shared_ptr<grpc::Channel> channel() const { return channel_; }

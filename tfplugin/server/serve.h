@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "tfplugin/server/grpc_adapter.h"
 
 namespace tivrak::tfplugin::hostlog {
 class Logger;
@@ -32,7 +33,7 @@ struct ServeOptions {
   std::shared_ptr<ProviderServer> provider;
   // The encoded GetProviderSchema answer of `provider`, made ahead of time (static bytes); empty:
   // the answer is built from the provider at the first call that needs it.
-  std::string_view schema_answer;
+  SchemaAnswer schema_answer;
   // Managed-debug mode: no cookie, no handshake, no TLS; SIGINT stops the server.
   bool debug = false;
   // In managed-debug mode, also write "TF_REATTACH_PROVIDERS='...'" to this file.
