@@ -173,9 +173,7 @@ Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
 // A group that is already gone (404) fails like any other error and stays in state: the failure
 // is worded here, so the base does not take the 404 as deleted.
 Status Delete(Op& op, const GroupModel& m) {
-  Status st = op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
-  if (!st.ok()) return op.AddError("Unable to delete Reporting Group", st.error().Message());
-  return Ok();
+  return op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
 }
 
 importid::Words ImportPartError(const char* what, const char* what_lower) {

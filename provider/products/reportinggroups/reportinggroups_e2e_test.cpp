@@ -386,19 +386,23 @@ TEST_P(ReportingGroupsE2E, DataSourceEdges) {
 }
 
 
-// Without a refresh first, the delete meets the 404 itself: it fails and the group stays in state.
-TEST_P(ReportingGroupsE2E, DeletingAVanishedGroupFailsAndKeepsIt) {
+// Without a refresh first, the delete meets the platform's answer itself: a group that is gone is
+// where the destroy wants it, so the delete succeeds; a refused delete fails and keeps it.
+TEST_P(ReportingGroupsE2E, DeletingAVanishedGroupSucceedsARefusedOneKeepsIt) {
   auto d = NewDriver();
   const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   ASSERT_TRUE(d->Apply(cfg).ok());
-  api_->RemoveGroup(GroupID(*d));
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto removed = d->Apply("{" + Provider() + "}", no_refresh);
-  EXPECT_FALSE(removed.ok());
-  EXPECT_TRUE(removed.HasError("Unable to delete Reporting Group")) << removed.Report();
-  EXPECT_TRUE(removed.HasError("delete reporting group: API error: ")) << removed.Report();
+  fp_.ExpectMatching("DELETE", "/vemra/v1/reporting-groups/\\d+")
+      .Reply(409, R"({"type":"conflict","title":"Conflict","status":409})")
+      .Times(1);
+  auto refused = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(refused.HasError("Unable to delete Reporting Group")) << refused.Report();
   EXPECT_TRUE(d->StateValue(kAddr).has_value());
+
+  api_->RemoveGroup(GroupID(*d));
+  auto removed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();
 }
 

@@ -313,7 +313,9 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   auto parsed = ParsedID(d, *op.log, "Invalid Datacenter resource ID");
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const DatacenterID* id = &std::get<DatacenterID>(parsed);
-  const auto failed = [&](const Error& err) { return Failed(op, "Datacenter delete error", err); };
+  const auto failed = [&](const Error& err) {
+    return GoneAtDelete(op, d, err) ? Diagnostics{} : Failed(op, "Datacenter delete error", err);
+  };
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) return failed(dc.error());
   Result<api::DeleteDatacenterResponse> deleted = op.client->DeleteDatacenter(op.ctx, {id->id, id->domain});

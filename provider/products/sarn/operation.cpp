@@ -33,6 +33,13 @@ sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Err
   return Fail(std::string(summary), why.Message());
 }
 
+bool GoneAtDelete(const Operation& op, sdk::ResourceData& d, const Error& why) {
+  if (!Is(why, apiclient::sarn::ErrNotFound)) return false;
+  op.log->Warnf("{} not found or appears to already be deleted.", d.Id());
+  d.SetId("");
+  return true;
+}
+
 std::optional<sdk::Diagnostics> Refused(const Operation& op,
                                         const std::optional<apiclient::sarn::ResponseStatus>& status) {
   const std::string* why = Denied(status);

@@ -696,17 +696,17 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   auto parsed = SplitID(d);
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const ObjectID id = std::get<ObjectID>(parsed);
+  // The failure's own words, unless the platform says the property is gone already.
+  const auto failed = [&](const char* what, const Error& err) -> Diagnostics {
+    if (GoneAtDelete(op, d, err)) return {};
+    op.log->Errorf("Property {} error: {}", what, err.Message());
+    return Fail(fmt::format("property {} error: {}", what, err.Message()));
+  };
   Result<P> held = op.client->GetProperty(op.ctx, {id.domain, id.name});
-  if (!held.ok()) {
-    op.log->Errorf("Property read error: {}", held.error().Message());
-    return Fail(fmt::format("property read error: {}", held.error().Message()));
-  }
+  if (!held.ok()) return failed("read", held.error());
   op.log->Debugf("Deleting Property: {}", Redacted(*held));
   Result<api::DeletePropertyResponse> deleted = op.client->DeleteProperty(op.ctx, {id.domain, id.name});
-  if (!deleted.ok()) {
-    op.log->Errorf("Property delete error: {}", deleted.error().Message());
-    return Fail(fmt::format("property delete error: {}", deleted.error().Message()));
-  }
+  if (!deleted.ok()) return failed("delete", deleted.error());
   if (auto refused = Refused(op, deleted->Status)) return *refused;
   Diagnostics waited;
   if (d.Get("wait_on_complete").Bool()) {

@@ -746,9 +746,10 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNMapE2E, MapsCreateEmptyDriftImportVanishAndDe
   ExpectSigned();
 }
 
-// A map that already exists is not created (the hint names its kind), and one gone before its
-// delete fails the delete with its kind's text.
-TEST_P(SARNE2E, AnExistingMapIsNotCreatedAndAMissingOneFailsItsDelete) {
+// A map that already exists is not created (the hint names its kind). One gone before its delete
+// is where the destroy wants it: the delete succeeds and sends nothing; a read that fails for
+// another reason fails the delete with its kind's text and keeps the map.
+TEST_P(SARNE2E, AnExistingMapIsNotCreatedAndAMissingOneIsDeletedAlready) {
   const std::map<std::string, std::pair<std::string, std::string>> texts = {
       {"tivrak_sarn_asmap", {"AsMap with provided `name` for specific `domain` already exists. Please import specific "
                              "asmap using following command: terraform import tivrak_sarn_asmap.<your_resource_name> "
@@ -776,14 +777,47 @@ TEST_P(SARNE2E, AnExistingMapIsNotCreatedAndAMissingOneFailsItsDelete) {
     ASSERT_EQ(exists.Errors().size(), 1u) << exists.Report();
     EXPECT_EQ(exists.Errors()[0].detail, hint);
 
-    // Gone before a destroy that does not refresh.
-    api_->RemoveObject(kDomain, c.path, "old");
-    tfdriver::PlanOptions no_refresh;
-    no_refresh.refresh = false;
-    auto removed = made->Apply(Config().str(), no_refresh);
-    ASSERT_EQ(removed.Errors().size(), 1u) << removed.Report();
-    EXPECT_EQ(removed.Errors()[0].summary, delete_error);
+    // The read before the delete fails on the platform's side: the delete fails and keeps the map.
+    const std::string path = std::string("/config-sarn/v1/domains/") + kDomain + "/" + c.path + "/old";
+    fp_.ExpectMatching("GET", path).Reply(500, R"({"type":"internal","title":"Server Error","status":500})").Times(1);
+    auto failed = DestroyWithoutRefresh(*made);
+    ASSERT_EQ(failed.Errors().size(), 1u) << failed.Report();
+    EXPECT_EQ(failed.Errors()[0].summary, delete_error);
     EXPECT_TRUE(made->StateValue(c.type + ".m").has_value()) << "a failed delete keeps the map";
+
+    // Gone before a destroy that does not refresh: nothing to delete, and the state lets it go.
+    api_->RemoveObject(kDomain, c.path, "old");
+    const size_t before = fp_.RequestCount();
+    auto removed = DestroyWithoutRefresh(*made);
+    ASSERT_TRUE(removed.ok()) << removed.Report();
+    EXPECT_FALSE(made->StateValue(c.type + ".m").has_value());
+    EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+  }
+}
+
+// The datacenter, property and resource gone before their delete are deleted already.
+TEST_P(SARNE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(DCConfig(DCBody())).ok());
+  const int64_t dc = d->StateInt(kDCAddr, "datacenter_id");
+  auto p = NewDriver();
+  ASSERT_TRUE(p->Apply(PropertyConfig(PropertyBody())).ok());
+  auto r = NewDriver();
+  ASSERT_TRUE(r->Apply(ResourceConfig(ResourceBody())).ok());
+  const std::vector<std::pair<tfdriver::Driver*, std::pair<std::string, std::function<void()>>>> cases = {
+      {d.get(), {kDCAddr, [&] { api_->RemoveDatacenter(kDomain, dc); }}},
+      {p.get(), {kPropAddr, [&] { api_->RemoveObject(kDomain, "properties", "www"); }}},
+      {r.get(), {kResAddr, [&] { api_->RemoveObject(kDomain, "resources", "load"); }}},
+  };
+  for (const auto& [driver, c] : cases) {
+    SCOPED_TRACE(c.first);
+    c.second();
+    const size_t before = fp_.RequestCount();
+    auto removed = DestroyWithoutRefresh(*driver);
+    ASSERT_TRUE(removed.ok()) << removed.Report();
+    EXPECT_FALSE(driver->StateValue(c.first).has_value());
+    EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
   }
 }
 
