@@ -358,6 +358,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
       SDKFacts(schema, "", t.facts, t.rules);
       SDKTimeouts(r, schema, t.facts);
+      t.nothing_matches = r.nothing_matches;
     }
     for (const auto& factory : s.framework_resources) {
       auto r = factory();
@@ -375,7 +376,9 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Metadata(ctx, {.provider_type_name = "tivrak"}, &meta);
       framework::SchemaResponse schema;
       r->Schema(ctx, &schema);
-      TypedFacts(schema.schema, r->ConfigValidators(ctx), add(Kind::kDataSource, meta.type_name, p));
+      TypeInfo& t = add(Kind::kDataSource, meta.type_name, p);
+      TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      t.nothing_matches = r->NothingMatchesAnswer();
     }
     for (const auto& factory : s.framework_actions) {
       auto r = factory();

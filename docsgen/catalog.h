@@ -2,7 +2,8 @@
 // schema from the plug-in's own GetProviderSchema answer (read through the test driver, as
 // Terraform reads it), the product family from the sub-provider that declares the type, and what
 // the toolkits know beyond the protocol schema (defaults, the values a one-of validator accepts,
-// the rules across attributes, whether a resource can be imported).
+// the rules across attributes, whether a resource can be imported, what a data source answers
+// when nothing matches).
 #pragma once
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/schema.h"
 
 namespace tivrak::docsgen {
@@ -63,6 +65,7 @@ struct TypeInfo {
   std::map<std::string, AttrFacts> facts;
   std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
+  tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;

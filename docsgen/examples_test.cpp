@@ -317,12 +317,13 @@ TEST_P(ExampleTest, PassesThePluginsValidationAndPlan) {
   // What its page says it answers when nothing matches is what it answers on a platform that holds
   // nothing.
   const std::string seen = NothingThere(*loaded, t->package);
-  const std::optional<NoMatch> said = NothingMatches(e.type);
-  ASSERT_TRUE(said) << e.type << " has no entry in docsgen/nothing_matches.inc; against a platform that holds "
+  using Answer = tfplugin::value::NothingMatches::Answer;
+  const Answer said = t->nothing_matches.answer;
+  ASSERT_NE(said, Answer::kUnsaid) << e.type << " does not declare its answer when nothing matches; against a platform that holds "
                     << "nothing its example's read gives: " << (seen.empty() ? "no answer" : seen)
                     << (Collection(*t).empty() ? "" : ", its collection being " + Collection(*t));
   if (seen == "error" || seen == "empty") {
-    EXPECT_EQ(said->kind == NoMatch::Kind::kError ? "error" : "empty", seen)
+    EXPECT_EQ(said == Answer::kError ? "error" : "empty", seen)
         << e.type << ": the table says otherwise than the read against an empty platform";
   }
 }

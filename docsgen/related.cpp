@@ -206,30 +206,53 @@ const std::map<std::string_view, std::string_view>& Summaries() {
   return kSummaries;
 }
 
-using NoMatchKind = NoMatch::Kind;
+// "`a`", "`a` or `b`", "`a`, `b` or `c`".
+std::string Arguments(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += "`" + names[i] + "`";
+  }
+  return out;
+}
 
-const std::map<std::string_view, NoMatch>& NoMatches() {
-  static const std::map<std::string_view, NoMatch> kNoMatches{
-#include "docsgen/nothing_matches.inc"
-  };
-  return kNoMatches;
+using Answer = tfplugin::value::NothingMatches::Answer;
+
+std::string Said(Answer a, const std::string& empty) {
+  if (a == Answer::kError) return "the read fails with an error";
+  if (empty.empty()) return "the read succeeds with an empty result";
+  return fmt::format("the read succeeds and `{}` is empty", empty);
+}
+
+// Whether the type has a top-level attribute or block of that name.
+bool Has(const TypeInfo& t, const std::string& name) {
+  for (const auto& a : t.schema.block.attributes) {
+    if (a.name == name) return true;
+  }
+  for (const auto& b : t.schema.block.block_types) {
+    if (b.type_name == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::optional<NoMatch> NothingMatches(std::string_view data_source) {
-  auto it = NoMatches().find(data_source);
-  if (it == NoMatches().end()) return std::nullopt;
-  return it->second;
-}
-
-std::string NoMatchText(const NoMatch& m) {
-  if (m.kind == NoMatch::Kind::kError) return "When nothing matches, the read fails with an error.";
-  if (m.kind == NoMatch::Kind::kLocal) {
+std::string NoMatchText(const tfplugin::value::NothingMatches& m) {
+  if (m.answer == Answer::kUnsaid) return "";
+  if (m.answer == Answer::kLocal)
     return "It reads nothing from the platform: it builds its result from its arguments alone.";
+  if (m.unmatched.empty()) return "When nothing matches, " + Said(m.answer, m.empty) + ".";
+  // The platform with nothing to read, then the selecting arguments whose miss is answered otherwise.
+  std::string out = "When there is nothing to read, " + Said(m.answer, m.empty);
+  for (const auto& u : m.unmatched) {
+    out += fmt::format("; a {} that matches nothing ", Arguments(u.arguments));
+    if (u.answer == Answer::kError) {
+      out += "fails the read with an error";
+    } else {
+      out += u.empty.empty() ? "gives an empty result" : fmt::format("leaves `{}` empty", u.empty);
+    }
   }
-  if (m.empty.empty()) return "When nothing matches, the read succeeds with an empty result.";
-  return fmt::format("When nothing matches, the read succeeds and `{}` is empty.", m.empty);
+  return out + ".";
 }
 
 std::string_view ProductSummary(std::string_view package) {
@@ -251,21 +274,21 @@ std::vector<std::string> CheckTables(const Catalog& c) {
   for (const TypeInfo& t : c.types) {
     packages.insert(t.package);
     if (t.kind != Kind::kDataSource) continue;
-    const std::optional<NoMatch> m = NothingMatches(t.name);
-    if (!m) {
+    const tfplugin::value::NothingMatches& m = t.nothing_matches;
+    if (m.answer == Answer::kUnsaid) {
       out.push_back(fmt::format("data source {} does not say what it answers when nothing matches", t.name));
       continue;
     }
-    if (m->kind == NoMatch::Kind::kEmpty && !m->empty.empty()) {
-      bool found = false;
-      for (const auto& a : t.schema.block.attributes) found = found || a.name == m->empty;
-      for (const auto& b : t.schema.block.block_types) found = found || b.type_name == m->empty;
-      if (!found) out.push_back(fmt::format("data source {} has no attribute {}", t.name, m->empty));
+    std::vector<std::string> named;
+    if (!m.empty.empty()) named.push_back(m.empty);
+    for (const auto& u : m.unmatched) {
+      if (u.arguments.empty())
+        out.push_back(fmt::format("data source {}: an unmatched answer names no argument", t.name));
+      named.insert(named.end(), u.arguments.begin(), u.arguments.end());
+      if (!u.empty.empty()) named.push_back(u.empty);
     }
-  }
-  for (const auto& [name, m] : NoMatches()) {
-    if (!c.Find(Kind::kDataSource, std::string(name))) {
-      out.push_back(fmt::format("nothing matches: {} is not a served data source", name));
+    for (const std::string& n : named) {
+      if (!Has(t, n)) out.push_back(fmt::format("data source {} has no attribute {}", t.name, n));
     }
   }
   for (const std::string& p : packages) {

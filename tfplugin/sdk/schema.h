@@ -23,6 +23,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "tfplugin/sdk/val.h"
+#include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/schema.h"
 
@@ -197,6 +198,8 @@ struct Resource {
   std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs{};
   std::string description{};
   std::string deprecation_message{};
+  // A data source's answer when nothing matches; not served.
+  value::NothingMatches nothing_matches{};
 };
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;

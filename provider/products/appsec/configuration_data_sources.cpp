@@ -91,6 +91,7 @@ sdk::Resource ConfigurationDataSource() {
                                  .Description("Hostnames to be protected by the new configuration")},
               {"output_text", OutputTextAttr()},
           },
+      .nothing_matches = NothingMatches::Empty("host_names"),
       .read = ReadConfigurations,
   });
 }
@@ -112,6 +113,7 @@ sdk::Resource ConfigurationVersionDataSource() {
               {"output_text", OutputTextAttr()},
           },
       .latest_version = false,
+      .nothing_matches = NothingMatches::Empty(),
       .read = ReadVersions,
   });
 }

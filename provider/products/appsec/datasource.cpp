@@ -20,6 +20,7 @@ sdk::Resource DataSource(DataSourceDef def) {
   // The security products' own step makes the logger and the client.
   return schemamap::NewDataSource(
       {.schema = std::move(def.schema),
+       .nothing_matches = std::move(def.nothing_matches),
        .read = [name = std::move(def.name), product = std::move(def.product), read = std::move(def.read),
                 config, policy, text, latest](schemamap::Op& op) -> Status {
          sdk::ResourceData& d = op.d;

@@ -25,6 +25,7 @@ sdk::Resource SecurityPolicyDataSource() {
               {"json", JSONAttr()},
               {"output_text", OutputTextAttr()},
           },
+      .nothing_matches = NothingMatches::Empty("security_policy_id_list"),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(r.d, "security_policy_name"));

@@ -285,6 +285,8 @@ std::vector<std::pair<std::string, sdk::Resource>> LookupDataSources() {
                                  .description = row.description,
                                  .client_logs_with_step = true,
                                  .schema = {{row.attribute, row.schema()}},
+                                 // A look-up of the account answers with what it holds, none or more.
+                                 .nothing_matches = schemamap::NothingMatches::Empty(row.attribute),
                                  .read = [&row](schemamap::Op& op) { return Read(row, op); }};
     if (row.input) def.schema.emplace(row.input, sdk::String().Required().Description(row.input_description));
     out.emplace_back(row.type, schemamap::NewDataSource(std::move(def)));

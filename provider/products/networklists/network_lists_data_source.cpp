@@ -131,6 +131,7 @@ sdk::Resource NetworkListsDataSource() {
                     "Sync Point identifies each version of the network list, which increments each time it's "
                     "modified")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("list"),
        .read = Read});
 }
 

@@ -202,6 +202,7 @@ framework::DataSourceFactory NewEdgeHostnameDataSource() {
   return typed::NewDataSource<EdgeHostnameModel>({.type_name = "tivrak_edge_hostname",
                                                   .name = "Edge Hostname",
                                                   .schema = EdgeHostnameSchema,
+                                                  .nothing_matches = typed::NothingMatches::Error(),
                                                   .read = EdgeHostnameRead});
 }
 
@@ -209,6 +210,7 @@ framework::DataSourceFactory NewEdgeHostnamesDataSource() {
   return typed::NewDataSource<EdgeHostnamesModel>({.type_name = "tivrak_edge_hostnames",
                                                    .name = "Edge Hostnames",
                                                    .schema = EdgeHostnamesSchema,
+                                                   .nothing_matches = typed::NothingMatches::Empty("edge_hostnames"),
                                                    .read = EdgeHostnamesRead});
 }
 

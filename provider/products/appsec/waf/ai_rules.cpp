@@ -436,6 +436,7 @@ framework::DataSourceFactory WAFAIRulesDataSource() {
       .type_name = "tivrak_appsec_waf_ai_rules",
       .name = "WAF AI Rules",
       .schema = DataSourceSchema,
+      .nothing_matches = typed::NothingMatches::Empty("ai_rules"),
       .read = ReadAll,
   });
 }

@@ -167,6 +167,7 @@ sdk::Resource WAFModeDataSource() {
                  {"eval_expiration_date",
                   sdk::String().Computed().Description("Timestamp indicating when evaluation mode expires")},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Error(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto mode,

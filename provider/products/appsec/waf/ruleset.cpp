@@ -600,6 +600,7 @@ framework::DataSourceFactory WAFRulesetDataSource() {
       .type_name = "tivrak_appsec_waf_ruleset",
       .name = "WAF Ruleset",
       .schema = DataSourceSchema,
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = ReadAll,
   });
 }

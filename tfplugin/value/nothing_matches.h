@@ -1,0 +1,52 @@
+// What a data source's read answers when nothing matches what it is given. The data source says it
+// beside its read; its reference page states it and a test holds the read to it. It is the
+// plug-in's own knowledge: no schema answer carries it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tivrak::tfplugin::value {
+
+struct NothingMatches {
+  enum class Answer {
+    kUnsaid,  // not declared
+    kError,   // the read fails
+    kEmpty,   // the read succeeds with nothing in its result
+    kLocal,   // it reads nothing from the platform: it builds its result from its arguments alone
+  };
+
+  // Arguments that select (a name, an ID, a filter) whose value, matching none of the objects the
+  // platform holds, is answered otherwise than a platform that holds nothing for the read.
+  struct Unmatched {
+    std::vector<std::string> arguments;
+    Answer answer = Answer::kError;
+    std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+    bool operator==(const Unmatched&) const = default;
+  };
+
+  // The answer when the platform holds nothing for the read.
+  Answer answer = Answer::kUnsaid;
+  std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+  std::vector<Unmatched> unmatched{};
+
+  static NothingMatches Error() { return {Answer::kError}; }
+  static NothingMatches Empty(std::string attribute = "") { return {Answer::kEmpty, std::move(attribute)}; }
+  static NothingMatches Local() { return {Answer::kLocal}; }
+
+  // `arguments` that match nothing fail the read.
+  NothingMatches UnmatchedFails(std::vector<std::string> arguments) && {
+    unmatched.push_back({std::move(arguments), Answer::kError});
+    return std::move(*this);
+  }
+  // `arguments` that match nothing give an empty result (`attribute` empty, where named).
+  NothingMatches UnmatchedEmpty(std::vector<std::string> arguments, std::string attribute = "") && {
+    unmatched.push_back({std::move(arguments), Answer::kEmpty, std::move(attribute)});
+    return std::move(*this);
+  }
+
+  bool operator==(const NothingMatches&) const = default;
+};
+
+}  // namespace tivrak::tfplugin::value
