@@ -1037,7 +1037,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
         t.name);
   }
   if (t.kind == Kind::kDataSource) {
-    if (std::string said = NoMatchText(t.nothing_matches); !said.empty()) out += said + "\n\n";
+    if (std::string said = NoMatchText(t); !said.empty()) out += said + "\n\n";
   }
   out += RelatedSection(t, c);
 

@@ -96,6 +96,9 @@ class Forest final : public framework::DataSource {
     return {framework::AtLeastOneOfConfig({PathExpression::MatchRoot("by_name"), PathExpression::MatchRoot("by_id")})};
   }
   void Read(const Context&, const framework::DataSourceReadRequest&, framework::DataSourceReadResponse*) override {}
+  tfplugin::value::NothingMatches NothingMatchesAnswer() const override {
+    return tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name", "by_id"});
+  }
 };
 
 sdk::Diagnostics Nothing(const Context&, sdk::ResourceData&, const sdk::Meta&) { return {}; }
@@ -415,6 +418,23 @@ TEST(PagesTest, ARepeatingShapeIsDescribedOnceWithItsDepth) {
   EXPECT_THAT(page, HasSubstr("### Nested Schema for `tree.owner`\n"));
 }
 
+TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  EXPECT_THAT(
+      TypePage(*forest, {}, TestCatalog()),
+      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty; a "
+                           "`by_name` or `by_id` that matches nothing fails the read with an error.\n\n"));
+  // Without arguments that select, the answer is one sentence.
+  TypeInfo plain = *forest;
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree");
+  EXPECT_EQ(NoMatchText(plain), "When nothing matches, the read succeeds and `tree` is empty.");
+  plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedEmpty({"region"}, "tree");
+  EXPECT_EQ(NoMatchText(plain),
+            "When there is nothing to read, the read fails with an error; a `region` that "
+            "matches nothing leaves `tree` empty.");
+}
+
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
   const TypeInfo* behaviors = TestCatalog().Find(Kind::kResource, "tivrak_test_behaviors");
   ASSERT_NE(behaviors, nullptr);
@@ -552,6 +572,29 @@ TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
   const std::vector<std::string> problems = CheckTables(TestCatalog());
   EXPECT_THAT(problems, ::testing::Contains("related types: tivrak_harlo_dv_validation is not served"));
   EXPECT_THAT(problems, ::testing::Contains("product test has no summary"));
+}
+
+TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
+  Catalog c = TestCatalog();
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_forest"))));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") t.nothing_matches = tfplugin::value::NothingMatches::Empty("trees");
+  }
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("data source tivrak_test_forest has no attribute trees"));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") {
+      t.nothing_matches = tfplugin::value::NothingMatches::Empty().UnmatchedFails({"by_title"});
+    }
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("data source tivrak_test_forest has no attribute by_title"));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") t.nothing_matches = {};
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("data source tivrak_test_forest does not say what it answers "
+                                  "when nothing matches"));
 }
 
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {

@@ -237,10 +237,17 @@ bool Has(const TypeInfo& t, const std::string& name) {
 
 }  // namespace
 
-std::string NoMatchText(const tfplugin::value::NothingMatches& m) {
+std::string NoMatchText(const TypeInfo& t) {
+  const tfplugin::value::NothingMatches& m = t.nothing_matches;
   if (m.answer == Answer::kUnsaid) return "";
-  if (m.answer == Answer::kLocal)
-    return "It reads nothing from the platform: it builds its result from its arguments alone.";
+  if (m.answer == Answer::kLocal) {
+    bool takes = !t.schema.block.block_types.empty();
+    for (const auto& a : t.schema.block.attributes) {
+      takes = takes || ((a.required || a.optional) && a.name != "id");
+    }
+    return takes ? "It reads nothing from the platform: it builds its result from its arguments alone."
+                 : "It reads nothing from the platform: it answers the same every time.";
+  }
   if (m.unmatched.empty()) return "When nothing matches, " + Said(m.answer, m.empty) + ".";
   // The platform with nothing to read, then the selecting arguments whose miss is answered otherwise.
   std::string out = "When there is nothing to read, " + Said(m.answer, m.empty);

@@ -33,7 +33,7 @@ std::vector<const Relation*> RelationsOf(const TypeInfo& t);
 
 // The sentence a data source's page says its answer to nothing matching with; empty when it
 // declares none.
-std::string NoMatchText(const tfplugin::value::NothingMatches& m);
+std::string NoMatchText(const TypeInfo& t);
 
 // What a product is, in one or two sentences that name its code name; empty for none.
 std::string_view ProductSummary(std::string_view package);

@@ -35,8 +35,13 @@ struct NothingMatches {
   static NothingMatches Empty(std::string attribute = "") { return {Answer::kEmpty, std::move(attribute)}; }
   static NothingMatches Local() { return {Answer::kLocal}; }
 
-  // `arguments` that match nothing fail the read.
+  // `arguments` that match nothing fail the read (one list of all such arguments).
   NothingMatches UnmatchedFails(std::vector<std::string> arguments) && {
+    for (Unmatched& u : unmatched) {
+      if (u.answer != Answer::kError) continue;
+      u.arguments.insert(u.arguments.end(), arguments.begin(), arguments.end());
+      return std::move(*this);
+    }
     unmatched.push_back({std::move(arguments), Answer::kError});
     return std::move(*this);
   }

@@ -91,7 +91,9 @@ sdk::Resource ConfigurationDataSource() {
                                  .Description("Hostnames to be protected by the new configuration")},
               {"output_text", OutputTextAttr()},
           },
-      .nothing_matches = NothingMatches::Empty("host_names"),
+      // Without a name it lists every configuration and names no hosts; a name is looked for
+      // among them.
+      .nothing_matches = NothingMatches::Empty("host_names").UnmatchedFails({"name"}),
       .read = ReadConfigurations,
   });
 }

@@ -81,7 +81,8 @@ struct DataSourceDef {
   // its latest version; with the argument `security_policy_id` it reads that too (empty when
   // absent). Optional or computed configuration IDs are the read's own.
   bool latest_version = true;
-  // What the read answers when nothing matches (its page says it; a test holds the read to it).
+  // What the read answers when nothing matches (its page says it; a test holds the read to it). A
+  // `config_id` or `security_policy_id` the platform does not hold fails the read: that is said here.
   tfplugin::value::NothingMatches nothing_matches{};
   std::function<Result<Output>(Reading&)> read{};
 };

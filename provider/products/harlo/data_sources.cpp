@@ -408,7 +408,8 @@ sdk::Resource WarningsDataSource() {
                        .Computed()
                        .Description("Map of pre- and post-verification warnings consisting of the warning id "
                                     "and description")}},
-       .nothing_matches = schemamap::NothingMatches::Empty("warnings"),
+       // The warnings the plug-in knows: nothing is asked of the platform.
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = ReadWarnings});
 }
 
