@@ -56,6 +56,13 @@ const TypeInfo* Catalog::Find(Kind kind, std::string_view name) const {
   return nullptr;
 }
 
+std::string_view Catalog::Summary(std::string_view package) const {
+  for (const entry::Product& p : products) {
+    if (package == p.package) return p.summary;
+  }
+  return {};
+}
+
 namespace {
 
 std::string Join(const std::string& prefix, const std::string& name) {
@@ -397,6 +404,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
   const tfplugin::server::GetProviderSchemaResponse& answer = *driver.schema();
 
   Catalog c;
+  c.products = products;
   c.provider = answer.provider;
   c.provider_facts = ProviderFacts();
   std::map<std::string, AttrFacts> declared;

@@ -1,6 +1,7 @@
 // Every type the plug-in serves, as its reference pages and the example checks need it: the
 // schema from the plug-in's own GetProviderSchema answer (read through the test driver, as
-// Terraform reads it), the product family from the sub-provider that declares the type, and what
+// Terraform reads it), the product family from the sub-provider that declares the type (the
+// products' own words on what they are come along), and what
 // the toolkits know beyond the protocol schema (defaults, the values a one-of validator accepts,
 // the rules across attributes, whether a resource can be imported, what a data source answers
 // when nothing matches).
@@ -76,8 +77,11 @@ struct Catalog {
   std::map<std::string, AttrFacts> provider_facts;  // the provider block's defaults and ranges
   std::vector<Rule> provider_rules;
   std::vector<TypeInfo> types;  // resources, then data sources, then actions, each by name
+  std::vector<entry::Product> products;  // the products served, in their order
 
   const TypeInfo* Find(Kind kind, std::string_view name) const;
+  // What the product of `package` is; empty for none.
+  std::string_view Summary(std::string_view package) const;
 };
 
 // Serves `products` as the plug-in serves them and reads their answer.

@@ -1106,7 +1106,7 @@ std::string IndexPage(const Catalog& c, const std::string& index_template, const
   for (const auto& [family, kinds] : families) {
     list += fmt::format("### {}\n\n", family);
     for (const std::string& p : packages[family]) {
-      if (std::string_view s = ProductSummary(p); !s.empty()) list += std::string(s) + "\n\n";
+      if (std::string_view s = c.Summary(p); !s.empty()) list += std::string(s) + "\n\n";
     }
     for (Kind k : {Kind::kResource, Kind::kDataSource, Kind::kAction}) {
       auto it = kinds.find(k);

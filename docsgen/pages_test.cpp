@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "docsgen/catalog.h"
+#include "docsgen/readme.h"
 #include "docsgen/related.h"
 #include "main/products.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -177,7 +178,7 @@ provider::subprovider::Subprovider TestProduct() {
 
 const Catalog& TestCatalog() {
   static const Catalog c = [] {
-    auto got = BuildCatalog({{"test", "Test Family", TestProduct}});
+    auto got = BuildCatalog({{"test", "Test Family", TestProduct, "A product of test types."}});
     EXPECT_TRUE(got.ok()) << got.error().Message();
     return got.ok() ? *got : Catalog{};
   }();
@@ -380,7 +381,8 @@ TEST(PagesTest, TheIndexFillsItsTemplate) {
   // a silent host ends at the 2-minute stall limit.
   EXPECT_THAT(page, HasSubstr("is tried 11 times, with 3 min 1 s of waits"));
   EXPECT_THAT(page, HasSubstr("after about 25 min 1 s when the host accepts the connection but sends nothing"));
-  EXPECT_THAT(page, HasSubstr("### Test Family\n\n- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
+  EXPECT_THAT(page, HasSubstr("### Test Family\n\nA product of test types.\n\n"
+                              "- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
                               "[`tivrak_test_rule`](resources/test_rule.md), "
                               "[`tivrak_test_widget`](resources/test_widget.md)\n"
                               "- Data sources: [`tivrak_test_forest`](data-sources/test_forest.md)\n"));
@@ -568,10 +570,26 @@ TEST(DescriptionsTest, EachKindOfEmptyTextIsFound) {
 }
 
 TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
-  // The test product serves none of the products' types, and has no summary.
+  // The test product serves none of the products' types, and says what it is but not what its
+  // types manage.
   const std::vector<std::string> problems = CheckTables(TestCatalog());
   EXPECT_THAT(problems, ::testing::Contains("related types: tivrak_harlo_dv_validation is not served"));
   EXPECT_THAT(problems, ::testing::Contains("product test has no summary"));
+}
+
+TEST(ReadmeTest, TheTableOfFamiliesIsWrittenBetweenItsMarks) {
+  Catalog c = TestCatalog();
+  c.products.front().manages = "test things";
+  const std::string readme = std::string("# Plug-in\n\n") + kFamiliesStart + "\n\n| old |\n\n" + kFamiliesEnd +
+                             "\n\nMore.\n";
+  auto fresh = WithFamilies(readme, c);
+  ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
+  EXPECT_EQ(*fresh, std::string("# Plug-in\n\n") + kFamiliesStart +
+                        "\n\n| product family | what its types manage |\n|---|---|\n"
+                        "| [Test Family](docs/index.md#test-family) | test things |\n\n" +
+                        kFamiliesEnd + "\n\nMore.\n");
+  EXPECT_EQ(WithFamilies(*fresh, c).value(), *fresh);
+  EXPECT_FALSE(WithFamilies("# Plug-in\n\n| old |\n", c).ok());
 }
 
 TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
@@ -628,6 +646,17 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
           << p.path << ": " << line;
     }
   }
+}
+
+// The README's table of families is what the products say of themselves now.
+TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
+  std::ifstream in(fs::path(TIVRAK_SOURCE_DIR) / "README.md", std::ios::binary);
+  std::stringstream readme;
+  readme << in.rdbuf();
+  auto fresh = WithFamilies(readme.str(), ServedCatalog());
+  ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
+  EXPECT_TRUE(*fresh == readme.str()) << "README.md's table of product families is not what main/products.cpp "
+                                         "says now; refresh it with\n  make docs\n";
 }
 
 // The committed pages are what the plug-in's schema gives now.

@@ -140,72 +140,6 @@ std::vector<const Relation*> RelationsOf(const TypeInfo& t) {
 
 namespace {
 
-const std::map<std::string_view, std::string_view>& Summaries() {
-  static const std::map<std::string_view, std::string_view> kSummaries{
-      {"accountprotection",
-       "Kelvor, the platform's account protection: settings of a security configuration and its policies that "
-       "score the risk of users signing in and decide what happens to risky ones."},
-      {"apidefinitions",
-       "The API definitions product: the API endpoints the platform knows, their versions and resource operations, "
-       "imported from and exported to OpenAPI, and their activation."},
-      {"appsec",
-       "Application security: security configurations (web-application firewalls) and their versions, security "
-       "policies, rules, protections and activations."},
-      {"clientlists", "Client lists: lists of IPs, GEOs, autonomous systems, TLS fingerprints and more that security "
-                      "rules use, with their activation."},
-      {"cloudaccess",
-       "Cloud access keys: credentials of cloud object stores that the platform signs origin requests with, each "
-       "with two versions that can be rotated."},
-      {"cloudcertificates",
-       "Dwelmor, the platform's cloud certificates: certificate lineages whose generations are signed, uploaded, "
-       "promoted to the networks, renewed and rolled back."},
-      {"dns", "Authoritative DNS: zones, primary, secondary or alias, and their record sets of every record type."},
-      {"fennics",
-       "Fennics, the platform's edge policies: policies with versioned match rules (redirects, origin choice, "
-       "load balancing through corvane origins) in two API generations, and their activations."},
-      {"harlo",
-       "HARLO, the platform's certificate provisioning: enrollments of certificates validated by domain validation "
-       "or signed by a third party, their validation, upload and deployment."},
-      {"iam",
-       "Identity and access management: the account's users, groups, roles, API clients and their credentials, "
-       "IP allowlist and CIDR blocks."},
-      {"imaging",
-       "Pexmora, the platform's image and video manager: policy sets and the image and video policies that "
-       "transform media on the way to the client."},
-      {"larkflow",
-       "Larkflow, the platform's log streaming: streams that deliver the logs of properties, security "
-       "configurations and other products to a destination of the user's choice."},
-      {"morviks",
-       "Morvik, the platform's edge compute: functions whose code bundles run on the edge, their versions and "
-       "activations, and Pellor, their key-value store of namespaces, groups and items."},
-      {"mtlskeystore",
-       "The mutual-TLS origin keystore: client certificates the platform presents to origins, signed by the "
-       "platform or by a third party, and their versions."},
-      {"mtlstruststore",
-       "The mutual-TLS edge truststore: CA sets that the edge trusts for client certificates, their versions and "
-       "activations."},
-      {"networklists",
-       "Network lists: lists of IP addresses or countries (GEO) that security policies use, their activation and "
-       "notification subscriptions."},
-      {"parvex", "Parvex, the platform's origin-cache wrapper: configurations of a cache in front of a cloud origin, "
-                 "their locations, capacities and activation."},
-      {"property",
-       "Properties, the platform's delivery configurations: versions with rule trees in a rule format, "
-       "hostnames, edge hostnames, CP codes, includes, activations and domain ownership."},
-      {"quinby",
-       "QUINBY, the platform's access applications: applications that the edge opens to signed-in users, with "
-       "the connectors that reach their origins, identity providers and certificates."},
-      {"reportinggroups", "Reporting groups: named groups of CP codes of a contract that traffic reports sum up."},
-      {"sarn",
-       "SARN, the platform's traffic management: domains whose properties answer DNS queries with the datacenter "
-       "that load, liveness, geography, CIDR or AS maps pick."},
-      {"truvam",
-       "Truvam, the platform's bot management: bot categories, detections and their actions, custom bots and "
-       "clients, challenges, transactional endpoints and content protection of a security configuration."},
-  };
-  return kSummaries;
-}
-
 // "`a`", "`a` or `b`", "`a`, `b` or `c`".
 std::string Arguments(const std::vector<std::string>& names) {
   std::string out;
@@ -262,11 +196,6 @@ std::string NoMatchText(const TypeInfo& t) {
   return out + ".";
 }
 
-std::string_view ProductSummary(std::string_view package) {
-  auto it = Summaries().find(package);
-  return it == Summaries().end() ? std::string_view() : it->second;
-}
-
 std::vector<std::string> CheckTables(const Catalog& c) {
   std::vector<std::string> out;
   for (const Relation& r : Relations()) {
@@ -298,11 +227,9 @@ std::vector<std::string> CheckTables(const Catalog& c) {
       if (!Has(t, n)) out.push_back(fmt::format("data source {} has no attribute {}", t.name, n));
     }
   }
-  for (const std::string& p : packages) {
-    if (ProductSummary(p).empty()) out.push_back(fmt::format("product {} has no summary", p));
-  }
-  for (const auto& [p, text] : Summaries()) {
-    if (!packages.count(std::string(p))) out.push_back(fmt::format("product summary of {}, which serves no type", p));
+  for (const entry::Product& p : c.products) {
+    if (!*p.summary || !*p.manages) out.push_back(fmt::format("product {} has no summary", p.package));
+    if (!packages.count(p.package)) out.push_back(fmt::format("product {} serves no type", p.package));
   }
   return out;
 }

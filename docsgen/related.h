@@ -1,5 +1,7 @@
-// What the pages say beyond what any toolkit knows, kept as data in one place: which types a user
-// needs together, and what each product is. Every type named here must be served (CheckTables).
+// What the pages say across types, which belongs to no one type: which types a user needs
+// together, kept as data in one place; every type named here must be served (CheckTables). What
+// a type or a product says of itself (a data source's answer when nothing matches, what a product
+// is) is declared with it and comes with the catalog.
 #pragma once
 
 #include <optional>
@@ -35,11 +37,9 @@ std::vector<const Relation*> RelationsOf(const TypeInfo& t);
 // declares none.
 std::string NoMatchText(const TypeInfo& t);
 
-// What a product is, in one or two sentences that name its code name; empty for none.
-std::string_view ProductSummary(std::string_view package);
-
-// What the tables name that is not served, served products without a summary, and data sources
-// without their answer to nothing matching or whose answer names what they do not have.
+// What the tables name that is not served, products without their summary or without a type, and
+// data sources without their answer to nothing matching or whose answer names what they do not
+// have.
 std::vector<std::string> CheckTables(const Catalog& c);
 
 }  // namespace tivrak::docsgen
