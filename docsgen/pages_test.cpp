@@ -12,8 +12,8 @@
 #include "docsgen/readme.h"
 #include "docsgen/related.h"
 #include "main/products.h"
-#include "provider/core/timeouts/timeouts.h"
 #include "provider/core/subprovider/subprovider.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/sdk/validation.h"
@@ -580,8 +580,8 @@ TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
 TEST(ReadmeTest, TheTableOfFamiliesIsWrittenBetweenItsMarks) {
   Catalog c = TestCatalog();
   c.products.front().manages = "test things";
-  const std::string readme = std::string("# Plug-in\n\n") + kFamiliesStart + "\n\n| old |\n\n" + kFamiliesEnd +
-                             "\n\nMore.\n";
+  const std::string readme =
+      std::string("# Plug-in\n\n") + kFamiliesStart + "\n\n| old |\n\n" + kFamiliesEnd + "\n\nMore.\n";
   auto fresh = WithFamilies(readme, c);
   ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
   EXPECT_EQ(*fresh, std::string("# Plug-in\n\n") + kFamiliesStart +
@@ -655,8 +655,9 @@ TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
   readme << in.rdbuf();
   auto fresh = WithFamilies(readme.str(), ServedCatalog());
   ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
-  EXPECT_TRUE(*fresh == readme.str()) << "README.md's table of product families is not what main/products.cpp "
-                                         "says now; refresh it with\n  make docs\n";
+  EXPECT_TRUE(*fresh == readme.str())
+      << "README.md's table of product families is not what main/products.cpp "
+         "says now; refresh it with\n  make docs\n";
 }
 
 // The committed pages are what the plug-in's schema gives now.

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace tivrak::docsgen {
@@ -218,8 +217,9 @@ std::vector<std::string> CheckTables(const Catalog& c) {
     std::vector<std::string> named;
     if (!m.empty.empty()) named.push_back(m.empty);
     for (const auto& u : m.unmatched) {
-      if (u.arguments.empty())
+      if (u.arguments.empty()) {
         out.push_back(fmt::format("data source {}: an unmatched answer names no argument", t.name));
+      }
       named.insert(named.end(), u.arguments.begin(), u.arguments.end());
       if (!u.empty.empty()) named.push_back(u.empty);
     }

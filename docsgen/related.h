@@ -4,13 +4,11 @@
 // is) is declared with it and comes with the catalog.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "docsgen/catalog.h"
-#include "tfplugin/value/nothing_matches.h"
 
 namespace tivrak::docsgen {
 

@@ -14,7 +14,7 @@ struct NothingMatches {
     kUnsaid,  // not declared
     kError,   // the read fails
     kEmpty,   // the read succeeds with nothing in its result
-    kLocal,   // it reads nothing from the platform: it builds its result from its arguments alone
+    kLocal,   // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
   };
 
   // Arguments that select (a name, an ID, a filter) whose value, matching none of the objects the
@@ -23,7 +23,6 @@ struct NothingMatches {
     std::vector<std::string> arguments;
     Answer answer = Answer::kError;
     std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
-    bool operator==(const Unmatched&) const = default;
   };
 
   // The answer when the platform holds nothing for the read.
@@ -50,8 +49,6 @@ struct NothingMatches {
     unmatched.push_back({std::move(arguments), Answer::kEmpty, std::move(attribute)});
     return std::move(*this);
   }
-
-  bool operator==(const NothingMatches&) const = default;
 };
 
 }  // namespace tivrak::tfplugin::value

@@ -207,11 +207,12 @@ framework::DataSourceFactory NewEdgeHostnameDataSource() {
 }
 
 framework::DataSourceFactory NewEdgeHostnamesDataSource() {
-  return typed::NewDataSource<EdgeHostnamesModel>({.type_name = "tivrak_edge_hostnames",
-                                                   .name = "Edge Hostnames",
-                                                   .schema = EdgeHostnamesSchema,
-                                                   .nothing_matches = typed::NothingMatches::Empty("edge_hostnames"),
-                                                   .read = EdgeHostnamesRead});
+  return typed::NewDataSource<EdgeHostnamesModel>(
+      {.type_name = "tivrak_edge_hostnames",
+       .name = "Edge Hostnames",
+       .schema = EdgeHostnamesSchema,
+       .nothing_matches = typed::NothingMatches::Empty("edge_hostnames"),
+       .read = EdgeHostnamesRead});
 }
 
 }  // namespace tivrak::provider::products::property

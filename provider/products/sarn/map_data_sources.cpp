@@ -66,7 +66,8 @@ Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
 
 template <typename Source>
 tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* what,
-                                                     typed::NothingMatches nothing_matches, const char* description) {
+                                                     typed::NothingMatches nothing_matches,
+                                                     const char* description) {
   using M = typename Source::Model;
   return typed::NewDataSource<M>({.type_name = type,
                                   .name = name,
