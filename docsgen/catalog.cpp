@@ -56,6 +56,13 @@ const TypeInfo* Catalog::Find(Kind kind, std::string_view name) const {
   return nullptr;
 }
 
+std::string_view Catalog::Summary(std::string_view package) const {
+  for (const entry::Product& p : products) {
+    if (package == p.package) return p.summary;
+  }
+  return {};
+}
+
 namespace {
 
 std::string Join(const std::string& prefix, const std::string& name) {
@@ -364,6 +371,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
       SDKFacts(schema, "", t.facts, t.rules);
       SDKTimeouts(r, schema, t.facts);
+      t.nothing_matches = r.nothing_matches;
     }
     for (const auto& factory : s.framework_resources) {
       auto r = factory();
@@ -381,7 +389,9 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Metadata(ctx, {.provider_type_name = "tivrak"}, &meta);
       framework::SchemaResponse schema;
       r->Schema(ctx, &schema);
-      TypedFacts(schema.schema, r->ConfigValidators(ctx), add(Kind::kDataSource, meta.type_name, p));
+      TypeInfo& t = add(Kind::kDataSource, meta.type_name, p);
+      TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      t.nothing_matches = r->NothingMatchesAnswer();
     }
     for (const auto& factory : s.framework_actions) {
       auto r = factory();
@@ -400,6 +410,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
   const tfplugin::server::GetProviderSchemaResponse& answer = *driver.schema();
 
   Catalog c;
+  c.products = products;
   c.provider = answer.provider;
   c.provider_facts = ProviderFacts();
   std::map<std::string, AttrFacts> declared;

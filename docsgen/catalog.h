@@ -1,8 +1,10 @@
 // Every type the plug-in serves, as its reference pages and the example checks need it: the
 // schema from the plug-in's own GetProviderSchema answer (read through the test driver, as
-// Terraform reads it), the product family from the sub-provider that declares the type, and what
+// Terraform reads it), the product family from the sub-provider that declares the type (the
+// products' own words on what they are come along), and what
 // the toolkits know beyond the protocol schema (defaults, the values a one-of validator accepts,
-// the rules across attributes, whether a resource can be imported).
+// the rules across attributes, whether a resource can be imported, what a data source answers
+// when nothing matches).
 #pragma once
 
 #include <map>
@@ -13,6 +15,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/schema.h"
 
 namespace tivrak::docsgen {
@@ -64,6 +67,7 @@ struct TypeInfo {
   std::map<std::string, AttrFacts> facts;
   std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
+  tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;
@@ -74,8 +78,11 @@ struct Catalog {
   std::map<std::string, AttrFacts> provider_facts;  // the provider block's defaults and ranges
   std::vector<Rule> provider_rules;
   std::vector<TypeInfo> types;  // resources, then data sources, then actions, each by name
+  std::vector<entry::Product> products;  // the products served, in their order
 
   const TypeInfo* Find(Kind kind, std::string_view name) const;
+  // What the product of `package` is; empty for none.
+  std::string_view Summary(std::string_view package) const;
 };
 
 // Serves `products` as the plug-in serves them and reads their answer.

@@ -6,241 +6,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
-#include <functional>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <sstream>
 
 #include "docsgen/catalog.h"
+#include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/related.h"
-#include "main/entry.h"
 #include "main/products.h"
-#include "provider/core/subprovider/subprovider.h"
-#include "provider/products/accountprotection/testsupport/fake_kelvor.h"
-#include "provider/products/apidefinitions/testsupport/fake_api.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/clientlists/testsupport/fake_api.h"
-#include "provider/products/cloudaccess/testsupport/fake_api.h"
-#include "provider/products/cloudcertificates/testsupport/fake_api.h"
-#include "provider/products/dns/testsupport/fake_dns.h"
-#include "provider/products/fennics/testsupport/fake_api.h"
-#include "provider/products/harlo/testsupport/fake_api.h"
-#include "provider/products/iam/testsupport/fake_api.h"
-#include "provider/products/imaging/testsupport/fake_api.h"
-#include "provider/products/larkflow/testsupport/fake_api.h"
-#include "provider/products/morviks/testsupport/fake_morviks.h"
-#include "provider/products/mtlskeystore/testsupport/fake_api.h"
-#include "provider/products/mtlstruststore/testsupport/fake_api.h"
-#include "provider/products/networklists/testsupport/fake_api.h"
-#include "provider/products/parvex/testsupport/fake_api.h"
-#include "provider/products/property/testsupport/fake_api.h"
-#include "provider/products/quinby/testsupport/fake_api.h"
-#include "provider/products/reportinggroups/testsupport/fake_api.h"
-#include "provider/products/sarn/testsupport/fake_sarn.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
-#include "testing/fakeplatform/fakeplatform.h"
-#include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen {
 namespace {
 
 namespace fs = std::filesystem;
-namespace fakeplatform = tivrak::testing::fakeplatform;
-namespace products = provider::products;
-
-// ---- each product's model of its API ----
-
-using FakeMaker = std::function<std::shared_ptr<void>(fakeplatform::FakePlatform&)>;
-
-template <typename F>
-std::shared_ptr<void> Make(fakeplatform::FakePlatform& fp) {
-  return std::make_shared<F>(fp);
-}
-
-// The products that live inside the versions of a security configuration.
-template <typename F>
-struct InSecurityConfigurations {
-  explicit InSecurityConfigurations(fakeplatform::FakePlatform& fp) : appsec(fp), api(appsec) {}
-  products::appsec::testsupport::FakeAppSec appsec;
-  F api;
-};
-
-const std::map<std::string, FakeMaker>& FakeMakers() {
-  static const std::map<std::string, FakeMaker> makers{
-      {"accountprotection",
-       Make<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>>},
-      {"apidefinitions", Make<products::apidefinitions::testsupport::FakeAPI>},
-      {"appsec", Make<products::appsec::testsupport::FakeAppSec>},
-      {"clientlists", Make<products::clientlists::testsupport::FakeAPI>},
-      {"cloudaccess", Make<products::cloudaccess::testsupport::FakeAPI>},
-      {"cloudcertificates", Make<products::cloudcertificates::testsupport::FakeAPI>},
-      {"dns", Make<products::dns::testsupport::FakeDNS>},
-      {"fennics", Make<products::fennics::testsupport::FakeAPI>},
-      {"harlo", Make<products::harlo::testsupport::FakeAPI>},
-      {"iam", Make<products::iam::testsupport::FakeAPI>},
-      {"imaging", Make<products::imaging::testsupport::FakeAPI>},
-      {"larkflow", Make<products::larkflow::testsupport::FakeAPI>},
-      {"morviks", Make<products::morviks::testsupport::FakeMorviks>},
-      {"mtlskeystore", Make<products::mtlskeystore::testsupport::FakeAPI>},
-      {"mtlstruststore", Make<products::mtlstruststore::testsupport::FakeAPI>},
-      {"networklists", Make<products::networklists::testsupport::FakeAPI>},
-      {"parvex", Make<products::parvex::testsupport::FakeAPI>},
-      {"property", Make<products::property::testsupport::FakeAPI>},
-      {"quinby", Make<products::quinby::testsupport::FakeAPI>},
-      {"reportinggroups", Make<products::reportinggroups::testsupport::FakeAPI>},
-      {"sarn", Make<products::sarn::testsupport::FakeSARN>},
-      {"truvam", Make<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>>},
-  };
-  return makers;
-}
-
-// ---- the plug-in, made once per process ----
-
-// The checkout: examples/ and the messages' file names are relative to it.
-const fs::path& Root() {
-  static const fs::path root = [] {
-    fs::current_path(TIVRAK_SOURCE_DIR);
-    return fs::path();
-  }();
-  return root;
-}
-
-// The products whose types a configuration declares (its own product first): the plug-in an
-// example is sent through serves those alone, since every walk loads the whole schema again and
-// all 425 types cost a second a walk under the sanitizers.
-using Packages = std::vector<std::string>;
-
-std::vector<provider::subprovider::Subprovider> SubprovidersOf(const Packages& packages) {
-  std::vector<provider::subprovider::Subprovider> subs;
-  for (const entry::Product& p : entry::Products()) {
-    if (std::find(packages.begin(), packages.end(), p.package) != packages.end()) subs.push_back(p.make());
-  }
-  return subs;
-}
-
-// Every served type's product, and the catalog of each product, made on first use: an example
-// needs its own product's schemas only.
-const std::map<std::pair<Kind, std::string>, entry::Product>& TheOwners() {
-  static const auto owners = Owners(entry::Products());
-  return owners;
-}
-
-const Catalog& CatalogOf(const entry::Product& product) {
-  static std::mutex mu;
-  static std::map<std::string, Catalog> made;
-  std::lock_guard lock(mu);
-  auto it = made.find(product.package);
-  if (it == made.end()) {
-    auto c = BuildCatalog({product});
-    EXPECT_TRUE(c.ok()) << c.error().Message();
-    it = made.emplace(product.package, c.ok() ? std::move(*c) : Catalog{}).first;
-  }
-  return it->second;
-}
-
-// The served type of that kind and name; null when none is.
-const TypeInfo* Served(Kind kind, const std::string& name) {
-  auto owner = TheOwners().find({kind, name});
-  return owner == TheOwners().end() ? nullptr : CatalogOf(owner->second).Find(kind, name);
-}
-
-Packages PackagesOf(const hcl::Configuration& config, const std::string& own) {
-  Packages out{own};
-  for (const hcl::Declared& d : config.declared()) {
-    Kind kind = d.kind == hcl::Declared::Kind::kData     ? Kind::kDataSource
-                : d.kind == hcl::Declared::Kind::kAction ? Kind::kAction
-                                                         : Kind::kResource;
-    if (d.kind == hcl::Declared::Kind::kProvider || d.kind == hcl::Declared::Kind::kImport) continue;
-    auto owner = TheOwners().find({kind, d.type});
-    if (owner == TheOwners().end()) continue;
-    const std::string package = owner->second.package;
-    if (std::find(out.begin(), out.end(), package) == out.end()) out.push_back(package);
-  }
-  return out;
-}
-
-// One provider object serves every walk of the examples that need the same products: each walk of
-// a fresh one would build its schema again, and validation never configures it.
-tfdriver::Driver::Factory Validating(const Packages& packages) {
-  static std::mutex mu;
-  static std::map<Packages, std::shared_ptr<tfplugin::server::ProviderServer>> made;
-  std::lock_guard lock(mu);
-  auto& server = made[packages];
-  if (!server) {
-    auto s = entry::NewProviderServer(SubprovidersOf(packages));
-    EXPECT_TRUE(s.ok()) << s.error().Message();
-    if (s.ok()) server = *s;
-  }
-  return [server = server] { return server; };
-}
-
-// The plug-in configured against a fake platform that holds the first product's model of its API.
-struct Planning {
-  fakeplatform::FakePlatform fp;
-  std::shared_ptr<void> fake;
-  std::shared_ptr<tfplugin::server::ProviderServer> server;
-};
-
-// The products inside security configurations find nothing in configurations that exist, with
-// the policies the examples name: the configurations the examples look up by name.
-template <typename F>
-std::shared_ptr<void> WithStorefront(fakeplatform::FakePlatform& fp) {
-  auto made = std::make_shared<F>(fp);
-  products::appsec::testsupport::FakeAppSec* appsec = nullptr;
-  if constexpr (std::is_same_v<F, products::appsec::testsupport::FakeAppSec>) {
-    appsec = made.get();
-  } else {
-    appsec = &made->appsec;
-  }
-  for (const char* name : {"Storefront security", "Storefront"}) {
-    const int64_t config = appsec->AddConfig(name, {"www.example.com"});
-    appsec->AddPolicy(config, 1, "sp01_1001", "Storefront policy");
-    appsec->AddPolicy(config, 1, "sp02_1002", "Storefront");
-  }
-  return made;
-}
-
-// What data sources answer is read apart from the plans, from a fake of its own: where the
-// examples look a security configuration up by name, it holds that configuration.
-enum class Seeded { kNo, kStorefront };
-
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo) {
-  static const std::map<std::string, FakeMaker> kStorefront{
-      {"appsec", WithStorefront<products::appsec::testsupport::FakeAppSec>},
-      {"accountprotection",
-       WithStorefront<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>>},
-      {"truvam", WithStorefront<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>>},
-  };
-  static std::mutex mu;
-  static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
-  std::lock_guard lock(mu);
-  std::unique_ptr<Planning>& p = made[{packages, seeded}];
-  if (!p) {
-    p = std::make_unique<Planning>();
-    const FakeMaker* maker = nullptr;
-    if (auto it = kStorefront.find(packages.front()); seeded == Seeded::kStorefront && it != kStorefront.end()) {
-      maker = &it->second;
-    } else if (auto plain = FakeMakers().find(packages.front()); plain != FakeMakers().end()) {
-      maker = &plain->second;
-    }
-    if (maker) p->fake = (*maker)(p->fp);
-    p->server = testing::productprovider::New(p->fp, SubprovidersOf(packages));
-  }
-  return [server = p->server] { return server; };
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += "  " + l + "\n";
-  return out;
-}
 
 // What the plug-in refuses in an example: validation, and for a resource the plan of its
 // creation against an empty state.
@@ -265,35 +45,6 @@ std::vector<std::string> Check(const LoadedExample& ex, Kind kind, const std::st
   return out;
 }
 
-// What a data-source example reads from its product's fake, which holds nothing: whether the read
-// fails, succeeds, or waits for apply (an input is unknown); an empty text when it fails otherwise.
-std::string NothingThere(const LoadedExample& ex, const std::string& package) {
-  if (!FakeMakers().count(package)) return "";
-  const std::string address = ex.main_addresses.empty() ? "" : ex.main_addresses.front();
-  tfdriver::Driver plan(PlanningFor(PackagesOf(ex.config, package), Seeded::kStorefront));
-  tfdriver::RunResult p = plan.Plan(ex.config.json());
-  for (const tfdriver::Problem& e : p.Errors()) {
-    if (e.address == address) return "error";
-  }
-  const tfdriver::Change* c = p.FindChange(address);
-  if (!c) return "";
-  return c->action == tfdriver::Action::kRead ? "deferred" : "empty";
-}
-
-// The top-level collection a data source answers with, when it has exactly one.
-std::string Collection(const TypeInfo& t) {
-  std::vector<std::string> out;
-  for (const auto& a : t.schema.block.attributes) {
-    if (a.computed && !a.optional && !a.required && (a.nested || a.type.IsCollection())) out.push_back(a.name);
-  }
-  for (const auto& b : t.schema.block.block_types) {
-    if (b.nesting == tfplugin::value::NestingMode::kList || b.nesting == tfplugin::value::NestingMode::kSet) {
-      out.push_back(b.type_name);
-    }
-  }
-  return out.size() == 1 ? out.front() : "";
-}
-
 // ---- every example ----
 
 class ExampleTest : public ::testing::TestWithParam<Example> {};
@@ -313,18 +64,6 @@ TEST_P(ExampleTest, PassesThePluginsValidationAndPlan) {
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
   std::vector<std::string> problems = Check(*loaded, e.kind, t->package);
   EXPECT_TRUE(problems.empty()) << Lines(problems);
-  if (e.kind != Kind::kDataSource || !problems.empty()) return;
-  // What its page says it answers when nothing matches is what it answers on a platform that holds
-  // nothing.
-  const std::string seen = NothingThere(*loaded, t->package);
-  const std::optional<NoMatch> said = NothingMatches(e.type);
-  ASSERT_TRUE(said) << e.type << " has no entry in docsgen/nothing_matches.inc; against a platform that holds "
-                    << "nothing its example's read gives: " << (seen.empty() ? "no answer" : seen)
-                    << (Collection(*t).empty() ? "" : ", its collection being " + Collection(*t));
-  if (seen == "error" || seen == "empty") {
-    EXPECT_EQ(said->kind == NoMatch::Kind::kError ? "error" : "empty", seen)
-        << e.type << ": the table says otherwise than the read against an empty platform";
-  }
 }
 
 std::string TestName(const ::testing::TestParamInfo<Example>& info) {

@@ -3,18 +3,22 @@
 //
 //   tivrak-docs [--root <checkout>] [--check]
 //
-// --check writes nothing and exits 1 when a page differs from a fresh generation. Either way a
-// page over the registry's limit, or a related type that is not served, fails.
+// It also writes the README's table of product families (readme.h). --check writes nothing and
+// exits 1 when a page or that table differs from a fresh generation. Either way a page over the
+// registry's limit, or a related type that is not served, fails.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "docsgen/catalog.h"
 #include "docsgen/descriptions.h"
 #include "docsgen/page_files.h"
 #include "docsgen/pages.h"
+#include "docsgen/readme.h"
 #include "docsgen/related.h"
 #include "main/products.h"
 
@@ -48,8 +52,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: over the registry's %zu bytes\n", p.c_str(), docsgen::kMaxPageBytes);
     refused = true;
   }
+  const std::filesystem::path readme_file = root / "README.md";
+  std::stringstream readme;
+  readme << std::ifstream(readme_file, std::ios::binary).rdbuf();
+  auto fresh = docsgen::WithFamilies(readme.str(), *catalog);
+  if (!fresh.ok()) {
+    std::fprintf(stderr, "%s\n", fresh.error().Message().c_str());
+    return 1;
+  }
   if (check) {
-    const auto diffs = docsgen::Differences(docs, pages);
+    auto diffs = docsgen::Differences(docs, pages);
+    if (*fresh != readme.str()) diffs.push_back("stale: README.md (the table of product families)");
     for (const std::string& d : diffs) std::printf("%s\n", d.c_str());
     if (!diffs.empty()) std::fprintf(stderr, "the reference pages are not current: run `make docs`\n");
     return diffs.empty() && !refused ? 0 : 1;
@@ -57,6 +70,14 @@ int main(int argc, char** argv) {
   if (auto st = docsgen::WritePages(docs, pages); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.error().Message().c_str());
     return 1;
+  }
+  if (*fresh != readme.str()) {
+    std::ofstream out(readme_file, std::ios::binary | std::ios::trunc);
+    out << *fresh;
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", readme_file.string().c_str());
+      return 1;
+    }
   }
   std::map<docsgen::Finding::Kind, size_t> counts;
   for (const docsgen::Finding& f : docsgen::EmptyDescriptions(*catalog)) {

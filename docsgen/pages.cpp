@@ -247,7 +247,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
         t.name);
   }
   if (t.kind == Kind::kDataSource) {
-    if (std::optional<NoMatch> m = NothingMatches(t.name)) out += NoMatchText(*m) + "\n\n";
+    if (std::string said = NoMatchText(t); !said.empty()) out += said + "\n\n";
   }
   out += RelatedSection(t, c);
 
@@ -316,7 +316,7 @@ std::string IndexPage(const Catalog& c, const std::string& index_template, const
   for (const auto& [family, kinds] : families) {
     list += fmt::format("### {}\n\n", family);
     for (const std::string& p : packages[family]) {
-      if (std::string_view s = ProductSummary(p); !s.empty()) list += std::string(s) + "\n\n";
+      if (std::string_view s = c.Summary(p); !s.empty()) list += std::string(s) + "\n\n";
     }
     for (Kind k : {Kind::kResource, Kind::kDataSource, Kind::kAction}) {
       auto it = kinds.find(k);

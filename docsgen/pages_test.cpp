@@ -12,10 +12,11 @@
 #include "docsgen/catalog.h"
 #include "docsgen/descriptions.h"
 #include "docsgen/page_files.h"
+#include "docsgen/readme.h"
 #include "docsgen/related.h"
 #include "main/products.h"
-#include "provider/core/timeouts/timeouts.h"
 #include "provider/core/subprovider/subprovider.h"
+#include "provider/core/timeouts/timeouts.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
 #include "tfplugin/framework/validators.h"
@@ -111,6 +112,9 @@ class Forest final : public framework::DataSource {
     return {framework::AtLeastOneOfConfig({PathExpression::MatchRoot("by_name"), PathExpression::MatchRoot("by_id")})};
   }
   void Read(const Context&, const framework::DataSourceReadRequest&, framework::DataSourceReadResponse*) override {}
+  tfplugin::value::NothingMatches NothingMatchesAnswer() const override {
+    return tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name", "by_id"});
+  }
 };
 
 sdk::Diagnostics Nothing(const Context&, sdk::ResourceData&, const sdk::Meta&) { return {}; }
@@ -198,7 +202,7 @@ provider::subprovider::Subprovider TestProduct() {
 
 const Catalog& TestCatalog() {
   static const Catalog c = [] {
-    auto got = BuildCatalog({{"test", "Test Family", TestProduct}});
+    auto got = BuildCatalog({{"test", "Test Family", TestProduct, "A product of test types."}});
     EXPECT_TRUE(got.ok()) << got.error().Message();
     return got.ok() ? *got : Catalog{};
   }();
@@ -457,7 +461,8 @@ TEST(PagesTest, TheIndexFillsItsTemplate) {
   // a silent host ends at the 2-minute stall limit.
   EXPECT_THAT(page, HasSubstr("is tried 11 times, with 3 min 1 s of waits"));
   EXPECT_THAT(page, HasSubstr("after about 25 min 1 s when the host accepts the connection but sends nothing"));
-  EXPECT_THAT(page, HasSubstr("### Test Family\n\n- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
+  EXPECT_THAT(page, HasSubstr("### Test Family\n\nA product of test types.\n\n"
+                              "- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
                               "[`tivrak_test_rule`](resources/test_rule.md), "
                               "[`tivrak_test_widget`](resources/test_widget.md)\n"
                               "- Data sources: [`tivrak_test_forest`](data-sources/test_forest.md)\n"));
@@ -493,6 +498,23 @@ TEST(PagesTest, ARepeatingShapeIsDescribedOnceWithItsDepth) {
                               "again, nested 5 levels deep in all; the deepest has no `tree`.\n"));
   EXPECT_THAT(page, ::testing::Not(HasSubstr("Nested Schema for `tree.tree`")));
   EXPECT_THAT(page, HasSubstr("### Nested Schema for `tree.owner`\n"));
+}
+
+TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  EXPECT_THAT(
+      TypePage(*forest, {}, TestCatalog()),
+      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty; a "
+                           "`by_name` or `by_id` that matches nothing fails the read with an error.\n\n"));
+  // Without arguments that select, the answer is one sentence.
+  TypeInfo plain = *forest;
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree");
+  EXPECT_EQ(NoMatchText(plain), "When nothing matches, the read succeeds and `tree` is empty.");
+  plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedEmpty({"region"}, "tree");
+  EXPECT_EQ(NoMatchText(plain),
+            "When there is nothing to read, the read fails with an error; a `region` that "
+            "matches nothing leaves `tree` empty.");
 }
 
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
@@ -628,10 +650,49 @@ TEST(DescriptionsTest, EachKindOfEmptyTextIsFound) {
 }
 
 TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
-  // The test product serves none of the products' types, and has no summary.
+  // The test product serves none of the products' types, and says what it is but not what its
+  // types manage.
   const std::vector<std::string> problems = CheckTables(TestCatalog());
   EXPECT_THAT(problems, ::testing::Contains("related types: tivrak_harlo_dv_validation is not served"));
   EXPECT_THAT(problems, ::testing::Contains("product test has no summary"));
+}
+
+TEST(ReadmeTest, TheTableOfFamiliesIsWrittenBetweenItsMarks) {
+  Catalog c = TestCatalog();
+  c.products.front().manages = "test things";
+  const std::string readme =
+      std::string("# Plug-in\n\n") + kFamiliesStart + "\n\n| old |\n\n" + kFamiliesEnd + "\n\nMore.\n";
+  auto fresh = WithFamilies(readme, c);
+  ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
+  EXPECT_EQ(*fresh, std::string("# Plug-in\n\n") + kFamiliesStart +
+                        "\n\n| product family | what its types manage |\n|---|---|\n"
+                        "| [Test Family](docs/index.md#test-family) | test things |\n\n" +
+                        kFamiliesEnd + "\n\nMore.\n");
+  EXPECT_EQ(WithFamilies(*fresh, c).value(), *fresh);
+  EXPECT_FALSE(WithFamilies("# Plug-in\n\n| old |\n", c).ok());
+}
+
+TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
+  Catalog c = TestCatalog();
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_forest"))));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") t.nothing_matches = tfplugin::value::NothingMatches::Empty("trees");
+  }
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("data source tivrak_test_forest has no attribute trees"));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") {
+      t.nothing_matches = tfplugin::value::NothingMatches::Empty().UnmatchedFails({"by_title"});
+    }
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("data source tivrak_test_forest has no attribute by_title"));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_forest") t.nothing_matches = {};
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("data source tivrak_test_forest does not say what it answers "
+                                  "when nothing matches"));
 }
 
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {
@@ -700,6 +761,18 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
     const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
     for (const std::string& s : r.says) EXPECT_THAT(line, ::testing::HasSubstr(s)) << r.page;
   }
+}
+
+// The README's table of families is what the products say of themselves now.
+TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
+  std::ifstream in(fs::path(TIVRAK_SOURCE_DIR) / "README.md", std::ios::binary);
+  std::stringstream readme;
+  readme << in.rdbuf();
+  auto fresh = WithFamilies(readme.str(), ServedCatalog());
+  ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
+  EXPECT_TRUE(*fresh == readme.str())
+      << "README.md's table of product families is not what main/products.cpp "
+         "says now; refresh it with\n  make docs\n";
 }
 
 // The committed pages are what the plug-in's schema gives now.

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace tivrak::docsgen {
@@ -140,101 +139,60 @@ std::vector<const Relation*> RelationsOf(const TypeInfo& t) {
 
 namespace {
 
-const std::map<std::string_view, std::string_view>& Summaries() {
-  static const std::map<std::string_view, std::string_view> kSummaries{
-      {"accountprotection",
-       "Kelvor, the platform's account protection: settings of a security configuration and its policies that "
-       "score the risk of users signing in and decide what happens to risky ones."},
-      {"apidefinitions",
-       "The API definitions product: the API endpoints the platform knows, their versions and resource operations, "
-       "imported from and exported to OpenAPI, and their activation."},
-      {"appsec",
-       "Application security: security configurations (web-application firewalls) and their versions, security "
-       "policies, rules, protections and activations."},
-      {"clientlists", "Client lists: lists of IPs, GEOs, autonomous systems, TLS fingerprints and more that security "
-                      "rules use, with their activation."},
-      {"cloudaccess",
-       "Cloud access keys: credentials of cloud object stores that the platform signs origin requests with, each "
-       "with two versions that can be rotated."},
-      {"cloudcertificates",
-       "Dwelmor, the platform's cloud certificates: certificate lineages whose generations are signed, uploaded, "
-       "promoted to the networks, renewed and rolled back."},
-      {"dns", "Authoritative DNS: zones, primary, secondary or alias, and their record sets of every record type."},
-      {"fennics",
-       "Fennics, the platform's edge policies: policies with versioned match rules (redirects, origin choice, "
-       "load balancing through corvane origins) in two API generations, and their activations."},
-      {"harlo",
-       "HARLO, the platform's certificate provisioning: enrollments of certificates validated by domain validation "
-       "or signed by a third party, their validation, upload and deployment."},
-      {"iam",
-       "Identity and access management: the account's users, groups, roles, API clients and their credentials, "
-       "IP allowlist and CIDR blocks."},
-      {"imaging",
-       "Pexmora, the platform's image and video manager: policy sets and the image and video policies that "
-       "transform media on the way to the client."},
-      {"larkflow",
-       "Larkflow, the platform's log streaming: streams that deliver the logs of properties, security "
-       "configurations and other products to a destination of the user's choice."},
-      {"morviks",
-       "Morvik, the platform's edge compute: functions whose code bundles run on the edge, their versions and "
-       "activations, and Pellor, their key-value store of namespaces, groups and items."},
-      {"mtlskeystore",
-       "The mutual-TLS origin keystore: client certificates the platform presents to origins, signed by the "
-       "platform or by a third party, and their versions."},
-      {"mtlstruststore",
-       "The mutual-TLS edge truststore: CA sets that the edge trusts for client certificates, their versions and "
-       "activations."},
-      {"networklists",
-       "Network lists: lists of IP addresses or countries (GEO) that security policies use, their activation and "
-       "notification subscriptions."},
-      {"parvex", "Parvex, the platform's origin-cache wrapper: configurations of a cache in front of a cloud origin, "
-                 "their locations, capacities and activation."},
-      {"property",
-       "Properties, the platform's delivery configurations: versions with rule trees in a rule format, "
-       "hostnames, edge hostnames, CP codes, includes, activations and domain ownership."},
-      {"quinby",
-       "QUINBY, the platform's access applications: applications that the edge opens to signed-in users, with "
-       "the connectors that reach their origins, identity providers and certificates."},
-      {"reportinggroups", "Reporting groups: named groups of CP codes of a contract that traffic reports sum up."},
-      {"sarn",
-       "SARN, the platform's traffic management: domains whose properties answer DNS queries with the datacenter "
-       "that load, liveness, geography, CIDR or AS maps pick."},
-      {"truvam",
-       "Truvam, the platform's bot management: bot categories, detections and their actions, custom bots and "
-       "clients, challenges, transactional endpoints and content protection of a security configuration."},
-  };
-  return kSummaries;
+// "`a`", "`a` or `b`", "`a`, `b` or `c`".
+std::string Arguments(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += "`" + names[i] + "`";
+  }
+  return out;
 }
 
-using NoMatchKind = NoMatch::Kind;
+using Answer = tfplugin::value::NothingMatches::Answer;
 
-const std::map<std::string_view, NoMatch>& NoMatches() {
-  static const std::map<std::string_view, NoMatch> kNoMatches{
-#include "docsgen/nothing_matches.inc"
-  };
-  return kNoMatches;
+std::string Said(Answer a, const std::string& empty) {
+  if (a == Answer::kError) return "the read fails with an error";
+  if (empty.empty()) return "the read succeeds with an empty result";
+  return fmt::format("the read succeeds and `{}` is empty", empty);
+}
+
+// Whether the type has a top-level attribute or block of that name.
+bool Has(const TypeInfo& t, const std::string& name) {
+  for (const auto& a : t.schema.block.attributes) {
+    if (a.name == name) return true;
+  }
+  for (const auto& b : t.schema.block.block_types) {
+    if (b.type_name == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::optional<NoMatch> NothingMatches(std::string_view data_source) {
-  auto it = NoMatches().find(data_source);
-  if (it == NoMatches().end()) return std::nullopt;
-  return it->second;
-}
-
-std::string NoMatchText(const NoMatch& m) {
-  if (m.kind == NoMatch::Kind::kError) return "When nothing matches, the read fails with an error.";
-  if (m.kind == NoMatch::Kind::kLocal) {
-    return "It reads nothing from the platform: it builds its result from its arguments alone.";
+std::string NoMatchText(const TypeInfo& t) {
+  const tfplugin::value::NothingMatches& m = t.nothing_matches;
+  if (m.answer == Answer::kUnsaid) return "";
+  if (m.answer == Answer::kLocal) {
+    bool takes = !t.schema.block.block_types.empty();
+    for (const auto& a : t.schema.block.attributes) {
+      takes = takes || ((a.required || a.optional) && a.name != "id");
+    }
+    return takes ? "It reads nothing from the platform: it builds its result from its arguments alone."
+                 : "It reads nothing from the platform: it answers the same every time.";
   }
-  if (m.empty.empty()) return "When nothing matches, the read succeeds with an empty result.";
-  return fmt::format("When nothing matches, the read succeeds and `{}` is empty.", m.empty);
-}
-
-std::string_view ProductSummary(std::string_view package) {
-  auto it = Summaries().find(package);
-  return it == Summaries().end() ? std::string_view() : it->second;
+  if (m.unmatched.empty()) return "When nothing matches, " + Said(m.answer, m.empty) + ".";
+  // The platform with nothing to read, then the selecting arguments whose miss is answered otherwise.
+  std::string out = "When there is nothing to read, " + Said(m.answer, m.empty);
+  for (const auto& u : m.unmatched) {
+    out += fmt::format("; a {} that matches nothing ", Arguments(u.arguments));
+    if (u.answer == Answer::kError) {
+      out += "fails the read with an error";
+    } else {
+      out += u.empty.empty() ? "gives an empty result" : fmt::format("leaves `{}` empty", u.empty);
+    }
+  }
+  return out + ".";
 }
 
 std::vector<std::string> CheckTables(const Catalog& c) {
@@ -251,28 +209,27 @@ std::vector<std::string> CheckTables(const Catalog& c) {
   for (const TypeInfo& t : c.types) {
     packages.insert(t.package);
     if (t.kind != Kind::kDataSource) continue;
-    const std::optional<NoMatch> m = NothingMatches(t.name);
-    if (!m) {
+    const tfplugin::value::NothingMatches& m = t.nothing_matches;
+    if (m.answer == Answer::kUnsaid) {
       out.push_back(fmt::format("data source {} does not say what it answers when nothing matches", t.name));
       continue;
     }
-    if (m->kind == NoMatch::Kind::kEmpty && !m->empty.empty()) {
-      bool found = false;
-      for (const auto& a : t.schema.block.attributes) found = found || a.name == m->empty;
-      for (const auto& b : t.schema.block.block_types) found = found || b.type_name == m->empty;
-      if (!found) out.push_back(fmt::format("data source {} has no attribute {}", t.name, m->empty));
+    std::vector<std::string> named;
+    if (!m.empty.empty()) named.push_back(m.empty);
+    for (const auto& u : m.unmatched) {
+      if (u.arguments.empty()) {
+        out.push_back(fmt::format("data source {}: an unmatched answer names no argument", t.name));
+      }
+      named.insert(named.end(), u.arguments.begin(), u.arguments.end());
+      if (!u.empty.empty()) named.push_back(u.empty);
+    }
+    for (const std::string& n : named) {
+      if (!Has(t, n)) out.push_back(fmt::format("data source {} has no attribute {}", t.name, n));
     }
   }
-  for (const auto& [name, m] : NoMatches()) {
-    if (!c.Find(Kind::kDataSource, std::string(name))) {
-      out.push_back(fmt::format("nothing matches: {} is not a served data source", name));
-    }
-  }
-  for (const std::string& p : packages) {
-    if (ProductSummary(p).empty()) out.push_back(fmt::format("product {} has no summary", p));
-  }
-  for (const auto& [p, text] : Summaries()) {
-    if (!packages.count(std::string(p))) out.push_back(fmt::format("product summary of {}, which serves no type", p));
+  for (const entry::Product& p : c.products) {
+    if (!*p.summary || !*p.manages) out.push_back(fmt::format("product {} has no summary", p.package));
+    if (!packages.count(p.package)) out.push_back(fmt::format("product {} serves no type", p.package));
   }
   return out;
 }

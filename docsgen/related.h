@@ -1,8 +1,9 @@
-// What the pages say beyond what any toolkit knows, kept as data in one place: which types a user
-// needs together, and what each product is. Every type named here must be served (CheckTables).
+// What the pages say across types, which belongs to no one type: which types a user needs
+// together, kept as data in one place; every type named here must be served (CheckTables). What
+// a type or a product says of itself (a data source's answer when nothing matches, what a product
+// is) is declared with it and comes with the catalog.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,23 +31,13 @@ const std::vector<Relation>& Relations();
 // The relations a type is in.
 std::vector<const Relation*> RelationsOf(const TypeInfo& t);
 
-// What a data source answers when nothing matches what it is given: an error, or a result
-// with nothing in it (`empty` names the attribute that is then empty, where there is one); or it
-// reads nothing from the platform, building its result from its arguments alone.
-struct NoMatch {
-  enum class Kind { kError, kEmpty, kLocal };
-  Kind kind = Kind::kError;
-  std::string_view empty{};
-};
-std::optional<NoMatch> NothingMatches(std::string_view data_source);
-// The sentence a data source's page says it with.
-std::string NoMatchText(const NoMatch& m);
+// The sentence a data source's page says its answer to nothing matching with; empty when it
+// declares none.
+std::string NoMatchText(const TypeInfo& t);
 
-// What a product is, in one or two sentences that name its code name; empty for none.
-std::string_view ProductSummary(std::string_view package);
-
-// What the tables name that is not served, served products without a summary, and data sources
-// without their answer to nothing matching.
+// What the tables name that is not served, products without their summary or without a type, and
+// data sources without their answer to nothing matching or whose answer names what they do not
+// have.
 std::vector<std::string> CheckTables(const Catalog& c);
 
 }  // namespace tivrak::docsgen

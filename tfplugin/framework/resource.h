@@ -14,6 +14,7 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/value/nothing_matches.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -156,6 +157,8 @@ class DataSource {
   virtual void Read(const Context& ctx, const DataSourceReadRequest& req, DataSourceReadResponse* resp) = 0;
   virtual void ValidateConfig(const Context& ctx, const ValidateConfigRequest& req, ValidateConfigResponse* resp);
   virtual std::vector<ConfigValidatorPtr> ConfigValidators(const Context& ctx);
+  // The read's answer when nothing matches; not served.
+  virtual value::NothingMatches NothingMatchesAnswer() const { return {}; }
 };
 
 // ---- actions ----

@@ -24,6 +24,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "tfplugin/sdk/val.h"
+#include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/schema.h"
 
@@ -245,6 +246,8 @@ struct Resource {
   std::string deprecation_message{};
   // How messages name an object of the type ("Stream"); the type name when empty.
   std::string name{};
+  // A data source's answer when nothing matches; not served.
+  value::NothingMatches nothing_matches{};
 };
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;

@@ -49,6 +49,8 @@ sdk::Resource WidgetNamesDataSource() {
                                    .log_name = "dataWidgetNamesRead",
                                    .description = "Lists the names of a contract's widgets.",
                                    .attrs = &Rows(),
+                                   // A contract without widgets lists none.
+                                   .nothing_matches = schemamap::NothingMatches::Empty("widgets"),
                                    .read = Read});
 }
 

@@ -38,6 +38,9 @@ framework::DataSourceFactory WidgetsDataSource() {
       {.type_name = "tivrak_example_widgets",
        .name = "Widgets",
        .schema = typed::RowsSchema<WidgetsModel>("Lists the widgets of a contract."),
+       // What its page says when nothing matches, and the nothing-matches check holds the read to:
+       // a contract without widgets lists none.
+       .nothing_matches = typed::NothingMatches::Empty("widgets"),
        .read = Read});
 }
 

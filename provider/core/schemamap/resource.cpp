@@ -132,6 +132,7 @@ sdk::Resource NewDataSource(DataSourceDef def) {
   auto shared = std::make_shared<const DataSourceDef>(std::move(def));
   sdk::Resource r;
   r.description = shared->description;
+  r.nothing_matches = shared->nothing_matches;
   if (shared->attrs) {
     r.schema = shared->attrs->Schema();
   } else if (shared->schema_func) {

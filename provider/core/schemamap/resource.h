@@ -124,6 +124,9 @@ class Op {
 
 using OpFunc = std::function<Status(Op&)>;
 
+// A data source's answer when nothing matches: NothingMatches::Empty("groups").
+using NothingMatches = tfplugin::value::NothingMatches;
+
 struct ResourceDef {
   // The logger field of the product's lines ("NETWORKLIST").
   std::string log_key{};
@@ -159,6 +162,8 @@ struct DataSourceDef {
   tfplugin::sdk::SchemaMap schema{};
   // Set aside until the first call that needs it (a table-built schema).
   std::function<tfplugin::sdk::SchemaMap()> schema_func{};
+  // What the read answers when nothing matches (its page says it; a test holds the read to it).
+  tfplugin::value::NothingMatches nothing_matches{};
   OpFunc read{};
 };
 

@@ -229,11 +229,16 @@ struct ResourceDef {
   std::function<Status(Op&, const M& config)> validate_config{};
 };
 
+// A data source's answer when nothing matches: NothingMatches::Empty("groups").
+using NothingMatches = tfplugin::value::NothingMatches;
+
 template <typename M>
 struct DataSourceDef {
   std::string type_name{};
   std::string name{};
   std::function<tfplugin::framework::Schema()> schema{};
+  // What the read answers when nothing matches (its page says it; a test holds the read to it).
+  tfplugin::value::NothingMatches nothing_matches{};
   // `m` starts as the configuration; what it holds afterwards is the state.
   std::function<Status(Op&, M& m)> read{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
@@ -410,6 +415,7 @@ class TypedDataSource final : public Described<meta::DataSource> {
     if (!op) return;
     if (core_->Finish(*op, Step::kRead, def_->read(*op, m))) resp->diagnostics.Append(resp->state.Set(m));
   }
+  tfplugin::value::NothingMatches NothingMatchesAnswer() const override { return def_->nothing_matches; }
 
  private:
   std::shared_ptr<const DataSourceDef<M>> def_;

@@ -146,6 +146,7 @@ sdk::Resource ProtectedOperationsDataSource() {
                                       "Identifies a specific protected operation. If not provided, all "
                                       "operations will be returned.")},
                  {"json", appsec::JSONAttr()}},
+      .nothing_matches = appsec::NothingMatches::Empty().UnmatchedFails({"operation_id"}),
       .read = [](appsec::Reading& r) -> Result<appsec::Output> {
         r.step.Enter();
         auto client = r.step.meta->Client()->Get(kelvor::Client);

@@ -127,6 +127,7 @@ framework::DataSourceFactory APIDataSource() {
       {.type_name = "tivrak_apidefinitions_api",
        .name = "API",
        .schema = [] { return typed::SchemaOf<APILookupModel>("API Definition configuration"); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadAPI,
        .config_validators = {framework::ExactlyOneOfConfig(
            {framework::PathExpression::MatchRoot("id"), framework::PathExpression::MatchRoot("name")})}});
@@ -137,6 +138,7 @@ framework::DataSourceFactory OpenAPIDataSource() {
       {.type_name = "tivrak_apidefinitions_openapi",
        .name = "OpenAPI file",
        .schema = [] { return typed::SchemaOf<OpenAPIModel>("Map OpenAPI/Swagger file to API configuration"); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadOpenAPI});
 }
 

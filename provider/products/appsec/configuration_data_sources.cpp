@@ -91,6 +91,9 @@ sdk::Resource ConfigurationDataSource() {
                                  .Description("Hostnames to be protected by the new configuration")},
               {"output_text", OutputTextAttr()},
           },
+      // Without a name it lists every configuration and names no hosts; a name is looked for
+      // among them.
+      .nothing_matches = NothingMatches::Empty("host_names").UnmatchedFails({"name"}),
       .read = ReadConfigurations,
   });
 }
@@ -112,6 +115,7 @@ sdk::Resource ConfigurationVersionDataSource() {
               {"output_text", OutputTextAttr()},
           },
       .latest_version = false,
+      .nothing_matches = NothingMatches::Empty(),
       .read = ReadVersions,
   });
 }

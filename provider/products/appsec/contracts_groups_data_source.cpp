@@ -22,6 +22,7 @@ sdk::Resource ContractsGroupsDataSource() {
               {"default_groupid",
                sdk::Int().Computed().Description("Default group ID for the specified contract and group")},
           },
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string contract, OptionalString(r.d, "contractid"));

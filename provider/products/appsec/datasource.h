@@ -32,6 +32,9 @@
 
 namespace tivrak::provider::products::appsec {
 
+// A data source's answer when nothing matches: NothingMatches::Empty("groups").
+using NothingMatches = tfplugin::value::NothingMatches;
+
 // What the reader hands the type's read: the arguments it took.
 struct Reading {
   const Step& step;
@@ -78,6 +81,9 @@ struct DataSourceDef {
   // its latest version; with the argument `security_policy_id` it reads that too (empty when
   // absent). Optional or computed configuration IDs are the read's own.
   bool latest_version = true;
+  // What the read answers when nothing matches (its page says it; a test holds the read to it). A
+  // `config_id` or `security_policy_id` the platform does not hold fails the read: that is said here.
+  tfplugin::value::NothingMatches nothing_matches{};
   std::function<Result<Output>(Reading&)> read{};
 };
 

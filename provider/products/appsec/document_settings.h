@@ -196,6 +196,8 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
       .name = s.DataSourceStep(),
       .product = s.product,
       .schema = std::move(schema),
+      // The member always exists: the read answers it, the JSON null when it was never set.
+      .nothing_matches = NothingMatches::Empty(),
       .read = [&s, make](Reading& r) -> Result<Output> {
         r.step.Enter();
         auto client = r.step.meta->Client()->Get(make);

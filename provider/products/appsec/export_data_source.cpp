@@ -70,6 +70,7 @@ sdk::Resource ExportConfigurationDataSource() {
               {"output_text", OutputTextAttr()},
           },
       .latest_version = false,
+      .nothing_matches = NothingMatches::Empty().UnmatchedFails({"version"}),
       .read = ReadExport,
   });
 }

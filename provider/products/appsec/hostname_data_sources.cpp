@@ -92,6 +92,7 @@ sdk::Resource SelectableHostnamesDataSource() {
               {"hostnames_json", sdk::String().Computed().Description("JSON representation of hostnames")},
               {"output_text", OutputTextAttr("Text representation of hostnames")},
           },
+      .nothing_matches = NothingMatches::Empty("hostnames").UnmatchedFails({"config_id"}),
       .read = ReadSelectable,
   });
 }
@@ -104,6 +105,7 @@ sdk::Resource FailoverHostnamesDataSource() {
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
       .latest_version = false,
+      .nothing_matches = NothingMatches::Empty("hostnames"),
       .read = ReadFailover,
   });
 }

@@ -35,6 +35,7 @@ sdk::Resource MatchTargetsDataSource() {
               {"json", JSONAttr("JSON Export representation")},
               {"output_text", OutputTextAttr()},
           },
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(int64_t target, OptionalInt(r.d, "match_target_id"));

@@ -170,6 +170,7 @@ sdk::Resource PolicyProtectionsDataSource() {
   return DataSource({
       .name = "dataSourcePolicyProtectionsRead",
       .schema = std::move(schema),
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(

@@ -168,6 +168,7 @@ sdk::Resource SelectedHostnamesDataSource() {
               {"json", JSONAttr()},
               {"output_text", OutputTextAttr()},
           },
+      .nothing_matches = NothingMatches::Empty(),
       .read = ReadDataSource,
   });
 }

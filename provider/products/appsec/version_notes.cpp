@@ -72,6 +72,7 @@ sdk::Resource VersionNotesDataSource() {
       .schema = {{"config_id", ConfigIDArg()},
                  {"json", JSONAttr("JSON List of Notes")},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(api::GetVersionNotesResponse notes,
                                 r.step.Call("getVersionNotes", r.step.client->GetVersionNotes(

@@ -369,6 +369,7 @@ framework::DataSourceFactory ListDataSource() {
                     Computed(framework::StringAttribute("output_text"), "Tabular representation of the client lists."),
                 }};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = ReadList,
   });
 }
@@ -397,6 +398,7 @@ framework::DataSourceFactory ListsDataSource() {
                     framework::StringAttribute("id").Computed().MarkdownDescription("Identifier of the data source"),
                 }};
           },
+      .nothing_matches = typed::NothingMatches::Empty(),
       .read = ReadLists,
   });
 }

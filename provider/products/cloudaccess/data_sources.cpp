@@ -318,6 +318,7 @@ framework::DataSourceFactory NewKeyDataSource() {
       {.type_name = "tivrak_cloudaccess_key",
        .name = "Access Key",
        .schema = [] { return typed::SchemaOf<KeyModel>("Reads one cloud access key by its name."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadKey});
 }
 
@@ -326,6 +327,7 @@ framework::DataSourceFactory NewKeysDataSource() {
       {.type_name = "tivrak_cloudaccess_keys",
        .name = "Access Keys",
        .schema = [] { return typed::SchemaOf<KeysModel>("Lists the account's cloud access keys."); },
+       .nothing_matches = typed::NothingMatches::Empty("access_keys"),
        .read = ReadKeys});
 }
 
@@ -334,6 +336,7 @@ framework::DataSourceFactory NewKeyVersionsDataSource() {
       {.type_name = "tivrak_cloudaccess_key_versions",
        .name = "Access Key Versions",
        .schema = [] { return typed::SchemaOf<VersionsModel>("Lists the versions of a cloud access key."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadVersions});
 }
 
@@ -348,6 +351,7 @@ framework::DataSourceFactory NewKeyPropertiesDataSource() {
                  "This data source is deprecated. Use `tivrak_cloudaccess_key_version_associations` instead.";
              return s;
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadProperties});
 }
 
@@ -360,6 +364,7 @@ framework::DataSourceFactory NewKeyAssociationsDataSource() {
              return typed::SchemaOf<AssociationsModel>(
                  "Lists the properties and environments that use a version of a cloud access key.");
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadAssociations});
 }
 

@@ -579,10 +579,12 @@ Status ReadActivity(Op& op, certificatesActivityDataSourceModel& m) {
 
 template <typename M>
 framework::DataSourceFactory DataSource(std::string type, std::string name, std::string description,
+                                        typed::NothingMatches nothing_matches,
                                         std::function<Status(Op&, M&)> read) {
   return typed::NewDataSource<M>({.type_name = std::move(type),
                                   .name = std::move(name),
                                   .schema = [description] { return typed::SchemaOf<M>(description); },
+                                  .nothing_matches = std::move(nothing_matches),
                                   .read = std::move(read)});
 }
 
@@ -593,33 +595,38 @@ framework::DataSourceFactory NewActivationStatusDataSource() {
       "tivrak_cloudcertificates_activation_status", "Activation Status",
       "Retrieve the status of a certificate lineage activation request, as created by a promote, rollback, or "
       "replace-staging operation.",
-      ReadActivationStatus);
+      typed::NothingMatches::Error(), ReadActivationStatus);
 }
 framework::DataSourceFactory NewActivationsDataSource() {
-  return DataSource<activationsDataSourceModel>("tivrak_cloudcertificates_activations", "Activations",
-                                                "Retrieves the history of activation requests for a certificate lineage.",
-                                                ReadActivations);
+  return DataSource<activationsDataSourceModel>(
+      "tivrak_cloudcertificates_activations", "Activations",
+      "Retrieves the history of activation requests for a certificate lineage.",
+      typed::NothingMatches::Error(), ReadActivations);
 }
 framework::DataSourceFactory NewArchivedGenerationsDataSource() {
   return DataSource<archivedGenerationsDataSourceModel>(
       "tivrak_cloudcertificates_archived_generations", "Archived Generations",
-      "Retrieves archived and abandoned generations for a Dwelmor lineage, oldest first.", ReadArchivedGenerations);
+      "Retrieves archived and abandoned generations for a Dwelmor lineage, oldest first.",
+      typed::NothingMatches::Error(), ReadArchivedGenerations);
 }
 framework::DataSourceFactory NewBindingsDataSource() {
-  return DataSource<bindingsDataSourceModel>("tivrak_cloudcertificates_bindings", "Bindings",
-                                             "Data source for retrieving the hostnames bound to a certificate lineage.",
-                                             ReadBindings);
+  return DataSource<bindingsDataSourceModel>(
+      "tivrak_cloudcertificates_bindings", "Bindings",
+      "Data source for retrieving the hostnames bound to a certificate lineage.",
+      typed::NothingMatches::Error(), ReadBindings);
 }
 framework::DataSourceFactory NewCertificatesActivityDataSource() {
   return DataSource<certificatesActivityDataSourceModel>(
       "tivrak_cloudcertificates_activity", "Activity",
-      "Data source for retrieving the activity history for a certificate lineage.", ReadActivity);
+      "Data source for retrieving the activity history for a certificate lineage.",
+      typed::NothingMatches::Error(), ReadActivity);
 }
 framework::DataSourceFactory NewGenerationDataSource() {
-  return DataSource<generationDataSourceModel>("tivrak_cloudcertificates_generation", "Generation",
-                                               "Retrieves a single Dwelmor certificate generation of a certificate "
-                                               "lineage.",
-                                               ReadGeneration);
+  return DataSource<generationDataSourceModel>(
+      "tivrak_cloudcertificates_generation", "Generation",
+      "Retrieves a single Dwelmor certificate generation of a certificate "
+      "lineage.",
+      typed::NothingMatches::Error(), ReadGeneration);
 }
 framework::DataSourceFactory NewLineageDataSource() {
   return DataSource<lineageDataSourceModel>(
@@ -627,12 +634,13 @@ framework::DataSourceFactory NewLineageDataSource() {
       "Retrieves a single Dwelmor lineage by its ID. Set expand_generations to true to include full algorithm "
       "instance details for all active generation pointers (HEAD, CURRENT_PRODUCTION, PREVIOUS_PRODUCTION, "
       "CURRENT_STAGING).",
-      ReadLineage);
+      typed::NothingMatches::Error(), ReadLineage);
 }
 framework::DataSourceFactory NewLineagesDataSource() {
   return DataSource<lineagesDataSourceModel>(
       "tivrak_cloudcertificates_lineages", "Lineages",
-      "Retrieves a list of Dwelmor lineages matching the specified search and filter criteria.", ReadLineages);
+      "Retrieves a list of Dwelmor lineages matching the specified search and filter criteria.",
+      typed::NothingMatches::Empty("lineages"), ReadLineages);
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

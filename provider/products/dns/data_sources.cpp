@@ -70,6 +70,7 @@ sdk::Resource AuthoritiesSetDataSource() {
                   {"authorities", sdk::ListOf(sdk::String())
                                       .Computed()
                                       .Description("The host names of the authoritative name servers.")}},
+       .nothing_matches = schemamap::NothingMatches::Empty("authorities"),
        .read = ReadAuthorities});
 }
 
@@ -89,6 +90,7 @@ sdk::Resource RecordSetDataSource() {
                     .Computed()
                     .Description("An array of data strings that represent multiple records within a set.")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadRecordSet});
 }
 

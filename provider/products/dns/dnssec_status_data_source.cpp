@@ -105,6 +105,7 @@ framework::DataSourceFactory ZoneDNSSecStatusDataSource() {
        .name = "DNS ZoneDNSSecStatus",
        .schema =
            [] { return typed::SchemaOf<DNSSecStatusModel>("Single zone's DNSSEC status data source."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = Read});
 }
 

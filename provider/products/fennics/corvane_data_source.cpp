@@ -213,6 +213,7 @@ sdk::Resource CorvaneDataSource() {
        .log_name = "dataCorvaneRead",
        .description = "Reads a load-balancing origin (corvane) with one of its versions, or the latest one.",
        .attrs = &Rows(),
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = Read});
 }
 

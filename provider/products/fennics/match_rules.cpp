@@ -492,6 +492,7 @@ sdk::Resource DataSource(const Source& s) {
                   {"json", sdk::String().Computed().Description(
                                "A match_rules JSON structure generated from the schema")}},
        // Reads the configuration only: no client, no logger.
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = [&s](schemamap::Op& op) { return op.Append(Read(s, op.d)); }});
 }
 

@@ -128,6 +128,7 @@ framework::DataSourceFactory PolicyActivationDataSource() {
       .type_name = "tivrak_fennics_policy_activation",
       .name = "Policy Activation",
       .schema = [] { return typed::SchemaOf<ActivationModel>("Fennics Policy Activation"); },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](typed::Op& op, ActivationModel& m) -> Status {
         Result<bool> is_shared = DiscoverSharedPolicy(op.ctx, *op.Client(older::Client),
                                                       *op.Client(shared::Client), m.policy_id.ValueInt64());

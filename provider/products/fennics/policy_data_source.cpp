@@ -213,6 +213,7 @@ sdk::Resource PolicyDataSource() {
        .log_name = "dataSourceFennicsPolicyRead",
        .description = "Reads an edge policy of the older edge-policy API, by ID or name, with one of its versions.",
        .attrs = &Rows(),
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = Read});
 }
 

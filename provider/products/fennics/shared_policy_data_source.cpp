@@ -186,6 +186,7 @@ framework::DataSourceFactory SharedPolicyDataSource() {
       .type_name = "tivrak_fennics_shared_policy",
       .name = "Shared Policy",
       .schema = [] { return typed::SchemaOf<SharedPolicyModel>("Fennics Shared Policy"); },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = Read,
   });
 }

@@ -326,6 +326,7 @@ sdk::Resource CSRDataSource() {
                {"csr_rsa", Str("Certificate Signing Request for RSA key algorithm")},
                {"csr_ecdsa", Str("Certificate Signing Request for ECDSA key algorithm")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadCSR});
 }
 
@@ -345,6 +346,7 @@ sdk::Resource DeploymentsDataSource() {
                {"expiry_date", Str("Certificate expiry date on production")},
                {"auto_renewal_start_time", Str("Start date for the next certificate renewal process")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadDeployments});
 }
 
@@ -368,6 +370,7 @@ sdk::Resource EnrollmentDataSource() {
                                    .description = "Get an enrollment for given EnrollmentID",
                                    .client_logs_with_step = true,
                                    .schema = std::move(schema),
+                                   .nothing_matches = schemamap::NothingMatches::Error(),
                                    .read = ReadEnrollment});
 }
 
@@ -387,6 +390,7 @@ sdk::Resource EnrollmentsDataSource() {
                                    .Description("Every enrollment of the contract, with the attributes that "
                                                 "`tivrak_harlo_enrollment` shows")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("enrollments"),
        .read = ReadEnrollments});
 }
 
@@ -404,6 +408,8 @@ sdk::Resource WarningsDataSource() {
                        .Computed()
                        .Description("Map of pre- and post-verification warnings consisting of the warning id "
                                     "and description")}},
+       // The warnings the plug-in knows: nothing is asked of the platform.
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = ReadWarnings});
 }
 

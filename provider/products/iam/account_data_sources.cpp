@@ -233,6 +233,7 @@ fw::DataSourceFactory CIDRBlockDataSource() {
              return typed::SchemaOf<CIDRBlockModel>("Reads one entry of the account's IP allowlist.",
                                                     {{"cidr_block_id", Use::kRequired}});
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = [](Op& op, CIDRBlockModel& m) -> Status {
          auto got = op.Client(api::Client)->GetCIDRBlock(op.ctx, {m.cidr_block_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("IAM get CIDR block failed:", got.error());
@@ -248,6 +249,7 @@ fw::DataSourceFactory CIDRBlocksDataSource() {
       {.type_name = "tivrak_iam_cidr_blocks",
        .name = "IAM CIDR Blocks",
        .schema = typed::RowsSchema<CIDRBlocksModel>("Lists the entries of the account's IP allowlist."),
+       .nothing_matches = typed::NothingMatches::Empty("cidr_blocks"),
        .read = [](Op& op, CIDRBlocksModel& m) -> Status {
          auto got = op.Client(api::Client)->ListCIDRBlocks(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list CIDR blocks failed:", got.error());
@@ -262,6 +264,7 @@ fw::DataSourceFactory PasswordPolicyDataSource() {
       {.type_name = "tivrak_iam_password_policy",
        .name = "IAM Password Policy",
        .schema = typed::RowsSchema<PasswordPolicyModel>("Reads the account's password policy."),
+       .nothing_matches = typed::NothingMatches::Empty(),
        .read = [](Op& op, PasswordPolicyModel& m) -> Status {
          auto got = op.Client(api::Client)->GetPasswordPolicy(op.ctx);
          if (!got.ok()) return op.AddAPIError("Reading IAM Password Policy Failed", got.error());
@@ -276,6 +279,7 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
        .name = "Blocked Properties",
        .schema = typed::RowsSchema<BlockedPropertiesModel>(
            "Lists the properties a user cannot reach in a group of the account."),
+       .nothing_matches = typed::NothingMatches::Empty("blocked_properties"),
        .read = ReadBlockedProperties});
 }
 
@@ -285,6 +289,7 @@ fw::DataSourceFactory AllowedAPIsDataSource() {
        .name = "IAM Allowed APIs",
        .schema = typed::RowsSchema<AllowedAPIsModel>(
            "Lists the APIs a user may grant to an API client, with their access levels."),
+       .nothing_matches = typed::NothingMatches::Empty("allowed_apis"),
        .read = [](Op& op, AllowedAPIsModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAllowedAPIs(op.ctx, {m.username.ValueString(), api::ClientType(m.client_type.ValueString()),
@@ -307,6 +312,7 @@ fw::DataSourceFactory AccountSwitchKeysDataSource() {
        .name = "IAM Account Switch Keys",
        .schema = typed::RowsSchema<SwitchKeysModel>(
            "Lists the accounts an API client may switch to, with their account switch keys."),
+       .nothing_matches = typed::NothingMatches::Empty("account_switch_keys"),
        .read = [](Op& op, SwitchKeysModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAccountSwitchKeys(op.ctx, {m.client_id.ValueString(), m.filter.ValueString()});

@@ -212,6 +212,7 @@ fw::DataSourceFactory APIClientDataSource() {
       {.type_name = "tivrak_iam_api_client",
        .name = "IAM API Client",
        .schema = typed::RowsSchema<ClientModel>("Reads an API client of the account, or the one in use."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadClient});
 }
 
@@ -220,6 +221,7 @@ fw::DataSourceFactory APIClientsDataSource() {
       {.type_name = "tivrak_iam_api_clients",
        .name = "IAM API Clients",
        .schema = typed::RowsSchema<ClientsModel>("Lists the API clients of the account."),
+       .nothing_matches = typed::NothingMatches::Empty("api_clients"),
        .read = [](Op& op, ClientsModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAPIClients(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list API Clients failed", got.error());

@@ -194,6 +194,7 @@ fw::DataSourceFactory AccessibleGroupsDataSource() {
        .name = "IAM Accessible Groups",
        .schema = typed::RowsSchema<AccessibleGroupsModel>(
            "Lists the groups a user can reach, with the user's role in each."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadAccessibleGroups});
 }
 
@@ -202,6 +203,7 @@ fw::DataSourceFactory GroupDataSource() {
       {.type_name = "tivrak_iam_group",
        .name = "IAM Group",
        .schema = GroupSchema,
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = [](Op& op, GroupDataModel& m) -> Status {
          auto got = op.Client(api::Client)->GetGroup(op.ctx, {m.group_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("Fetching IAM group failed", got.error());
@@ -223,6 +225,7 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
        .name = "IAM Users affected by moving group",
        .schema = typed::RowsSchema<AffectedUsersModel>(
            "Lists the users who would lose or gain access if a group moved under another."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = [](Op& op, AffectedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAffectedUsers(op.ctx, {m.destination_group_id.ValueInt64(), m.source_group_id.ValueInt64(),

@@ -280,11 +280,16 @@ Status Read(const Lookup& row, schemamap::Op& op) {
 std::vector<std::pair<std::string, sdk::Resource>> LookupDataSources() {
   std::vector<std::pair<std::string, sdk::Resource>> out;
   for (const Lookup& row : Rows()) {
+    // A look-up answers what the account holds, none or more; the platform refuses an input it
+    // does not know.
+    schemamap::NothingMatches nothing = schemamap::NothingMatches::Empty(row.attribute);
+    if (row.input) nothing = std::move(nothing).UnmatchedFails({row.input});
     schemamap::DataSourceDef def{.log_key = "IAM",
                                  .log_name = row.read,
                                  .description = row.description,
                                  .client_logs_with_step = true,
                                  .schema = {{row.attribute, row.schema()}},
+                                 .nothing_matches = std::move(nothing),
                                  .read = [&row](schemamap::Op& op) { return Read(row, op); }};
     if (row.input) def.schema.emplace(row.input, sdk::String().Required().Description(row.input_description));
     out.emplace_back(row.type, schemamap::NewDataSource(std::move(def)));

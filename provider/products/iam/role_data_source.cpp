@@ -143,6 +143,7 @@ fw::DataSourceFactory RoleDataSource() {
   return typed::NewDataSource<RoleModel>({.type_name = "tivrak_iam_role",
                                           .name = "IAM Role",
                                           .schema = typed::RowsSchema<RoleModel>("Role data source."),
+                                          .nothing_matches = typed::NothingMatches::Error(),
                                           .read = Read});
 }
 

@@ -398,6 +398,7 @@ fw::DataSourceFactory UserDataSource() {
       {.type_name = "tivrak_iam_user",
        .name = "IAM User",
        .schema = typed::RowsSchema<UserModel>("Reads a user of the account."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadUser});
 }
 
@@ -406,6 +407,7 @@ fw::DataSourceFactory UsersDataSource() {
       {.type_name = "tivrak_iam_users",
        .name = "IAM Users",
        .schema = typed::RowsSchema<UsersModel>("Lists the users of the account, or those of one group."),
+       .nothing_matches = typed::NothingMatches::Empty("users"),
        .read = ReadUsers});
 }
 
@@ -414,6 +416,7 @@ fw::DataSourceFactory AuthorizedUsersDataSource() {
       {.type_name = "tivrak_iam_authorized_users",
        .name = "IAM Authorized Users",
        .schema = typed::RowsSchema<AuthorizedUsersModel>("Lists the users who may own API clients."),
+       .nothing_matches = typed::NothingMatches::Empty("authorized_users"),
        .read = [](Op& op, AuthorizedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAuthorizedUsers(op.ctx);
          if (!got.ok()) return op.AddAPIError("Failed to fetch authorized users:", got.error());
@@ -430,6 +433,7 @@ fw::DataSourceFactory PropertyUsersDataSource() {
        .name = "IAM Property Users",
        .schema = typed::RowsSchema<PropertyUsersModel>(
            "Lists the users of a property or include, with whether each is blocked from it."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadPropertyUsers});
 }
 

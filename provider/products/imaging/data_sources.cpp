@@ -59,6 +59,7 @@ sdk::Resource PolicyDataSource(const Media& media) {
              return sdk::SchemaMap{{"policy", std::move(policy)},
                                    {"json", sdk::String().Computed().Description("A JSON encoded policy")}};
            },
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = [m](schemamap::Op& op) { return Read(*m, op); }});
 }
 

@@ -475,6 +475,7 @@ sdk::Resource StreamsDataSource() {
                {"streams_details",
                 Computed(sdk::SetOf(StreamObject()), "List of streams").Hash(sdk::HashWholeValue)},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("streams_details"),
        .read = StreamsRead});
 }
 
@@ -510,6 +511,7 @@ sdk::Resource ActivationHistoryDataSource() {
                             })),
                     "Provides detailed information about an activation history for a version of a stream")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ActivationHistoryRead});
 }
 
@@ -562,6 +564,7 @@ sdk::Resource DatasetFieldsDataSource() {
                             })),
                     "Provides information about groups of dataset fields available in a given template")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("dataset_fields"),
        .read = DatasetFieldsRead});
 }
 
@@ -598,6 +601,7 @@ sdk::Resource AppSecConfigsDataSource() {
                             })),
                     "List of AppSec configurations available for streaming in the given group and contract")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("app_sec_configs"),
        .read = AppSecConfigsRead});
 }
 
@@ -605,6 +609,7 @@ framework::DataSourceFactory OndrelServiceIDsDataSource() {
   return typed::NewDataSource<ServicesModel>({.type_name = "tivrak_larkflow_ondrel_service_ids",
                                               .name = "Ondrel Service IDs",
                                               .schema = ServicesSchema,
+                                              .nothing_matches = typed::NothingMatches::Empty("service_ids"),
                                               .read = ServicesRead});
 }
 

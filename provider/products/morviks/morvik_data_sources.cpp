@@ -346,6 +346,7 @@ sdk::Resource MorvikDataSource() {
                                 .Computed()
                                 .Description("The list of warnings returned by Morvik validation")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadMorvik});
 }
 
@@ -364,6 +365,7 @@ sdk::Resource MorvikActivationDataSource(ActivationResourceConfig config) {
                {"activation_id", sdk::Int().Computed().Description("A unique identifier of the activation")},
                {"version", sdk::String().Computed().Description("The version of Morvik")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = [config](schemamap::Op& op) { return ReadMorvikActivation(op, config); }});
 }
 
@@ -383,6 +385,7 @@ sdk::Resource ResourceTierDataSource() {
                {"resource_tier_id",
                 sdk::Int().Computed().Description("Unique identifier of the resource tier")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadResourceTier});
 }
 
@@ -396,6 +399,7 @@ sdk::Resource PropertyRulesDataSource() {
                {"morvik_id", sdk::Int().Required().Description("Unique identifier of an Morvik ID")},
                {"json", sdk::String().Computed().Description("Property rule enabling a selected Morvik")},
            },
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = ReadPropertyRules});
 }
 
@@ -404,6 +408,7 @@ framework::DataSourceFactory EnvironmentsDataSource() {
       {.type_name = "tivrak_morviks_environments",
        .name = "Morviks Environments",
        .schema = [] { return typed::SchemaOf<EnvironmentsModel>("Retrieves all environments where an Morvik is attached."); },
+       .nothing_matches = typed::NothingMatches::Empty("environments"),
        .read = ReadEnvironments});
 }
 
@@ -417,6 +422,7 @@ framework::DataSourceFactory EnvironmentMorvikLocationsDataSource() {
                  "Lists all locations in rulesets where an Morvik is configured within a specific environment "
                  "version.");
            },
+       .nothing_matches = typed::NothingMatches::Empty("locations"),
        .read = ReadLocations});
 }
 

@@ -62,6 +62,7 @@ sdk::Resource PellorGroupsDataSource() {
                     .Description(
                         "A list of groups within the specified namespace that contain Pellor items.")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadGroups});
 }
 
@@ -81,6 +82,7 @@ sdk::Resource PellorGroupItemsDataSource() {
                              .Description("A map of items within the specified group. Each item consists of "
                                           "an item key and a value.")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadGroupItems});
 }
 

@@ -398,6 +398,7 @@ framework::DataSourceFactory NewAccountCACertificatesDataSource() {
        .name = "Account CA Certificates",
        .schema = typed::RowsSchema<AccountCACertificatesModel>(
            "Retrieve CA certificates under MTLS Keystore account."),
+       .nothing_matches = typed::NothingMatches::Empty("certificates"),
        .read = ReadAccountCACertificates});
 }
 
@@ -407,6 +408,7 @@ framework::DataSourceFactory NewClientCertificatesDataSource() {
        .name = "Client Certificates",
        .schema = typed::RowsSchema<ClientCertificatesModel>(
            "Retrieve client certificates under MTLS Keystore."),
+       .nothing_matches = typed::NothingMatches::Empty("certificates"),
        .read = ReadClientCertificates});
 }
 
@@ -415,6 +417,7 @@ framework::DataSourceFactory NewClientCertificateDataSource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate",
        .name = "Client Certificate",
        .schema = typed::RowsSchema<ClientCertificateModel>("Retrieve client certificate with its versions."),
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadClientCertificate});
 }
 

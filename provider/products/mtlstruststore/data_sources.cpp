@@ -812,6 +812,7 @@ framework::DataSourceFactory NewCASetDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set",
        .name = "CA Set",
        .schema = [] { return typed::SchemaOf<CASetDSModel>("Retrieve details of a specific MTLS Truststore CA Set."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadCASet,
        .config_validators = {OneOf("id", "name")}});
 }
@@ -824,6 +825,7 @@ framework::DataSourceFactory NewCASetActivationDataSource() {
            [] {
              return typed::SchemaOf<ActivationDSModel>("Retrieve details of a specific MTLS Truststore CA Set Activation.");
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadActivation,
        .config_validators = {OneOf("ca_set_id", "ca_set_name")}});
 }
@@ -833,6 +835,7 @@ framework::DataSourceFactory NewCASetActivationsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_activations",
        .name = "CA Set Activations",
        .schema = [] { return typed::SchemaOf<ActivationsDSModel>("Retrieve list of MTLS Truststore CA Set activations."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadActivations,
        .config_validators = {OneOf("ca_set_id", "ca_set_name")}});
 }
@@ -842,6 +845,7 @@ framework::DataSourceFactory NewCASetVersionsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_versions",
        .name = "CA Set Versions",
        .schema = [] { return typed::SchemaOf<VersionsDSModel>("Retrieve the versions of a MTLS Truststore CA Set."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadVersions,
        .config_validators = {OneOf("id", "name"),
                              typed::ModelCheck<VersionsDSModel>("Active versions only are never deleted ones.",
@@ -857,6 +861,7 @@ framework::DataSourceFactory NewCASetCertificatesDataSource() {
              return typed::SchemaOf<CertificatesDSModel>(
                  "Retrieve the certificates of a MTLS Truststore CA Set version by their expiry state.");
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadCertificates,
        .config_validators = {OneOf("id", "name"),
                              typed::ModelCheck<CertificatesDSModel>("At least one include option, a future date.",
@@ -868,6 +873,7 @@ framework::DataSourceFactory NewCASetsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_sets",
        .name = "CA Sets",
        .schema = [] { return typed::SchemaOf<CASetsDSModel>("Retrieve the MTLS Truststore CA Sets of the account."); },
+       .nothing_matches = typed::NothingMatches::Empty("ca_sets"),
        .read = ReadCASets,
        .config_validators = {typed::ModelCheck<CASetsDSModel>("Deleted CA sets are never active.", ValidateCASets)}});
 }
@@ -877,6 +883,7 @@ framework::DataSourceFactory NewCASetActivitiesDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_activities",
        .name = "CA Set Activities",
        .schema = [] { return typed::SchemaOf<ActivitiesDSModel>("Retrieve the history of a MTLS Truststore CA Set."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadActivities,
        .config_validators = {OneOf("id", "name")}});
 }
@@ -887,6 +894,7 @@ framework::DataSourceFactory NewCASetAssociationsDataSource() {
        .name = "CA Set Associations",
        .schema =
            [] { return typed::SchemaOf<AssociationsDSModel>("Retrieve where a MTLS Truststore CA Set is used."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadAssociations,
        .config_validators = {OneOf("id", "name")}});
 }

@@ -131,6 +131,9 @@ sdk::Resource NetworkListsDataSource() {
                     "Sync Point identifies each version of the network list, which increments each time it's "
                     "modified")},
            },
+       // The filters select from the lists; an ID is asked for directly.
+       .nothing_matches =
+           schemamap::NothingMatches::Empty("list").UnmatchedFails({"network_list_id"}),
        .read = Read});
 }
 

@@ -384,6 +384,7 @@ framework::DataSourceFactory NewConfigurationDataSource() {
       {.type_name = "tivrak_parvex_configuration",
        .name = "Parvex Configuration",
        .schema = [] { return typed::SchemaOf<ConfigurationModel>("Reads one origin-cache wrapper configuration."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = [](Op& op, ConfigurationModel& m) -> Status {
          Debug(op, "Parvex Configuration DataSource Read");
          auto got = op.Client(api::Client)->GetConfiguration(op.ctx, {m.id.ValueInt64()});
@@ -397,6 +398,7 @@ framework::DataSourceFactory NewConfigurationsDataSource() {
       {.type_name = "tivrak_parvex_configurations",
        .name = "Parvex Configurations",
        .schema = [] { return typed::SchemaOf<ConfigurationsModel>("Lists the origin-cache wrapper configurations."); },
+       .nothing_matches = typed::NothingMatches::Empty("configurations"),
        .read = [](Op& op, ConfigurationsModel& m) -> Status {
          Debug(op, "Parvex Configurations DataSource Read");
          auto got = op.Client(api::Client)->ListConfigurations(op.ctx);
@@ -416,6 +418,7 @@ framework::DataSourceFactory NewCapacitiesDataSource() {
       {.type_name = "tivrak_parvex_capacities",
        .name = "Parvex Capacities",
        .schema = [] { return typed::SchemaOf<CapacitiesModel>("Capacity of each location per contract."); },
+       .nothing_matches = typed::NothingMatches::Empty("capacities"),
        .read = [](Op& op, CapacitiesModel& m) -> Status {
          Debug(op, "Parvex Capacities DataSource Read");
          TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, ContractIDs(op, m.contract_ids));
@@ -433,6 +436,7 @@ framework::DataSourceFactory NewLocationDataSource() {
       {.type_name = "tivrak_parvex_location",
        .name = "Parvex Location",
        .schema = [] { return typed::SchemaOf<OneLocationModel>("Finds one location's traffic type."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = [](Op& op, OneLocationModel& m) -> Status {
          Debug(op, "Parvex Location DataSource Read");
          auto got = op.Client(api::Client)->ListLocations(op.ctx);
@@ -455,6 +459,7 @@ framework::DataSourceFactory NewLocationsDataSource() {
       {.type_name = "tivrak_parvex_locations",
        .name = "Parvex Locations",
        .schema = [] { return typed::SchemaOf<LocationsModel>("Lists the locations with their traffic types."); },
+       .nothing_matches = typed::NothingMatches::Empty("locations"),
        .read = [](Op& op, LocationsModel& m) -> Status {
          Debug(op, "Parvex Locations DataSource Read");
          auto got = op.Client(api::Client)->ListLocations(op.ctx);
@@ -469,6 +474,7 @@ framework::DataSourceFactory NewPropertiesDataSource() {
       {.type_name = "tivrak_parvex_properties",
        .name = "Parvex Properties",
        .schema = [] { return typed::SchemaOf<PropertiesModel>("Lists the properties a configuration can serve."); },
+       .nothing_matches = typed::NothingMatches::Empty("properties"),
        .read = [](Op& op, PropertiesModel& m) -> Status {
          Debug(op, "Parvex Properties DataSource Read");
          TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, ContractIDs(op, m.contract_ids));

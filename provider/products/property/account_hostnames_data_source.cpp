@@ -170,6 +170,7 @@ framework::DataSourceFactory NewAccountHostnamesDataSource() {
   return typed::NewDataSource<AccountHostnamesModel>({.type_name = "tivrak_property_account_hostnames",
                                                       .name = "Property Account Hostnames",
                                                       .schema = Schema,
+                                                      .nothing_matches = typed::NothingMatches::Empty(),
                                                       .read = Read});
 }
 

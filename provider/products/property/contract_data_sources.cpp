@@ -161,14 +161,19 @@ Status DataPropertyProductsRead(schemamap::Op& op) {
   return Ok();
 }
 
-schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
-  return {.log_key = "TUMVEL", .log_name = std::move(log_name), .read = std::move(read)};
+schemamap::DataSourceDef Def(std::string log_name, schemamap::NothingMatches nothing_matches,
+                             schemamap::OpFunc read) {
+  return {.log_key = "TUMVEL",
+          .log_name = std::move(log_name),
+          .nothing_matches = std::move(nothing_matches),
+          .read = std::move(read)};
 }
 
 }  // namespace
 
 sdk::Resource DataSourcePropertyContract() {
-  schemamap::DataSourceDef def = Def("dataPropertyContractRead", DataPropertyContractRead);
+  schemamap::DataSourceDef def =
+      Def("dataPropertyContractRead", schemamap::NothingMatches::Error(), DataPropertyContractRead);
   def.description = "Reads the contract of a group, given by its ID or its name.";
   def.schema = {
       {"group_id", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"}).Description(
@@ -180,14 +185,16 @@ sdk::Resource DataSourcePropertyContract() {
 }
 
 sdk::Resource DataSourceContracts() {
-  schemamap::DataSourceDef def = Def("dataContractsRead", DataContractsRead);
+  schemamap::DataSourceDef def =
+      Def("dataContractsRead", schemamap::NothingMatches::Empty("contracts"), DataContractsRead);
   def.description = "Lists the contracts of the account.";
   def.attrs = &ContractsRows();
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourcePropertyGroup() {
-  schemamap::DataSourceDef def = Def("dataPropertyGroupRead", DataPropertyGroupRead);
+  schemamap::DataSourceDef def =
+      Def("dataPropertyGroupRead", schemamap::NothingMatches::Error(), DataPropertyGroupRead);
   def.description = "Reads a group of a contract by its name.";
   def.schema = {
       {"group_name", sdk::String().Required().Description("The name of the group to find, matched exactly.")},
@@ -196,14 +203,17 @@ sdk::Resource DataSourcePropertyGroup() {
 }
 
 sdk::Resource DataSourcePropertyMultipleGroups() {
-  schemamap::DataSourceDef def = Def("dataPropertyMultipleGroupsRead", DataPropertyMultipleGroupsRead);
+  schemamap::DataSourceDef def =
+      Def("dataPropertyMultipleGroupsRead", schemamap::NothingMatches::Empty("groups"),
+          DataPropertyMultipleGroupsRead);
   def.description = "Lists the groups of the account, with their contracts.";
   def.attrs = &GroupsRows();
   return schemamap::NewDataSource(std::move(def));
 }
 
 sdk::Resource DataSourcePropertyProducts() {
-  schemamap::DataSourceDef def = Def("dataPropertyProductsRead", DataPropertyProductsRead);
+  schemamap::DataSourceDef def =
+      Def("dataPropertyProductsRead", schemamap::NothingMatches::Error(), DataPropertyProductsRead);
   def.description = "Lists the products a contract offers for properties.";
   def.attrs = &ProductsRows();
   return schemamap::NewDataSource(std::move(def));

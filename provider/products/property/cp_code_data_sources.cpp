@@ -145,12 +145,17 @@ sdk::Resource DataSourceCPCode() {
                                    .log_name = "dataSourceCPCodeRead",
                                    .description = "Reads a CP code of a contract and group, by its name or ID.",
                                    .attrs = &CPCodeRows(),
+                                   .nothing_matches = schemamap::NothingMatches::Error(),
                                    .read = DataCPCodeRead});
 }
 
 framework::DataSourceFactory NewCPCodesDataSource() {
   return typed::NewDataSource<CPCodesModel>(
-      {.type_name = "tivrak_cp_codes", .name = "CP Codes", .schema = CPCodesSchema, .read = CPCodesRead});
+      {.type_name = "tivrak_cp_codes",
+       .name = "CP Codes",
+       .schema = CPCodesSchema,
+       .nothing_matches = typed::NothingMatches::Empty("cp_codes"),
+       .read = CPCodesRead});
 }
 
 }  // namespace tivrak::provider::products::property

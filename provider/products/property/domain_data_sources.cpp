@@ -191,6 +191,7 @@ framework::DataSourceFactory NewDomainOwnershipDomainDataSource() {
   return typed::NewDataSource<DomainDataModel>({.type_name = "tivrak_property_domainownership_domain",
                                                 .name = "Domain",
                                                 .schema = DomainSchema,
+                                                .nothing_matches = typed::NothingMatches::Error(),
                                                 .read = DomainRead});
 }
 
@@ -198,6 +199,7 @@ framework::DataSourceFactory NewDomainOwnershipDomainsDataSource() {
   return typed::NewDataSource<DomainsDataModel>({.type_name = "tivrak_property_domainownership_domains",
                                                  .name = "Domains",
                                                  .schema = DomainsSchema,
+                                                 .nothing_matches = typed::NothingMatches::Empty("domains"),
                                                  .read = DomainsRead});
 }
 
@@ -206,6 +208,7 @@ framework::DataSourceFactory NewDomainOwnershipSearchDomains() {
       {.type_name = "tivrak_property_domainownership_search_domains",
        .name = "Search Domains",
        .schema = SearchDomainsSchema,
+       .nothing_matches = typed::NothingMatches::Empty(),
        .read = SearchDomainsRead});
 }
 

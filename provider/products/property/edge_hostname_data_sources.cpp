@@ -202,14 +202,17 @@ framework::DataSourceFactory NewEdgeHostnameDataSource() {
   return typed::NewDataSource<EdgeHostnameModel>({.type_name = "tivrak_edge_hostname",
                                                   .name = "Edge Hostname",
                                                   .schema = EdgeHostnameSchema,
+                                                  .nothing_matches = typed::NothingMatches::Error(),
                                                   .read = EdgeHostnameRead});
 }
 
 framework::DataSourceFactory NewEdgeHostnamesDataSource() {
-  return typed::NewDataSource<EdgeHostnamesModel>({.type_name = "tivrak_edge_hostnames",
-                                                   .name = "Edge Hostnames",
-                                                   .schema = EdgeHostnamesSchema,
-                                                   .read = EdgeHostnamesRead});
+  return typed::NewDataSource<EdgeHostnamesModel>(
+      {.type_name = "tivrak_edge_hostnames",
+       .name = "Edge Hostnames",
+       .schema = EdgeHostnamesSchema,
+       .nothing_matches = typed::NothingMatches::Empty("edge_hostnames"),
+       .read = EdgeHostnamesRead});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -329,6 +329,7 @@ framework::DataSourceFactory NewHostnameActivationDataSource() {
   return typed::NewDataSource<HostnameActivationModel>({.type_name = "tivrak_property_hostname_activation",
                                                         .name = "Property Hostname Activation",
                                                         .schema = ActivationSchema,
+                                                        .nothing_matches = typed::NothingMatches::Error(),
                                                         .read = ReadActivation});
 }
 
@@ -336,6 +337,7 @@ framework::DataSourceFactory NewHostnameActivationsDataSource() {
   return typed::NewDataSource<HostnameActivationsModel>({.type_name = "tivrak_property_hostname_activations",
                                                          .name = "Property Hostname Activations",
                                                          .schema = ActivationsSchema,
+                                                         .nothing_matches = typed::NothingMatches::Error(),
                                                          .read = ReadActivations});
 }
 
@@ -343,6 +345,7 @@ framework::DataSourceFactory NewHostnameAuditHistoryDataSource() {
   return typed::NewDataSource<AuditHistoryModel>({.type_name = "tivrak_property_hostname_audit_history",
                                                   .name = "Property Hostname Audit History",
                                                   .schema = AuditHistorySchema,
+                                                  .nothing_matches = typed::NothingMatches::Error(),
                                                   .read = ReadAuditHistory});
 }
 

@@ -139,6 +139,7 @@ sdk::Resource DataSourcePropertyIncludeActivation() {
                     .Computed()
                     .Description("A list of email addresses to notify when the activation status changes")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadIncludeActivation});
 }
 
@@ -184,6 +185,7 @@ sdk::Resource DataSourcePropertyIncludeParents() {
                     .Computed()
                     .Description("The list of include's parents")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadIncludeParents});
 }
 

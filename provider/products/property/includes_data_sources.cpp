@@ -234,6 +234,7 @@ framework::DataSourceFactory NewIncludeDataSource() {
   return typed::NewDataSource<IncludeModel>({.type_name = "tivrak_property_include",
                                              .name = "Property Include",
                                              .schema = IncludeSchema,
+                                             .nothing_matches = typed::NothingMatches::Error(),
                                              .read = ReadInclude});
 }
 
@@ -262,6 +263,7 @@ sdk::Resource DataSourcePropertyIncludeRules() {
                                                      "that are currently applied to a rule tree")},
                {"type", sdk::String().Computed().Description(kTypeDescription)},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadIncludeRules});
 }
 
@@ -324,6 +326,7 @@ sdk::Resource DataSourcePropertyIncludes() {
                                     .Computed()
                                     .Description("The list of includes")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadIncludes});
 }
 

@@ -101,6 +101,7 @@ sdk::Resource DataSourcePropertyActivation() {
                {"note",
                 sdk::String().Computed().Description("Log message assigned to the activation request")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = Read});
 }
 

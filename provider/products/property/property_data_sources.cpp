@@ -211,6 +211,7 @@ sdk::Resource DataSourceProperties() {
                                   .Computed()
                                   .Description("List of properties")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("properties"),
        .read = ReadProperties});
 }
 
@@ -232,6 +233,7 @@ sdk::Resource DataSourcePropertiesSearch() {
                                   .Computed()
                                   .Description("List of properties")},
            },
+       .nothing_matches = schemamap::NothingMatches::Empty("properties"),
        .read = SearchProperties});
 }
 
@@ -263,6 +265,7 @@ sdk::Resource DataSourceProperty() {
                                 "ID of the property in the Identity and Access Management API.")},
                {"property_type", sdk::String().Computed().Description("Specifies the type of the property.")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ReadProperty});
 }
 

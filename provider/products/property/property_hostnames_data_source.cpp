@@ -307,6 +307,7 @@ sdk::Resource DataSourcePropertyHostnames() {
                                                     "or production in a `PENDING` state. Default is "
                                                     "false.")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = Read});
 }
 

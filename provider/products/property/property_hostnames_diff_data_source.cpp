@@ -116,7 +116,11 @@ Status Read(typed::Op& op, HostnamesDiffModel& m) {
 
 framework::DataSourceFactory NewHostnamesDiffDataSource() {
   return typed::NewDataSource<HostnamesDiffModel>(
-      {.type_name = "tivrak_property_hostnames_diff", .name = "Property Hostnames Diff", .schema = Schema, .read = Read});
+      {.type_name = "tivrak_property_hostnames_diff",
+       .name = "Property Hostnames Diff",
+       .schema = Schema,
+       .nothing_matches = typed::NothingMatches::Error(),
+       .read = Read});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -29,6 +29,7 @@ sdk::Resource DataSourcePropertyRuleFormats() {
                                    .description = "Lists the rule formats the platform offers.",
                                    .schema = {{"rule_format", sdk::ListOf(sdk::String()).Computed().Description(
                                                                   "The names of the rule formats")}},
+                                   .nothing_matches = schemamap::NothingMatches::Error(),
                                    .read = DataPropertyRuleFormatsRead});
 }
 

@@ -136,6 +136,7 @@ sdk::Resource DataSourcePropertyRules() {
                {"rule_format", sdk::String().Optional().Description("Rule format")},
                {"errors", sdk::String().Computed().Description("Rule validation errors, as JSON")},
            },
+       .nothing_matches = schemamap::NothingMatches::Error(),
        .read = DataPropertyRulesRead});
 }
 

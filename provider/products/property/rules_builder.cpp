@@ -57,6 +57,7 @@ sdk::Resource DataSourcePropertyRulesBuilder() {
                                                             "such as v2026-09-30, from the block given"));
              return m;
            },
+       .nothing_matches = schemamap::NothingMatches::Local(),
        .read = DataSourcePropertyRulesBuilderRead});
 }
 

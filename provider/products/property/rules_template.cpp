@@ -296,6 +296,7 @@ sdk::Resource DataSourcePropertyRulesTemplate() {
                                            {"json", sdk::String().Computed().Description("The rule tree as "
                                                                                          "compact JSON")},
                                        },
+                                   .nothing_matches = schemamap::NothingMatches::Error(),
                                    .read = DataPropertyRulesTemplateRead});
 }
 

@@ -344,10 +344,12 @@ Status ReadPops(Op& op, PopsModel& m) {
 
 template <typename M>
 framework::DataSourceFactory Lookup(std::string type_name, std::string name, std::string description,
+                                    typed::NothingMatches nothing_matches,
                                     std::function<Status(Op&, M&)> read) {
   return typed::NewDataSource<M>({.type_name = std::move(type_name),
                                   .name = std::move(name),
                                   .schema = [description] { return typed::SchemaOf<M>(description); },
+                                  .nothing_matches = std::move(nothing_matches),
                                   .read = std::move(read)});
 }
 
@@ -355,26 +357,32 @@ framework::DataSourceFactory Lookup(std::string type_name, std::string name, std
 
 framework::DataSourceFactory AppCategoriesDataSource() {
   return Lookup<AppCategoriesModel>("tivrak_quinby_app_categories", "QUINBY App Categories",
-                                    "List of QUINBY application categories.", ReadCategories);
+                                    "List of QUINBY application categories.",
+                                    typed::NothingMatches::Empty("appcategories"), ReadCategories);
 }
 framework::DataSourceFactory ApplicationsDataSource() {
-  return Lookup<ApplicationsModel>("tivrak_quinby_applications", "QUINBY Applications", "List of QUINBY applications.",
+  return Lookup<ApplicationsModel>("tivrak_quinby_applications", "QUINBY Applications",
+                                   "List of QUINBY applications.", typed::NothingMatches::Empty("apps"),
                                    ReadApplications);
 }
 framework::DataSourceFactory TLSCipherSuitesDataSource() {
   return Lookup<TLSCipherSuitesModel>("tivrak_quinby_tls_cipher_suites", "QUINBY TLS Cipher Suites",
-                                      "TLS cipher suites configured on an QUINBY application.", ReadCipherSuites);
+                                      "TLS cipher suites configured on an QUINBY application.",
+                                      typed::NothingMatches::Error(), ReadCipherSuites);
 }
 framework::DataSourceFactory IDPsDataSource() {
   return Lookup<IDPsModel>("tivrak_quinby_idps", "QUINBY IDPs",
-                           "List of QUINBY identity providers with their directories and groups.", ReadIDPs);
+                           "List of QUINBY identity providers with their directories and groups.",
+                           typed::NothingMatches::Empty("idps"), ReadIDPs);
 }
 framework::DataSourceFactory ConnectorsDataSource() {
-  return Lookup<ConnectorsModel>("tivrak_quinby_connectors", "QUINBY Connectors", "List of QUINBY connectors.",
+  return Lookup<ConnectorsModel>("tivrak_quinby_connectors", "QUINBY Connectors",
+                                 "List of QUINBY connectors.", typed::NothingMatches::Empty("connectors"),
                                  ReadConnectors);
 }
 framework::DataSourceFactory PopsDataSource() {
-  return Lookup<PopsModel>("tivrak_quinby_pops", "QUINBY Pops", "List of QUINBY points of presence (POPs).", ReadPops);
+  return Lookup<PopsModel>("tivrak_quinby_pops", "QUINBY Pops", "List of QUINBY points of presence (POPs).",
+                           typed::NothingMatches::Empty("pops"), ReadPops);
 }
 
 }  // namespace tivrak::provider::products::quinby

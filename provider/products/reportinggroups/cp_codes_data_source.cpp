@@ -58,6 +58,7 @@ framework::DataSourceFactory CPCodesDataSource() {
              return typed::SchemaOf<CPCodesModel>(
                  "Lists detailed information about CP codes available within account and contract.");
            },
+       .nothing_matches = typed::NothingMatches::Empty("cp_codes"),
        .read = Read});
 }
 

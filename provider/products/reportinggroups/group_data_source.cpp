@@ -70,6 +70,7 @@ framework::DataSourceFactory GroupDataSource() {
             return framework::Schema{.description = "Retrieve details of a Reporting Group.",
                                      .attributes = GroupAttributes(true)};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](typed::Op& op, GroupModel& m) -> Status {
         auto got = op.Client(rg::Client)->GetReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
         if (!got.ok()) return op.AddAPIError("Read Reporting Group failed", got.error());

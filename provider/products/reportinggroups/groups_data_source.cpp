@@ -63,6 +63,7 @@ framework::DataSourceFactory GroupsDataSource() {
                  "List detailed information about reporting groups available "
                  "for your account and contract.");
            },
+       .nothing_matches = typed::NothingMatches::Empty("groups"),
        .read = Read});
 }
 

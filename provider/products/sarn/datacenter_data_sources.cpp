@@ -193,14 +193,18 @@ Status ReadDefault(schemamap::Op& step) {
   return Ok();
 }
 
-schemamap::DataSourceDef Def(std::string log_name, schemamap::OpFunc read) {
-  return {.log_key = "Tivrak SARN", .log_name = std::move(log_name), .read = std::move(read)};
+schemamap::DataSourceDef Def(std::string log_name, schemamap::NothingMatches nothing_matches,
+                             schemamap::OpFunc read) {
+  return {.log_key = "Tivrak SARN",
+          .log_name = std::move(log_name),
+          .nothing_matches = std::move(nothing_matches),
+          .read = std::move(read)};
 }
 
 }  // namespace
 
 tfplugin::sdk::Resource DatacenterDataSource() {
-  schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", ReadOne);
+  schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", schemamap::NothingMatches::Error(), ReadOne);
   def.description = "One datacenter of a SARN domain, by its ID.";
   def.schema = OneRows().Schema();
   def.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
@@ -211,7 +215,7 @@ tfplugin::sdk::Resource DatacenterDataSource() {
 tfplugin::sdk::Resource DatacentersDataSource() {
   sdk::SchemaMap entry = EachRows().Schema();
   entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
-  schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", ReadAll);
+  schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", schemamap::NothingMatches::Error(), ReadAll);
   def.description = "Every datacenter of a SARN domain.";
   def.schema = {
       {"domain", sdk::String().Required().Description("SARN domain name")},
@@ -224,7 +228,8 @@ tfplugin::sdk::Resource DatacentersDataSource() {
 }
 
 tfplugin::sdk::Resource DefaultDatacenterDataSource() {
-  schemamap::DataSourceDef def = Def("dataSourceSARNDefaultDatacenterRead", ReadDefault);
+  schemamap::DataSourceDef def =
+      Def("dataSourceSARNDefaultDatacenterRead", schemamap::NothingMatches::Error(), ReadDefault);
   def.description =
       "One of the three default datacenters of a SARN domain: the one that maps use, the IPv4 selector or "
       "the "

@@ -73,6 +73,7 @@ tfplugin::framework::DataSourceFactory DomainDataSource() {
       {.type_name = "tivrak_sarn_domain",
        .name = "SARN Domain",
        .schema = [] { return typed::SchemaOf<DomainDataSourceModel>("SARN Domain data source"); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadDomain});
 }
 
@@ -81,6 +82,7 @@ tfplugin::framework::DataSourceFactory DomainsDataSource() {
       {.type_name = "tivrak_sarn_domains",
        .name = "SARN Domains",
        .schema = [] { return typed::SchemaOf<DomainsModel>("List of domains under given contract."); },
+       .nothing_matches = typed::NothingMatches::Empty("domains"),
        .read = ReadDomains});
 }
 

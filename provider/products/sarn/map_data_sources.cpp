@@ -90,13 +90,14 @@ Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
 
 template <typename Source>
 tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const char* name, const char* failed,
+                                                     typed::NothingMatches nothing_matches,
                                                      const char* description) {
   using M = typename Source::Model;
-  return typed::NewDataSource<M>(
-      {.type_name = type,
-       .name = name,
-       .schema = [description] { return typed::SchemaOf<M>(description); },
-       .read = [failed](typed::Op& op, M& m) { return Source::Read(op, m, failed); }});
+  return typed::NewDataSource<M>({.type_name = type,
+                                  .name = name,
+                                  .schema = [description] { return typed::SchemaOf<M>(description); },
+                                  .nothing_matches = std::move(nothing_matches),
+                                  .read = [failed](typed::Op& op, M& m) { return Source::Read(op, m, failed); }});
 }
 
 }  // namespace
@@ -104,18 +105,19 @@ tfplugin::framework::DataSourceFactory MapDataSource(const char* type, const cha
 tfplugin::framework::DataSourceFactory GeoMapDataSource() {
   return MapDataSource<GeoSource>(
       "tivrak_sarn_geomap", "SARN Geographic Map", "fetching SARN Geographic map failed: ",
+      typed::NothingMatches::Error(),
       "Reads one geographic map of a SARN domain by name: the countries routed to each "
       "datacenter, and the datacenter for every other country.");
 }
 tfplugin::framework::DataSourceFactory CIDRMapDataSource() {
   return MapDataSource<CIDRSource>(
-      "tivrak_sarn_cidrmap", "SARN CIDR Map", "fetching SARN CIDRMap failed: ",
+      "tivrak_sarn_cidrmap", "SARN CIDR Map", "fetching SARN CIDRMap failed: ", typed::NothingMatches::Error(),
       "Reads one CIDR map of a SARN domain by name: the CIDR blocks routed to each "
       "datacenter, and the datacenter for every other client.");
 }
 tfplugin::framework::DataSourceFactory ASMapDataSource() {
   return MapDataSource<ASSource>(
-      "tivrak_sarn_asmap", "SARN AS Map", "fetching SARN ASMap failed: ",
+      "tivrak_sarn_asmap", "SARN AS Map", "fetching SARN ASMap failed: ", typed::NothingMatches::Error(),
       "Reads one autonomous-system map of a SARN domain by name: the AS numbers routed "
       "to each datacenter, and the datacenter for every other client.");
 }
@@ -128,6 +130,7 @@ tfplugin::framework::DataSourceFactory GeoMapsDataSource() {
              return typed::SchemaOf<GeoMapsModel>(
                  "Lists every geographic map of a SARN domain, each with its countries per datacenter.");
            },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadGeoMaps});
 }
 

@@ -91,6 +91,7 @@ tfplugin::framework::DataSourceFactory ResourceDataSource() {
       {.type_name = "tivrak_sarn_resource",
        .name = "SARN Resource",
        .schema = [] { return typed::SchemaOf<ResourceDataSourceModel>("SARN Resource data source."); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadResource});
 }
 
@@ -99,6 +100,7 @@ tfplugin::framework::DataSourceFactory ResourcesDataSource() {
       {.type_name = "tivrak_sarn_resources",
        .name = "SARN Resources",
        .schema = [] { return typed::SchemaOf<ResourcesModel>("SARN Resources data source"); },
+       .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadResources});
 }
 

@@ -49,6 +49,7 @@ struct Row {
   Wording<std::string> failed{};  // the error line of a failed call, "{}" the error's text
   std::string output{};  // an order's list attribute; `json` for a list
   std::string input_description{}, output_description{};
+  appsec::NothingMatches nothing_matches{};
   Call<T> call{};
 };
 using ListRow = Row<std::string>;
@@ -85,6 +86,7 @@ sdk::Resource RowDataSource(const Row<T>& row) {
       .name = row.name,
       .product = std::string(kProduct),
       .schema = std::move(schema),
+      .nothing_matches = row.nothing_matches,
       .read = [&row, order](Reading& r) -> Result<Output> {
         if (row.debug) r.step.Enter();
         DocumentPlace p{r.config_id, r.version, ""};
@@ -128,6 +130,7 @@ const std::vector<ListRow>& Lists() {
        .id = Shown::kConfigInput,
        .failed = "calling 'GetChallengeActionList': {}",
        .input_description = "Unique identifier of the challenge action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetChallengeActionList, &api::GetChallengeActionListRequest::ActionID)},
       {.type = "tivrak_truvam_conditional_action",
        .description = "Reads the conditional actions of a security configuration, or one of them.",
@@ -136,6 +139,7 @@ const std::vector<ListRow>& Lists() {
        .id = Shown::kConfigInput,
        .failed = "calling 'GetConditionalActionList': {}",
        .input_description = "Unique identifier of the conditional action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetConditionalActionList, &api::GetConditionalActionListRequest::ActionID)},
       {.type = "tivrak_truvam_custom_deny_action",
        .description = "Reads the custom deny actions of a security configuration, or one of them.",
@@ -144,6 +148,7 @@ const std::vector<ListRow>& Lists() {
        .id = Shown::kConfigInput,
        .failed = "calling 'GetCustomDenyActionList': {}",
        .input_description = "Unique identifier of the custom deny action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetCustomDenyActionList, &api::GetCustomDenyActionListRequest::ActionID)},
       {.type = "tivrak_truvam_serve_alternate_action",
        .description = "Reads the serve alternate actions of a security configuration, or one of them.",
@@ -152,6 +157,7 @@ const std::vector<ListRow>& Lists() {
        .id = Shown::kConfigInput,
        .failed = "calling 'GetServeAlternateActionList': {}",
        .input_description = "Unique identifier of the serve alternate action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetServeAlternateActionList,
                     &api::GetServeAlternateActionListRequest::ActionID)},
       {.type = "tivrak_truvam_custom_bot_category",
@@ -160,6 +166,7 @@ const std::vector<ListRow>& Lists() {
        .input = "category_id",
        .failed = "calling 'GetCustomBotCategoryList': {}",
        .input_description = "Unique identifier of the custom bot category to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call =
            List(&api::Truvam::GetCustomBotCategoryList, &api::GetCustomBotCategoryListRequest::CategoryID)},
       {.type = "tivrak_truvam_custom_client",
@@ -169,6 +176,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetCustomClientList': {}",
        .input_description = "Unique identifier of the custom client to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetCustomClientList, &api::GetCustomClientListRequest::CustomClientID)},
       {.type = "tivrak_truvam_custom_defined_bot",
        .description = "Reads the custom defined bots of a security configuration, or one of them.",
@@ -176,6 +184,7 @@ const std::vector<ListRow>& Lists() {
        .input = "bot_id",
        .failed = "calling 'getCustomDefinedBotList': {}",
        .input_description = "Unique identifier of the custom defined bot to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetCustomDefinedBotList, &api::GetCustomDefinedBotListRequest::BotID)},
       {.type = "tivrak_truvam_recategorized_tivrak_defined_bot",
        .description =
@@ -185,6 +194,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetRecategorizedTivrakDefinedBotList': {}",
        .input_description = "Unique identifier of the predefined bot to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetRecategorizedTivrakDefinedBotList,
                     &api::GetRecategorizedTivrakDefinedBotListRequest::BotID)},
       {.type = "tivrak_truvam_response_action",
@@ -194,6 +204,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetResponseActionList': {}",
        .input_description = "Unique identifier of the response action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetResponseActionList, &api::GetResponseActionListRequest::ActionID)},
       // A policy's lists.
       {.type = "tivrak_truvam_tivrak_bot_category_action",
@@ -206,6 +217,7 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetTivrakBotCategoryActionList': {}",
        .input_description =
            "Unique identifier of the predefined bot category whose action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetTivrakBotCategoryActionList,
                     &api::GetTivrakBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_bot_detection_action",
@@ -217,6 +229,7 @@ const std::vector<ListRow>& Lists() {
        .debug = true,
        .failed = "calling 'GetBotDetectionActionList': {}",
        .input_description = "Unique identifier of the bot detection whose action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetBotDetectionActionList,
                     &api::GetBotDetectionActionListRequest::DetectionID)},
       {.type = "tivrak_truvam_custom_bot_category_action",
@@ -228,6 +241,7 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetCustomBotCategoryActionList': {}",
        .input_description =
            "Unique identifier of the custom bot category whose action to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetCustomBotCategoryActionList,
                     &api::GetCustomBotCategoryActionListRequest::CategoryID)},
       {.type = "tivrak_truvam_content_protection_rule",
@@ -240,6 +254,7 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetContentProtectionRuleList': {}",
        .input_description = "Unique identifier of a content protection rule",
        .output_description = "JSON representation",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetContentProtectionRuleList,
                     &api::GetContentProtectionRuleListRequest::ContentProtectionRuleID)},
       {.type = "tivrak_truvam_content_protection_javascript_injection_rule",
@@ -253,6 +268,7 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetContentProtectionJavaScriptInjectionRuleList': {}",
        .input_description = "Unique identifier of a content protection JavaScript injection rule",
        .output_description = "JSON representation",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetContentProtectionJavaScriptInjectionRuleList,
                     &api::GetContentProtectionJavaScriptInjectionRuleListRequest::
                         ContentProtectionJavaScriptInjectionRuleID)},
@@ -266,6 +282,7 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetTransactionalEndpointList': {}",
        .input_description =
            "Unique identifier of the API operation whose transactional endpoint to read; all when omitted",
+       .nothing_matches = appsec::NothingMatches::Empty(),
        .call = List(&api::Truvam::GetTransactionalEndpointList,
                     &api::GetTransactionalEndpointListRequest::OperationID)},
   };
@@ -283,6 +300,7 @@ const std::vector<OrderRow>& OrderRows() {
        .output = "category_ids",
        .output_description =
            "Unique identifiers of the custom bot categories, in the order of their evaluation",
+       .nothing_matches = appsec::NothingMatches::Empty("category_ids"),
        .call = ReadOrder(&api::Truvam::GetCustomBotCategorySequence,
                          &api::CustomBotCategorySequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_client_sequence",
@@ -292,6 +310,7 @@ const std::vector<OrderRow>& OrderRows() {
        .failed = "calling 'GetCustomClientSequence': {}",
        .output = "custom_client_ids",
        .output_description = "Unique identifiers of the custom clients, in the order of their evaluation",
+       .nothing_matches = appsec::NothingMatches::Empty("custom_client_ids"),
        .call =
            ReadOrder(&api::Truvam::GetCustomClientSequence, &api::CustomClientSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_custom_bot_category_item_sequence",
@@ -303,6 +322,7 @@ const std::vector<OrderRow>& OrderRows() {
        .output = "bot_ids",
        .input_description = "Unique identifier of the bot category",
        .output_description = "Unique identifiers of bots in this category, sorted in preferred order",
+       .nothing_matches = appsec::NothingMatches::Error(),
        .call = ReadOrder(&api::Truvam::GetCustomBotCategoryItemSequence,
                          &api::GetCustomBotCategoryItemSequenceResponse::Sequence)},
       {.type = "tivrak_truvam_content_protection_rule_sequence",
@@ -314,6 +334,7 @@ const std::vector<OrderRow>& OrderRows() {
        .output = "content_protection_rule_ids",
        .output_description =
            "Unique identifiers of content protection rules, listed in the order of their evaluation",
+       .nothing_matches = appsec::NothingMatches::Empty("content_protection_rule_ids"),
        .call = ReadOrder(&api::Truvam::GetContentProtectionRuleSequence,
                          &api::GetContentProtectionRuleSequenceResponse::ContentProtectionRuleSequence)},
   };
@@ -324,6 +345,7 @@ const std::vector<OrderRow>& OrderRows() {
 struct AccountRow {
   std::string type, description, name, input, input_description;
   Wording<std::string> failed;
+  appsec::NothingMatches nothing_matches;
   std::function<Result<std::string>(const appsec::Step&, const std::string& input)> read;
   std::string json_description{};
 };
@@ -350,20 +372,21 @@ const std::vector<AccountRow>& Account() {
       {"tivrak_truvam_tivrak_bot_category", "Reads the predefined bot categories, or the one of a name.",
        "dataSourceTivrakBotCategoryRead", "category_name",
        "Name of the bot category to read; all when omitted", "calling 'GetTivrakBotCategoryList': {}",
-       Named(&GetTivrakBotCategoryList)},
+       appsec::NothingMatches::Empty(), Named(&GetTivrakBotCategoryList)},
       {"tivrak_truvam_tivrak_defined_bot", "Reads the predefined bots, or the one of a name.",
        "dataSourceTivrakDefinedBotRead", "bot_name", "Name of the bot to read; all when omitted",
-       "calling 'GetTivrakDefinedBotList': {}", Named(&GetTivrakDefinedBotList)},
+       "calling 'GetTivrakDefinedBotList': {}", appsec::NothingMatches::Empty(),
+       Named(&GetTivrakDefinedBotList)},
       {"tivrak_truvam_bot_detection", "Reads the bot detections the platform offers, or the one of a name.",
        "dataSourceBotDetectionRead", "detection_name", "Name of the bot detection to read; all when omitted",
-       "calling 'GetBotDetectionList': {}", Named(&GetBotDetectionList)},
+       "calling 'GetBotDetectionList': {}", appsec::NothingMatches::Empty(), Named(&GetBotDetectionList)},
       {"tivrak_truvam_bot_analytics_cookie_values",
        "Reads the values the bot analytics cookie settings can take.",
        "dataSourceBotAnalyticsCookieValuesRead", "", "", "calling 'GetBotAnalyticsCookieValues': {}",
-       Values(&api::Truvam::GetBotAnalyticsCookieValues)},
+       appsec::NothingMatches::Empty(), Values(&api::Truvam::GetBotAnalyticsCookieValues)},
       {"tivrak_truvam_bot_analytics_settings_values", "Reads the values the bot analytics settings can take.",
        "dataSourceBotAnalyticsSettingsValuesRead", "", "", "calling 'GetBotAnalyticsSettingsValues': {}",
-       Values(&api::Truvam::GetBotAnalyticsSettingsValues),
+       appsec::NothingMatches::Empty(), Values(&api::Truvam::GetBotAnalyticsSettingsValues),
        "JSON-formatted list of bot analytics settings values."},
   };
   return rows;
@@ -378,6 +401,7 @@ sdk::Resource AccountDataSource(const AccountRow& row) {
       .name = row.name,
       .product = std::string(kProduct),
       .schema = std::move(schema),
+      .nothing_matches = row.nothing_matches,
       .read = [&row](Reading& r) -> Result<Output> {
         std::string input;
         if (!row.input.empty()) {
@@ -409,6 +433,7 @@ sdk::Resource CoverageReportDataSource() {
                   sdk::String().Optional().Description(
                       "Unique identifier of the API operation to report on; all when omitted")},
                  {"json", appsec::JSONAttr()}},
+      .nothing_matches = appsec::NothingMatches::Empty().UnmatchedFails({"config_id"}),
       .read = [](Reading& r) -> Result<Output> {
         r.step.Enter();
         api::GetBotEndpointCoverageReportRequest req;

@@ -78,6 +78,7 @@ sdk::Resource ApiEndpointsDataSource() {
                  {"id_list", sdk::ListOf(sdk::Int()).Computed().Description("List of endpoint IDs")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty("id_list"),
       .read = ReadEndpoints,
   });
 }
@@ -86,6 +87,7 @@ sdk::Resource HostnameCoverageDataSource() {
   return DataSource({
       .name = "dataSourceAPIHostnameCoverageRead",
       .schema = {{"json", JSONAttr()}, {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = ReadCoverage,
   });
 }
@@ -94,6 +96,7 @@ sdk::Resource HostnameCoverageMatchTargetsDataSource() {
   return DataSource({
       .name = "dataSourceAPIHostnameCoverageMatchTargetsRead",
       .schema = HostnameSchema("Hostname for which to return match target information"),
+      .nothing_matches = NothingMatches::Empty(),
       .read = ByHostname<api::GetApiHostnameCoverageMatchTargetsResponse>(
           "getAPIHostnameCoverageMatchTargets", "apiHostnameCoverageMatchTargetsDS",
           [](api::APPSEC& c, const Context& ctx, api::GetApiHostnameCoverageMatchTargetsRequest req) {
@@ -106,6 +109,7 @@ sdk::Resource HostnameCoverageOverlappingDataSource() {
   return DataSource({
       .name = "dataSourceAPIHostnameCoverageOverlappingRead",
       .schema = HostnameSchema("Hostname for which to return coverage overlap information"),
+      .nothing_matches = NothingMatches::Empty(),
       .read = ByHostname<api::GetApiHostnameCoverageOverlappingResponse>(
           "getApiHostnameCoverageOverlapping", "apiHostnameCoverageoverLappingDS",
           [](api::APPSEC& c, const Context& ctx, api::GetApiHostnameCoverageOverlappingRequest req) {

@@ -142,6 +142,7 @@ sdk::Resource ApiRequestConstraintsDataSource() {
                  {"api_id", sdk::Int().Optional().Description("Unique identifier of the API endpoint")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));

@@ -167,6 +167,7 @@ framework::DataSourceFactory BehavioralDDoSProfileDataSource() {
             return framework::Schema{.description = "Behavioral DDoS Profile data source.",
                                      .attributes = DDoSProfileAttributes(true)};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, DDoSProfileModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -196,6 +197,7 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
                         .Computed()
                         .Description("List of Behavioral DDoS profiles with full details.")}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, DDoSProfilesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -237,6 +239,7 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
                         .Computed()
                         .Description("Number of hostnames the Behavioral DDoS profile applies to.")}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, DDoSActionModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -281,6 +284,7 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
                         .Computed()
                         .Description("List of Behavioral DDoS profile actions for the security policy.")}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, DDoSActionsModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();

@@ -85,6 +85,7 @@ sdk::Resource IPGeoDataSource() {
                 "Specifies the action set for BLOCK Mode blocking all the traffic except from lists "
                 "identified in exception_ip_network_lists")},
            {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));
@@ -110,6 +111,7 @@ sdk::Resource BypassNetworkListsDataSource() {
                           "settings")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty("bypass_network_list"),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(r.d, "security_policy_id"));

@@ -265,6 +265,7 @@ framework::DataSourceFactory ScriptBehaviorRuleDataSource() {
             return framework::Schema{.markdown_description = "Retrieves a single script behavior rule for a security policy.",
                                      .attributes = Identified(RuleAttributes(false), false)};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, RuleModel& m) -> Status {
         Status st = ReadRule(op, m);
         if (!st.ok() && Is(st.error(), ErrObjectGone)) {
@@ -294,6 +295,8 @@ framework::DataSourceFactory ScriptBehaviorRulesDataSource() {
                                    .Computed()
                                    .Description("List of script behavior rules for the security policy.")}};
           },
+      .nothing_matches =
+          typed::NothingMatches::Empty("rules").UnmatchedFails({"config_id", "security_policy_id"}),
       .read = [](Op& op, RulesModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(api::ListClientSideProtectionRulesResponse rules,
                                 List(op, m.config_id.ValueInt64(), m.security_policy_id.ValueString()));

@@ -74,6 +74,7 @@ framework::DataSourceFactory URLProtectionPolicyDataSource() {
             return framework::Schema{.description = "URL Protection Policy data source.",
                                      .attributes = URLProtectionPolicyAttributes(true)};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, URLProtectionPolicyModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -100,6 +101,7 @@ framework::DataSourceFactory URLProtectionPoliciesDataSource() {
                                    .Computed()
                                    .Description("List of url protection policies")}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, URLProtectionPoliciesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -134,6 +136,7 @@ framework::DataSourceFactory URLProtectionPolicyActionsDataSource() {
                                                 "return action information."),
                                MaxRateThresholdAction(), LoadSheddingAction()}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, URLProtectionActionsModel& m) -> Status {
         const std::string failed = "Read URL Protection Policy Actions failed";
         auto client = op.Client(api::Client);
@@ -167,6 +170,7 @@ framework::DataSourceFactory URLProtectionPoliciesActionsDataSource() {
                                    .Computed()
                                    .Description("List of URL protection policies actions.")}};
           },
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, URLProtectionAllActionsModel& m) -> Status {
         const std::string failed = "Read URL Protection Policies Actions failed";
         auto client = op.Client(api::Client);

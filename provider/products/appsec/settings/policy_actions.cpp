@@ -29,6 +29,7 @@ struct Member {
   ChildAction action;
   std::string ds_type, ds_name, ds_filter_text;
   sdk::SchemaMap ds_outputs;
+  NothingMatches ds_nothing_matches{};
   std::function<Result<Output>(Reading&, int64_t object)> list;
 };
 
@@ -47,6 +48,7 @@ Entries Of(Member m) {
       m.ds_type, DataSource({
                      .name = m.ds_name,
                      .schema = std::move(ds),
+                     .nothing_matches = std::move(m.ds_nothing_matches),
                      .read = [attr = m.action.child_attr, list = m.list](Reading& r) -> Result<Output> {
                        TIVRAK_ASSIGN_OR_RETURN(int64_t object, OptionalInt(r.d, attr));
                        return list(r, object);
@@ -99,6 +101,7 @@ Member RatePolicyActionMember() {
       .ds_name = "dataSourceRatePolicyActionsRead",
       .ds_filter_text = "Unique identifier of a specific rate policy for which to retrieve information",
       .ds_outputs = {{"output_text", OutputTextAttr()}},
+      .ds_nothing_matches = NothingMatches::Empty(),
       .list = [](Reading& r, int64_t object) -> Result<Output> {
         const Step& s = r.step;
         auto req = PolicyRequest<api::GetRatePolicyActionsRequest>(r);
@@ -153,6 +156,7 @@ Member ReputationProfileActionMember() {
                                     "Action to be taken when the specified reputation profile is triggered")},
                      {"json", JSONAttr()},
                      {"output_text", OutputTextAttr()}},
+      .ds_nothing_matches = NothingMatches::Empty(),
       .list = [](Reading& r, int64_t object) -> Result<Output> {
         const Step& s = r.step;
         auto req = PolicyRequest<api::GetReputationProfileActionsRequest>(r);

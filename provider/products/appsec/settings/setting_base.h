@@ -151,6 +151,8 @@ Built Build(Member<R> member) {
   sdk::Resource ds = DataSource({
       .name = fmt::format("dataSource{}Read", m->name),
       .schema = std::move(ds_schema),
+      // The setting always exists: the read answers its value, the default when it was never set.
+      .nothing_matches = NothingMatches::Empty(),
       .read = [m](Reading& in) -> Result<Output> {
         const Where w{in.config_id, in.version, in.policy_id};
         TIVRAK_ASSIGN_OR_RETURN(R record, in.step.Call(m->calls.read, m->get(in.step, w)));

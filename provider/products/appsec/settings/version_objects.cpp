@@ -47,6 +47,7 @@ struct Kind {
   std::function<void(const Step&, const At&)> invalidate;
   // The data source: its type name, read name, filter attribute and texts.
   std::string ds_type, ds_name, ds_filter_text;
+  NothingMatches ds_nothing_matches{};
   std::function<Result<Output>(const Step&, const At&)> list;
 };
 
@@ -123,6 +124,7 @@ std::pair<std::string, sdk::Resource> ObjectsDataSource(const Kind& row) {
                                       {row.id_attr, sdk::Int().Optional().Description(row.ds_filter_text)},
                                       {"json", JSONAttr()},
                                       {"output_text", OutputTextAttr()}},
+                           .nothing_matches = row.ds_nothing_matches,
                            .read = [list, id_attr = row.id_attr](Reading& r) -> Result<Output> {
                              TIVRAK_ASSIGN_OR_RETURN(int64_t id, OptionalInt(r.d, id_attr));
                              return list(r.step, {r.config_id, r.version, id});
@@ -181,6 +183,7 @@ Kind RatePolicyKind() {
       .ds_type = "tivrak_appsec_rate_policies",
       .ds_name = "dataSourceRatePoliciesRead",
       .ds_filter_text = "Unique identifier of a specific rate policy for which to retrieve information",
+      .ds_nothing_matches = NothingMatches::Empty(),
       .list = [](const Step& s, const At& at) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(
             auto all,
@@ -234,6 +237,7 @@ Kind ReputationProfileKind() {
       .ds_name = "dataSourceReputationProfilesRead",
       .ds_filter_text =
           "Unique identifier of a specific reputation profile for which to retrieve information",
+      .ds_nothing_matches = NothingMatches::Empty(),
       .list = [](const Step& s, const At& at) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(
             auto all, s.Call("getReputationProfiles",

@@ -127,6 +127,7 @@ struct Listing {
   bool by_group = false;
   std::string action_attr;
   std::string child_text, action_text, exception_text;
+  NothingMatches nothing_matches{};
   std::function<Result<Output>(Reading&, int64_t rule_id, const std::string& group)> read;
 };
 
@@ -143,6 +144,7 @@ sdk::Resource ListingDataSource(Listing l) {
                  {"condition_exception", sdk::String().Computed().Description(l.exception_text)},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = std::move(l.nothing_matches),
       .read = [by_group, read](Reading& r) -> Result<Output> {
         int64_t rule_id = 0;
         std::string group;
@@ -239,6 +241,7 @@ sdk::Resource RulesDataSource() {
       .child_text = "Unique identifier of a specific rule for which to retrieve information",
       .action_text = "The action to take when the specified rule is triggered",
       .exception_text = "The condition and exception information for the specific rule if one was specified",
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r, int64_t rule_id, const std::string&) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto rules, s.Call("getRules", s.client->GetRules(
@@ -260,6 +263,7 @@ sdk::Resource EvalRulesDataSource() {
       .child_text = "Unique identifier of the evaluation rule for which to retrieve information",
       .action_text = "Action to be taken for the evaluation rule if one was specified",
       .exception_text = "JSON-formatted condition and exception information for the rule if one was specified",
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r, int64_t rule_id, const std::string&) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto rules, s.Call("getEvalRules", s.client->GetEvalRules(
@@ -289,6 +293,7 @@ sdk::Resource AttackGroupsDataSource() {
       .child_text = "Unique identifier of the attack group for which to retrieve information",
       .action_text = "The action to be taken for the attack group if one was specified",
       .exception_text = "The condition and exception information for the attack group if one was specified",
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r, int64_t, const std::string& group) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto groups, s.Call("getAttackGroups", s.client->GetAttackGroups(
@@ -308,6 +313,7 @@ sdk::Resource EvalGroupsDataSource() {
       .child_text = "Unique identifier of the evaluation group for which to retrieve information",
       .action_text = "Action to be taken for the evaluation group if one was specified",
       .exception_text = "JSON-formatted condition and exception information for the evaluation group if one was specified",
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r, int64_t, const std::string& group) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto groups, s.Call("getEvalGroups", s.client->GetEvalGroups(

@@ -436,6 +436,8 @@ framework::DataSourceFactory WAFAIRulesDataSource() {
       .type_name = "tivrak_appsec_waf_ai_rules",
       .name = "WAF AI Rules",
       .schema = DataSourceSchema,
+      // A policy the platform has no rules for lists none.
+      .nothing_matches = typed::NothingMatches::Empty("ai_rules").UnmatchedFails({"config_id"}),
       .read = ReadAll,
   });
 }

@@ -91,6 +91,7 @@ sdk::Resource CustomDenyDataSource() {
                   sdk::String().Optional().Description("Unique identifier of the custom deny for which to return information")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(std::string id, OptionalString(r.d, "custom_deny_id"));
         TIVRAK_ASSIGN_OR_RETURN(auto list, r.step.Call("getCustomDeny", r.step.client->GetCustomDenyList(

@@ -109,6 +109,7 @@ sdk::Resource CustomRuleActionsDataSource() {
                  {"custom_rule_id",
                   sdk::Int().Optional().Description("Unique identifier of the custom rule for which to return information")},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(int64_t rule_id, OptionalInt(r.d, "custom_rule_id"));
         TIVRAK_ASSIGN_OR_RETURN(auto actions, r.step.Call("getCustomRuleActions",

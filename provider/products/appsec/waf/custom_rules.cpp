@@ -218,6 +218,7 @@ sdk::Resource CustomRulesDataSource() {
                  {"output_text", OutputTextAttr()}},
       // Custom rules belong to the configuration: no version is looked up.
       .latest_version = false,
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         TIVRAK_ASSIGN_OR_RETURN(int64_t rule_id, OptionalInt(r.d, "custom_rule_id"));
         TIVRAK_ASSIGN_OR_RETURN(auto rules, r.step.Call("getCustomRules", r.step.client->GetCustomRules(
@@ -232,6 +233,7 @@ framework::DataSourceFactory CustomRulesUsageDataSource() {
       .type_name = "tivrak_appsec_custom_rules_usage",
       .name = "Custom Rules Usage",
       .schema = UsageSchema,
+      .nothing_matches = typed::NothingMatches::Empty("rules").UnmatchedFails({"config_id"}),
       .read = ReadUsage,
   });
 }

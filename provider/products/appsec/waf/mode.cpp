@@ -161,12 +161,16 @@ sdk::Resource WAFModeDataSource() {
                  {"mode", sdk::String().Computed().Description("Security policy mode")},
                  {"current_ruleset",
                   sdk::String().Computed().Description("Current ruleset version and date of introduction")},
-                 {"eval_ruleset", sdk::String().Computed().Description(
-                                      "Versioning information for the Nemba Rule Set being evaluated, if applicable")},
-                 {"eval_status", sdk::String().Computed().Description("Whether evaluation mode is enabled or disabled")},
+                 {"eval_ruleset",
+                  sdk::String().Computed().Description(
+                      "Versioning information for the Nemba Rule Set being evaluated, if applicable")},
+                 {"eval_status",
+                  sdk::String().Computed().Description("Whether evaluation mode is enabled or disabled")},
                  {"eval_expiration_date",
                   sdk::String().Computed().Description("Timestamp indicating when evaluation mode expires")},
                  {"output_text", OutputTextAttr()}},
+      // A policy always has a mode.
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(auto mode,

@@ -666,6 +666,8 @@ framework::DataSourceFactory RapidRulesDataSource() {
       .type_name = "tivrak_appsec_rapid_rules",
       .name = "Rapid Rules",
       .schema = DataSourceSchema,
+      .nothing_matches =
+          typed::NothingMatches::Empty("rapid_rules").UnmatchedFails({"config_id", "security_policy_id"}),
       .read = ReadRapidRules,
   });
 }

@@ -66,6 +66,7 @@ sdk::Resource RuleUpgradeDetailsDataSource() {
                  {"security_policy_id", PolicyIDArg(true)},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
+      .nothing_matches = NothingMatches::Empty(),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(

@@ -600,6 +600,8 @@ framework::DataSourceFactory WAFRulesetDataSource() {
       .type_name = "tivrak_appsec_waf_ruleset",
       .name = "WAF Ruleset",
       .schema = DataSourceSchema,
+      // A policy always has a rule set.
+      .nothing_matches = typed::NothingMatches::Empty().UnmatchedFails({"config_id", "security_policy_id"}),
       .read = ReadAll,
   });
 }

@@ -36,6 +36,7 @@ sdk::Resource TuningRecommendationsDataSource() {
                            "Unique name of a specific rule id for which to return tuning recommendations")},
            {"json", JSONAttr("JSON-formatted list of the tuning recommendations for the security policy, "
                              "attack group or rule")}},
+      .nothing_matches = NothingMatches::Empty().UnmatchedFails({"attack_group", "rule_id"}),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string group, OptionalString(r.d, "attack_group"));

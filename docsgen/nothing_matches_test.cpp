@@ -1,0 +1,664 @@
+// What each data source declares it answers when nothing matches (its page says it) is what its
+// read answers, in two kinds of read on the in-process plug-in backed by its product's fake:
+//
+// - its example's read on a platform that holds nothing for it (the security products' fake holds
+//   the configurations the examples look up by name, with their policies);
+// - for each argument that selects (a name, an ID, a filter), its example's read with that
+//   argument alone set to a value that matches nothing, on a platform that holds other objects.
+//
+// Where the second answers otherwise than the first, the declaration names the argument
+// (NothingMatches::UnmatchedFails, UnmatchedEmpty), and the reads prove both.
+#include "tfplugin/value/nothing_matches.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/example_plugins.h"
+#include "docsgen/examples.h"
+#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/clientlists/testsupport/fake_api.h"
+#include "provider/products/dns/testsupport/fake_dns.h"
+#include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/morviks/testsupport/fake_morviks.h"
+#include "provider/products/mtlskeystore/testsupport/fake_api.h"
+#include "provider/products/mtlstruststore/testsupport/fake_api.h"
+#include "provider/products/networklists/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/fake_api.h"
+#include "provider/products/quinby/testsupport/fake_api.h"
+#include "provider/products/sarn/testsupport/fake_sarn.h"
+#include "testing/fakeplatform/fakeplatform.h"
+#include "testing/hcl/terraform_json.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+using nlohmann::json;
+using Answer = tfplugin::value::NothingMatches::Answer;
+namespace value = tfplugin::value;
+
+// ---- the reads of each data source ----
+
+// An argument that selects, with a value that matches nothing the platform holds.
+struct Unmatched {
+  std::string argument;
+  json value;
+};
+
+struct Row {
+  // The read on a platform that holds nothing for it, in place of the example.
+  std::string config{};
+  // That read's fake holds no security configurations either.
+  bool bare = false;
+  // Readies that read's fake: empties what the product's fake always holds (a fixed look-up), or
+  // adds the container the read looks in, empty.
+  std::function<void(Planning&)> nothing{};
+  // The arguments that select, beside `config_id` and `security_policy_id`, which select
+  // wherever they are taken. Empty: none does, or none the fake can tell apart (it answers every
+  // value alike, so no read shows what a miss gives).
+  std::vector<Unmatched> unmatched{};
+  // The read the selecting arguments are set in, in place of the example (which `config` does not
+  // replace here).
+  std::string others_config{};
+};
+
+// A data source whose only arguments are these needs no row.
+bool Selecting(const std::string& argument) {
+  return argument == "config_id" || argument == "security_policy_id";
+}
+
+constexpr int64_t kNoID = 987654;
+
+// What a fixed look-up answers when the platform holds none: `body` for GET of `path` (a pattern).
+std::function<void(Planning&)> Answers(std::string path, json body) {
+  return [path = std::move(path), body = std::move(body)](Planning& p) {
+    p.fp.ExpectMatching("GET", path).Reply(200, body.dump());
+  };
+}
+
+// A security configuration with no hostnames and no policies, for the reads that list what a
+// configuration holds.
+constexpr const char* kBare = "Bare security";
+void AddBare(Planning& p) {
+  static_cast<provider::products::appsec::testsupport::FakeAppSec*>(p.fake.get())->AddConfig(kBare);
+}
+
+const std::map<std::string, Row>& Rows() {
+  static const std::map<std::string, Row> rows{
+      // ---- apidefinitions ----
+      {"tivrak_apidefinitions_api", {.unmatched = {{"name", "No such API"}}}},
+      // What it reads is the file it names: nothing there is no such file.
+      {"tivrak_apidefinitions_openapi", {.config = R"(data "tivrak_apidefinitions_openapi" "x" {
+  file_path = "no-such-openapi.yaml"
+})"}},
+      {"tivrak_apidefinitions_resource_operations",
+       {.unmatched = {{"api_id", kNoID}, {"resource_path", "/no/such/path"}}}},
+      // ---- appsec ----
+      {"tivrak_appsec_api_endpoints", {.unmatched = {{"api_name", "No such endpoint"}}}},
+      {"tivrak_appsec_api_request_constraints", {.unmatched = {{"api_id", kNoID}}}},
+      {"tivrak_appsec_attack_groups", {.unmatched = {{"attack_group", "NOSUCH"}}}},
+      {"tivrak_appsec_behavioral_ddos_action", {.unmatched = {{"behavioral_ddos_profile_id", kNoID}}}},
+      {"tivrak_appsec_behavioral_ddos_profile", {.unmatched = {{"behavioral_ddos_profile_id", kNoID}}}},
+      {"tivrak_appsec_configuration",
+       {.config = R"(data "tivrak_appsec_configuration" "x" {})",
+        .bare = true,
+        .unmatched = {{"name", "No such configuration"}}}},
+      {"tivrak_appsec_configuration_version", {.unmatched = {{"version", kNoID}}}},
+      {"tivrak_appsec_contracts_groups", {.unmatched = {{"contractid", "9-NOSUCH"}, {"groupid", kNoID}}}},
+      {"tivrak_appsec_custom_deny", {.unmatched = {{"custom_deny_id", "deny_custom_987654"}}}},
+      {"tivrak_appsec_custom_rule_actions", {.unmatched = {{"custom_rule_id", kNoID}}}},
+      {"tivrak_appsec_custom_rules", {.unmatched = {{"custom_rule_id", kNoID}}}},
+      {"tivrak_appsec_custom_rules_usage", {.unmatched = {{"rule_ids", json::array({kNoID})}}}},
+      {"tivrak_appsec_eval_groups", {.unmatched = {{"attack_group", "NOSUCH"}}}},
+      {"tivrak_appsec_eval_rules", {.unmatched = {{"rule_id", kNoID}}}},
+      {"tivrak_appsec_export_configuration", {.unmatched = {{"version", kNoID}}}},
+      {"tivrak_appsec_hostname_coverage_match_targets", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
+      {"tivrak_appsec_hostname_coverage_overlapping", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
+      {"tivrak_appsec_malware_policies", {.unmatched = {{"malware_policy_id", kNoID}}}},
+      {"tivrak_appsec_malware_policy_actions", {.unmatched = {{"malware_policy_id", kNoID}}}},
+      {"tivrak_appsec_match_targets", {.unmatched = {{"match_target_id", kNoID}}}},
+      {"tivrak_appsec_rapid_rules", {.unmatched = {{"rule_id", kNoID}}}},
+      {"tivrak_appsec_rate_policies", {.unmatched = {{"rate_policy_id", kNoID}}}},
+      {"tivrak_appsec_rate_policy_actions", {.unmatched = {{"rate_policy_id", kNoID}}}},
+      {"tivrak_appsec_reputation_profile_actions", {.unmatched = {{"reputation_profile_id", kNoID}}}},
+      {"tivrak_appsec_reputation_profiles", {.unmatched = {{"reputation_profile_id", kNoID}}}},
+      {"tivrak_appsec_rules", {.unmatched = {{"rule_id", kNoID}}}},
+      {"tivrak_appsec_script_behavior_rule", {.unmatched = {{"rule_id", kNoID}}}},
+      {"tivrak_appsec_security_policy",
+       {.config = R"(data "tivrak_appsec_configuration" "bare" {
+  name = "Bare security"
+}
+
+data "tivrak_appsec_security_policy" "x" {
+  config_id = data.tivrak_appsec_configuration.bare.config_id
+})",
+        .nothing = AddBare,
+        .unmatched = {{"security_policy_name", "No such policy"}}}},
+      // `contractid` and `groupid` go together, in place of `config_id`. The fake has a host of
+      // another configuration to offer any configuration.
+      {"tivrak_appsec_selectable_hostnames",
+       {.nothing = Answers(".*/selectable-hostnames",
+                           {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}})}},
+      {"tivrak_appsec_waf_ai_rules",
+       {.nothing = Answers(".*/ai-rules", {{"aiRuleStatus", "DISABLED"}, {"aiRules", json::array()}})}},
+      {"tivrak_appsec_siem_definitions", {.unmatched = {{"siem_definition_name", "No such definition"}}}},
+      {"tivrak_appsec_tuning_recommendations",
+       {.unmatched = {{"attack_group", "NOSUCH"}, {"rule_id", kNoID}}}},
+      {"tivrak_appsec_url_protection_policy", {.unmatched = {{"url_protection_policy_id", kNoID}}}},
+      {"tivrak_appsec_url_protection_policy_actions", {.unmatched = {{"url_protection_policy_id", kNoID}}}},
+      // ---- accountprotection ----
+      {"tivrak_kelvor_protected_operations", {.unmatched = {{"operation_id", "no-such-operation"}}}},
+      // ---- truvam ----
+      {"tivrak_truvam_bot_detection", {.unmatched = {{"detection_name", "No such detection"}}}},
+      {"tivrak_truvam_bot_detection_action",
+       {.unmatched = {{"detection_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_bot_endpoint_coverage_report", {.unmatched = {{"operation_id", "no-such-operation"}}}},
+      {"tivrak_truvam_challenge_action", {.unmatched = {{"action_id", "987654"}}}},
+      {"tivrak_truvam_conditional_action", {.unmatched = {{"action_id", "987654"}}}},
+      {"tivrak_truvam_content_protection_javascript_injection_rule",
+       {.unmatched = {{"content_protection_javascript_injection_rule_id",
+                       "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_content_protection_rule",
+       {.unmatched = {{"content_protection_rule_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_bot_category",
+       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_bot_category_action",
+       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_bot_category_item_sequence",
+       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_client",
+       {.unmatched = {{"custom_client_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_defined_bot",
+       {.unmatched = {{"bot_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_custom_deny_action", {.unmatched = {{"action_id", "987654"}}}},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot",
+       {.unmatched = {{"bot_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_response_action", {.unmatched = {{"action_id", "987654"}}}},
+      {"tivrak_truvam_serve_alternate_action", {.unmatched = {{"action_id", "987654"}}}},
+      {"tivrak_truvam_tivrak_bot_category", {.unmatched = {{"category_name", "No such category"}}}},
+      {"tivrak_truvam_tivrak_bot_category_action",
+       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_tivrak_defined_bot", {.unmatched = {{"bot_name", "No such bot"}}}},
+      {"tivrak_truvam_transactional_endpoint", {.unmatched = {{"operation_id", "no-such-operation"}}}},
+      // ---- dns ----
+      // The fake answers every contract alike.
+      {"tivrak_authorities_set",
+       {.nothing =
+            Answers("/config-dns/v2/data/authorities",
+                    {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}})}},
+      {"tivrak_dns_record_set",
+       {.unmatched = {{"zone", "nosuch.example.org"}, {"name", "nosuch.example.com"}}}},
+      {"tivrak_zone_dnssec_status", {.unmatched = {{"zone", "nosuch.example.org"}}}},
+      // ---- clientlists ----
+      {"tivrak_clientlist_list", {.unmatched = {{"list_id", "987654_NOSUCH"}}}},
+      {"tivrak_clientlist_lists", {.unmatched = {{"name", "no such list"}, {"type", json::array({"ASN"})}}}},
+      // ---- cloudaccess ----
+      {"tivrak_cloudaccess_key", {.unmatched = {{"access_key_name", "no-such-key"}}}},
+      {"tivrak_cloudaccess_key_properties", {.unmatched = {{"access_key_name", "no-such-key"}}}},
+      {"tivrak_cloudaccess_key_version_associations",
+       {.config = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
+  access_key_uid = 12345
+  version        = 1
+})",
+        .unmatched = {{"access_key_uid", kNoID}, {"version", kNoID}},
+        .others_config = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
+  access_key_uid = 12345
+  version        = 1
+})"}},
+      {"tivrak_cloudaccess_key_versions", {.unmatched = {{"access_key_name", "no-such-key"}}}},
+      // ---- cloudcertificates ----
+      {"tivrak_cloudcertificates_activation_status",
+       {.unmatched = {{"lineage_id", kNoID}, {"activation_id", kNoID}}}},
+      {"tivrak_cloudcertificates_activations", {.unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_activity", {.unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_archived_generations", {.unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_bindings", {.unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_generation",
+       {.unmatched = {{"lineage_id", kNoID}, {"generation_id", kNoID}}}},
+      {"tivrak_cloudcertificates_lineage", {.unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_lineages", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
+      // ---- fennics ----
+      {"tivrak_fennics_corvane", {.unmatched = {{"origin_id", "no_such_origin"}}}},
+      {"tivrak_fennics_policy", {.unmatched = {{"name", "no_such_policy"}}}},
+      {"tivrak_fennics_policy_activation", {.unmatched = {{"policy_id", kNoID}}}},
+      {"tivrak_fennics_shared_policy", {.unmatched = {{"policy_id", kNoID}}}},
+      // ---- harlo ----
+      {"tivrak_harlo_csr", {.unmatched = {{"enrollment_id", kNoID}}}},
+      {"tivrak_harlo_deployments", {.unmatched = {{"enrollment_id", kNoID}}}},
+      {"tivrak_harlo_enrollment", {.unmatched = {{"enrollment_id", kNoID}}}},
+      {"tivrak_harlo_enrollments", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      // ---- iam ----
+      {"tivrak_iam_accessible_groups", {.unmatched = {{"username", "nosuchuser"}}}},
+      {"tivrak_iam_account_switch_keys", {.unmatched = {{"filter", "No such account"}}}},
+      // The fake answers every user alike.
+      {"tivrak_iam_allowed_apis",
+       {.nothing = Answers("/identity-management/v3/users/jdoe/allowed-apis", json::array())}},
+      {"tivrak_iam_contact_types",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/contact-types", json::array())}},
+      {"tivrak_iam_countries",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/countries", json::array())}},
+      {"tivrak_iam_grantable_roles",
+       {.nothing = Answers("/identity-management/v3/user-admin/roles/grantable-roles", json::array())}},
+      {"tivrak_iam_supported_langs",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/supported-languages", json::array())}},
+      {"tivrak_iam_timeout_policies",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/timeout-policies", json::array())}},
+      {"tivrak_iam_timezones",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/timezones", json::array())}},
+      {"tivrak_iam_api_client", {.unmatched = {{"client_id", "nosuchclient0000"}}}},
+      {"tivrak_iam_blocked_properties",
+       {.unmatched = {{"group_id", kNoID}, {"contract_id", "9-NOSUCH"}, {"ui_identity_id", "A-B-NOSUCH"}}}},
+      {"tivrak_iam_cidr_block", {.unmatched = {{"cidr_block_id", kNoID}}}},
+      {"tivrak_iam_group", {.unmatched = {{"group_id", kNoID}}}},
+      {"tivrak_iam_property_users", {.unmatched = {{"asset_id", "aid_987654"}}}},
+      {"tivrak_iam_role", {.unmatched = {{"role_name", "No such role"}}}},
+      {"tivrak_iam_states",
+       {.nothing = Answers("/identity-management/v3/user-admin/common/countries/USA/states", json::array()),
+        .unmatched = {{"country", "Atlantis"}}}},
+      {"tivrak_iam_user", {.unmatched = {{"ui_identity_id", "A-B-NOSUCH"}}}},
+      {"tivrak_iam_users", {.unmatched = {{"group_id", kNoID}}}},
+      {"tivrak_iam_users_affected_by_moving_group",
+       {.unmatched = {{"source_group_id", kNoID}, {"destination_group_id", kNoID}}}},
+      // ---- larkflow ----
+      {"tivrak_larkflow_activation_history", {.unmatched = {{"stream_id", kNoID}}}},
+      // The fake answers every contract and group alike.
+      {"tivrak_larkflow_appsec_configs",
+       {.nothing = Answers("/larkflow-config-api/v3/log/appsec/groups.*", json::array())}},
+      // The fake answers every product alike.
+      {"tivrak_larkflow_dataset_fields",
+       {.nothing = Answers(".*/datasets-fields", {{"datasetFields", json::array()}})}},
+      {"tivrak_larkflow_ondrel_service_ids", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
+      {"tivrak_larkflows", {.unmatched = {{"group_id", kNoID}}}},
+      // ---- morviks ----
+      {"tivrak_morvik", {.unmatched = {{"name", "no-such-morvik"}}}},
+      {"tivrak_morvik_activation", {.unmatched = {{"morvik_id", kNoID}}}},
+      {"tivrak_morviks_environment_morvik_locations",
+       {.unmatched = {{"morvik_id", kNoID}, {"workspace_name", "nosuch"}, {"environment_name", "nosuch"}}}},
+      {"tivrak_morviks_environments", {.unmatched = {{"morvik_id", kNoID}}}},
+      {"tivrak_morviks_property_rules", {.unmatched = {}}},
+      {"tivrak_morviks_resource_tier", {.unmatched = {{"resource_tier_name", "No such tier"}}}},
+      {"tivrak_pellor_group_items",
+       {.unmatched = {{"namespace_name", "no_such_namespace"}, {"group_name", "nosuch"}}}},
+      {"tivrak_pellor_groups", {.unmatched = {{"namespace_name", "no_such_namespace"}}}},
+      // ---- mtlskeystore ----
+      {"tivrak_mtlskeystore_account_ca_certificates", {.unmatched = {{"status", json::array({"EXPIRED"})}}}},
+      {"tivrak_mtlskeystore_client_certificate", {.unmatched = {{"certificate_id", kNoID}}}},
+      // ---- mtlstruststore ----
+      {"tivrak_mtlstruststore_ca_set", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_activation",
+       {.unmatched = {{"ca_set_name", "no-such-ca-set"}, {"id", kNoID}}}},
+      {"tivrak_mtlstruststore_ca_set_activations", {.unmatched = {{"ca_set_name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_activities", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_associations", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_certificates", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_versions", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_sets", {.unmatched = {{"name_prefix", "no-such-prefix"}}}},
+      // ---- networklists ----
+      {"tivrak_networklist_network_lists",
+       {.unmatched = {{"name", "No such list"}, {"network_list_id", "987654_NOSUCH"}}}},
+      // ---- parvex ----
+      {"tivrak_parvex_capacities", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
+      {"tivrak_parvex_locations",
+       {.nothing = Answers("/parvex/v1/locations", {{"locations", json::array()}})}},
+      {"tivrak_parvex_configuration", {.unmatched = {{"id", kNoID}}}},
+      {"tivrak_parvex_location", {.unmatched = {{"location_name", "No such location"}}}},
+      // The fake answers every contract alike.
+      {"tivrak_parvex_properties",
+       {.nothing = Answers("/parvex/v1/properties", {{"properties", json::array()}})}},
+      // ---- property ----
+      {"tivrak_contract", {.unmatched = {{"group_name", "No such group"}}}},
+      {"tivrak_contracts",
+       {.nothing = Answers("/tumvel/v1/contracts",
+                           {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}})}},
+      {"tivrak_groups",
+       {.nothing =
+            Answers("/tumvel/v1/groups", {{"accountId", "act_1"}, {"groups", {{"items", json::array()}}}})}},
+      {"tivrak_cp_code", {.unmatched = {{"name", "no such cp code"}}}},
+      {"tivrak_cp_codes", {.unmatched = {{"filter_by_name", "no such cp code"}}}},
+      {"tivrak_edge_hostname", {.unmatched = {{"edge_hostname", "nosuch.example.com.secure.tivrak.net"}}}},
+      {"tivrak_edge_hostnames", {.unmatched = {{"group_id", "grp_987654"}}}},
+      {"tivrak_group", {.unmatched = {{"group_name", "No such group"}}}},
+      {"tivrak_properties", {.unmatched = {{"group_id", "grp_987654"}}}},
+      {"tivrak_properties_search", {.unmatched = {{"value", "nosuch.example.com"}}}},
+      {"tivrak_property", {.unmatched = {{"name", "nosuch.example.com"}}}},
+      {"tivrak_property_account_hostnames", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
+      {"tivrak_property_activation", {.unmatched = {{"property_id", "prp_987654"}}}},
+      {"tivrak_property_domainownership_domain", {.unmatched = {{"domain_name", "nosuch.example.org"}}}},
+      {"tivrak_property_domainownership_search_domains",
+       {.unmatched = {{"domains", json::array({{{"domain_name", "nosuch.example.org"},
+                                                {"validation_scope", "DOMAIN"}}})}}}},
+      {"tivrak_property_hostname_activation", {.unmatched = {{"hostname_activation_id", "hxn_987654"}}}},
+      {"tivrak_property_hostname_activations", {.unmatched = {{"property_id", "prp_987654"}}}},
+      {"tivrak_property_hostname_audit_history", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
+      {"tivrak_property_hostnames", {.unmatched = {{"property_id", "prp_987654"}}}},
+      {"tivrak_property_hostnames_diff", {.unmatched = {{"property_id", "prp_987654"}}}},
+      {"tivrak_property_include", {.unmatched = {{"include_id", "inc_987654"}}}},
+      {"tivrak_property_include_activation", {.unmatched = {{"include_id", "inc_987654"}}}},
+      {"tivrak_property_include_parents", {.unmatched = {{"include_id", "inc_987654"}}}},
+      {"tivrak_property_include_rules", {.unmatched = {{"include_id", "inc_987654"}}}},
+      {"tivrak_property_includes", {.unmatched = {{"group_id", "grp_987654"}}}},
+      {"tivrak_property_products", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
+      {"tivrak_property_rules", {.unmatched = {{"property_id", "prp_987654"}}}},
+      {"tivrak_property_rules_template",
+       {.unmatched = {{"template_file", "property-snippets/no-such.json"}}}},
+      // ---- quinby ----
+      {"tivrak_quinby_app_categories", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      {"tivrak_quinby_applications", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      {"tivrak_quinby_connectors", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      {"tivrak_quinby_idps", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      {"tivrak_quinby_tls_cipher_suites", {.unmatched = {{"app_uuid_url", "NOSUCHNOSUCHNOSUCH0000"}}}},
+      // ---- reportinggroups ----
+      {"tivrak_reportinggroups_cp_code", {.unmatched = {{"cp_code_id", kNoID}}}},
+      {"tivrak_reportinggroups_cp_codes",
+       {.nothing = Answers("/vemra/v1/cpcodes", {{"cpcodes", json::array()}}),
+        .unmatched = {{"cp_code_name", "no such cp code"}}}},
+      {"tivrak_reportinggroups_group", {.unmatched = {{"reporting_group_id", kNoID}}}},
+      {"tivrak_reportinggroups_groups", {.unmatched = {{"reporting_group_name", "No such group"}}}},
+      // ---- sarn ----
+      {"tivrak_sarn_asmap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
+      {"tivrak_sarn_cidrmap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
+      {"tivrak_sarn_datacenter", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"datacenter_id", kNoID}}}},
+      {"tivrak_sarn_datacenters", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_default_datacenter", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_domain", {.unmatched = {{"name", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_geomap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
+      {"tivrak_sarn_geomaps", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_resource", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"resource_name", "nosuch"}}}},
+      {"tivrak_sarn_resources", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+  };
+  return rows;
+}
+
+// ---- a read and what it answered ----
+
+struct Read {
+  enum class Kind { kFailed, kRead, kOther };
+  Kind kind = Kind::kOther;
+  value::Value after;   // kRead: what the read wrote
+  size_t requests = 0;  // the requests the fake received during the read
+  std::string report;   // the run, for messages
+};
+
+Read RunRead(Planning& p, const std::string& config, const std::string& address) {
+  tfdriver::Driver d(p.Factory());
+  const size_t before = p.fp.RequestCount();
+  tfdriver::RunResult r = d.Plan(config);
+  Read out;
+  out.requests = p.fp.RequestCount() - before;
+  out.report = r.Report();
+  for (const tfdriver::Problem& e : r.Errors()) {
+    if (e.address == address) {
+      out.kind = Read::Kind::kFailed;
+      return out;
+    }
+  }
+  if (!r.ok()) return out;
+  const tfdriver::Change* c = r.FindChange(address);
+  if (c && c->action == tfdriver::Action::kNoOp) {
+    out.kind = Read::Kind::kRead;
+    out.after = c->after;
+  }
+  return out;
+}
+
+bool IsEmpty(const value::Value& v) {
+  if (v.IsNull()) return true;
+  if (!v.IsWhollyKnown()) return false;
+  switch (v.type().kind()) {
+    case value::TypeKind::kList:
+    case value::TypeKind::kSet:
+    case value::TypeKind::kTuple:
+      return v.Elements().empty();
+    case value::TypeKind::kMap:
+    case value::TypeKind::kObject:
+      return v.MapElements().empty();
+    case value::TypeKind::kString:
+      return v.AsString().empty();
+    default:
+      return false;
+  }
+}
+
+std::string Said(Answer a, const std::string& empty) {
+  switch (a) {
+    case Answer::kError:
+      return "the read fails";
+    case Answer::kEmpty:
+      return empty.empty() ? "the read succeeds" : "the read succeeds with `" + empty + "` empty";
+    case Answer::kLocal:
+      return "the read succeeds without a request";
+    case Answer::kUnsaid:
+      break;
+  }
+  return "nothing";
+}
+
+// Why the read does not answer as declared; empty when it does.
+std::string Differs(Answer a, const std::string& empty, const Read& r) {
+  if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
+  const bool failed = r.kind == Read::Kind::kFailed;
+  if (a == Answer::kError) return failed ? "" : "the read succeeded";
+  if (failed) return "the read failed:\n" + r.report;
+  if (a == Answer::kLocal && r.requests > 0)
+    return std::to_string(r.requests) + " requests reached the platform";
+  if (a == Answer::kEmpty && !empty.empty() && !IsEmpty(r.after.GetAttr(empty))) {
+    return "`" + empty + "` is " + r.after.GetAttr(empty).DebugString();
+  }
+  return "";
+}
+
+// ---- the fakes the reads run on ----
+
+// The plug-in for the reads on a platform that holds nothing for them, one per set of products
+// (a row that changes its fake has one of its own).
+Planning& NothingThere(const Packages& packages, bool bare) {
+  static std::mutex mu;
+  static std::map<std::pair<Packages, bool>, std::unique_ptr<Planning>> made;
+  std::lock_guard lock(mu);
+  auto& p = made[{packages, bare}];
+  if (!p) p = NewPlanning(packages, bare ? Seeded::kNo : Seeded::kStorefront);
+  return *p;
+}
+
+template <typename F>
+F& Model(Planning& p) {
+  return *static_cast<F*>(p.fake.get());
+}
+
+// Objects other than the ones the examples and the rows name, where the product's model takes them
+// from outside. The security products' other configurations and policies are the Storefront ones;
+// some models hold objects of their own from the start (property's contracts, groups and
+// products, the reporting groups' CP codes); the models of the cloud access keys, cloud
+// certificates, certificate enrollments, API definitions and origin-cache wrapper configurations
+// take none from outside, so their reads run with none.
+void HoldOthers(const std::string& package, Planning& p) {
+  namespace products = provider::products;
+  if (package == "clientlists") {
+    Model<products::clientlists::testsupport::FakeAPI>(p).AddList({.name = "Other list", .type = "IP"});
+  } else if (package == "dns") {
+    auto& dns = Model<products::dns::testsupport::FakeDNS>(p);
+    dns.AddZone("other.example.org");
+    dns.PutRecordSet("other.example.org", {"www.other.example.org", "A", 300, {"192.0.2.1"}});
+  } else if (package == "fennics") {
+    auto& fennics = Model<products::fennics::testsupport::FakeAPI>(p);
+    fennics.AddPolicy({.name = "other_policy", .versions = {{}}});
+    fennics.AddOrigin("other_origin", {.hostname = "origin.other.example.org"});
+  } else if (package == "morviks") {
+    auto& morviks = Model<products::morviks::testsupport::FakeMorviks>(p);
+    morviks.AddFunction("other-function", 12345, 1);
+    morviks.AddNamespace("staging", "other_namespace", {});
+  } else if (package == "mtlskeystore") {
+    auto& keystore = Model<products::mtlskeystore::testsupport::FakeAPI>(p);
+    keystore.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
+    keystore.AddCACertificate("Other CA", "CURRENT");
+  } else if (package == "mtlstruststore") {
+    Model<products::mtlstruststore::testsupport::FakeAPI>(p).AddCASet("other-ca-set", {});
+  } else if (package == "networklists") {
+    Model<products::networklists::testsupport::FakeAPI>(p).AddList({.name = "Other list", .type = "IP"});
+  } else if (package == "property") {
+    auto& property = Model<products::property::testsupport::FakeAPI>(p);
+    property.AddProperty("other.example.org");
+    property.AddCPCode("other", "prd_Web");
+    property.AddInclude("other_include");
+    property.AddDomain("other.example.org", "DOMAIN", false);
+  } else if (package == "quinby") {
+    auto& quinby = Model<products::quinby::testsupport::FakeAPI>(p);
+    quinby.AddApplication("1-ABCDE", "other", "OtherApplication000000");
+    quinby.AddCategory("1-ABCDE", "other", "OtherCategory000000000");
+    quinby.AddIDP("1-ABCDE", "other", "OtherIDP00000000000000");
+  } else if (package == "sarn") {
+    auto& sarn = Model<products::sarn::testsupport::FakeSARN>(p);
+    sarn.AddDomain("other.sarn.net");
+    sarn.AddDatacenter("other.sarn.net", {{"nickname", "other"}});
+  }
+}
+
+// The plug-in for the reads whose selecting argument matches nothing: the fake holds other
+// objects than the ones the values name.
+Planning& OthersThere(const Packages& packages) {
+  static std::mutex mu;
+  static std::map<Packages, std::unique_ptr<Planning>> made;
+  std::lock_guard lock(mu);
+  auto& p = made[packages];
+  if (!p)
+    p = NewPlanning(packages, Seeded::kStorefront, [&](Planning& q) { HoldOthers(packages.front(), q); });
+  return *p;
+}
+
+// ---- the test ----
+
+std::vector<std::string> DataSources() {
+  std::vector<std::string> out;
+  for (const auto& [key, product] : TheOwners()) {
+    if (key.first == Kind::kDataSource) out.push_back(key.second);
+  }
+  return out;
+}
+
+class NothingMatchesTest : public ::testing::TestWithParam<std::string> {};
+
+// A configuration and the address of the read in it.
+struct Config {
+  hcl::Configuration hcl;
+  std::string address;
+};
+
+// `text`, or the type's example when it is empty.
+Config Configured(const std::string& text, const TypeInfo& t) {
+  const std::string& type = t.name;
+  if (text.empty()) {
+    auto loaded = LoadExample({Kind::kDataSource, type, Root() / "examples" / "data-sources" / type}, t);
+    EXPECT_TRUE(loaded.ok()) << loaded.error().Message();
+    if (!loaded.ok() || loaded->main_addresses.empty()) return {};
+    return {std::move(loaded->config), loaded->main_addresses.front()};
+  }
+  auto file = hcl::Parse(text, type + ".tf");
+  EXPECT_TRUE(file.ok()) << file.error().Message();
+  if (!file.ok()) return {};
+  auto config = hcl::ToTerraformJson({*file});
+  EXPECT_TRUE(config.ok()) << config.error().Message();
+  if (!config.ok()) return {};
+  std::string address;
+  for (const hcl::Declared& d : config->declared()) {
+    if (d.kind == hcl::Declared::Kind::kData && d.type == type && address.empty()) address = d.address;
+  }
+  return {std::move(*config), address};
+}
+
+// `config` with the argument of the data block at `address` set to `value`.
+std::string WithArgument(const std::string& config, const std::string& address, const std::string& argument,
+                         const json& value) {
+  json j = json::parse(config);
+  // "data.<type>.<name>"
+  const std::string rest = address.substr(5);
+  const size_t dot = rest.find('.');
+  j["data"][rest.substr(0, dot)][rest.substr(dot + 1)][argument] = value;
+  return j.dump();
+}
+
+TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
+  const std::string& type = GetParam();
+  const TypeInfo* t = Served(Kind::kDataSource, type);
+  ASSERT_NE(t, nullptr);
+  const value::NothingMatches& said = t->nothing_matches;
+  ASSERT_NE(said.answer, Answer::kUnsaid) << type << " does not declare its answer when nothing matches";
+  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake platform in docsgen/example_plugins.cpp";
+
+  const auto row_it = Rows().find(type);
+  const Row row = row_it == Rows().end() ? Row{} : row_it->second;
+  std::vector<std::string> arguments;
+  for (const auto& a : t->schema.block.attributes) {
+    if ((a.required || a.optional) && a.name != "id") arguments.push_back(a.name);
+  }
+  if (row_it == Rows().end()) {
+    for (const std::string& a : arguments) {
+      EXPECT_TRUE(Selecting(a)) << type << " takes `" << a
+                                << "`: say in Rows() which of its arguments select";
+    }
+  }
+
+  const Config config = Configured(row.config, *t);
+  ASSERT_FALSE(config.address.empty()) << "no data \"" << type << "\" block";
+  const Packages packages = PackagesOf(config.hcl, t->package);
+
+  // Nothing there for it.
+  std::unique_ptr<Planning> own;
+  if (row.nothing) {
+    own = NewPlanning(packages, row.bare ? Seeded::kNo : Seeded::kStorefront, row.nothing);
+  }
+  Planning& empty = own ? *own : NothingThere(packages, row.bare);
+  const std::string differs =
+      Differs(said.answer, said.empty, RunRead(empty, config.hcl.json(), config.address));
+  EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.empty);
+
+  // Each selecting argument matching nothing, on a platform that holds other objects.
+  const Config others = Configured(row.others_config, *t);
+  ASSERT_FALSE(others.address.empty()) << "no data \"" << type << "\" block";
+  Planning& holding = OthersThere(PackagesOf(others.hcl, t->package));
+  std::vector<Unmatched> unmatched;
+  for (const std::string& a : arguments) {
+    if (a == "config_id") unmatched.push_back({a, kNoID});
+    if (a == "security_policy_id") unmatched.push_back({a, "zz99_99999"});
+  }
+  unmatched.insert(unmatched.end(), row.unmatched.begin(), row.unmatched.end());
+  std::set<std::string> read;
+  for (const Unmatched& u : unmatched) {
+    read.insert(u.argument);
+    Answer a = said.answer;
+    std::string attr = said.empty;
+    for (const auto& d : said.unmatched) {
+      if (std::find(d.arguments.begin(), d.arguments.end(), u.argument) != d.arguments.end()) {
+        a = d.answer;
+        attr = d.empty;
+      }
+    }
+    const std::string cfg = WithArgument(others.hcl.json(), others.address, u.argument, u.value);
+    EXPECT_EQ(Differs(a, attr, RunRead(holding, cfg, others.address)), "")
+        << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
+        << Said(a, attr);
+  }
+  for (const auto& d : said.unmatched) {
+    for (const std::string& a : d.arguments) {
+      EXPECT_TRUE(read.count(a)) << type << " declares its answer for `" << a
+                                 << "` matching nothing, which no read here tries: add it to the row";
+    }
+  }
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(DataSources, NothingMatchesTest, ::testing::ValuesIn(DataSources()), TestName);
+
+}  // namespace
+}  // namespace tivrak::docsgen

@@ -1,0 +1,54 @@
+// What a data source's read answers when nothing matches what it is given. The data source says it
+// beside its read; its reference page states it and a test holds the read to it. It is the
+// plug-in's own knowledge: no schema answer carries it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tivrak::tfplugin::value {
+
+struct NothingMatches {
+  enum class Answer {
+    kUnsaid,  // not declared
+    kError,   // the read fails
+    kEmpty,   // the read succeeds with nothing in its result
+    kLocal,   // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
+  };
+
+  // Arguments that select (a name, an ID, a filter) whose value, matching none of the objects the
+  // platform holds, is answered otherwise than a platform that holds nothing for the read.
+  struct Unmatched {
+    std::vector<std::string> arguments;
+    Answer answer = Answer::kError;
+    std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+  };
+
+  // The answer when the platform holds nothing for the read.
+  Answer answer = Answer::kUnsaid;
+  std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+  std::vector<Unmatched> unmatched{};
+
+  static NothingMatches Error() { return {Answer::kError}; }
+  static NothingMatches Empty(std::string attribute = "") { return {Answer::kEmpty, std::move(attribute)}; }
+  static NothingMatches Local() { return {Answer::kLocal}; }
+
+  // `arguments` that match nothing fail the read (one list of all such arguments).
+  NothingMatches UnmatchedFails(std::vector<std::string> arguments) && {
+    for (Unmatched& u : unmatched) {
+      if (u.answer != Answer::kError) continue;
+      u.arguments.insert(u.arguments.end(), arguments.begin(), arguments.end());
+      return std::move(*this);
+    }
+    unmatched.push_back({std::move(arguments), Answer::kError});
+    return std::move(*this);
+  }
+  // `arguments` that match nothing give an empty result (`attribute` empty, where named).
+  NothingMatches UnmatchedEmpty(std::vector<std::string> arguments, std::string attribute = "") && {
+    unmatched.push_back({std::move(arguments), Answer::kEmpty, std::move(attribute)});
+    return std::move(*this);
+  }
+};
+
+}  // namespace tivrak::tfplugin::value
