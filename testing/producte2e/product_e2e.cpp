@@ -195,21 +195,24 @@ std::vector<std::string> KnownChanges(const tfdriver::Change& c) {
 tfdriver::RunResult ProductE2E::ExpectImported(tfdriver::Player& p, const std::string& cfg, const std::string& address,
                                                const std::string& id, const ImportOptions& options) {
   const std::string imports = WithImport(cfg, address, id);
-  auto plan = p.Plan(imports);
-  EXPECT_TRUE(plan.ok()) << plan.Report();
-  const tfdriver::Change* planned = plan.FindChange(address);
-  if (options.may_differ.empty()) {
-    ExpectAction(plan, address, tfdriver::Action::kNoOp, "an import of what the configuration says changes nothing");
-  } else if (planned != nullptr) {
-    for (const std::string& name : KnownChanges(*planned)) {
-      EXPECT_TRUE(std::find(options.may_differ.begin(), options.may_differ.end(), name) != options.may_differ.end())
-          << address << "." << name << " differs after the import, and the platform answers it\n" << plan.Report();
+  if (!options.may_differ.empty()) {
+    // The values of what differs, which the apply's own plan need not show (the CLI's does not).
+    auto plan = p.Plan(imports);
+    EXPECT_TRUE(plan.ok()) << plan.Report();
+    if (const tfdriver::Change* planned = plan.FindChange(address)) {
+      for (const std::string& name : KnownChanges(*planned)) {
+        EXPECT_TRUE(std::find(options.may_differ.begin(), options.may_differ.end(), name) != options.may_differ.end())
+            << address << "." << name << " differs after the import, and the platform answers it\n" << plan.Report();
+      }
     }
   }
   auto imported = p.Apply(imports);
   EXPECT_TRUE(imported.ok()) << imported.Report();
   const tfdriver::Change* c = imported.FindChange(address);
   EXPECT_TRUE(c != nullptr && c->importing) << imported.Report();
+  if (options.may_differ.empty()) {
+    ExpectAction(imported, address, tfdriver::Action::kNoOp, "an import of what the configuration says changes nothing");
+  }
   EXPECT_TRUE(p.StateValue(address).has_value());
   ExpectEmptyPlan(p, cfg);
   return imported;
