@@ -237,6 +237,29 @@ TEST_P(NetworkListsE2E, ADestroyWhoseObjectIsGoneSucceeds) {
   ExpectSigned();
 }
 
+// One of a subscription's lists vanished: the platform refuses the whole unsubscribe with 404, so
+// the destroy unsubscribes the lists one by one, and the list still there loses its recipients.
+TEST_P(NetworkListsE2E, ADestroyWithOneOfItsListsGoneUnsubscribesTheOthers) {
+  const std::string kept = api_->AddList({.name = "kept", .type = "IP", .elements = {"1.1.1.1"}});
+  const std::string gone = api_->AddList({.name = "gone", .type = "IP", .elements = {"2.2.2.2"}});
+  const std::string sub = "tivrak_networklist_subscription.s";
+  const std::string cfg = Config()
+                              .Resource("tivrak_networklist_subscription", "s",
+                                        {{"recipients", {"a@example.com", "b@example.com"}},
+                                         {"network_list", {gone, kept}}})
+                              .str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ASSERT_EQ(api_->Subscriptions().size(), 4u);
+
+  api_->RemoveList(gone);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(api_->Subscriptions().empty());
+  EXPECT_FALSE(d->StateValue(sub).has_value());
+  ExpectSigned();
+}
+
 TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
   const std::string id = api_->AddList({.name = "outside", .type = "GEO", .description = "made elsewhere",
                                         .elements = {"us", "Ca"}});

@@ -52,12 +52,25 @@ Status Read(schemamap::Op& op) {
   return Ok();
 }
 
-// A list that vanished took its subscriptions with it: the platform answers 404 and there is
-// nothing left to unsubscribe.
+// A list that vanished took its subscriptions with it, but the platform answers 404 for the whole
+// request when any of its lists is gone: then each list is unsubscribed on its own, and only a
+// list's own 404 says there is nothing left to unsubscribe.
 Status Delete(schemamap::Op& op) {
-  auto removed = op.Calling("removeNetworkListSubscription",
-                            ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, Subscription(op.d)));
-  if (!removed.ok() && !common::gone::Matches(removed.error(), Gone())) return removed.error();
+  const auto remove = [&](nl::NetworkListSubscription s) -> Status {
+    auto removed = op.Calling("removeNetworkListSubscription",
+                              ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, std::move(s)));
+    if (!removed.ok()) return removed.error();
+    return Ok();
+  };
+  const nl::NetworkListSubscription all = Subscription(op.d);
+  Status removed = remove(all);
+  if (removed.ok() || all.UniqueIDs.size() < 2 || !common::gone::Matches(removed.error(), Gone())) {
+    return common::gone::Deleted(removed, Gone());
+  }
+  for (const std::string& id : all.UniqueIDs) {
+    nl::NetworkListSubscription one{all.Recipients, json::List<std::string>(std::vector<std::string>{id})};
+    TIVRAK_RETURN_IF_ERROR(common::gone::Deleted(remove(std::move(one)), Gone()));
+  }
   return Ok();
 }
 

@@ -69,6 +69,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (r.method == "DELETE") {
       if (refuse_removal_) return Problem(409, "Conflict", "the list is in use by a security configuration");
       lists_.Remove(id);
+      DropSubscriptions(id);
       return fp::Reply(200, json{{"status", 200}, {"uniqueId", id}, {"syncPoint", l.sync_point}}.dump());
     }
     if (r.method != "PUT") return Problem(405, "Method Not Allowed");
@@ -220,7 +221,15 @@ std::string FakeAPI::AddList(List list) {
   return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUTSIDE"; });
 }
 
-void FakeAPI::RemoveList(const std::string& id) { lists_.Remove(id); }
+void FakeAPI::RemoveList(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  lists_.Remove(id);
+  DropSubscriptions(id);
+}
+
+void FakeAPI::DropSubscriptions(const std::string& id) {
+  std::erase_if(subscriptions_, [&](const auto& s) { return s.second == id; });
+}
 
 bool FakeAPI::HasList(const std::string& id) const { return lists_.Has(id); }
 

@@ -54,6 +54,8 @@ class FakeAPI {
 
  private:
   std::string ListJSON(const std::string& id, const List& l, bool with_owner) const;
+  // A removed list takes its subscriptions with it (mu_ held).
+  void DropSubscriptions(const std::string& id);
 
   mutable std::mutex mu_;  // the handlers' and the switches' state; lists_ guards itself
   testing::fakeplatform::Collection<List, std::string> lists_;
