@@ -238,10 +238,12 @@ Result<apiclient::tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeAc
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                              const IncludeActivationData& data, std::string_view type);
 // Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
-// DEACTIVATED); nothing to wait for without one.
+// DEACTIVATED); nothing to wait for without one, nor, when `gone_is_done` (a delete), when the
+// include is gone.
 tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                                                const IncludeActivationData& data,
-                                                               const PropertyIncludeActivationResourceConfig& cfg);
+                                                               const PropertyIncludeActivationResourceConfig& cfg,
+                                                               bool gone_is_done = false);
 // Sends the include's activation (or deactivation) with retries and waits until the platform
 // lists it.
 tfplugin::sdk::Diagnostics SendIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,

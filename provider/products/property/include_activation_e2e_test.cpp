@@ -102,6 +102,23 @@ TEST_P(IncludeActivationE2E, ADeactivationThatFindsTheIncludeGoneSucceeds) {
   ExpectSigned();
 }
 
+// An activation sent, then its include's history answers 404: the apply cannot tell the
+// activation ended, so it fails rather than passing off the unread history as nothing pending.
+TEST_P(IncludeActivationE2E, AnUnreadHistoryAfterTheActivationWasSentFailsTheApply) {
+  const std::string none = R"({"activations":{"items":[]}})";
+  // The wait before the request and the check for an active version see no activation.
+  fp_.Expect("GET", ActivationsPath()).Reply(200, none).Times(2);
+  fp_.Expect("GET", ActivationsPath())
+      .Reply(404, R"({"title":"Not Found","detail":"include history not found"})")
+      .Times(1);
+  auto d = NewDriver();
+  auto applied = d->Apply(Config(Activation(include_, 1)));
+  EXPECT_TRUE(applied.HasError("include history not found")) << applied.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1);
+  EXPECT_EQ(Count("GET", ActivationsPath()), 3u) << "nothing is read after the failed wait";
+  ExpectSigned();
+}
+
 TEST_P(IncludeActivationE2E, AnActiveVersionIsAdoptedAndImportedWithoutARequest) {
   api_->ActivateInclude(include_, 2, "PRODUCTION");
   auto d = NewDriver();

@@ -213,6 +213,8 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyIncludeActivationResourceConfig& cfg) {
+  // An include gone has nothing left to deactivate.
+  constexpr bool kGoneIsDone = true;
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
   op.logger->Debug("Deactivating property include");
   Result<IncludeActivationData> data = Populate(d);
@@ -226,7 +228,10 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
   data->include_id = parts->Text(2);
   op.logger->Debug("waiting for pending (de)activations");
-  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, kGoneIsDone);
+      !w.empty()) {
+    return w;
+  }
   Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);
   if (!deactivated.ok() && Is(deactivated.error(), tumvel::ErrNotFound)) {
     op.logger->Debug("include not found, nothing to deactivate");
@@ -242,7 +247,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     return sent;
   }
   op.logger->Debug("waiting for pending deactivation");
-  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg);
+  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, kGoneIsDone);
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -176,13 +176,15 @@ Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL&
 
 sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
                                                      const IncludeActivationData& data,
-                                                     const PropertyIncludeActivationResourceConfig& cfg) {
+                                                     const PropertyIncludeActivationResourceConfig& cfg,
+                                                     bool gone_is_done) {
   const IncludeActivationAttrs attrs = data.Attrs();
   Result<tumvel::IncludeActivation> latest = FindLatestIncludeActivation(
       ctx, client, attrs, [&](const tumvel::IncludeActivation& a) { return a.Network.str() == attrs.network; });
   if (!latest.ok()) {
-    // An include gone has nothing pending either; the caller's next look-up says it is gone.
-    if (Is(latest.error(), ErrNoLatestIncludeActivation) || Is(latest.error(), tumvel::ErrNotFound)) return {};
+    if (Is(latest.error(), ErrNoLatestIncludeActivation)) return {};
+    // An include gone has nothing pending either: done for a delete, a failure for a write.
+    if (gone_is_done && Is(latest.error(), tumvel::ErrNotFound)) return {};
     return ErrorDiag(latest.error().Message());
   }
   return WaitForCondition(
