@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "provider/products/cloudaccess/cloudaccess.h"
@@ -251,15 +252,30 @@ TEST_P(CloudAccessE2E, AVanishedKeyLeavesStateWithAWarning) {
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
 }
 
-// Removed outside Terraform and destroyed without a refresh: the delete meets the key's 404 and
-// succeeds.
+// Removed outside Terraform and destroyed without a refresh, or removed while the delete runs:
+// the delete meets the key's 404 and succeeds.
 TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceeds) {
-  auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(Cfg(KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt))).ok());
-  api_->RemoveKey(KeyID(*d));
-  auto destroyed = DestroyWithoutRefresh(*d);
-  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  const struct {
+    const char* when;
+    std::optional<int> reads;  // the reads of its versions the key survives after their deletion
+  } cases[] = {{"before the destroy", std::nullopt},
+               {"just after its version's deletion", 0},
+               {"while the version's deletion is awaited", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Cfg(KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt))).ok());
+    const int64_t id = KeyID(*d);
+    if (c.reads) {
+      api_->VanishAfterVersionDelete(*c.reads);
+    } else {
+      api_->RemoveKey(id);
+    }
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(d->StateValue(kAddr).has_value());
+    EXPECT_FALSE(api_->GetKey(id).has_value());
+  }
   ExpectSigned();
 }
 

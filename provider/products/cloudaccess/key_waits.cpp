@@ -84,7 +84,7 @@ Status AwaitGone(const Waiter& w, const std::function<Result<Answer>(const Conte
               },
               .should_retry_data = [](bool gone) { return !gone; },
               .interval = w.interval});
-  if (failure) return w.op.AddError(list_failed, failure->Message());
+  if (failure) return w.op.AddAPIError(list_failed, *failure);
   if (!out.ok() || !out.value) return w.op.AddError("deletion terminated", terminated(EndReason(w.ctx, out.error)));
   return Ok();
 }
@@ -126,7 +126,7 @@ Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version) {
     return w.op.AddAPIError(fmt::format("delete access key version {} failed", version), deleted.error());
   }
   auto got = w.client.GetAccessKeyVersion(w.ctx, {key, version});
-  if (!got.ok()) return w.op.AddError(fmt::format("get access key version {} failed", version), got.error().Message());
+  if (!got.ok()) return w.op.AddAPIError(fmt::format("get access key version {} failed", version), got.error());
   if (got->DeploymentStatus != api::kPendingDeletion) return Ok();
   return AwaitGone<api::ListAccessKeyVersionsResponse>(
       w, [&](const Context& c) { return w.client.ListAccessKeyVersions(c, {key}); },

@@ -179,6 +179,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("GET", keys + "/\\d+/versions", [this, keys](const fp::RecordedRequest& r) {
     const int64_t id = Number(fp::Segments(r.path, keys + "/"), 0);
     std::lock_guard lock(mu_);
+    CountDownToVanish(id);
     json list = json::array();
     const bool found = keys_.Change(id, [&](Key& k) {
       for (auto it = k.versions.begin(); it != k.versions.end();) {
@@ -200,6 +201,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
+    CountDownToVanish(id);
     std::optional<Key> k = keys_.Get(id);
     if (!k) return KeyNotFound(id);
     auto it = k->versions.find(number);
@@ -221,6 +223,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!found) return KeyNotFound(id);
     if (!out) return Problem(404, "Not Found", "no such version");
     if (used_.contains({id, number})) return Problem(409, "Conflict", "the version is in use");
+    vanish_in_ = std::exchange(vanish_after_delete_, std::nullopt);
     return fp::Reply(202, out->dump());
   });
   platform.Handle("GET", keys + "/\\d+/versions/\\d+/associations", [this, keys](const fp::RecordedRequest& r) {
@@ -248,6 +251,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, json{{"properties", props}}.dump());
   });
+}
+
+void FakeAPI::CountDownToVanish(int64_t key) {
+  if (!vanish_in_ || (*vanish_in_)-- > 0) return;
+  vanish_in_.reset();
+  keys_.Remove(key);
 }
 
 void FakeAPI::set_polls_until_done(int n) {
@@ -290,6 +299,11 @@ void FakeAPI::Use(int64_t key, int64_t version) {
 void FakeAPI::RemoveKey(int64_t key) {
   std::lock_guard lock(mu_);
   keys_.Remove(key);
+}
+
+void FakeAPI::VanishAfterVersionDelete(int reads) {
+  std::lock_guard lock(mu_);
+  vanish_after_delete_ = reads;
 }
 
 std::optional<FakeAPI::Key> FakeAPI::GetKey(int64_t key) const {

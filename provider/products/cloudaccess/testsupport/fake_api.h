@@ -58,6 +58,9 @@ class FakeAPI {
   // A property uses the version from now on.
   void Use(int64_t key, int64_t version);
   void RemoveKey(int64_t key);
+  // Removed elsewhere during a delete: the next version deletion is carried out, and the key
+  // vanishes before the `reads`-th later read of its versions (0: the first).
+  void VanishAfterVersionDelete(int reads);
   std::optional<Key> GetKey(int64_t key) const;
   size_t KeyCount() const;
   // Every secret the platform has been given, to look for in logs.
@@ -66,6 +69,8 @@ class FakeAPI {
  private:
   std::string KeyJSON(int64_t id, const Key& k) const;
   int64_t NewVersion(int64_t key, Key& k, std::optional<std::string> key_id, std::string secret);
+  // A read of the key's versions: the key vanishes here when its count runs out (mu_ held).
+  void CountDownToVanish(int64_t key);
 
   struct Request {
     int64_t key = 0, version = 0;
@@ -83,6 +88,8 @@ class FakeAPI {
   bool fail_ = false;
   int deletion_lists_ = 0;
   bool refuse_versions_ = false;
+  std::optional<int> vanish_after_delete_;  // armed: the reads the key survives after a deletion
+  std::optional<int> vanish_in_;            // counting down since that deletion
 };
 
 }  // namespace tivrak::provider::products::cloudaccess::testsupport
