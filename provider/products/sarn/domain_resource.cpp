@@ -346,12 +346,7 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   req.Body.DomainNames = {id};
   Result<api::DeleteDomainsResponse> submitted = op.client->DeleteDomains(op.ctx, req);
   if (!submitted.ok()) {
-    if (Is(submitted.error(), api::ErrDomainNotFound)) {
-      // Already gone: what destroy asked for holds.
-      op.log->Warnf("Domain {} not found or appears to already be deleted.", id);
-      d.SetId("");
-      return {};
-    }
+    if (GoneAtDelete(op, d, submitted.error(), api::ErrDomainNotFound, "Domain")) return {};
     op.log->Errorf("DeleteDomains API error: {}", submitted.error().Message());
     return Fail(
         fmt::format("failed to submit delete request for domain {}: {}", id, submitted.error().Message()));

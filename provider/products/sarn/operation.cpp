@@ -33,11 +33,18 @@ sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Err
   return Fail(std::string(summary), why.Message());
 }
 
-bool GoneAtDelete(const Operation& op, sdk::ResourceData& d, const Error& why) {
-  if (!Is(why, apiclient::sarn::ErrNotFound)) return false;
-  op.log->Warnf("{} not found or appears to already be deleted.", d.Id());
+bool GoneAtDelete(const Operation& op, sdk::ResourceData& d, const Error& why, const Error& gone,
+                  std::string_view noun) {
+  if (!Is(why, gone)) return false;
+  op.log->Warnf("{}{}{} not found or appears to already be deleted.", noun, noun.empty() ? "" : " ", d.Id());
   d.SetId("");
   return true;
+}
+
+sdk::Diagnostics FailedAtDelete(const Operation& op, sdk::ResourceData& d, std::string_view summary,
+                                const Error& why) {
+  if (GoneAtDelete(op, d, why)) return {};
+  return Failed(op, summary, why);
 }
 
 std::optional<sdk::Diagnostics> Refused(const Operation& op,

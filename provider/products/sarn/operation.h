@@ -64,9 +64,14 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
 
 // Logs "<summary>: <why>" at error level; the diagnostic `summary` with the text of `why` as detail.
 tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why);
-// A delete whose object (or its domain) the platform does not find: it is where the destroy wants
-// it, so the ID is cleared and the delete succeeds (true). False for any other error.
-bool GoneAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d, const Error& why);
+// A delete whose object (or its domain) the platform does not find (`why` matches `gone`): it is
+// where the destroy wants it, so the ID is cleared and the delete succeeds (true). False for any
+// other error. `noun`, when given, leads the logged warning.
+bool GoneAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d, const Error& why,
+                  const Error& gone = apiclient::sarn::ErrNotFound, std::string_view noun = {});
+// A delete's failure: nothing when it is GoneAtDelete, else Failed.
+tfplugin::sdk::Diagnostics FailedAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d,
+                                          std::string_view summary, const Error& why);
 // A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
 // it accepted the write.
 std::optional<tfplugin::sdk::Diagnostics> Refused(
