@@ -286,7 +286,7 @@ Status DeactivateOnNetworks(Op& op, api::APIDefinitions& client, const api::Endp
         op.ctx, [&] { return answered = StatusOf(client.DeactivateVersion(op.ctx, req)); },
         settings.activation_retry, "deactivation");
     // The API is gone (404), so nothing is left active: the delete's base takes it as done.
-    if (!st.ok() && !answered.ok() && Is(answered.error(), api::StatusError(404))) return answered.error();
+    if (!st.ok() && !answered.ok() && Vanished(answered.error())) return answered.error();
     if (!st.ok()) {
       return op.AddError(network == std::string_view("STAGING") ? "Deactivation on Staging Failed"
                                                                 : "Deactivation on Production Failed",

@@ -5,7 +5,6 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "base/time.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
@@ -372,10 +371,10 @@ Status Update(schemamap::Op& op) {
 Status Delete(schemamap::Op& op) {
   op.log().Debug("Deleting User");
   Status st = ClientOf(op.meta)->RemoveUser(op.ctx, {op.d.Id()});
-  if (!st.ok() && common::gone::Matches(st.error(), Gone())) return Ok();  // gone already
   if (!st.ok()) {
     op.log().Error("could not remove user", "error", st.error().Message());
-    return Errorf("could not remove user: {}", st.error().Message());
+    // Wrapped, so that the base takes a user gone already as deleted.
+    return Errorf("could not remove user: {}", st.error());
   }
   return Ok();
 }

@@ -170,8 +170,8 @@ Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
   return PopulateContract(op, updated.Contracts, m);
 }
 
-// A group that is already gone (404) fails like any other error and stays in state: the failure
-// is worded here, so the base does not take the 404 as deleted.
+// A group that is already gone (404) is where the delete wants it: the base takes it as deleted.
+// Any other failure is worded by the base, and the group stays in state.
 Status Delete(Op& op, const GroupModel& m) {
   return op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
 }
