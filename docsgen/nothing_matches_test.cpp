@@ -40,6 +40,7 @@
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/driver.h"
+#include "tfplugin/server/provider.h"
 
 namespace tivrak::docsgen {
 namespace {
@@ -465,6 +466,83 @@ std::string Differs(Answer a, const std::string& empty, const Read& r) {
     return "`" + empty + "` is " + r.after.GetAttr(empty).DebugString();
   }
   return "";
+}
+
+// A data source whose config `name` picks what it does: "refused" fails the config's check,
+// "missing" fails the read, "null" answers a null object; anything else reads.
+class Probe final : public tfplugin::server::ProviderServer {
+ public:
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
+      const Context&, const tfplugin::server::GetProviderSchemaRequest&) override {
+    tfplugin::server::GetProviderSchemaResponse r;
+    value::Attribute name, out;
+    name.name = "name";
+    name.type = value::Type::String();
+    name.required = true;
+    out.name = "value";
+    out.type = value::Type::String();
+    out.computed = true;
+    r.data_source_schemas["probe_info"].block.attributes = {name, out};
+    return r;
+  }
+  tfplugin::server::ValidateProviderConfigResponse ValidateProviderConfig(
+      const Context&, const tfplugin::server::ValidateProviderConfigRequest&) override {
+    return {};
+  }
+  tfplugin::server::ConfigureProviderResponse ConfigureProvider(
+      const Context&, const tfplugin::server::ConfigureProviderRequest&) override {
+    return {};
+  }
+  tfplugin::server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(
+      const Context&, const tfplugin::server::ValidateDataResourceConfigRequest& req) override {
+    tfplugin::server::ValidateDataResourceConfigResponse r;
+    if (Name(req.config) == "refused") r.diagnostics.push_back(value::Diagnostic::Error("refused"));
+    return r;
+  }
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(
+      const Context&, const tfplugin::server::ReadDataSourceRequest& req) override {
+    tfplugin::server::ReadDataSourceResponse r;
+    const std::string name = Name(req.config);
+    if (name == "missing") r.diagnostics.push_back(value::Diagnostic::Error("not found"));
+    r.state = name == "null" ? value::Value::Null(req.config.type())
+                             : req.config.WithAttr("value", value::Value::String("v"));
+    return r;
+  }
+
+ private:
+  static std::string Name(const value::Value& config) {
+    const value::Value v = config.GetAttr("name");
+    return v.IsKnown() && !v.IsNull() ? v.AsString() : "";
+  }
+};
+
+// Only the provider's answer to the read is the read failing: the config's check refusing it and
+// the driver's finding on a null answer are outcomes of their own, which no declaration passes.
+TEST(NothingMatchesReadTest, OnlyTheProvidersAnswerToTheReadIsTheReadFailing) {
+  Planning p;
+  p.server = std::make_shared<Probe>();
+  const auto read = [&](const std::string& name) {
+    return RunRead(p, R"({"data": {"probe_info": {"x": {"name": ")" + name + R"("}}}})", "data.probe_info.x");
+  };
+  EXPECT_EQ(read("missing").kind, Read::Kind::kFailed) << read("missing").report;
+  EXPECT_EQ(read("found").kind, Read::Kind::kRead) << read("found").report;
+  const struct {
+    const char* name;
+    const char* says;
+  } others[] = {{"refused", "Error: refused [data.probe_info.x]"},
+                {"null", "Error: Provider produced null object [data.probe_info.x]"}};
+  for (const auto& o : others) {
+    const Read r = read(o.name);
+    EXPECT_EQ(r.kind, Read::Kind::kOther) << o.name << ": " << r.report;
+    EXPECT_THAT(r.report, ::testing::HasSubstr(o.says));
+    EXPECT_THAT(Differs(Answer::kError, "", r), ::testing::StartsWith("the read gave no answer of its own"))
+        << o.name;
+  }
+  // A row that says the check answers takes its refusal as the read failing.
+  const Read refused =
+      RunRead(p, R"({"data": {"probe_info": {"x": {"name": "refused"}}}})", "data.probe_info.x",
+              /*refused_before_read=*/true);
+  EXPECT_EQ(refused.kind, Read::Kind::kFailed) << refused.report;
 }
 
 // ---- the fakes the reads run on ----
