@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "docsgen/catalog.h"
@@ -53,16 +52,15 @@ int main(int argc, char** argv) {
     refused = true;
   }
   const std::filesystem::path readme_file = root / "README.md";
-  std::stringstream readme;
-  readme << std::ifstream(readme_file, std::ios::binary).rdbuf();
-  auto fresh = docsgen::WithFamilies(readme.str(), *catalog);
+  const std::string readme = docsgen::ReadFile(readme_file);
+  auto fresh = docsgen::WithFamilies(readme, *catalog);
   if (!fresh.ok()) {
     std::fprintf(stderr, "%s\n", fresh.error().Message().c_str());
     return 1;
   }
   if (check) {
     auto diffs = docsgen::Differences(docs, pages);
-    if (*fresh != readme.str()) diffs.push_back("stale: README.md (the table of product families)");
+    if (*fresh != readme) diffs.push_back("stale: README.md (the table of product families)");
     for (const std::string& d : diffs) std::printf("%s\n", d.c_str());
     if (!diffs.empty()) std::fprintf(stderr, "the reference pages are not current: run `make docs`\n");
     return diffs.empty() && !refused ? 0 : 1;
@@ -71,7 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", st.error().Message().c_str());
     return 1;
   }
-  if (*fresh != readme.str()) {
+  if (*fresh != readme) {
     std::ofstream out(readme_file, std::ios::binary | std::ios::trunc);
     out << *fresh;
     if (!out) {

@@ -40,6 +40,7 @@
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/driver.h"
+#include "tfplugin/server/provider.h"
 
 namespace tivrak::docsgen {
 namespace {
@@ -61,6 +62,8 @@ struct Row {
   std::string config{};
   // That read's fake holds no security configurations either.
   bool bare = false;
+  // That read is refused by the provider's check of the config, before any read is asked for.
+  bool refused_before_read = false;
   // Readies that read's fake: empties what the product's fake always holds (a fixed look-up), or
   // adds the container the read looks in, empty.
   std::function<void(Planning&)> nothing{};
@@ -79,6 +82,7 @@ bool Selecting(const std::string& argument) {
 }
 
 constexpr int64_t kNoID = 987654;
+constexpr const char* kNoUUID = "00000000-0000-0000-0000-000000000000";
 
 // What a fixed look-up answers when the platform holds none: `body` for GET of `path` (a pattern).
 std::function<void(Planning&)> Answers(std::string path, json body) {
@@ -94,14 +98,23 @@ void AddBare(Planning& p) {
   static_cast<provider::products::appsec::testsupport::FakeAppSec*>(p.fake.get())->AddConfig(kBare);
 }
 
+// The read of a key version's associations that both kinds of read start from.
+constexpr const char* kKeyVersionAssociations = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
+  access_key_uid = 12345
+  version        = 1
+})";
+
 const std::map<std::string, Row>& Rows() {
   static const std::map<std::string, Row> rows{
       // ---- apidefinitions ----
       {"tivrak_apidefinitions_api", {.unmatched = {{"name", "No such API"}}}},
-      // What it reads is the file it names: nothing there is no such file.
-      {"tivrak_apidefinitions_openapi", {.config = R"(data "tivrak_apidefinitions_openapi" "x" {
+      // What it reads is the file it names: nothing there is no such file, which the check of the
+      // path refuses.
+      {"tivrak_apidefinitions_openapi",
+       {.config = R"(data "tivrak_apidefinitions_openapi" "x" {
   file_path = "no-such-openapi.yaml"
-})"}},
+})",
+        .refused_before_read = true}},
       {"tivrak_apidefinitions_resource_operations",
        {.unmatched = {{"api_id", kNoID}, {"resource_path", "/no/such/path"}}}},
       // ---- appsec ----
@@ -161,34 +174,24 @@ data "tivrak_appsec_security_policy" "x" {
       {"tivrak_kelvor_protected_operations", {.unmatched = {{"operation_id", "no-such-operation"}}}},
       // ---- truvam ----
       {"tivrak_truvam_bot_detection", {.unmatched = {{"detection_name", "No such detection"}}}},
-      {"tivrak_truvam_bot_detection_action",
-       {.unmatched = {{"detection_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_bot_detection_action", {.unmatched = {{"detection_id", kNoUUID}}}},
       {"tivrak_truvam_bot_endpoint_coverage_report", {.unmatched = {{"operation_id", "no-such-operation"}}}},
       {"tivrak_truvam_challenge_action", {.unmatched = {{"action_id", "987654"}}}},
       {"tivrak_truvam_conditional_action", {.unmatched = {{"action_id", "987654"}}}},
       {"tivrak_truvam_content_protection_javascript_injection_rule",
-       {.unmatched = {{"content_protection_javascript_injection_rule_id",
-                       "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_content_protection_rule",
-       {.unmatched = {{"content_protection_rule_id", "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_custom_bot_category",
-       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_custom_bot_category_action",
-       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_custom_bot_category_item_sequence",
-       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_custom_client",
-       {.unmatched = {{"custom_client_id", "00000000-0000-0000-0000-000000000000"}}}},
-      {"tivrak_truvam_custom_defined_bot",
-       {.unmatched = {{"bot_id", "00000000-0000-0000-0000-000000000000"}}}},
+       {.unmatched = {{"content_protection_javascript_injection_rule_id", kNoUUID}}}},
+      {"tivrak_truvam_content_protection_rule", {.unmatched = {{"content_protection_rule_id", kNoUUID}}}},
+      {"tivrak_truvam_custom_bot_category", {.unmatched = {{"category_id", kNoUUID}}}},
+      {"tivrak_truvam_custom_bot_category_action", {.unmatched = {{"category_id", kNoUUID}}}},
+      {"tivrak_truvam_custom_bot_category_item_sequence", {.unmatched = {{"category_id", kNoUUID}}}},
+      {"tivrak_truvam_custom_client", {.unmatched = {{"custom_client_id", kNoUUID}}}},
+      {"tivrak_truvam_custom_defined_bot", {.unmatched = {{"bot_id", kNoUUID}}}},
       {"tivrak_truvam_custom_deny_action", {.unmatched = {{"action_id", "987654"}}}},
-      {"tivrak_truvam_recategorized_tivrak_defined_bot",
-       {.unmatched = {{"bot_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot", {.unmatched = {{"bot_id", kNoUUID}}}},
       {"tivrak_truvam_response_action", {.unmatched = {{"action_id", "987654"}}}},
       {"tivrak_truvam_serve_alternate_action", {.unmatched = {{"action_id", "987654"}}}},
       {"tivrak_truvam_tivrak_bot_category", {.unmatched = {{"category_name", "No such category"}}}},
-      {"tivrak_truvam_tivrak_bot_category_action",
-       {.unmatched = {{"category_id", "00000000-0000-0000-0000-000000000000"}}}},
+      {"tivrak_truvam_tivrak_bot_category_action", {.unmatched = {{"category_id", kNoUUID}}}},
       {"tivrak_truvam_tivrak_defined_bot", {.unmatched = {{"bot_name", "No such bot"}}}},
       {"tivrak_truvam_transactional_endpoint", {.unmatched = {{"operation_id", "no-such-operation"}}}},
       // ---- dns ----
@@ -207,15 +210,9 @@ data "tivrak_appsec_security_policy" "x" {
       {"tivrak_cloudaccess_key", {.unmatched = {{"access_key_name", "no-such-key"}}}},
       {"tivrak_cloudaccess_key_properties", {.unmatched = {{"access_key_name", "no-such-key"}}}},
       {"tivrak_cloudaccess_key_version_associations",
-       {.config = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
-  access_key_uid = 12345
-  version        = 1
-})",
+       {.config = kKeyVersionAssociations,
         .unmatched = {{"access_key_uid", kNoID}, {"version", kNoID}},
-        .others_config = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
-  access_key_uid = 12345
-  version        = 1
-})"}},
+        .others_config = kKeyVersionAssociations}},
       {"tivrak_cloudaccess_key_versions", {.unmatched = {{"access_key_name", "no-such-key"}}}},
       // ---- cloudcertificates ----
       {"tivrak_cloudcertificates_activation_status",
@@ -286,6 +283,7 @@ data "tivrak_appsec_security_policy" "x" {
       {"tivrak_morviks_environment_morvik_locations",
        {.unmatched = {{"morvik_id", kNoID}, {"workspace_name", "nosuch"}, {"environment_name", "nosuch"}}}},
       {"tivrak_morviks_environments", {.unmatched = {{"morvik_id", kNoID}}}},
+      // It writes the rule from `morvik_id` without a request: no ID matches nothing.
       {"tivrak_morviks_property_rules", {.unmatched = {}}},
       {"tivrak_morviks_resource_tier", {.unmatched = {{"resource_tier_name", "No such tier"}}}},
       {"tivrak_pellor_group_items",
@@ -390,18 +388,30 @@ struct Read {
   std::string report;   // the run, for messages
 };
 
-Read RunRead(Planning& p, const std::string& config, const std::string& address) {
+Read RunRead(Planning& p, const std::string& config, const std::string& address,
+             bool refused_before_read = false) {
   tfdriver::Driver d(p.Factory());
   const size_t before = p.fp.RequestCount();
   tfdriver::RunResult r = d.Plan(config);
   Read out;
   out.requests = p.fp.RequestCount() - before;
   out.report = r.Report();
+  // The read fails when ReadDataSource answers an error: a diagnostic the provider returned once
+  // the read was asked for (an error of the config's validation stops before it), unless the row
+  // says the check answers. The driver's own findings on the answer ("Provider produced invalid
+  // object") are no answer of the data source.
+  const std::string type = address.substr(5, address.find('.', 5) - 5);
+  bool read_asked = false;
+  for (const tfdriver::Call& c : d.Calls()) read_asked |= c.rpc == "ReadDataSource" && c.type_name == type;
+  bool failed = false;
   for (const tfdriver::Problem& e : r.Errors()) {
-    if (e.address == address) {
-      out.kind = Read::Kind::kFailed;
-      return out;
-    }
+    if (e.address != address) continue;
+    if (!e.from_provider || !(read_asked || refused_before_read)) return out;
+    failed = true;
+  }
+  if (failed) {
+    out.kind = Read::Kind::kFailed;
+    return out;
   }
   if (!r.ok()) return out;
   const tfdriver::Change* c = r.FindChange(address);
@@ -456,6 +466,83 @@ std::string Differs(Answer a, const std::string& empty, const Read& r) {
     return "`" + empty + "` is " + r.after.GetAttr(empty).DebugString();
   }
   return "";
+}
+
+// A data source whose config `name` picks what it does: "refused" fails the config's check,
+// "missing" fails the read, "null" answers a null object; anything else reads.
+class Probe final : public tfplugin::server::ProviderServer {
+ public:
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
+      const Context&, const tfplugin::server::GetProviderSchemaRequest&) override {
+    tfplugin::server::GetProviderSchemaResponse r;
+    value::Attribute name, out;
+    name.name = "name";
+    name.type = value::Type::String();
+    name.required = true;
+    out.name = "value";
+    out.type = value::Type::String();
+    out.computed = true;
+    r.data_source_schemas["probe_info"].block.attributes = {name, out};
+    return r;
+  }
+  tfplugin::server::ValidateProviderConfigResponse ValidateProviderConfig(
+      const Context&, const tfplugin::server::ValidateProviderConfigRequest&) override {
+    return {};
+  }
+  tfplugin::server::ConfigureProviderResponse ConfigureProvider(
+      const Context&, const tfplugin::server::ConfigureProviderRequest&) override {
+    return {};
+  }
+  tfplugin::server::ValidateDataResourceConfigResponse ValidateDataResourceConfig(
+      const Context&, const tfplugin::server::ValidateDataResourceConfigRequest& req) override {
+    tfplugin::server::ValidateDataResourceConfigResponse r;
+    if (Name(req.config) == "refused") r.diagnostics.push_back(value::Diagnostic::Error("refused"));
+    return r;
+  }
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(
+      const Context&, const tfplugin::server::ReadDataSourceRequest& req) override {
+    tfplugin::server::ReadDataSourceResponse r;
+    const std::string name = Name(req.config);
+    if (name == "missing") r.diagnostics.push_back(value::Diagnostic::Error("not found"));
+    r.state = name == "null" ? value::Value::Null(req.config.type())
+                             : req.config.WithAttr("value", value::Value::String("v"));
+    return r;
+  }
+
+ private:
+  static std::string Name(const value::Value& config) {
+    const value::Value v = config.GetAttr("name");
+    return v.IsKnown() && !v.IsNull() ? v.AsString() : "";
+  }
+};
+
+// Only the provider's answer to the read is the read failing: the config's check refusing it and
+// the driver's finding on a null answer are outcomes of their own, which no declaration passes.
+TEST(NothingMatchesReadTest, OnlyTheProvidersAnswerToTheReadIsTheReadFailing) {
+  Planning p;
+  p.server = std::make_shared<Probe>();
+  const auto read = [&](const std::string& name) {
+    return RunRead(p, R"({"data": {"probe_info": {"x": {"name": ")" + name + R"("}}}})", "data.probe_info.x");
+  };
+  EXPECT_EQ(read("missing").kind, Read::Kind::kFailed) << read("missing").report;
+  EXPECT_EQ(read("found").kind, Read::Kind::kRead) << read("found").report;
+  const struct {
+    const char* name;
+    const char* says;
+  } others[] = {{"refused", "Error: refused [data.probe_info.x]"},
+                {"null", "Error: Provider produced null object [data.probe_info.x]"}};
+  for (const auto& o : others) {
+    const Read r = read(o.name);
+    EXPECT_EQ(r.kind, Read::Kind::kOther) << o.name << ": " << r.report;
+    EXPECT_THAT(r.report, ::testing::HasSubstr(o.says));
+    EXPECT_THAT(Differs(Answer::kError, "", r), ::testing::StartsWith("the read gave no answer of its own"))
+        << o.name;
+  }
+  // A row that says the check answers takes its refusal as the read failing.
+  const Read refused =
+      RunRead(p, R"({"data": {"probe_info": {"x": {"name": "refused"}}}})", "data.probe_info.x",
+              /*refused_before_read=*/true);
+  EXPECT_EQ(refused.kind, Read::Kind::kFailed) << refused.report;
 }
 
 // ---- the fakes the reads run on ----
@@ -618,8 +705,8 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
     own = NewPlanning(packages, row.bare ? Seeded::kNo : Seeded::kStorefront, row.nothing);
   }
   Planning& empty = own ? *own : NothingThere(packages, row.bare);
-  const std::string differs =
-      Differs(said.answer, said.empty, RunRead(empty, config.hcl.json(), config.address));
+  const std::string differs = Differs(
+      said.answer, said.empty, RunRead(empty, config.hcl.json(), config.address, row.refused_before_read));
   EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.empty);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.

@@ -424,6 +424,10 @@ TEST(PagesTest, ADefaultIsShownUnlessTheTextStatesIt) {
       {"The password, if any", "\"\"", true},
       // A value beside "default" but for other words there is no statement of it.
       {"Which default datacenter: 5400 for maps, 5401 for selectors", "5400", true},
+      // A placeholder the plug-in leaves out of the request, beside what the platform then uses.
+      {"How often to test. `0` (the default) leaves it to the platform, which uses 60 seconds.", "0", false},
+      // The value ends a clause before "default": it is not the default's.
+      {"Whether to keep it. If false, the default policy applies", "false", true},
   };
   TypeInfo t;
   t.name = "tivrak_test_defaults";
@@ -654,7 +658,18 @@ TEST(TablesTest, ARelatedTypeThatIsNotServedIsNamed) {
   // types manage.
   const std::vector<std::string> problems = CheckTables(TestCatalog());
   EXPECT_THAT(problems, ::testing::Contains("related types: tivrak_harlo_dv_validation is not served"));
+  EXPECT_THAT(problems, ::testing::Contains("product test does not say what its types manage"));
+  EXPECT_THAT(problems, ::testing::Not(::testing::Contains("product test has no summary")));
+}
+
+TEST(TablesTest, AProductWithoutItsSummaryIsNamed) {
+  Catalog c = TestCatalog();
+  c.products.front().summary = "";
+  c.products.front().manages = "test things";
+  const std::vector<std::string> problems = CheckTables(c);
   EXPECT_THAT(problems, ::testing::Contains("product test has no summary"));
+  EXPECT_THAT(problems,
+              ::testing::Not(::testing::Contains("product test does not say what its types manage")));
 }
 
 TEST(ReadmeTest, TheTableOfFamiliesIsWrittenBetweenItsMarks) {
@@ -676,23 +691,22 @@ TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
   Catalog c = TestCatalog();
   EXPECT_THAT(CheckTables(c),
               ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_forest"))));
-  for (TypeInfo& t : c.types) {
-    if (t.name == "tivrak_test_forest") t.nothing_matches = tfplugin::value::NothingMatches::Empty("trees");
-  }
-  EXPECT_THAT(CheckTables(c), ::testing::Contains("data source tivrak_test_forest has no attribute trees"));
-  for (TypeInfo& t : c.types) {
-    if (t.name == "tivrak_test_forest") {
-      t.nothing_matches = tfplugin::value::NothingMatches::Empty().UnmatchedFails({"by_title"});
+  using tfplugin::value::NothingMatches;
+  const struct {
+    NothingMatches declared;
+    const char* problem;
+  } rows[] = {
+      {NothingMatches::Empty("trees"), "data source tivrak_test_forest has no attribute trees"},
+      {NothingMatches::Empty().UnmatchedFails({"by_title"}),
+       "data source tivrak_test_forest has no attribute by_title"},
+      {{}, "data source tivrak_test_forest does not say what it answers when nothing matches"},
+  };
+  for (const auto& r : rows) {
+    for (TypeInfo& t : c.types) {
+      if (t.name == "tivrak_test_forest") t.nothing_matches = r.declared;
     }
+    EXPECT_THAT(CheckTables(c), ::testing::Contains(r.problem));
   }
-  EXPECT_THAT(CheckTables(c),
-              ::testing::Contains("data source tivrak_test_forest has no attribute by_title"));
-  for (TypeInfo& t : c.types) {
-    if (t.name == "tivrak_test_forest") t.nothing_matches = {};
-  }
-  EXPECT_THAT(CheckTables(c),
-              ::testing::Contains("data source tivrak_test_forest does not say what it answers "
-                                  "when nothing matches"));
 }
 
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {
@@ -765,12 +779,10 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
 
 // The README's table of families is what the products say of themselves now.
 TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
-  std::ifstream in(fs::path(TIVRAK_SOURCE_DIR) / "README.md", std::ios::binary);
-  std::stringstream readme;
-  readme << in.rdbuf();
-  auto fresh = WithFamilies(readme.str(), ServedCatalog());
+  const std::string readme = ReadFile(fs::path(TIVRAK_SOURCE_DIR) / "README.md");
+  auto fresh = WithFamilies(readme, ServedCatalog());
   ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
-  EXPECT_TRUE(*fresh == readme.str())
+  EXPECT_TRUE(*fresh == readme)
       << "README.md's table of product families is not what main/products.cpp "
          "says now; refresh it with\n  make docs\n";
 }

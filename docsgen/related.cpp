@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "docsgen/text.h"
+
 namespace tivrak::docsgen {
 
 TypeRef ParseRef(std::string_view ref) {
@@ -139,16 +141,6 @@ std::vector<const Relation*> RelationsOf(const TypeInfo& t) {
 
 namespace {
 
-// "`a`", "`a` or `b`", "`a`, `b` or `c`".
-std::string Arguments(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
-    out += "`" + names[i] + "`";
-  }
-  return out;
-}
-
 using Answer = tfplugin::value::NothingMatches::Answer;
 
 std::string Said(Answer a, const std::string& empty) {
@@ -185,7 +177,7 @@ std::string NoMatchText(const TypeInfo& t) {
   // The platform with nothing to read, then the selecting arguments whose miss is answered otherwise.
   std::string out = "When there is nothing to read, " + Said(m.answer, m.empty);
   for (const auto& u : m.unmatched) {
-    out += fmt::format("; a {} that matches nothing ", Arguments(u.arguments));
+    out += fmt::format("; a {} that matches nothing ", NameList(u.arguments, "or"));
     if (u.answer == Answer::kError) {
       out += "fails the read with an error";
     } else {
@@ -228,7 +220,8 @@ std::vector<std::string> CheckTables(const Catalog& c) {
     }
   }
   for (const entry::Product& p : c.products) {
-    if (!*p.summary || !*p.manages) out.push_back(fmt::format("product {} has no summary", p.package));
+    if (!*p.summary) out.push_back(fmt::format("product {} has no summary", p.package));
+    if (!*p.manages) out.push_back(fmt::format("product {} does not say what its types manage", p.package));
     if (!packages.count(p.package)) out.push_back(fmt::format("product {} serves no type", p.package));
   }
   return out;

@@ -79,16 +79,6 @@ Group GroupOf(const value::NestedBlock& nb) {
   return Group::kOptional;
 }
 
-// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or").
-std::string NameList(const std::vector<std::string>& names, std::string_view conj) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? fmt::format(" {} ", conj) : ", ";
-    out += "`" + names[i] + "`";
-  }
-  return out;
-}
-
 // Groups longer than this are named in full only in the Rules list.
 constexpr size_t kNamedOnTheLine = 5;
 
@@ -145,7 +135,8 @@ std::string RuleMention(const Rule& r, const std::string& path) {
 // in quotes): the value next to "default", but for small words between ("default 131072", "By
 // default it's 1h", "`STAGING` is the default", "`RSA` (the default)"), "empty" for an empty text
 // ("Defaults to an empty string"), or the value just before "when not set". A text that only
-// speaks of defaults ("Whether to assign default settings") does not state one.
+// speaks of defaults ("Whether to assign default settings") or whose value before "default" ends
+// a clause ("If false, the default policy applies") does not state one.
 bool StatesDefault(const std::string& text, const std::string& literal) {
   std::string value = literal;
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
@@ -156,12 +147,18 @@ bool StatesDefault(const std::string& text, const std::string& literal) {
   if (value.find(' ') != std::string::npos)
     return lower.find("default") != std::string::npos && lower.find(value) != std::string::npos;
   std::vector<std::string> words;
+  std::vector<std::string> raw;
   std::istringstream in(lower);
   for (std::string w; in >> w;) {
     const size_t b = w.find_first_not_of("\"'`([{");
     const size_t e = w.find_last_not_of("\"'`)]}.,;:!?");
     words.push_back(b == std::string::npos || e < b ? "" : w.substr(b, e - b + 1));
+    raw.push_back(w);
   }
+  // A value that ends its clause ("If false, the default policy applies") is not the default's.
+  const auto ends_clause = [&](size_t i) {
+    return std::string_view(",.;:").find(raw[i].back()) != std::string_view::npos;
+  };
   static const std::set<std::string> kBetween = {"a",   "an", "be",  "by", "is",   "it's",
                                                  "its", "of", "the", "to", "value"};
   for (size_t i = 0; i < words.size(); ++i) {
@@ -169,7 +166,8 @@ bool StatesDefault(const std::string& text, const std::string& literal) {
       size_t after = i + 1, before = i;
       while (after < words.size() && kBetween.count(words[after])) ++after;
       while (before > 0 && kBetween.count(words[before - 1])) --before;
-      if ((after < words.size() && words[after] == value) || (before > 0 && words[before - 1] == value))
+      if ((after < words.size() && words[after] == value) ||
+          (before > 0 && words[before - 1] == value && !ends_clause(before - 1)))
         return true;
     }
     if (i >= 1 && i + 2 < words.size() && words[i] == "when" && words[i + 1] == "not" &&

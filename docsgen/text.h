@@ -1,8 +1,10 @@
-// Text helpers the page writers share: trimming the texts the schema gives and indenting the
-// later lines of a list item.
+// Text helpers the page writers share: trimming the texts the schema gives, indenting the later
+// lines of a list item and listing names.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tivrak::docsgen {
 
@@ -25,6 +27,16 @@ inline std::string IndentContinuation(const std::string& s, const std::string& i
   for (char c : s) {
     out += c;
     if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or").
+inline std::string NameList(const std::vector<std::string>& names, std::string_view conj) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " " + std::string(conj) + " " : std::string(", ");
+    out += "`" + names[i] + "`";
   }
   return out;
 }

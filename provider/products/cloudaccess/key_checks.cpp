@@ -60,7 +60,7 @@ framework::Attribute SecureNetworkRules(framework::Attribute a) {
 }
 
 framework::Attribute TimeoutsRules(framework::Attribute a) {
-  const char* kText = "Optional configurable resource {} timeout. By default it's 60 minutes with 1 minute polling interval.";
+  const char* kText = "Optional configurable resource {} timeout, polling every minute.";
   auto text = [&](const char* what) {
     std::string s = kText;
     return s.replace(s.find("{}"), 2, what);

@@ -182,7 +182,7 @@ const WaitingAction& Rollback() {
           "The unique identifier of the generation to roll back to. It must be the lineage's previous "
           "production generation.",
       .timeout_text =
-          "Timeout for waiting on the rollback's activation to reach a terminal status. Defaults to 30m. "
+          "Timeout for waiting on the rollback's activation to reach a terminal status. "
           "Accepts a duration string, e.g. \"45m\" or \"1h\".",
       .debug_line = "Cloud Certificates Rollback Action Invoke",
       .first_progress =
@@ -254,8 +254,8 @@ const WaitingAction& ReplaceStaging() {
           "The unique identifier of the generation to use as the source for the replace-staging "
           "operation. It must be the lineage's current production or previous production generation.",
       .timeout_text =
-          "Timeout for waiting on the replace-staging activation to reach a terminal status. Defaults to "
-          "30m. Accepts a duration string, e.g. \"45m\" or \"1h\".",
+          "Timeout for waiting on the replace-staging activation to reach a terminal status. Accepts "
+          "a duration string, e.g. \"45m\" or \"1h\".",
       .debug_line = "Cloud Certificates Replace Staging Action Invoke",
       .first_progress =
           [](int64_t l, int64_t g) {

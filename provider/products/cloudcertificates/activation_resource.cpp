@@ -30,8 +30,8 @@ const framework::TimeoutsOptions kTimeouts{
     .create = true,
     .update = true,
     .descriptions =
-        {{"create", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."},
-         {"update", "Time allowed for the promotions and their waits. Defaults to 30m, polling every 15s."}},
+        {{"create", "Time allowed for the promotions and their waits, polling every 15s."},
+         {"update", "Time allowed for the promotions and their waits, polling every 15s."}},
     .defaults = {{"create", activationResourceConfig{}.defaultTimeout},
                  {"update", activationResourceConfig{}.defaultTimeout}}};
 

@@ -55,8 +55,8 @@ std::vector<framework::Attribute> AlgorithmAttributes() {
 }
 
 constexpr const char* kTimeoutText =
-    "Optional configurable timeout for polling until the uploaded certificate(s) finish processing server-side. By "
-    "default it's 2m.";
+    "Optional configurable timeout for polling until the uploaded certificate(s) finish processing "
+    "server-side.";
 std::vector<framework::Attribute> TimeoutEntries() {
   return framework::TimeoutsAttribute({.create = true,
                                        .update = true,

@@ -140,8 +140,8 @@ sdk::Resource LivenessBlock() {
       // Zero is left out of the request, so the platform applies its own default.
       {"interval",
        sdk::Int().Optional().Default(Val(0)).Description(
-           "Describes how often the liveness test will be performed. Optional defaults to 60 seconds, "
-           "minimum is 10 seconds.")},
+           "Describes how often the liveness test will be performed, in seconds. `0` (the default) leaves "
+           "it to the platform, which uses 60 seconds; the minimum is 10 seconds.")},
       {"peer_certificate_verification",
        sdk::Bool()
            .Optional()
@@ -170,10 +170,11 @@ sdk::Resource LivenessBlock() {
            .Default(Val(false))
            .Description("Set to true to mark the liveness test as failed when the request returns a 5xx "
                         "(server error) status code.")},
+      // Zero is left out of the request too.
       {"timeout",
        sdk::Float().Optional().Default(Val(0.0)).Description(
-           "The number of seconds the system waits before failing the liveness test. The default is 25 "
-           "seconds.")},
+           "The number of seconds the system waits before failing the liveness test. `0` (the default) "
+           "leaves it to the platform, which uses 25 seconds.")},
   });
 }
 

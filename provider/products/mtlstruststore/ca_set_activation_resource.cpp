@@ -43,9 +43,9 @@ const framework::TimeoutsOptions kTimeouts{
     .create = true,
     .update = true,
     .del = true,
-    .descriptions = {{"create", "Optional configurable resource create timeout. By default it's 1h."},
-                     {"update", "Optional configurable resource update timeout. By default it's 1h."},
-                     {"delete", "Optional configurable resource delete timeout. By default it's 1h."}},
+    .descriptions = {{"create", "Optional configurable resource create timeout."},
+                     {"update", "Optional configurable resource update timeout."},
+                     {"delete", "Optional configurable resource delete timeout."}},
     .defaults = {{"create", CASetActivationResourceConfig{}.activationTimeout},
                  {"update", CASetActivationResourceConfig{}.activationTimeout},
                  {"delete", CASetActivationResourceConfig{}.deleteTimeout}}};

@@ -66,7 +66,7 @@ std::vector<framework::Attribute> CertificateAttributes() {
 
 const framework::TimeoutsOptions kTimeouts{
     .del = true,
-    .descriptions = {{"delete", "Optional configurable resource delete timeout. By default it's 1h."}},
+    .descriptions = {{"delete", "Optional configurable resource delete timeout."}},
     .defaults = {{"delete", kDeleteTimeout}}};
 std::vector<framework::Attribute> DeleteTimeout() { return framework::TimeoutsAttribute(kTimeouts).attributes; }
 

@@ -35,8 +35,8 @@ std::vector<framework::Attribute> CreateUpdateTimeouts() {
   return framework::TimeoutsAttribute(
              {.create = true,
               .update = true,
-              .descriptions = {{"create", "How long an activation may take (default 240m)."},
-                               {"update", "How long an activation may take (default 240m)."}},
+              .descriptions = {{"create", "How long an activation may take."},
+                               {"update", "How long an activation may take."}},
               .defaults = {{"create", Timings{}.activation_timeout},
                            {"update", Timings{}.activation_timeout}}})
       .attributes;

@@ -41,7 +41,7 @@ framework::Attribute ThresholdRules(framework::Attribute a) {
 std::vector<framework::Attribute> DeleteTimeout() {
   return framework::TimeoutsAttribute(
              {.del = true,
-              .descriptions = {{"delete", "How long a deletion may take (default 120m)."}},
+              .descriptions = {{"delete", "How long a deletion may take."}},
               .defaults = {{"delete", Timings{}.deletion_timeout}}})
       .attributes;
 }
