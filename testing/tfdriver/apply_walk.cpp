@@ -139,13 +139,13 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
   // Deletes wait for the deletes of the objects that depend on them.
   std::map<std::string, std::set<std::string>> delete_deps;
   for (const auto& pl : planned) {
-    if (pl.action != Action::kDelete) continue;
+    if (pl.action != Action::kDelete || pl.drift) continue;
     for (const auto& dep : pl.dependencies) delete_deps[dep].insert("delete " + pl.address);
   }
 
   for (auto& pl : planned) {
     Planned* plp = &pl;
-    if (pl.action == Action::kNoOp) continue;
+    if (pl.action == Action::kNoOp || pl.drift) continue;
     if (pl.action == Action::kDelete) {
       std::set<std::string> deps = delete_deps[pl.address];
       deps.insert(w.ProviderLabel(pl.alias));

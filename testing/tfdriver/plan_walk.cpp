@@ -252,6 +252,21 @@ Value Walk::DataPlaceholder(const value::Block& block, const Value& config) {
   return out;
 }
 
+namespace {
+// What a refresh-only plan reports of a stored object: the change the read found, as Terraform
+// compares them (the upgraded object against the one read). Nothing of it is applied.
+void Drift(Planned& pl, const Value& stored, const Value& read) {
+  pl.prior = stored;
+  pl.after = read.IsNull() ? Value::Null(stored.type()) : read;
+  if (stored == read) {
+    pl.action = Action::kNoOp;
+    return;
+  }
+  pl.action = read.IsNull() ? Action::kDelete : Action::kUpdate;
+  pl.drift = true;
+}
+}  // namespace
+
 // The plan walk; fills `planned` and `refreshed` (the prior state for the apply walk).
 bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed) {
   if (!w.StartAll(w.Aliases(true))) return false;
@@ -264,7 +279,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
   std::set<std::string> pending_changes;  // addresses with planned changes, for data sources
   auto add = [&](Planned p) {
     std::lock_guard<std::mutex> lock(mu);
-    if (p.action != Action::kNoOp) pending_changes.insert(p.address);
+    if (p.action != Action::kNoOp && !p.drift) pending_changes.insert(p.address);
     planned.push_back(std::move(p));
   };
   auto keep = [&](ObjectState os) {
@@ -334,10 +349,12 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            bool tainted = false;
                            bool importing = false;
                            const ObjectState* stored = w.state.Find(address);
+                           Value upgraded = prior;  // the stored object, before the read
                            if (stored) {
                              auto up = w.Upgrade(*p, *stored);
                              if (!up) return false;
                              prior = *up;
+                             upgraded = *up;
                              prior_private = stored->private_;
                              tainted = stored->tainted;
                              if (o.refresh) {
@@ -380,7 +397,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            pl.importing = importing;
                            pl.dependencies = w.Dependencies(*rb);
                            if (o.refresh_only) {
-                             pl.action = Action::kNoOp;
+                             if (stored) Drift(pl, upgraded, prior);
                              pl.after = prior;
                              w.SetValue(address, prior);
                              add(std::move(pl));
@@ -420,6 +437,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
   // Objects only in state. Terraform plans an orphan's destroy before it reads the object (even
   // in a refresh-only plan, which keeps only what the destroy plan said); the change shows the
   // object as stored, and a read that finds it gone drops the change but not what the plan said.
+  // A refresh-only plan reports the drift instead.
   for (const auto& [address, os] : w.state.objects()) {
     if (w.cfg.Resource(address)) continue;
     const ObjectState* so = &os;
@@ -444,6 +462,10 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            const std::string& priv = rd->private_;
                            if (prior.IsNull()) {
                              drop(so->address);
+                             if (o.refresh_only) {
+                               Drift(pl, *up, prior);
+                               add(std::move(pl));
+                             }
                              return true;
                            }
                            ObjectState kept = w.Store(so->address, so->type, so->provider_alias, prior, priv, so->dependencies,
@@ -451,10 +473,8 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            kept.tainted = so->tainted;
                            keep(kept);
                            if (o.refresh_only) {
-                             pl.action = Action::kNoOp;
-                             pl.prior = prior;
+                             Drift(pl, *up, prior);
                              pl.prior_private = priv;
-                             pl.after = prior;
                            }
                            add(std::move(pl));
                            return true;

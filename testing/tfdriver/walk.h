@@ -137,6 +137,7 @@ struct Planned {
   bool importing = false;
   bool create_before_destroy = false;
   bool deposed = false;
+  bool drift = false;  // refresh-only: what the read found changed, reported but never applied
   std::vector<std::string> dependencies;
   bool failed = false;
 };
