@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/hcl/terraform_json.h"
+#include "testing/tfdriver/config.h"
 
 namespace tivrak::testing::producte2e {
 
@@ -174,7 +175,7 @@ void ProductE2E::ExpectReferenceFollowsUpdate(
 namespace {
 // `cfg` with an import block of `address` by `id`, in the syntax `cfg` is written in.
 std::string WithImport(const std::string& cfg, const std::string& address, const std::string& id) {
-  if (!cfg.starts_with("{")) return tfcli::ImportBlock(address, id) + cfg;
+  if (!tfdriver::IsJsonConfig(cfg)) return tfcli::ImportBlock(address, id) + cfg;
   nlohmann::json with = nlohmann::json::parse(cfg);
   with["import"].push_back({{"to", address}, {"id", id}});
   return with.dump();
