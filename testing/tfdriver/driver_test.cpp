@@ -13,6 +13,7 @@
 #include "testing/faultyprovider/faulty_provider.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/client.h"
+#include "testing/tfdriver/config.h"
 #include "testing/tfdriver/process.h"
 
 namespace tivrak::tfdriver {
@@ -213,6 +214,18 @@ resource "faulty_thing" "a" {
   EXPECT_TRUE(make()->Plan(imported).HasError("Multiple import states not supported"));
   // What the reader refuses is an invalid configuration, with its place.
   EXPECT_TRUE(make()->Plan("resource \"faulty_thing\" \"a\" {\n  name = 1 + 2\n}\n").HasError("main.tf:2:"));
+}
+
+TEST(ConfigTest, JsonIsTheTextWhoseFirstNonSpaceOpensAnObject) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"{}", true},
+      {" \n\t{\"resource\": {}}", true},
+      {"resource \"faulty_thing\" \"a\" {\n}\n", false},
+      {"# {\n", false},
+      {"", false},
+      {" \n", false},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(IsJsonConfig(text), json) << text;
 }
 
 TEST(DriverTest, StoredStateIsUpgradedBeforeUse) {
