@@ -33,7 +33,7 @@ std::optional<Value> Walk::ApplyIgnoreChanges(const ResourceBlock& r, const Valu
 
 bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
                        const std::string& prior_private, const Value& config_in, bool tainted,
-                       bool force_replace, Planned& out, bool apply_time) {
+                       bool force_replace, Planned& out) {
   const std::string address = r.Address();
   const value::Schema* sc = ResourceSchema(r.type);
   const Type t = value::ImpliedType(sc->block);
@@ -121,7 +121,6 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
   if (tainted && action == Action::kCreate) {
     action = r.create_before_destroy ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
   }
-  (void)apply_time;
   out.address = address;
   out.type = r.type;
   out.alias = r.provider_alias;
@@ -214,7 +213,7 @@ std::optional<Value> Walk::ReadData(Proc& p, const ResourceBlock& r, const Value
     return std::nullopt;
   }
   Type t = value::ImpliedType(sc->block);
-  Value v = resp.state.type().IsDynamic() && resp.state.IsNull() ? Value::Null(t) : resp.state;
+  Value v = Typed(resp.state, t);
   auto conf = TestConformance(v, t);
   for (const auto& e : conf) {
     Error("Provider produced invalid object",
@@ -424,7 +423,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            // A tainted object is planned as a create, without its private bytes.
                            Value plan_prior = tainted ? Value::Null(t) : prior;
                            if (!w.PlanManaged(*p, *rb, plan_prior, tainted ? "" : prior_private, *config, tainted,
-                                              o.replace.count(address) > 0 && !prior.IsNull(), pl, false)) {
+                                              o.replace.count(address) > 0 && !prior.IsNull(), pl)) {
                              return false;
                            }
                            if (rb->prevent_destroy && IsReplace(pl.action)) return prevent();
