@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/hcl/terraform_json.h"
+#include "testing/tfdriver/config.h"
 
 namespace tivrak::testing::producte2e {
 
@@ -140,8 +141,18 @@ void ProductE2E::ExpectEmptyPlan(tfdriver::Player& p, const std::string& cfg) {
 void ProductE2E::ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
                               const std::string& why) {
   const tfdriver::Change* c = r.FindChange(address);
-  // Terraform's message stream leaves no-ops out.
-  if (c == nullptr && action == tfdriver::Action::kNoOp) return;
+  const auto& changes = r.changes();
+  // Terraform's message stream leaves no-ops out but for imports; a result that lists them (the
+  // driver's, a shown plan) lists every object, so there a missing change means a wrong address.
+  const bool lists_no_ops = std::any_of(changes.begin(), changes.end(), [](const tfdriver::Change& ch) {
+    return ch.action == tfdriver::Action::kNoOp && !ch.importing;
+  });
+  if (c == nullptr && action == tfdriver::Action::kNoOp) {
+    if (!lists_no_ops) return;
+    ADD_FAILURE() << address << " has no change in a result that lists no-ops: no such object? " << why << "\n"
+                  << r.Report();
+    return;
+  }
   const std::string planned = c != nullptr ? std::string(tfdriver::ActionName(c->action)) : "no change";
   EXPECT_EQ(planned, tfdriver::ActionName(action)) << address << " " << why << "\n" << r.Report();
 }
@@ -174,7 +185,7 @@ void ProductE2E::ExpectReferenceFollowsUpdate(
 namespace {
 // `cfg` with an import block of `address` by `id`, in the syntax `cfg` is written in.
 std::string WithImport(const std::string& cfg, const std::string& address, const std::string& id) {
-  if (!cfg.starts_with("{")) return tfcli::ImportBlock(address, id) + cfg;
+  if (!tfdriver::IsJsonConfig(cfg)) return tfcli::ImportBlock(address, id) + cfg;
   nlohmann::json with = nlohmann::json::parse(cfg);
   with["import"].push_back({{"to", address}, {"id", id}});
   return with.dump();
@@ -212,6 +223,10 @@ tfdriver::RunResult ProductE2E::ExpectImported(tfdriver::Player& p, const std::s
   EXPECT_TRUE(c != nullptr && c->importing) << imported.Report();
   if (options.may_differ.empty()) {
     ExpectAction(imported, address, tfdriver::Action::kNoOp, "an import of what the configuration says changes nothing");
+  } else if (c != nullptr) {
+    // What may differ is updated in place: an import that replaces the object is no import.
+    EXPECT_TRUE(c->action == tfdriver::Action::kNoOp || c->action == tfdriver::Action::kUpdate)
+        << address << " plans " << tfdriver::ActionName(c->action) << " with its import\n" << imported.Report();
   }
   EXPECT_TRUE(p.StateValue(address).has_value());
   ExpectEmptyPlan(p, cfg);

@@ -95,8 +95,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // The steps below hold under either player.
   // A plan finds nothing to change.
   static void ExpectEmptyPlan(tfdriver::Player& p, const std::string& cfg);
-  // `r` plans `action` for the object at `address`; kNoOp holds too where no change is listed
-  // (Terraform's message stream leaves no-ops out). `why` goes into the failure.
+  // `r` plans `action` for the object at `address`; kNoOp holds too where no change is listed in a
+  // result that lists no no-ops (Terraform's message stream leaves them out). `why` goes into the
+  // failure.
   static void ExpectAction(const tfdriver::RunResult& r, const std::string& address, tfdriver::Action action,
                            const std::string& why = "");
   // Destroys what `d` holds without a refresh first, so each delete meets what the platform holds

@@ -28,7 +28,7 @@ Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::str
   auto resp = p.p().ApplyResourceChange(Context::Background(), req);
   Applied out;
   bool ok = Diags(resp.diagnostics, address);
-  Value v = resp.new_state.type().IsDynamic() && resp.new_state.IsNull() ? Value::Null(t) : resp.new_state;
+  Value v = Typed(resp.new_state, t);
   out.private_ = resp.private_;
   auto conf = TestConformance(v, t);
   for (const auto& e : conf) {
@@ -109,9 +109,7 @@ Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::str
 
 // The apply walk over a saved plan.
 bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
-  std::set<std::string> aliases;
-  for (const auto& a : w.Aliases(true)) aliases.insert(a);
-  if (!w.StartAll({aliases.begin(), aliases.end()})) return false;
+  if (!w.StartAll(w.Aliases(true))) return false;
   std::mutex mu;
   State& out = prior_state;  // becomes the new state
   std::vector<Node> nodes;
@@ -139,13 +137,13 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
   // Deletes wait for the deletes of the objects that depend on them.
   std::map<std::string, std::set<std::string>> delete_deps;
   for (const auto& pl : planned) {
-    if (pl.action != Action::kDelete) continue;
+    if (pl.action != Action::kDelete || pl.drift) continue;
     for (const auto& dep : pl.dependencies) delete_deps[dep].insert("delete " + pl.address);
   }
 
   for (auto& pl : planned) {
     Planned* plp = &pl;
-    if (pl.action == Action::kNoOp) continue;
+    if (pl.action == Action::kNoOp || pl.drift) continue;
     if (pl.action == Action::kDelete) {
       std::set<std::string> deps = delete_deps[pl.address];
       deps.insert(w.ProviderLabel(pl.alias));
@@ -231,7 +229,7 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                            Value replan_prior = replace || tainted ? Value::Null(t) : current;
                            std::string replan_private = replace ? "" : current_private;
                            Planned again;
-                           if (!w.PlanManaged(*p, *rb, replan_prior, replan_private, *config, false, false, again, true)) return false;
+                           if (!w.PlanManaged(*p, *rb, replan_prior, replan_private, *config, false, false, again)) return false;
                            // Update may become NoOp; a replace is planned as a create of the new object. Terraform
                            // reports a changed action and the changed values together, and relaxes neither for a
                            // legacy-typed answer.

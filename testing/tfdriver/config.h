@@ -62,6 +62,13 @@ struct Config {
   const ActionBlock* Action(std::string_view address) const;
 };
 
+// Whether a configuration text is in Terraform's JSON syntax (its first non-space character opens
+// an object) rather than HCL.
+inline bool IsJsonConfig(std::string_view config) {
+  const size_t first = config.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && config[first] == '{';
+}
+
 // `provider_name` is the local name resources belong to ("tivrak"): provider blocks must use it.
 Result<Config> ParseConfig(std::string_view json, std::string_view provider_name);
 

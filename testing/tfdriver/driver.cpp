@@ -37,8 +37,7 @@ namespace {
 // Parses the configuration and loads the schema: the start of every command.
 bool Begin(Walk& w, std::string_view config) {
   std::string json;
-  const size_t first = config.find_first_not_of(" \t\r\n");
-  if (w.d.options.read_hcl && first != std::string_view::npos && config[first] != '{') {
+  if (w.d.options.read_hcl && !IsJsonConfig(config)) {
     auto read = w.d.options.read_hcl(config);
     if (!read.ok()) {
       w.Error("Invalid configuration", read.error().Message());

@@ -13,6 +13,7 @@
 #include "testing/faultyprovider/faulty_provider.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/client.h"
+#include "testing/tfdriver/config.h"
 #include "testing/tfdriver/process.h"
 
 namespace tivrak::tfdriver {
@@ -24,6 +25,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::IsEmpty;
+using ::testing::Not;
 namespace fp = faultyprovider;
 using value::Value;
 
@@ -214,6 +216,18 @@ resource "faulty_thing" "a" {
   EXPECT_TRUE(make()->Plan("resource \"faulty_thing\" \"a\" {\n  name = 1 + 2\n}\n").HasError("main.tf:2:"));
 }
 
+TEST(ConfigTest, JsonIsTheTextWhoseFirstNonSpaceOpensAnObject) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"{}", true},
+      {" \n\t{\"resource\": {}}", true},
+      {"resource \"faulty_thing\" \"a\" {\n}\n", false},
+      {"# {\n", false},
+      {"", false},
+      {" \n", false},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(IsJsonConfig(text), json) << text;
+}
+
 TEST(DriverTest, StoredStateIsUpgradedBeforeUse) {
   Fixture fx;
   Driver d = fx.Make();
@@ -334,6 +348,76 @@ TEST(DriverTest, OrphansArePlannedForDestroyBeforeTheyAreRead) {
   EXPECT_THAT(ThingCalls(gone), ElementsAre("UpgradeResourceState", "PlanResourceChange", "ReadResource"));
   ASSERT_TRUE(gone.Apply(kNoThings).ok());
   EXPECT_EQ(gone.state().Find("faulty_thing.a"), nullptr) << "the read removed it";
+}
+
+// A refresh-only plan reports the drift its reads found, the stored object against the one read,
+// for an object in configuration as for one only in state; applying it stores what was read and
+// changes nothing on the platform.
+TEST(DriverTest, RefreshOnlyPlansReportTheDriftFound) {
+  Fixture fx;
+  Driver made = fx.Make();
+  ASSERT_TRUE(made.Apply(kOne).ok());
+  // Stored without its digest: the read answers one, as if the platform had changed it.
+  State stale = made.state();
+  ObjectState edited = *stale.Find("faulty_thing.a");
+  const std::string digest = R"("digest":"d-alpha")";
+  const size_t at = edited.attributes_json.find(digest);
+  ASSERT_NE(at, std::string::npos) << edited.attributes_json;
+  edited.attributes_json.replace(at, digest.size(), R"("digest":null)");
+  stale.Set(edited);
+
+  const PlanOptions kRefreshOnly{.replace = {}, .refresh = true, .refresh_only = true};
+  struct Case {
+    std::string name;
+    const char* config;
+    State state;
+    fp::Fault fault;
+    std::optional<Action> drift;  // nullopt: nothing to report
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", kOne, made.state(), fp::Fault::kNone, std::nullopt},
+      {"changed on the platform", kOne, stale, fp::Fault::kNone, Action::kUpdate},
+      {"removed", kOne, made.state(), fp::Fault::kImportGone, Action::kDelete},
+      {"unchanged, only in state", kNoThings, made.state(), fp::Fault::kNone, std::nullopt},
+      {"changed, only in state", kNoThings, stale, fp::Fault::kNone, Action::kUpdate},
+      {"removed, only in state", kNoThings, made.state(), fp::Fault::kImportGone, Action::kDelete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.popts.fault = c.fault;
+    Driver d = fx.Make();
+    d.state() = c.state;
+    RunResult plan = d.Plan(c.config, kRefreshOnly);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const Change* ch = plan.FindChange("faulty_thing.a");
+    if (!c.drift) {
+      EXPECT_TRUE(plan.Empty()) << plan.Report();
+    } else {
+      EXPECT_FALSE(plan.Empty()) << plan.Report();
+      ASSERT_NE(ch, nullptr) << plan.Report();
+      EXPECT_EQ(ch->action, *c.drift) << plan.Report();
+      EXPECT_EQ(ch->before.GetAttr("id"), Value::String("id-alpha")) << "before is the stored object";
+      if (*c.drift == Action::kUpdate) {
+        EXPECT_TRUE(ch->before.GetAttr("digest").IsNull()) << "as stored";
+        EXPECT_EQ(ch->after.GetAttr("digest"), Value::String("d-alpha")) << "as read";
+      } else {
+        EXPECT_TRUE(ch->after.IsNull());
+      }
+    }
+
+    // Applied, the refresh stores what was read and asks for no change.
+    d.ClearCalls();
+    RunResult refreshed = d.Refresh(c.config);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_EQ(refreshed.Empty(), !c.drift) << refreshed.Report();
+    EXPECT_THAT(ThingCalls(d), Not(Contains("ApplyResourceChange")));
+    if (c.drift == Action::kDelete) {
+      EXPECT_EQ(d.state().Find("faulty_thing.a"), nullptr);
+    } else {
+      EXPECT_EQ(d.StateString("faulty_thing.a", "digest"), "d-alpha");
+      EXPECT_TRUE(d.Plan(c.config, kRefreshOnly).Empty()) << "the drift was stored";
+    }
+  }
 }
 
 // A deposed object is read before its destroy is planned; one that is gone leaves the state.

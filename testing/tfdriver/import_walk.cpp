@@ -83,7 +83,7 @@ std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk
       return std::nullopt;
     }
     Type t = value::ImpliedType(sc->block);
-    Value state = im.state.type().IsDynamic() && im.state.IsNull() ? Value::Null(t) : im.state;
+    Value state = Typed(im.state, t);
     if (!ImportedConforms(w, at, state, t)) return std::nullopt;
     auto rd = ReadImported(w, p, at, im.type_name, state, im.private_);
     if (!rd) return std::nullopt;
@@ -94,8 +94,6 @@ std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk
 
 }  // namespace
 
-// An import block: exactly one object, checked, then read. The missing spaces in two of the
-// details are Terraform's.
 std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
                                  const std::string& id) {
   auto resp = ImportCall(w, p, address, type, id);
@@ -119,7 +117,7 @@ std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, c
   const auto& im = resp->imported_resources[0];
   const value::Schema* sc = w.ResourceSchema(type);  // the target's type, whatever the answer names
   Type t = value::ImpliedType(sc->block);
-  Value state = im.state.type().IsDynamic() && im.state.IsNull() ? Value::Null(t) : im.state;
+  Value state = Typed(im.state, t);
   if (state.IsNull()) {
     return fail("Import returned null resource",
                 fmt::format("While attempting to import with ID {}, the providerreturned an instance with no state.", id));

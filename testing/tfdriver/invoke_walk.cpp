@@ -25,7 +25,6 @@ bool InvokeWalks(Walk& w, const ActionBlock& ab) {
     auto v = value::DecodeJSON(os.attributes_json, value::ImpliedType(osc->block));
     if (v.ok()) w.SetValue(address, *v);
   }
-  server::ClientCapabilities no_deferral{false, true};
   // Plan walk.
   if (!w.StartAll({ab.provider_alias})) return false;
   Proc* p = w.ProcFor(ab.provider_alias);
@@ -39,7 +38,7 @@ bool InvokeWalks(Walk& w, const ActionBlock& ab) {
     }
     if (ok) {
       w.Record(*p, "PlanAction", ab.type);
-      auto resp = p->p().PlanAction(Context::Background(), {ab.type, *config, no_deferral});
+      auto resp = p->p().PlanAction(Context::Background(), {ab.type, *config, w.caps});
       ok = w.Diags(resp.diagnostics, ab.Address());
       if (ok && resp.deferred) {
         w.Deferred(ab.Address());
@@ -68,7 +67,7 @@ bool InvokeWalks(Walk& w, const ActionBlock& ab) {
     }
     if (ok) {
       w.Record(*p, "InvokeAction", ab.type);
-      auto resp = p->p().InvokeAction(Context::Background(), {ab.type, *config, no_deferral},
+      auto resp = p->p().InvokeAction(Context::Background(), {ab.type, *config, w.caps},
                                       [&](const server::InvokeActionProgress& pr) {
                                         w.AddProgress(pr.message);
                                       });

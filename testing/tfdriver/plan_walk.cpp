@@ -33,7 +33,7 @@ std::optional<Value> Walk::ApplyIgnoreChanges(const ResourceBlock& r, const Valu
 
 bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
                        const std::string& prior_private, const Value& config_in, bool tainted,
-                       bool force_replace, Planned& out, bool apply_time) {
+                       bool force_replace, Planned& out) {
   const std::string address = r.Address();
   const value::Schema* sc = ResourceSchema(r.type);
   const Type t = value::ImpliedType(sc->block);
@@ -121,7 +121,6 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
   if (tainted && action == Action::kCreate) {
     action = r.create_before_destroy ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
   }
-  (void)apply_time;
   out.address = address;
   out.type = r.type;
   out.alias = r.provider_alias;
@@ -214,7 +213,7 @@ std::optional<Value> Walk::ReadData(Proc& p, const ResourceBlock& r, const Value
     return std::nullopt;
   }
   Type t = value::ImpliedType(sc->block);
-  Value v = resp.state.type().IsDynamic() && resp.state.IsNull() ? Value::Null(t) : resp.state;
+  Value v = Typed(resp.state, t);
   auto conf = TestConformance(v, t);
   for (const auto& e : conf) {
     Error("Provider produced invalid object",
@@ -252,6 +251,21 @@ Value Walk::DataPlaceholder(const value::Block& block, const Value& config) {
   return out;
 }
 
+namespace {
+// What a refresh-only plan reports of a stored object: the change the read found, as Terraform
+// compares them (the upgraded object against the one read). Nothing of it is applied.
+void Drift(Planned& pl, const Value& stored, const Value& read) {
+  pl.prior = stored;
+  pl.after = read.IsNull() ? Value::Null(stored.type()) : read;
+  if (stored == read) {
+    pl.action = Action::kNoOp;
+    return;
+  }
+  pl.action = read.IsNull() ? Action::kDelete : Action::kUpdate;
+  pl.drift = true;
+}
+}  // namespace
+
 // The plan walk; fills `planned` and `refreshed` (the prior state for the apply walk).
 bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed) {
   if (!w.StartAll(w.Aliases(true))) return false;
@@ -264,7 +278,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
   std::set<std::string> pending_changes;  // addresses with planned changes, for data sources
   auto add = [&](Planned p) {
     std::lock_guard<std::mutex> lock(mu);
-    if (p.action != Action::kNoOp) pending_changes.insert(p.address);
+    if (p.action != Action::kNoOp && !p.drift) pending_changes.insert(p.address);
     planned.push_back(std::move(p));
   };
   auto keep = [&](ObjectState os) {
@@ -334,10 +348,12 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            bool tainted = false;
                            bool importing = false;
                            const ObjectState* stored = w.state.Find(address);
+                           Value upgraded = prior;  // the stored object, before the read
                            if (stored) {
                              auto up = w.Upgrade(*p, *stored);
                              if (!up) return false;
                              prior = *up;
+                             upgraded = *up;
                              prior_private = stored->private_;
                              tainted = stored->tainted;
                              if (o.refresh) {
@@ -380,7 +396,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            pl.importing = importing;
                            pl.dependencies = w.Dependencies(*rb);
                            if (o.refresh_only) {
-                             pl.action = Action::kNoOp;
+                             if (stored) Drift(pl, upgraded, prior);
                              pl.after = prior;
                              w.SetValue(address, prior);
                              add(std::move(pl));
@@ -407,7 +423,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            // A tainted object is planned as a create, without its private bytes.
                            Value plan_prior = tainted ? Value::Null(t) : prior;
                            if (!w.PlanManaged(*p, *rb, plan_prior, tainted ? "" : prior_private, *config, tainted,
-                                              o.replace.count(address) > 0 && !prior.IsNull(), pl, false)) {
+                                              o.replace.count(address) > 0 && !prior.IsNull(), pl)) {
                              return false;
                            }
                            if (rb->prevent_destroy && IsReplace(pl.action)) return prevent();
@@ -420,6 +436,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
   // Objects only in state. Terraform plans an orphan's destroy before it reads the object (even
   // in a refresh-only plan, which keeps only what the destroy plan said); the change shows the
   // object as stored, and a read that finds it gone drops the change but not what the plan said.
+  // A refresh-only plan reports the drift instead.
   for (const auto& [address, os] : w.state.objects()) {
     if (w.cfg.Resource(address)) continue;
     const ObjectState* so = &os;
@@ -444,6 +461,10 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            const std::string& priv = rd->private_;
                            if (prior.IsNull()) {
                              drop(so->address);
+                             if (o.refresh_only) {
+                               Drift(pl, *up, prior);
+                               add(std::move(pl));
+                             }
                              return true;
                            }
                            ObjectState kept = w.Store(so->address, so->type, so->provider_alias, prior, priv, so->dependencies,
@@ -451,10 +472,8 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                            kept.tainted = so->tainted;
                            keep(kept);
                            if (o.refresh_only) {
-                             pl.action = Action::kNoOp;
-                             pl.prior = prior;
+                             Drift(pl, *up, prior);
                              pl.prior_private = priv;
-                             pl.after = prior;
                            }
                            add(std::move(pl));
                            return true;

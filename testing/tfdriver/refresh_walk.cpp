@@ -35,7 +35,7 @@ std::optional<Value> Walk::Upgrade(Proc& p, const ObjectState& o) {
   auto resp = p.p().UpgradeResourceState(Context::Background(), req);
   if (!Diags(resp.diagnostics, o.address)) return std::nullopt;
   Type t = value::ImpliedType(sc->block);
-  Value v = resp.upgraded_state.type().IsDynamic() && resp.upgraded_state.IsNull() ? Value::Null(t) : resp.upgraded_state;
+  Value v = Typed(resp.upgraded_state, t);
   // Terraform names the provider here by the local name its resource types start with.
   const std::string& name = d.options.provider_name;
   auto invalid = [&](const std::string& why) {
@@ -96,7 +96,7 @@ std::optional<Walk::Read> Walk::Refresh(Proc& p, const std::string& address, con
     return std::nullopt;
   }
   Type t = value::ImpliedType(sc->block);
-  Value v = resp.new_state.type().IsDynamic() && resp.new_state.IsNull() ? Value::Null(t) : resp.new_state;
+  Value v = Typed(resp.new_state, t);
   if (!v.IsWhollyKnown()) {
     auto unknown = UnknownPaths(v);
     Error("Provider produced invalid object",

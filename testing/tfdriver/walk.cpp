@@ -147,12 +147,11 @@ void Walk::Deferred(const std::string& address) {
         address);
 }
 
-bool Walk::Diags(const Diagnostics& diags, const std::string& address, bool keep_warnings) {
+bool Walk::Diags(const Diagnostics& diags, const std::string& address) {
   std::lock_guard<std::mutex> lock(mu);
   bool ok = true;
   for (const auto& dg : diags) {
     if (dg.severity == Severity::kError) ok = false;
-    if (dg.severity == Severity::kWarning && !keep_warnings) continue;
     run.AddProblem(Problem{dg.severity, dg.summary, dg.detail, address, dg.attribute, true});
   }
   return ok;

@@ -32,6 +32,8 @@ using value::Type;
 using value::Value;
 
 inline bool IsReplace(Action a) { return a == Action::kDeleteThenCreate || a == Action::kCreateThenDelete; }
+// A provider's answer typed by the schema: a null it sent without a type becomes a null of `t`.
+inline Value Typed(const Value& v, const Type& t) { return v.type().IsDynamic() && v.IsNull() ? Value::Null(t) : v; }
 inline constexpr std::string_view kBug =
     "\n\nThis is a bug in the provider, which should be reported in the provider's own issue tracker.";
 
@@ -137,6 +139,7 @@ struct Planned {
   bool importing = false;
   bool create_before_destroy = false;
   bool deposed = false;
+  bool drift = false;  // refresh-only: what the read found changed, reported but never applied
   std::vector<std::string> dependencies;
   bool failed = false;
 };
@@ -179,7 +182,7 @@ struct Walk {
   void Deferred(const std::string& address);
 
   // Adds the provider's diagnostics; true when none is an error.
-  bool Diags(const Diagnostics& diags, const std::string& address, bool keep_warnings = true);
+  bool Diags(const Diagnostics& diags, const std::string& address);
 
   std::string Addr() const { return d.options.provider_address; }
   // The provider configuration a process serves, as Terraform names it in some of its messages:
@@ -264,9 +267,9 @@ struct Walk {
   std::optional<Value> ApplyIgnoreChanges(const ResourceBlock& r, const Value& config, const Value& prior);
 
   // Validate and plan a managed object: Terraform's plan() for one instance. `prior` is null for
-  // a create (and for a tainted object); `previous` is the tainted object, if any.
+  // a create (and for a tainted object).
   bool PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior, const std::string& prior_private,
-                   const Value& config_in, bool tainted, bool force_replace, Planned& out, bool apply_time);
+                   const Value& config_in, bool tainted, bool force_replace, Planned& out);
 
   // Terraform's checks of a planned value, in its order: write-only attributes null, conformance
   // to the schema type, then AssertPlanValid.
