@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "provider/products/appsec/normalize.h"
 #include "tfplugin/sdk/resource_data.h"
 
 namespace tivrak::provider::products::appsec {
@@ -45,6 +46,20 @@ APPSEC_SUPPRESS(SuppressFieldForContractID);
 APPSEC_SUPPRESS(SuppressFieldForPrefixedGroupID);
 
 #undef APPSEC_SUPPRESS
+
+// A document whose state is the canonical text of the record R read back: the configured text is
+// read as that record and written as the read writes it, so a member it leaves out counts as the
+// empty value (none, "", false, 0) the record stores when the platform gives none. Values, array
+// order and members the record does not know (or of another kind) still count.
+template <typename R>
+bool SuppressEquivalentRecordDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
+                                   const tfplugin::sdk::ResourceData&) {
+  if (JSONBytesEqual(old_value, new_value)) return true;
+  R configured;
+  if (!UnmarshalStrict(new_value, configured).ok()) return false;
+  Result<std::string> as_stored = MarshalNormalize(configured);
+  return as_stored.ok() && JSONBytesEqual(old_value, *as_stored);
+}
 
 // The match-target comparison behind SuppressEquivalentMatchTargetDiffs.
 bool CompareMatchTargetsJSON(std::string_view old_value, std::string_view new_value);

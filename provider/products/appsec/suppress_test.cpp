@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "apiclient/appsec/settings_types.h"
+#include "apiclient/appsec/waf_types.h"
 #include "provider/products/appsec/normalize.h"
 #include "tfplugin/sdk/test_util.h"
 
@@ -97,7 +99,47 @@ TEST(Suppress, JSONDocuments) {
   const std::string profile =
       R"({"name":"p","context":"WEBSCRP","threshold":5,"sharedIpHandling":"NON_SHARED","enabled":true,"description":"d",)"
       R"("condition":{"atomicConditions":[{"className":"AsNumberCondition","value":["AB"],"nameCase":true,"positiveMatch":false}]}})";
+  // A pragma header as the read stores it: every member of each condition written.
+  const std::string pragma =
+      R"({"action":"REMOVE","conditionOperator":"OR","excludeCondition":[)"
+      R"({"header":"","name":"","positiveMatch":true,"type":"ipMatch","useHeaders":false,"value":["192.0.2.0/24"],"valueCase":false,"valueWildcard":false},)"
+      R"({"header":"X-A","name":"","positiveMatch":false,"type":"requestHeaderValueMatch","useHeaders":false,"value":["a"],"valueCase":true,"valueWildcard":false}]})";
+  const std::string ip = R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"useHeaders":false})";
+  const std::string header =
+      R"({"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":true})";
+  const auto pragma_as = [](const std::string& conditions) {
+    return R"({ "conditionOperator": "OR", "action": "REMOVE", "excludeCondition": [)" + conditions + "] }";
+  };
+  const Suppress as_pragma = SuppressEquivalentRecordDiffs<apiclient::appsec::GetAdvancedSettingsPragmaResponse>;
+  const Suppress as_group = SuppressEquivalentRecordDiffs<apiclient::appsec::AttackGroupConditionException>;
   const std::vector<Case> cases = {
+      {"record: members left out are the empty ones stored", as_pragma, pragma, pragma_as(ip + "," + header),
+       true},
+      {"record: the same text", as_pragma, pragma, pragma, true},
+      {"record: null is left out", as_pragma, pragma,
+       pragma_as(R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"header":null},)" + header),
+       true},
+      {"record: an empty member the stored text omits", as_pragma, "{}",
+       R"({"action":"","excludeCondition":[]})", true},
+      {"record: conditions in another order", as_pragma, pragma, pragma_as(header + "," + ip), false},
+      {"record: a changed value", as_pragma, pragma,
+       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-B","value":["a"],"valueCase":true})"),
+       false},
+      {"record: left out where the stored one is set", as_pragma, pragma,
+       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"]})"), false},
+      {"record: a member the record does not know", as_pragma, pragma,
+       pragma_as(ip + "," + header).replace(1, 0, R"("note":"x",)"), false},
+      {"record: a member of another kind", as_pragma, pragma,
+       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),
+       false},
+      {"record: a new resource", as_pragma, "", "{}", false},
+      {"record: not JSON", as_pragma, pragma, "{", false},
+      {"record: a group condition's flag", as_group,
+       R"({"advancedExceptions":{"conditions":[{"hosts":["a"],"positiveMatch":false,"type":"hostMatch"}]}})",
+       R"({"advancedExceptions":{"conditions":[{"type":"hostMatch","hosts":["a"]}]}})", true},
+      {"record: a group condition's flag set", as_group,
+       R"({"advancedExceptions":{"conditions":[{"hosts":["a"],"positiveMatch":true,"type":"hostMatch"}]}})",
+       R"({"advancedExceptions":{"conditions":[{"type":"hostMatch","hosts":["a"]}]}})", false},
       {"generic: order and spacing", SuppressEquivalentJSONDiffsGeneric, R"({"a":1,"b":[1,2]})",
        "{ \"b\": [1, 2], \"a\": 1.0 }", true},
       {"generic: array order counts", SuppressEquivalentJSONDiffsGeneric, "[1,2]", "[2,1]", false},

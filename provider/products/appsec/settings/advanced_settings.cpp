@@ -206,7 +206,7 @@ Built PragmaHeader() {
       .attrs = {{"pragma_header",
                  DocumentAttr("JSON-formatted information describing the conditions to exclude from the default "
                               "remove action",
-                              SuppressEquivalentJSONDiffsGeneric)}},
+                              SuppressEquivalentRecordDiffs<api::GetAdvancedSettingsPragmaResponse>)}},
       .input = [](const sdk::ResourceData& d, const Where& w) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(auto req, Document(d, w, "pragma_header"));
         return Send([req](const Step& s, const Where& at, std::string_view call) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,50 @@ TEST_P(SettingsTableE2E, PIILearning) { Lifecycle("tivrak_appsec_advanced_settin
 TIVRAK_PRODUCT_E2E_MODES(SettingsTableE2E);
 
 
+
+// The reference page's example, as users copy it: its condition leaves out `header`, `name`,
+// `valueCase` and `valueWildcard`, which the read stores empty or false.
+TEST_P(SettingsE2E, ThePragmaHeaderOfTheExampleConverges) {
+  std::ifstream in(APPSEC_EXAMPLES "/resources/tivrak_appsec_advanced_settings_pragma_header/resource.tf");
+  std::stringstream example;
+  example << in.rdbuf();
+  const std::string cfg = example.str();
+  ASSERT_NE(cfg.find("192.0.2.0/24"), std::string::npos) << cfg;
+  const int64_t id = api_->AddConfig("Storefront", {"a.example.com"});
+  const std::string addr = "tivrak_appsec_advanced_settings_pragma_header.example";
+
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const json sent = Stored(id, "", "pragma-header");
+  ASSERT_EQ(sent["excludeCondition"].size(), 1u) << sent;
+  EXPECT_FALSE(sent["excludeCondition"][0].contains("valueCase")) << "the document goes as written";
+  const json held = json::parse(d->StateString(addr, "pragma_header"));
+  EXPECT_EQ(held["excludeCondition"][0]["valueCase"], false) << held;
+  EXPECT_EQ(held["excludeCondition"][0]["header"], "") << held;
+
+  // A changed value is a change.
+  std::string other = cfg;
+  other.replace(other.find("192.0.2.0/24"), 12, "198.51.100.0/24");
+  auto changed = d->Apply(other);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ExpectAction(changed, addr, tfdriver::Action::kUpdate);
+  EXPECT_EQ(Stored(id, "", "pragma-header")["excludeCondition"][0]["value"], json({"198.51.100.0/24"}));
+  ExpectEmptyPlan(*d, other);
+
+  // So is a member the configuration leaves out that the platform now holds otherwise.
+  json edited = Stored(id, "", "pragma-header");
+  edited["excludeCondition"][0]["valueCase"] = true;
+  api_->ChangeSetting(id, FakeAppSec::Setting("", "pragma-header"), edited);
+  auto drift = d->Plan(other);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  ExpectAction(drift, addr, tfdriver::Action::kUpdate);
+  ASSERT_TRUE(d->Apply(other).ok());
+  EXPECT_FALSE(Stored(id, "", "pragma-header")["excludeCondition"][0].contains("valueCase"));
+  ExpectEmptyPlan(*d, other);
+  ExpectSigned();
+}
 
 TEST_P(SettingsE2E, GainingOrLosingAPolicyReplacesTheSetting) {
   const int64_t id = Site();

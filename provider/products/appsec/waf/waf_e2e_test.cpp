@@ -174,6 +174,42 @@ TEST_P(WAFE2E, EveryActionMemberThroughItsLifecycle) {
   ExpectSigned();
 }
 
+// An attack group's condition that leaves out its flags: the read stores them false, which is
+// what the configuration means, so nothing is planned; a changed value still is.
+TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
+  for (const Member& m : Members()) {
+    if (m.child_attr != "attack_group") continue;
+    SCOPED_TRACE(m.type);
+    const std::string addr = m.type + ".x";
+    auto cfg = [&](const std::string& host) {
+      const json exception = {
+          {"advancedExceptions", {{"conditions", {{{"type", "hostMatch"}, {"hosts", {host}}}}}}}};
+      return Config()
+          .Resource(m.type, "x",
+                    {{"config_id", config_id_},
+                     {"security_policy_id", kPolicyID},
+                     {m.child_attr, m.child},
+                     {m.action_attr, "deny"},
+                     {"condition_exception", exception.dump()}})
+          .str();
+    };
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg("a.example.com"));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const json held = json::parse(d->StateString(addr, "condition_exception"));
+    EXPECT_EQ(held["advancedExceptions"]["conditions"][0]["positiveMatch"], false) << held;
+    ExpectEmptyPlan(*d, cfg("a.example.com"));
+
+    auto changed = d->Apply(cfg("b.example.com"));
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    ExpectAction(changed, addr, tfdriver::Action::kUpdate);
+    EXPECT_EQ(Firewall()[m.area][Key(m.child)]["conditionException"]["advancedExceptions"]["conditions"][0]["hosts"],
+              json({"b.example.com"}));
+    ExpectEmptyPlan(*d, cfg("b.example.com"));
+  }
+  ExpectSigned();
+}
+
 TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   api_->SetLive(config_id_, 1, "STAGING");
   // The rule refuses the pair at plan time; the others when they would write, before the
