@@ -52,13 +52,18 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
       api::GetApiRequestConstraintsResponse constraints,
       s.Call("getAPIRequestConstraints",
              s.client->GetApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
-  // The answer lists the policy's endpoints with their actions; a policy-wide action holds while
-  // every endpoint carries it, and a change made elsewhere shows as an empty action.
+  // The answer lists the policy's endpoints with their actions. A policy-wide action holds while
+  // any endpoint still carries it, so endpoints set on their own live beside it; once none does it
+  // was changed elsewhere, and shows as the action they all carry, or empty when they disagree.
+  TIVRAK_ASSIGN_OR_RETURN(std::string held, OptionalString(d, "action"));
   std::optional<std::string> action;
+  bool carried = false;
   for (const auto& e : constraints.APIEndpoints) {
     if (id.endpoint != 0 && e.ID != id.endpoint) continue;
     action = !action || *action == e.Action ? e.Action : "";
+    carried |= e.Action == held;
   }
+  if (id.endpoint == 0 && carried) action = held;
   if (id.endpoint != 0 && !action) {
     return Errorf("API endpoint {} of policy {}: {}", id.endpoint, id.policy_id, ErrObjectGone);
   }

@@ -381,7 +381,7 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
 
   // Actions changed elsewhere are read back, for one endpoint and for the whole policy.
   api_->SetConstraintAction(id_, 1, "P1", 10, "none");
-  api_->SetConstraintAction(id_, 1, "P2", 13, "none");
+  api_->SetPolicyConstraintAction(id_, 1, "P2", "none");
   auto drift = d->Plan(cfg);
   ASSERT_TRUE(drift.ok()) << drift.Report();
   ASSERT_NE(drift.FindChange(kEndpoint), nullptr) << drift.Report();
@@ -404,6 +404,40 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
             0u)
       << "the endpoint's destroy leaves the switch alone";
+  ExpectSigned();
+}
+
+// A policy-wide action with one endpoint of the same policy set otherwise. The platform's
+// policy-wide write sets every endpoint, so the endpoint's is written after it (depends_on).
+TEST_P(ConstraintsE2E, AWholePolicyAndOneOfItsEndpointsLiveSideBySide) {
+  json endpoint = Endpoint(10, "alert");
+  endpoint["depends_on"] = {kWhole};
+  const std::string cfg = Cfg(endpoint, Whole("deny", "P1"));
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Actions("P1"), json({{"10", "alert"}, {"11", "deny"}}));
+  EXPECT_EQ(d->StateString(kWhole, "action"), "deny");
+  ExpectEmptyPlan(*d, cfg);
+
+  // The policy-wide action changed elsewhere is found; its write sets the endpoint too, which the
+  // same apply then writes back.
+  api_->SetPolicyConstraintAction(id_, 1, "P1", "none");
+  auto drift = d->Plan(cfg);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  ExpectAction(drift, kWhole, tfdriver::Action::kUpdate);
+  ExpectAction(drift, kEndpoint, tfdriver::Action::kUpdate);
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Actions("P1"), json({{"10", "alert"}, {"11", "deny"}}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // A change of the policy-wide action in the configuration is written to the whole policy.
+  const std::string alerting = Cfg(endpoint, Whole("deny_custom_5", "P1"));
+  auto changed = d->Apply(alerting);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ExpectAction(changed, kWhole, tfdriver::Action::kUpdate);
+  EXPECT_EQ(Actions("P1")["11"], "deny_custom_5");
   ExpectSigned();
 }
 

@@ -80,6 +80,9 @@ class FakeAppSec {
   // Sets an endpoint's constraint action in a policy, as another tool would.
   void SetConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id, int64_t endpoint,
                            const std::string& action);
+  // Sets the action of every endpoint a policy lists, as another tool's policy-wide write does.
+  void SetPolicyConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id,
+                                 const std::string& action);
   // Takes an endpoint out of a version.
   void RemoveApiEndpoint(int64_t config_id, int64_t version, int64_t id);
   // The document a version answers at `path` below it ("siem",

@@ -34,6 +34,13 @@ json Endpoint(const json& e) {
   return out;
 }
 
+// A policy-wide write: every endpoint the policy lists takes the action.
+void SetEveryEndpoint(json& actions, const json& endpoints, const std::string& policy, const std::string& action) {
+  for (const json& e : endpoints) {
+    if (Lists(e["policies"], policy)) actions[std::to_string(e["id"].get<int64_t>())] = action;
+  }
+}
+
 }  // namespace
 
 void FakeAppSec::AddApiEndpoint(int64_t config_id, int64_t version, int64_t id, const std::string& name,
@@ -55,6 +62,13 @@ void FakeAppSec::SetConstraintAction(int64_t config_id, int64_t version, const s
   std::lock_guard lock(mu_);
   configs_.at(config_id).versions.at(version).further["constraints"][policy_id][std::to_string(endpoint)] =
       action;
+}
+
+void FakeAppSec::SetPolicyConstraintAction(int64_t config_id, int64_t version, const std::string& policy_id,
+                                           const std::string& action) {
+  std::lock_guard lock(mu_);
+  json& further = configs_.at(config_id).versions.at(version).further;
+  SetEveryEndpoint(further["constraints"][policy_id], further["apiEndpoints"], policy_id, action);
 }
 
 void FakeAppSec::RemoveApiEndpoint(int64_t config_id, int64_t version, int64_t id) {
@@ -307,10 +321,7 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
     }
     return NotFound("API endpoint " + s[7]);
   }
-  // The whole policy: every endpoint it lists takes the action.
-  for (const json& e : endpoints) {
-    if (Lists(e["policies"], policy)) actions[std::to_string(e["id"].get<int64_t>())] = action;
-  }
+  SetEveryEndpoint(actions, endpoints, policy, action);
   return OK({{"action", action}});
 }
 
