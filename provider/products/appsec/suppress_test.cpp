@@ -104,20 +104,23 @@ TEST(Suppress, JSONDocuments) {
       R"({"action":"REMOVE","conditionOperator":"OR","excludeCondition":[)"
       R"({"header":"","name":"","positiveMatch":true,"type":"ipMatch","useHeaders":false,"value":["192.0.2.0/24"],"valueCase":false,"valueWildcard":false},)"
       R"({"header":"X-A","name":"","positiveMatch":false,"type":"requestHeaderValueMatch","useHeaders":false,"value":["a"],"valueCase":true,"valueWildcard":false}]})";
-  const std::string ip = R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"useHeaders":false})";
+  const std::string ip =
+      R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"useHeaders":false})";
   const std::string header =
       R"({"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":true})";
   const auto pragma_as = [](const std::string& conditions) {
     return R"({ "conditionOperator": "OR", "action": "REMOVE", "excludeCondition": [)" + conditions + "] }";
   };
-  const Suppress as_pragma = SuppressEquivalentRecordDiffs<apiclient::appsec::GetAdvancedSettingsPragmaResponse>;
+  const Suppress as_pragma =
+      SuppressEquivalentRecordDiffs<apiclient::appsec::GetAdvancedSettingsPragmaResponse>;
   const Suppress as_group = SuppressEquivalentRecordDiffs<apiclient::appsec::AttackGroupConditionException>;
   const std::vector<Case> cases = {
       {"record: members left out are the empty ones stored", as_pragma, pragma, pragma_as(ip + "," + header),
        true},
       {"record: the same text", as_pragma, pragma, pragma, true},
       {"record: null is left out", as_pragma, pragma,
-       pragma_as(R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"header":null},)" + header),
+       pragma_as(R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"header":null},)" +
+                 header),
        true},
       {"record: an empty member the stored text omits", as_pragma, "{}",
        R"({"action":"","excludeCondition":[]})", true},
@@ -130,7 +133,8 @@ TEST(Suppress, JSONDocuments) {
       {"record: a member the record does not know", as_pragma, pragma,
        pragma_as(ip + "," + header).replace(1, 0, R"("note":"x",)"), false},
       {"record: a member of another kind", as_pragma, pragma,
-       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),
+       pragma_as(ip +
+                 R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),
        false},
       {"record: a new resource", as_pragma, "", "{}", false},
       {"record: not JSON", as_pragma, pragma, "{", false},

@@ -233,8 +233,6 @@ TEST_P(SettingsTableE2E, PIILearning) { Lifecycle("tivrak_appsec_advanced_settin
 
 TIVRAK_PRODUCT_E2E_MODES(SettingsTableE2E);
 
-
-
 // The reference page's example, as users copy it: its condition leaves out `header`, `name`,
 // `valueCase` and `valueWildcard`, which the read stores empty or false.
 TEST_P(SettingsE2E, ThePragmaHeaderOfTheExampleConverges) {

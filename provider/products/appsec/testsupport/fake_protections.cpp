@@ -35,7 +35,8 @@ json Endpoint(const json& e) {
 }
 
 // A policy-wide write: every endpoint the policy lists takes the action.
-void SetEveryEndpoint(json& actions, const json& endpoints, const std::string& policy, const std::string& action) {
+void SetEveryEndpoint(json& actions, const json& endpoints, const std::string& policy,
+                      const std::string& action) {
   for (const json& e : endpoints) {
     if (Lists(e["policies"], policy)) actions[std::to_string(e["id"].get<int64_t>())] = action;
   }

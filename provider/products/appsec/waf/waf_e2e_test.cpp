@@ -203,7 +203,8 @@ TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
     auto changed = d->Apply(cfg("b.example.com"));
     ASSERT_TRUE(changed.ok()) << changed.Report();
     ExpectAction(changed, addr, tfdriver::Action::kUpdate);
-    EXPECT_EQ(Firewall()[m.area][Key(m.child)]["conditionException"]["advancedExceptions"]["conditions"][0]["hosts"],
+    EXPECT_EQ(Firewall()[m.area][Key(m.child)]["conditionException"]["advancedExceptions"]["conditions"][0]
+                        ["hosts"],
               json({"b.example.com"}));
     ExpectEmptyPlan(*d, cfg("b.example.com"));
   }
