@@ -6,7 +6,8 @@
 //   create  the place from the attributes, the family's input, the editable version, the write,
 //           the ID in state;
 //   read    the place from the ID, the latest version, the family's get, the place and then the
-//           family's members in state (a gone object leaves state with "<display> not found");
+//           family's members in state (a gone object, or configuration, leaves state with
+//           "<display> not found");
 //   update  as create, at the place of the ID; a failed update keeps the prior state;
 //   delete  the family's removal in the editable version, or only forgetting the resource; an
 //           object or configuration gone already is deleted.
@@ -91,6 +92,11 @@ struct Frame : Step {
 Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
               std::string_view name, std::string_view product, std::string_view line);
 
+// What a read's latest-version look-up fails with, beside its own error, when the configuration
+// is gone (IsGone): every row's refresh then removes the object, whatever the row's `gone` names.
+inline const Error ErrConfigurationGone = Error::New("security configuration gone");
+Result<int64_t> LatestOrGone(const Step& f, int64_t config_id);
+
 // What a create's Send fails with when the platform made the object and the write still failed:
 // the ID in the place goes to state first, so Terraform taints the object instead of losing it.
 inline const Error ErrMadeThenFailed = Error::New("object made, write failed");
@@ -156,7 +162,7 @@ struct VersionObject {
   Hook<Status(const Frame&, const DocumentPlace&)> remove{};
   std::optional<std::string> forgotten{};
   // The errors of a read that finds the object gone; none: the security client's (IsGone). A
-  // delete meeting one of them, or IsGone (a configuration gone), succeeds.
+  // configuration gone is always one. A delete meeting one of them, or IsGone, succeeds.
   std::vector<Error> gone{};
   tfplugin::sdk::CustomizeDiffFunc plan_check{};
   std::optional<tfplugin::sdk::Importer> importer = tfplugin::sdk::PassthroughImporter();
@@ -206,7 +212,7 @@ Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::
   Frame<C> f(ctx, meta, o.read_name, o.product, make);
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, LatestOrGone(f, p.config_id));
   TIVRAK_ASSIGN_OR_RETURN(auto found, o.get(f, p, refresh));
   TIVRAK_RETURN_IF_ERROR(StorePlace(o.layout, d, p));
   TIVRAK_RETURN_IF_ERROR(found(d));
@@ -247,8 +253,10 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   // The version-object base: its steps turn on the version (docs/dev/architecture.md).
   sdk::Resource r;
   r.schema = o->schema;
+  std::vector<Error> read_gone = o->gone;
+  read_gone.push_back(vo::ErrConfigurationGone);
   r.read = o->gone.empty() ? ReadOrRemove(o->display, read(true))
-                           : schemamap::ReadOrRemove(o->display, o->gone, read(true));
+                           : schemamap::ReadOrRemove(o->display, std::move(read_gone), read(true));
   sdk::CrudFunc then_read = o->read_back_as_refresh ? r.read : schemamap::Run(read(false));
   r.create = schemamap::ThenRead(write(true), then_read);
   r.update = UpdateThenRead(write(false), then_read);
