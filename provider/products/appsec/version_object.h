@@ -34,6 +34,7 @@
 #include "base/result.h"
 #include "base/wording.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/appsec/step.h"
 #include "tfplugin/sdk/provider.h"
@@ -84,7 +85,18 @@ struct Frame : Step {
     log->Error(line(removed.error().Message()));
     return removed.error();
   }
+  // Diagnostics the step shows with its end, failed or not (what the platform reports beside an
+  // answer): a warning, or a hook's own, Report giving schemamap::ErrReported for the hook to
+  // return when they hold an error.
+  void Warn(std::string summary, std::string detail = {}) const {
+    if (notes != nullptr) notes->warnings.AddWarning(std::move(summary), std::move(detail));
+  }
+  Status Report(const tfplugin::sdk::Diagnostics& d) const {
+    if (notes != nullptr) notes->warnings.Append(d);
+    return d.HasError() ? Status(schemamap::ErrReported) : Ok();
+  }
   std::shared_ptr<C> api;
+  schemamap::StepNotes* notes = nullptr;
 };
 
 // The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
@@ -193,8 +205,9 @@ auto Reads(Get get, Store store) {
 
 template <typename C, typename Make>
 Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-             const tfplugin::sdk::Meta& meta, bool create) {
+             const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes* notes) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make);
+  f.notes = notes;
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
@@ -208,8 +221,9 @@ Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin:
 
 template <typename C, typename Make>
 Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-            const tfplugin::sdk::Meta& meta, bool refresh) {
+            const tfplugin::sdk::Meta& meta, bool refresh, schemamap::StepNotes* notes) {
   Frame<C> f(ctx, meta, o.read_name, o.product, make);
+  f.notes = notes;
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(p.version, LatestOrGone(f, p.config_id));
@@ -240,14 +254,17 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   namespace sdk = tfplugin::sdk;
   namespace vo = version_object;
   auto o = std::make_shared<const VersionObject<C>>(std::move(row));
-  auto read = [o, make](bool refresh) -> schemamap::Step {
-    return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return vo::Read(*o, make, ctx, d, meta, refresh);
+  // Each step with the notes its hooks leave (Frame::Warn, Frame::Report), shown ahead of its end.
+  auto read = [o, make](bool refresh) -> schemamap::NotingStep {
+    return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                              schemamap::StepNotes* notes) {
+      return vo::Read(*o, make, ctx, d, meta, refresh, notes);
     };
   };
-  auto write = [o, make](bool create) -> schemamap::Step {
-    return [o, make, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return vo::Write(*o, make, ctx, d, meta, create);
+  auto write = [o, make](bool create) -> schemamap::NotingStep {
+    return [o, make, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                             schemamap::StepNotes* notes) {
+      return vo::Write(*o, make, ctx, d, meta, create, notes);
     };
   };
   // The version-object base: its steps turn on the version (docs/dev/architecture.md).
@@ -255,11 +272,22 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   r.schema = o->schema;
   std::vector<Error> read_gone = o->gone;
   read_gone.push_back(vo::ErrConfigurationGone);
-  r.read = o->gone.empty() ? ReadOrRemove(o->display, read(true))
-                           : schemamap::ReadOrRemove(o->display, std::move(read_gone), read(true));
-  sdk::CrudFunc then_read = o->read_back_as_refresh ? r.read : schemamap::Run(read(false));
-  r.create = schemamap::ThenRead(write(true), then_read);
-  r.update = UpdateThenRead(write(false), then_read);
+  r.read = schemamap::Noted(read(true), [o, read_gone](schemamap::Step s, const schemamap::StepNotes&) {
+    return o->gone.empty() ? ReadOrRemove(o->display, std::move(s))
+                           : schemamap::ReadOrRemove(o->display, read_gone, std::move(s));
+  });
+  sdk::CrudFunc then_read =
+      o->read_back_as_refresh
+          ? r.read
+          : schemamap::Noted(read(false), [](schemamap::Step s, const schemamap::StepNotes&) {
+              return schemamap::Run(std::move(s));
+            });
+  r.create = schemamap::Noted(write(true), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
+    return schemamap::ThenRead(std::move(s), then_read);
+  });
+  r.update = schemamap::Noted(write(false), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
+    return UpdateThenRead(std::move(s), then_read);
+  });
   if (o->remove || o->forgotten) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());
