@@ -68,8 +68,8 @@ struct StepNotes {
 };
 
 // A step that leaves its notes in the last argument.
-using NotingStep = std::function<Status(const Context&, tfplugin::sdk::ResourceData&, const tfplugin::sdk::Meta&,
-                                        StepNotes*)>;
+using NotingStep = std::function<Status(const Context&, tfplugin::sdk::ResourceData&,
+                                        const tfplugin::sdk::Meta&, StepNotes*)>;
 // Composes the plain step, given the notes it leaves, into a toolkit function (ThenRead, ReadOrRemove, ...).
 using Compose = std::function<tfplugin::sdk::CrudFunc(Step, const StepNotes&)>;
 // `step`, composed by `compose`, with fresh notes each call, shown ahead of what the function ends

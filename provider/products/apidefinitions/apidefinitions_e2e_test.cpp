@@ -16,11 +16,11 @@
 namespace tivrak::provider::products::apidefinitions {
 namespace {
 
+using nlohmann::json;
+using nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
-using nlohmann::json;
-using nlohmann::ordered_json;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
 
@@ -465,7 +465,8 @@ TEST_P(APIDefinitionsE2E, AnUnreadableFileWarnsWithThePlatformsProblems) {
   EXPECT_THAT(warned, ElementsAre(Pair("Unreadable file", "line 1: unterminated flow sequence"),
                                   Pair("No API", "the file describes no API")))
       << read.Report();
-  EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_openapi.f", "api"), "{\n  \"name\": \"\",\n  \"hostnames\": null\n}")
+  EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_openapi.f", "api"),
+            "{\n  \"name\": \"\",\n  \"hostnames\": null\n}")
       << "the document the platform made, kept";
   std::remove(file.c_str());
   ExpectSigned();

@@ -31,8 +31,8 @@ struct Order {
   Wording<std::string> write_failed{}, read_failed{};  // "{}" the error's text
   std::string forgotten{};
   std::string scope_description{}, list_description{};
-  std::function<Result<OrderAnswer>(api::Truvam&, const Context&, const DocumentPlace&, const std::string& scope,
-                                    std::vector<std::string>)>
+  std::function<Result<OrderAnswer>(api::Truvam&, const Context&, const DocumentPlace&,
+                                    const std::string& scope, std::vector<std::string>)>
       write{};
   OrderRead read{};
 };
@@ -94,19 +94,20 @@ sdk::Resource OrderResource(const Order& o) {
           // The whole list, as written, to the editable version.
           .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
-            return Object::Send([&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p,
-                                                           bool create) -> Status {
-              Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
-              if (!written.ok()) {
-                f.log->Error(o.write_failed(written.error().Message()));
-                return written.error();
-              }
-              return ReportWritten(f, *written, create);
-            });
+            return Object::Send(
+                [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool create) -> Status {
+                  Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
+                  if (!written.ok()) {
+                    f.log->Error(o.write_failed(written.error().Message()));
+                    return written.error();
+                  }
+                  return ReportWritten(f, *written, create);
+                });
           },
           .get = appsec::version_object::Reads<OrderAnswer, api::Truvam>(
               [&o](const Object::Frame& f, const DocumentPlace& p, bool refresh) -> Result<OrderAnswer> {
-                TIVRAK_ASSIGN_OR_RETURN(OrderAnswer a, f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p))));
+                TIVRAK_ASSIGN_OR_RETURN(OrderAnswer a,
+                                        f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p))));
                 // The read after a write would only repeat what the write's answer said.
                 if (refresh) {
                   for (auto& [summary, detail] : a.Reported()) f.Warn(std::move(summary), std::move(detail));

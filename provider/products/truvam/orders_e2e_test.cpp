@@ -121,11 +121,13 @@ class TruvamCustomClientOrderE2E : public TruvamOrdersE2E {
   static constexpr const char* kAddr = "tivrak_truvam_custom_client_sequence.o";
   using Reported = std::vector<std::pair<std::string, std::string>>;
   std::string Order(std::vector<std::string> ids) const {
-    return Config({{"tivrak_truvam_custom_client_sequence", {{"o", {{"config_id", config_}, {"custom_client_ids", ids}}}}}});
+    return Config({{"tivrak_truvam_custom_client_sequence",
+                    {{"o", {{"config_id", config_}, {"custom_client_ids", ids}}}}}});
   }
   void Report(json errors, json notices, json warnings) {
-    api_->Put(config_, FakeTruvam::CustomClientReportKey(),
-              {{"errors", std::move(errors)}, {"notices", std::move(notices)}, {"warnings", std::move(warnings)}});
+    api_->Put(
+        config_, FakeTruvam::CustomClientReportKey(),
+        {{"errors", std::move(errors)}, {"notices", std::move(notices)}, {"warnings", std::move(warnings)}});
   }
   static json Entry(const std::string& title, const std::string& detail) {
     return {{"title", title}, {"type", "/validation/" + title}, {"detail", detail}};
@@ -144,8 +146,9 @@ TEST_P(TruvamCustomClientOrderE2E, AWriteShowsWhatThePlatformReports) {
   auto d = NewDriver();
   auto created = d->Apply(Order({"cc-1", "cc-2"}));
   ASSERT_TRUE(created.ok()) << created.Report();
-  EXPECT_EQ(Of(created.Warnings()), (Reported{{"Unused client", "cc-9 is in no order"},
-                                              {"Shadowed client", "cc-2 follows a client that matches every request"}}))
+  EXPECT_EQ(Of(created.Warnings()),
+            (Reported{{"Unused client", "cc-9 is in no order"},
+                      {"Shadowed client", "cc-2 follows a client that matches every request"}}))
       << "once each: the read after the write repeats nothing";
   EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-1", "cc-2"}));
 

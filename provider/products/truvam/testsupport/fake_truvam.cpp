@@ -237,9 +237,10 @@ FakeTruvam::FakeTruvam(FakeAppSec& appsec) : appsec_(appsec) {
       json answer{{o.member, it == v.documents.end() ? json::array() : it->second}};
       if (o.path == "custom-client-sequence") {
         auto report = v.documents.find(CustomClientReportKey());
-        answer["validation"] = report != v.documents.end()
-                                   ? report->second
-                                   : json{{"errors", json::array()}, {"notices", json::array()}, {"warnings", json::array()}};
+        answer["validation"] =
+            report != v.documents.end()
+                ? report->second
+                : json{{"errors", json::array()}, {"notices", json::array()}, {"warnings", json::array()}};
       }
       return OK(answer);
     }
