@@ -63,7 +63,7 @@ sdk::Diagnostics Joined(StepNotes& notes, sdk::Diagnostics result) {
 }
 
 // A step of the definition; what it notes beside its result goes into the last argument.
-using Bound = std::function<Status(const Context&, sdk::ResourceData&, const sdk::Meta&, StepNotes*)>;
+using Bound = NotingStep;
 
 Bound Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef::*func) {
   std::string log_name = StepLogName(*def, verb);
@@ -76,9 +76,9 @@ Bound Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef
   };
 }
 
-// `step` composed by `compose` into a toolkit function, its warnings ahead of the result.
-using Compose = std::function<sdk::CrudFunc(Step, const StepNotes&)>;
-sdk::CrudFunc Noted(Bound step, Compose compose) {
+}  // namespace
+
+sdk::CrudFunc Noted(NotingStep step, Compose compose) {
   return [step = std::move(step), compose = std::move(compose)](const Context& ctx, sdk::ResourceData& d,
                                                                 const sdk::Meta& meta) {
     StepNotes notes;
@@ -88,8 +88,6 @@ sdk::CrudFunc Noted(Bound step, Compose compose) {
     return Joined(notes, compose(std::move(plain), notes)(ctx, d, meta));
   };
 }
-
-}  // namespace
 
 sdk::Resource NewResource(ResourceDef def) {
   auto shared = std::make_shared<const ResourceDef>(std::move(def));

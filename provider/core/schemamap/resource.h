@@ -37,6 +37,7 @@
 #include "base/result.h"
 #include "provider/core/clients/clients.h"
 #include "provider/core/schemamap/attrs.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::apiclient::log {
@@ -65,6 +66,16 @@ struct StepNotes {
   tfplugin::sdk::Diagnostics warnings;  // and, through Append, errors
   bool skip_read_back = false;
 };
+
+// A step that leaves its notes in the last argument.
+using NotingStep = std::function<Status(const Context&, tfplugin::sdk::ResourceData&,
+                                        const tfplugin::sdk::Meta&, StepNotes*)>;
+// Composes the plain step, given the notes it leaves, into a toolkit function (ThenRead, ReadOrRemove, ...).
+using Compose = std::function<tfplugin::sdk::CrudFunc(Step, const StepNotes&)>;
+// `step`, composed by `compose`, with fresh notes each call, shown ahead of what the function ends
+// with; a failure that only says ErrReported adds nothing to them. The steps NewResource builds are
+// these; a base of its own builds its steps so too.
+tfplugin::sdk::CrudFunc Noted(NotingStep step, Compose compose);
 
 // One step's view of its call.
 class Op {

@@ -16,9 +16,11 @@
 namespace tivrak::provider::products::apidefinitions {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
 using nlohmann::ordered_json;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
 
@@ -442,6 +444,30 @@ TEST_P(APIDefinitionsE2E, DataSources) {
   EXPECT_TRUE(missing.HasError("The provided path does not refer to a readable file")) << missing.Report();
   auto directory = NewDriver()->Apply(Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", ::testing::TempDir()}}).str());
   EXPECT_TRUE(directory.HasError("Unable to read file content")) << directory.Report();
+  std::remove(file.c_str());
+  ExpectSigned();
+}
+
+// A file the platform cannot read: it answers an empty document and what it found wrong. The read
+// keeps that document and shows each problem as a warning, its title and its detail.
+TEST_P(APIDefinitionsE2E, AnUnreadableFileWarnsWithThePlatformsProblems) {
+  const std::string file = ::testing::TempDir() + "/apidefinitions-unreadable.yaml";
+  std::ofstream(file) << "openapi: [3.0\n";
+  api_->SetImportAnswer(json::parse(R"({"problems":[
+      {"type":"/problems/syntax","title":"Unreadable file","detail":"line 1: unterminated flow sequence"},
+      {"title":"No API","detail":"the file describes no API"}],"api":{}})"));
+  auto d = NewDriver();
+  const std::string cfg = Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file}}).str();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  std::vector<std::pair<std::string, std::string>> warned;
+  for (const auto& w : read.Warnings()) warned.emplace_back(w.summary, w.detail);
+  EXPECT_THAT(warned, ElementsAre(Pair("Unreadable file", "line 1: unterminated flow sequence"),
+                                  Pair("No API", "the file describes no API")))
+      << read.Report();
+  EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_openapi.f", "api"),
+            "{\n  \"name\": \"\",\n  \"hostnames\": null\n}")
+      << "the document the platform made, kept";
   std::remove(file.c_str());
   ExpectSigned();
 }

@@ -15,6 +15,12 @@ Status Forget(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, s
   return Ok();
 }
 
+Result<int64_t> LatestOrGone(const Step& f, int64_t config_id) {
+  Result<int64_t> latest = f.Latest(config_id);
+  if (latest.ok() || !IsGone(latest.error())) return latest;
+  return Error::Wrapping(latest.error().Message(), {latest.error(), ErrConfigurationGone});
+}
+
 bool PolicyScope(const Layout& l) { return l.policy != Policy::kNone; }
 
 std::string IDOf(const Layout& l, const DocumentPlace& p) {

@@ -6,7 +6,8 @@
 //   create  the place from the attributes, the family's input, the editable version, the write,
 //           the ID in state;
 //   read    the place from the ID, the latest version, the family's get, the place and then the
-//           family's members in state (a gone object leaves state with "<display> not found");
+//           family's members in state (a gone object, or configuration, leaves state with
+//           "<display> not found");
 //   update  as create, at the place of the ID; a failed update keeps the prior state;
 //   delete  the family's removal in the editable version, or only forgetting the resource; an
 //           object or configuration gone already is deleted.
@@ -33,6 +34,7 @@
 #include "base/result.h"
 #include "base/wording.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/resource.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/appsec/step.h"
 #include "tfplugin/sdk/provider.h"
@@ -83,13 +85,29 @@ struct Frame : Step {
     log->Error(line(removed.error().Message()));
     return removed.error();
   }
+  // Diagnostics the step shows with its end, failed or not (what the platform reports beside an
+  // answer): a warning, or a hook's own, Report giving schemamap::ErrReported for the hook to
+  // return when they hold an error.
+  void Warn(std::string summary, std::string detail = {}) const {
+    if (notes != nullptr) notes->warnings.AddWarning(std::move(summary), std::move(detail));
+  }
+  Status Report(const tfplugin::sdk::Diagnostics& d) const {
+    if (notes != nullptr) notes->warnings.Append(d);
+    return d.HasError() ? Status(schemamap::ErrReported) : Ok();
+  }
   std::shared_ptr<C> api;
+  schemamap::StepNotes* notes = nullptr;
 };
 
 // The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
 // forgets the resource.
 Status Forget(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta,
               std::string_view name, std::string_view product, std::string_view line);
+
+// What a read's latest-version look-up fails with, beside its own error, when the configuration
+// is gone (IsGone): every row's refresh then removes the object, whatever the row's `gone` names.
+inline const Error ErrConfigurationGone = Error::New("security configuration gone");
+Result<int64_t> LatestOrGone(const Step& f, int64_t config_id);
 
 // What a create's Send fails with when the platform made the object and the write still failed:
 // the ID in the place goes to state first, so Terraform taints the object instead of losing it.
@@ -156,7 +174,7 @@ struct VersionObject {
   Hook<Status(const Frame&, const DocumentPlace&)> remove{};
   std::optional<std::string> forgotten{};
   // The errors of a read that finds the object gone; none: the security client's (IsGone). A
-  // delete meeting one of them, or IsGone (a configuration gone), succeeds.
+  // configuration gone is always one. A delete meeting one of them, or IsGone, succeeds.
   std::vector<Error> gone{};
   tfplugin::sdk::CustomizeDiffFunc plan_check{};
   std::optional<tfplugin::sdk::Importer> importer = tfplugin::sdk::PassthroughImporter();
@@ -187,8 +205,9 @@ auto Reads(Get get, Store store) {
 
 template <typename C, typename Make>
 Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-             const tfplugin::sdk::Meta& meta, bool create) {
+             const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes* notes) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make);
+  f.notes = notes;
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
@@ -202,11 +221,12 @@ Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin:
 
 template <typename C, typename Make>
 Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-            const tfplugin::sdk::Meta& meta, bool refresh) {
+            const tfplugin::sdk::Meta& meta, bool refresh, schemamap::StepNotes* notes) {
   Frame<C> f(ctx, meta, o.read_name, o.product, make);
+  f.notes = notes;
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
-  TIVRAK_ASSIGN_OR_RETURN(p.version, f.Latest(p.config_id));
+  TIVRAK_ASSIGN_OR_RETURN(p.version, LatestOrGone(f, p.config_id));
   TIVRAK_ASSIGN_OR_RETURN(auto found, o.get(f, p, refresh));
   TIVRAK_RETURN_IF_ERROR(StorePlace(o.layout, d, p));
   TIVRAK_RETURN_IF_ERROR(found(d));
@@ -234,24 +254,40 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   namespace sdk = tfplugin::sdk;
   namespace vo = version_object;
   auto o = std::make_shared<const VersionObject<C>>(std::move(row));
-  auto read = [o, make](bool refresh) -> schemamap::Step {
-    return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return vo::Read(*o, make, ctx, d, meta, refresh);
+  // Each step with the notes its hooks leave (Frame::Warn, Frame::Report), shown ahead of its end.
+  auto read = [o, make](bool refresh) -> schemamap::NotingStep {
+    return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                              schemamap::StepNotes* notes) {
+      return vo::Read(*o, make, ctx, d, meta, refresh, notes);
     };
   };
-  auto write = [o, make](bool create) -> schemamap::Step {
-    return [o, make, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-      return vo::Write(*o, make, ctx, d, meta, create);
+  auto write = [o, make](bool create) -> schemamap::NotingStep {
+    return [o, make, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                             schemamap::StepNotes* notes) {
+      return vo::Write(*o, make, ctx, d, meta, create, notes);
     };
   };
   // The version-object base: its steps turn on the version (docs/dev/architecture.md).
   sdk::Resource r;
   r.schema = o->schema;
-  r.read = o->gone.empty() ? ReadOrRemove(o->display, read(true))
-                           : schemamap::ReadOrRemove(o->display, o->gone, read(true));
-  sdk::CrudFunc then_read = o->read_back_as_refresh ? r.read : schemamap::Run(read(false));
-  r.create = schemamap::ThenRead(write(true), then_read);
-  r.update = UpdateThenRead(write(false), then_read);
+  std::vector<Error> read_gone = o->gone;
+  read_gone.push_back(vo::ErrConfigurationGone);
+  r.read = schemamap::Noted(read(true), [o, read_gone](schemamap::Step s, const schemamap::StepNotes&) {
+    return o->gone.empty() ? ReadOrRemove(o->display, std::move(s))
+                           : schemamap::ReadOrRemove(o->display, read_gone, std::move(s));
+  });
+  sdk::CrudFunc then_read =
+      o->read_back_as_refresh
+          ? r.read
+          : schemamap::Noted(read(false), [](schemamap::Step s, const schemamap::StepNotes&) {
+              return schemamap::Run(std::move(s));
+            });
+  r.create = schemamap::Noted(write(true), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
+    return schemamap::ThenRead(std::move(s), then_read);
+  });
+  r.update = schemamap::Noted(write(false), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
+    return UpdateThenRead(std::move(s), then_read);
+  });
   if (o->remove || o->forgotten) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());

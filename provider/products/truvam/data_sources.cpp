@@ -53,7 +53,7 @@ struct Row {
   Call<T> call{};
 };
 using ListRow = Row<std::string>;
-using OrderRow = Row<std::vector<std::string>>;
+using OrderRow = Row<OrderAnswer>;
 
 // A list operation of the client, filtered on the field `filter` (empty: the whole list).
 template <typename Req, typename Resp>
@@ -108,7 +108,9 @@ sdk::Resource RowDataSource(const Row<T>& row) {
         if constexpr (std::is_same_v<T, std::string>) {
           out.json = std::move(*got);
         } else {
-          TIVRAK_RETURN_IF_ERROR(appsec::Set(r.d, row.output, sdk::Val(*got)));
+          TIVRAK_RETURN_IF_ERROR(appsec::Set(r.d, row.output, sdk::Val(got->ids)));
+          // What the platform reports of the order, shown beside what the read publishes.
+          out.warnings = got->Reported();
         }
         if (row.id == Shown::kConfigPolicy) out.id = fmt::format("{}:{}", p.config_id, p.policy_id);
         if (row.id == Shown::kConfigInput && !input.empty())

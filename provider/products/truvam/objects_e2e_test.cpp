@@ -213,6 +213,40 @@ TEST_P(TruvamObjectsE2E, CustomObjectsOfAConfiguration) {
   ExpectSigned();
 }
 
+// The security configuration is gone: the version look-up answers 404 before the object is read,
+// and the refresh still removes the object with the warning naming it, so the next plan creates
+// it again. One row of each kind: a policy's action on a catalogue entry, a configuration's
+// object, a policy's rule, and a policy's action on a custom bot category.
+TEST_P(TruvamObjectsE2E, AnObjectOfAGoneConfigurationLeavesTheStateAtRefresh) {
+  for (size_t i : {0, 3, 6, 2}) {
+    const ObjectRow& row = Rows()[i];
+    SCOPED_TRACE(row.type);
+    const int64_t config = appsec_->AddConfig("gone-" + row.attribute);
+    appsec_->Edit(config, [](appsec::testsupport::FakeAppSec::Config& c) {
+      c.versions[1].policies["pol_1"].name = "P";
+    });
+    api_->Put(config, FakeTruvam::ConfigKey("custom-bot-categories"),
+              json::array({{{"categoryId", "cbc-1"}, {"categoryName", "Mine"}}}));
+    json a{{"config_id", config}, {row.attribute, R"({"enabled":true})"}};
+    if (row.policy) a["security_policy_id"] = "pol_1";
+    if (!row.name.empty()) a[row.id_attribute] = row.name;
+    const std::string cfg = Config({{row.type, {{"o", a}}}}), addr = row.type + ".o";
+    auto d = NewDriver();
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+
+    appsec_->RemoveConfig(config);
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    EXPECT_TRUE(Warned(refreshed, row.display + " not found")) << refreshed.Report();
+    EXPECT_FALSE(d->StateValue(addr).has_value());
+    auto planned = d->Plan(cfg);
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    ExpectAction(planned, addr, tfdriver::Action::kCreate);
+  }
+  ExpectSigned();
+}
+
 TEST_P(TruvamObjectsE2E, AnAnswerNamingNoObjectFailsTheCreate) {
   fp_.Expect("POST", "/appsec/v1/configs/" + std::to_string(config_) + "/versions/1/response-actions/challenge-actions")
       .Reply(201, R"({"name":"x"})")

@@ -1,7 +1,8 @@
 // The orders as resources, one row each: create and update replace the whole list in the
 // editable version, a read stores the platform's list in its order, and delete only forgets the
 // resource (the platform keeps the last order written). An order whose policy or category is gone
-// leaves the state with a warning.
+// leaves the state with a warning. What the platform reports of an order beside it is shown: a
+// write's notices and warnings as warnings and its errors as errors, a refresh's all as warnings.
 #include "provider/products/truvam/orders.h"
 
 #include <fmt/format.h>
@@ -30,20 +31,34 @@ struct Order {
   Wording<std::string> write_failed{}, read_failed{};  // "{}" the error's text
   std::string forgotten{};
   std::string scope_description{}, list_description{};
-  std::function<Status(api::Truvam&, const Context&, const DocumentPlace&, const std::string& scope,
-                       std::vector<std::string>)>
+  std::function<Result<OrderAnswer>(api::Truvam&, const Context&, const DocumentPlace&,
+                                    const std::string& scope, std::vector<std::string>)>
       write{};
   OrderRead read{};
 };
 
-// A write whose answer (the list again) is not read.
+// A write's answer: only its report is read (the list is read again after the write).
 template <typename T>
-Status Written(const Result<T>& r) {
+Result<OrderAnswer> Written(const Result<T>& r) {
   if (!r.ok()) return r.error();
-  return Ok();
+  OrderAnswer a;
+  TakeReport(a, *r);
+  return a;
 }
 
 using Object = appsec::VersionObject<api::Truvam>;
+
+// What the platform reports of an order it was given: notices and warnings beside the write,
+// errors failing it. The order is written all the same, so a create keeps it in state (tainted, to
+// be written again) and an update keeps the prior state.
+Status ReportWritten(const Object::Frame& f, const OrderAnswer& a, bool create) {
+  sdk::Diagnostics d;
+  for (const auto& [summary, detail] : a.errors) d.AddError(summary, detail);
+  for (const auto& [summary, detail] : a.warnings) d.AddWarning(summary, detail);
+  Status st = f.Report(d);
+  if (st.ok() || !create) return st;
+  return Error::Wrapping(st.error().Message(), {st.error(), appsec::version_object::ErrMadeThenFailed});
+}
 
 // The ID of an order's scope: its category, or its policy (which the place holds as well).
 const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.policy_id : p.id; }
@@ -79,18 +94,28 @@ sdk::Resource OrderResource(const Order& o) {
           // The whole list, as written, to the editable version.
           .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
-            return Object::Send([&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
-              Status written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
-              if (!written.ok()) f.log->Error(o.write_failed(written.error().Message()));
-              return written;
-            });
+            return Object::Send(
+                [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool create) -> Status {
+                  Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
+                  if (!written.ok()) {
+                    f.log->Error(o.write_failed(written.error().Message()));
+                    return written.error();
+                  }
+                  return ReportWritten(f, *written, create);
+                });
           },
-          .get = appsec::version_object::Reads<std::vector<std::string>, api::Truvam>(
-              [&o](const Object::Frame& f, const DocumentPlace& p, bool) {
-                return f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p)));
+          .get = appsec::version_object::Reads<OrderAnswer, api::Truvam>(
+              [&o](const Object::Frame& f, const DocumentPlace& p, bool refresh) -> Result<OrderAnswer> {
+                TIVRAK_ASSIGN_OR_RETURN(OrderAnswer a,
+                                        f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p))));
+                // The read after a write would only repeat what the write's answer said.
+                if (refresh) {
+                  for (auto& [summary, detail] : a.Reported()) f.Warn(std::move(summary), std::move(detail));
+                }
+                return a;
               },
-              [&o](sdk::ResourceData& d, std::vector<std::string> ids, const DocumentPlace&) {
-                return appsec::Set(d, o.list, sdk::Val(ids));
+              [&o](sdk::ResourceData& d, OrderAnswer a, const DocumentPlace&) {
+                return appsec::Set(d, o.list, sdk::Val(a.ids));
               }),
           .id_from_read = true,
           .forgotten = o.forgotten,
@@ -125,7 +150,7 @@ const std::vector<Order>& Rows() {
        .forgotten = Forgotten("content protection rule sequence"),
        .list_description = "Unique identifiers of content protection rules, listed in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
-                   std::vector<std::string> ids) -> Status {
+                   std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateContentProtectionRuleSequenceRequest>(p);
          r.ContentProtectionRuleSequence.ContentProtectionRuleSequence = std::move(ids);
          return Written(c.UpdateContentProtectionRuleSequence(ctx, std::move(r)));
@@ -149,7 +174,7 @@ const std::vector<Order>& Rows() {
        .scope_description = "Unique identifier of the bot category",
        .list_description = "Unique identifiers of bots in this category, sorted in preferred order",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string& category,
-                   std::vector<std::string> ids) -> Status {
+                   std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateCustomBotCategoryItemSequenceRequest>(p);
          r.CategoryID = category;
          r.Sequence.Sequence = std::move(ids);
@@ -171,7 +196,7 @@ const std::vector<Order>& Rows() {
        .forgotten = Forgotten("custom bot category sequence"),
        .list_description = "Unique identifiers of the custom bot categories, in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
-                   std::vector<std::string> ids) -> Status {
+                   std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateCustomBotCategorySequenceRequest>(p);
          r.Sequence = std::move(ids);
          return Written(c.UpdateCustomBotCategorySequence(ctx, std::move(r)));
@@ -191,7 +216,7 @@ const std::vector<Order>& Rows() {
        .forgotten = Forgotten("custom client sequence"),
        .list_description = "Unique identifiers of the custom clients, in the order of their evaluation",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
-                   std::vector<std::string> ids) -> Status {
+                   std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateCustomClientSequenceRequest>(p);
          r.Sequence = std::move(ids);
          return Written(c.UpdateCustomClientSequence(ctx, std::move(r)));
@@ -202,6 +227,12 @@ const std::vector<Order>& Rows() {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> OrderAnswer::Reported() const {
+  std::vector<std::pair<std::string, std::string>> all = errors;
+  all.insert(all.end(), warnings.begin(), warnings.end());
+  return all;
+}
 
 Types Orders() {
   Types types;

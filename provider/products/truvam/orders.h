@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apiclient/truvam/truvam.h"
@@ -11,21 +12,45 @@
 
 namespace tivrak::provider::products::truvam {
 
+// What the platform answers of an order: its IDs, and what it reports of the order beside them
+// (the custom clients' validation), each entry its title and its detail.
+struct OrderAnswer {
+  std::vector<std::string> ids{};
+  std::vector<std::pair<std::string, std::string>> errors{};
+  std::vector<std::pair<std::string, std::string>> warnings{};  // the notices, then the warnings
+
+  // Every entry, the errors first: what a read shows, as warnings.
+  std::vector<std::pair<std::string, std::string>> Reported() const;
+};
+
+// The report of an answer that carries one, else none.
+template <typename Resp>
+void TakeReport(OrderAnswer& a, const Resp& got) {
+  if constexpr (requires { got.Validation; }) {
+    for (const auto& e : got.Validation.Errors) a.errors.emplace_back(e.Title, e.Detail);
+    for (const auto* list : {&got.Validation.Notices, &got.Validation.Warnings}) {
+      for (const auto& w : *list) a.warnings.emplace_back(w.Title, w.Detail);
+    }
+  }
+}
+
 // An order's read, given its place and its scope's ID (a category; a policy travels in the place).
-using OrderRead = std::function<Result<std::vector<std::string>>(
-    apiclient::truvam::Truvam&, const Context&, const appsec::DocumentPlace&, const std::string& scope)>;
+using OrderRead = std::function<Result<OrderAnswer>(apiclient::truvam::Truvam&, const Context&,
+                                                    const appsec::DocumentPlace&, const std::string& scope)>;
 
 // The read of an order through `op`: the IDs under the answer's member `ids`, in the platform's
-// order; a request that names a category takes the scope's ID.
+// order, and its report; a request that names a category takes the scope's ID.
 template <typename Req, typename Resp>
 OrderRead ReadOrder(Result<Resp> (apiclient::truvam::Truvam::*op)(const Context&, Req),
                     json::List<std::string> Resp::*ids) {
   return [op, ids](apiclient::truvam::Truvam& c, const Context& ctx, const appsec::DocumentPlace& p,
-                   const std::string& scope) -> Result<std::vector<std::string>> {
+                   const std::string& scope) -> Result<OrderAnswer> {
     Req r = appsec::RequestAt<Req>(p);
     if constexpr (requires { r.CategoryID; }) r.CategoryID = scope;
     TIVRAK_ASSIGN_OR_RETURN(Resp got, (c.*op)(ctx, std::move(r)));
-    return std::vector<std::string>(got.*ids);
+    OrderAnswer a{.ids = std::vector<std::string>(got.*ids)};
+    TakeReport(a, got);
+    return a;
   };
 }
 

@@ -112,6 +112,88 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
   ExpectSigned();
 }
 
+// The platform answers the custom clients' order with a report on it. A write shows its notices
+// and warnings as warnings and its errors as errors: the order is written all the same, so a
+// create keeps it tainted and an update keeps the prior state. A refresh and the data source show
+// all of it as warnings and read on.
+class TruvamCustomClientOrderE2E : public TruvamOrdersE2E {
+ protected:
+  static constexpr const char* kAddr = "tivrak_truvam_custom_client_sequence.o";
+  using Reported = std::vector<std::pair<std::string, std::string>>;
+  std::string Order(std::vector<std::string> ids) const {
+    return Config({{"tivrak_truvam_custom_client_sequence",
+                    {{"o", {{"config_id", config_}, {"custom_client_ids", ids}}}}}});
+  }
+  void Report(json errors, json notices, json warnings) {
+    api_->Put(
+        config_, FakeTruvam::CustomClientReportKey(),
+        {{"errors", std::move(errors)}, {"notices", std::move(notices)}, {"warnings", std::move(warnings)}});
+  }
+  static json Entry(const std::string& title, const std::string& detail) {
+    return {{"title", title}, {"type", "/validation/" + title}, {"detail", detail}};
+  }
+  static Reported Of(const std::vector<tfdriver::Problem>& problems) {
+    Reported out;
+    for (const auto& p : problems) out.emplace_back(p.summary, p.detail);
+    return out;
+  }
+};
+
+TEST_P(TruvamCustomClientOrderE2E, AWriteShowsWhatThePlatformReports) {
+  const std::string key = FakeTruvam::ConfigKey("custom-client-sequence");
+  Report(json::array(), json::array({Entry("Unused client", "cc-9 is in no order")}),
+         json::array({Entry("Shadowed client", "cc-2 follows a client that matches every request")}));
+  auto d = NewDriver();
+  auto created = d->Apply(Order({"cc-1", "cc-2"}));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Of(created.Warnings()),
+            (Reported{{"Unused client", "cc-9 is in no order"},
+                      {"Shadowed client", "cc-2 follows a client that matches every request"}}))
+      << "once each: the read after the write repeats nothing";
+  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-1", "cc-2"}));
+
+  // Errors fail the update; the platform holds the order written, the state the prior one.
+  Report(json::array({Entry("Unknown client", "cc-3 does not exist")}), json::array(), json::array());
+  tfdriver::PlanOptions no_refresh;
+  no_refresh.refresh = false;
+  auto updated = d->Apply(Order({"cc-1", "cc-3"}), no_refresh);
+  EXPECT_TRUE(updated.HasError("Unknown client")) << updated.Report();
+  ASSERT_EQ(updated.Errors().size(), 1u) << updated.Report();
+  EXPECT_EQ(updated.Errors()[0].detail, "cc-3 does not exist");
+  EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-1", "cc-3"}));
+  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-1", "cc-2"}));
+
+  // A create the platform reports errors of keeps the order it wrote, tainted.
+  auto fresh = NewDriver();
+  auto refused = fresh->Apply(Order({"cc-3"}));
+  EXPECT_TRUE(refused.HasError("Unknown client")) << refused.Report();
+  ASSERT_NE(fresh->state().Find(kAddr), nullptr);
+  EXPECT_TRUE(fresh->state().Find(kAddr)->tainted);
+  EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-3"}));
+  ExpectSigned();
+}
+
+TEST_P(TruvamCustomClientOrderE2E, ARefreshAndTheDataSourceShowWhatThePlatformReports) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Order({"cc-1"})).ok());
+  Report(json::array({Entry("Unknown client", "cc-1 does not exist")}), json::array({Entry("Notice", "n")}),
+         json::array({Entry("Warning", "w")}));
+  const Reported all{{"Unknown client", "cc-1 does not exist"}, {"Notice", "n"}, {"Warning", "w"}};
+  auto refreshed = d->Refresh(Order({"cc-1"}));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(Of(refreshed.Warnings()), all);
+  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), std::vector<std::string>{"cc-1"});
+
+  auto reader = NewDriver();
+  auto read = reader->Apply(
+      Config(json::object(), {{"tivrak_truvam_custom_client_sequence", {{"s", {{"config_id", config_}}}}}}));
+  ASSERT_TRUE(read.ok()) << read.Report();
+  EXPECT_EQ(Of(read.Warnings()), all);
+  EXPECT_EQ(Strings(*reader, "data.tivrak_truvam_custom_client_sequence.s", "custom_client_ids"),
+            std::vector<std::string>{"cc-1"});
+  ExpectSigned();
+}
+
 TEST_P(TruvamOrdersE2E, ABotMovedIntoACustomCategory) {
   const std::string addr = "tivrak_truvam_recategorized_tivrak_defined_bot.b";
   const std::string key = FakeTruvam::ConfigKey("recategorized-tivrak-defined-bots");
@@ -161,6 +243,7 @@ TEST_P(TruvamOrdersE2E, ABotMovedIntoACustomCategory) {
 }
 
 TIVRAK_PRODUCT_E2E_MODES(TruvamOrdersE2E);
+TIVRAK_PRODUCT_E2E_MODES(TruvamCustomClientOrderE2E);
 
 }  // namespace
 }  // namespace tivrak::provider::products::truvam

@@ -53,8 +53,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("POST", kV0 + "/openapi", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
     last_import_ = r.body;
-    return fp::Reply(200, R"({"problems":[],"api":{"name":"imported","hostnames":["file.example.com"],)"
-                          R"("basePath":"/pets","resources":{"/pets":{"name":"pets"}}}})");
+    return fp::Reply(200, import_answer_);
   });
   platform.Handle("", kV0 + "/\\d+/versions/\\d+(/operations)?", [this](const fp::RecordedRequest& r) {
     const auto seg = fp::Segments(r.path, kV0 + "/");
@@ -295,6 +294,11 @@ void FakeAPI::SetSearch(json answer) {
 int FakeAPI::SearchCount() const {
   std::lock_guard lock(mu_);
   return searches_;
+}
+
+void FakeAPI::SetImportAnswer(json answer) {
+  std::lock_guard lock(mu_);
+  import_answer_ = answer.dump();
 }
 
 std::string FakeAPI::LastImport() const {

@@ -52,6 +52,8 @@ class FakeAPI {
   int SearchCount() const;
   // The body of the last import.
   std::string LastImport() const;
+  // What the next imports answer, in place of a document made of the file without problems.
+  void SetImportAnswer(nlohmann::json answer);
 
  private:
   struct Version {
@@ -80,6 +82,8 @@ class FakeAPI {
   nlohmann::json search_ = nlohmann::json::object();
   int searches_ = 0;
   std::string last_import_;
+  std::string import_answer_ = R"({"problems":[],"api":{"name":"imported","hostnames":["file.example.com"],)"
+                               R"("basePath":"/pets","resources":{"/pets":{"name":"pets"}}}})";
 };
 
 }  // namespace tivrak::provider::products::apidefinitions::testsupport

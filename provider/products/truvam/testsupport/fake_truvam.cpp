@@ -236,7 +236,11 @@ FakeTruvam::FakeTruvam(FakeAppSec& appsec) : appsec_(appsec) {
       auto it = v.documents.find(key);
       json answer{{o.member, it == v.documents.end() ? json::array() : it->second}};
       if (o.path == "custom-client-sequence") {
-        answer["validation"] = {{"errors", json::array()}, {"notices", json::array()}, {"warnings", json::array()}};
+        auto report = v.documents.find(CustomClientReportKey());
+        answer["validation"] =
+            report != v.documents.end()
+                ? report->second
+                : json{{"errors", json::array()}, {"notices", json::array()}, {"warnings", json::array()}};
       }
       return OK(answer);
     }

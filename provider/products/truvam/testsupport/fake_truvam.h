@@ -41,6 +41,9 @@ class FakeTruvam {
   static std::string PolicyKey(const std::string& policy, const std::string& path) {
     return "truvam:" + policy + ":" + path;
   }
+  // What the answers to the custom clients' order report of it ("validation": "errors", "notices"
+  // and "warnings"); none written: empty lists.
+  static std::string CustomClientReportKey() { return ConfigKey("custom-client-sequence:validation"); }
 
   // The account's catalogues: "categories" (categoryId, categoryName), "bots" (botId, botName),
   // "detections" (detectionId, detectionName), each listed in this order.
