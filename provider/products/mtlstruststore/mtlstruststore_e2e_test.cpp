@@ -346,6 +346,50 @@ TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
   ExpectSigned();
 }
 
+// Once the destroy's own request went out, a "CA set not found" while it is followed is a read that
+// failed: the destroy fails and the object stays in state. A deletion found under way when the
+// destroy began sends nothing, and its 404 is the CA set gone.
+TEST_P(TruststoreE2E, AnUnreadWaitAfterTheDestroysOwnRequestFailsIt) {
+  const std::string not_found =
+      R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found","status":404})";
+  auto sets = NewDriver();
+  ASSERT_TRUE(sets->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->set_activation_reads(2);
+  fp_.ExpectMatching("GET", "/mtls-edge-truststore/v2/ca-sets/[^/]+/versions/1/activations/\\d+")
+      .Reply(404, not_found)
+      .Times(1);
+  auto deactivation = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(deactivation.HasError("Failed to deactivate CA set ID " + id + " version 1")) << deactivation.Report();
+  EXPECT_EQ(Count("POST", "/versions/1/deactivate"), 1u) << "the deactivation was sent";
+  EXPECT_TRUE(d->StateValue(kA).has_value()) << "a destroy that failed keeps the activation";
+  ASSERT_TRUE(d->Destroy(Activation(id, 1)).ok());
+  EXPECT_FALSE(api_->ActiveOn(id, "STAGING").has_value());
+
+  for (const bool under_way : {false, true}) {
+    SCOPED_TRACE(under_way ? "deletion under way" : "deletion sent");
+    auto set = NewDriver();
+    const std::string cfg = CASet(SetBody(under_way ? "two-ca" : "one-ca", {Cert("BBBB")}));
+    ASSERT_TRUE(set->Apply(cfg).ok());
+    const std::string sid = set->StateString(kS, "id");
+    if (under_way) api_->DeleteOutside(sid, "DELETING");
+    fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + sid + "/status/delete").Reply(404, not_found).Times(1);
+    auto deleted = DestroyWithoutRefresh(*set);
+    if (under_way) {
+      ASSERT_TRUE(deleted.ok()) << deleted.Report();
+      EXPECT_FALSE(set->StateValue(kS).has_value());
+      EXPECT_EQ(Count("DELETE", "/ca-sets/" + sid), 0u);
+    } else {
+      EXPECT_TRUE(deleted.HasError("get CA set " + sid + " deletion status failed")) << deleted.Report();
+      EXPECT_EQ(Count("DELETE", "/ca-sets/" + sid), 1u) << "the delete was sent";
+      EXPECT_TRUE(set->StateValue(kS).has_value()) << "a destroy that failed keeps the CA set";
+    }
+  }
+  ExpectSigned();
+}
+
 // A CA set deleted outside Terraform stays readable for a while in a deleted status.
 TEST_P(TruststoreE2E, DeletedCASetLeavesStateWithAWarning) {
   for (const std::string status : {"DELETING", "DELETED"}) {
