@@ -119,7 +119,6 @@ struct CASetModel {
                   .Copy(&api::CASetVersion::ModifiedDate),
               TIVRAK_ATTR(allow_insecure_sha1)
                   .OptionalComputed("Allows certificates with SHA-1 signatures.")
-                  .KeepState()
                   .Copy(&api::CASetVersion::AllowInsecureSHA1),
               TIVRAK_ATTR(version_description)
                   .OptionalComputed("The description of the latest version.")
@@ -507,6 +506,14 @@ class Steps {
     }
     const CASetModel& state = *c.prior;
     KeepStoredCertificates(state, plan);
+    // Left out of the configuration, the SHA-1 permission is unknown in any plan that changes
+    // something, and the version written then gets false. A plan that changes no content writes
+    // no version, so there it keeps the stored value.
+    if (c.config && c.config->allow_insecure_sha1.IsNull() && plan.allow_insecure_sha1.IsUnknown()) {
+      CASetModel same = plan;
+      same.allow_insecure_sha1 = state.allow_insecure_sha1;
+      if (HasEqualContent(state, same)) plan.allow_insecure_sha1 = state.allow_insecure_sha1;
+    }
     const int64_t current = state.latest_version.ValueInt64();
     auto activated = IsActivationForVersion(op.ctx, *op.Client(api::Client), state.id.ValueString(), current);
     if (!activated.ok()) {

@@ -206,6 +206,36 @@ TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
   ExpectEmptyPlan(*d, CASet(body));
 }
 
+// A set that allowed SHA-1 certificates, updated with the line removed and a certificate added:
+// the new version stops allowing them. The line removed alone, or with only the timeouts changed,
+// writes no version and keeps what the platform holds.
+TEST_P(TruststoreE2E, RemovingAllowInsecureSHA1StopsItWithTheNextVersion) {
+  auto d = NewDriver();
+  json body = SetBody("edge-ca", {Cert("AAAA")});
+  body["allow_insecure_sha1"] = true;
+  ASSERT_TRUE(d->Apply(CASet(body)).ok());
+  ASSERT_TRUE(d->StateAttr(kS, "allow_insecure_sha1")->AsBool());
+
+  body.erase("allow_insecure_sha1");
+  ExpectEmptyPlan(*d, CASet(body));
+  body["timeouts"] = {{"delete", "30m"}};
+  auto local = d->Plan(CASet(body));
+  EXPECT_TRUE(Warned(local, "Local update only")) << local.Report();
+
+  body["certificates"].push_back(Cert("BBBB"));
+  const size_t writes = Count("PUT", "/versions/1");
+  auto updated = d->Apply(CASet(body));
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_EQ(Count("PUT", "/versions/1"), writes + 1);
+  json sent;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "PUT" && r.path.ends_with("/versions/1")) sent = json::parse(r.body);
+  }
+  EXPECT_EQ(sent["allowInsecureSha1"], false) << sent.dump();
+  EXPECT_FALSE(d->StateAttr(kS, "allow_insecure_sha1")->AsBool());
+  ExpectEmptyPlan(*d, CASet(body));
+}
+
 TEST_P(TruststoreE2E, RefusedConfigurations) {
   auto d = NewDriver();
   // Before the provider is configured the name and certificates are not checked; at plan they are.
