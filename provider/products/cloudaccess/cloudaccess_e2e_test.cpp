@@ -252,15 +252,17 @@ TEST_P(CloudAccessE2E, AVanishedKeyLeavesStateWithAWarning) {
   EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kCreate);
 }
 
-// Removed outside Terraform and destroyed without a refresh, or removed while the delete runs:
-// the delete meets the key's 404 and succeeds.
-TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceeds) {
+// Removed outside Terraform and destroyed without a refresh: the delete meets the key's 404 before
+// it sent anything and succeeds. Removed while the delete follows its version's deletion: that 404
+// is a read that failed, so the destroy fails and keeps the key; the next destroy finds it gone.
+TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceedsOnlyBeforeItsOwnRequest) {
   const struct {
     const char* when;
     std::optional<int> reads;  // the reads of its versions the key survives after their deletion
-  } cases[] = {{"before the destroy", std::nullopt},
-               {"just after its version's deletion", 0},
-               {"while the version's deletion is awaited", 1}};
+    const char* failed;        // the failed read's summary, when the destroy fails
+  } cases[] = {{"before the destroy", std::nullopt, nullptr},
+               {"just after its version's deletion", 0, "get access key version 1 failed"},
+               {"while the version's deletion is awaited", 1, "list access key versions failed"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
     auto d = NewDriver();
@@ -272,6 +274,11 @@ TEST_P(CloudAccessE2E, ADeleteThatFindsTheKeyGoneSucceeds) {
       api_->RemoveKey(id);
     }
     auto destroyed = DestroyWithoutRefresh(*d);
+    if (c.failed) {
+      EXPECT_TRUE(destroyed.HasError(c.failed)) << destroyed.Report();
+      EXPECT_TRUE(d->StateValue(kAddr).has_value()) << "a destroy that failed keeps the key";
+      destroyed = DestroyWithoutRefresh(*d);
+    }
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
     EXPECT_FALSE(d->StateValue(kAddr).has_value());
     EXPECT_FALSE(api_->GetKey(id).has_value());

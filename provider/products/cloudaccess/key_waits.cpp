@@ -3,6 +3,7 @@
 // the operation's context does.
 #include <fmt/format.h>
 
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudaccess/key.h"
 
@@ -84,7 +85,8 @@ Status AwaitGone(const Waiter& w, const std::function<Result<Answer>(const Conte
               },
               .should_retry_data = [](bool gone) { return !gone; },
               .interval = w.interval});
-  if (failure) return w.op.AddAPIError(list_failed, *failure);
+  // Every such wait follows a deletion the destroy sent: a 404 is a read that failed.
+  if (failure) return w.op.AddAPIError(list_failed, common::gone::AfterSend(*failure));
   if (!out.ok() || !out.value) return w.op.AddError("deletion terminated", terminated(EndReason(w.ctx, out.error)));
   return Ok();
 }
@@ -126,7 +128,10 @@ Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version) {
     return w.op.AddAPIError(fmt::format("delete access key version {} failed", version), deleted.error());
   }
   auto got = w.client.GetAccessKeyVersion(w.ctx, {key, version});
-  if (!got.ok()) return w.op.AddAPIError(fmt::format("get access key version {} failed", version), got.error());
+  if (!got.ok()) {
+    return w.op.AddAPIError(fmt::format("get access key version {} failed", version),
+                            common::gone::AfterSend(got.error()));
+  }
   if (got->DeploymentStatus != api::kPendingDeletion) return Ok();
   return AwaitGone<api::ListAccessKeyVersionsResponse>(
       w, [&](const Context& c) { return w.client.ListAccessKeyVersions(c, {key}); },

@@ -9,6 +9,7 @@
 #include "apiclient/fennics/v3/v3.h"
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/fennics/activation.h"
@@ -326,8 +327,9 @@ class SharedActivation final : public ActivationStrategy {
         .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     TIVRAK_ASSIGN_OR_RETURN(shared::PolicyActivation sent, client_->DeactivatePolicy(ctx, req));
     activation_id_ = sent.ID;
+    // The deactivation went out: a 404 while it is followed is a read that failed.
     Result<std::string> done = WaitForActivation(ctx, id, version, poll);
-    return done.ok() ? Ok() : Status(done.error());
+    return common::gone::AfterSend(done.ok() ? Ok() : Status(done.error()));
   }
 
   // Only the platform's own failures are worth another request.

@@ -155,6 +155,21 @@ TEST_P(PolicyActivationE2E, ADeactivationThatFindsThePolicyGoneSucceeds) {
   }
 }
 
+// The shared policy's deactivation sent, then its record answers 404: the destroy cannot tell the
+// deactivation ended, so it fails and the activation stays in state.
+TEST_P(PolicyActivationE2E, AnUnreadDeactivationFailsTheDestroy) {
+  const Generation shared{true, nullptr};
+  auto d = NewDriver();
+  const std::string cfg = ActivationOf(shared);
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->LoseReadsAfterDeactivation(1);
+  auto destroyed = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(destroyed.HasError("activation not found")) << destroyed.Report();
+  EXPECT_FALSE(api_->GetPolicy(shared_).leaving.empty()) << "the deactivation was sent and is still running";
+  EXPECT_TRUE(d->StateValue(kStaging).has_value()) << "a destroy that failed keeps the activation";
+  ExpectSigned();
+}
+
 TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed) {
   auto d = NewDriver();
   api_->RefusePolicyActivations(2, 503, "try again later");

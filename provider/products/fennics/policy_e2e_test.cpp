@@ -361,6 +361,25 @@ TEST_P(PolicyE2E, SharedPolicyActiveOnBothNetworksIsDeactivatedThenDeleted) {
   EXPECT_EQ(bodies[1], R"({"network":"PRODUCTION","operation":"DEACTIVATION","policyVersion":1})");
 }
 
+// The deactivations sent, then the policy answers 404 while they are followed: the destroy cannot
+// tell they ended, so it fails before the delete and the policy stays in state.
+TEST_P(PolicyE2E, AnUnreadPolicyAfterItsDeactivationFailsTheDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = WithRules("/a", PolicyBody("active", true, ""));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = ID(*d);
+  api_->Activate(id, 1, "staging");
+  api_->LoseReadsAfterDeactivation(1);
+  const size_t before = fp_.Requests().size();
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.HasError("policy not found")) << destroyed.Report();
+  const std::string base = "/fennics/v3/policies/" + std::to_string(id);
+  EXPECT_EQ(Count("POST " + base + "/activations", before), 1u) << "the deactivation was sent";
+  EXPECT_EQ(Count("DELETE " + base, before), 0u);
+  EXPECT_TRUE(api_->HasPolicy(id));
+  EXPECT_TRUE(d->StateValue(kPolicy).has_value()) << "a destroy that failed keeps the policy";
+}
+
 TEST_P(PolicyE2E, VanishedPoliciesLeaveStateWithAWarning) {
   for (const bool shared : {false, true}) {
     auto d = NewDriver();

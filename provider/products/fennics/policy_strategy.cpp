@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/jsonutil/jsonutil.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
@@ -349,9 +350,11 @@ class Shared final : public PolicyStrategy {
       requested = true;
     }
     if (!requested) return Ok();
+    // The deactivations went out: a 404 while they are followed is a read that failed.
     for (;;) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now, WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id})));
+      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now,
+                              common::gone::AfterSend(WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id}))));
       if (Deactivated(now)) return Ok();
     }
   }

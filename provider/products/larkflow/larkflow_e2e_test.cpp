@@ -461,6 +461,25 @@ TEST_P(LarkflowE2E, ADeleteThatFindsTheStreamGoneSucceeds) {
   ExpectSigned();
 }
 
+// The deactivation sent, then the stream answers 404 while it is followed: the destroy cannot tell
+// the deactivation ended, so it fails before the delete and the stream stays in state.
+TEST_P(LarkflowE2E, AnUnreadStreamAfterItsDeactivationFailsTheDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = StreamConfig(CdnStream(true));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = StreamID(*d);
+  api_->set_transition_reads(1);
+  api_->LoseReadsAfterDeactivation(1);
+  auto destroyed = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(destroyed.HasError("Stream " + std::to_string(id) + " does not exist")) << destroyed.Report();
+  EXPECT_EQ(api_->Get(id).status, "DEACTIVATING") << "the deactivation was sent";
+  EXPECT_TRUE(d->StateValue(kStream).has_value()) << "a destroy that failed keeps the stream";
+  ASSERT_TRUE(DestroyWithoutRefresh(*d).ok());
+  EXPECT_FALSE(api_->Has(id));
+  api_->set_transition_reads(0);
+  ExpectSigned();
+}
+
 TEST_P(LarkflowE2E, AFailedDeleteKeepsTheStream) {
   auto d = NewDriver();
   const std::string cfg = StreamConfig(CdnStream(false));

@@ -248,7 +248,8 @@ sdk::CrudFunc Delete(Duration interval) {
     if (!log_type.ok()) return Fail(log_type.error());
     Result<int64_t> id = ParseInt(d.Id());
     if (!id.ok()) return Fail(id.error());
-    // A stream found gone at any step is where the delete wants it.
+    // A stream found gone is where the delete wants it, except while the delete follows the
+    // deactivation it sent: a 404 then is a read that failed.
     const auto failed = [&](const Error& err) -> sdk::Diagnostics {
       if (!IsStreamNotFound(err)) return Fail(err);
       call.log->Warn(fmt::format("stream {} not found, nothing to delete", *id));
@@ -263,15 +264,17 @@ sdk::CrudFunc Delete(Duration interval) {
       if (!waited.ok()) return failed(waited.error());
       s = "ACTIVATED";
     }
+    bool sent = false;
     if (s == "ACTIVATED") {
       Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type}));
       if (!st.ok()) return failed(st.error());
       s = "DEACTIVATING";
+      sent = true;
     }
     if (s == "DEACTIVATING") {
       auto waited =
           WaitForStreamStatusChange(call.ctx, *client, *id, *log_type, interval, {"DEACTIVATED", "INACTIVE"});
-      if (!waited.ok()) return failed(waited.error());
+      if (!waited.ok()) return sent ? Fail(waited.error()) : failed(waited.error());
     }
     // Settled, or in a status of its own (the stream API may answer none): either way the stream
     // is removed on the platform, not only from state.

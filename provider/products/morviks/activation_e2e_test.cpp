@@ -271,6 +271,35 @@ TEST_P(ActivationE2E, AnAcceptedActivationWhoseWaitFailsStaysInStateAndIsDeactiv
   EXPECT_FALSE(d->StateValue(kAct).has_value());
 }
 
+// The deactivation sent, then its status answers 404: the destroy cannot tell it ended, so it
+// fails and the activation stays in state. One that was already running is followed as pending
+// work before any request: its 404 leaves nothing to deactivate.
+TEST_P(ActivationE2E, AnUnreadDeactivationFailsTheDestroyOnlyOnceItsOwnWasSent) {
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "already running" : "sent");
+    auto d = NewDriver();
+    const std::string cfg = Cfg("1");
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    if (running) api_->AddDeactivation(id_, "1", "STAGING", "IN_PROGRESS");
+    const size_t sent = api_->Deactivations(id_).size();
+    fp_.ExpectMatching("GET", "/morviks/v1/ids/\\d+/deactivations/\\d+")
+        .Reply(404, R"({"type":"/morviks/error-types/not-found","title":"Not Found","status":404})")
+        .Times(1);
+    auto destroyed = DestroyWithoutRefresh(*d);
+    if (running) {
+      ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+      EXPECT_EQ(api_->Deactivations(id_).size(), sent) << "nothing sent";
+      EXPECT_FALSE(d->StateValue(kAct).has_value());
+    } else {
+      EXPECT_TRUE(destroyed.HasError("morvik deactivation: ")) << destroyed.Report();
+      EXPECT_EQ(api_->Deactivations(id_).size(), sent + 1) << "the deactivation was sent";
+      EXPECT_TRUE(d->StateValue(kAct).has_value()) << "a destroy that failed keeps the activation";
+      ASSERT_TRUE(d->Destroy(cfg).ok());
+    }
+  }
+  ExpectSigned();
+}
+
 TEST_P(ActivationE2E, ADeactivationOutlastingTheDeleteTimeoutWarnsTwiceAndLeavesTheState) {
   // The delete's five minutes run out while the deactivation wait pauses, never in real time.
   auto clock = std::make_shared<tivrak::testing::WaitClock>();

@@ -234,6 +234,27 @@ TEST_P(FunctionE2E, FunctionWithoutVersionsGetsItsFirstOnUpdate) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// A live version's deactivation sent, then its status answers 404: the destroy cannot tell the
+// deactivation ended, so it fails before deleting anything and the function stays in state.
+TEST_P(FunctionE2E, AnUnreadDeactivationFailsTheDestroy) {
+  const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Id(*d);
+  api_->AddActivation(id, "1", "STAGING");
+  api_->set_deactivation_reads(1);
+  fp_.ExpectMatching("GET", "/morviks/v1/ids/\\d+/deactivations/\\d+")
+      .Reply(404, R"({"type":"/morviks/error-types/not-found","title":"Not Found","status":404})")
+      .Times(1);
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.HasError("error deactivating morvik version")) << destroyed.Report();
+  ASSERT_EQ(api_->Deactivations(id).size(), 1u) << "the deactivation was sent";
+  EXPECT_NE(api_->Deactivations(id)[0].status, "COMPLETE");
+  EXPECT_TRUE(api_->GetFunction(id).has_value()) << "nothing is deleted";
+  EXPECT_TRUE(d->StateValue(kFn).has_value()) << "a destroy that failed keeps the function";
+  ExpectSigned();
+}
+
 TEST_P(FunctionE2E, DestroyDeactivatesBothNetworksSideBySide) {
   // Bounded, so a deactivation that waits for the other to be asked first fails instead of hanging:
   // twenty seconds of the pauses' virtual time, never of the real clock.

@@ -211,7 +211,7 @@ Status DeactivateMorvikVersion(const Context& ctx, api::Morviks& client, int64_t
   req.DeactivateVersion.Version = version;
   TIVRAK_ASSIGN_OR_RETURN(api::Deactivation asked, client.DeactivateVersion(ctx, req));
   TIVRAK_ASSIGN_OR_RETURN(api::Deactivation done,
-                          WaitForMorvikDeactivation(ctx, client, id, asked.DeactivationID, config));
+                          WaitForSentDeactivation(ctx, client, id, asked.DeactivationID, config));
   (void)done;
   return Ok();
 }

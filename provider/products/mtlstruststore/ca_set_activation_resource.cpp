@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
@@ -285,6 +286,9 @@ class Steps {
     auto ongoing = CheckOngoing(op.ctx, *client, id, network);
     if (!ongoing.ok()) return op.AddAPIError(failed, ongoing.error());
     Activation start;
+    // A deactivation of its own, not one found running: a 404 while it is followed is a read that
+    // failed, not the CA set gone.
+    bool own = false;
     if (*ongoing) {
       const Activation& o = **ongoing;
       if (o.ActivationType == api::kActivate) {
@@ -322,11 +326,12 @@ class Steps {
         return op.AddAPIError(failed, *sent.error);
       }
       start = *sent.value;
+      own = true;
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Delete(config_.deleteTimeout, &timeout)));
     auto done = WaitFor(op.ctx, timeout, *client, {api::kDeactivate, "deactivation", id, version, start.ActivationID});
-    if (!done.ok()) return op.AddAPIError(failed, done.error());
+    if (!done.ok()) return op.AddAPIError(failed, own ? common::gone::AfterSend(done.error()) : done.error());
     return Ok();
   }
 

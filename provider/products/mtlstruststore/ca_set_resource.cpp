@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
@@ -118,7 +119,6 @@ struct CASetModel {
                   .Copy(&api::CASetVersion::ModifiedDate),
               TIVRAK_ATTR(allow_insecure_sha1)
                   .OptionalComputed("Allows certificates with SHA-1 signatures.")
-                  .KeepState()
                   .Copy(&api::CASetVersion::AllowInsecureSHA1),
               TIVRAK_ATTR(version_description)
                   .OptionalComputed("The description of the latest version.")
@@ -408,10 +408,14 @@ class Steps {
       logger->Debug(fmt::format("CA set {} is already deleted", id));
       return Ok();
     }
+    // A deletion of its own, not one found under way: a 404 while it is followed is a read that
+    // failed, not the CA set gone.
+    bool own = false;
     if (got->CASetStatus == api::kNotDeleted) {
       if (Status st = client->DeleteCASet(op.ctx, {id}); !st.ok()) {
         return op.AddAPIError(fmt::format("delete CA set {} failed", id), st.error());
       }
+      own = true;
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Delete(kDeleteTimeout, &timeout)));
@@ -425,7 +429,10 @@ class Steps {
       auto status = client->GetCASetDeletionStatus(ctx, {id});
       // A read that the end of the context cut short ends the wait as a pause would have.
       if (!status.ok() && ctx.Done()) return op.AddError("delete CA set context terminated", ctx.Err()->Message());
-      if (!status.ok()) return op.AddAPIError(fmt::format("get CA set {} deletion status failed", id), status.error());
+      if (!status.ok()) {
+        return op.AddAPIError(fmt::format("get CA set {} deletion status failed", id),
+                              own ? common::gone::AfterSend(status.error()) : status.error());
+      }
       if (status->Status == api::kComplete) return Ok();
       if (status->Status == api::kFailed) {
         return op.AddError(fmt::format("delete CA set {} failed", id),
@@ -499,6 +506,14 @@ class Steps {
     }
     const CASetModel& state = *c.prior;
     KeepStoredCertificates(state, plan);
+    // Left out of the configuration, the SHA-1 permission is unknown in any plan that changes
+    // something, and the version written then gets false. A plan that changes no content writes
+    // no version, so there it keeps the stored value.
+    if (c.config && c.config->allow_insecure_sha1.IsNull() && plan.allow_insecure_sha1.IsUnknown()) {
+      CASetModel same = plan;
+      same.allow_insecure_sha1 = state.allow_insecure_sha1;
+      if (HasEqualContent(state, same)) plan.allow_insecure_sha1 = state.allow_insecure_sha1;
+    }
     const int64_t current = state.latest_version.ValueInt64();
     auto activated = IsActivationForVersion(op.ctx, *op.Client(api::Client), state.id.ValueString(), current);
     if (!activated.ok()) {

@@ -206,6 +206,36 @@ TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
   ExpectEmptyPlan(*d, CASet(body));
 }
 
+// A set that allowed SHA-1 certificates, updated with the line removed and a certificate added:
+// the new version stops allowing them. The line removed alone, or with only the timeouts changed,
+// writes no version and keeps what the platform holds.
+TEST_P(TruststoreE2E, RemovingAllowInsecureSHA1StopsItWithTheNextVersion) {
+  auto d = NewDriver();
+  json body = SetBody("edge-ca", {Cert("AAAA")});
+  body["allow_insecure_sha1"] = true;
+  ASSERT_TRUE(d->Apply(CASet(body)).ok());
+  ASSERT_TRUE(d->StateAttr(kS, "allow_insecure_sha1")->AsBool());
+
+  body.erase("allow_insecure_sha1");
+  ExpectEmptyPlan(*d, CASet(body));
+  body["timeouts"] = {{"delete", "30m"}};
+  auto local = d->Plan(CASet(body));
+  EXPECT_TRUE(Warned(local, "Local update only")) << local.Report();
+
+  body["certificates"].push_back(Cert("BBBB"));
+  const size_t writes = Count("PUT", "/versions/1");
+  auto updated = d->Apply(CASet(body));
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_EQ(Count("PUT", "/versions/1"), writes + 1);
+  json sent;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "PUT" && r.path.ends_with("/versions/1")) sent = json::parse(r.body);
+  }
+  EXPECT_EQ(sent["allowInsecureSha1"], false) << sent.dump();
+  EXPECT_FALSE(d->StateAttr(kS, "allow_insecure_sha1")->AsBool());
+  ExpectEmptyPlan(*d, CASet(body));
+}
+
 TEST_P(TruststoreE2E, RefusedConfigurations) {
   auto d = NewDriver();
   // Before the provider is configured the name and certificates are not checked; at plan they are.
@@ -343,6 +373,50 @@ TEST_P(TruststoreE2E, ADeleteThatFindsTheCASetGoneSucceeds) {
   auto deleted = DestroyWithoutRefresh(*d);
   ASSERT_TRUE(deleted.ok()) << deleted.Report();
   EXPECT_FALSE(d->StateValue(kS).has_value());
+  ExpectSigned();
+}
+
+// Once the destroy's own request went out, a "CA set not found" while it is followed is a read that
+// failed: the destroy fails and the object stays in state. A deletion found under way when the
+// destroy began sends nothing, and its 404 is the CA set gone.
+TEST_P(TruststoreE2E, AnUnreadWaitAfterTheDestroysOwnRequestFailsIt) {
+  const std::string not_found =
+      R"({"type":"/mtls-edge-truststore/error-types/ca-set-not-found","title":"CA set not found","status":404})";
+  auto sets = NewDriver();
+  ASSERT_TRUE(sets->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  const std::string id = sets->StateString(kS, "id");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Activation(id, 1)).ok());
+  api_->set_activation_reads(2);
+  fp_.ExpectMatching("GET", "/mtls-edge-truststore/v2/ca-sets/[^/]+/versions/1/activations/\\d+")
+      .Reply(404, not_found)
+      .Times(1);
+  auto deactivation = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(deactivation.HasError("Failed to deactivate CA set ID " + id + " version 1")) << deactivation.Report();
+  EXPECT_EQ(Count("POST", "/versions/1/deactivate"), 1u) << "the deactivation was sent";
+  EXPECT_TRUE(d->StateValue(kA).has_value()) << "a destroy that failed keeps the activation";
+  ASSERT_TRUE(d->Destroy(Activation(id, 1)).ok());
+  EXPECT_FALSE(api_->ActiveOn(id, "STAGING").has_value());
+
+  for (const bool under_way : {false, true}) {
+    SCOPED_TRACE(under_way ? "deletion under way" : "deletion sent");
+    auto set = NewDriver();
+    const std::string cfg = CASet(SetBody(under_way ? "two-ca" : "one-ca", {Cert("BBBB")}));
+    ASSERT_TRUE(set->Apply(cfg).ok());
+    const std::string sid = set->StateString(kS, "id");
+    if (under_way) api_->DeleteOutside(sid, "DELETING");
+    fp_.Expect("GET", "/mtls-edge-truststore/v2/ca-sets/" + sid + "/status/delete").Reply(404, not_found).Times(1);
+    auto deleted = DestroyWithoutRefresh(*set);
+    if (under_way) {
+      ASSERT_TRUE(deleted.ok()) << deleted.Report();
+      EXPECT_FALSE(set->StateValue(kS).has_value());
+      EXPECT_EQ(Count("DELETE", "/ca-sets/" + sid), 0u);
+    } else {
+      EXPECT_TRUE(deleted.HasError("get CA set " + sid + " deletion status failed")) << deleted.Report();
+      EXPECT_EQ(Count("DELETE", "/ca-sets/" + sid), 1u) << "the delete was sent";
+      EXPECT_TRUE(set->StateValue(kS).has_value()) << "a destroy that failed keeps the CA set";
+    }
+  }
   ExpectSigned();
 }
 

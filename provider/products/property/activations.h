@@ -238,8 +238,8 @@ Result<apiclient::tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeAc
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                              const IncludeActivationData& data, std::string_view type);
 // Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
-// DEACTIVATED); nothing to wait for without one, nor, when `gone_is_done` (a delete), when the
-// include is gone.
+// DEACTIVATED); nothing to wait for without one, nor, when `gone_is_done` (a delete before it
+// sent anything), when the include is gone.
 tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                                                const IncludeActivationData& data,
                                                                const PropertyIncludeActivationResourceConfig& cfg,

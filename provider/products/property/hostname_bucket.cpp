@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apiclient/log/log.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/products/property/internal.h"
 
@@ -253,7 +254,9 @@ Status WaitForActivation(const Context& ctx, tumvel::TUMVEL& client, const Wait&
   }
 }
 
-Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
+namespace {
+
+Status AwaitRemoval(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
   const TimePoint deadline = ctx.Now() + w.timeout;
   while (true) {
     TIVRAK_ASSIGN_OR_RETURN(std::string status, Poll(ctx, client, w, w.activation_id));
@@ -266,6 +269,13 @@ Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w
     }
     TIVRAK_RETURN_IF_ERROR(Pause(ctx, w));
   }
+}
+
+}  // namespace
+
+Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
+  // The destroy sent the removal: a 404 while it is followed is a read that failed.
+  return common::gone::AfterSend(AwaitRemoval(ctx, client, w));
 }
 
 }  // namespace tivrak::provider::products::property::bucket

@@ -202,6 +202,25 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnam
   ExpectSigned();
 }
 
+// The removal sent, then its hostname activation answers 404: the destroy cannot tell the removal
+// took effect, so it fails and the bucket stays in state.
+TEST_P(HostnameBucketE2E, AnUnreadRemovalFailsTheDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Many(3));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->SetHostnameActivationReads(1);
+  fp_.ExpectMatching("GET", "/tumvel/v1/properties/[^/]+/hostname-activations/[^/]+")
+      .Reply(404, R"({"title":"Not Found","status":404,"detail":"no such hostname activation"})")
+      .Times(1);
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.HasError("Delete Property Hostname Bucket Resource error")) << destroyed.Report();
+  EXPECT_TRUE(destroyed.HasError("no such hostname activation")) << destroyed.Report();
+  EXPECT_EQ(api_->BucketPatches(), 2) << "the removal was sent";
+  EXPECT_EQ(Staged().size(), 3u) << "and is still pending";
+  EXPECT_TRUE(d->StateValue(kAddr)) << "a destroy that failed keeps the bucket";
+  ExpectSigned();
+}
+
 // A stop that finds the activation wait pausing, or with its status read in flight.
 TEST_P(HostnameBucketE2E, AStopEndsTheActivationWaitAtOnce) {
   api_->SetHostnameActivationReads(1000);

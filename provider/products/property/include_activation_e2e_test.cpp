@@ -119,6 +119,40 @@ TEST_P(IncludeActivationE2E, AnUnreadHistoryAfterTheActivationWasSentFailsTheApp
   ExpectSigned();
 }
 
+// The deactivation sent (201) and read once as PENDING, then the include's history answers 404:
+// the destroy cannot tell the deactivation ended, so it fails and the activation stays in state.
+// The next destroy finds it deactivated.
+TEST_P(IncludeActivationE2E, AnUnreadHistoryAfterTheDeactivationWasSentFailsTheDestroy) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  // The wait before the request and the check for the active version read the history as it is.
+  const std::string history = Json{{"contractId", "ctr_1-ABC"},
+                                   {"groupId", "grp_100"},
+                                   {"activations", {{"items", api_->IncludeActivations(include_)}}}}
+                                  .dump();
+  fp_.Expect("GET", ActivationsPath()).Reply(200, history).Times(2);
+  fp_.Expect("GET", ActivationsPath())
+      .Reply(404, R"({"title":"Not Found","detail":"include history not found"})")
+      .Times(1);
+  api_->SetActivationReads(1);
+  const size_t reads = Count("GET", ActivationsPath());
+  auto destroyed = DestroyWithoutRefresh(*d);
+  EXPECT_TRUE(destroyed.HasError("include history not found")) << destroyed.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), 2) << "the deactivation was sent";
+  EXPECT_EQ(api_->IncludeActivations(include_)[0]["activationType"], "DEACTIVATE");
+  EXPECT_EQ(api_->IncludeActivations(include_)[0]["status"], "PENDING");
+  EXPECT_EQ(Count("GET", ActivationsPath()), reads + 3) << "nothing is read after the failed wait";
+  EXPECT_TRUE(d->StateValue(kAddr).has_value()) << "a destroy that failed keeps the object";
+
+  auto again = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), 2) << "nothing sent twice";
+  EXPECT_EQ(api_->ActiveIncludeVersion(include_, "STAGING"), 0);
+  EXPECT_FALSE(d->StateValue(kAddr).has_value());
+  ExpectSigned();
+}
+
 TEST_P(IncludeActivationE2E, AnActiveVersionIsAdoptedAndImportedWithoutARequest) {
   api_->ActivateInclude(include_, 2, "PRODUCTION");
   auto d = NewDriver();

@@ -213,7 +213,7 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyIncludeActivationResourceConfig& cfg) {
-  // An include gone has nothing left to deactivate.
+  // Before anything is sent, an include gone has nothing left to deactivate.
   constexpr bool kGoneIsDone = true;
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
   op.logger->Debug("Deactivating property include");
@@ -247,7 +247,9 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     return sent;
   }
   op.logger->Debug("waiting for pending deactivation");
-  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, kGoneIsDone);
+  // The deactivation went out: a history that answers 404 now is a read that failed, and the
+  // deactivation may still be pending.
+  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg);
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

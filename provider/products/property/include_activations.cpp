@@ -183,7 +183,8 @@ sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel:
       ctx, client, attrs, [&](const tumvel::IncludeActivation& a) { return a.Network.str() == attrs.network; });
   if (!latest.ok()) {
     if (Is(latest.error(), ErrNoLatestIncludeActivation)) return {};
-    // An include gone has nothing pending either: done for a delete, a failure for a write.
+    // An include gone has nothing pending either: done for a delete that sent nothing yet, a
+    // failed read once a request went out.
     if (gone_is_done && Is(latest.error(), tumvel::ErrNotFound)) return {};
     return ErrorDiag(latest.error().Message());
   }

@@ -84,7 +84,8 @@ Status ReadGeoMaps(typed::Op& op, GeoMapsModel& m) {
     listed.name = std::move(read.name);
     MoveParts(std::move(read), listed);
   }
-  m.geo_maps = std::move(maps);
+  // A domain without geographic maps has none to list: null, not an empty list.
+  m.geo_maps = maps.empty() ? decltype(m.geo_maps)::Null() : decltype(m.geo_maps)(std::move(maps));
   return Ok();
 }
 

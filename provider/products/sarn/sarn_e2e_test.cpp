@@ -895,6 +895,20 @@ TEST_P(SARNE2E, MapDataSources) {
   }
 }
 
+// A domain without geographic maps lists none: `geo_maps` is null, not an empty list.
+TEST_P(SARNE2E, GeoMapsOfADomainWithoutMapsAreNull) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  const std::string cfg = Config().Data("tivrak_sarn_geomaps", "gs", {{"domain", kDomain}}).str();
+  auto read = d->Apply(cfg);
+  ASSERT_TRUE(read.ok()) << read.Report();
+  auto maps = d->StateAttr("data.tivrak_sarn_geomaps.gs", "geo_maps");
+  ASSERT_TRUE(maps.has_value());
+  EXPECT_TRUE(maps->IsKnown());
+  EXPECT_TRUE(maps->IsNull());
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // In the native syntax Terraform holds a configuration to the schema's own split of blocks and
 // arguments. The data sources that hold their nested parts as blocks take them written as blocks
 // (empty ones, since every attribute inside is computed) and still fill them from the platform; the

@@ -6,7 +6,17 @@
 
 namespace tivrak::provider::common::gone {
 
+namespace {
+
+const Error& Sent() {
+  static const Error kSent = Error::New("after the destroy's own request");
+  return kSent;
+}
+
+}  // namespace
+
 bool Matches(const Error& err, const std::vector<Error>& targets) {
+  if (Is(err, Sent())) return false;
   for (const Error& target : targets) {
     if (Is(err, target)) return true;
   }
@@ -16,6 +26,13 @@ bool Matches(const Error& err, const std::vector<Error>& targets) {
 Status Deleted(const Status& st, const std::vector<Error>& targets) {
   if (st.ok() || Matches(st.error(), targets)) return Ok();
   return st;
+}
+
+Error AfterSend(const Error& err) { return Error::Wrapping(err.Message(), {err, Sent()}); }
+
+Status AfterSend(const Status& st) {
+  if (st.ok()) return st;
+  return AfterSend(st.error());
 }
 
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {

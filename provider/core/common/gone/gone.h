@@ -14,12 +14,24 @@
 
 namespace tivrak::provider::common::gone {
 
-// Whether `err` matches (Is) one of `targets`.
+// Whether `err` matches (Is) one of `targets`; an error marked AfterSend matches none.
 bool Matches(const Error& err, const std::vector<Error>& targets);
 
 // A delete's outcome: a failure matching one of `targets` says the object (or what it hangs on)
 // is gone already, which is where the delete wants it, so it is Ok; any other is kept.
 Status Deleted(const Status& st, const std::vector<Error>& targets);
+
+// The failure of a wait for a request the destroy sent itself (a deactivation, a delete). Until
+// the wait has seen the request end, a "not found" is a read that failed, not the object gone:
+// the request may still be pending. The error keeps its text and what it wraps, but no longer
+// matches any gone target, so no delete takes it as done.
+Error AfterSend(const Error& err);
+Status AfterSend(const Status& st);
+template <typename T>
+Result<T> AfterSend(Result<T> r) {
+  if (r.ok()) return r;
+  return AfterSend(r.error());
+}
 
 // Summary "<name> not found" and a detail naming the object by `id` (may be empty).
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id);

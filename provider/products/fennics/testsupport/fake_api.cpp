@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -201,6 +202,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       auto it = policies_.find(id);
       if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
       Policy& p = it->second;
+      if (r.method == "GET" && shared && lost_reads_ > 0) {
+        --lost_reads_;
+        return not_found("policy");
+      }
       if (r.method == "GET")
         return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
       if (r.method == "PUT") {
@@ -521,6 +526,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     // An activation takes effect once its record succeeds; a deactivation after a read or two, as
     // the platform's deactivations do.
     if (operation == "DEACTIVATION") {
+      lost_reads_ = std::exchange(lost_reads_after_deactivation_, 0);
       if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
         p.leaving.push_back(network);
       if (p.deactivation_reads == 0) p.deactivation_reads = 2;
@@ -539,6 +545,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto it = shared_records_.find(std::stoll(seg[2]));
     if (it == shared_records_.end() || it->second["policyId"] != std::stoll(seg[0]))
       return not_found("activation");
+    if (lost_reads_ > 0) {
+      --lost_reads_;
+      return not_found("activation");
+    }
     json& record = it->second;
     if (record.value("readsLeft", 0) > 0) {
       record["readsLeft"] = record.value("readsLeft", 0) - 1;
@@ -704,6 +714,11 @@ void FakeAPI::FailPolicyActivations(int times, std::string detail) {
 void FakeAPI::SetPolicyPendingReads(int reads) {
   std::lock_guard lock(mu_);
   policy_pending_reads_ = reads;
+}
+
+void FakeAPI::LoseReadsAfterDeactivation(int reads) {
+  std::lock_guard lock(mu_);
+  lost_reads_after_deactivation_ = reads;
 }
 
 void FakeAPI::SetPendingRemovals(int64_t id, int times) {

@@ -71,6 +71,9 @@ class FakeAPI {
   // New policy activations and deactivations are reported pending (in progress) this many reads:
   // on the older API reads of the network's list, on the shared API reads of the request's record.
   void SetPolicyPendingReads(int reads);
+  // Shared API: once a deactivation was asked for, this many reads of the policy and of the
+  // deactivation's record answer 404, as a read that failed.
+  void LoseReadsAfterDeactivation(int reads);
   void SetPendingRemovals(int64_t id, int times);
 
   // Load-balancing origins with their versions (as the API's JSON) and activations.
@@ -105,6 +108,7 @@ class FakeAPI {
   int refuse_policy_status_ = 400;
   std::string refuse_policy_detail_;
   int policy_pending_reads_ = 0;
+  int lost_reads_after_deactivation_ = 0, lost_reads_ = 0;
   int fail_policy_activations_ = 0;
   std::string fail_policy_detail_;
   int64_t next_record_ = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <utility>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -91,6 +92,10 @@ void FakeAPI::set_transition_reads(int n) {
 void FakeAPI::set_refuse_deletes(int status) {
   std::lock_guard<std::mutex> lock(mu_);
   refuse_deletes_ = status;
+}
+void FakeAPI::LoseReadsAfterDeactivation(int n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  lost_reads_after_deactivation_ = n;
 }
 void FakeAPI::set_page_size(int n) {
   std::lock_guard<std::mutex> lock(mu_);
@@ -340,9 +345,14 @@ fp::Reply FakeAPI::V3(const fp::RecordedRequest& r) {
   }
   if (p.size() == 4 && (p[3] == "activate" || p[3] == "deactivate")) {
     const bool on = p[3] == "activate";
+    if (!on) lost_reads_ = std::exchange(lost_reads_after_deactivation_, 0);
     s.status = transition_reads_ > 0 ? (on ? "ACTIVATING" : "DEACTIVATING") : (on ? "ACTIVATED" : "DEACTIVATED");
     s.reads_left = transition_reads_;
     return fp::Reply(200, V3Answer(s).dump());
+  }
+  if (r.method == "GET" && lost_reads_ > 0) {
+    --lost_reads_;
+    return NotFound(id);
   }
   if (r.method == "GET") {
     Read(s);
@@ -418,9 +428,14 @@ fp::Reply FakeAPI::V4(const fp::RecordedRequest& r) {
   Stream& s = it->second;
   if (p.size() == 3) {
     const bool on = p[2] == "activate";
+    if (!on) lost_reads_ = std::exchange(lost_reads_after_deactivation_, 0);
     s.status = transition_reads_ > 0 ? (on ? "ACTIVATING" : "DEACTIVATING") : (on ? "ACTIVATED" : "DEACTIVATED");
     s.reads_left = transition_reads_;
     return fp::Reply(200, "{}");
+  }
+  if (r.method == "GET" && lost_reads_ > 0) {
+    --lost_reads_;
+    return Problem(404, "not-found", "Stream " + std::to_string(id) + " does not exist");
   }
   if (r.method == "GET") {
     Read(s);

@@ -33,6 +33,9 @@ class FakeAPI {
   void set_transition_reads(int n);
   // The next delete requests are refused with `status` (0: accepted).
   void set_refuse_deletes(int status);
+  // Once a deactivation was asked for, this many reads of the stream answer 404, as reads that
+  // failed.
+  void LoseReadsAfterDeactivation(int n);
   // A stream page holds at most this many streams.
   void set_page_size(int n);
   // Ondrel service IDs: the pages the contract answers, in order.
@@ -62,6 +65,7 @@ class FakeAPI {
   int64_t next_id_ = 7001;
   int transition_reads_ = 0;
   int refuse_deletes_ = 0;
+  int lost_reads_after_deactivation_ = 0, lost_reads_ = 0;
   int page_size_ = 100;
   std::vector<std::vector<int64_t>> service_pages_ = {{}};
 };

@@ -187,6 +187,11 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
           if (body.contains("autoPin")) c.auto_pin = body["autoPin"].get<bool>();
           c.reads_left = activation_reads_;
         } else {
+          for (const Change& running : list) {
+            if (running.version == c.version && running.network == c.network && InProgressStatus(running.status)) {
+              return Problem(409, "Conflict", "the version is being deactivated", "MVX1031");
+            }
+          }
           if (ActiveVersion(id, c.network) != c.version) {
             return Problem(400, "Bad Request", "the version is already deactivated", "MVX1032");
           }

@@ -54,7 +54,8 @@ class FakeMorviks {
   // New activations and deactivations read "PENDING" this many times before "COMPLETE".
   void set_activation_reads(int n);
   void set_deactivation_reads(int n);
-  // Deactivations never complete.
+  // Deactivations never complete. One asked for while another of the same version runs on the
+  // network is refused as being deactivated (MVX1031).
   void set_deactivations_stuck(bool on);
   // The next `n` reads of one activation are answered 503; the activation goes on meanwhile.
   void set_activation_read_failures(int n);
