@@ -47,12 +47,7 @@ class Adapter final
       public ProviderService {
  public:
   Adapter(std::shared_ptr<ProviderServer> provider, Context root, SchemaAnswer schema_answer)
-      : provider_(std::move(provider)), root_(std::move(root)), ahead_(std::move(schema_answer)) {
-    // Bytes that do not parse are typed the way an answer built at the first call is.
-    if (!ahead_.bytes.empty()) {
-      if (auto carried = CarriedTypes::Index(ahead_.bytes); carried.ok()) carried_ = std::move(*carried);
-    }
-  }
+      : provider_(std::move(provider)), root_(std::move(root)), ahead_(std::move(schema_answer)) {}
 
   ~Adapter() override {
     for (auto& t : builders_) t.join();
@@ -451,8 +446,8 @@ class Adapter final
 
   bool DecodeMeta(const tfplugin6::DynamicValue& in, Value* out, Diagnostics& diags) {
     const Type* meta = nullptr;
-    if (carried_) {
-      meta = carried_->ProviderMeta();
+    if (CarriedTypes* carried = Carried()) {
+      meta = carried->ProviderMeta();
     } else if (const Schemas& s = schemas(); s.provider_meta) {
       meta = &*s.provider_meta;
     }
@@ -460,18 +455,33 @@ class Adapter final
     return Decode(in, *meta, "provider_meta", out, diags);
   }
 
-  const Type& ProviderType() { return carried_ ? carried_->Provider() : schemas().provider; }
+  const Type& ProviderType() {
+    CarriedTypes* carried = Carried();
+    return carried ? carried->Provider() : schemas().provider;
+  }
+
+  // The types of the answer made ahead of time, indexed at the first call that needs a type (not
+  // at start, nor in a process that only answers the schema); null without one, or when its bytes
+  // do not parse, so that calls are typed the way an answer built at the first call is.
+  CarriedTypes* Carried() {
+    std::call_once(carried_once_, [this] {
+      if (ahead_.bytes.empty()) return;
+      if (auto carried = CarriedTypes::Index(ahead_.bytes); carried.ok()) carried_ = std::move(*carried);
+    });
+    return carried_.get();
+  }
 
   // A type the answer made ahead of time holds is typed from it alone, at its first call; one it
   // holds unreadably from the provider's schema.
   const Type* Lookup(CarriedTypes::Kind carried_kind, std::map<std::string, Type, std::less<>> Schemas::*built,
                      const std::string& name, const char* kind, Diagnostics& diags) {
     const Type* t = nullptr;
+    CarriedTypes* types = Carried();
     CarriedTypes::Found carried;
-    if (carried_) carried = carried_->Of(carried_kind, name);
+    if (types) carried = types->Of(carried_kind, name);
     if (carried.type) {
       t = carried.type;
-    } else if (!carried_ || carried.unreadable) {
+    } else if (!types || carried.unreadable) {
       const auto& m = schemas().*built;
       if (auto it = m.find(name); it != m.end()) t = &it->second;
     }
@@ -532,6 +542,7 @@ class Adapter final
   Context root_;
 
   const SchemaAnswer ahead_;  // the answer made ahead of time, if any
+  std::once_flag carried_once_;
   std::unique_ptr<CarriedTypes> carried_;  // its types, when it has one that parses
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
