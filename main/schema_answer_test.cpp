@@ -17,6 +17,7 @@
 #include "provider/core/registry/registry.h"
 #include "provider/core/tivrak/provider.h"
 #include "tfplugin/mux/mux.h"
+#include "tfplugin/server/carried_types.h"
 #include "tfplugin/server/convert.h"
 #include "tfplugin/server/inprocess.h"
 
@@ -37,18 +38,27 @@ std::string Served(const std::shared_ptr<grpc::Channel>& channel) {
   return bytes;
 }
 
+// The whole provider as the plug-in builds it, once per process (registering twice is refused).
+std::shared_ptr<server::ProviderServer> Joined() {
+  static const std::shared_ptr<server::ProviderServer> joined = [] {
+    RegisterProducts();
+    const auto subs = provider::registry::Subproviders();
+    auto sdk = provider::core::NewProtoV6SDKProvider(subs);
+    EXPECT_TRUE(sdk.ok());
+    auto j = tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subs)});
+    EXPECT_TRUE(j.ok());
+    return *j;
+  }();
+  return joined;
+}
+
 TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
-  RegisterProducts();
-  const auto subs = provider::registry::Subproviders();
-  auto sdk = provider::core::NewProtoV6SDKProvider(subs);
-  ASSERT_TRUE(sdk.ok());
-  auto joined = tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subs)});
-  ASSERT_TRUE(joined.ok());
-  auto srv = server::InProcessServer::Start(*joined);
+  auto joined = Joined();
+  auto srv = server::InProcessServer::Start(joined);
   ASSERT_TRUE(srv.ok());
 
   const std::string served = Served((*srv)->channel());
-  const server::GetProviderSchemaResponse schema = (*joined)->GetProviderSchema(Context::Background(), {});
+  const server::GetProviderSchemaResponse schema = joined->GetProviderSchema(Context::Background(), {});
   ASSERT_FALSE(schema.data_source_schemas.empty());
   EXPECT_TRUE(served == ViaMessage(schema)) << "served " << served.size() << " bytes";
   EXPECT_EQ(Served((*srv)->channel()), served);
@@ -69,6 +79,35 @@ TEST(SchemaAnswerTest, ServedBytesAreThoseOfTheGeneratedMessage) {
       << "the schema answer changed; if that is meant, record it with\n"
          "  TIVRAK_UPDATE_SCHEMA_PIN=1 build/test/main/tivrak_main_schema_answer_test\n"
          "(TIVRAK_SCHEMA_ANSWER_OUT=<file> writes the answer's bytes, to compare two builds)";
+}
+
+// A plug-in types each call from the answer it carries, without building the schemas: every type
+// read from those bytes is the type of the schema the products build.
+TEST(SchemaAnswerTest, TypesReadFromTheCarriedAnswerAreThoseOfTheBuiltSchemas) {
+  const server::GetProviderSchemaResponse schema = Joined()->GetProviderSchema(Context::Background(), {});
+  auto carried = server::CarriedTypes::Index(BuiltSchemaAnswer());
+  ASSERT_TRUE(carried.ok()) << carried.error().Message();
+
+  EXPECT_EQ((*carried)->Provider(), tfplugin::value::ImpliedType(schema.provider.block));
+  EXPECT_EQ((*carried)->ProviderMeta() != nullptr, schema.provider_meta.has_value());
+  using Kind = server::CarriedTypes::Kind;
+  for (const auto& [kind, schemas] : {std::pair{Kind::kResource, &schema.resource_schemas},
+                                      std::pair{Kind::kDataSource, &schema.data_source_schemas},
+                                      std::pair{Kind::kAction, &schema.action_schemas}}) {
+    ASSERT_FALSE(schemas->empty());
+    for (const auto& [name, s] : *schemas) {
+      const tfplugin::value::Type* t = (*carried)->Of(kind, name).type;
+      ASSERT_NE(t, nullptr) << name;
+      EXPECT_EQ(*t, tfplugin::value::ImpliedType(s.block)) << name;
+    }
+  }
+  EXPECT_EQ((*carried)->Of(Kind::kResource, "tivrak_no_such_type").type, nullptr);
+  for (const auto& [name, s] : schema.resource_schemas) {
+    if (schema.data_source_schemas.count(name) == 0) {
+      EXPECT_EQ((*carried)->Of(Kind::kDataSource, name).type, nullptr) << name << " is a resource only";
+      break;
+    }
+  }
 }
 
 // How many of the whole pages in `bytes` are mapped in this process (the pagemap's present bit).

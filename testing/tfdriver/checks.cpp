@@ -404,16 +404,63 @@ Value ProposedNewMap(const Value& prior, const Value& config, const ObjectMerge&
   return Value::Map(config.type().Element(), std::move(out));
 }
 
+// What a prior set element must hold as configured to match a configuration element: the
+// attributes that are neither computed nor nested match only when equal. Known strings and bools
+// count by value, anything else by its kind, so equal values always give equal keys.
+std::string MatchKey(const value::Block& inner, const Value& v) {
+  std::string key;
+  for (const auto& a : inner.attributes) {
+    if (a.computed || a.nested) continue;
+    const Value x = v.GetAttr(a.name);
+    if (!x.IsKnown()) {
+      key += "?\x1f";
+    } else if (x.IsNull()) {
+      key += "-\x1f";
+    } else if (x.type().kind() == TypeKind::kString) {
+      key += "s" + x.AsString() + "\x1f";
+    } else if (x.type().kind() == TypeKind::kBool) {
+      key += x.AsBool() ? "t\x1f" : "f\x1f";
+    } else {
+      key += "*\x1f";
+    }
+  }
+  return key;
+}
+
 Value ProposedNewSet(const value::Block& inner, const Value& prior, const Value& config, const ObjectMerge& merge) {
   if (config.IsNull() || !config.IsKnown() || config.Elements().empty()) return config;
   std::vector<Value> priors;
   if (prior.IsKnown() && !prior.IsNull()) priors = prior.Elements();
   std::vector<bool> used(priors.size(), false);
+  // Each configuration element takes the first unused prior it could have been planned from.
+  // Only priors with its key can be that, and null or unknown ones, which fit any: the key
+  // narrows the search without changing which prior is taken.
+  std::unordered_map<std::string, std::vector<size_t>> by_key;
+  std::vector<size_t> fits_any;
+  for (size_t i = 0; i < priors.size(); ++i) {
+    if (priors[i].IsNull() || !priors[i].IsKnown()) {
+      fits_any.push_back(i);
+    } else {
+      by_key[MatchKey(inner, priors[i])].push_back(i);
+    }
+  }
   std::vector<Value> out;
   const Type& et = config.type().Element();
   for (const Value& ce : config.Elements()) {
+    // A null or unknown element is compared with every prior.
+    std::vector<size_t> candidates;
+    if (ce.IsNull() || !ce.IsKnown()) {
+      candidates.resize(priors.size());
+      for (size_t i = 0; i < priors.size(); ++i) candidates[i] = i;
+    } else {
+      candidates = fits_any;
+      if (auto it = by_key.find(MatchKey(inner, ce)); it != by_key.end()) {
+        candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        std::sort(candidates.begin(), candidates.end());
+      }
+    }
     Value pe = Value::Null(et);
-    for (size_t i = 0; i < priors.size(); ++i) {
+    for (size_t i : candidates) {
       if (used[i]) continue;
       if (ValidPriorFromConfig(inner, priors[i], ce)) {
         pe = priors[i];

@@ -10,8 +10,23 @@ namespace {
 template <typename F>
 struct Entry {
   F factory;
+  // Resolved at the first call that names the type: a process serves a few types of many.
   std::shared_ptr<const ResolvedSchema> schema;
+  Diagnostics diagnostics;  // the problems found in the schema
+  std::unique_ptr<std::once_flag> once = std::make_unique<std::once_flag>();
 };
+
+template <typename F>
+const Entry<F>& Resolved(const Context& ctx, const std::string& name, Entry<F>& e) {
+  std::call_once(*e.once, [&] {
+    SchemaResponse s;
+    e.factory()->Schema(ctx, &s);
+    e.diagnostics.Append(s.diagnostics);
+    e.diagnostics.Append(s.schema.Check(name));
+    e.schema = ResolvedSchema::Resolve(std::move(s.schema));
+  });
+  return e;
+}
 
 // List and set blocks are never null in Terraform's model; stored state may say otherwise.
 value::Value NormalizeBlocks(const ObjectSchema& os, const value::Value& obj) {
@@ -77,9 +92,9 @@ struct Provider::Catalog {
   std::map<std::string, Entry<DataSourceFactory>> data_sources;
   std::map<std::string, Entry<ActionFactory>> actions;
   Diagnostics diagnostics;  // problems in the names, fixed once they are known
-  // Filled at the first call that needs a schema, with the problems found in the schemas.
+  // Filled at the first call that needs it, with the problems found in it.
   std::shared_ptr<const ResolvedSchema> provider_schema;
-  Diagnostics schema_diagnostics;
+  Diagnostics provider_diagnostics;
 };
 
 Provider::Provider(std::shared_ptr<ProviderDefinition> definition) : definition_(std::move(definition)) {}
@@ -107,7 +122,7 @@ Provider::Catalog& Provider::names(const Context& ctx) {
                                       "\" is defined more than once. This is a bug in the provider.");
           continue;
         }
-        into.emplace(m.type_name, typename std::decay_t<decltype(into)>::mapped_type{std::move(factory), nullptr});
+        into[m.type_name].factory = std::move(factory);
       }
     };
     collect(definition_->Resources(ctx), c->resources, "Resource");
@@ -118,31 +133,16 @@ Provider::Catalog& Provider::names(const Context& ctx) {
   return *catalog_;
 }
 
-const Provider::Catalog& Provider::catalog(const Context& ctx) {
+const std::shared_ptr<const ResolvedSchema>& Provider::provider_schema(const Context& ctx) {
   Catalog& c = names(ctx);
-  std::call_once(schemas_once_, [&] {
-    Diagnostics diags = c.diagnostics;
+  std::call_once(provider_once_, [&] {
     SchemaResponse ps;
     definition_->Schema(ctx, &ps);
-    diags.Append(ps.diagnostics);
-    diags.Append(ps.schema.Check("provider"));
+    c.provider_diagnostics.Append(ps.diagnostics);
+    c.provider_diagnostics.Append(ps.schema.Check("provider"));
     c.provider_schema = ResolvedSchema::Resolve(std::move(ps.schema));
-    auto resolve = [&](auto& entries) {
-      for (auto& [name, e] : entries) {
-        SchemaResponse s;
-        e.factory()->Schema(ctx, &s);
-        diags.Append(s.diagnostics);
-        diags.Append(s.schema.Check(name));
-        e.schema = ResolvedSchema::Resolve(std::move(s.schema));
-      }
-    };
-    resolve(c.resources);
-    resolve(c.data_sources);
-    resolve(c.actions);
-
-    c.schema_diagnostics = std::move(diags);
   });
-  return c;
+  return c.provider_schema;
 }
 
 server::ServerCapabilities Provider::Capabilities() {
@@ -159,15 +159,17 @@ Provider::ProviderData Provider::data() const {
 
 namespace {
 
+// The entry of a type, its schema resolved.
 template <typename Map>
-const typename Map::mapped_type* Find(const Map& m, const std::string& name, const char* kind, Diagnostics* diags) {
+const typename Map::mapped_type* Find(const Context& ctx, Map& m, const std::string& name, const char* kind,
+                                      Diagnostics* diags) {
   auto it = m.find(name);
   if (it == m.end()) {
     diags->AddError(std::string(kind) + " Type Not Found",
                     "The " + std::string(kind) + " type \"" + name + "\" is not served by this provider.");
     return nullptr;
   }
-  return &it->second;
+  return &Resolved(ctx, name, it->second);
 }
 
 // A fresh instance, configured with whatever the provider handed out (nothing before configure).
@@ -197,22 +199,29 @@ server::GetMetadataResponse Provider::GetMetadata(const Context& ctx, const serv
 server::GetProviderSchemaResponse Provider::GetProviderSchema(const Context& ctx,
                                                               const server::GetProviderSchemaRequest&) {
   // Made from the resolved schemas at each call: the server, the one reader, keeps what it needs.
-  const Catalog& c = catalog(ctx);
+  Catalog& c = names(ctx);
   server::GetProviderSchemaResponse r;
-  r.provider = c.provider_schema->schema.ToProtocol();
-  for (const auto& [n, e] : c.resources) r.resource_schemas.emplace(n, e.schema->schema.ToProtocol());
-  for (const auto& [n, e] : c.data_sources) r.data_source_schemas.emplace(n, e.schema->schema.ToProtocol());
-  for (const auto& [n, e] : c.actions) r.action_schemas.emplace(n, e.schema->schema.ToProtocol());
+  r.diagnostics = c.diagnostics;
+  r.provider = provider_schema(ctx)->schema.ToProtocol();
+  r.diagnostics.Append(c.provider_diagnostics);
+  auto add = [&](auto& entries, auto& into) {
+    for (auto& [n, e] : entries) {
+      into.emplace(n, Resolved(ctx, n, e).schema->schema.ToProtocol());
+      r.diagnostics.Append(e.diagnostics);
+    }
+  };
+  add(c.resources, r.resource_schemas);
+  add(c.data_sources, r.data_source_schemas);
+  add(c.actions, r.action_schemas);
   r.server_capabilities = Capabilities();
-  r.diagnostics = c.schema_diagnostics;
   return r;
 }
 
 server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(
     const Context& ctx, const server::ValidateProviderConfigRequest& req) {
-  const Catalog& c = catalog(ctx);
+  const auto& schema = provider_schema(ctx);
   server::ValidateProviderConfigResponse r;
-  Config config(c.provider_schema, OrNull(req.config, c.provider_schema->type));
+  Config config(schema, OrNull(req.config, schema->type));
   ValidateAgainstSchema(ctx, config, &r.diagnostics);
   for (const ConfigValidatorPtr& v : definition_->ConfigValidators(ctx)) v->ValidateConfig(ctx, config, &r.diagnostics);
   ValidateConfigResponse vr;
@@ -223,10 +232,9 @@ server::ValidateProviderConfigResponse Provider::ValidateProviderConfig(
 
 server::ConfigureProviderResponse Provider::ConfigureProvider(const Context& ctx,
                                                               const server::ConfigureProviderRequest& req) {
-  const Catalog& c = catalog(ctx);
+  const auto& schema = provider_schema(ctx);
   server::ConfigureProviderResponse r;
-  ProviderConfigureRequest creq{Config(c.provider_schema, OrNull(req.config, c.provider_schema->type)),
-                                req.terraform_version};
+  ProviderConfigureRequest creq{Config(schema, OrNull(req.config, schema->type)), req.terraform_version};
   ProviderConfigureResponse cresp;
   definition_->Configure(ctx, creq, &cresp);
   r.diagnostics = std::move(cresp.diagnostics);
@@ -244,7 +252,7 @@ server::StopProviderResponse Provider::StopProvider(const Context&, const server
 server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(
     const Context& ctx, const server::ValidateResourceConfigRequest& req) {
   server::ValidateResourceConfigResponse r;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
   CheckDeprecated(e->schema->schema, "Resource", &r.diagnostics);
@@ -255,7 +263,7 @@ server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(
 server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
     const Context& ctx, const server::ValidateDataResourceConfigRequest& req) {
   server::ValidateDataResourceConfigResponse r;
-  const auto* e = Find(catalog(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().data_source_data, &r.diagnostics);
   CheckDeprecated(e->schema->schema, "Data Source", &r.diagnostics);
@@ -266,7 +274,7 @@ server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
 server::UpgradeResourceStateResponse Provider::UpgradeResourceState(const Context& ctx,
                                                                     const server::UpgradeResourceStateRequest& req) {
   server::UpgradeResourceStateResponse r;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   const Schema& s = e->schema->schema;
   r.upgraded_state = value::Value::Null(e->schema->type);
@@ -306,7 +314,7 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   server::ReadResourceResponse r;
   r.private_ = req.private_;
   r.new_state = req.current_state;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   PrivateState priv = ReadPrivate(req.private_, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
@@ -329,7 +337,7 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   server::PlanResourceChangeResponse r;
   r.planned_private = req.prior_private;
   r.planned_state = req.proposed_new_state;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   PrivateState priv = ReadPrivate(req.prior_private, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
@@ -353,7 +361,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   server::ApplyResourceChangeResponse r;
   r.private_ = req.planned_private;
   r.new_state = req.prior_state;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   PrivateState priv = ReadPrivate(req.planned_private, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
@@ -411,7 +419,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
 server::ImportResourceStateResponse Provider::ImportResourceState(const Context& ctx,
                                                                   const server::ImportResourceStateRequest& req) {
   server::ImportResourceStateResponse r;
-  const auto* e = Find(catalog(ctx).resources, req.type_name, "Resource", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).resources, req.type_name, "Resource", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
@@ -430,7 +438,7 @@ server::ImportResourceStateResponse Provider::ImportResourceState(const Context&
 
 server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, const server::ReadDataSourceRequest& req) {
   server::ReadDataSourceResponse r;
-  const auto* e = Find(catalog(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).data_sources, req.type_name, "Data Source", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().data_source_data, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
@@ -447,7 +455,7 @@ server::ReadDataSourceResponse Provider::ReadDataSource(const Context& ctx, cons
 server::ValidateActionConfigResponse Provider::ValidateActionConfig(const Context& ctx,
                                                                     const server::ValidateActionConfigRequest& req) {
   server::ValidateActionConfigResponse r;
-  const auto* e = Find(catalog(ctx).actions, req.type_name, "Action", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).actions, req.type_name, "Action", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().action_data, &r.diagnostics);
   CheckDeprecated(e->schema->schema, "Action", &r.diagnostics);
@@ -457,14 +465,14 @@ server::ValidateActionConfigResponse Provider::ValidateActionConfig(const Contex
 
 server::PlanActionResponse Provider::PlanAction(const Context& ctx, const server::PlanActionRequest& req) {
   server::PlanActionResponse r;
-  Find(catalog(ctx).actions, req.action_type, "Action", &r.diagnostics);
+  Find(ctx, names(ctx).actions, req.action_type, "Action", &r.diagnostics);
   return r;
 }
 
 server::InvokeActionResponse Provider::InvokeAction(const Context& ctx, const server::InvokeActionRequest& req,
                                                     const server::InvokeActionProgressFn& progress) {
   server::InvokeActionResponse r;
-  const auto* e = Find(catalog(ctx).actions, req.action_type, "Action", &r.diagnostics);
+  const auto* e = Find(ctx, names(ctx).actions, req.action_type, "Action", &r.diagnostics);
   if (!e) return r;
   auto instance = Instantiate(ctx, *e, data().action_data, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;

@@ -13,6 +13,8 @@
 
 namespace tivrak::tfplugin::framework {
 
+struct ResolvedSchema;
+
 class Provider : public server::ProviderServer {
  public:
   explicit Provider(std::shared_ptr<ProviderDefinition> definition);
@@ -50,10 +52,11 @@ class Provider : public server::ProviderServer {
 
  private:
   struct Catalog;
-  // Type names and factories, gathered once from the definition; no schema is built.
+  // Type names and factories, gathered once from the definition; no schema is built. A type's
+  // schema is resolved at the first call that names it.
   Catalog& names(const Context& ctx);
-  // The same with every schema, resolved once at the first call that needs one.
-  const Catalog& catalog(const Context& ctx);
+  // The provider block's schema, resolved once at the first call that needs it.
+  const std::shared_ptr<const ResolvedSchema>& provider_schema(const Context& ctx);
   static server::ServerCapabilities Capabilities();
 
   struct ProviderData {
@@ -62,7 +65,7 @@ class Provider : public server::ProviderServer {
   ProviderData data() const;
 
   std::shared_ptr<ProviderDefinition> definition_;
-  std::once_flag names_once_, schemas_once_;
+  std::once_flag names_once_, provider_once_;
   std::unique_ptr<Catalog> catalog_;
   mutable std::shared_mutex data_mu_;
   ProviderData data_;

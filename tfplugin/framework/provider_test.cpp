@@ -426,8 +426,8 @@ TEST(SchemaTest, DuplicateTypeNamesAndBadSchemasAreReported) {
   EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Duplicate Resource Type Defined", "Invalid Schema"));
 }
 
-// Metadata names the types without asking any for its schema; the first call that needs schemas
-// asks each type once.
+// Metadata names the types without asking any for its schema; a call asks the type it names, once,
+// and only the schema answer asks the others.
 TEST(SchemaTest, SchemasWaitForTheFirstCallThatNeedsThem) {
   struct Counted : FuncResource {
     std::atomic<int>* calls = nullptr;
@@ -459,6 +459,9 @@ TEST(SchemaTest, SchemasWaitForTheFirstCallThatNeedsThem) {
   EXPECT_TRUE(meta.server_capabilities.plan_destroy);
   EXPECT_EQ(def->calls.load(), 0);
   (void)p.ValidateResourceConfig(Ctx(), {"test_b", Value::Null(value::Type::Dynamic()), {}});
+  (void)p.ValidateResourceConfig(Ctx(), {"test_b", Value::Null(value::Type::Dynamic()), {}});
+  EXPECT_EQ(def->calls.load(), 1);
+  EXPECT_EQ(p.GetProviderSchema(Ctx(), {}).resource_schemas.size(), 2u);
   EXPECT_EQ(def->calls.load(), 2);
   EXPECT_EQ(p.GetProviderSchema(Ctx(), {}).resource_schemas.size(), 2u);
   EXPECT_EQ(def->calls.load(), 2);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tfplugin/proto/tfplugin6.grpc.pb.h"
+#include "tfplugin/server/carried_types.h"
 #include "tfplugin/server/convert.h"
 #include "tfplugin/server/provider.h"
 #include "tfplugin/server/schema_wire.h"
@@ -124,10 +125,9 @@ class Adapter final
   grpc::Status ValidateProviderConfig(grpc::ServerContext* sc, const tfplugin6::ValidateProviderConfig::Request* req,
                                       tfplugin6::ValidateProviderConfig::Response* resp) override {
     Call call(*this, sc);
-    const Schemas& s = schemas();
     Diagnostics diags;
     ValidateProviderConfigRequest r;
-    if (Decode(req->config(), s.provider, "provider configuration", &r.config, diags)) {
+    if (Decode(req->config(), ProviderType(), "provider configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ValidateProviderConfig(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
@@ -137,12 +137,11 @@ class Adapter final
   grpc::Status ConfigureProvider(grpc::ServerContext* sc, const tfplugin6::ConfigureProvider::Request* req,
                                  tfplugin6::ConfigureProvider::Response* resp) override {
     Call call(*this, sc);
-    const Schemas& s = schemas();
     Diagnostics diags;
     ConfigureProviderRequest r;
     r.terraform_version = req->terraform_version();
     r.client_capabilities = FromProto(req->client_capabilities());
-    if (Decode(req->config(), s.provider, "provider configuration", &r.config, diags)) {
+    if (Decode(req->config(), ProviderType(), "provider configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ConfigureProvider(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
@@ -446,24 +445,60 @@ class Adapter final
   }
 
   bool DecodeMeta(const tfplugin6::DynamicValue& in, Value* out, Diagnostics& diags) {
-    const Schemas& s = schemas();
-    if (!s.provider_meta) return true;  // nothing declared: leave it null
-    return Decode(in, *s.provider_meta, "provider_meta", out, diags);
+    const Type* meta = nullptr;
+    if (CarriedTypes* carried = Carried()) {
+      meta = carried->ProviderMeta();
+    } else if (const Schemas& s = schemas(); s.provider_meta) {
+      meta = &*s.provider_meta;
+    }
+    if (!meta) return true;  // nothing declared: leave it null
+    return Decode(in, *meta, "provider_meta", out, diags);
   }
 
-  static const Type* Lookup(const std::map<std::string, Type, std::less<>>& m, const std::string& name,
-                            const char* kind, Diagnostics& diags) {
-    auto it = m.find(name);
-    if (it != m.end()) return &it->second;
+  const Type& ProviderType() {
+    CarriedTypes* carried = Carried();
+    return carried ? carried->Provider() : schemas().provider;
+  }
+
+  // The types of the answer made ahead of time, indexed at the first call that needs a type (not
+  // at start, nor in a process that only answers the schema); null without one, or when its bytes
+  // do not parse, so that calls are typed the way an answer built at the first call is.
+  CarriedTypes* Carried() {
+    std::call_once(carried_once_, [this] {
+      if (ahead_.bytes.empty()) return;
+      if (auto carried = CarriedTypes::Index(ahead_.bytes); carried.ok()) carried_ = std::move(*carried);
+    });
+    return carried_.get();
+  }
+
+  // A type the answer made ahead of time holds is typed from it alone, at its first call; one it
+  // holds unreadably from the provider's schema.
+  const Type* Lookup(CarriedTypes::Kind carried_kind, std::map<std::string, Type, std::less<>> Schemas::*built,
+                     const std::string& name, const char* kind, Diagnostics& diags) {
+    const Type* t = nullptr;
+    CarriedTypes* types = Carried();
+    CarriedTypes::Found carried;
+    if (types) carried = types->Of(carried_kind, name);
+    if (carried.type) {
+      t = carried.type;
+    } else if (!types || carried.unreadable) {
+      const auto& m = schemas().*built;
+      if (auto it = m.find(name); it != m.end()) t = &it->second;
+    }
+    if (t) return t;
     diags.push_back(ErrorDiag(fmt::format("Unknown {} type", kind),
                               fmt::format("The provider does not support {} type {:?}.", kind, name)));
     return nullptr;
   }
-  const Type* ResourceType(const std::string& n, Diagnostics& d) { return Lookup(schemas().resources, n, "resource", d); }
-  const Type* DataSourceType(const std::string& n, Diagnostics& d) {
-    return Lookup(schemas().data_sources, n, "data source", d);
+  const Type* ResourceType(const std::string& n, Diagnostics& d) {
+    return Lookup(CarriedTypes::Kind::kResource, &Schemas::resources, n, "resource", d);
   }
-  const Type* ActionType(const std::string& n, Diagnostics& d) { return Lookup(schemas().actions, n, "action", d); }
+  const Type* DataSourceType(const std::string& n, Diagnostics& d) {
+    return Lookup(CarriedTypes::Kind::kDataSource, &Schemas::data_sources, n, "data source", d);
+  }
+  const Type* ActionType(const std::string& n, Diagnostics& d) {
+    return Lookup(CarriedTypes::Kind::kAction, &Schemas::actions, n, "action", d);
+  }
 
   const Schemas& schemas() {
     std::call_once(schemas_once_, [this] {
@@ -507,6 +542,8 @@ class Adapter final
   Context root_;
 
   const SchemaAnswer ahead_;  // the answer made ahead of time, if any
+  std::once_flag carried_once_;
+  std::unique_ptr<CarriedTypes> carried_;  // its types, when it has one that parses
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;

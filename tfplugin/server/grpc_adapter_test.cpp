@@ -217,12 +217,14 @@ TEST_F(AdapterTest, SchemaIsConvertedOnceAndTheSameBytesAreServedEachTime) {
   EXPECT_EQ(provider_->schema_calls.load(), 2);
 }
 
-// Served with an answer made ahead of time; not the fake's own, so that only serving the given
-// bytes passes.
+// Served with an answer made ahead of time: the fake's own types, with one more resource and
+// another capability, so that only serving the given bytes passes.
 class AdapterAheadTest : public AdapterTest {
  protected:
   AdapterAheadTest() {
+    GetProviderSchemaResponse own = FakeProvider().GetProviderSchema(Context::Background(), {});
     tfplugin6::GetProviderSchema::Response made;
+    ToProto(own, &made);
     made.mutable_server_capabilities()->set_get_provider_schema_optional(true);
     (*made.mutable_resource_schemas())["test_ahead"].set_version(7);
     ahead_ = DeterministicBytes(made);
@@ -234,30 +236,74 @@ class AdapterAheadTest : public AdapterTest {
     EXPECT_TRUE(stub_->GetProviderSchema(&ctx, {}, &resp).ok());
     return DeterministicBytes(resp);
   }
+
+  // Plans test_thing twice; each answer holds the fake's one warning.
+  void PlanTwice() {
+    const Value config = Thing("a");
+    tfplugin6::PlanResourceChange::Request req;
+    req.set_type_name("test_thing");
+    req.mutable_prior_state()->set_msgpack(Encode(Value::Null(ThingType())));
+    req.mutable_config()->set_msgpack(Encode(config));
+    req.mutable_proposed_new_state()->set_msgpack(Encode(config));
+    for (int i = 0; i < 2; ++i) {
+      grpc::ClientContext ctx;
+      tfplugin6::PlanResourceChange::Response resp;
+      ASSERT_TRUE(stub_->PlanResourceChange(&ctx, req, &resp).ok());
+      ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();
+      EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::WARNING);
+    }
+    EXPECT_EQ(provider_->last_plan.config, config);
+  }
 };
 
-TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndTypesAreBuiltOnlyWhenACallNeedsThem) {
+TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndCallsAreTypedFromItWithoutBuildingTheSchema) {
   EXPECT_EQ(ServedSchema(), ahead_);
   EXPECT_EQ(ServedSchema(), ahead_);
-  EXPECT_EQ(provider_->schema_calls.load(), 0);
+  PlanTwice();
 
-  // A call that decodes values builds the types from the provider's schema, once.
-  const Value config = Thing("a");
-  tfplugin6::PlanResourceChange::Request req;
-  req.set_type_name("test_thing");
-  req.mutable_prior_state()->set_msgpack(Encode(Value::Null(ThingType())));
-  req.mutable_config()->set_msgpack(Encode(config));
-  req.mutable_proposed_new_state()->set_msgpack(Encode(config));
-  for (int i = 0; i < 2; ++i) {
-    grpc::ClientContext ctx;
-    tfplugin6::PlanResourceChange::Response resp;
-    ASSERT_TRUE(stub_->PlanResourceChange(&ctx, req, &resp).ok());
-    ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();  // the fake's warning
-    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::WARNING);
-  }
-  EXPECT_EQ(provider_->last_plan.config, config);
-  EXPECT_EQ(provider_->schema_calls.load(), 1);
+  // A type the answer does not hold is unknown, as with a built schema.
+  tfplugin6::ReadDataSource::Request read;
+  read.set_type_name("test_missing");
+  grpc::ClientContext ctx;
+  tfplugin6::ReadDataSource::Response resp;
+  ASSERT_TRUE(stub_->ReadDataSource(&ctx, read, &resp).ok());
+  ASSERT_EQ(resp.diagnostics_size(), 1);
+  EXPECT_EQ(resp.diagnostics(0).summary(), "Unknown data source type");
+
+  EXPECT_EQ(provider_->schema_calls.load(), 0);
   EXPECT_EQ(ServedSchema(), ahead_);
+}
+
+// Bytes that are not a schema answer are still served as they are; calls are typed from the
+// provider's own schema, built once.
+class AdapterAheadUnreadableTest : public AdapterAheadTest {
+ protected:
+  AdapterAheadUnreadableTest() { ahead_ = "\xff\xff not a message"; }
+};
+
+TEST_F(AdapterAheadUnreadableTest, CallsAreTypedFromTheProvidersSchemaOnce) {
+  PlanTwice();
+  EXPECT_EQ(provider_->schema_calls.load(), 1);
+}
+
+// An answer whose test_thing schema alone does not parse: that type is typed from the provider's
+// schema, the others still from the answer.
+class AdapterAheadUnreadableTypeTest : public AdapterAheadTest {
+ protected:
+  AdapterAheadUnreadableTypeTest() {
+    tfplugin6::GetProviderSchema::Response made;
+    EXPECT_TRUE(made.ParseFromString(ahead_));
+    made.mutable_resource_schemas()->erase("test_thing");
+    ahead_ = DeterministicBytes(made);
+    // A later map entry of resource_schemas (field 2): key "test_thing", a value that is no Schema.
+    const std::string entry = std::string("\x0a\x0atest_thing\x12\x02\xff\xff", 16);
+    ahead_ += "\x12" + std::string(1, static_cast<char>(entry.size())) + entry;
+  }
+};
+
+TEST_F(AdapterAheadUnreadableTypeTest, ThatTypeIsTypedFromTheProvidersSchema) {
+  PlanTwice();
+  EXPECT_EQ(provider_->schema_calls.load(), 1);
 }
 
 TEST_F(AdapterAheadTest, TheOwnerOfTheAnswerIsToldOnceEachCallIsDoneWithIt) {

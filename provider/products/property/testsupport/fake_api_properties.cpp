@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 
 #include "base/text.h"
 
@@ -1219,38 +1220,39 @@ void FakeAPI::EndHostnameActivation(Property& p, Activation& a) {
   a.record["updateDate"] = Stamp();
   if (a.outcome != "ACTIVE") return;
   const std::string n = a.record["network"] == "STAGING" ? "staging" : "production";
-  json& bucket = p.bucket_hostnames;
-  const auto find = [&](const std::string& name) {
-    return std::find_if(bucket.begin(), bucket.end(), [&](const json& h) { return h["cnameFrom"] == name; });
-  };
+  // By name, so that an activation of thousands of hostnames takes no search per hostname; the
+  // bucket is kept in name order.
+  std::map<std::string, json> bucket;
+  for (json& h : p.bucket_hostnames) {
+    std::string name = h["cnameFrom"];
+    bucket.emplace(std::move(name), std::move(h));
+  }
   for (const json& change : a.record["hostnames"]) {
     const std::string name = change["cnameFrom"];
-    auto it = find(name);
+    auto it = bucket.find(name);
     if (change["action"] == "REMOVE") {
       if (it == bucket.end()) continue;
-      for (const char* key : {"CertType", "EdgeHostnameId", "CnameTo"}) it->erase(n + key);
-      if (it->value("stagingEdgeHostnameId", "").empty() && it->value("productionEdgeHostnameId", "").empty()) {
+      json& h = it->second;
+      for (const char* key : {"CertType", "EdgeHostnameId", "CnameTo"}) h.erase(n + key);
+      if (h.value("stagingEdgeHostnameId", "").empty() && h.value("productionEdgeHostnameId", "").empty()) {
         bucket.erase(it);
       }
       continue;
     }
-    if (it == bucket.end()) {
-      bucket.push_back({{"cnameFrom", name}, {"cnameType", "EDGE_HOSTNAME"}});
-      it = find(name);
-    }
-    (*it)[n + "CertType"] = change["certProvisioningType"];
-    (*it)[n + "EdgeHostnameId"] = change["edgeHostnameId"];
-    (*it)[n + "CnameTo"] = change["cnameTo"];
+    if (it == bucket.end()) it = bucket.emplace(name, json{{"cnameFrom", name}, {"cnameType", "EDGE_HOSTNAME"}}).first;
+    json& h = it->second;
+    h[n + "CertType"] = change["certProvisioningType"];
+    h[n + "EdgeHostnameId"] = change["edgeHostnameId"];
+    h[n + "CnameTo"] = change["cnameTo"];
     // Each network's certificate status is its own: activating one leaves the other's as it is.
-    if (!it->contains("certStatus")) {
-      (*it)["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
-                             {"production", json::array({{{"status", "DEPLOYED"}}})}};
+    if (!h.contains("certStatus")) {
+      h["certStatus"] = {{"staging", json::array({{{"status", "DEPLOYED"}}})},
+                         {"production", json::array({{{"status", "DEPLOYED"}}})}};
     }
-    (*it)["certStatus"][n] =
-        json::array({{{"status", change["certProvisioningType"] == "DEFAULT" ? "PENDING" : "DEPLOYED"}}});
+    h["certStatus"][n] = json::array({{{"status", change["certProvisioningType"] == "DEFAULT" ? "PENDING" : "DEPLOYED"}}});
   }
-  std::sort(bucket.begin(), bucket.end(),
-            [](const json& x, const json& y) { return x["cnameFrom"].get<std::string>() < y["cnameFrom"].get<std::string>(); });
+  p.bucket_hostnames = json::array();
+  for (auto& [name, h] : bucket) p.bucket_hostnames.push_back(std::move(h));
 }
 
 fp::Reply FakeAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
