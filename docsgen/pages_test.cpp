@@ -396,6 +396,11 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   EXPECT_THAT(page, HasSubstr("- `create` (String, Default: `1h`) How long a build may take. By default it's 1h.\n"));
   EXPECT_THAT(page, HasSubstr("- `update` (String, Default: `30m`) How long the update operation may take, as a "
                               "duration such as \"30s\", \"10m\" or \"2h45m\" (units s, m and h).\n"));
+  // A `timeouts` attribute is called one, with its form: written as a block it is refused.
+  EXPECT_THAT(page, HasSubstr("- `timeouts` (Attributes) "));
+  EXPECT_THAT(page, HasSubstr("\nThe `timeouts` attribute sets how long each operation may take, as a duration such as "
+                              "`30s` or `2h45m`. It is an attribute, not a block: `timeouts = { create = \"30m\" }`; "
+                              "an entry left out keeps its default.\n"));
   EXPECT_THAT(page, HasSubstr("- `owner` (Attributes) Who owns it. (see [below for nested schema](#nestedatt--owner))"));
   EXPECT_THAT(page, HasSubstr("<a id=\"nestedatt--owner\"></a>\n### Nested Schema for `owner`\n\nRequired:\n\n- `email` (String)\n"));
   // A type that cannot be imported has no Import section.
