@@ -524,6 +524,17 @@ TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
   EXPECT_EQ(NoMatchText(plain),
             "When there is nothing to read, the read fails with an error; a `region` that "
             "matches nothing leaves `tree` empty.");
+  // What the read looks in, unknown to the platform, is named first, whatever the order declared.
+  plain.nothing_matches =
+      tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name"}).UnknownParent({"region"});
+  EXPECT_EQ(NoMatchText(plain),
+            "When there is nothing to read, the read succeeds and `tree` is empty; a `region` that the platform "
+            "does not know fails the read with the platform's error; a `by_name` that matches nothing fails the "
+            "read with an error.");
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"region"});
+  EXPECT_EQ(NoMatchText(plain),
+            "When nothing matches, the read succeeds and `tree` is empty; a `region` that the platform does not "
+            "know fails the read with the platform's error.");
 }
 
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
