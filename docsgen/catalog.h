@@ -68,6 +68,7 @@ struct TypeInfo {
   std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
+  std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;
