@@ -38,7 +38,7 @@ struct AttrFacts {
   // The text of a member of an object type, which the protocol schema has no place for: the
   // schema-map toolkit serves a computed-only block as an attribute of an object type.
   std::string description;
-  std::string limits;                // the range a check holds it to, as a sentence; empty when none
+  std::string limits;                // what its checks hold it to (a range, a length, a pattern), as sentences
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema

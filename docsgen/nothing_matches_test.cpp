@@ -587,14 +587,51 @@ data "tivrak_appsec_security_policy" "x" {
             },
         .unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_hostname_audit_history", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
-      {"tivrak_property_hostnames", {.unmatched = {{"property_id", "prp_987654"}}}},
+      // A property with no hostname.
+      {"tivrak_property_hostnames",
+       {.parent =
+            [](Planning& p) {
+              return fmt::format(R"(data "tivrak_property_hostnames" "x" {{
+  property_id = "{}"
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+}})",
+                                 Model<products::property::testsupport::FakeAPI>(p).AddProperty("held.example.com"));
+            },
+        .unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_hostnames_diff", {.unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_include", {.unmatched = {{"include_id", "inc_987654"}}}},
       {"tivrak_property_include_activation", {.unmatched = {{"include_id", "inc_987654"}}}},
-      {"tivrak_property_include_parents", {.unmatched = {{"include_id", "inc_987654"}}}},
+      // An include no property uses.
+      {"tivrak_property_include_parents",
+       {.parent =
+            [](Planning& p) {
+              return fmt::format(R"(data "tivrak_property_include_parents" "x" {{
+  include_id  = "{}"
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+}})",
+                                 Model<products::property::testsupport::FakeAPI>(p).AddInclude("held_include"));
+            },
+        .unmatched = {{"include_id", "inc_987654"}}}},
       {"tivrak_property_include_rules", {.unmatched = {{"include_id", "inc_987654"}}}},
-      {"tivrak_property_includes", {.unmatched = {{"group_id", "grp_987654"}}}},
-      {"tivrak_property_products", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
+      // A contract and group the platform knows, with no include.
+      {"tivrak_property_includes",
+       {.config = R"(data "tivrak_property_includes" "x" {
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+})",
+        .unmatched = {{"group_id", "grp_987654"}, {"contract_id", "ctr_9-NOSUCH"}},
+        .others_config = R"(data "tivrak_property_includes" "x" {
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+})"}},
+      // A contract the platform knows, with no product.
+      {"tivrak_property_products",
+       {.config = R"(data "tivrak_property_products" "x" {
+  contract_id = "ctr_2"
+})",
+        .unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
       {"tivrak_property_rules", {.unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_rules_template",
        {.unmatched = {{"template_file", "property-snippets/no-such.json"}}}},
