@@ -17,6 +17,7 @@
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
 #include "tfplugin/sdk/facts.h"
+#include "tfplugin/value/rule_text.h"
 #include "tfplugin/server/provider.h"
 
 namespace tivrak::docsgen {
@@ -191,12 +192,19 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
     if (s.default_value) f.default_value = Literal(*s.default_value);
     f.allowed = sdk::AllowedValues(s);
     f.accepts = sdk::AcceptedText(s);
+    f.limits = sdk::RuleText(s);
     if (f.allowed.empty() && f.accepts.empty() && s.elem_schema) {
       f.allowed = sdk::AllowedValues(*s.elem_schema);
       f.accepts = sdk::AcceptedText(*s.elem_schema);
       f.allowed_elements = !f.allowed.empty() || !f.accepts.empty();
     }
-    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.description.empty()) {
+    if (s.elem_schema) {
+      if (const std::string each = sdk::RuleText(*s.elem_schema); !each.empty()) {
+        f.limits += (f.limits.empty() ? "" : " ") + value::EachElementRule(each);
+      }
+    }
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.description.empty() ||
+        !f.limits.empty()) {
       out[path] = std::move(f);
     }
   }
@@ -225,6 +233,21 @@ void SDKTimeouts(const sdk::Resource& r, const sdk::SchemaMap& schema, std::map<
                                 : key == "delete" ? t.delete_
                                                   : std::nullopt;
     out["timeouts." + key].default_value = FormatShortDuration(d.value_or(t.default_.value_or(sdk::kDefaultTimeout)));
+  }
+}
+
+// What the type says it does beyond its schema's checks: a pair that goes together as a rule,
+// a sentence on an attribute beside its facts, one on the type for its page.
+void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
+  for (const value::Stated& s : stated) {
+    if (!s.together.empty()) {
+      AddRule(t.rules, Rule{Rule::Kind::kRequiredTogether, s.together});
+    } else if (s.path.empty()) {
+      t.stated.push_back(s.text);
+    } else {
+      std::string& accepts = t.facts[s.path].accepts;
+      accepts += (accepts.empty() ? "" : " ") + s.text;
+    }
   }
 }
 
@@ -275,6 +298,9 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.allowed_elements = true;
       }
       if (std::string more = framework::AcceptedText(*v); !more.empty()) f.accepts = std::move(more);
+      if (std::string rule = framework::RuleText(*v); !rule.empty()) {
+        f.limits += (f.limits.empty() ? "" : " ") + rule;
+      }
       if (auto left_out = framework::TimeoutDefault(*v)) f.default_value = FormatShortDuration(*left_out);
     }
     if (a.default_value) {
@@ -285,7 +311,9 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.default_value = Literal(resp.value);
       }
     }
-    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty()) t.facts[path] = std::move(f);
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty()) {
+      t.facts[path] = std::move(f);
+    }
   }
 }
 
@@ -364,6 +392,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
       SDKFacts(schema, "", t.facts, t.rules);
       SDKTimeouts(r, schema, t.facts);
+      StatedFacts(r.stated, t);
       t.importable = r.importer.has_value();
     }
     for (const auto& [name, r] : s.sdk_data_sources) {

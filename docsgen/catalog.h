@@ -38,7 +38,7 @@ struct AttrFacts {
   // The text of a member of an object type, which the protocol schema has no place for: the
   // schema-map toolkit serves a computed-only block as an attribute of an object type.
   std::string description;
-  std::string limits;                // the range a check holds it to, as a sentence; empty when none
+  std::string limits;                // what its checks hold it to (a range, a length, a pattern), as sentences
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema
@@ -68,6 +68,7 @@ struct TypeInfo {
   std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
+  std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;

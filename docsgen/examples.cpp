@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -30,6 +31,31 @@ hcl::Declared::Kind DeclaredKind(Kind k) {
   static constexpr hcl::Declared::Kind kDeclared[] = {hcl::Declared::Kind::kResource, hcl::Declared::Kind::kData,
                                                       hcl::Declared::Kind::kAction};
   return kDeclared[static_cast<int>(k)];
+}
+
+// Whether the type's `timeouts` is an attribute: then it is written `timeouts = { ... }`, which
+// a reader who knows the block form would not guess.
+bool TimeoutsIsAttribute(const TypeInfo& type) {
+  for (const auto& a : type.schema.block.attributes) {
+    if (a.name == "timeouts" && a.nested) return true;
+  }
+  return false;
+}
+
+// Whether the body of the block at `address` ("tivrak_x.n", "data.tivrak_x.n", "action.tivrak_x.n")
+// sets `timeouts`; an action's arguments are in its `config` block.
+bool SetsTimeouts(const hcl::Configuration& config, Kind kind, const std::string& address) {
+  const nlohmann::json j = nlohmann::json::parse(config.json(), nullptr, /*allow_exceptions=*/false);
+  std::string rest = address;
+  if (kind != Kind::kResource) rest = rest.substr(rest.find('.') + 1);
+  const size_t dot = rest.find('.');
+  const nlohmann::json::json_pointer at("/" + std::string(Keyword(kind)) + "/" + rest.substr(0, dot) + "/" +
+                                        rest.substr(dot + 1) + (kind == Kind::kAction ? "/config" : ""));
+  if (!j.is_object() || !j.contains(at)) return false;
+  const nlohmann::json& at_body = j.at(at);
+  // A block written once may come as a list of one.
+  const nlohmann::json& body = at_body.is_array() && !at_body.empty() ? at_body.front() : at_body;
+  return body.is_object() && body.contains("timeouts");
 }
 
 // import.sh: comment lines that say what the ID is made of, then `terraform import ADDRESS ID`
@@ -191,6 +217,15 @@ Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) 
     } else {
       out.main_addresses.push_back(address);
     }
+  }
+
+  if (TimeoutsIsAttribute(type) && !out.main_addresses.empty() &&
+      std::none_of(out.main_addresses.begin(), out.main_addresses.end(), [&](const std::string& a) {
+        return SetsTimeouts(out.config, example.kind, a);
+      })) {
+    problems.push_back(fmt::format("{}:1: the type's `timeouts` is an attribute, not a block: set it "
+                                   "(`timeouts = {{ ... }}`) in one use, so the page shows its form",
+                                   use_files.front().string()));
   }
 
   if (example.kind == Kind::kResource) {

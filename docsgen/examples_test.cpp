@@ -174,6 +174,25 @@ TEST_F(BrokenExampleTest, EachFaultIsShownAtItsFileAndLine) {
               ElementsAre(HasSubstr("resource.tf:6: tivrak_pellor.example.timeouts: Unsupported argument: An argument "
                                     "named \"timeouts\" is not expected here. Did you mean to define a block of type "
                                     "\"timeouts\"?")));
+  // A type whose `timeouts` is an attribute shows its form in one use.
+  const std::string certificate = "resource \"tivrak_mtlskeystore_client_certificate_tivrak\" \"example\" {\n"
+                                  "  certificate_name    = \"origin-client\"\n"
+                                  "  contract_id         = \"ctr_1-ABCDE\"\n"
+                                  "  group_id            = 12345\n"
+                                  "  geography           = \"CORE\"\n"
+                                  "  secure_network      = \"ENHANCED_TLS\"\n"
+                                  "  key_algorithm       = \"RSA\"\n"
+                                  "  notification_emails = [\"ops@example.com\"]\n";
+  const std::string certificate_import =
+      "# The certificate's ID\nterraform import tivrak_mtlskeystore_client_certificate_tivrak.example 12345\n";
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_mtlskeystore_client_certificate_tivrak",
+                             {{"resource.tf", certificate + "}\n"}, {"import.sh", certificate_import}})),
+              ElementsAre(HasSubstr("resource.tf:1: the type's `timeouts` is an attribute, not a block: set it "
+                                    "(`timeouts = { ... }`) in one use, so the page shows its form")));
+  EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_mtlskeystore_client_certificate_tivrak",
+                             {{"resource.tf", certificate + "  timeouts = { create = \"45m\" }\n}\n"},
+                              {"import.sh", certificate_import}})),
+              ::testing::IsEmpty());
   std::string as_block = kGroup;
   as_block.replace(as_block.find("access_group = {"), 16, "access_group {");
   EXPECT_THAT(Problems(Write(Kind::kResource, "tivrak_reportinggroups_group",

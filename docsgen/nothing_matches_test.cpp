@@ -5,9 +5,11 @@
 //   the configurations the examples look up by name, with their policies);
 // - for each argument that selects (a name, an ID, a filter), its example's read with that
 //   argument alone set to a value that matches nothing, on a platform that holds other objects.
+//   Alone: where two or more arguments are tried, the read they are set in finds what it names
+//   on that platform, so each miss is that argument's own.
 //
 // Where the second answers otherwise than the first, the declaration names the argument
-// (NothingMatches::UnmatchedFails, UnmatchedEmpty), and the reads prove both.
+// (NothingMatches::UnmatchedFails, UnmatchedEmpty, UnknownParent), and the reads prove both.
 #include "tfplugin/value/nothing_matches.h"
 
 #include <gmock/gmock.h>
@@ -18,18 +20,25 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 #include "provider/products/clientlists/testsupport/fake_api.h"
+#include "provider/products/cloudaccess/testsupport/fake_api.h"
+#include "provider/products/cloudcertificates/testsupport/fake_api.h"
 #include "provider/products/dns/testsupport/fake_dns.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/harlo/testsupport/fake_api.h"
+#include "provider/products/iam/testsupport/fake_api.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
 #include "provider/products/mtlskeystore/testsupport/fake_api.h"
 #include "provider/products/mtlstruststore/testsupport/fake_api.h"
@@ -49,12 +58,21 @@ using nlohmann::json;
 using Answer = tfplugin::value::NothingMatches::Answer;
 namespace value = tfplugin::value;
 
+namespace products = provider::products;
+
 // ---- the reads of each data source ----
+
+// The product's model of its API that `p`'s fake platform holds.
+template <typename F>
+F& Model(Planning& p) {
+  return *static_cast<F*>(p.fake.get());
+}
 
 // An argument that selects, with a value that matches nothing the platform holds.
 struct Unmatched {
   std::string argument;
   json value;
+  std::string replaces{};  // an argument that may not be set beside it, left out
 };
 
 struct Row {
@@ -67,6 +85,9 @@ struct Row {
   // Readies that read's fake: empties what the product's fake always holds (a fixed look-up), or
   // adds the container the read looks in, empty.
   std::function<void(Planning&)> nothing{};
+  // In place of `config` and `nothing`: readies that read's fake with the container the read
+  // looks in, empty, and returns the read (the IDs are the fake's).
+  std::function<std::string(Planning&)> parent{};
   // The arguments that select, beside `config_id` and `security_policy_id`, which select
   // wherever they are taken. Empty: none does, or none the fake can tell apart (it answers every
   // value alike, so no read shows what a miss gives).
@@ -74,6 +95,9 @@ struct Row {
   // The read the selecting arguments are set in, in place of the example (which `config` does not
   // replace here).
   std::string others_config{};
+  // In place of `others_config`: readies a platform of the row's own, beside the other objects,
+  // with what the read it returns names (the IDs are the fake's).
+  std::function<std::string(Planning&)> held{};
 };
 
 // A data source whose only arguments are these needs no row.
@@ -98,11 +122,40 @@ void AddBare(Planning& p) {
   static_cast<provider::products::appsec::testsupport::FakeAppSec*>(p.fake.get())->AddConfig(kBare);
 }
 
-// The read of a key version's associations that both kinds of read start from.
-constexpr const char* kKeyVersionAssociations = R"(data "tivrak_cloudaccess_key_version_associations" "x" {
-  access_key_uid = 12345
-  version        = 1
-})";
+// A held object of a SARN domain's `kind` ("as-maps"), read by `type` through its `argument`.
+std::function<std::string(Planning&)> SARNObject(std::string type, std::string kind, std::string argument) {
+  return [=](Planning& p) {
+    Model<products::sarn::testsupport::FakeSARN>(p).PutObject("other.sarn.net", kind, {{"name", "held"}});
+    return fmt::format("data \"{}\" \"x\" {{\n  domain = \"other.sarn.net\"\n  {} = \"held\"\n}}\n", type, argument);
+  };
+}
+
+// A lineage with nothing in its history yet, read by `type`.
+std::function<std::string(Planning&)> NewLineage(std::string type) {
+  return [=](Planning& p) {
+    const int64_t lineage = Model<products::cloudcertificates::testsupport::FakeAPI>(p).AddLineage("held");
+    return fmt::format("data \"{}\" \"x\" {{\n  lineage_id = {}\n}}\n", type, lineage);
+  };
+}
+
+// A SARN domain with nothing in it, read by `type`.
+std::function<std::string(Planning&)> EmptyDomain(std::string type) {
+  return [=](Planning& p) {
+    Model<products::sarn::testsupport::FakeSARN>(p).AddDomain("storefront.sarn.net");
+    return fmt::format("data \"{}\" \"x\" {{\n  domain = \"storefront.sarn.net\"\n}}\n", type);
+  };
+}
+
+// A cloud access key of these key IDs, which no property uses, read by `type` by its name.
+std::function<std::string(Planning&)> UnusedKey(std::string type, std::vector<std::optional<std::string>> ids) {
+  return [=](Planning& p) {
+    products::cloudaccess::testsupport::FakeAPI::Key key;
+    key.name = "storefront-s3-origin";
+    key.method = "AWS4_HMAC_SHA256";
+    Model<products::cloudaccess::testsupport::FakeAPI>(p).AddKey(key, ids);
+    return fmt::format("data \"{}\" \"x\" {{\n  access_key_name = \"storefront-s3-origin\"\n}}\n", type);
+  };
+}
 
 const std::map<std::string, Row>& Rows() {
   static const std::map<std::string, Row> rows{
@@ -200,29 +253,88 @@ data "tivrak_appsec_security_policy" "x" {
        {.nothing =
             Answers("/config-dns/v2/data/authorities",
                     {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}})}},
+      // The example's zone, with no record in it; the others' zone, with one.
       {"tivrak_dns_record_set",
-       {.unmatched = {{"zone", "nosuch.example.org"}, {"name", "nosuch.example.com"}}}},
+       {.nothing = [](Planning& p) { Model<products::dns::testsupport::FakeDNS>(p).AddZone("example.com"); },
+        .unmatched = {{"zone", "nosuch.example.org"}, {"name", "nosuch.other.example.org"}},
+        .others_config = R"(data "tivrak_dns_record_set" "x" {
+  zone        = "other.example.org"
+  name        = "www.other.example.org"
+  record_type = "A"
+})"}},
       {"tivrak_zone_dnssec_status", {.unmatched = {{"zone", "nosuch.example.org"}}}},
       // ---- clientlists ----
       {"tivrak_clientlist_list", {.unmatched = {{"list_id", "987654_NOSUCH"}}}},
       {"tivrak_clientlist_lists", {.unmatched = {{"name", "no such list"}, {"type", json::array({"ASN"})}}}},
       // ---- cloudaccess ----
       {"tivrak_cloudaccess_key", {.unmatched = {{"access_key_name", "no-such-key"}}}},
-      {"tivrak_cloudaccess_key_properties", {.unmatched = {{"access_key_name", "no-such-key"}}}},
+      // A key nothing uses.
+      {"tivrak_cloudaccess_key_properties",
+       {.parent = UnusedKey("tivrak_cloudaccess_key_properties", {"AKID-1"}),
+        .unmatched = {{"access_key_name", "no-such-key"}}}},
+      // A key whose version nothing uses.
       {"tivrak_cloudaccess_key_version_associations",
-       {.config = kKeyVersionAssociations,
+       {.parent =
+            [](Planning& p) {
+              products::cloudaccess::testsupport::FakeAPI::Key unused;
+              unused.name = "unused";
+              unused.method = "AWS4_HMAC_SHA256";
+              const int64_t key = Model<products::cloudaccess::testsupport::FakeAPI>(p).AddKey(unused, {"AKID-1"});
+              return fmt::format(R"(data "tivrak_cloudaccess_key_version_associations" "x" {{
+  access_key_uid = {}
+  version        = 1
+}})",
+                                 key);
+            },
         .unmatched = {{"access_key_uid", kNoID}, {"version", kNoID}},
-        .others_config = kKeyVersionAssociations}},
-      {"tivrak_cloudaccess_key_versions", {.unmatched = {{"access_key_name", "no-such-key"}}}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::cloudaccess::testsupport::FakeAPI>(p);
+          products::cloudaccess::testsupport::FakeAPI::Key held;
+          held.name = "held";
+          held.method = "AWS4_HMAC_SHA256";
+          const int64_t key = api.AddKey(held, {"AKID-1"});
+          api.Use(key, 1);
+          return fmt::format(R"(data "tivrak_cloudaccess_key_version_associations" "x" {{
+  access_key_uid = {}
+  version        = 1
+}})",
+                             key);
+        }}},
+      // A key with no version.
+      {"tivrak_cloudaccess_key_versions",
+       {.parent = UnusedKey("tivrak_cloudaccess_key_versions", {}), .unmatched = {{"access_key_name", "no-such-key"}}}},
       // ---- cloudcertificates ----
       {"tivrak_cloudcertificates_activation_status",
-       {.unmatched = {{"lineage_id", kNoID}, {"activation_id", kNoID}}}},
-      {"tivrak_cloudcertificates_activations", {.unmatched = {{"lineage_id", kNoID}}}},
-      {"tivrak_cloudcertificates_activity", {.unmatched = {{"lineage_id", kNoID}}}},
-      {"tivrak_cloudcertificates_archived_generations", {.unmatched = {{"lineage_id", kNoID}}}},
-      {"tivrak_cloudcertificates_bindings", {.unmatched = {{"lineage_id", kNoID}}}},
+       {.unmatched = {{"lineage_id", kNoID}, {"activation_id", kNoID}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::cloudcertificates::testsupport::FakeAPI>(p);
+          const int64_t lineage = api.AddLineage("held");
+          const int64_t activation = api.PromoteHead(lineage);
+          return fmt::format(R"(data "tivrak_cloudcertificates_activation_status" "x" {{
+  lineage_id    = {}
+  activation_id = {}
+}})",
+                             lineage, activation);
+        }}},
+      {"tivrak_cloudcertificates_activations",
+       {.parent = NewLineage("tivrak_cloudcertificates_activations"), .unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_activity",
+       {.parent = NewLineage("tivrak_cloudcertificates_activity"), .unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_archived_generations",
+       {.parent = NewLineage("tivrak_cloudcertificates_archived_generations"), .unmatched = {{"lineage_id", kNoID}}}},
+      {"tivrak_cloudcertificates_bindings",
+       {.parent = NewLineage("tivrak_cloudcertificates_bindings"), .unmatched = {{"lineage_id", kNoID}}}},
       {"tivrak_cloudcertificates_generation",
-       {.unmatched = {{"lineage_id", kNoID}, {"generation_id", kNoID}}}},
+       {.unmatched = {{"lineage_id", kNoID}, {"generation_id", kNoID}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::cloudcertificates::testsupport::FakeAPI>(p);
+          const int64_t lineage = api.AddLineage("held");
+          return fmt::format(R"(data "tivrak_cloudcertificates_generation" "x" {{
+  lineage_id    = {}
+  generation_id = {}
+}})",
+                             lineage, *api.Head(lineage));
+        }}},
       {"tivrak_cloudcertificates_lineage", {.unmatched = {{"lineage_id", kNoID}}}},
       {"tivrak_cloudcertificates_lineages", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
       // ---- fennics ----
@@ -234,9 +346,22 @@ data "tivrak_appsec_security_policy" "x" {
       {"tivrak_harlo_csr", {.unmatched = {{"enrollment_id", kNoID}}}},
       {"tivrak_harlo_deployments", {.unmatched = {{"enrollment_id", kNoID}}}},
       {"tivrak_harlo_enrollment", {.unmatched = {{"enrollment_id", kNoID}}}},
-      {"tivrak_harlo_enrollments", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      // A contract the platform knows, with no enrollment.
+      {"tivrak_harlo_enrollments",
+       {.nothing = [](Planning& p) { Model<products::harlo::testsupport::FakeAPI>(p).AddContract("ctr_1-ABCDE"); },
+        .unmatched = {{"contract_id", "9-NOSUCH"}}}},
       // ---- iam ----
-      {"tivrak_iam_accessible_groups", {.unmatched = {{"username", "nosuchuser"}}}},
+      // A user with no group.
+      {"tivrak_iam_accessible_groups",
+       {.parent =
+            [](Planning& p) {
+              Model<products::iam::testsupport::FakeAPI>(p).AddUser(
+                  {{"firstName", "J"}, {"lastName", "Doe"}, {"email", "jdoe@example.com"}});
+              return std::string(R"(data "tivrak_iam_accessible_groups" "x" {
+  username = "jdoe@example.com"
+})");
+            },
+        .unmatched = {{"username", "nosuchuser"}}}},
       {"tivrak_iam_account_switch_keys", {.unmatched = {{"filter", "No such account"}}}},
       // The fake answers every user alike.
       {"tivrak_iam_allowed_apis",
@@ -255,18 +380,67 @@ data "tivrak_appsec_security_policy" "x" {
        {.nothing = Answers("/identity-management/v3/user-admin/common/timezones", json::array())}},
       {"tivrak_iam_api_client", {.unmatched = {{"client_id", "nosuchclient0000"}}}},
       {"tivrak_iam_blocked_properties",
-       {.unmatched = {{"group_id", kNoID}, {"contract_id", "9-NOSUCH"}, {"ui_identity_id", "A-B-NOSUCH"}}}},
+       {.unmatched = {{"group_id", kNoID}, {"contract_id", "9-NOSUCH"}, {"ui_identity_id", "A-B-NOSUCH"}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::iam::testsupport::FakeAPI>(p);
+          const int64_t group = api.AddGroup(0, "held");
+          const std::string user = api.AddUser({{"firstName", "Held"},
+                                                {"lastName", "User"},
+                                                {"email", "held@example.com"},
+                                                {"country", "USA"},
+                                                {"phone", "(617) 555-0100"}});
+          api.SetBlocked(user, group, {101});
+          // The property's name, and its ID by that name among the group's properties.
+          p.fp.ExpectMatching("GET", "/identity-management/v3/user-admin/properties/101")
+              .Reply(200, json{{"propertyId", 101}, {"propertyName", "www"}, {"groupId", group}}.dump());
+          p.fp.Expect("GET", "/tumvel/v1/properties")
+              .WithQuery(fmt::format("contractId=ctr_1-ABCDE&groupId=grp_{}", group))
+              .Reply(200, json{{"properties", {{"items", {{{"propertyId", "prp_101"}, {"propertyName", "www"}}}}}}}.dump());
+          return fmt::format(R"(data "tivrak_iam_blocked_properties" "x" {{
+  ui_identity_id = "{}"
+  group_id       = {}
+  contract_id    = "ctr_1-ABCDE"
+}})",
+                             user, group);
+        }}},
       {"tivrak_iam_cidr_block", {.unmatched = {{"cidr_block_id", kNoID}}}},
       {"tivrak_iam_group", {.unmatched = {{"group_id", kNoID}}}},
-      {"tivrak_iam_property_users", {.unmatched = {{"asset_id", "aid_987654"}}}},
+      // A property the platform knows, with no user.
+      {"tivrak_iam_property_users",
+       {.nothing = [](Planning& p) { Model<products::iam::testsupport::FakeAPI>(p).SetPropertyUsers(123456, json::array()); },
+        .unmatched = {{"asset_id", "aid_987654"}}}},
       {"tivrak_iam_role", {.unmatched = {{"role_name", "No such role"}}}},
       {"tivrak_iam_states",
        {.nothing = Answers("/identity-management/v3/user-admin/common/countries/USA/states", json::array()),
         .unmatched = {{"country", "Atlantis"}}}},
       {"tivrak_iam_user", {.unmatched = {{"ui_identity_id", "A-B-NOSUCH"}}}},
       {"tivrak_iam_users", {.unmatched = {{"group_id", kNoID}}}},
+      // Two groups that exist, neither of whose users a move would affect.
       {"tivrak_iam_users_affected_by_moving_group",
-       {.unmatched = {{"source_group_id", kNoID}, {"destination_group_id", kNoID}}}},
+       {.parent = [](Planning& p) {
+          auto& api = Model<products::iam::testsupport::FakeAPI>(p);
+          return fmt::format(R"(data "tivrak_iam_users_affected_by_moving_group" "x" {{
+  source_group_id      = {}
+  destination_group_id = {}
+}})",
+                             api.AddGroup(0, "from"), api.AddGroup(0, "to"));
+        },
+        .unmatched = {{"source_group_id", kNoID}, {"destination_group_id", kNoID}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::iam::testsupport::FakeAPI>(p);
+          const int64_t root = api.AddGroup(0, "root");
+          const int64_t child = api.AddGroup(root, "child");
+          const int64_t moved = api.AddGroup(child, "moved");
+          const int64_t other = api.AddGroup(root, "other");
+          api.AddUser({{"firstName", "Ada"},
+                       {"email", "ada@example.com"},
+                       {"authGrants", {{{"groupId", child}, {"roleId", 5}}}}});
+          return fmt::format(R"(data "tivrak_iam_users_affected_by_moving_group" "x" {{
+  source_group_id      = {}
+  destination_group_id = {}
+}})",
+                             moved, other);
+        }}},
       // ---- larkflow ----
       {"tivrak_larkflow_activation_history", {.unmatched = {{"stream_id", kNoID}}}},
       // The fake answers every contract and group alike.
@@ -280,31 +454,93 @@ data "tivrak_appsec_security_policy" "x" {
       // ---- morviks ----
       {"tivrak_morvik", {.unmatched = {{"name", "no-such-morvik"}}}},
       {"tivrak_morvik_activation", {.unmatched = {{"morvik_id", kNoID}}}},
-      {"tivrak_morviks_environment_morvik_locations",
-       {.unmatched = {{"morvik_id", kNoID}, {"workspace_name", "nosuch"}, {"environment_name", "nosuch"}}}},
+      // The fake answers every function, workspace and environment alike.
+      {"tivrak_morviks_environment_morvik_locations", {.unmatched = {}}},
       {"tivrak_morviks_environments", {.unmatched = {{"morvik_id", kNoID}}}},
       // It writes the rule from `morvik_id` without a request: no ID matches nothing.
       {"tivrak_morviks_property_rules", {.unmatched = {}}},
       {"tivrak_morviks_resource_tier", {.unmatched = {{"resource_tier_name", "No such tier"}}}},
       {"tivrak_pellor_group_items",
-       {.unmatched = {{"namespace_name", "no_such_namespace"}, {"group_name", "nosuch"}}}},
-      {"tivrak_pellor_groups", {.unmatched = {{"namespace_name", "no_such_namespace"}}}},
+       {.unmatched = {{"namespace_name", "no_such_namespace"}, {"group_name", "nosuch"}},
+        .held = [](Planning& p) {
+          Model<products::morviks::testsupport::FakeMorviks>(p).PutItem("staging", "other_namespace", "held", "k", "v");
+          return std::string(R"(data "tivrak_pellor_group_items" "x" {
+  namespace_name = "other_namespace"
+  network        = "staging"
+  group_name     = "held"
+})");
+        }}},
+      // A namespace with no group.
+      {"tivrak_pellor_groups",
+       {.parent =
+            [](Planning& p) {
+              Model<products::morviks::testsupport::FakeMorviks>(p).AddNamespace("staging", "storefront_sessions", {});
+              return std::string(R"(data "tivrak_pellor_groups" "x" {
+  namespace_name = "storefront_sessions"
+  network        = "staging"
+})");
+            },
+        .unmatched = {{"namespace_name", "no_such_namespace"}}}},
       // ---- mtlskeystore ----
       {"tivrak_mtlskeystore_account_ca_certificates", {.unmatched = {{"status", json::array({"EXPIRED"})}}}},
       {"tivrak_mtlskeystore_client_certificate", {.unmatched = {{"certificate_id", kNoID}}}},
       // ---- mtlstruststore ----
       {"tivrak_mtlstruststore_ca_set", {.unmatched = {{"name", "no-such-ca-set"}}}},
       {"tivrak_mtlstruststore_ca_set_activation",
-       {.unmatched = {{"ca_set_name", "no-such-ca-set"}, {"id", kNoID}}}},
-      {"tivrak_mtlstruststore_ca_set_activations", {.unmatched = {{"ca_set_name", "no-such-ca-set"}}}},
+       {.unmatched = {{"ca_set_name", "no-such-ca-set"}, {"id", kNoID}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::mtlstruststore::testsupport::FakeAPI>(p);
+          const std::string set = api.AddCASet("held-ca-set", {});
+          return fmt::format(R"(data "tivrak_mtlstruststore_ca_set_activation" "x" {{
+  ca_set_name = "held-ca-set"
+  id          = {}
+}})",
+                             api.ActivateOutside(set, 1, "STAGING"));
+        }}},
+      // A CA set that exists, never activated; one activated, whose activations the arguments are
+      // tried on.
+      {"tivrak_mtlstruststore_ca_set_activations",
+       {.parent =
+            [](Planning& p) {
+              Model<products::mtlstruststore::testsupport::FakeAPI>(p).AddCASet("storefront-api-clients", {});
+              return std::string(R"(data "tivrak_mtlstruststore_ca_set_activations" "x" {
+  ca_set_name = "storefront-api-clients"
+  network     = "PRODUCTION"
+})");
+            },
+        .unmatched = {{"ca_set_name", "no-such-ca-set"}, {"ca_set_id", "987654", "ca_set_name"}},
+        .held = [](Planning& p) {
+          auto& api = Model<products::mtlstruststore::testsupport::FakeAPI>(p);
+          api.ActivateOutside(api.AddCASet("held-ca-set", {}), 1, "PRODUCTION");
+          return std::string(R"(data "tivrak_mtlstruststore_ca_set_activations" "x" {
+  ca_set_name = "held-ca-set"
+  network     = "PRODUCTION"
+})");
+        }}},
       {"tivrak_mtlstruststore_ca_set_activities", {.unmatched = {{"name", "no-such-ca-set"}}}},
-      {"tivrak_mtlstruststore_ca_set_associations", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      // A CA set nothing uses.
+      {"tivrak_mtlstruststore_ca_set_associations",
+       {.parent =
+            [](Planning& p) {
+              Model<products::mtlstruststore::testsupport::FakeAPI>(p).AddCASet("storefront-api-clients", {});
+              return std::string(R"(data "tivrak_mtlstruststore_ca_set_associations" "x" {
+  name = "storefront-api-clients"
+})");
+            },
+        .unmatched = {{"name", "no-such-ca-set"}, {"id", "987654", "name"}},
+        .others_config = R"(data "tivrak_mtlstruststore_ca_set_associations" "x" {
+  name = "other-ca-set"
+})"}},
       {"tivrak_mtlstruststore_ca_set_certificates", {.unmatched = {{"name", "no-such-ca-set"}}}},
       {"tivrak_mtlstruststore_ca_set_versions", {.unmatched = {{"name", "no-such-ca-set"}}}},
       {"tivrak_mtlstruststore_ca_sets", {.unmatched = {{"name_prefix", "no-such-prefix"}}}},
       // ---- networklists ----
       {"tivrak_networklist_network_lists",
-       {.unmatched = {{"name", "No such list"}, {"network_list_id", "987654_NOSUCH"}}}},
+       {.unmatched = {{"name", "No such list"}, {"network_list_id", "987654_NOSUCH"}},
+        .others_config = R"(data "tivrak_networklist_network_lists" "x" {
+  name = "Other list"
+  type = "IP"
+})"}},
       // ---- parvex ----
       {"tivrak_parvex_capacities", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
       {"tivrak_parvex_locations",
@@ -337,22 +573,74 @@ data "tivrak_appsec_security_policy" "x" {
        {.unmatched = {{"domains", json::array({{{"domain_name", "nosuch.example.org"},
                                                 {"validation_scope", "DOMAIN"}}})}}}},
       {"tivrak_property_hostname_activation", {.unmatched = {{"hostname_activation_id", "hxn_987654"}}}},
-      {"tivrak_property_hostname_activations", {.unmatched = {{"property_id", "prp_987654"}}}},
+      // A property that exists, with no hostname activation.
+      {"tivrak_property_hostname_activations",
+       {.parent =
+            [](Planning& p) {
+              const std::string id = Model<products::property::testsupport::FakeAPI>(p).AddProperty(
+                  "held.example.com", "grp_100", "prd_Fresca", /*bucket=*/true);
+              return fmt::format(R"(data "tivrak_property_hostname_activations" "x" {{
+  property_id = "{}"
+  network     = "STAGING"
+}})",
+                                 id);
+            },
+        .unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_hostname_audit_history", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
-      {"tivrak_property_hostnames", {.unmatched = {{"property_id", "prp_987654"}}}},
+      // A property with no hostname.
+      {"tivrak_property_hostnames",
+       {.parent =
+            [](Planning& p) {
+              return fmt::format(R"(data "tivrak_property_hostnames" "x" {{
+  property_id = "{}"
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+}})",
+                                 Model<products::property::testsupport::FakeAPI>(p).AddProperty("held.example.com"));
+            },
+        .unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_hostnames_diff", {.unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_include", {.unmatched = {{"include_id", "inc_987654"}}}},
       {"tivrak_property_include_activation", {.unmatched = {{"include_id", "inc_987654"}}}},
-      {"tivrak_property_include_parents", {.unmatched = {{"include_id", "inc_987654"}}}},
+      // An include no property uses.
+      {"tivrak_property_include_parents",
+       {.parent =
+            [](Planning& p) {
+              return fmt::format(R"(data "tivrak_property_include_parents" "x" {{
+  include_id  = "{}"
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+}})",
+                                 Model<products::property::testsupport::FakeAPI>(p).AddInclude("held_include"));
+            },
+        .unmatched = {{"include_id", "inc_987654"}}}},
       {"tivrak_property_include_rules", {.unmatched = {{"include_id", "inc_987654"}}}},
-      {"tivrak_property_includes", {.unmatched = {{"group_id", "grp_987654"}}}},
-      {"tivrak_property_products", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
+      // A contract and group the platform knows, with no include.
+      {"tivrak_property_includes",
+       {.config = R"(data "tivrak_property_includes" "x" {
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+})",
+        .unmatched = {{"group_id", "grp_987654"}, {"contract_id", "ctr_9-NOSUCH"}},
+        .others_config = R"(data "tivrak_property_includes" "x" {
+  contract_id = "ctr_1-ABC"
+  group_id    = "grp_100"
+})"}},
+      // A contract the platform knows, with no product.
+      {"tivrak_property_products",
+       {.config = R"(data "tivrak_property_products" "x" {
+  contract_id = "ctr_2"
+})",
+        .unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
       {"tivrak_property_rules", {.unmatched = {{"property_id", "prp_987654"}}}},
       {"tivrak_property_rules_template",
        {.unmatched = {{"template_file", "property-snippets/no-such.json"}}}},
       // ---- quinby ----
       {"tivrak_quinby_app_categories", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
-      {"tivrak_quinby_applications", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
+      // A contract the platform knows, with no application.
+      {"tivrak_quinby_applications",
+       {.nothing = [](Planning& p) { Model<products::quinby::testsupport::FakeAPI>(p).AddContract("1-ABCDE"); },
+        .unmatched = {{"contract_id", "9-NOSUCH"}}}},
       {"tivrak_quinby_connectors", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
       {"tivrak_quinby_idps", {.unmatched = {{"contract_id", "9-NOSUCH"}}}},
       {"tivrak_quinby_tls_cipher_suites", {.unmatched = {{"app_uuid_url", "NOSUCHNOSUCHNOSUCH0000"}}}},
@@ -364,16 +652,37 @@ data "tivrak_appsec_security_policy" "x" {
       {"tivrak_reportinggroups_group", {.unmatched = {{"reporting_group_id", kNoID}}}},
       {"tivrak_reportinggroups_groups", {.unmatched = {{"reporting_group_name", "No such group"}}}},
       // ---- sarn ----
-      {"tivrak_sarn_asmap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
-      {"tivrak_sarn_cidrmap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
-      {"tivrak_sarn_datacenter", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"datacenter_id", kNoID}}}},
-      {"tivrak_sarn_datacenters", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_asmap",
+       {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}},
+        .held = SARNObject("tivrak_sarn_asmap", "as-maps", "map_name")}},
+      {"tivrak_sarn_cidrmap",
+       {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}},
+        .held = SARNObject("tivrak_sarn_cidrmap", "cidr-maps", "map_name")}},
+      {"tivrak_sarn_datacenter",
+       {.unmatched = {{"domain", "nosuch.sarn.net"}, {"datacenter_id", kNoID}},
+        .held = [](Planning& p) {
+          const int64_t dc =
+              Model<products::sarn::testsupport::FakeSARN>(p).AddDatacenter("other.sarn.net", {{"nickname", "held"}});
+          return fmt::format(R"(data "tivrak_sarn_datacenter" "x" {{
+  domain        = "other.sarn.net"
+  datacenter_id = {}
+}})",
+                             dc);
+        }}},
+      {"tivrak_sarn_datacenters",
+       {.parent = EmptyDomain("tivrak_sarn_datacenters"), .unmatched = {{"domain", "nosuch.sarn.net"}}}},
       {"tivrak_sarn_default_datacenter", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
       {"tivrak_sarn_domain", {.unmatched = {{"name", "nosuch.sarn.net"}}}},
-      {"tivrak_sarn_geomap", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}}}},
-      {"tivrak_sarn_geomaps", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
-      {"tivrak_sarn_resource", {.unmatched = {{"domain", "nosuch.sarn.net"}, {"resource_name", "nosuch"}}}},
-      {"tivrak_sarn_resources", {.unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_geomap",
+       {.unmatched = {{"domain", "nosuch.sarn.net"}, {"map_name", "nosuch"}},
+        .held = SARNObject("tivrak_sarn_geomap", "geographic-maps", "map_name")}},
+      {"tivrak_sarn_geomaps",
+       {.parent = EmptyDomain("tivrak_sarn_geomaps"), .unmatched = {{"domain", "nosuch.sarn.net"}}}},
+      {"tivrak_sarn_resource",
+       {.unmatched = {{"domain", "nosuch.sarn.net"}, {"resource_name", "nosuch"}},
+        .held = SARNObject("tivrak_sarn_resource", "resources", "resource_name")}},
+      {"tivrak_sarn_resources",
+       {.parent = EmptyDomain("tivrak_sarn_resources"), .unmatched = {{"domain", "nosuch.sarn.net"}}}},
   };
   return rows;
 }
@@ -383,7 +692,7 @@ data "tivrak_appsec_security_policy" "x" {
 struct Read {
   enum class Kind { kFailed, kRead, kOther };
   Kind kind = Kind::kOther;
-  value::Value after;   // kRead: what the read wrote
+  value::Value after{};  // kRead: what the read wrote
   size_t requests = 0;  // the requests the fake received during the read
   std::string report;   // the run, for messages
 };
@@ -440,10 +749,10 @@ bool IsEmpty(const value::Value& v) {
   }
 }
 
-std::string Said(Answer a, const std::string& empty) {
+std::string Said(Answer a, const std::string& empty, bool parent = false) {
   switch (a) {
     case Answer::kError:
-      return "the read fails";
+      return parent ? "the read fails with the platform's error" : "the read fails";
     case Answer::kEmpty:
       return empty.empty() ? "the read succeeds" : "the read succeeds with `" + empty + "` empty";
     case Answer::kLocal:
@@ -454,10 +763,16 @@ std::string Said(Answer a, const std::string& empty) {
   return "nothing";
 }
 
-// Why the read does not answer as declared; empty when it does.
-std::string Differs(Answer a, const std::string& empty, const Read& r) {
+// Why the read does not answer as declared; empty when it does. The platform's error is one the
+// read got from the platform: it asked.
+std::string Differs(Answer a, const std::string& empty, const Read& r, bool parent = false) {
   if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
   const bool failed = r.kind == Read::Kind::kFailed;
+  if (a == Answer::kError && failed && parent) {
+    static const std::regex kStatus(R"(\b4[0-9][0-9]\b)");
+    if (r.requests == 0) return "the read failed without asking the platform";
+    if (!std::regex_search(r.report, kStatus)) return "the read failed without the platform's status:\n" + r.report;
+  }
   if (a == Answer::kError) return failed ? "" : "the read succeeded";
   if (failed) return "the read failed:\n" + r.report;
   if (a == Answer::kLocal && r.requests > 0)
@@ -538,6 +853,14 @@ TEST(NothingMatchesReadTest, OnlyTheProvidersAnswerToTheReadIsTheReadFailing) {
     EXPECT_THAT(Differs(Answer::kError, "", r), ::testing::StartsWith("the read gave no answer of its own"))
         << o.name;
   }
+  // The platform's error is one the platform gave: the read asked, and its answer's status is in it.
+  const Read asked{.kind = Read::Kind::kFailed, .requests = 1, .report = "Error: list: API error: 404 Not Found"};
+  EXPECT_EQ(Differs(Answer::kError, "", asked, /*parent=*/true), "");
+  EXPECT_EQ(Differs(Answer::kError, "", {.kind = Read::Kind::kFailed, .report = asked.report}, /*parent=*/true),
+            "the read failed without asking the platform");
+  EXPECT_THAT(Differs(Answer::kError, "", {.kind = Read::Kind::kFailed, .requests = 1, .report = "Lineage Not Found"},
+                      /*parent=*/true),
+              ::testing::StartsWith("the read failed without the platform's status"));
   // A row that says the check answers takes its refusal as the read failing.
   const Read refused =
       RunRead(p, R"({"data": {"probe_info": {"x": {"name": "refused"}}}})", "data.probe_info.x",
@@ -558,11 +881,6 @@ Planning& NothingThere(const Packages& packages, bool bare) {
   return *p;
 }
 
-template <typename F>
-F& Model(Planning& p) {
-  return *static_cast<F*>(p.fake.get());
-}
-
 // Objects other than the ones the examples and the rows name, where the product's model takes them
 // from outside. The security products' other configurations and policies are the Storefront ones;
 // some models hold objects of their own from the start (property's contracts, groups and
@@ -570,7 +888,6 @@ F& Model(Planning& p) {
 // certificates, certificate enrollments, API definitions and origin-cache wrapper configurations
 // take none from outside, so their reads run with none.
 void HoldOthers(const std::string& package, Planning& p) {
-  namespace products = provider::products;
   if (package == "clientlists") {
     Model<products::clientlists::testsupport::FakeAPI>(p).AddList({.name = "Other list", .type = "IP"});
   } else if (package == "dns") {
@@ -663,14 +980,15 @@ Config Configured(const std::string& text, const TypeInfo& t) {
   return {std::move(*config), address};
 }
 
-// `config` with the argument of the data block at `address` set to `value`.
-std::string WithArgument(const std::string& config, const std::string& address, const std::string& argument,
-                         const json& value) {
+// `config` with the argument of the data block at `address` set to `u`'s value.
+std::string WithArgument(const std::string& config, const std::string& address, const Unmatched& u) {
   json j = json::parse(config);
   // "data.<type>.<name>"
   const std::string rest = address.substr(5);
   const size_t dot = rest.find('.');
-  j["data"][rest.substr(0, dot)][rest.substr(dot + 1)][argument] = value;
+  json& block = j["data"][rest.substr(0, dot)][rest.substr(dot + 1)];
+  block[u.argument] = u.value;
+  if (!u.replaces.empty()) block.erase(u.replaces);
   return j.dump();
 }
 
@@ -695,12 +1013,16 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
     }
   }
 
-  const Config config = Configured(row.config, *t);
-  ASSERT_FALSE(config.address.empty()) << "no data \"" << type << "\" block";
-  const Packages packages = PackagesOf(config.hcl, t->package);
-
   // Nothing there for it.
   std::unique_ptr<Planning> own;
+  std::string nothing_text = row.config;
+  if (row.parent) {
+    own = NewPlanning({t->package}, row.bare ? Seeded::kNo : Seeded::kStorefront,
+                      [&](Planning& q) { nothing_text = row.parent(q); });
+  }
+  const Config config = Configured(nothing_text, *t);
+  ASSERT_FALSE(config.address.empty()) << "no data \"" << type << "\" block";
+  const Packages packages = PackagesOf(config.hcl, t->package);
   if (row.nothing) {
     own = NewPlanning(packages, row.bare ? Seeded::kNo : Seeded::kStorefront, row.nothing);
   }
@@ -710,30 +1032,54 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.empty);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.
-  const Config others = Configured(row.others_config, *t);
+  std::unique_ptr<Planning> own_holding;
+  std::string held_text = row.others_config;
+  if (row.held) {
+    own_holding = NewPlanning({t->package}, Seeded::kStorefront, [&](Planning& q) {
+      HoldOthers(t->package, q);
+      held_text = row.held(q);
+    });
+  }
+  const Config others = Configured(held_text, *t);
   ASSERT_FALSE(others.address.empty()) << "no data \"" << type << "\" block";
-  Planning& holding = OthersThere(PackagesOf(others.hcl, t->package));
+  Planning& holding = own_holding ? *own_holding : OthersThere(PackagesOf(others.hcl, t->package));
   std::vector<Unmatched> unmatched;
   for (const std::string& a : arguments) {
     if (a == "config_id") unmatched.push_back({a, kNoID});
     if (a == "security_policy_id") unmatched.push_back({a, "zz99_99999"});
   }
   unmatched.insert(unmatched.end(), row.unmatched.begin(), row.unmatched.end());
+  // Alone: the read they are set in finds what it names, so a miss is the one argument's. The
+  // security configurations and policies match wherever they are taken (the Storefront ones).
+  const auto beside = std::count_if(unmatched.begin(), unmatched.end(),
+                                    [](const Unmatched& u) { return !Selecting(u.argument); });
+  if (beside >= 2) {
+    const Read base = RunRead(holding, others.hcl.json(), others.address);
+    std::string finds = base.kind == Read::Kind::kRead ? "" : "it does not read:\n" + base.report;
+    if (finds.empty() && said.answer == Answer::kEmpty && !said.empty.empty() &&
+        IsEmpty(base.after.GetAttr(said.empty))) {
+      finds = "`" + said.empty + "` is empty";
+    }
+    EXPECT_EQ(finds, "") << type << ": the read its arguments are set in one at a time finds nothing on the platform "
+                         << "that holds others, so none is tried alone: give the row `held`";
+  }
   std::set<std::string> read;
   for (const Unmatched& u : unmatched) {
     read.insert(u.argument);
     Answer a = said.answer;
     std::string attr = said.empty;
+    bool parent = false;
     for (const auto& d : said.unmatched) {
       if (std::find(d.arguments.begin(), d.arguments.end(), u.argument) != d.arguments.end()) {
         a = d.answer;
         attr = d.empty;
+        parent = d.parent;
       }
     }
-    const std::string cfg = WithArgument(others.hcl.json(), others.address, u.argument, u.value);
-    EXPECT_EQ(Differs(a, attr, RunRead(holding, cfg, others.address)), "")
+    const std::string cfg = WithArgument(others.hcl.json(), others.address, u);
+    EXPECT_EQ(Differs(a, attr, RunRead(holding, cfg, others.address), parent), "")
         << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
-        << Said(a, attr);
+        << Said(a, attr, parent);
   }
   for (const auto& d : said.unmatched) {
     for (const std::string& a : d.arguments) {

@@ -246,6 +246,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
         "as with `terraform apply -invoke=action.{}.<name>`.\n\n",
         t.name);
   }
+  for (const std::string& said : t.stated) out += said + "\n\n";
   if (t.kind == Kind::kDataSource) {
     if (std::string said = NoMatchText(t); !said.empty()) out += said + "\n\n";
   }

@@ -154,6 +154,26 @@ sdk::Resource Behaviors() {
   return r;
 }
 
+// A schema-map resource whose own steps hold it to a pair, fill a block left out and wait.
+sdk::Resource Pair() {
+  sdk::Resource r;
+  r.description = "Manages a pair.";
+  r.schema = {
+      {"contract_id", sdk::String().Optional().Description("Where it is billed.").Validate(sdk::StringLenBetween(3, 20))},
+      {"group_id", sdk::Int().Optional().Description("Where it is kept.")},
+      {"notes", sdk::ListOf(sdk::Block({{"on", sdk::Bool().Optional().Description("Whether notes are sent.")}}))
+                    .Optional()
+                    .Computed()
+                    .MaxItems(1)
+                    .Description("The notes.")},
+  };
+  r.create = r.read = r.update = r.delete_ = Nothing;
+  r.stated = {tfplugin::value::Stated::Together({"group_id", "contract_id"}),
+              tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
+              tfplugin::value::Stated::Text("", "It waits until the pair is live.")};
+  return r;
+}
+
 // A schema-map resource with defaults (also inside a block), a one-of check, a check that says
 // what else it takes, two blocks that read alike, two computed-only blocks (served as objects) of
 // one shape whose members read apart, timeouts with their defaults, and an import step.
@@ -197,7 +217,9 @@ sdk::Resource RuleType() {
 provider::subprovider::Subprovider TestProduct() {
   return {.framework_resources = {[] { return std::make_unique<Widget>(); }},
           .framework_data_sources = {[] { return std::make_unique<Forest>(); }},
-          .sdk_resources = {{"tivrak_test_behaviors", Behaviors()}, {"tivrak_test_rule", RuleType()}}};
+          .sdk_resources = {{"tivrak_test_behaviors", Behaviors()},
+                            {"tivrak_test_pair", Pair()},
+                            {"tivrak_test_rule", RuleType()}}};
 }
 
 const Catalog& TestCatalog() {
@@ -211,7 +233,7 @@ const Catalog& TestCatalog() {
 
 TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   const Catalog& c = TestCatalog();
-  ASSERT_EQ(c.types.size(), 4u);
+  ASSERT_EQ(c.types.size(), 5u);
   const TypeInfo* rule = c.Find(Kind::kResource, "tivrak_test_rule");
   const TypeInfo* widget = c.Find(Kind::kResource, "tivrak_test_widget");
   ASSERT_NE(rule, nullptr);
@@ -396,6 +418,11 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   EXPECT_THAT(page, HasSubstr("- `create` (String, Default: `1h`) How long a build may take. By default it's 1h.\n"));
   EXPECT_THAT(page, HasSubstr("- `update` (String, Default: `30m`) How long the update operation may take, as a "
                               "duration such as \"30s\", \"10m\" or \"2h45m\" (units s, m and h).\n"));
+  // A `timeouts` attribute is called one, with its form: written as a block it is refused.
+  EXPECT_THAT(page, HasSubstr("- `timeouts` (Attributes) "));
+  EXPECT_THAT(page, HasSubstr("\nThe `timeouts` attribute sets how long each operation may take, as a duration such as "
+                              "`30s` or `2h45m`. It is an attribute, not a block: `timeouts = { create = \"30m\" }`; "
+                              "an entry left out keeps its default.\n"));
   EXPECT_THAT(page, HasSubstr("- `owner` (Attributes) Who owns it. (see [below for nested schema](#nestedatt--owner))"));
   EXPECT_THAT(page, HasSubstr("<a id=\"nestedatt--owner\"></a>\n### Nested Schema for `owner`\n\nRequired:\n\n- `email` (String)\n"));
   // A type that cannot be imported has no Import section.
@@ -467,7 +494,7 @@ TEST(PagesTest, TheIndexFillsItsTemplate) {
   EXPECT_THAT(page, HasSubstr("after about 25 min 1 s when the host accepts the connection but sends nothing"));
   EXPECT_THAT(page, HasSubstr("### Test Family\n\nA product of test types.\n\n"
                               "- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
-                              "[`tivrak_test_rule`](resources/test_rule.md), "
+                              "[`tivrak_test_pair`](resources/test_pair.md), [`tivrak_test_rule`](resources/test_rule.md), "
                               "[`tivrak_test_widget`](resources/test_widget.md)\n"
                               "- Data sources: [`tivrak_test_forest`](data-sources/test_forest.md)\n"));
   EXPECT_THAT(page, ::testing::Not(HasSubstr("{{")));
@@ -519,6 +546,17 @@ TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
   EXPECT_EQ(NoMatchText(plain),
             "When there is nothing to read, the read fails with an error; a `region` that "
             "matches nothing leaves `tree` empty.");
+  // What the read looks in, unknown to the platform, is named first, whatever the order declared.
+  plain.nothing_matches =
+      tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name"}).UnknownParent({"region"});
+  EXPECT_EQ(NoMatchText(plain),
+            "When there is nothing to read, the read succeeds and `tree` is empty; a `region` that the platform "
+            "does not know fails the read with the platform's error; a `by_name` that matches nothing fails the "
+            "read with an error.");
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"region"});
+  EXPECT_EQ(NoMatchText(plain),
+            "When nothing matches, the read succeeds and `tree` is empty; a `region` that the platform does not "
+            "know fails the read with the platform's error.");
 }
 
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
@@ -533,6 +571,23 @@ TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
   EXPECT_THAT(page, HasSubstr("### Nested Schema for `kind.gzip`\n\nOptional:\n\n"
                               "- `level` (String) What this behavior alone takes.\n\n"
                               "Also [the members every block of `kind` has](#nestedblock--kind--shared).\n"));
+}
+
+// What a type's own steps do beyond its schema is on its page: the pair among the rules, the fill on
+// its block's line, the wait under the description.
+TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
+  const TypeInfo* pair = TestCatalog().Find(Kind::kResource, "tivrak_test_pair");
+  ASSERT_NE(pair, nullptr);
+  using ::testing::HasSubstr;
+  const std::string page = TypePage(*pair, {}, TestCatalog());
+  EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\n"));
+  EXPECT_THAT(page, HasSubstr("- `contract_id` and `group_id` are set together or not at all.\n"));
+  // A bound check's rule, from the check.
+  EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 characters. Set together with "
+                              "`group_id`, or none of them.\n"));
+  EXPECT_THAT(page, HasSubstr("- `group_id` (Number) Where it is kept. Set together with `contract_id`, or none of them.\n"));
+  EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. Left out, the plan fills it in as "
+                              "`notes { on = true }`."));
 }
 
 TEST(PagesTest, RulesAreListedAndNamedOnTheirLines) {
@@ -767,6 +822,19 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
         "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
+      // Every rule a type's checks and steps hold it to, in their own bounds and words.
+      {"resources/property.md", "- `name` (String)",
+       {"From 1 to 85 characters. A name must only contain letters, numbers, and these characters: . _ -"}},
+      {"resources/property_include.md", "- `name` (String)", {"From 3 to 85 characters."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
+       {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
+      {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
+      {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
+       {"Left out, the plan fills it in as `user_notifications {", "enable_email_notifications = true"}},
+      {"resources/networklist_activations.md", "Once an activation is sent",
+       {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
+      {"resources/cloudaccess_key.md", "The `timeouts` attribute",
+       {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
   };
   for (const Row& r : rows) {
     const std::string& text = pages[r.page];

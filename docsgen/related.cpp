@@ -173,10 +173,24 @@ std::string NoMatchText(const TypeInfo& t) {
     return takes ? "It reads nothing from the platform: it builds its result from its arguments alone."
                  : "It reads nothing from the platform: it answers the same every time.";
   }
-  if (m.unmatched.empty()) return "When nothing matches, " + Said(m.answer, m.empty) + ".";
-  // The platform with nothing to read, then the selecting arguments whose miss is answered otherwise.
-  std::string out = "When there is nothing to read, " + Said(m.answer, m.empty);
+  // The platform with nothing to read, then the selecting arguments whose miss is answered
+  // otherwise: what the read looks in first, then the others.
+  const bool others = std::any_of(m.unmatched.begin(), m.unmatched.end(), [](const auto& u) { return !u.parent; });
+  std::string out = (others ? "When there is nothing to read, " : "When nothing matches, ") + Said(m.answer, m.empty);
+  std::vector<const tfplugin::value::NothingMatches::Unmatched*> in_order;
   for (const auto& u : m.unmatched) {
+    if (u.parent) in_order.push_back(&u);
+  }
+  for (const auto& u : m.unmatched) {
+    if (!u.parent) in_order.push_back(&u);
+  }
+  for (const auto* p : in_order) {
+    const auto& u = *p;
+    if (u.parent) {
+      out += fmt::format("; a {} that the platform does not know fails the read with the platform's error",
+                         NameList(u.arguments, "or"));
+      continue;
+    }
     out += fmt::format("; a {} that matches nothing ", NameList(u.arguments, "or"));
     if (u.answer == Answer::kError) {
       out += "fails the read with an error";

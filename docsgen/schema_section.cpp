@@ -669,7 +669,15 @@ class SchemaWriter {
     }
     Found(items, "timeouts");
     std::string out = "<a id=\"timeouts\"></a>\n## Timeouts\n\n";
-    out += "The `timeouts` block sets how long each operation may take, as a duration such as `30s` or `2h45m`";
+    if (!timeouts_block_ && timeouts_nested_ && !items.empty()) {
+      // Written as a block, an attribute is refused ("Unsupported block type"): say its form.
+      out += fmt::format(
+          "The `timeouts` attribute sets how long each operation may take, as a duration such as `30s` or `2h45m`. "
+          "It is an attribute, not a block: `timeouts = {{ {} = \"30m\" }}`",
+          items.front().name);
+    } else {
+      out += "The `timeouts` block sets how long each operation may take, as a duration such as `30s` or `2h45m`";
+    }
     out += defaults ? "; an entry left out keeps its default.\n\n" : ".\n\n";
     for (const Item& i : items) out += i.line + "\n";
     return out + "\n";

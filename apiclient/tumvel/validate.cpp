@@ -221,13 +221,28 @@ Status CreateEdgeHostnameRequest::Validate() const {
                                       {"EdgeHostname", EdgeHostnameCreateErrors(EdgeHostname)}});
 }
 
+namespace {
+
+// The prefix's bounds, for the check and for what the page says of it.
+constexpr size_t kMaxPrefix = 63, kMinPrefix = 1, kMinSharedPrefix = 4;
+
+}  // namespace
+
+std::string DomainPrefixRule() {
+  return fmt::format(
+      "The prefix before the suffix has {} to {} characters: before `{}`, one label of letters, digits and hyphens "
+      "that begins and ends with a letter or digit ({} characters at least); before the others, labels of letters, "
+      "digits, hyphens and underscores, each beginning and ending with a letter or digit, joined by dots.",
+      kMinPrefix, kMaxPrefix, kSharedCertSuffix, kMinSharedPrefix);
+}
+
 Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix) {
   static const re2::RE2 shared(R"(^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])$)");
   static const re2::RE2 general(
       R"(^[A-Za-z0-9](?:[A-Za-z0-9_-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9_-]*[A-Za-z0-9])?)*\.?$)");
   const bool is_shared = suffix == kSharedCertSuffix;
-  const size_t min = is_shared ? 4 : 1;
-  if (prefix.size() < min || prefix.size() > 63) {
+  const size_t min = is_shared ? kMinSharedPrefix : kMinPrefix;
+  if (prefix.size() < min || prefix.size() > kMaxPrefix) {
     return tivrak::Error::New(fmt::format(
         "the edge hostname prefix must be at least {} character(s) and no more than 63 characters for \"{}\" suffix; "
         "you provided {} character(s)",

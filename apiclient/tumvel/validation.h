@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "apiclient/tumvel/types.h"
@@ -15,6 +16,8 @@ Status ValidateComplianceRecord(const std::optional<ComplianceRecord>& record, s
 
 // The prefix of a new edge hostname against its suffix: length, then the suffix's pattern.
 Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix);
+// What ValidateDomainPrefix holds a prefix to, as a sentence for a reference page.
+std::string DomainPrefixRule();
 
 // Certificates, mutual TLS and TLS settings belong to hostnames whose certificates come from
 // OSTREL, and such a hostname names its certificates in exactly one way.

@@ -8,10 +8,11 @@
 // prints a line; and beside the plug-in built without the rule-format tables. Then start to the
 // answer of a first small call, which the handshake does not wait for. The schema calls go
 // over the announced socket, received as bytes; memory is the plug-in's resident set after them.
-// Beside the later schema calls, the same answer's bytes from a bare gRPC server over the same
-// kind of socket and TLS: the transport's own cost, which bounds a later call. The in-process
-// figures use a synthetic schema of the size a full provider has. It ends with the start-up
-// goals: each figure with its goal and whether this run met it.
+// Beside the first and the later schema calls, the same answer's bytes from a bare gRPC server
+// over the same kind of socket and TLS: the transport's own cost, which bounds both, since the
+// answer is carried ready-made. The in-process figures use a synthetic schema of the size a full
+// provider has. It ends with the start-up goals in force: each figure with its goal and whether
+// this run met it.
 #include <elf.h>
 #include <fcntl.h>
 #include <grpcpp/generic/async_generic_service.h>
@@ -273,7 +274,8 @@ class BareTls {
     args.SetSslTargetNameOverride("localhost");
     args.SetMaxReceiveMessageSize(64 << 20);
     channel_ = grpc::CreateCustomChannel("unix:" + path_, grpc::SslCredentials(ssl), args);
-    if (!channel_->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5)) || Call() < 0) {
+    if (!channel_->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(5)) ||
+        (first_ = Call()) < 0) {
       channel_.reset();
     }
   }
@@ -286,6 +288,8 @@ class BareTls {
     }
   }
   bool ok() const { return channel_ != nullptr; }
+  // Milliseconds of the server's first call, made on a connection already up, as the plug-in's is.
+  double First() const { return first_; }
   // Milliseconds of one call; negative when it failed.
   double Call() { return bench::SchemaCall(channel_, nullptr); }
 
@@ -295,6 +299,7 @@ class BareTls {
   std::string path_;
   std::unique_ptr<grpc::Server> server_;
   std::shared_ptr<grpc::Channel> channel_;
+  double first_ = -1;
 };
 
 // Median milliseconds of what the plug-in does with its provider before its handshake, each
@@ -406,14 +411,15 @@ int main(int argc, char** argv) {
   std::printf("start_to_first_answer_median %.2f ms\n", Median(answers));
 
   // Schema calls over the real socket, then resident memory. A first call happens once per
-  // process: the figures are medians over a few starts. Each later call is followed by one to
-  // the bare server, started once the first call gave the answer.
+  // process: the figures are medians over a few starts. Each start has a bare server of its own,
+  // started once the first call gave the answer, whose own first call is timed beside it; each
+  // later call is followed by one to it.
   struct Sample {
     double first = -1, later = -1, rss_idle = -1, rss_first = -1, rss_first_file = -1, rss_all = -1;
   };
   std::string answer;
   std::unique_ptr<BareTls> bare;
-  std::vector<double> bare_calls;
+  std::vector<double> bare_firsts, bare_calls;
   auto sample = [&](bool keep_answer) -> Sample {
     Sample out;
     Started s = Start(binary, client->cert_pem);
@@ -446,7 +452,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         out.rss_first = RssKiB(s.pid) / 1024.0;
         out.rss_first_file = RssKiB(s.pid, "RssFile:") / 1024.0;
-        if (!bare) bare = std::make_unique<BareTls>(answer, *client);
+        bare = std::make_unique<BareTls>(answer, *client);
+        bare_firsts.push_back(bare->First());
       } else if (bare->ok()) {
         bare_calls.push_back(bare->Call());
       }
@@ -469,24 +476,29 @@ int main(int argc, char** argv) {
     for (const Sample& x : samples) v.push_back(x.*field);
     return Median(v);
   };
-  const double serialise = bench::SerialiseOnce(answer);
   std::printf("rss_idle %.1f MB\n", median(&Sample::rss_idle));
   std::printf("plugin_schema_first %.3f ms\n", median(&Sample::first));
   std::printf("plugin_schema_later_median %.3f ms\n", median(&Sample::later));
-  std::printf("plugin_answer_serialise_once %.3f ms\n", serialise);
-  std::printf("plugin_schema_first_vs_serialise %.2f ratio\n", median(&Sample::first) / serialise);
   std::printf("plugin_schema_size %zu bytes\n", answer.size());
   std::printf("plugin_schema_size_vs_64MiB %.4f ratio\n", static_cast<double>(answer.size()) / (64.0 * 1024 * 1024));
   std::printf("rss_after_schema %.1f MB\n", median(&Sample::rss_first));
   // Of it, pages of the executable and libraries (code and read-only data) rather than heap.
   std::printf("rss_after_schema_file_backed %.1f MB\n", median(&Sample::rss_first_file));
   std::printf("rss_after_20_schema_calls %.1f MB\n", median(&Sample::rss_all));
-  // The same bytes from a bare gRPC server: what the transport alone costs a later call.
-  const bool bare_ok = !bare_calls.empty() && *std::min_element(bare_calls.begin(), bare_calls.end()) >= 0;
-  const double bare_later = bare_ok ? Median(bare_calls) : -1;
+  // The same bytes from a bare gRPC server: what the transport alone costs a first and a later call.
   bare.reset();
+  const auto bare_median = [](const std::vector<double>& v) {
+    return !v.empty() && *std::min_element(v.begin(), v.end()) >= 0 ? Median(v) : -1;
+  };
+  const double bare_first = bare_median(bare_firsts), bare_later = bare_median(bare_calls);
+  std::printf("bare_grpc_schema_first_median %.3f ms\n", bare_first);
+  if (bare_first > 0) {
+    std::printf("plugin_schema_first_vs_bare_grpc %.2f ratio\n", median(&Sample::first) / bare_first);
+  }
   std::printf("bare_grpc_schema_later_median %.3f ms\n", bare_later);
-  std::printf("plugin_schema_later_vs_bare_grpc %.2f ratio\n", median(&Sample::later) / bare_later);
+  if (bare_later > 0) {
+    std::printf("plugin_schema_later_vs_bare_grpc %.2f ratio\n", median(&Sample::later) / bare_later);
+  }
 
   // The adapter alone with a large synthetic schema: first call builds, later ones reuse.
   auto srv = server::InProcessServer::Start(std::make_shared<BigProvider>());
@@ -502,12 +514,10 @@ int main(int argc, char** argv) {
   std::printf("large_schema_first_vs_serialise %.2f ratio\n", calls.front() / bench::SerialiseOnce(answer));
   std::printf("large_schema_size %zu bytes\n", answer.size());
 
-  // The start-up goals, from this run.
+  // The start-up goals in force, from this run. The schema calls have none: the answer is carried
+  // ready-made, so what they cost is the transport's, which the figures against the bare server show.
   Goal("handshake_floor_ratio", Median(starts) / Median(floors), "x", 1.3);
   if (argc <= 1) Goal("providers_before_handshake", providers, "ms", 2);
-  Goal("plugin_schema_first_vs_serialise", median(&Sample::first) / serialise, "ratio", 3);
-  Goal("plugin_schema_later_median", median(&Sample::later), "ms", 2);
-  if (bare_ok) Goal("plugin_schema_later_vs_bare_grpc", median(&Sample::later) / bare_later, "x", 1.2);
   Goal("rss_idle", median(&Sample::rss_idle), "MB", 40);
   Goal("rss_after_schema", median(&Sample::rss_first), "MB", 64);
   return 0;

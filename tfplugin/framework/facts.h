@@ -16,6 +16,10 @@ namespace tivrak::tfplugin::framework {
 std::vector<std::string> AllowedValues(const Validator& v);
 // The sentence an Accepting validator gives beside its values; empty for any other.
 std::string AcceptedText(const Validator& v);
+// The rule a length, range, size or pattern check holds the value to, from its own bounds or
+// message, as a sentence ("From 3 to 85 characters."); for ValuesAre, its checks' rules on each
+// element; empty for any other validator.
+std::string RuleText(const Validator& v);
 // The time a timeouts entry left out gives the operation, from the entry's check, where the
 // resource declares it (TimeoutsOptions::defaults); nullopt otherwise and for any other validator.
 std::optional<Duration> TimeoutDefault(const Validator& v);

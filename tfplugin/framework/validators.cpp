@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::tfplugin::framework {
 
 namespace {
@@ -35,13 +37,16 @@ struct Listed {
   virtual ~Listed() = default;
   std::vector<std::string> allowed;
   std::string more;
+  std::string rule;  // what a bound or pattern check holds the value to, for RuleText
 };
 
 template <typename V, typename F>
 class Simple final : public TypedValidator<V>, public Listed {
  public:
-  Simple(std::string d, F f, std::vector<std::string> allowed = {}) : d_(std::move(d)), f_(std::move(f)) {
+  Simple(std::string d, F f, std::vector<std::string> allowed = {}, std::string rule = {})
+      : d_(std::move(d)), f_(std::move(f)) {
     this->allowed = std::move(allowed);
+    this->rule = std::move(rule);
   }
   std::string Description() const override { return d_; }
   void ValidateTyped(const Context&, const TypedValidatorRequest<V>& req, Diagnostics* diags) const override {
@@ -55,8 +60,8 @@ class Simple final : public TypedValidator<V>, public Listed {
 };
 
 template <typename V, typename F>
-ValidatorPtr MakeSimple(std::string d, F f, std::vector<std::string> allowed = {}) {
-  return std::make_shared<Simple<V, F>>(std::move(d), std::move(f), std::move(allowed));
+ValidatorPtr MakeSimple(std::string d, F f, std::vector<std::string> allowed = {}, std::string rule = {}) {
+  return std::make_shared<Simple<V, F>>(std::move(d), std::move(f), std::move(allowed), std::move(rule));
 }
 
 std::string JoinQuoted(const std::vector<std::string>& v) {
@@ -66,21 +71,28 @@ std::string JoinQuoted(const std::vector<std::string>& v) {
 }
 
 ValidatorPtr StringLength(int64_t min, int64_t max, std::string desc) {
-  return MakeSimple<String>(desc, [min, max, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
-    int64_t n = int64_t(CodePoints(r.config_value.ValueString()));
-    if (n < min || (max >= 0 && n > max)) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, n));
-    }
-  });
+  return MakeSimple<String>(
+      desc,
+      [min, max, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
+        int64_t n = int64_t(CodePoints(r.config_value.ValueString()));
+        if (n < min || (max >= 0 && n > max)) {
+          Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, n));
+        }
+      },
+      {}, value::LengthRule(min, max));
 }
 
 ValidatorPtr Int64Range(int64_t min, int64_t max, std::string desc) {
-  return MakeSimple<Int64>(desc, [min, max, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
-    int64_t v = r.config_value.ValueInt64();
-    if (v < min || v > max) {
-      Invalid(d, r.path, fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, std::to_string(v))));
-    }
-  });
+  return MakeSimple<Int64>(
+      desc,
+      [min, max, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
+        int64_t v = r.config_value.ValueInt64();
+        if (v < min || v > max) {
+          Invalid(d, r.path,
+                  fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, std::to_string(v))));
+        }
+      },
+      {}, value::RangeRule(min, max));
 }
 
 // Size checks apply to every collection kind, so they read the wire value directly.
@@ -88,6 +100,7 @@ class SizeValidator final : public Validator {
  public:
   SizeValidator(int64_t min, int64_t max, std::string desc) : min_(min), max_(max), desc_(std::move(desc)) {}
   std::string Description() const override { return desc_; }
+  std::string Rule() const { return value::SizeRule(min_, max_); }
   void Validate(const Context&, const ValidatorRequest& req, Diagnostics* diags) const override {
     const value::Value& v = req.config_value;
     if (v.IsNull() || !v.IsKnown()) return;
@@ -408,12 +421,17 @@ ValidatorPtr StringLengthBetween(int64_t min, int64_t max) {
 ValidatorPtr StringRegexMatches(const std::string& pattern, std::string message) {
   auto re = std::make_shared<const RE2>(pattern);
   std::string desc = message.empty() ? "value must match regular expression '" + pattern + "'" : message;
-  return MakeSimple<String>(desc, [re, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
-    if (!re->ok() || !RE2::PartialMatch(r.config_value.ValueString(), *re)) {
-      Invalid(d, r.path,
-              fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, r.config_value.ValueString())));
-    }
-  });
+  // A pattern without words is stated as it is.
+  std::string rule = message.empty() ? "Matches the regular expression `" + pattern + "`." : value::MessageRule(message);
+  return MakeSimple<String>(
+      desc,
+      [re, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
+        if (!re->ok() || !RE2::PartialMatch(r.config_value.ValueString(), *re)) {
+          Invalid(d, r.path,
+                  fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, r.config_value.ValueString())));
+        }
+      },
+      {}, std::move(rule));
 }
 
 ValidatorPtr Int64AtLeast(int64_t min) {
@@ -447,6 +465,20 @@ std::vector<std::string> AllowedValues(const Validator& v) {
 
 std::string AcceptedText(const Validator& v) {
   if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->more;
+  return {};
+}
+
+std::string RuleText(const Validator& v) {
+  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->rule;
+  if (const auto* s = dynamic_cast<const SizeValidator*>(&v)) return s->Rule();
+  if (const auto* each = dynamic_cast<const ValuesAreValidator*>(&v)) {
+    std::string rules;
+    for (const ValidatorPtr& inner : each->validators()) {
+      const std::string r = RuleText(*inner);
+      if (!r.empty()) rules += (rules.empty() ? "" : " ") + r;
+    }
+    return value::EachElementRule(rules);
+  }
   return {};
 }
 

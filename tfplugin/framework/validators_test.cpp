@@ -125,6 +125,33 @@ TEST(ValidatorFactsTest, OneOfValidatorsTellTheValuesTheyAccept) {
   EXPECT_EQ(AllowedElementValues(*StringOneOf({"A"})), V{});
 }
 
+// Bound and pattern checks state their rule from their own bounds and message.
+TEST(ValidatorFactsTest, BoundAndPatternChecksTellTheirRule) {
+  const struct {
+    ValidatorPtr v;
+    const char* rule;
+  } rows[] = {
+      {StringLengthAtLeast(1), "Not empty."},
+      {StringLengthAtLeast(3), "At least 3 characters."},
+      {StringLengthAtMost(85), "At most 85 characters."},
+      {StringLengthBetween(3, 85), "From 3 to 85 characters."},
+      {StringRegexMatches("^[a-z]+$", "a name must only contain letters"), "A name must only contain letters."},
+      {StringRegexMatches("^[a-z]+$"), "Matches the regular expression `^[a-z]+$`."},
+      {Int64AtLeast(1), "At least 1."},
+      {Int64AtMost(9), "At most 9."},
+      {Int64Between(1, 9), "From 1 to 9."},
+      {SizeAtLeast(1), "At least one element."},
+      {SizeAtMost(3), "At most 3 elements."},
+      {SizeBetween(1, 3), "From 1 to 3 elements."},
+      {ValuesAre({StringLengthAtLeast(1), StringOneOf({"A"})}), "Each element: not empty."},
+      {StringLengthBetween(2, 2), "Exactly 2 characters."},
+      {SizeBetween(1, 1), "Exactly one element."},
+      {StringOneOf({"A"}), ""},
+      {Accepting({"on"}, "In any letter case.", StringLengthAtLeast(2)), ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(RuleText(*r.v), r.rule) << r.v->Description();
+}
+
 TEST(ValidatorFactsTest, ChecksTellWhatElseTheyTakeAndTimeoutsTheirDefaults) {
   using V = std::vector<std::string>;
   const ValidatorPtr v = Accepting({"on", "off"}, "In any letter case.", StringLengthAtLeast(2));

@@ -16,5 +16,9 @@ std::vector<std::string> AllowedValues(const ValidateDiagFunc& f);
 // The sentence an Accepting validator gives beside its values; empty for any other.
 std::string AcceptedText(const Schema& s);
 std::string AcceptedText(const ValidateDiagFunc& f);
+// The rule a bound check (StringLenBetween, StringIsNotEmpty, StringIsJSON, IntBetween, IntAtLeast,
+// IntAtMost, also behind ToDiagFunc) holds the value to, as a sentence; empty for any other.
+std::string RuleText(const Schema& s);
+std::string RuleText(const ValidateDiagFunc& f);
 
 }  // namespace tivrak::tfplugin::sdk

@@ -27,6 +27,7 @@
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/stated.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -248,6 +249,8 @@ struct Resource {
   std::string name{};
   // A data source's answer when nothing matches; not served.
   value::NothingMatches nothing_matches{};
+  // What the type does beyond its schema's checks, for its reference page; not served.
+  std::vector<value::Stated> stated{};
 };
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::tfplugin::sdk {
 
 namespace {
@@ -102,12 +104,24 @@ struct IntIn {
   }
 };
 
+// A bound check with the rule it holds the value to, for RuleText.
+struct Ruled {
+  std::string rule;
+  ValidateFunc f;
+  ValidateResult operator()(const Val& v, std::string_view key) const { return f(v, key); }
+};
+
 struct AcceptingCheck {
   std::vector<std::string> values;
   std::string more;
   ValidateDiagFunc check;
   Diagnostics operator()(const Val& v, const value::AttributePath& path) const { return check(v, path); }
 };
+
+std::string RuleBy(const ValidateFunc& f) {
+  const auto* r = f.target<Ruled>();
+  return r ? r->rule : "";
+}
 
 std::vector<std::string> AllowedBy(const ValidateFunc& f) {
   if (const auto* s = f.target<StringIn>()) return s->valid;
@@ -152,19 +166,30 @@ std::string AcceptedText(const Schema& s) {
   return p ? AcceptedText(p->f) : "";
 }
 
+std::string RuleText(const ValidateDiagFunc& f) {
+  const auto* d = f.target<DiagOfValue>();
+  return d ? RuleBy(d->f) : "";
+}
+
+std::string RuleText(const Schema& s) {
+  if (const auto* k = s.validator.target<KeyValidator>()) return RuleBy(k->f);
+  if (const auto* p = s.validator.target<PathValidator>()) return RuleText(p->f);
+  return "";
+}
+
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case) {
   return StringIn{std::move(valid), ignore_case};
 }
 
 ValidateFunc StringLenBetween(int64_t min, int64_t max) {
-  return [min, max](const Val& v, std::string_view key) {
+  return Ruled{value::LengthRule(min, max), [min, max](const Val& v, std::string_view key) {
     if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
     auto n = static_cast<int64_t>(v.String().size());
     if (n < min || n > max) {
       return Fail(fmt::format("expected length of {} to be in the range ({} - {}), got {}", key, min, max, v.String()));
     }
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc StringIsEmpty() {
@@ -178,50 +203,50 @@ ValidateFunc StringIsEmpty() {
 }
 
 ValidateFunc StringIsNotEmpty() {
-  return [](const Val& v, std::string_view key) {
+  return Ruled{"Not empty.", [](const Val& v, std::string_view key) {
     if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", QuoteGo(key)));
     if (v.String().empty()) {
       return Fail(fmt::format("expected {} to not be an empty string, got {}", QuoteGo(key), v.ToString()));
     }
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc StringIsJSON() {
-  return [](const Val& v, std::string_view key) {
+  return Ruled{"A JSON text, or empty.", [](const Val& v, std::string_view key) {
     if (v.kind() != Val::Kind::kString) return Fail(fmt::format("expected type of {} to be string", key));
     if (v.String().empty()) return ValidateResult{};
     if (Status valid = json::Valid(v.String()); !valid.ok()) {
       return Fail(fmt::format("{} contains an invalid JSON: {}", QuoteGo(key), valid.error().Message()));
     }
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc IntBetween(int64_t min, int64_t max) {
-  return [min, max](const Val& v, std::string_view key) {
+  return Ruled{value::RangeRule(min, max), [min, max](const Val& v, std::string_view key) {
     if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
     if (v.Int() < min || v.Int() > max) {
       return Fail(fmt::format("expected {} to be in the range ({} - {}), got {}", key, min, max, v.Int()));
     }
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc IntAtLeast(int64_t min) {
-  return [min](const Val& v, std::string_view key) {
+  return Ruled{value::RangeRule(min, std::numeric_limits<int64_t>::max()), [min](const Val& v, std::string_view key) {
     if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
     if (v.Int() < min) return Fail(fmt::format("expected {} to be at least ({}), got {}", key, min, v.Int()));
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc IntAtMost(int64_t max) {
-  return [max](const Val& v, std::string_view key) {
+  return Ruled{value::RangeRule(std::numeric_limits<int64_t>::min(), max), [max](const Val& v, std::string_view key) {
     if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
     if (v.Int() > max) return Fail(fmt::format("expected {} to be at most ({}), got {}", key, max, v.Int()));
     return ValidateResult{};
-  };
+  }};
 }
 
 ValidateFunc IntInSlice(std::vector<int64_t> valid) { return IntIn{std::move(valid)}; }

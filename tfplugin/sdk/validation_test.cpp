@@ -200,6 +200,28 @@ TEST(ValidationTest, RawConfigValidatorsSeeTheConfiguration) {
   EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":3})"))), "");
 }
 
+// Bound checks state their rule from their own bounds, behind either wrapper.
+TEST(ValidationTest, BoundChecksTellTheirRule) {
+  const struct {
+    Schema s;
+    const char* rule;
+  } rows[] = {
+      {String().Validate(StringLenBetween(3, 85)), "From 3 to 85 characters."},
+      {String().Validate(ToDiagFunc(StringIsNotEmpty())), "Not empty."},
+      {String().Validate(StringIsJSON()), "A JSON text, or empty."},
+      {Int().Validate(IntBetween(1, 9)), "From 1 to 9."},
+      {Int().Validate(ToDiagFunc(IntAtLeast(0))), "At least 0."},
+      {Int().Validate(IntAtMost(9)), "At most 9."},
+      {String().Validate(StringInSlice({"IP"}, false)), ""},
+      {String(), ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(RuleText(r.s), r.rule);
+  // The checks refuse what they refused before.
+  OneResource t(Resource{.schema = {{"n", Int().Optional().Validate(IntBetween(1, 9))}}});
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"n":10})"))), "expected n to be in the range (1 - 9), got 10");
+  EXPECT_EQ(Summaries(t.Validate(t.J(R"({"n":9})"))), "");
+}
+
 TEST(ValidationTest, OneOfValidatorsTellTheValuesTheyAccept) {
   using V = std::vector<std::string>;
   EXPECT_EQ(AllowedValues(String().Validate(StringInSlice({"IP", "GEO"}, false))), (V{"IP", "GEO"}));

@@ -23,6 +23,9 @@ struct NothingMatches {
     std::vector<std::string> arguments;
     Answer answer = Answer::kError;
     std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+    // kError: the arguments name what the read looks in (a contract, a zone, a lineage), and one
+    // the platform does not know fails with the platform's own error, passed on.
+    bool parent = false;
   };
 
   // The answer when the platform holds nothing for the read.
@@ -37,11 +40,17 @@ struct NothingMatches {
   // `arguments` that match nothing fail the read (one list of all such arguments).
   NothingMatches UnmatchedFails(std::vector<std::string> arguments) && {
     for (Unmatched& u : unmatched) {
-      if (u.answer != Answer::kError) continue;
+      if (u.answer != Answer::kError || u.parent) continue;
       u.arguments.insert(u.arguments.end(), arguments.begin(), arguments.end());
       return std::move(*this);
     }
     unmatched.push_back({std::move(arguments), Answer::kError});
+    return std::move(*this);
+  }
+  // `arguments` name what the read looks in: one the platform does not know fails the read with
+  // the platform's error, where the read finds nothing in one it knows.
+  NothingMatches UnknownParent(std::vector<std::string> arguments) && {
+    unmatched.push_back({std::move(arguments), Answer::kError, "", /*parent=*/true});
     return std::move(*this);
   }
   // `arguments` that match nothing give an empty result (`attribute` empty, where named).

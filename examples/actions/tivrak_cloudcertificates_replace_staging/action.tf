@@ -14,5 +14,8 @@ action "tivrak_cloudcertificates_replace_staging" "example" {
   config {
     lineage_id    = tivrak_cloudcertificates_lineage.example.lineage_id
     generation_id = tivrak_cloudcertificates_lineage.example.current_production.generation_id
+    timeouts = {
+      invoke = "45m"
+    }
   }
 }

@@ -19,4 +19,8 @@ resource "tivrak_cloudaccess_key" "example" {
     cloud_secret_access_key = var.origin_secret_access_key
     primary_key             = true
   }
+
+  timeouts = {
+    create = "2h"
+  }
 }

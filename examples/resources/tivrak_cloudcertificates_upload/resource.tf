@@ -28,4 +28,8 @@ resource "tivrak_cloudcertificates_upload" "example" {
       trust_chain_pem        = var.ca_chain_pem
     }
   }
+
+  timeouts = {
+    create = "5m"
+  }
 }

@@ -8,4 +8,8 @@ resource "tivrak_mtlskeystore_client_certificate_tivrak" "example" {
   secure_network      = "ENHANCED_TLS"
   key_algorithm       = "RSA"
   notification_emails = ["ops@example.com"]
+
+  timeouts = {
+    create = "45m"
+  }
 }

@@ -26,4 +26,8 @@ resource "tivrak_mtlskeystore_client_certificate_upload" "example" {
   version_number        = tivrak_mtlskeystore_client_certificate_third_party.origin.versions["v1"].version
   signed_certificate    = var.signed_certificate
   trust_chain           = var.trust_chain
+
+  timeouts = {
+    create = "45m"
+  }
 }

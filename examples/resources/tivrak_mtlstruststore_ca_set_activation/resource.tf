@@ -27,4 +27,8 @@ resource "tivrak_mtlstruststore_ca_set_activation" "example" {
   ca_set_id = tivrak_mtlstruststore_ca_set.clients.id
   version   = tivrak_mtlstruststore_ca_set.clients.latest_version
   network   = "STAGING"
+
+  timeouts = {
+    create = "2h"
+  }
 }

@@ -92,7 +92,7 @@ sdk::Resource SelectableHostnamesDataSource() {
               {"hostnames_json", sdk::String().Computed().Description("JSON representation of hostnames")},
               {"output_text", OutputTextAttr("Text representation of hostnames")},
           },
-      .nothing_matches = NothingMatches::Empty("hostnames").UnmatchedFails({"config_id"}),
+      .nothing_matches = NothingMatches::Empty("hostnames").UnknownParent({"config_id"}),
       .read = ReadSelectable,
   });
 }

@@ -336,7 +336,7 @@ framework::DataSourceFactory NewKeyVersionsDataSource() {
       {.type_name = "tivrak_cloudaccess_key_versions",
        .name = "Access Key Versions",
        .schema = [] { return typed::SchemaOf<VersionsModel>("Lists the versions of a cloud access key."); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("access_key_versions").UnmatchedFails({"access_key_name"}),
        .read = ReadVersions});
 }
 
@@ -351,7 +351,7 @@ framework::DataSourceFactory NewKeyPropertiesDataSource() {
                  "This data source is deprecated. Use `tivrak_cloudaccess_key_version_associations` instead.";
              return s;
            },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("properties").UnmatchedFails({"access_key_name"}),
        .read = ReadProperties});
 }
 
@@ -364,7 +364,7 @@ framework::DataSourceFactory NewKeyAssociationsDataSource() {
              return typed::SchemaOf<AssociationsModel>(
                  "Lists the properties and environments that use a version of a cloud access key.");
            },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("associations").UnknownParent({"access_key_uid"}),
        .read = ReadAssociations});
 }
 

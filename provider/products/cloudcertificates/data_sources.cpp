@@ -601,25 +601,25 @@ framework::DataSourceFactory NewActivationsDataSource() {
   return DataSource<activationsDataSourceModel>(
       "tivrak_cloudcertificates_activations", "Activations",
       "Retrieves the history of activation requests for a certificate lineage.",
-      typed::NothingMatches::Error(), ReadActivations);
+      typed::NothingMatches::Empty("activations").UnmatchedFails({"lineage_id"}), ReadActivations);
 }
 framework::DataSourceFactory NewArchivedGenerationsDataSource() {
   return DataSource<archivedGenerationsDataSourceModel>(
       "tivrak_cloudcertificates_archived_generations", "Archived Generations",
       "Retrieves archived and abandoned generations for a Dwelmor lineage, oldest first.",
-      typed::NothingMatches::Error(), ReadArchivedGenerations);
+      typed::NothingMatches::Empty("generations").UnmatchedFails({"lineage_id"}), ReadArchivedGenerations);
 }
 framework::DataSourceFactory NewBindingsDataSource() {
   return DataSource<bindingsDataSourceModel>(
       "tivrak_cloudcertificates_bindings", "Bindings",
       "Data source for retrieving the hostnames bound to a certificate lineage.",
-      typed::NothingMatches::Error(), ReadBindings);
+      typed::NothingMatches::Empty("bindings").UnmatchedFails({"lineage_id"}), ReadBindings);
 }
 framework::DataSourceFactory NewCertificatesActivityDataSource() {
   return DataSource<certificatesActivityDataSourceModel>(
       "tivrak_cloudcertificates_activity", "Activity",
       "Data source for retrieving the activity history for a certificate lineage.",
-      typed::NothingMatches::Error(), ReadActivity);
+      typed::NothingMatches::Empty("activities").UnmatchedFails({"lineage_id"}), ReadActivity);
 }
 framework::DataSourceFactory NewGenerationDataSource() {
   return DataSource<generationDataSourceModel>(

@@ -90,7 +90,8 @@ sdk::Resource RecordSetDataSource() {
                     .Computed()
                     .Description("An array of data strings that represent multiple records within a set.")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       // A name with no record in a zone reads empty: only a zone the platform lacks fails.
+       .nothing_matches = schemamap::NothingMatches::Empty("rdata").UnknownParent({"zone"}),
        .read = ReadRecordSet});
 }
 

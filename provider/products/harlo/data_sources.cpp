@@ -390,7 +390,7 @@ sdk::Resource EnrollmentsDataSource() {
                                    .Description("Every enrollment of the contract, with the attributes that "
                                                 "`tivrak_harlo_enrollment` shows")},
            },
-       .nothing_matches = schemamap::NothingMatches::Empty("enrollments"),
+       .nothing_matches = schemamap::NothingMatches::Empty("enrollments").UnknownParent({"contract_id"}),
        .read = ReadEnrollments});
 }
 

@@ -137,6 +137,7 @@ TEST_P(HarloDataE2E, TheEnrollmentsOfAContract) {
   EXPECT_EQ(pending, 1);
   EXPECT_EQ(d->StateString(addr, "id"), "tivrak_harlo_enrollments");
 
+  api_->AddContract("C-none");
   auto empty = Read(type, {{"contract_id", "C-none"}});
   EXPECT_EQ(empty->StateAttr(addr, "enrollments")->Elements().size(), 0u);
 }

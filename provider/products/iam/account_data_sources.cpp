@@ -279,7 +279,8 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
        .name = "Blocked Properties",
        .schema = typed::RowsSchema<BlockedPropertiesModel>(
            "Lists the properties a user cannot reach in a group of the account."),
-       .nothing_matches = typed::NothingMatches::Empty("blocked_properties"),
+       // The contract is asked for only to name what is blocked.
+       .nothing_matches = typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id"}),
        .read = ReadBlockedProperties});
 }
 

@@ -200,6 +200,18 @@ sdk::Val DefaultNotifications() {
   })});
 }
 
+std::string DefaultNotificationsText() {
+  std::string fields;
+  const sdk::Val block = DefaultNotifications().List().front();
+  for (const auto& [key, v] : block.Map()) {
+    const std::string shown = v.kind() == sdk::Val::Kind::kBool ? (v.Bool() ? "true" : "false")
+                              : v.kind() == sdk::Val::Kind::kList && v.List().empty() ? "[]"
+                                                                                       : v.ToString();
+    fields += fmt::format("{}{} = {}", fields.empty() ? "" : ", ", key, shown);
+  }
+  return fmt::format("Left out, the plan fills it in as `user_notifications {{ {} }}`.", fields);
+}
+
 Result<api::UserNotifications> NotificationsFrom(const sdk::Val& list) {
   if (list.kind() != sdk::Val::Kind::kList) return Error::New("user notifications data is not a valid list");
   if (list.List().empty() || list.List().front().kind() != sdk::Val::Kind::kMap) {

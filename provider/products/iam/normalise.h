@@ -41,6 +41,8 @@ bool SameGrants(std::string_view stored, std::string_view planned);
 
 // The block a configuration without user_notifications plans.
 tfplugin::sdk::Val DefaultNotifications();
+// That block as the reference page states it.
+std::string DefaultNotificationsText();
 // The record of the first block of a user_notifications list.
 Result<apiclient::iam::UserNotifications> NotificationsFrom(const tfplugin::sdk::Val& list);
 

@@ -433,7 +433,7 @@ fw::DataSourceFactory PropertyUsersDataSource() {
        .name = "IAM Property Users",
        .schema = typed::RowsSchema<PropertyUsersModel>(
            "Lists the users of a property or include, with whether each is blocked from it."),
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("users").UnknownParent({"asset_id"}),
        .read = ReadPropertyUsers});
 }
 

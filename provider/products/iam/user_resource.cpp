@@ -394,6 +394,7 @@ sdk::Resource UserResource() {
   r.description = "Manage a user in your account.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({CustomizePasswordDiff, CustomizeNotificationDiff});
+  r.stated = {tfplugin::value::Stated::Text("user_notifications", DefaultNotificationsText())};
   return r;
 }
 

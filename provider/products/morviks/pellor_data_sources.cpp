@@ -62,7 +62,7 @@ sdk::Resource PellorGroupsDataSource() {
                     .Description(
                         "A list of groups within the specified namespace that contain Pellor items.")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Empty("groups").UnknownParent({"namespace_name"}),
        .read = ReadGroups});
 }
 

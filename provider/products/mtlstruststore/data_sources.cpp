@@ -835,7 +835,9 @@ framework::DataSourceFactory NewCASetActivationsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_activations",
        .name = "CA Set Activations",
        .schema = [] { return typed::SchemaOf<ActivationsDSModel>("Retrieve list of MTLS Truststore CA Set activations."); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("activations")
+                              .UnknownParent({"ca_set_id"})
+                              .UnmatchedFails({"ca_set_name"}),
        .read = ReadActivations,
        .config_validators = {OneOf("ca_set_id", "ca_set_name")}});
 }
@@ -894,7 +896,7 @@ framework::DataSourceFactory NewCASetAssociationsDataSource() {
        .name = "CA Set Associations",
        .schema =
            [] { return typed::SchemaOf<AssociationsDSModel>("Retrieve where a MTLS Truststore CA Set is used."); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty().UnknownParent({"id"}).UnmatchedFails({"name"}),
        .read = ReadAssociations,
        .config_validators = {OneOf("id", "name")}});
 }

@@ -26,6 +26,12 @@ namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
 constexpr int kMaxRetryablePollFailures = 5;
+constexpr std::string_view kActivated = "ACTIVATED";
+
+// Polls are never closer together than the settings' floor.
+Duration PollInterval(const ActivationSettings& settings) {
+  return std::max(settings.poll_interval, settings.min_poll_interval);
+}
 
 // The platform takes one activation request at a time from this process. The lock covers a
 // request only, never a pause between attempts, so one list's retries do not hold up the others.
@@ -132,8 +138,8 @@ Result<nl::GetActivationsResponse> RequestActivation(const Context& ctx, nl::Net
 Status PollActivation(const Context& ctx, nl::NetworkList& client, std::string status, int64_t activation_id,
                       const ActivationSettings& settings) {
   int failures = 0;
-  const Duration interval = std::max(settings.poll_interval, settings.min_poll_interval);
-  while (status != "ACTIVATED") {
+  const Duration interval = PollInterval(settings);
+  while (status != kActivated) {
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {
       return Error::New(fmt::format("activation context terminated: {}", slept.error().Message()));
     }
@@ -196,6 +202,12 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .update = Activate(settings, true),
                                  .delete_ = Delete});
   r.description = "Activates a network list on the STAGING or PRODUCTION network.";
+  r.stated = {tfplugin::value::Stated::Text(
+      "", fmt::format("Once an activation is sent, its status is read every {} seconds until it is `{}`: any other "
+                      "status, a failed one too, keeps the wait going until the operation's time-out ({}) ends it "
+                      "with an error.",
+                      std::chrono::duration_cast<std::chrono::seconds>(PollInterval(settings)).count(), kActivated,
+                      FormatShortDuration(sdk::kDefaultTimeout)))};
   // Every update sends a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"network_list_id", "network", "notes", "notification_emails", "sync_point"}};
   return r;

@@ -96,6 +96,9 @@ const schemamap::Attrs& Rows() {
   return rows;
 }
 
+// The list's contract and group are given both or neither; the page states it as a rule.
+const std::vector<std::string> kContractAndGroup{"contract_id", "group_id"};
+
 Status CheckContractAndGroup(const std::string& contract_id, int64_t group_id) {
   if ((!contract_id.empty() && group_id == 0) || (contract_id.empty() && group_id > 0)) {
     return Error::New("If either a contract_id or group_id is provided, both must be provided");
@@ -209,6 +212,7 @@ sdk::Resource NetworkListResource() {
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({VerifyContractGroupUnchanged, LogNewSyncPoint});
+  r.stated = {tfplugin::value::Stated::Together(kContractAndGroup)};
   return r;
 }
 

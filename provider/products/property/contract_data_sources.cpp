@@ -213,7 +213,8 @@ sdk::Resource DataSourcePropertyMultipleGroups() {
 
 sdk::Resource DataSourcePropertyProducts() {
   schemamap::DataSourceDef def =
-      Def("dataPropertyProductsRead", schemamap::NothingMatches::Error(), DataPropertyProductsRead);
+      Def("dataPropertyProductsRead", schemamap::NothingMatches::Empty("products").UnknownParent({"contract_id"}),
+          DataPropertyProductsRead);
   def.description = "Lists the products a contract offers for properties.";
   def.attrs = &ProductsRows();
   return schemamap::NewDataSource(std::move(def));

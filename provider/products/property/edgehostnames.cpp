@@ -86,8 +86,8 @@ std::string EdgeHostnameSuffixesText() {
   }
   return fmt::format(
       "The platform's suffixes are {}; a name with any other ending, a mistyped suffix too, gets `.{}` added "
-      "after it.",
-      names, tumvel::kStandardTLSSuffix);
+      "after it. {}",
+      names, tumvel::kStandardTLSSuffix, tumvel::DomainPrefixRule());
 }
 
 Status ValidateDomainPrefix(std::string_view name) {

@@ -337,7 +337,8 @@ framework::DataSourceFactory NewHostnameActivationsDataSource() {
   return typed::NewDataSource<HostnameActivationsModel>({.type_name = "tivrak_property_hostname_activations",
                                                          .name = "Property Hostname Activations",
                                                          .schema = ActivationsSchema,
-                                                         .nothing_matches = typed::NothingMatches::Error(),
+                                                         .nothing_matches = typed::NothingMatches::Empty("hostname_activations")
+                                                                                .UnknownParent({"property_id"}),
                                                          .read = ReadActivations});
 }
 

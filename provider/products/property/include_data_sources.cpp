@@ -185,7 +185,7 @@ sdk::Resource DataSourcePropertyIncludeParents() {
                     .Computed()
                     .Description("The list of include's parents")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Empty("parents").UnknownParent({"include_id"}),
        .read = ReadIncludeParents});
 }
 

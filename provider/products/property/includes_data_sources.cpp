@@ -326,7 +326,7 @@ sdk::Resource DataSourcePropertyIncludes() {
                                     .Computed()
                                     .Description("The list of includes")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Empty("includes").UnknownParent({"contract_id", "group_id"}),
        .read = ReadIncludes});
 }
 

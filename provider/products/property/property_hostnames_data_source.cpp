@@ -307,7 +307,7 @@ sdk::Resource DataSourcePropertyHostnames() {
                                                     "or production in a `PENDING` state. Default is "
                                                     "false.")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Empty("hostnames").UnknownParent({"property_id"}),
        .read = Read});
 }
 

@@ -6,6 +6,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/property/internal.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::property {
 
@@ -226,18 +227,23 @@ sdk::Schema PrefixedID(std::string_view prefix) {
 
 sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
   static constexpr size_t kUpper = 86;
-  return [lower](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
-    sdk::Diagnostics out;
-    const std::string& name = v.String();
-    if (name.size() >= kUpper || name.size() < static_cast<size_t>(lower)) {
-      out.AddError(fmt::format("a name must be longer than {} characters and shorter than {} characters",
-                               lower - 1, kUpper),
-                   "", path);
-    } else if (!PropertyNameMatches(name)) {
-      out.AddError("a name must only contain letters, numbers, and these characters: . _ -", "", path);
-    }
-    return out;
-  };
+  static constexpr const char* kCharacters = "a name must only contain letters, numbers, and these characters: . _ -";
+  // The page states the check's own bounds and message.
+  return sdk::Accepting(
+      {},
+      tfplugin::value::LengthRule(lower, kUpper - 1) + " " + tfplugin::value::MessageRule(kCharacters),
+      [lower](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+        sdk::Diagnostics out;
+        const std::string& name = v.String();
+        if (name.size() >= kUpper || name.size() < static_cast<size_t>(lower)) {
+          out.AddError(fmt::format("a name must be longer than {} characters and shorter than {} characters",
+                                   lower - 1, kUpper),
+                       "", path);
+        } else if (!PropertyNameMatches(name)) {
+          out.AddError(kCharacters, "", path);
+        }
+        return out;
+      });
 }
 
 }  // namespace tivrak::provider::products::property

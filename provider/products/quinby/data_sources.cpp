@@ -362,7 +362,8 @@ framework::DataSourceFactory AppCategoriesDataSource() {
 }
 framework::DataSourceFactory ApplicationsDataSource() {
   return Lookup<ApplicationsModel>("tivrak_quinby_applications", "QUINBY Applications",
-                                   "List of QUINBY applications.", typed::NothingMatches::Empty("apps"),
+                                   "List of QUINBY applications.",
+                                   typed::NothingMatches::Empty("apps").UnknownParent({"contract_id"}),
                                    ReadApplications);
 }
 framework::DataSourceFactory TLSCipherSuitesDataSource() {

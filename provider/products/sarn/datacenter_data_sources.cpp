@@ -215,7 +215,8 @@ tfplugin::sdk::Resource DatacenterDataSource() {
 tfplugin::sdk::Resource DatacentersDataSource() {
   sdk::SchemaMap entry = EachRows().Schema();
   entry.emplace("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
-  schemamap::DataSourceDef def = Def("dataSARNDatacentersRead", schemamap::NothingMatches::Error(), ReadAll);
+  schemamap::DataSourceDef def = Def("dataSARNDatacentersRead",
+                                     schemamap::NothingMatches::Empty("datacenters").UnknownParent({"domain"}), ReadAll);
   def.description = "Every datacenter of a SARN domain.";
   def.schema = {
       {"domain", sdk::String().Required().Description("SARN domain name")},

@@ -100,7 +100,7 @@ tfplugin::framework::DataSourceFactory ResourcesDataSource() {
       {.type_name = "tivrak_sarn_resources",
        .name = "SARN Resources",
        .schema = [] { return typed::SchemaOf<ResourcesModel>("SARN Resources data source"); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches = typed::NothingMatches::Empty("resources").UnknownParent({"domain"}),
        .read = ReadResources});
 }
 

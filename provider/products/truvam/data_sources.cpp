@@ -435,7 +435,7 @@ sdk::Resource CoverageReportDataSource() {
                   sdk::String().Optional().Description(
                       "Unique identifier of the API operation to report on; all when omitted")},
                  {"json", appsec::JSONAttr()}},
-      .nothing_matches = appsec::NothingMatches::Empty().UnmatchedFails({"config_id"}),
+      .nothing_matches = appsec::NothingMatches::Empty().UnknownParent({"config_id"}),
       .read = [](Reading& r) -> Result<Output> {
         r.step.Enter();
         api::GetBotEndpointCoverageReportRequest req;

@@ -236,7 +236,7 @@ framework::DataSourceFactory ClientsideProtectionConfigurationDataSource() {
             return framework::Schema{.description = "Client-side protection configuration data source.",
                                      .attributes = Attributes(false)};
           },
-      .nothing_matches = typed::NothingMatches::Empty().UnmatchedFails({"config_id", "security_policy_id"}),
+      .nothing_matches = typed::NothingMatches::Empty().UnknownParent({"config_id", "security_policy_id"}),
       .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, false); },
   });
 }

@@ -296,7 +296,7 @@ framework::DataSourceFactory ScriptBehaviorRulesDataSource() {
                                    .Description("List of script behavior rules for the security policy.")}};
           },
       .nothing_matches =
-          typed::NothingMatches::Empty("rules").UnmatchedFails({"config_id", "security_policy_id"}),
+          typed::NothingMatches::Empty("rules").UnknownParent({"config_id", "security_policy_id"}),
       .read = [](Op& op, RulesModel& m) -> Status {
         TIVRAK_ASSIGN_OR_RETURN(api::ListClientSideProtectionRulesResponse rules,
                                 List(op, m.config_id.ValueInt64(), m.security_policy_id.ValueString()));

@@ -437,7 +437,7 @@ framework::DataSourceFactory WAFAIRulesDataSource() {
       .name = "WAF AI Rules",
       .schema = DataSourceSchema,
       // A policy the platform has no rules for lists none.
-      .nothing_matches = typed::NothingMatches::Empty("ai_rules").UnmatchedFails({"config_id"}),
+      .nothing_matches = typed::NothingMatches::Empty("ai_rules").UnknownParent({"config_id"}),
       .read = ReadAll,
   });
 }

@@ -233,7 +233,7 @@ framework::DataSourceFactory CustomRulesUsageDataSource() {
       .type_name = "tivrak_appsec_custom_rules_usage",
       .name = "Custom Rules Usage",
       .schema = UsageSchema,
-      .nothing_matches = typed::NothingMatches::Empty("rules").UnmatchedFails({"config_id"}),
+      .nothing_matches = typed::NothingMatches::Empty("rules").UnknownParent({"config_id"}),
       .read = ReadUsage,
   });
 }

@@ -667,7 +667,7 @@ framework::DataSourceFactory RapidRulesDataSource() {
       .name = "Rapid Rules",
       .schema = DataSourceSchema,
       .nothing_matches =
-          typed::NothingMatches::Empty("rapid_rules").UnmatchedFails({"config_id", "security_policy_id"}),
+          typed::NothingMatches::Empty("rapid_rules").UnknownParent({"config_id", "security_policy_id"}),
       .read = ReadRapidRules,
   });
 }

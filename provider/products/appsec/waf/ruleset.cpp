@@ -601,7 +601,7 @@ framework::DataSourceFactory WAFRulesetDataSource() {
       .name = "WAF Ruleset",
       .schema = DataSourceSchema,
       // A policy always has a rule set.
-      .nothing_matches = typed::NothingMatches::Empty().UnmatchedFails({"config_id", "security_policy_id"}),
+      .nothing_matches = typed::NothingMatches::Empty().UnknownParent({"config_id", "security_policy_id"}),
       .read = ReadAll,
   });
 }

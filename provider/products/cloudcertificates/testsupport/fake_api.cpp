@@ -477,7 +477,7 @@ std::vector<std::string> FakeAPI::Signed(int64_t lineage, int64_t generation) co
   }
   return out;
 }
-void FakeAPI::PromoteHead(int64_t lineage) {
+int64_t FakeAPI::PromoteHead(int64_t lineage) {
   std::lock_guard lock(mu_);
   Lineage& l = lineages_.at(lineage);
   Activation a{lineage, *l.head, "PRODUCTION", "PROMOTE", "PENDING", 0};
@@ -485,7 +485,8 @@ void FakeAPI::PromoteHead(int64_t lineage) {
   final_status_ = "COMPLETE";
   Finish(next_activation_, a);
   final_status_ = final_status;
-  activations_[next_activation_++] = a;
+  activations_[next_activation_] = a;
+  return next_activation_++;
 }
 
 void FakeAPI::SetGenerationStatus(int64_t lineage, int64_t generation, std::string status) {

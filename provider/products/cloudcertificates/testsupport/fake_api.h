@@ -36,8 +36,9 @@ class FakeAPI {
 
   // A lineage made outside Terraform, with a head generation in CSR_READY; returns its ID.
   int64_t AddLineage(const std::string& name, const std::vector<std::string>& key_types = {"RSA"});
-  // The head goes live on production at once, as an activation outside Terraform does.
-  void PromoteHead(int64_t lineage);
+  // The head goes live on production at once, as an activation outside Terraform does; the
+  // activation's ID.
+  int64_t PromoteHead(int64_t lineage);
   void SetGenerationStatus(int64_t lineage, int64_t generation, std::string status);
   void RemoveLineage(int64_t id);
   void RemoveActivation(int64_t id);

@@ -54,6 +54,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     Record& rec = enrollments_[id];
     rec.body = WithCommonName(json::parse(r.body));
     rec.contract = *fakeplatform::QueryValue(r.raw_query, "contractId");
+    contracts_.insert(rec.contract);
     const int64_t change = Open(id);
     return Reply(202, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
   });
@@ -62,6 +63,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     std::vector<int64_t> ids;
     {
       std::lock_guard lock(mu_);
+      if (!contracts_.count(contract)) return Problem(404, "Not Found", "no such contract " + contract);
       for (const auto& [id, rec] : enrollments_) {
         if (rec.contract == contract) ids.push_back(id);
       }
@@ -335,7 +337,13 @@ int64_t FakeAPI::Add(json body, const std::string& contract) {
   Record& rec = enrollments_[id];
   rec.body = WithCommonName(std::move(body));
   rec.contract = contract;
+  contracts_.insert(contract);
   return id;
+}
+
+void FakeAPI::AddContract(const std::string& contract) {
+  std::lock_guard lock(mu_);
+  contracts_.insert(contract);
 }
 
 void FakeAPI::OpenChange(int64_t id) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class FakeAPI {
 
   // An enrollment stored as the service holds it, with no change; its ID.
   int64_t Add(nlohmann::json body, const std::string& contract = "C-1A2B");
+  // A contract the service knows, with no enrollment; one that ever held an enrollment is known
+  // too. The enrollment list refuses a contract it does not know with 404.
+  void AddContract(const std::string& contract);
   // Opens a new change on the enrollment, as a renewal elsewhere would, waiting for its input.
   void OpenChange(int64_t id);
 
@@ -84,6 +88,7 @@ class FakeAPI {
 
   mutable std::mutex mu_;
   std::map<int64_t, Record> enrollments_;
+  std::set<std::string> contracts_;  // every contract the service knows
   std::map<int64_t, Change> changes_;
   int64_t next_enrollment_ = 10000, next_change_ = 500;
   std::string pre_warnings_;

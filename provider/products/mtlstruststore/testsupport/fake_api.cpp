@@ -446,12 +446,14 @@ void FakeAPI::AddEnrollment(const std::string& id, int64_t enrollment, const std
   std::lock_guard lock(mu_);
   sets_.Change(id, [&](CASet& s) { s.enrollments.emplace_back(enrollment, cn); });
 }
-void FakeAPI::ActivateOutside(const std::string& id, int64_t version, const std::string& network) {
+int64_t FakeAPI::ActivateOutside(const std::string& id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
+  const int64_t activation = next_activation_++;
   sets_.Change(id, [&](CASet& s) {
-    s.activations.insert(s.activations.begin(), Activation{next_activation_++, version, network, "ACTIVATE", "COMPLETE", 0});
+    s.activations.insert(s.activations.begin(), Activation{activation, version, network, "ACTIVATE", "COMPLETE", 0});
     (network == "STAGING" ? s.staging : s.production) = version;
   });
+  return activation;
 }
 std::string FakeAPI::AddCASet(const std::string& name, const std::vector<std::string>& pems) {
   std::lock_guard lock(mu_);

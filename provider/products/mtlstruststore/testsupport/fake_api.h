@@ -27,8 +27,8 @@ class FakeAPI {
   // An enrollment with this common name uses the CA set.
   void AddEnrollment(const std::string& id, int64_t enrollment, const std::string& cn);
 
-  // Activated on the network outside Terraform, completed at once.
-  void ActivateOutside(const std::string& id, int64_t version, const std::string& network);
+  // Activated on the network outside Terraform, completed at once; the activation's ID.
+  int64_t ActivateOutside(const std::string& id, int64_t version, const std::string& network);
   // A CA set made outside Terraform with one version of these certificates; returns its ID.
   std::string AddCASet(const std::string& name, const std::vector<std::string>& pems);
   void Remove(const std::string& id);

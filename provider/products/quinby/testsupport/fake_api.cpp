@@ -245,7 +245,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- read-only lists ----
   platform.Handle("GET", "/plov/v3/mgmt-pop/apps", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
-    return JSON(200, Page(apps_by_contract_[Contract(r)], r.raw_query));
+    const std::string contract = Contract(r);
+    // Reads of the other lists leave empty entries behind: only what a contract holds makes it known.
+    const auto holds = [&](const std::map<std::string, std::vector<json>>& m) {
+      auto it = m.find(contract);
+      return it != m.end() && !it->second.empty();
+    };
+    if (!holds(apps_by_contract_) && !holds(categories_) && !holds(idps_) && !holds(bundles_) &&
+        !contracts_.count(contract)) {
+      return Problem(400, "Bad Request", "invalid contract " + contract);
+    }
+    return JSON(200, Page(apps_by_contract_[contract], r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/apps/[^/]+", [this](const fp::RecordedRequest& r) {
     const std::string id = Segment(r, std::string(kBase) + "/apps/");
@@ -740,6 +750,11 @@ void FakeAPI::SetAssociated(const std::string& uuid_url, bool associated, std::v
   });
 }
 void FakeAPI::RemoveCertificate(const std::string& uuid_url) { certificates_.Remove(uuid_url); }
+
+void FakeAPI::AddContract(const std::string& contract) {
+  std::lock_guard lock(mu_);
+  contracts_.insert(contract);
+}
 
 void FakeAPI::AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
                              json cipher_suites) {

@@ -97,6 +97,9 @@ class FakeAPI {
   void set_without_access_service(bool on) { without_access_service_.store(on); }
 
   // ---- read-only lists ----
+  // A contract the platform knows, with nothing in it; one that holds anything is known too. The
+  // application list refuses a contract it does not know with 400.
+  void AddContract(const std::string& contract);
   void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
                       nlohmann::json cipher_suites = nlohmann::json::object());
   void AddCategory(const std::string& contract, const std::string& name, const std::string& uuid_url);
@@ -127,6 +130,7 @@ class FakeAPI {
   testing::fakeplatform::Collection<Certificate, std::string> certificates_;
   int64_t next_id_ = 1;
   std::map<std::string, std::vector<nlohmann::json>> apps_by_contract_, categories_, idps_;
+  std::set<std::string> contracts_;  // known without anything in them
   std::map<std::string, nlohmann::json> apps_;  // by uuid_url, with their contract
   std::map<std::string, std::vector<nlohmann::json>> directories_;
   std::map<std::string, std::vector<nlohmann::json>> bundles_;  // by contract  // by identity provider
