@@ -124,7 +124,7 @@ sdk::Resource ThingResource() {
   sdk::Resource r;
   r.schema = {
       {"name", sdk::String().Required().ForceNew().Description("The thing's name")},
-      {"group_id", sdk::String().Required().StateFunc(AddGroup).DiffSuppress(GroupPrefixSuppress)},
+      {"group_id", sdk::String().Required().Stored({AddGroup, GroupPrefixSuppress})},
       {"description", sdk::String().Optional().DiffSuppress(CaseInsensitive)},
       {"rule", sdk::ListOf(sdk::Block({
                                {"port", sdk::Int().Required().Validate(sdk::IntBetween(1, 65535))},

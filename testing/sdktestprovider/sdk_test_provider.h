@@ -1,5 +1,5 @@
 // A small provider built on the schema-map toolkit for end-to-end tests: one resource using
-// nested blocks, a custom set hash, a StateFunc, a DiffSuppressFunc, ForceNew, plan
+// nested blocks, a custom set hash, a stored form (StateFunc and DiffSuppressFunc), ForceNew, plan
 // customisation, import, state upgrades and timeouts, and one data source. Objects live in an
 // in-memory backend shared by every provider instance of a test.
 #pragma once

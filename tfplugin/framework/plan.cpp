@@ -501,8 +501,11 @@ void ValidateValue(const Context& ctx, const Config& config, const std::vector<V
                    const std::shared_ptr<const AttrType>& custom, const std::string& deprecation,
                    const value::Value& v, const AttributePath& path, bool sensitive, Diagnostics* diags) {
   ValidatorRequest req{path, v, &config, sensitive};
+  const size_t before = diags->size();
   for (const ValidatorPtr& val : validators) val->Validate(ctx, req, diags);
   if (custom && Usable(v)) custom->ValidateValue(ctx, v, path, diags);
+  // Whatever the check, its findings point at the attribute it checked.
+  diags->PlaceOn(path, before);
   if (!deprecation.empty() && !v.IsNull()) {
     bool empty_block = v.IsKnown() && v.type().IsCollection() && v.Length() == 0;
     if (!empty_block) diags->AddWarning("Attribute Deprecated", deprecation, path);

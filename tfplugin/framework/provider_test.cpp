@@ -378,6 +378,45 @@ TEST(ValidateTest, ValidatorsDeprecationAndConfigChecks) {
   EXPECT_THAT(configured, ElementsAre(false, false, false, true));
 }
 
+// A check that words its finding without a path still points at the attribute it checked; one
+// that names another attribute keeps it.
+TEST(ValidateTest, EveryFindingOfAnAttributesCheckCarriesThatAttributesPath) {
+  const ValidatorPtr pathless = MakeValidator<String>(
+      "pathless", [](const Context&, const TypedValidatorRequest<String>& req, Diagnostics* diags) {
+        if (req.config_value.ValueString() == "bad") diags->AddError("provided value cannot be blank");
+      });
+  const ValidatorPtr elsewhere = MakeValidator<String>(
+      "elsewhere", [](const Context&, const TypedValidatorRequest<String>& req, Diagnostics* diags) {
+        if (!req.config_value.IsNull()) diags->AddError("needs code", "", AttributePath().Attr("code"));
+      });
+  testing::FuncResource r;
+  r.schema = Schema{
+      .attributes = {StringAttribute("code").Optional().Validators({pathless}),
+                     StringAttribute("pair").Optional().Validators({elsewhere}),
+                     ListNestedAttribute("rule", {StringAttribute("mode").Optional().Validators({pathless})})
+                         .Optional()}};
+  Provider p = testing::Serve(r);
+  const Schema s = r.schema;
+  const value::Type rule = s.FindAttribute("rule")->NestedObjectType();
+  auto mode = [&](const char* m) { return Value::Object(rule, {{"mode", Str(m)}}); };
+  struct Case {
+    std::map<std::string, Value> config;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {{{"code", Str("bad")}}, "code"},
+      {{{"rule", Value::List(rule, {mode("ok"), mode("bad")})}}, "rule[1].mode"},
+      {{{"pair", Str("x")}}, "code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto resp = p.ValidateResourceConfig(Ctx(), {"test_thing", Obj(s, c.config), {}});
+    ASSERT_EQ(resp.diagnostics.size(), 1u);
+    ASSERT_TRUE(resp.diagnostics[0].attribute.has_value());
+    EXPECT_EQ(resp.diagnostics[0].attribute->ToString(), c.path);
+  }
+}
+
 // A whole-number attribute given a number no int64 holds is refused at validation, naming it,
 // before any reader wraps the number; a secret one is named without its value.
 TEST(ValidateTest, WholeNumbersOutsideTheInt64RangeAreRefused) {

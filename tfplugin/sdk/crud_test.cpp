@@ -451,6 +451,58 @@ TEST(CrudTest, ReadKeepsNullForEmptyCollections) {
   EXPECT_TRUE(t.Read(t.J(R"({"id":"1","rule":[]})")).new_state.GetAttr("list").IsNull());
 }
 
+// A tree the provider fills: each group holds computed collections a read may leave out.
+Resource GroupTree() {
+  const SchemaMap leaf = {{"name", String().Computed()}, {"labels", ListOf(String()).Computed()}};
+  Resource r;
+  r.schema = {
+      {"groups", SetOf(Block({{"name", String().Computed()},
+                              {"labels", ListOf(String()).Computed()},
+                              {"tags", MapOf(String()).Computed()},
+                              {"sub_groups", SetOf(Block(leaf)).Computed().Hash(HashWholeValue)}}))
+                     .Computed()
+                     .Hash(HashWholeValue)},
+      {"top", ListOf(String()).Computed()},
+      {"rule",
+       ListOf(Block({{"ports", ListOf(Int()).Optional()}, {"ids", ListOf(String()).Computed()}})).Optional()},
+  };
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("1");
+    std::map<std::string, Val> leaf{{"name", Val("leaf")}};
+    std::map<std::string, Val> root{{"name", Val("root")}, {"sub_groups", Val(std::vector<Val>{Val(leaf)})}};
+    EXPECT_TRUE(d.Set("groups", Val(std::vector<Val>{Val(root)})).ok());
+    return NoDiags();
+  };
+  return r;
+}
+
+TEST(CrudTest, AComputedCollectionInsideAnElementIsEmptyWhereTheReadLeavesItUnset) {
+  const Resource r = GroupTree();
+  const char* read = R"({"id":"1","groups":[{"name":"root","labels":[],"tags":{},
+      "sub_groups":[{"name":"leaf","labels":[]}]}],"top":null,"rule":[{"ports":null,"ids":[]}]})";
+  auto p = std::make_shared<Provider>(Provider::Definition{.data_sources = {{"d", r}}});
+  server::ReadDataSourceRequest req;
+  req.type_name = "d";
+  req.config = testutil::J(r, R"({"rule":[{}]})");
+  auto data = p->ReadDataSource(Context::Background(), req);
+  ASSERT_FALSE(data.diagnostics.HasError()) << testutil::Summaries(data.diagnostics);
+  // A top-level attribute stays null, and so does a collection the configuration may set.
+  EXPECT_EQ(data.state, testutil::J(r, read));
+
+  // A state stored with nulls there plans no change once upgraded, and its refresh agrees.
+  OneResource t(r);
+  server::UpgradeResourceStateRequest up;
+  up.type_name = "t";
+  up.raw_state.json = R"({"id":"1","groups":[{"name":"root","labels":null,"tags":null,
+      "sub_groups":[{"name":"leaf","labels":null}]}],"top":null,"rule":[{"ports":null,"ids":null}]})";
+  auto upgraded = t.provider->UpgradeResourceState(t.ctx, up);
+  ASSERT_FALSE(upgraded.diagnostics.HasError()) << testutil::Summaries(upgraded.diagnostics);
+  EXPECT_EQ(upgraded.upgraded_state, t.J(read));
+  EXPECT_EQ(t.Read(upgraded.upgraded_state).new_state, t.J(read));
+  const value::Value config = t.J(R"({"rule":[{}]})");
+  EXPECT_EQ(t.Plan(upgraded.upgraded_state, config).planned_state, upgraded.upgraded_state);
+}
+
 TEST(CrudTest, DiffSuppressOnRefreshKeepsStoredValue) {
   Resource r;
   r.schema = {{"digest", String()

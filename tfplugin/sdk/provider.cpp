@@ -218,21 +218,30 @@ Diagnostics TimeoutDiagnostics(const Resource& r, const value::Value& config) {
 }  // namespace
 
 Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
+  RefuseStoredTwice(def.schema, "the provider block");
   auto block = std::make_shared<Resource>();
   block->schema = std::move(def.schema);
   provider_block_ = std::move(block);
-  for (auto& [name, r] : def.resources) resources_.emplace(name, std::make_unique<Declared>(std::move(r)));
-  for (auto& [name, r] : def.data_sources) data_sources_.emplace(name, std::make_unique<Declared>(std::move(r)));
+  for (auto& [name, r] : def.resources) {
+    resources_.emplace(name, std::make_unique<Declared>(name, std::move(r)));
+  }
+  for (auto& [name, r] : def.data_sources) {
+    data_sources_.emplace(name, std::make_unique<Declared>(name, std::move(r)));
+  }
   for (const auto* types : {&resources_, &data_sources_}) {
-    for (const auto& [name, t] : *types) state_types_.try_emplace(t->resource.get());
+    for (const auto& [name, t] : *types) {
+      state_types_.try_emplace(t->resource.get());
+      if (!t->from_func) RefuseStoredTwice(t->resource->schema, name);
+    }
   }
 }
 
 std::shared_ptr<const Resource> Provider::Ready(Declared& t) {
-  std::call_once(t.once, [&r = *t.resource] {
+  std::call_once(t.once, [&t, &r = *t.resource] {
     if (r.schema_func) {
       r.schema = r.schema_func();
       r.schema_func = nullptr;
+      RefuseStoredTwice(r.schema, t.name);
     }
   });
   return t.resource;

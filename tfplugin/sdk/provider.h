@@ -76,8 +76,11 @@ class Provider final : public server::ProviderServer {
  private:
   // A type as declared; it is served once its schema is built (`Ready`).
   struct Declared {
-    explicit Declared(Resource r)
-        : from_func(static_cast<bool>(r.schema_func)), resource(std::make_shared<Resource>(std::move(r))) {}
+    Declared(std::string n, Resource r)
+        : name(std::move(n)),
+          from_func(static_cast<bool>(r.schema_func)),
+          resource(std::make_shared<Resource>(std::move(r))) {}
+    const std::string name;
     const bool from_func;  // its schema is built by `schema_func`
     std::shared_ptr<Resource> resource;
     std::once_flag once;

@@ -1,6 +1,8 @@
 #include "tfplugin/sdk/schema.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -150,11 +152,28 @@ Val Schema::Zero() const {
   return Val();
 }
 
+void RefuseStoredTwice(const Schema& s, std::string_view row) {
+  if (s.stored_twice == nullptr) return;
+  std::fprintf(stderr,
+               "invalid schema: %.*s states its stored form twice (%s after another): state it once, as "
+               ".Stored(form) with the form's own comparison\n",
+               static_cast<int>(row.size()), row.data(), s.stored_twice);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void RefuseStoredTwice(const SchemaMap& m, std::string_view owner) {
+  for (const auto& [name, s] : m) {
+    if (s.stored_twice != nullptr) RefuseStoredTwice(s, "attribute " + name + " of " + std::string(owner));
+  }
+}
+
 Schema String() { return Of(Type::kString); }
 Schema Int() { return Of(Type::kInt); }
 Schema Bool() { return Of(Type::kBool); }
 Schema Float() { return Of(Type::kFloat); }
 Schema ListOf(Schema elem) {
+  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kList);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
@@ -165,6 +184,7 @@ Schema ListOf(Resource block) {
   return s;
 }
 Schema SetOf(Schema elem) {
+  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kSet);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
@@ -175,11 +195,13 @@ Schema SetOf(Resource block) {
   return s;
 }
 Schema MapOf(Schema elem) {
+  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kMap);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
 }
 Resource Block(SchemaMap fields) {
+  RefuseStoredTwice(fields, "a block");
   Resource r;
   r.schema = std::move(fields);
   return r;

@@ -51,7 +51,10 @@ using DiffSuppressFunc =
 
 // The stored form of a configured text (an ID without or with its prefix, a code in upper case):
 // what the state keeps, and the comparison under which a prior text in another form plans no
-// change. The helpers that make them are in provider/core/common/tf.
+// change. The helpers that make them are in provider/core/common/tf; a form may carry a
+// comparison of its own (`f.same = ...`). A row states its form once: `.Stored(form)`, or the
+// half of one that `.StateFunc(f)` or `.DiffSuppress(f)` is; a second one on the row is refused
+// when the schema is built, since it would silently replace half of the first.
 struct StoredForm {
   sdk::StateFunc state{};  // empty: the text as written
   DiffSuppressFunc same{};
@@ -104,6 +107,8 @@ struct Schema {
   // Top-level computed attributes of a resource: when an update plans them unknown. A value the
   // configuration sets is left as planned.
   UnknownOn unknown_on;
+  // Set when the row states a second stored form: the setter that did.
+  const char* stored_twice = nullptr;
 
   // Fluent setters for table-like declarations. On a temporary (the usual chain) each moves the
   // schema on; on a named schema it returns a changed copy.
@@ -123,17 +128,27 @@ struct Schema {
   Schema Deprecated(std::string msg) const& { return Schema(*this).Deprecated(std::move(msg)); }
   Schema Default(Val v) && { default_value = std::move(v); return std::move(*this); }
   Schema Default(Val v) const& { return Schema(*this).Default(std::move(v)); }
-  Schema StateFunc(sdk::StateFunc f) && { state_func = std::move(f); return std::move(*this); }
-  Schema StateFunc(sdk::StateFunc f) const& { return Schema(*this).StateFunc(std::move(f)); }
-  Schema DiffSuppress(DiffSuppressFunc f) && { diff_suppress_func = std::move(f); return std::move(*this); }
-  Schema DiffSuppress(DiffSuppressFunc f) const& { return Schema(*this).DiffSuppress(std::move(f)); }
-  // The state func and the comparison of one stored form (StoredForm).
+  // The stored form of the row (StoredForm): its state func and its comparison together, or one
+  // of the two alone.
   Schema Stored(StoredForm f) && {
+    Stating(".Stored");
     state_func = std::move(f.state);
     diff_suppress_func = std::move(f.same);
     return std::move(*this);
   }
   Schema Stored(StoredForm f) const& { return Schema(*this).Stored(std::move(f)); }
+  Schema StateFunc(sdk::StateFunc f) && {
+    Stating(".StateFunc");
+    state_func = std::move(f);
+    return std::move(*this);
+  }
+  Schema StateFunc(sdk::StateFunc f) const& { return Schema(*this).StateFunc(std::move(f)); }
+  Schema DiffSuppress(DiffSuppressFunc f) && {
+    Stating(".DiffSuppress");
+    diff_suppress_func = std::move(f);
+    return std::move(*this);
+  }
+  Schema DiffSuppress(DiffSuppressFunc f) const& { return Schema(*this).DiffSuppress(std::move(f)); }
   Schema UnknownOnChange(std::vector<std::string> keys) && {
     unknown_on = {std::move(keys), false};
     return std::move(*this);
@@ -180,6 +195,11 @@ struct Schema {
   HashFunc SetHash() const;
   // The zero value Get returns for an unset attribute.
   Val Zero() const;
+
+ private:
+  void Stating(const char* setter) {
+    if ((state_func || diff_suppress_func) && stored_twice == nullptr) stored_twice = setter;
+  }
 };
 
 using SchemaMap = std::map<std::string, Schema>;
@@ -252,6 +272,11 @@ struct Resource {
   // What the type does beyond its schema's checks, for its reference page; not served.
   std::vector<value::Stated> stated{};
 };
+
+// Ends the process when a row of `m` (or an element schema) states its stored form twice: a
+// mistake in the provider's own tables, named with `owner` ("tivrak_x", "a block").
+void RefuseStoredTwice(const SchemaMap& m, std::string_view owner);
+void RefuseStoredTwice(const Schema& s, std::string_view row);
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;
 // Sequence stops at the first error.

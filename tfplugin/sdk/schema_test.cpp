@@ -321,3 +321,57 @@ TEST(SchemaTest, SharedBlocksAreConvertedOnceAcrossTypes) {
 
 }  // namespace
 }  // namespace tivrak::tfplugin::sdk
+
+namespace tivrak::tfplugin::sdk {
+namespace {
+
+std::string Marked(const Val& v) { return v.String() + "!"; }
+bool Same(std::string_view, std::string_view, std::string_view, const ResourceData&) { return true; }
+
+// A row states its stored form once; a second one would replace half of the first, so the schema
+// is refused when it is built, at any depth and for a type whose schema a function builds.
+TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
+  const StoredForm form{Marked, Same};
+  struct Case {
+    const char* name;
+    std::function<Schema()> row;
+    const char* refused;  // the setter that stated the second form
+  };
+  const std::vector<Case> cases = {
+      {"diff suppress after stored", [&] { return String().Optional().Stored(form).DiffSuppress(Same); },
+       ".DiffSuppress"},
+      {"state func after stored", [&] { return String().Optional().Stored(form).StateFunc(Marked); },
+       ".StateFunc"},
+      {"stored after diff suppress", [&] { return String().Optional().DiffSuppress(Same).Stored(form); },
+       ".Stored"},
+      {"the two halves apart", [] { return String().Optional().StateFunc(Marked).DiffSuppress(Same); },
+       ".DiffSuppress"},
+      {"stored twice", [&] { return String().Optional().Stored(form).Stored(form); }, ".Stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string want =
+        std::string("attribute code of t states its stored form twice \\(\\") + c.refused;
+    EXPECT_DEATH(
+        Provider(Provider::Definition{.resources = {{"t", Resource{.schema = {{"code", c.row()}}}}}}), want);
+    Resource built;
+    built.schema_func = [&c] { return SchemaMap{{"code", c.row()}}; };
+    Provider lazy(Provider::Definition{.data_sources = {{"t", built}}});
+    EXPECT_DEATH(lazy.GetProviderSchema(Context::Background(), {}), want);
+    EXPECT_DEATH(Block({{"code", c.row()}}), "attribute code of a block states its stored form twice");
+    EXPECT_DEATH(ListOf(c.row()), "the element of a collection states its stored form twice");
+  }
+  // One form, with its own comparison, or one half of one: accepted.
+  Provider ok(Provider::Definition{
+      .resources = {
+          {"t", Resource{.schema = {
+                             {"a", String().Optional().Stored(form)},
+                             {"b", String().Optional().StateFunc(Marked)},
+                             {"c", String().Optional().DiffSuppress(Same).DiffSuppressOnRefresh()},
+                             {"d", ListOf(Block({{"e", String().Optional().Stored(form)}})).Optional()},
+                         }}}}});
+  EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tivrak::tfplugin::sdk

@@ -192,10 +192,31 @@ Val ObjectFromValue(const value::Value& obj, const SchemaMap& m, bool defaults) 
   return Val(std::move(out));
 }
 
-value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
+namespace {
+
+// Where a value sits: inside a block element, and inside a computed-only block.
+struct Within {
+  bool element = false;
+  bool computed_only = false;
+};
+
+bool ComputedOnly(const Schema& s) { return s.computed && !s.optional && !s.required; }
+
+// A collection only the provider writes, inside a block element, is empty where the provider
+// left it unset, as a configurable block is: configurations then walk a leaf's collection
+// (`[for s in g.sub_groups : ...]`) without meeting a null. Top-level attributes keep null.
+bool EmptyWhenUnset(const Schema& s, Within at) {
+  if (IsCoreBlock(s)) return true;
+  return at.element && s.IsCollection() && (at.computed_only || ComputedOnly(s));
+}
+
+value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t, Within at);
+
+value::Value ToValue(const Val& v, const Schema& s, const value::Type& t, Within at) {
   if (v.IsUnknown()) return value::Value::Unknown(t);
   if (v.IsNil()) {
-    if (IsCoreBlock(s)) {
+    if (EmptyWhenUnset(s, at)) {
+      if (s.type == Type::kMap) return value::Value::Map(t.Element(), {});
       return s.type == Type::kSet ? value::Value::Set(t.Element(), {}) : value::Value::List(t.Element(), {});
     }
     return value::Value::Null(t);
@@ -216,17 +237,18 @@ value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
       return value::Value::Bool(v.Bool());
     case Type::kList:
     case Type::kSet: {
+      const Within inner{true, at.computed_only || ComputedOnly(s)};
       std::vector<value::Value> elems;
       for (const Val& e : v.List()) {
-        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema, t.Element())
-                                    : ToValue(e, ElemSchema(s), t.Element()));
+        elems.push_back(s.IsBlock() ? ObjectToValue(e, s.elem_resource->schema, t.Element(), inner)
+                                    : ToValue(e, ElemSchema(s), t.Element(), at));
       }
       if (s.type == Type::kList) return value::Value::List(t.Element(), std::move(elems));
       return value::Value::Set(t.Element(), std::move(elems));
     }
     case Type::kMap: {
       std::map<std::string, value::Value> m;
-      for (const auto& [k, e] : v.Map()) m.emplace(k, ToValue(e, ElemSchema(s), t.Element()));
+      for (const auto& [k, e] : v.Map()) m.emplace(k, ToValue(e, ElemSchema(s), t.Element(), at));
       return value::Value::Map(t.Element(), std::move(m));
     }
     case Type::kInvalid:
@@ -235,12 +257,18 @@ value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
   return value::Value::Null(t);
 }
 
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t) {
+value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t, Within at) {
   if (obj.IsUnknown()) return value::Value::Unknown(t);
   std::map<std::string, value::Value> attrs;
   for (const auto& [name, s] : m)
-    attrs.emplace_hint(attrs.end(), name, ToValue(obj[name], s, *t.AttributeType(name)));
+    attrs.emplace_hint(attrs.end(), name, ToValue(obj[name], s, *t.AttributeType(name), at));
   return value::Value::Object(t, std::move(attrs));
+}
+
+}  // namespace
+
+value::Value ToValue(const Val& v, const Schema& s, const value::Type& t) {
+  return ToValue(v, s, t, Within{});
 }
 
 Val Materialise(const Val& v, const Schema& s) {

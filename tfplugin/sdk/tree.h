@@ -25,10 +25,9 @@ value::Type ObjectTypeOf(const SchemaMap& m);
 // Protocol value to tree. `defaults` fills null attributes that declare a Default (config).
 Val FromValue(const value::Value& v, const Schema& s, bool defaults);
 Val ObjectFromValue(const value::Value& obj, const SchemaMap& m, bool defaults);
-// Tree to protocol value of type `t` (the schema's: TypeOf, ObjectTypeOf); nil is null, Unknown
-// is unknown. Block collections are never null.
+// Tree to protocol value of type `t` (the schema's: TypeOf); nil is null, Unknown is unknown.
+// Block collections are never null, nor are computed-only collections inside block elements.
 value::Value ToValue(const Val& v, const Schema& s, const value::Type& t);
-value::Value ObjectToValue(const Val& obj, const SchemaMap& m, const value::Type& t);
 
 // Fills every unset position with its type's zero value and every block element with all fields.
 Val Materialise(const Val& v, const Schema& s);

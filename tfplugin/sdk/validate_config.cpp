@@ -73,12 +73,15 @@ bool WholeNumber(const Schema& s, const value::Value& v, const value::AttributeP
 
 void RunValidators(const Schema& s, const Val& v, const std::string& key, const value::AttributePath& p,
                    Diagnostics& out) {
-  if (internal::ContainsUnknown(v)) return;
-  if (s.validator) out.Append(s.validator(v, key, p));
+  if (internal::ContainsUnknown(v) || !s.validator) return;
+  Diagnostics found = s.validator(v, key, p);
+  // Whatever the check, its findings point at the attribute it checked.
+  found.PlaceOn(p);
+  out.Append(found);
 }
 
-void GroupChecks(const SchemaMap& root_schema, const value::Value& root, const Schema& s, const std::string& key,
-                 Diagnostics& out) {
+void GroupChecks(const SchemaMap& root_schema, const value::Value& root, const Schema& s,
+                 const std::string& key, const value::AttributePath& p, Diagnostics& out) {
   auto specified = [&](const std::vector<std::string>& keys, bool& unknown) {
     std::vector<std::string> set;
     for (const std::string& k : keys) {
@@ -92,17 +95,18 @@ void GroupChecks(const SchemaMap& root_schema, const value::Value& root, const S
     bool unknown = false;
     auto set = specified(s.exactly_one_of, unknown);
     if (!unknown && set.size() > 1) {
-      out.AddError("\"" + key + "\": only one of `" + Join(s.exactly_one_of) + "` can be specified, but `" + Join(set) +
-                   "` were specified.");
+      out.AddError("\"" + key + "\": only one of `" + Join(s.exactly_one_of) + "` can be specified, but `" +
+                       Join(set) + "` were specified.",
+                   "", p);
     } else if (!unknown && set.empty()) {
-      out.AddError("\"" + key + "\": one of `" + Join(s.exactly_one_of) + "` must be specified");
+      out.AddError("\"" + key + "\": one of `" + Join(s.exactly_one_of) + "` must be specified", "", p);
     }
   }
   if (!s.at_least_one_of.empty()) {
     bool unknown = false;
     auto set = specified(s.at_least_one_of, unknown);
     if (!unknown && set.empty()) {
-      out.AddError("\"" + key + "\": one of `" + Join(s.at_least_one_of) + "` must be specified");
+      out.AddError("\"" + key + "\": one of `" + Join(s.at_least_one_of) + "` must be specified", "", p);
     }
   }
 }
@@ -113,7 +117,7 @@ void ValidateObject(const SchemaMap& root_schema, const value::Value& root, cons
 
 void ValidateAttr(const SchemaMap& root_schema, const value::Value& root, const std::string& name, const Schema& s,
                   const value::Value& v, const std::string& key, const value::AttributePath& p, Diagnostics& out) {
-  GroupChecks(root_schema, root, s, key, out);
+  GroupChecks(root_schema, root, s, key, p, out);
   if (!v.IsKnown()) return;
   const bool present = !v.IsNull() && !(s.IsBlock() && v.type().IsCollection() && v.Length() == 0);
   if (!present) {

@@ -184,6 +184,45 @@ TEST(ValidationTest, ElementPathsAndUnknownsSkipped) {
   EXPECT_EQ(Summaries(t.Validate(cfg)), "");
 }
 
+// Checks that word their findings without a path, as many shared ones do.
+Diagnostics Pathless(const Val& v, const value::AttributePath&) {
+  if (v.String() != "bad") return {};
+  return {Diagnostic::Warning("looks odd"), Diagnostic::Error("provided value cannot be blank")};
+}
+
+TEST(ValidationTest, EveryFindingOfAnAttributesCheckCarriesThatAttributesPath) {
+  Resource r;
+  r.schema = {
+      {"code", String().Optional().Validate(Pathless)},
+      {"rule", ListOf(Block({{"mode", String().Optional().Validate(Pathless)}})).Optional()},
+      {"tags", SetOf(String().Validate(Pathless)).Optional()},
+      // A finding placed elsewhere stays where its check put it.
+      {"pair", String().Optional().Validate([](const Val&, const value::AttributePath&) {
+         return Diagnostics{Diagnostic::Error("needs code", "", value::AttributePath().Attr("code"))};
+       })},
+      {"a", String().Optional().AtLeastOneOf({"a", "b"})},
+      {"b", String().Optional()},
+  };
+  OneResource t(r);
+  struct Case {
+    const char* config;
+    std::vector<std::string> paths;  // one per finding
+  } cases[] = {
+      {R"({"a":"x","code":"bad"})", {"code", "code"}},
+      {R"({"a":"x","rule":[{"mode":"ok"},{"mode":"bad"}]})", {"rule[1].mode", "rule[1].mode"}},
+      {R"({"a":"x","tags":["bad"]})", {"tags", "tags"}},
+      {R"({"a":"x","pair":"y"})", {"code"}},
+      {R"({})", {"a"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    for (const Diagnostic& d : t.Validate(t.J(c.config))) {
+      paths.push_back(d.attribute ? d.attribute->ToString() : "-");
+    }
+    EXPECT_EQ(paths, c.paths) << c.config;
+  }
+}
+
 TEST(ValidationTest, RawConfigValidatorsSeeTheConfiguration) {
   Resource r;
   r.schema = {{"protocol", Int().Optional()}};

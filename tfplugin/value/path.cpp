@@ -127,6 +127,13 @@ void Diagnostics::AddWarning(std::string summary, std::string detail, std::optio
   push_back(Diagnostic::Warning(std::move(summary), std::move(detail), std::move(at)));
 }
 
+void Diagnostics::PlaceOn(const AttributePath& at, size_t from) {
+  for (size_t i = from; i < size(); ++i) {
+    Diagnostic& d = (*this)[i];
+    if (!d.attribute || d.attribute->empty()) d.attribute = at;
+  }
+}
+
 std::pair<std::string, std::string> NotReadBack(std::string_view name, std::string_view id, bool created) {
   const std::string what = fmt::format("{}{}{}", name, id.empty() ? "" : " ", id);
   if (created) {

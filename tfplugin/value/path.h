@@ -62,6 +62,9 @@ class Diagnostics : public std::vector<Diagnostic> {
   void Append(const Diagnostics& other) { insert(end(), other.begin(), other.end()); }
   void AddError(std::string summary, std::string detail = {}, std::optional<AttributePath> at = std::nullopt);
   void AddWarning(std::string summary, std::string detail = {}, std::optional<AttributePath> at = std::nullopt);
+  // Puts each diagnostic from index `from` on that names no attribute on `at`: what an
+  // attribute's check reports is about that attribute.
+  void PlaceOn(const AttributePath& at, size_t from = 0);
 };
 
 // The error of a create (`created`) or an update that wrote an object the read after it did not

@@ -1,6 +1,10 @@
 #include "provider/core/typed/attrs.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "base/text.h"
+#include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
@@ -10,6 +14,15 @@ namespace tivrak::provider::typed::detail {
 namespace framework = tfplugin::framework;
 
 namespace {
+
+[[noreturn]] void RefuseStoredForm(const std::string& attribute, const std::string& why) {
+  std::fprintf(
+      stderr,
+      "invalid schema: attribute %s states its stored form twice (%s): state it once, with StoredAsWritten\n",
+      attribute.c_str(), why.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
 
 void SetUse(framework::Attribute& a, Use use) {
   a.required = use == Use::kRequired;
@@ -35,6 +48,16 @@ framework::Attribute Finish(framework::Attribute a, const Flags& f) {
   a.sensitive = f.sensitive;
   if (f.more) a = f.more(std::move(a));
   if (!f.as_written.empty()) {
+    // A custom type that keeps a prior text is a stored form of its own, and one of the two would
+    // decide what the other leaves.
+    if (f.stored_twice) RefuseStoredForm(a.name, "StoredAsWritten is given twice");
+    if (a.custom_type && a.custom_type->HasSemanticEquality()) {
+      RefuseStoredForm(a.name, "its custom type " + a.custom_type->ToString() + " keeps a prior text too");
+    }
+    if (f.kept == Kept::kAlsoAfterReads) {
+      if (f.set_of_texts) RefuseStoredForm(a.name, "a Set row is kept in plans only");
+      a.custom_type = customtypes::NewIgnorePrefixType(std::string(f.as_written));
+    }
     auto same = planmodifiers::EqualUpToPrefixFunc(std::string(f.as_written));
     a.plan_modifiers.insert(a.plan_modifiers.begin(), f.set_of_texts ? planmodifiers::SetUseStateIf(std::move(same))
                                                                      : planmodifiers::StringUseStateIf(std::move(same)));

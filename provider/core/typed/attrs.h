@@ -53,6 +53,11 @@ namespace tivrak::provider::typed {
 // How configuration and the provider share an attribute.
 enum class Use : uint8_t { kRequired, kOptional, kComputed, kOptionalComputed };
 
+// Where a stored form written with or without its prefix keeps the state's text: in plans, or
+// after reads and writes too (the framework's semantic equality), where the platform answers the
+// other form.
+enum class Kept : uint8_t { kInPlans, kAlsoAfterReads };
+
 // One attribute. `M` the model, `F` its member's type, `Copies` the API records' members the
 // attribute is a plain copy of (`G R::*`, none when it is worked out by hand).
 template <typename M, typename F, typename... Copies>
@@ -84,8 +89,11 @@ struct AttrRow {
   // The API's empty value (empty text, 0, the zero time, an empty list) is null in the model.
   bool empty_null = false;
   // The stored form of an ID: the text as written, kept against one that differs only by this
-  // prefix (StoredAsWritten).
+  // prefix (StoredAsWritten), and where.
   std::string_view as_written{};
+  Kept kept = Kept::kInPlans;
+  // StoredAsWritten was given twice; the schema refuses the row.
+  bool stored_twice = false;
   std::tuple<Copies...> copies{};
 
   constexpr AttrRow Required(const char* d = "") const { return Flagged(Use::kRequired, d); }
@@ -142,10 +150,15 @@ struct AttrRow {
   // An ID the configuration may write with or without `prefix`: the plan keeps the state's text
   // where the planned one equals it once each loses one leading prefix (a String row, or each
   // element of a Set row), ahead of the row's own plan modifiers. The state holds the form
-  // first written (docs/dev/architecture.md, "Plan-time rules").
-  constexpr AttrRow StoredAsWritten(std::string_view prefix) const {
+  // first written (docs/dev/architecture.md, "Plan-time rules"). With Kept::kAlsoAfterReads (a
+  // String row) the framework keeps it after reads and writes too, by the custom type
+  // IgnorePrefixType. The row's one stored form: a second one, or a custom type of the row's
+  // own that keeps a prior text (`With`), is refused when the schema is built.
+  constexpr AttrRow StoredAsWritten(std::string_view prefix, Kept where = Kept::kInPlans) const {
     AttrRow a = *this;
+    a.stored_twice = a.stored_twice || !a.as_written.empty();
     a.as_written = prefix;
+    a.kept = where;
     return a;
   }
 
@@ -153,9 +166,9 @@ struct AttrRow {
   // row may copy several records.
   template <typename R, typename G>
   constexpr AttrRow<M, F, Copies..., G R::*> Copy(G R::*m) const {
-    return {name,       member, use,        description, sensitive, keep_state, as_set,
-            block,      element, more,      inner,       block_more, nano,      empty_null,
-            as_written, std::tuple_cat(copies, std::tuple<G R::*>(m))};
+    return {name,       member, use,        description, sensitive,    keep_state, as_set,
+            block,      element, more,      inner,       block_more,   nano,       empty_null,
+            as_written, kept,    stored_twice, std::tuple_cat(copies, std::tuple<G R::*>(m))};
   }
 
  private:
@@ -252,6 +265,8 @@ struct Flags {
   tfplugin::framework::Attribute (*more)(tfplugin::framework::Attribute);
   std::string_view as_written{};
   bool set_of_texts = false;  // a Set row: as_written applies to each element
+  Kept kept = Kept::kInPlans;
+  bool stored_twice = false;
 };
 tfplugin::framework::Attribute Finish(tfplugin::framework::Attribute a, const Flags& f);
 // The overrides a type gives its copy of a model's attributes (a required selector, ...).
@@ -311,7 +326,7 @@ tfplugin::framework::Attribute Build(const Row& row) {
     }
   }
   return Finish(std::move(a), {row.use, row.description, row.sensitive, row.keep_state, row.more, row.as_written,
-                               std::is_same_v<F, fw::Set>});
+                               std::is_same_v<F, fw::Set>, row.kept, row.stored_twice});
 }
 
 template <typename Row>

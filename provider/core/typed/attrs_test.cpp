@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "provider/core/customtypes/customtypes.h"
 #include "provider/core/typed/equal.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
@@ -442,6 +443,70 @@ TEST(TypedAttrsTest, StoredAsWrittenKeepsTheStateFormUpToThePrefix) {
   EXPECT_EQ(changed.planned_state.GetAttr("property_ids"), ids({"prp_7", "prp_9"}));
   ASSERT_EQ(changed.requires_replace.size(), 1u);
   EXPECT_EQ(changed.requires_replace[0].ToString(), "contract_id");
+}
+
+struct KeptModel {
+  String after_reads, in_plans;
+  static constexpr auto Fields() {
+    using M = KeptModel;
+    return std::tuple{
+        Attr("after_reads", &M::after_reads).Required().StoredAsWritten("ctr_", Kept::kAlsoAfterReads),
+        Attr("in_plans", &M::in_plans).Required().StoredAsWritten("ctr_")};
+  }
+};
+
+// The one stored form may also keep the state's text after a read that answers the other form.
+TEST(TypedAttrsTest, StoredAsWrittenAlsoAfterReadsKeepsTheStateFormOfARead) {
+  namespace ft = tfplugin::framework::testing;
+  ft::FuncResource r;
+  r.schema = SchemaOf<KeptModel>("");
+  const auto text = [](const char* s) { return value::Value::String(s); };
+  const value::Value answer =
+      ft::Obj(r.schema, {{"after_reads", text("ctr_1-AB")}, {"in_plans", text("ctr_1-AB")}});
+  r.read = [&answer](const Context&, const framework::ReadRequest&, framework::ReadResponse* resp) {
+    resp->state.SetRaw(answer);
+  };
+  framework::Provider p = ft::Serve(r);
+  const value::Value prior = ft::Obj(r.schema, {{"after_reads", text("1-AB")}, {"in_plans", text("1-AB")}});
+  auto read = p.ReadResource(Context::Background(), {"test_thing", prior, "", {}, {}});
+  ASSERT_FALSE(read.diagnostics.HasError()) << read.diagnostics[0].detail;
+  EXPECT_EQ(read.new_state,
+            ft::Obj(r.schema, {{"after_reads", text("1-AB")}, {"in_plans", text("ctr_1-AB")}}));
+
+  auto planned =
+      p.PlanResourceChange(Context::Background(), {"test_thing", prior, answer, answer, "", {}, {}});
+  ASSERT_FALSE(planned.diagnostics.HasError()) << planned.diagnostics[0].detail;
+  EXPECT_EQ(planned.planned_state, prior);
+}
+
+framework::Attribute PrefixType(framework::Attribute a) {
+  return std::move(a).CustomType(customtypes::NewIgnorePrefixType("ctr_"));
+}
+
+struct TwiceModel {
+  String id;
+  framework::Set ids;
+};
+// The schema of one row, as SchemaOf builds each.
+template <typename Row>
+framework::Schema SchemaOfRow(Row row) {
+  return framework::Schema{.attributes = {detail::Build(row)}};
+}
+
+// A row states its stored form once: a second one, a custom type that keeps a prior text beside
+// it, or a Set row kept after reads (no custom type keeps set elements) is refused when the
+// schema is built.
+TEST(TypedAttrsDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
+  EXPECT_DEATH(
+      SchemaOfRow(Attr("id", &TwiceModel::id).Required().StoredAsWritten("ctr_").StoredAsWritten("grp_")),
+      "attribute id states its stored form twice \\(StoredAsWritten is given twice");
+  EXPECT_DEATH(SchemaOfRow(Attr("id", &TwiceModel::id).Required().StoredAsWritten("ctr_").With(PrefixType)),
+               "attribute id states its stored form twice \\(its custom type IgnorePrefixType\\(\"ctr_\"\\)");
+  EXPECT_DEATH(
+      SchemaOfRow(Attr("ids", &TwiceModel::ids).Required().StoredAsWritten("ctr_", Kept::kAlsoAfterReads)),
+      "attribute ids states its stored form twice \\(a Set row is kept in plans only");
+  // A custom type alone is one form.
+  EXPECT_TRUE(SchemaOfRow(Attr("id", &TwiceModel::id).Required().With(PrefixType)).attributes[0].custom_type);
 }
 
 // ---- conversions the rows say: empty as null, numbers as text, lists, sets and maps ----

@@ -109,6 +109,14 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return s.Send("removeConfiguration", s.client->RemoveConfiguration(s.ctx, {config_id}));
 }
 
+// As create stores a group: the number alone, whether written with "grp_" or without, compared
+// by the family's own rule, which also keeps a group an import left empty.
+sdk::StoredForm GroupNumber() {
+  sdk::StoredForm f = common::tf::WithoutPrefix("grp_");
+  f.same = SuppressFieldForPrefixedGroupID;
+  return f;
+}
+
 }  // namespace
 
 sdk::Resource ConfigurationResource() {
@@ -125,10 +133,7 @@ sdk::Resource ConfigurationResource() {
       {"group_id",
        sdk::String()
            .Required()
-           // As create stores it: the number alone, whether written with "grp_" or without. The
-           // comparison is the family's own, which also keeps a group an import left empty.
-           .Stored(common::tf::WithoutPrefix("grp_"))
-           .DiffSuppress(SuppressFieldForPrefixedGroupID)
+           .Stored(GroupNumber())
            .Description("Unique identifier of the contract group associated with the new configuration")},
       {"host_names", sdk::SetOf(sdk::String())
                          .Required()

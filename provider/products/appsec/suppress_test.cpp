@@ -5,6 +5,7 @@
 
 #include "apiclient/appsec/settings_types.h"
 #include "apiclient/appsec/waf_types.h"
+#include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/normalize.h"
 #include "tfplugin/sdk/test_util.h"
 
@@ -341,6 +342,36 @@ TEST_F(PlanSuppress, AnImportedOrPrefixedContractAndGroup) {
   EXPECT_EQ(
       Planned(stored, R"({"config_id":7,"version":1,"contract_id":"C-2","group_id":"12345"})", "contract_id"),
       "\"C-2\"");
+}
+
+// The configuration's group is one stored form: the number alone, compared by the family's rule.
+// What a stored group plans, by the configured text.
+TEST(ConfigurationGroup, AStoredGroupPlansByItsOneStoredForm) {
+  sdk::testutil::OneResource t(ConfigurationResource());
+  // The object as stored (with its ID) or as configured.
+  const auto object = [](const char* group, bool stored) {
+    return std::string(stored ? R"({"id":"7",)" : "{") +
+           R"("name":"n","description":"d","contract_id":"C-1","host_names":["a.example.com"])" +
+           (group ? std::string(R"(,"group_id":")") + group + "\"" : "") + "}";
+  };
+  struct Case {
+    const char* stored;  // nullptr: left empty by an import
+    const char* configured;
+    const char* planned;
+  };
+  const Case cases[] = {
+      {"12345", "grp_12345", "\"12345\""}, {"12345", "12345", "\"12345\""},
+      {"12345", "grp_012345", "\"12345\""}, {"12345", "grp_12346", "\"12346\""},
+      {nullptr, "grp_5", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " configured " + c.configured);
+    auto resp = t.Plan(t.J(object(c.stored, true)), t.J(object(c.configured, false)));
+    ASSERT_TRUE(resp.diagnostics.empty()) << sdk::testutil::Summaries(resp.diagnostics);
+    auto v = tfplugin::value::AttributePath().Attr("group_id").Apply(resp.planned_state);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->DebugString(), c.planned);
+  }
 }
 
 }  // namespace

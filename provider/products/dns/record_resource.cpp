@@ -535,8 +535,7 @@ sdk::SchemaMap Schema() {
                                                       "type of its answer, as the DNS service reports it.")},
       {"name_server", optional_string().Description("The primary name server of an SOA record.")},
       {"email_address", optional_string()
-                            .StateFunc(StoredEmailAddress)
-                            .DiffSuppress(DotSuffixSuppress)
+                            .Stored({StoredEmailAddress, DotSuffixSuppress})
                             .Description("The email address of the zone's administrator, of an SOA record.")},
       {"serial",
        Int().Computed().Description("The serial number of an SOA record, as the DNS service holds it.")},

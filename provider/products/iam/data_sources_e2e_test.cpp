@@ -80,6 +80,7 @@ std::vector<LookupRow> LookupRows() {
        "grantable_roles",
        json::array({{{"granted_role_id", 1}, {"name", "role-1"}, {"description", "reads everything"}},
                     {{"granted_role_id", 2}, {"name", "role-2"}, {"description", ""}}})},
+      // A leaf group's sub_groups is empty, not null, so a walk of the tree meets no null.
       {"tivrak_iam_groups", json::object(), kBase + "/user-admin/groups", "actions=false", "groups",
        json::array({{{"name", "root"},
                      {"group_id", "1000"},
@@ -102,7 +103,7 @@ std::vector<LookupRow> LookupRows() {
                                                                                {"time_modified", ""},
                                                                                {"created_by", "admin"},
                                                                                {"modified_by", ""},
-                                                                               {"sub_groups", nullptr}}})}}})}}})},
+                                                                               {"sub_groups", json::array()}}})}}})}}})},
       {"tivrak_iam_roles", json::object(), kBase + "/user-admin/roles", "actions=false&ignoreContext=false&users=false",
        "roles",
        json::array({{{"role_id", "500"},

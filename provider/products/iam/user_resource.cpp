@@ -52,8 +52,7 @@ sdk::Schema Phone(std::string description) {
   return sdk::String()
       .Optional()
       .Validate(sdk::ValidateFunc(PhoneValid))
-      .StateFunc(PhoneState)
-      .DiffSuppress(SuppressPhone)
+      .Stored({PhoneState, SuppressPhone})
       .Description(std::move(description));
 }
 
@@ -87,8 +86,7 @@ const schemamap::Attrs& Rows() {
       Attr("last_name", sdk::String().Required().Description("The user's surname")).Copy(&Info::LastName),
       Attr("email", sdk::String()
                         .Required()
-                        .StateFunc(EmailState)
-                        .DiffSuppress(SuppressEmail)
+                        .Stored({EmailState, SuppressEmail})
                         .Description("The user's email address"))
           .Copy(&Info::Email),
       Attr("country", sdk::String().Required().Description(
@@ -104,8 +102,7 @@ const schemamap::Attrs& Rows() {
       Attr("auth_grants_json", sdk::String()
                                    .Required()
                                    .Validate(sdk::ValidateDiagFunc(GrantsValid))
-                                   .StateFunc(GrantsState)
-                                   .DiffSuppress(SuppressGrants)
+                                   .Stored({GrantsState, SuppressGrants})
                                    .Description("A user's per-account role assignments, in JSON form")),
       Attr("contact_type", sdk::String().Optional().Computed().Description("To help characterize the user"))
           .Copy(&Info::ContactType),
@@ -118,8 +115,7 @@ const schemamap::Attrs& Rows() {
       Attr("secondary_email", sdk::String()
                                   .Optional()
                                   .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
-                                  .StateFunc(EmailState)
-                                  .DiffSuppress(SuppressEmail)
+                                  .Stored({EmailState, SuppressEmail})
                                   .Description("The user's secondary email address")),
       Attr("mobile_phone", Phone("The user's mobile phone number")).Copy(&Info::MobilePhone),
       Attr("address", sdk::String().Optional().Computed().Description("The user's street address"))

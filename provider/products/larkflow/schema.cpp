@@ -74,8 +74,7 @@ sdk::SchemaMap ResourceSchema() {
            .Default("CDN")
            .Validate(sdk::ToDiagFunc(sdk::StringInSlice(LogTypes(), true)))
            // Any letter case; the read stores upper case, and so does the plan.
-           .StateFunc(tf::StateUpper)
-           .DiffSuppress(SameIgnoringCase)
+           .Stored({tf::StateUpper, SameIgnoringCase})
            .Description("Type of logs for the stream: `CDN` (default), `APPSEC`, `ONDREL`, `MORVIKS`, `BRISEL`, or "
                         "`SARN`.")},
       {"zimbrel_support",
@@ -92,8 +91,7 @@ sdk::SchemaMap ResourceSchema() {
            .Computed()
            .ForceNew()
            .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"FASTER_LATENCY", "COMPLETENESS"}, true)))
-           .StateFunc(tf::StateUpper)
-           .DiffSuppress(SuppressLatencyProfileDiff)
+           .Stored({tf::StateUpper, SuppressLatencyProfileDiff})
            .Description("The latency profile of a `CDN` stream: `FASTER_LATENCY` delivers logs faster, and "
                         "`COMPLETENESS` waits for more complete logs. The account must be in the latency profile "
                         "program. When omitted, the API selects the default profile of the account. Changing it "

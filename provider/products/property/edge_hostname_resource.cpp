@@ -332,8 +332,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
        sdk::String()
            .Required()
            .ForceNew()
-           .DiffSuppress(DiffSuppressEdgeHostname)
-           .StateFunc(AppendDefaultSuffixToEdgeHostname)
+           .Stored({AppendDefaultSuffixToEdgeHostname, DiffSuppressEdgeHostname})
            .Validate(sdk::Accepting({}, EdgeHostnameSuffixesText(),
                                     common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix})))
            .Description("The edge hostname's domain name; \"edge.tivrak.net\" is appended when it ends in "

@@ -159,6 +159,7 @@ TEST_P(IncludeE2E, WithoutRulesTheDefaultTreeIsKeptAndRuleErrorsAreReported) {
   ExpectSigned();
 }
 
+// Each refusal names the attribute it refused.
 TEST_P(IncludeE2E, RefusedConfigurations) {
   auto d = NewDriver();
   struct Case {
@@ -178,6 +179,9 @@ TEST_P(IncludeE2E, RefusedConfigurations) {
   for (const Case& c : cases) {
     auto r = d->Plan(Config(c.attrs));
     EXPECT_TRUE(r.HasError(c.error)) << c.attrs.dump() << "\n" << r.Report();
+    for (const auto& e : r.Errors()) {
+      EXPECT_EQ(e.path ? e.path->ToString() : "", c.attrs.begin().key()) << e.summary;
+    }
   }
   for (const std::string& name : {std::string("abc"), std::string(85, 'a')}) {
     auto r = d->Plan(Config({{"name", name}}));

@@ -301,8 +301,8 @@ sdk::SchemaMap Schema() {
            .Optional()
            .Computed()
            .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
-           .DiffSuppress(tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules}))
-           .StateFunc(PropertyRulesStateFunc)
+           .Stored({PropertyRulesStateFunc,
+                    tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules})})
            .Description("Property Rules as JSON")},
       {"rule_errors", sdk::String().Computed().Description("Rule validation errors")},
       {"rule_warnings", sdk::String().Computed().Description("Rule validation warnings")},

@@ -55,6 +55,8 @@ class PropertyPlanTest : public ::testing::Test {
               {"edge_hostname_id", "ehn_1"},
               {"cert_status", Json::array()},
               {"ostrel_certificates", Json::array()},
+              {"ostrel_cert_status", Json::array()},
+              {"ostrel_cert_statuses", Json::array()},
               {"mtls", Json::array()},
               {"tls_configuration", Json::array()}};
     h.update(extra);

@@ -122,8 +122,7 @@ sdk::SchemaMap Schema() {
                     .Optional()
                     .Computed()
                     .Validate(ValidateRules)
-                    .DiffSuppress(rules::DiffSuppressPropertyRules)
-                    .StateFunc(PropertyRulesStateFunc)
+                    .Stored({PropertyRulesStateFunc, rules::DiffSuppressPropertyRules})
                     .Description("Property Rules as JSON")},
       {"version_notes", sdk::String()
                             .Optional()

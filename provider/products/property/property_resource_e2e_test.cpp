@@ -104,6 +104,37 @@ TEST_P(PropertyE2E, CreateWithHostnamesAndRulesThenNoDiffForEquivalentConfigurat
   ExpectSigned();
 }
 
+// A hostname's certificate status without validation details stores them empty, not null; a
+// state an older version stored with nulls there plans nothing and is read back empty.
+TEST_P(PropertyE2E, AStateStoredWithNullValidationDetailsPlansNothing) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Base({{"rules", kRules}}));
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const auto details = [&d] {
+    Json out = Json::array();
+    const Json attrs = Json::parse(d->state().Find(kAddr)->attributes_json);
+    for (const Json& h : attrs["hostnames"]) {
+      for (const Json& status : h["cert_status"]) out.push_back(status["authorization"]);
+    }
+    return out;
+  };
+  ASSERT_EQ(details(), Json::array({Json::array(), Json::array()}));
+
+  tfdriver::ObjectState stored = *d->state().Find(kAddr);
+  Json attrs = Json::parse(stored.attributes_json);
+  for (Json& h : attrs["hostnames"]) {
+    for (Json& status : h["cert_status"]) status["authorization"] = nullptr;
+  }
+  stored.attributes_json = attrs.dump();
+  d->state().Set(stored);
+  ExpectEmptyPlan(*d, cfg);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(details(), Json::array({Json::array(), Json::array()}));
+  ExpectEmptyPlan(*d, cfg);
+}
+
 std::string Tree(const std::string& ttl) {
   return R"({"rules":{"name":"default","behaviors":[{"name":"caching","options":{"behavior":"MAX_AGE","ttl":")" +
          ttl + R"("}}],"options":{}}})";

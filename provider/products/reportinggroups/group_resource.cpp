@@ -32,7 +32,6 @@ constexpr std::string_view kImportFormat = "reportingGroupID[,groupID]";
 
 framework::Attribute ContractIDRules(framework::Attribute a) {
   return std::move(a)
-      .CustomType(customtypes::NewIgnorePrefixType(std::string(kContractPrefix)))
       .Validators({validators::NotEmptyString()})
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }

@@ -46,7 +46,7 @@ struct AccessGroupModel {
   TIVRAK_ROWS(AccessGroupModel,
               TIVRAK_ATTR(contract_id)
                   .Required("Identifies the contract assigned to the access control group.")
-                  .StoredAsWritten(kContractPrefix)
+                  .StoredAsWritten(kContractPrefix, typed::Kept::kAlsoAfterReads)
                   .With(ContractIDRules)
                   .Copy(&rg::AccessGroup::ContractID),
               // The answer's group number is never used: group_id is what the user gave.
@@ -69,7 +69,7 @@ struct ContractModel {
   TIVRAK_ROWS(ContractModel,
               TIVRAK_ATTR(contract_id)
                   .Required("Identifies the contract assigned to the reporting group.")
-                  .StoredAsWritten(kContractPrefix)
+                  .StoredAsWritten(kContractPrefix, typed::Kept::kAlsoAfterReads)
                   .With(ContractIDRules),
               TIVRAK_ATTR(cp_codes)
                   .Required("A collection of CP codes assigned to the reporting group.")
