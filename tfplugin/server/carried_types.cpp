@@ -1,6 +1,7 @@
 #include "tfplugin/server/carried_types.h"
 
 #include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include <cstdint>
 
@@ -17,61 +18,37 @@ constexpr uint32_t kKey = 1, kValue = 2, kActionSchema = 1;
 // Blocks nest deeper than protobuf's default limit of 100 messages; Terraform reads them so.
 constexpr int kRecursionLimit = 10000;
 
-// Just enough of protobuf's wire form to find the fields of one message level.
+// The fields of one message level, read with protobuf's own stream: each field's number and,
+// for a length-delimited one, its bytes.
 class Fields {
  public:
   explicit Fields(std::string_view bytes)
-      : p_(reinterpret_cast<const uint8_t*>(bytes.data())), end_(p_ + bytes.size()) {}
+      : bytes_(bytes), in_(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {}
 
   // The next field; false at the end, and on malformed bytes (then `ok()` is false).
   bool Next(uint32_t& number, std::string_view& delimited) {
-    if (p_ == end_) return false;
-    uint64_t tag = 0;
-    if (!Varint(tag)) return Fail();
-    number = static_cast<uint32_t>(tag >> 3);
+    namespace wire = google::protobuf::internal;
     delimited = {};
-    switch (tag & 7) {
-      case 0: {
-        uint64_t skipped = 0;
-        return Varint(skipped) || Fail();
-      }
-      case 1: return Skip(8);
-      case 5: return Skip(4);
-      case 2: {
-        uint64_t n = 0;
-        if (!Varint(n) || n > static_cast<uint64_t>(end_ - p_)) return Fail();
-        delimited = {reinterpret_cast<const char*>(p_), static_cast<size_t>(n)};
-        p_ += n;
-        return true;
-      }
-      default: return Fail();  // groups are not used by the protocol
+    const uint32_t tag = in_.ReadTag();
+    if (tag == 0) {
+      ok_ = ok_ && in_.CurrentPosition() == static_cast<int>(bytes_.size());
+      return false;
     }
+    number = wire::WireFormatLite::GetTagFieldNumber(tag);
+    if (wire::WireFormatLite::GetTagWireType(tag) != wire::WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+      if (!wire::WireFormatLite::SkipField(&in_, tag)) return ok_ = false;
+      return true;
+    }
+    uint32_t n = 0;
+    if (!in_.ReadVarint32(&n) || !in_.Skip(static_cast<int>(n))) return ok_ = false;
+    delimited = bytes_.substr(static_cast<size_t>(in_.CurrentPosition()) - n, n);
+    return true;
   }
   bool ok() const { return ok_; }
 
  private:
-  bool Varint(uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64 && p_ != end_; shift += 7) {
-      uint8_t b = *p_++;
-      v |= static_cast<uint64_t>(b & 0x7f) << shift;
-      if ((b & 0x80) == 0) return true;
-    }
-    return false;
-  }
-  bool Skip(size_t n) {
-    if (n > static_cast<size_t>(end_ - p_)) return Fail();
-    p_ += n;
-    return true;
-  }
-  bool Fail() {
-    ok_ = false;
-    p_ = end_;
-    return false;
-  }
-
-  const uint8_t* p_;
-  const uint8_t* end_;
+  std::string_view bytes_;
+  google::protobuf::io::CodedInputStream in_;
   bool ok_ = true;
 };
 

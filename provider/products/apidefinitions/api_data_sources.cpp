@@ -115,7 +115,10 @@ Status ReadOpenAPI(Op& op, OpenAPIModel& m) {
   Result<v0::FromOpenAPIFileResponse> mapped = op.Client(v0::Client)->FromOpenAPIFile(op.ctx, std::move(req));
   if (!mapped.ok()) return op.AddAPIError("Mapping OpenAPI File Failed", mapped.error());
   // What the platform could not read of the file; the document it made of the rest stays the result.
-  for (const v0::Error& problem : mapped->Problems) op.AddWarning(problem.Title, problem.Detail);
+  for (const v0::Error& problem : mapped->Problems) {
+    op.AddWarning(problem.Title.empty() ? "The platform could not read part of the OpenAPI file" : problem.Title,
+                  problem.Detail);
+  }
   Result<std::string> text = SerializeIndent(mapped->API);
   if (!text.ok()) return op.AddError("Unable to serialize API state", text.error().Message());
   m.api = String::Known(std::move(*text));

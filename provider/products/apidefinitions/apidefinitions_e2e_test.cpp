@@ -455,7 +455,8 @@ TEST_P(APIDefinitionsE2E, AnUnreadableFileWarnsWithThePlatformsProblems) {
   std::ofstream(file) << "openapi: [3.0\n";
   api_->SetImportAnswer(json::parse(R"({"problems":[
       {"type":"/problems/syntax","title":"Unreadable file","detail":"line 1: unterminated flow sequence"},
-      {"title":"No API","detail":"the file describes no API"}],"api":{}})"));
+      {"title":"No API","detail":"the file describes no API"},
+      {"detail":"a problem without a title"}],"api":{}})"));
   auto d = NewDriver();
   const std::string cfg = Config().Data("tivrak_apidefinitions_openapi", "f", {{"file_path", file}}).str();
   auto read = d->Apply(cfg);
@@ -463,7 +464,9 @@ TEST_P(APIDefinitionsE2E, AnUnreadableFileWarnsWithThePlatformsProblems) {
   std::vector<std::pair<std::string, std::string>> warned;
   for (const auto& w : read.Warnings()) warned.emplace_back(w.summary, w.detail);
   EXPECT_THAT(warned, ElementsAre(Pair("Unreadable file", "line 1: unterminated flow sequence"),
-                                  Pair("No API", "the file describes no API")))
+                                  Pair("No API", "the file describes no API"),
+                                  Pair("The platform could not read part of the OpenAPI file",
+                                       "a problem without a title")))
       << read.Report();
   EXPECT_EQ(d->StateString("data.tivrak_apidefinitions_openapi.f", "api"),
             "{\n  \"name\": \"\",\n  \"hostnames\": null\n}")

@@ -24,12 +24,17 @@ struct OrderAnswer {
 };
 
 // The report of an answer that carries one, else none.
+// An entry without a title is shown under one of the order's own, never with an empty summary.
 template <typename Resp>
 void TakeReport(OrderAnswer& a, const Resp& got) {
   if constexpr (requires { got.Validation; }) {
-    for (const auto& e : got.Validation.Errors) a.errors.emplace_back(e.Title, e.Detail);
+    const auto entry = [](const auto& e) {
+      return std::pair<std::string, std::string>(e.Title.empty() ? "The platform reports on the order" : e.Title,
+                                                 e.Detail);
+    };
+    for (const auto& e : got.Validation.Errors) a.errors.push_back(entry(e));
     for (const auto* list : {&got.Validation.Notices, &got.Validation.Warnings}) {
-      for (const auto& w : *list) a.warnings.emplace_back(w.Title, w.Detail);
+      for (const auto& w : *list) a.warnings.push_back(entry(w));
     }
   }
 }

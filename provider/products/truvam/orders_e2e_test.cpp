@@ -177,8 +177,11 @@ TEST_P(TruvamCustomClientOrderE2E, ARefreshAndTheDataSourceShowWhatThePlatformRe
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Order({"cc-1"})).ok());
   Report(json::array({Entry("Unknown client", "cc-1 does not exist")}), json::array({Entry("Notice", "n")}),
-         json::array({Entry("Warning", "w")}));
-  const Reported all{{"Unknown client", "cc-1 does not exist"}, {"Notice", "n"}, {"Warning", "w"}};
+         json::array({Entry("Warning", "w"), {{"detail", "untitled"}}}));
+  const Reported all{{"Unknown client", "cc-1 does not exist"},
+                     {"Notice", "n"},
+                     {"Warning", "w"},
+                     {"The platform reports on the order", "untitled"}};
   auto refreshed = d->Refresh(Order({"cc-1"}));
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_EQ(Of(refreshed.Warnings()), all);
