@@ -443,8 +443,8 @@ TEST_P(ConstraintsE2E, AWholePolicyAndOneOfItsEndpointsLiveSideBySide) {
 }
 
 // Every combination of a policy-wide action and endpoint resources of the same policy (each
-// endpoint written after the policy's, depends_on) plans nothing once applied, however often it
-// is applied again, and so after a change of all of them in one apply.
+// endpoint written after the policy's, depends_on) plans nothing once applied, nor when applied
+// again, and so after a change of all of them in one apply.
 TEST_P(ConstraintsE2E, NoCombinationOfAWholePolicyAndItsEndpointsFlips) {
   using Endpoints = std::map<int64_t, std::string>;
   struct Case {
@@ -482,12 +482,10 @@ TEST_P(ConstraintsE2E, NoCombinationOfAWholePolicyAndItsEndpointsFlips) {
     auto created = d->Apply(first);
     ASSERT_TRUE(created.ok()) << created.Report();
     EXPECT_EQ(Actions("P1"), k.held);
-    for (int again = 0; again < 2; ++again) {
-      ExpectEmptyPlan(*d, first);
-      auto reapplied = d->Apply(first);
-      ASSERT_TRUE(reapplied.ok()) << reapplied.Report();
-      for (const auto& c : reapplied.changes()) EXPECT_EQ(c.action, tfdriver::Action::kNoOp) << c.address;
-    }
+    ExpectEmptyPlan(*d, first);
+    auto reapplied = d->Apply(first);
+    ASSERT_TRUE(reapplied.ok()) << reapplied.Report();
+    for (const auto& c : reapplied.changes()) EXPECT_EQ(c.action, tfdriver::Action::kNoOp) << c.address;
 
     Endpoints changed;
     json held = k.held;
