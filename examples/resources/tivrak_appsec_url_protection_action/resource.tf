@@ -18,6 +18,12 @@ resource "tivrak_appsec_url_protection_policy" "search" {
       paths    = ["/search"]
     },
   ]
+
+  # Above 100 requests a second, load shedding turns bots away first.
+  intelligent_load_shedding = {
+    hits_per_sec = 100
+    categories   = ["BOTS"]
+  }
 }
 
 # The policy denies requests over the search page's rate cap and alerts on those load shedding

@@ -1,12 +1,8 @@
-# A network list kept outside this configuration, found by its name.
-data "tivrak_networklist_network_lists" "blocked" {
-  name = "Blocked ranges"
-  type = "IP"
-}
-
-# Renames the list and gives it a description, leaving its elements alone.
+# Renames a network list kept outside this configuration and gives it a description, leaving its
+# elements alone. The list is named by its ID, which the rename keeps (a look-up by name would no
+# longer find it once renamed).
 resource "tivrak_networklist_description" "example" {
-  network_list_id = data.tivrak_networklist_network_lists.blocked.list[0]
+  network_list_id = "12345_BLOCKEDRANGES"
   name            = "Storefront blocked ranges"
   description     = "Address ranges refused by the storefront"
 }

@@ -36,7 +36,7 @@ const cache::BucketName& Bucket() {
 }
 
 Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name)
-    : ClientFrame(ctx, meta, name, kProduct, kelvor::Client) {}
+    : ClientFrame(ctx, meta, name, kProduct, kelvor::Client, nullptr) {}
 
 tfplugin::sdk::Schema ConfigID() {
   return tfplugin::sdk::Int().Required().Description("Identifies a security configuration.");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -969,6 +971,51 @@ TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
     EXPECT_FALSE(d->StateValue(addr).has_value());
   }
   ExpectSigned();
+}
+
+// The renames' reference examples as users copy them: each names what it renames by its ID, so
+// it keeps working after its own apply (a look-up by the name it changes would find nothing).
+TEST_P(AppSecE2E, TheRenameExamplesKeepWorkingAfterTheirApply) {
+  struct Case {
+    const char* type;
+    std::function<void()> set_up;
+    std::function<json()> renamed;  // the platform's record of what was renamed
+    json expected;
+  };
+  int64_t storefront = 0;
+  const Case cases[] = {  // in this order
+      {"tivrak_appsec_configuration_rename", [&] { storefront = api_->AddConfig("Storefront", {}, 12345); },
+       [&] {
+         const auto c = api_->GetConfig(12345);
+         return json{{"name", c->name}, {"description", c->description}};
+       },
+       {{"name", "Storefront (EU)"}, {"description", "Security configuration of the European storefront hostnames"}}},
+      {"tivrak_appsec_security_policy_rename",
+       [&] {
+         storefront = api_->AddConfig("Storefront");
+         api_->AddPolicy(storefront, 1, "shop_54321", "Storefront checkout");
+       },
+       [&] { return json{{"name", api_->GetConfig(storefront)->versions.at(1).policies.at("shop_54321").name}}; },
+       {{"name", "Storefront checkout and payment"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    c.set_up();  // one model for both: the first renames its "Storefront" before the second adds one
+    std::ifstream in(std::string(APPSEC_EXAMPLES) + "/resources/" + c.type + "/resource.tf");
+    std::stringstream example;
+    example << in.rdbuf();
+    const std::string cfg = example.str();
+    ASSERT_FALSE(cfg.empty());
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(c.renamed(), c.expected);
+    ExpectEmptyPlan(*d, cfg);
+    ExpectEmptyPlan(*d, cfg);
+    auto destroyed = d->Destroy(cfg);
+    EXPECT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_EQ(c.renamed(), c.expected) << "destroy leaves the new name";
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(AppSecE2E);

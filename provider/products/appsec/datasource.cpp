@@ -55,8 +55,7 @@ sdk::Resource DataSource(DataSourceDef def) {
          }
          if (out.json) TIVRAK_RETURN_IF_ERROR(Set(d, "json", *out.json));
          d.SetId(out.id.empty() ? std::to_string(in.config_id) : out.id);
-         for (auto& [summary, detail] : out.warnings) op.AddWarning(std::move(summary), std::move(detail));
-         return Ok();
+         return op.Append(out.notes);
        }});
 }
 

@@ -55,8 +55,8 @@ struct Output {
   std::string id{};
   // Keeps what `data` views alive until the reader is done.
   std::shared_ptr<const void> keep{};
-  // Reported beside a successful read (summary, detail).
-  std::vector<std::pair<std::string, std::string>> warnings{};
+  // Shown beside a successful read (its warnings).
+  tfplugin::sdk::Diagnostics notes{};
 };
 
 // The record shown through `template_key` and, with `with_json`, as its JSON encoding.

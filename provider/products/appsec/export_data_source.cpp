@@ -37,7 +37,7 @@ Result<Output> ReadExport(Reading& r) {
   for (const sdk::Val& v : r.d.Get("search").List()) {
     const std::string& name = v.String();
     if (Unoffered().count(name) > 0) {
-      out.warnings.emplace_back(
+      out.notes.AddWarning(
           fmt::format("Template {} is not exported", name),
           fmt::format("{} writes a resource type this provider does not offer; it is left out.", name));
       continue;

@@ -183,7 +183,10 @@ constexpr Described kTypes[] = {
 
     // Further protections.
     {"tivrak_appsec_api_request_constraints",
-     "Manages the action a security policy takes on requests that break an API's constraints.",
+     "Manages the action a security policy takes on requests that break an API's constraints, for one API "
+     "endpoint or for the whole policy. A policy-wide action is written to every endpoint of the policy, so a "
+     "resource of one of its endpoints with an action of its own is written after the policy's (`depends_on`); "
+     "the policy-wide resource keeps the action it wrote, whatever its endpoints carry.",
      "Reads the actions a security policy takes on requests that break API constraints."},
     {"tivrak_appsec_api_endpoints", "",
      "Lists the API endpoints of a security configuration, or those of a security policy or of an API name."},

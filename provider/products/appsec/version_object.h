@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,12 +65,13 @@ R RequestAt(const DocumentPlace& p, std::string payload = {}) {
 
 namespace version_object {
 
-// A step with the product's client `C` beside the security client.
+// A step with the product's client `C` beside the security client, and the notes of the base's
+// step it runs in (none for a frame a family makes in a step of its own).
 template <typename C>
 struct Frame : Step {
   Frame(const Context& ctx, const tfplugin::sdk::Meta& m, std::string_view name, std::string_view product,
-        auto make)
-      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)) {
+        auto make, schemamap::StepNotes* notes)
+      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)), notes_(notes) {
     Enter();
   }
   // Hides Step::Call: a row's worded failure line, checked when built.
@@ -85,18 +87,25 @@ struct Frame : Step {
     log->Error(line(removed.error().Message()));
     return removed.error();
   }
-  // Diagnostics the step shows with its end, failed or not (what the platform reports beside an
-  // answer): a warning, or a hook's own, Report giving schemamap::ErrReported for the hook to
-  // return when they hold an error.
-  void Warn(std::string summary, std::string detail = {}) const {
-    if (notes != nullptr) notes->warnings.AddWarning(std::move(summary), std::move(detail));
+  // What the step shows with its end, failed or not, under the schema-map operation's names
+  // (schemamap::Op): a warning, or diagnostics of the hook's own (what the platform reports
+  // beside an answer, common::reported), Append giving schemamap::ErrReported when they hold an
+  // error. Only a frame of the base's steps has notes to keep them in.
+  void AddWarning(std::string summary, std::string detail = {}) const {
+    Notes().warnings.AddWarning(std::move(summary), std::move(detail));
   }
-  Status Report(const tfplugin::sdk::Diagnostics& d) const {
-    if (notes != nullptr) notes->warnings.Append(d);
+  Status Append(const tfplugin::sdk::Diagnostics& d) const {
+    Notes().warnings.Append(d);
     return d.HasError() ? Status(schemamap::ErrReported) : Ok();
   }
   std::shared_ptr<C> api;
-  schemamap::StepNotes* notes = nullptr;
+
+ private:
+  schemamap::StepNotes& Notes() const {
+    assert(notes_ != nullptr && "a frame made outside the base's steps has no notes");
+    return *notes_;
+  }
+  schemamap::StepNotes* notes_;
 };
 
 // The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
@@ -206,8 +215,7 @@ auto Reads(Get get, Store store) {
 template <typename C, typename Make>
 Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
              const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes* notes) {
-  Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make);
-  f.notes = notes;
+  Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make, notes);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
@@ -222,8 +230,7 @@ Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin:
 template <typename C, typename Make>
 Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
             const tfplugin::sdk::Meta& meta, bool refresh, schemamap::StepNotes* notes) {
-  Frame<C> f(ctx, meta, o.read_name, o.product, make);
-  f.notes = notes;
+  Frame<C> f(ctx, meta, o.read_name, o.product, make, notes);
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(p.version, LatestOrGone(f, p.config_id));
@@ -236,9 +243,9 @@ Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::
 
 template <typename C, typename Make>
 Status Delete(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-              const tfplugin::sdk::Meta& meta) {
+              const tfplugin::sdk::Meta& meta, schemamap::StepNotes* notes) {
   if (!o.remove) return Forget(ctx, d, meta, o.delete_name, o.product, *o.forgotten);
-  Frame<C> f(ctx, meta, o.delete_name, o.product, make);
+  Frame<C> f(ctx, meta, o.delete_name, o.product, make, notes);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, o.delete_label.empty() ? o.label : o.delete_label));
   TIVRAK_RETURN_IF_ERROR(o.remove(f, p));
@@ -254,7 +261,8 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   namespace sdk = tfplugin::sdk;
   namespace vo = version_object;
   auto o = std::make_shared<const VersionObject<C>>(std::move(row));
-  // Each step with the notes its hooks leave (Frame::Warn, Frame::Report), shown ahead of its end.
+  // Each step with the notes its hooks leave (Frame::AddWarning, Frame::Append), shown ahead of its
+  // end; the delete's too.
   auto read = [o, make](bool refresh) -> schemamap::NotingStep {
     return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                               schemamap::StepNotes* notes) {
@@ -291,9 +299,12 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   if (o->remove || o->forgotten) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());
-    r.delete_ = schemamap::RunDelete(
-        std::move(gone), [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-          return vo::Delete(*o, make, ctx, d, meta);
+    r.delete_ = schemamap::Noted(
+        [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, schemamap::StepNotes* notes) {
+          return vo::Delete(*o, make, ctx, d, meta, notes);
+        },
+        [gone = std::move(gone)](schemamap::Step s, const schemamap::StepNotes&) {
+          return schemamap::RunDelete(gone, std::move(s));
         });
   } else {
     r.delete_ = Forget();

@@ -413,6 +413,32 @@ std::string Upload(int64_t lineage, json algorithms, json extra = json::object()
   return Config().Resource(kUploadType, "u", body).str();
 }
 
+// The platform took the upload: what it reports of the certificates, errors and notices
+// included, is shown as warnings, and the upload is done.
+TEST_P(CloudCertificatesE2E, AnAcceptedUploadShowsItsWholeReportAsWarnings) {
+  const auto entry = [](const std::string& title, const std::string& detail) {
+    return json{{"type", "/validation/" + title}, {"title", title}, {"detail", detail}, {"status", 200}};
+  };
+  api_->set_upload_report({{"errors", {entry("Chain Incomplete", "the trust chain ends early")}},
+                           {"notices", {entry("Key Reused", "the key signed an earlier certificate")}},
+                           {"warnings", {entry("Expires Soon", "the certificate expires in 20 days"),
+                                         json{{"detail", "no title"}}}}});
+  const int64_t lineage = api_->AddLineage("www");
+  auto d = NewDriver();
+  const std::string cfg = Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}});
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& w : created.Warnings()) shown.emplace_back(w.summary, w.detail);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                       {"Chain Incomplete", "the trust chain ends early"},
+                       {"Key Reused", "the key signed an earlier certificate"},
+                       {"Expires Soon", "the certificate expires in 20 days"},
+                       {"The platform reports on the certificate", "no title"}}));
+  EXPECT_FALSE(d->state().Find(kU)->tainted);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(CloudCertificatesE2E, UploadToTheHeadWaitsUntilSigned) {
   api_->set_sign_after(2);
   const int64_t lineage = api_->AddLineage("www");

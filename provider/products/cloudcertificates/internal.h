@@ -238,7 +238,8 @@ void mapCommonGeneration(const api::Generation& g, M& m) {
   m.generation_modified_time = TimeText(g.GenerationModifiedTime);
 }
 
-// One warning per item, summary its title, detail its detail.
+// What the platform reports of an accepted write (common::reported): one warning per item, summary
+// its title, detail its detail; an upload's errors and notices as well as its warnings.
 void addValidationWarnings(Op& op, const std::optional<api::ValidationResults>& results);
 void addUploadValidationWarnings(Op& op, const std::optional<api::UploadValidationResults>& results);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/text.h"
+#include "provider/core/common/reported/reported.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudcertificates/internal.h"
 
@@ -100,14 +101,17 @@ networkActivationModel mapActivationCore(const api::GetActivationStatusResponse&
   return m;
 }
 
+constexpr std::string_view kUntitled = "The platform reports on the certificate";
+
 void addValidationWarnings(Op& op, const std::optional<api::ValidationResults>& results) {
-  if (!results) return;
-  for (const api::ValidationResultItem& w : results->Warnings) op.AddWarning(w.Title, w.Detail);
+  if (results) (void)op.Append(common::reported::Accepted(kUntitled, results->Warnings));
 }
 
+// The upload was accepted: its errors and notices are warnings beside its warnings.
 void addUploadValidationWarnings(Op& op, const std::optional<api::UploadValidationResults>& results) {
-  if (!results) return;
-  for (const api::ValidationResultItem& w : results->Warnings) op.AddWarning(w.Title, w.Detail);
+  if (results) {
+    (void)op.Append(common::reported::Accepted(kUntitled, results->Errors, results->Notices, results->Warnings));
+  }
 }
 
 // ---- activations ----

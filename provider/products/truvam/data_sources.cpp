@@ -110,7 +110,7 @@ sdk::Resource RowDataSource(const Row<T>& row) {
         } else {
           TIVRAK_RETURN_IF_ERROR(appsec::Set(r.d, row.output, sdk::Val(got->ids)));
           // What the platform reports of the order, shown beside what the read publishes.
-          out.warnings = got->Reported();
+          out.notes = std::move(got->report);
         }
         if (row.id == Shown::kConfigPolicy) out.id = fmt::format("{}:{}", p.config_id, p.policy_id);
         if (row.id == Shown::kConfigInput && !input.empty())

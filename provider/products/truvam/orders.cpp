@@ -1,8 +1,8 @@
 // The orders as resources, one row each: create and update replace the whole list in the
 // editable version, a read stores the platform's list in its order, and delete only forgets the
 // resource (the platform keeps the last order written). An order whose policy or category is gone
-// leaves the state with a warning. What the platform reports of an order beside it is shown: a
-// write's notices and warnings as warnings and its errors as errors, a refresh's all as warnings.
+// leaves the state with a warning. What the platform reports of an order beside it is shown as
+// warnings, by a write and by a refresh alike: a write it refuses is the only failed write.
 #include "provider/products/truvam/orders.h"
 
 #include <fmt/format.h>
@@ -48,18 +48,6 @@ Result<OrderAnswer> Written(const Result<T>& r) {
 
 using Object = appsec::VersionObject<api::Truvam>;
 
-// What the platform reports of an order it was given: notices and warnings beside the write,
-// errors failing it. The order is written all the same, so a create keeps it in state (tainted, to
-// be written again) and an update keeps the prior state.
-Status ReportWritten(const Object::Frame& f, const OrderAnswer& a, bool create) {
-  sdk::Diagnostics d;
-  for (const auto& [summary, detail] : a.errors) d.AddError(summary, detail);
-  for (const auto& [summary, detail] : a.warnings) d.AddWarning(summary, detail);
-  Status st = f.Report(d);
-  if (st.ok() || !create) return st;
-  return Error::Wrapping(st.error().Message(), {st.error(), appsec::version_object::ErrMadeThenFailed});
-}
-
 // The ID of an order's scope: its category, or its policy (which the place holds as well).
 const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.policy_id : p.id; }
 
@@ -95,13 +83,13 @@ sdk::Resource OrderResource(const Order& o) {
           .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
             TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
             return Object::Send(
-                [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool create) -> Status {
+                [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
                   Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
                   if (!written.ok()) {
                     f.log->Error(o.write_failed(written.error().Message()));
                     return written.error();
                   }
-                  return ReportWritten(f, *written, create);
+                  return f.Append(written->report);
                 });
           },
           .get = appsec::version_object::Reads<OrderAnswer, api::Truvam>(
@@ -109,9 +97,7 @@ sdk::Resource OrderResource(const Order& o) {
                 TIVRAK_ASSIGN_OR_RETURN(OrderAnswer a,
                                         f.Call(o.read_failed, o.read(*f.api, f.ctx, p, ScopeOf(p))));
                 // The read after a write would only repeat what the write's answer said.
-                if (refresh) {
-                  for (auto& [summary, detail] : a.Reported()) f.Warn(std::move(summary), std::move(detail));
-                }
+                if (refresh) TIVRAK_RETURN_IF_ERROR(f.Append(a.report));
                 return a;
               },
               [&o](sdk::ResourceData& d, OrderAnswer a, const DocumentPlace&) {
@@ -227,12 +213,6 @@ const std::vector<Order>& Rows() {
 }
 
 }  // namespace
-
-std::vector<std::pair<std::string, std::string>> OrderAnswer::Reported() const {
-  std::vector<std::pair<std::string, std::string>> all = errors;
-  all.insert(all.end(), warnings.begin(), warnings.end());
-  return all;
-}
 
 Types Orders() {
   Types types;

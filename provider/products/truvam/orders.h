@@ -8,34 +8,26 @@
 #include <vector>
 
 #include "apiclient/truvam/truvam.h"
+#include "provider/core/common/reported/reported.h"
 #include "provider/products/appsec/document_settings.h"
 
 namespace tivrak::provider::products::truvam {
 
 // What the platform answers of an order: its IDs, and what it reports of the order beside them
-// (the custom clients' validation), each entry its title and its detail.
+// (the custom clients' check of it) as one diagnostics value, every entry a warning
+// (common::reported): a write, a refresh and the data source show it alike.
 struct OrderAnswer {
   std::vector<std::string> ids{};
-  std::vector<std::pair<std::string, std::string>> errors{};
-  std::vector<std::pair<std::string, std::string>> warnings{};  // the notices, then the warnings
-
-  // Every entry, the errors first: what a read shows, as warnings.
-  std::vector<std::pair<std::string, std::string>> Reported() const;
+  tfplugin::sdk::Diagnostics report{};
 };
 
-// The report of an answer that carries one, else none.
-// An entry without a title is shown under one of the order's own, never with an empty summary.
+// The report of an answer that carries one, else none; an entry without a title is shown under a
+// summary of the order's own.
 template <typename Resp>
 void TakeReport(OrderAnswer& a, const Resp& got) {
   if constexpr (requires { got.Validation; }) {
-    const auto entry = [](const auto& e) {
-      return std::pair<std::string, std::string>(e.Title.empty() ? "The platform reports on the order" : e.Title,
-                                                 e.Detail);
-    };
-    for (const auto& e : got.Validation.Errors) a.errors.push_back(entry(e));
-    for (const auto* list : {&got.Validation.Notices, &got.Validation.Warnings}) {
-      for (const auto& w : *list) a.warnings.push_back(entry(w));
-    }
+    a.report = common::reported::Accepted("The platform reports on the order", got.Validation.Errors,
+                                          got.Validation.Notices, got.Validation.Warnings);
   }
 }
 

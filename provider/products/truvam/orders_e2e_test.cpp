@@ -112,10 +112,9 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
   ExpectSigned();
 }
 
-// The platform answers the custom clients' order with a report on it. A write shows its notices
-// and warnings as warnings and its errors as errors: the order is written all the same, so a
-// create keeps it tainted and an update keeps the prior state. A refresh and the data source show
-// all of it as warnings and read on.
+// The platform answers the custom clients' order with a report on it. It took the order, so a
+// write, a refresh and the data source show every entry as a warning, errors included, and go on:
+// only an order the platform refuses fails.
 class TruvamCustomClientOrderE2E : public TruvamOrdersE2E {
  protected:
   static constexpr const char* kAddr = "tivrak_truvam_custom_client_sequence.o";
@@ -141,35 +140,56 @@ class TruvamCustomClientOrderE2E : public TruvamOrdersE2E {
 
 TEST_P(TruvamCustomClientOrderE2E, AWriteShowsWhatThePlatformReports) {
   const std::string key = FakeTruvam::ConfigKey("custom-client-sequence");
-  Report(json::array(), json::array({Entry("Unused client", "cc-9 is in no order")}),
-         json::array({Entry("Shadowed client", "cc-2 follows a client that matches every request")}));
+  struct Case {
+    const char* name;
+    json errors, notices, warnings;
+    Reported shown;  // once each: the read after the write repeats nothing
+  };
+  const Case cases[] = {
+      {"notices_and_warnings", json::array(), json::array({Entry("Unused client", "cc-9 is in no order")}),
+       json::array({Entry("Shadowed client", "cc-2 follows a client that matches every request")}),
+       {{"Unused client", "cc-9 is in no order"},
+        {"Shadowed client", "cc-2 follows a client that matches every request"}}},
+      {"an_error", json::array({Entry("Unknown client", "cc-3 does not exist")}), json::array(), json::array(),
+       {{"Unknown client", "cc-3 does not exist"}}},
+      {"all_kinds", json::array({Entry("Unknown client", "cc-3 does not exist")}), json::array({Entry("Notice", "n")}),
+       json::array({{{"detail", "untitled"}}}),
+       {{"Unknown client", "cc-3 does not exist"}, {"Notice", "n"}, {"The platform reports on the order", "untitled"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Report(c.errors, c.notices, c.warnings);
+    // A create: in state, not tainted, and the next plan has nothing to do.
+    auto d = NewDriver();
+    const std::string first = Order({"cc-1", "cc-3"});
+    auto created = d->Apply(first);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    EXPECT_EQ(Of(created.Warnings()), c.shown);
+    ASSERT_NE(d->state().Find(kAddr), nullptr);
+    EXPECT_FALSE(d->state().Find(kAddr)->tainted);
+    EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-1", "cc-3"}));
+    ExpectEmptyPlan(*d, first);
+
+    // An update: the state takes the order written.
+    tfdriver::PlanOptions no_refresh;
+    no_refresh.refresh = false;
+    const std::string second = Order({"cc-3", "cc-2"});
+    auto updated = d->Apply(second, no_refresh);
+    ASSERT_TRUE(updated.ok()) << updated.Report();
+    EXPECT_EQ(Of(updated.Warnings()), c.shown);
+    EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-3", "cc-2"}));
+    EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-3", "cc-2"}));
+    ExpectEmptyPlan(*d, second);
+  }
+
+  // An order the platform refuses fails, and the state keeps the order it had.
+  Report(json::array(), json::array(), json::array());
   auto d = NewDriver();
-  auto created = d->Apply(Order({"cc-1", "cc-2"}));
-  ASSERT_TRUE(created.ok()) << created.Report();
-  EXPECT_EQ(Of(created.Warnings()),
-            (Reported{{"Unused client", "cc-9 is in no order"},
-                      {"Shadowed client", "cc-2 follows a client that matches every request"}}))
-      << "once each: the read after the write repeats nothing";
-  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-1", "cc-2"}));
-
-  // Errors fail the update; the platform holds the order written, the state the prior one.
-  Report(json::array({Entry("Unknown client", "cc-3 does not exist")}), json::array(), json::array());
-  tfdriver::PlanOptions no_refresh;
-  no_refresh.refresh = false;
-  auto updated = d->Apply(Order({"cc-1", "cc-3"}), no_refresh);
-  EXPECT_TRUE(updated.HasError("Unknown client")) << updated.Report();
-  ASSERT_EQ(updated.Errors().size(), 1u) << updated.Report();
-  EXPECT_EQ(updated.Errors()[0].detail, "cc-3 does not exist");
-  EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-1", "cc-3"}));
-  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), (std::vector<std::string>{"cc-1", "cc-2"}));
-
-  // A create the platform reports errors of keeps the order it wrote, tainted.
-  auto fresh = NewDriver();
-  auto refused = fresh->Apply(Order({"cc-3"}));
-  EXPECT_TRUE(refused.HasError("Unknown client")) << refused.Report();
-  ASSERT_NE(fresh->state().Find(kAddr), nullptr);
-  EXPECT_TRUE(fresh->state().Find(kAddr)->tainted);
-  EXPECT_EQ(*api_->Document(config_, key), json::array({"cc-3"}));
+  ASSERT_TRUE(d->Apply(Order({"cc-1"})).ok());
+  appsec_->Unavailable("PUT", "custom-client-sequence", 1);
+  auto refused = d->Apply(Order({"cc-2"}));
+  EXPECT_FALSE(refused.ok()) << refused.Report();
+  EXPECT_EQ(Strings(*d, kAddr, "custom_client_ids"), std::vector<std::string>{"cc-1"});
   ExpectSigned();
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 namespace api = apiclient::truvam;
 namespace sdk = tfplugin::sdk;
+// The steps are the schema-map operation's: what they note goes through `op`, so their frames keep
+// no notes.
 using Frame = appsec::version_object::Frame<api::Truvam>;
 
 constexpr std::string_view kLabel = "RecategorizedTivrakDefinedBot";
@@ -49,7 +51,7 @@ api::GetRecategorizedTivrakDefinedBotRequest At(const BotID& id, int64_t version
 }
 
 Status Read(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client);
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client, nullptr);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Latest(id.config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse bot,
@@ -63,7 +65,7 @@ Status Read(schemamap::Op& op) {
 }
 
 Status Create(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client, nullptr);
   BotID id;
   TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(op.d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
@@ -79,7 +81,7 @@ Status Create(schemamap::Op& op) {
 }
 
 Status Update(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client, nullptr);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));
@@ -89,7 +91,7 @@ Status Update(schemamap::Op& op) {
 }
 
 Status Delete(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
+  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client, nullptr);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_RETURN_IF_ERROR(f.Removed("calling 'RemoveRecategorizedTivrakDefinedBot': {}",

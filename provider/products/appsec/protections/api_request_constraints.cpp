@@ -52,25 +52,26 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
       api::GetApiRequestConstraintsResponse constraints,
       s.Call("getAPIRequestConstraints",
              s.client->GetApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
-  // The answer lists the policy's endpoints with their actions. A policy-wide action holds while
-  // any endpoint still carries it, so endpoints set on their own live beside it; once none does it
-  // was changed elsewhere, and shows as the action they all carry, or empty when they disagree.
-  TIVRAK_ASSIGN_OR_RETURN(std::string held, OptionalString(d, "action"));
+  // The answer lists the policy's endpoints with their actions.
   std::optional<std::string> action;
-  bool carried = false;
   for (const auto& e : constraints.APIEndpoints) {
     if (id.endpoint != 0 && e.ID != id.endpoint) continue;
     action = !action || *action == e.Action ? e.Action : "";
-    carried |= e.Action == held;
   }
-  if (id.endpoint == 0 && carried) action = held;
   if (id.endpoint != 0 && !action) {
     return Errorf("API endpoint {} of policy {}: {}", id.endpoint, id.policy_id, ErrObjectGone);
   }
   TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
                                     {"security_policy_id", id.policy_id},
                                     {"api_endpoint_id", sdk::Val::Int64(id.endpoint)}}));
-  // A policy without endpoints has nothing to read back.
+  // A policy-wide action stays what was written: the write sets every endpoint, and endpoints
+  // given their own action after it (endpoint resources) differ from it without its having
+  // changed. Only an import, which holds none yet, takes the action the endpoints carry (empty
+  // when they disagree); a policy without endpoints has nothing to read back.
+  if (id.endpoint == 0) {
+    TIVRAK_ASSIGN_OR_RETURN(std::string held, OptionalString(d, "action"));
+    if (!held.empty()) return Ok();
+  }
   if (action) TIVRAK_RETURN_IF_ERROR(Set(d, "action", *action));
   return Ok();
 }

@@ -3,6 +3,7 @@
 // constraints created, changed, drifted, replaced, imported, gone and destroyed.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -379,25 +380,25 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   EXPECT_EQ(Actions("P1"), json({{"10", "alert"}}));
   EXPECT_EQ(Actions("P2"), json({{"12", "deny_custom_77"}, {"13", "deny_custom_77"}}));
 
-  // Actions changed elsewhere are read back, for one endpoint and for the whole policy.
+  // An endpoint's action changed elsewhere is read back; the whole policy's is what it wrote, so
+  // a change to it elsewhere is not seen.
   api_->SetConstraintAction(id_, 1, "P1", 10, "none");
   api_->SetPolicyConstraintAction(id_, 1, "P2", "none");
   auto drift = d->Plan(cfg);
   ASSERT_TRUE(drift.ok()) << drift.Report();
-  ASSERT_NE(drift.FindChange(kEndpoint), nullptr) << drift.Report();
-  EXPECT_EQ(drift.FindChange(kEndpoint)->action, tfdriver::Action::kUpdate);
-  ASSERT_NE(drift.FindChange(kWhole), nullptr) << drift.Report();
-  EXPECT_EQ(drift.FindChange(kWhole)->action, tfdriver::Action::kUpdate);
+  ExpectAction(drift, kEndpoint, tfdriver::Action::kUpdate);
+  ExpectAction(drift, kWhole, tfdriver::Action::kNoOp);
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(Actions("P2")["13"], "deny_custom_77");
+  EXPECT_EQ(Actions("P1")["10"], "alert");
+  EXPECT_EQ(d->StateString(kWhole, "action"), "deny_custom_77");
 
   // Destroy: the endpoint's action becomes "none", the policy's protection is turned off and its
   // actions stay.
   auto destroyed = d->Destroy(cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(Actions("P1")["10"], "none");
-  EXPECT_EQ(Actions("P2")["12"], "deny_custom_77");
+  EXPECT_EQ(Actions("P2")["12"], "none") << "what the change elsewhere left";
   const json protections = api_->GetConfig(id_)->versions.at(1).policies.at("P2").protections;
   ASSERT_TRUE(protections.contains("applyApiConstraints")) << protections;
   EXPECT_EQ(protections["applyApiConstraints"], false);
@@ -420,16 +421,16 @@ TEST_P(ConstraintsE2E, AWholePolicyAndOneOfItsEndpointsLiveSideBySide) {
   EXPECT_EQ(d->StateString(kWhole, "action"), "deny");
   ExpectEmptyPlan(*d, cfg);
 
-  // The policy-wide action changed elsewhere is found; its write sets the endpoint too, which the
-  // same apply then writes back.
+  // A policy-wide write made elsewhere sets the endpoint too: its own resource writes it back,
+  // the policy's keeps what it wrote.
   api_->SetPolicyConstraintAction(id_, 1, "P1", "none");
   auto drift = d->Plan(cfg);
   ASSERT_TRUE(drift.ok()) << drift.Report();
-  ExpectAction(drift, kWhole, tfdriver::Action::kUpdate);
+  ExpectAction(drift, kWhole, tfdriver::Action::kNoOp);
   ExpectAction(drift, kEndpoint, tfdriver::Action::kUpdate);
   auto applied = d->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
-  EXPECT_EQ(Actions("P1"), json({{"10", "alert"}, {"11", "deny"}}));
+  EXPECT_EQ(Actions("P1"), json({{"10", "alert"}, {"11", "none"}}));
   ExpectEmptyPlan(*d, cfg);
 
   // A change of the policy-wide action in the configuration is written to the whole policy.
@@ -438,6 +439,73 @@ TEST_P(ConstraintsE2E, AWholePolicyAndOneOfItsEndpointsLiveSideBySide) {
   ASSERT_TRUE(changed.ok()) << changed.Report();
   ExpectAction(changed, kWhole, tfdriver::Action::kUpdate);
   EXPECT_EQ(Actions("P1")["11"], "deny_custom_5");
+  ExpectSigned();
+}
+
+// Every combination of a policy-wide action and endpoint resources of the same policy (each
+// endpoint written after the policy's, depends_on) plans nothing once applied, nor when applied
+// again, and so after a change of all of them in one apply.
+TEST_P(ConstraintsE2E, NoCombinationOfAWholePolicyAndItsEndpointsFlips) {
+  using Endpoints = std::map<int64_t, std::string>;
+  struct Case {
+    const char* name;
+    std::string whole;  // empty: no policy-wide resource
+    Endpoints endpoints;
+    json held;  // what the platform holds for P1 once applied
+  };
+  const Case cases[] = {
+      {"whole_alone", "deny", {}, {{"10", "deny"}, {"11", "deny"}}},
+      {"whole_and_one_endpoint", "deny", {{10, "alert"}}, {{"10", "alert"}, {"11", "deny"}}},
+      {"whole_and_the_same_on_an_endpoint", "deny", {{10, "deny"}}, {{"10", "deny"}, {"11", "deny"}}},
+      {"whole_and_every_endpoint", "deny", {{10, "alert"}, {11, "alert"}}, {{"10", "alert"}, {"11", "alert"}}},
+      {"whole_and_every_endpoint_otherwise", "deny", {{10, "alert"}, {11, "none"}},
+       {{"10", "alert"}, {"11", "none"}}},
+      {"two_endpoints_alone", "", {{10, "alert"}, {11, "deny_custom_5"}}, {{"10", "alert"}, {"11", "deny_custom_5"}}},
+  };
+  const auto cfg = [&](const std::string& whole, const Endpoints& endpoints) {
+    Config c;
+    if (!whole.empty()) c.Resource("tivrak_appsec_api_request_constraints", "whole", Whole(whole, "P1"));
+    for (const auto& [api, action] : endpoints) {
+      json e = Endpoint(api, action);
+      if (!whole.empty()) e["depends_on"] = {kWhole};
+      c.Resource("tivrak_appsec_api_request_constraints", "e" + std::to_string(api), e);
+    }
+    return c.str();
+  };
+  // The same resources with every action another.
+  const auto other = [](const std::string& action) { return action == "alert" ? "none" : "alert"; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (const char* e : {"10", "11"}) api_->SetConstraintAction(id_, 1, "P1", std::stoll(e), "none");
+    auto d = NewDriver();
+    const std::string first = cfg(k.whole, k.endpoints);
+    auto created = d->Apply(first);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    EXPECT_EQ(Actions("P1"), k.held);
+    ExpectEmptyPlan(*d, first);
+    auto reapplied = d->Apply(first);
+    ASSERT_TRUE(reapplied.ok()) << reapplied.Report();
+    for (const auto& c : reapplied.changes()) EXPECT_EQ(c.action, tfdriver::Action::kNoOp) << c.address;
+
+    Endpoints changed;
+    json held = k.held;
+    for (const auto& [api, action] : k.endpoints) {
+      changed[api] = other(action);
+      held[std::to_string(api)] = changed[api];
+    }
+    const std::string whole = k.whole.empty() ? "" : other(k.whole);
+    if (!whole.empty()) {
+      for (const char* e : {"10", "11"}) {
+        if (!changed.count(std::stoll(e))) held[e] = whole;
+      }
+    }
+    const std::string second = cfg(whole, changed);
+    auto updated = d->Apply(second);
+    ASSERT_TRUE(updated.ok()) << updated.Report();
+    EXPECT_EQ(Actions("P1"), held);
+    ExpectEmptyPlan(*d, second);
+    ASSERT_TRUE(d->Destroy(second).ok());
+  }
   ExpectSigned();
 }
 

@@ -3,7 +3,9 @@
 // and the policy and action resources through their lifecycles.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,11 @@ TEST_P(URLProtectionE2E, AFailedReadBackKeepsTheNewPolicyAndTenAtOnce) {
 }
 
 // The configuration's checks, one resource per case in one configuration; "" passes.
+// Values the configuration takes from objects it makes: unknown when it is checked.
+constexpr const char* kUnknownNumber = "${tivrak_appsec_configuration.new.config_id}";
+constexpr const char* kUnknownText = "${tivrak_appsec_configuration.new.name}";
+constexpr const char* kUnknownList = "${data.tivrak_appsec_security_policy.all.security_policy_id_list}";
+
 TEST_P(URLProtectionE2E, PolicyChecks) {
   struct Case {
     const char* name;
@@ -433,31 +440,54 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
        {{"bypass_conditions", {{{"type", "RequestHeaderCondition"}, {"names", json::array()}}}}},
        "'names' must not be empty when type is 'RequestHeaderCondition'"},
       {"network_list", 100, {{"bypass_conditions", {{{"type", "NetworkListCondition"}}}}}, ""},
+      // Values still unknown show no fault: they are checked once known.
+      {"unknown_threshold", 100, {{"max_rate_threshold", kUnknownNumber}}, ""},
+      {"unknown_targets", 100, {{"hostname_paths", "${tivrak_appsec_url_protection_policy.threshold_10.hostname_paths}"}}, ""},
+      {"unknown_categories_and_lists", 100,
+       {{"intelligent_load_shedding",
+         {{"hits_per_sec", kUnknownNumber},
+          {"categories", kUnknownList},
+          {"custom_criteria", {{{"type", kUnknownText}, {"list_ids", kUnknownList}, {"positive_match", true}}}}}}},
+       ""},
+      {"unknown_header_names", 100, {{"bypass_conditions", {{{"type", "RequestHeaderCondition"}, {"names", kUnknownList}}}}},
+       ""},
   };
-  Config c;
-  for (const Case& k : cases) {
-    json p = {{"config_id", id_},
-              {"name", k.name},
-              {"max_rate_threshold", k.threshold},
-              {"hostname_paths", {{{"hostname", "a.example.com"}, {"paths", {"/"}}}}}};
-    p.merge_patch(k.patch);
-    c.Resource("tivrak_appsec_url_protection_policy", k.name, p);
-  }
-  auto validated = NewDriver()->Validate(c.str());
-  for (const Case& k : cases) {
-    const std::string address = std::string("tivrak_appsec_url_protection_policy.") + k.name;
-    std::vector<std::string> found;
+  // What the configuration shows is refused at plan, also while the configuration's ID is still
+  // unknown (a configuration made in the same apply).
+  for (const json& config_id : {json(id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
+    SCOPED_TRACE(config_id.dump());
+    Config c;
+    c.Resource("tivrak_appsec_configuration", "new",
+               {{"name", "new"}, {"description", "new"}, {"contract_id", "C-1"}, {"group_id", "grp_12345"},
+                {"host_names", {"a.example.com"}}});
+    c.Data("tivrak_appsec_security_policy", "all", {{"config_id", kUnknownNumber}});
+    for (const Case& k : cases) {
+      json p = {{"config_id", config_id},
+                {"name", k.name},
+                {"max_rate_threshold", k.threshold},
+                {"hostname_paths", {{{"hostname", "a.example.com"}, {"paths", {"/"}}}}}};
+      p.merge_patch(k.patch);
+      c.Resource("tivrak_appsec_url_protection_policy", k.name, p);
+    }
+    auto validated = NewDriver()->Validate(c.str());
     for (const auto& e : validated.Errors()) {
-      if (e.address == address) found.push_back(e.detail);
+      EXPECT_EQ(e.address.rfind("tivrak_appsec_url_protection_policy.", 0), 0u) << e.address << ": " << e.detail;
     }
-    if (std::string(k.error).empty()) {
-      EXPECT_TRUE(found.empty()) << k.name << ": " << (found.empty() ? "" : found[0]);
-      continue;
-    }
-    ASSERT_FALSE(found.empty()) << k.name << validated.Report();
-    EXPECT_NE(found[0].find(k.error), std::string::npos) << k.name << ": " << found[0];
-    if (std::string(k.name) == "threshold_9") {
-      EXPECT_EQ(found.size(), 1u) << "the window is not checked then";
+    for (const Case& k : cases) {
+      const std::string address = std::string("tivrak_appsec_url_protection_policy.") + k.name;
+      std::vector<std::string> found;
+      for (const auto& e : validated.Errors()) {
+        if (e.address == address) found.push_back(e.detail);
+      }
+      if (std::string(k.error).empty()) {
+        EXPECT_TRUE(found.empty()) << k.name << ": " << (found.empty() ? "" : found[0]);
+        continue;
+      }
+      ASSERT_FALSE(found.empty()) << k.name << validated.Report();
+      EXPECT_NE(found[0].find(k.error), std::string::npos) << k.name << ": " << found[0];
+      if (std::string(k.name) == "threshold_9") {
+        EXPECT_EQ(found.size(), 1u) << "the window is not checked then";
+      }
     }
   }
 }
@@ -589,6 +619,29 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
   EXPECT_TRUE(warned) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kActionB).has_value());
   EXPECT_TRUE(d->StateValue(kActionA).has_value());
+  ExpectSigned();
+}
+
+// The action's reference example as users copy it: its URL protection policy sheds load, so the
+// load-shedding action it sets is accepted, and it keeps working after its own apply.
+TEST_P(URLProtectionE2E, TheActionExampleKeepsWorkingAfterItsApply) {
+  const int64_t storefront = api_->AddConfig("Storefront", {"shop.example.com"});
+  api_->AddPolicy(storefront, 1, "shop_54321", "Storefront checkout");
+  std::ifstream in(APPSEC_EXAMPLES "/resources/tivrak_appsec_url_protection_action/resource.tf");
+  std::stringstream example;
+  example << in.rdbuf();
+  const std::string cfg = example.str();
+  ASSERT_NE(cfg.find("load_shedding_action"), std::string::npos) << cfg;
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  const int64_t policy = std::stoll(Shown(*d, "tivrak_appsec_url_protection_policy.search", "url_protection_policy_id"));
+  EXPECT_EQ(url_->Actions(storefront, 1, "shop_54321", policy),
+            json({{"action", "deny"}, {"loadSheddingAction", "alert"}}));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectEmptyPlan(*d, cfg);
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.ok()) << destroyed.Report();
   ExpectSigned();
 }
 

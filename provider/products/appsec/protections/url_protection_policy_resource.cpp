@@ -150,14 +150,16 @@ int64_t MinimumHits(int64_t threshold) {
 int64_t MaximumHits(int64_t threshold) { return static_cast<int64_t>(static_cast<double>(threshold) * 0.9 + 0.5); }
 
 // Each check runs whatever the earlier ones found; some stop at once when an error is already
-// reported, so that one mistake is not reported again in other words.
+// reported, so that one mistake is not reported again in other words. A value still unknown
+// (from an object made in the same apply) shows no fault: the check of it runs once it is known.
 class PolicyChecks final : public framework::ConfigValidator {
  public:
   std::string Description() const override { return "URL protection policy settings are consistent"; }
   void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
     PolicyModel m;
     diags->Append(config.Get(&m));
-    if (diags->HasError() || !m.config_id.IsKnown()) return;
+    // The checks read the configuration alone: a configuration ID still unknown hides nothing.
+    if (diags->HasError()) return;
     Threshold(m, diags);
     Targets(m, diags);
     LoadShedding(m, diags);
@@ -167,14 +169,15 @@ class PolicyChecks final : public framework::ConfigValidator {
  private:
   static void Threshold(const PolicyModel& m, framework::Diagnostics* diags) {
     const AttributePath at = AttributePath::Root().Attr("max_rate_threshold");
-    if (!m.max_rate_threshold.IsKnown()) {
+    if (m.max_rate_threshold.IsNull()) {
       diags->AddError("Invalid configuration attribute", "max_rate_threshold is required", at);
-    } else if (m.max_rate_threshold.ValueInt64() < 10) {
+    } else if (m.max_rate_threshold.IsKnown() && m.max_rate_threshold.ValueInt64() < 10) {
       diags->AddError("Invalid configuration attribute", "max_rate_threshold must be at least 10.", at);
     }
   }
 
   static void Targets(const PolicyModel& m, framework::Diagnostics* diags) {
+    if (m.hostname_paths.IsUnknown() || m.api_definitions.IsUnknown()) return;
     const bool hosts = m.hostname_paths.IsKnown(), apis = m.api_definitions.IsKnown();
     if (hosts && apis) {
       diags->AddError("Invalid Resource", "Only one of 'hostname_paths' or 'api_definitions' can be specified, not both.");
@@ -187,7 +190,7 @@ class PolicyChecks final : public framework::ConfigValidator {
     if (!m.intelligent_load_shedding.IsKnown() || diags->HasError()) return;
     const URLLoadSheddingModel& s = *m.intelligent_load_shedding;
     const std::string invalid = "Invalid Configuration";
-    if (!s.hits_per_sec.IsKnown()) {
+    if (s.hits_per_sec.IsNull()) {
       diags->AddError(invalid, "hits_per_sec is required when intelligent load shedding is configured.");
     }
     if (s.hits_per_sec.IsKnown() && m.max_rate_threshold.IsKnown()) {
@@ -210,25 +213,25 @@ class PolicyChecks final : public framework::ConfigValidator {
       for (size_t i = 0; i < s.custom_criteria->size(); ++i) {
         const URLCustomCriterionModel& c = (*s.custom_criteria)[i];
         const AttributePath at = criteria.Index(static_cast<int64_t>(i));
-        if (c.type.ValueString() != "CLIENT_LIST") {
+        if (c.type.IsKnown() ? c.type.ValueString() != "CLIENT_LIST" : c.type.IsNull()) {
           diags->AddError("Invalid Custom Criteria Type",
                           fmt::format("Custom criteria type '{}' is not valid. Allowed values are: CLIENT_LIST",
                                       c.type.ValueString()),
                           at);
         }
-        if (!c.list_ids.IsKnown()) {
+        if (c.list_ids.IsNull()) {
           diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be null or unknown.",
                           at.Attr("list_ids"));
-        } else if (!diags->HasError() && c.list_ids.Length() == 0) {
+        } else if (c.list_ids.IsKnown() && !diags->HasError() && c.list_ids.Length() == 0) {
           diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be empty.", at.Attr("list_ids"));
         }
       }
     }
-    if (!s.categories.IsKnown()) {
+    if (s.categories.IsNull()) {
       diags->AddError(invalid,
                       "intelligent_load_shedding.categories list must not be null or unknown when intelligent load "
                       "shedding is configured.");
-    } else if (!diags->HasError() && s.categories.Length() == 0) {
+    } else if (s.categories.IsKnown() && !diags->HasError() && s.categories.Length() == 0) {
       diags->AddError(invalid,
                       "intelligent_load_shedding.categories list must not be empty when intelligent load shedding "
                       "is configured.");
@@ -242,9 +245,9 @@ class PolicyChecks final : public framework::ConfigValidator {
       if (c.type.ValueString() != "RequestHeaderCondition" || !c.type.IsKnown()) continue;
       const AttributePath at =
           AttributePath::Root().Attr("bypass_conditions").Index(static_cast<int64_t>(i)).Attr("names");
-      if (!c.names.IsKnown()) {
+      if (c.names.IsNull()) {
         diags->AddError("Missing Required Field", "'names' is required when type is 'RequestHeaderCondition'", at);
-      } else if (!diags->HasError() && c.names.Length() == 0) {
+      } else if (c.names.IsKnown() && !diags->HasError() && c.names.Length() == 0) {
         diags->AddError("Empty Field", "'names' must not be empty when type is 'RequestHeaderCondition'", at);
       }
     }

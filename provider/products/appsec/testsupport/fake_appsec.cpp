@@ -48,9 +48,9 @@ FakeAppSec::FakeAppSec(fp::FakePlatform& platform) {
   platform.Handle("", "/appsec/v1/.*", [this](const fp::RecordedRequest& r) { return Serve(r); });
 }
 
-int64_t FakeAppSec::AddConfig(const std::string& name, std::vector<std::string> hostnames) {
+int64_t FakeAppSec::AddConfig(const std::string& name, std::vector<std::string> hostnames, int64_t id) {
   std::lock_guard lock(mu_);
-  const int64_t id = next_config_++;
+  if (id == 0) id = next_config_++;
   Config& c = configs_[id];
   c.name = name;
   c.contract = "C-1";

@@ -62,7 +62,8 @@ class FakeAppSec {
   };
 
   // A configuration made outside Terraform, with one version; returns its ID.
-  int64_t AddConfig(const std::string& name, std::vector<std::string> hostnames = {});
+  // `id` 0: the next free ID (an example names its configuration's, 12345).
+  int64_t AddConfig(const std::string& name, std::vector<std::string> hostnames = {}, int64_t id = 0);
   // A policy made outside Terraform in a version of a configuration.
   void AddPolicy(int64_t config_id, int64_t version, const std::string& policy_id, const std::string& name);
   // Puts a version of a configuration live on a network at once, as another tool would.

@@ -77,7 +77,7 @@ struct Member {
   bool by_group = false;
   std::string action_attr;
   bool action_computed = false;
-  bool rule_plan_check = false;  // refuse "none" with a condition exception at plan time too
+  bool rule_plan_check = false;  // the rule's own words for "none" with a condition exception
   sdk::DiffSuppressFunc suppress;
   std::string child_text, action_text, exception_text;
   std::string put_call, get_call, remove_call;
@@ -108,7 +108,16 @@ ChildAction FirewallAction(const Member& m) {
       .update_call = m.put_call,
       .remove_call = m.remove_call,
   };
-  if (m.rule_plan_check) a.plan_check = PlanChecks({VerifyIDUnchanged, ValidateRuleActionAndConditionException});
+  // "none" with a condition exception is refused at plan, whatever else is still unknown, and
+  // again before anything is written.
+  a.plan_check = PlanChecks(
+      {VerifyIDUnchanged,
+       m.rule_plan_check
+           ? sdk::CustomizeDiffFunc(ValidateRuleActionAndConditionException)
+           : [attr = m.action_attr](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
+               if (!d.NewValueKnown(attr) || !d.NewValueKnown("condition_exception")) return Ok();
+               return ValidateActionAndConditionException(d.Get(attr).String(), d.Get("condition_exception").String());
+             }});
   return a;
 }
 

@@ -213,28 +213,44 @@ TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
 
 TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   api_->SetLive(config_id_, 1, "STAGING");
-  // The rule refuses the pair at plan time; the others when they would write, before the
-  // editable version is looked up, so the live version is not cloned for nothing.
-  auto rule = NewDriver()->Plan(Config()
-                                    .Resource("tivrak_appsec_rule", "r",
-                                              {{"config_id", config_id_},
-                                               {"security_policy_id", kPolicyID},
-                                               {"rule_id", 950002},
-                                               {"rule_action", "none"},
-                                               {"condition_exception", "{}"}})
-                                    .str());
-  EXPECT_TRUE(rule.HasError("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied"))
-      << rule.Report();
-  auto group = NewDriver()->Apply(Config()
-                                      .Resource("tivrak_appsec_attack_group", "g",
-                                                {{"config_id", config_id_},
-                                                 {"security_policy_id", kPolicyID},
-                                                 {"attack_group", "SQL"},
-                                                 {"attack_group_action", "none"},
-                                                 {"condition_exception", "{}"}})
-                                      .str());
-  EXPECT_TRUE(group.HasError("action cannot be 'none' if non-empty condition/exception is supplied"))
-      << group.Report();
+  // Every member refuses the pair at plan, also while its configuration's ID is still unknown,
+  // and again when it would write, before the editable version is looked up, so the live version
+  // is not cloned for nothing.
+  struct Case {
+    const char* type;
+    const char* child;
+    json child_id;
+    const char* action;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tivrak_appsec_rule", "rule_id", 950002, "rule_action",
+       "`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied"},
+      {"tivrak_appsec_eval_rule", "rule_id", 950002, "rule_action",
+       "action cannot be 'none' if non-empty condition/exception is supplied"},
+      {"tivrak_appsec_attack_group", "attack_group", "SQL", "attack_group_action",
+       "action cannot be 'none' if non-empty condition/exception is supplied"},
+      {"tivrak_appsec_eval_group", "attack_group", "SQL", "attack_group_action",
+       "action cannot be 'none' if non-empty condition/exception is supplied"},
+  };
+  for (const Case& c : cases) {
+    for (const json& config : {json(config_id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
+      SCOPED_TRACE(std::string(c.type) + " " + config.dump());
+      auto planned = NewDriver()->Plan(
+          Config()
+              .Resource("tivrak_appsec_configuration", "new",
+                        {{"name", "new"}, {"description", "new"}, {"contract_id", "C-1"}, {"group_id", "grp_12345"},
+                         {"host_names", {"a.example.com"}}})
+              .Resource(c.type, "x",
+                        {{"config_id", config},
+                         {"security_policy_id", kPolicyID},
+                         {c.child, c.child_id},
+                         {c.action, "none"},
+                         {"condition_exception", "{}"}})
+              .str());
+      EXPECT_TRUE(planned.HasError(c.error)) << planned.Report();
+    }
+  }
   EXPECT_EQ(api_->Clones(), 0u);
   auto wrong = NewDriver()->Plan(Config()
                                      .Resource("tivrak_appsec_eval_group", "g",

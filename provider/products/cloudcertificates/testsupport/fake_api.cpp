@@ -271,8 +271,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         return fp::Reply(200, json{{"generationId", gid}, {"lineageId", id}, {"generationStatus", g.status},
                                    {"generationModifiedBy", "jdoe"}, {"generationModifiedTime", Minute(1)},
                                    {"algorithms", json::array()},
-                                   {"validationResults", {{"errors", json::array()}, {"notices", json::array()},
-                                                          {"warnings", json::array()}}}}
+                                   {"validationResults", upload_report_}}
                                   .dump());
       }
     }
@@ -422,6 +421,11 @@ std::optional<int64_t> FakeAPI::Previous(int64_t lineage) const {
 void FakeAPI::set_fail_listings(bool on) {
   std::lock_guard lock(mu_);
   fail_listings_ = on;
+}
+
+void FakeAPI::set_upload_report(json report) {
+  std::lock_guard lock(mu_);
+  upload_report_ = std::move(report);
 }
 
 int64_t FakeAPI::AddLineage(const std::string& name, const std::vector<std::string>& key_types) {

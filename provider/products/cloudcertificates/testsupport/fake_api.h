@@ -33,6 +33,9 @@ class FakeAPI {
   void set_renew_without_head(bool on);
   // Lineage listings answered with an API error while set.
   void set_fail_listings(bool on);
+  // What an accepted upload's answer reports of the certificates (`{"errors": [...], "notices":
+  // [...], "warnings": [...]}`); empty lists by default.
+  void set_upload_report(nlohmann::json report);
 
   // A lineage made outside Terraform, with a head generation in CSR_READY; returns its ID.
   int64_t AddLineage(const std::string& name, const std::vector<std::string>& key_types = {"RSA"});
@@ -97,6 +100,8 @@ class FakeAPI {
   int sign_after_ = 0, activate_after_ = 0;
   std::string final_status_ = "COMPLETE";
   bool fail_generation_reads_ = false, fail_listings_ = false, wrong_network_ = false, renew_without_head_ = false;
+  nlohmann::json upload_report_ = {{"errors", nlohmann::json::array()}, {"notices", nlohmann::json::array()},
+                                   {"warnings", nlohmann::json::array()}};
 };
 
 }  // namespace tivrak::provider::products::cloudcertificates::testsupport
