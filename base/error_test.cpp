@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/abort.h"
 #include "base/result.h"
 
 namespace tivrak {
@@ -72,6 +73,12 @@ Result<int> Twice(Result<int> in) {
 TEST(ResultTest, AssignOrReturnPropagates) {
   EXPECT_EQ(*Twice(21), 42);
   EXPECT_TRUE(Is(Twice(kNotFound).error(), kNotFound));
+}
+
+// A broken invariant of our own ends the process with its message as the last line written.
+TEST(AbortDeathTest, EndsTheProcessWithTheMessageOnStandardError) {
+  EXPECT_DEATH(Abort("rule-format tables: behaviour \"x\" is declared twice"),
+               "rule-format tables: behaviour \"x\" is declared twice\n$");
 }
 
 }  // namespace

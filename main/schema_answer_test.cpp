@@ -12,11 +12,10 @@
 
 #include "base/crypto.h"
 #include "bench/server/schema_call.h"
+#include "main/entry.h"
 #include "main/products.h"
 #include "main/schema_answer_data.h"
 #include "provider/core/registry/registry.h"
-#include "provider/core/tivrak/provider.h"
-#include "tfplugin/mux/mux.h"
 #include "tfplugin/server/carried_types.h"
 #include "tfplugin/server/convert.h"
 #include "tfplugin/server/inprocess.h"
@@ -38,15 +37,13 @@ std::string Served(const std::shared_ptr<grpc::Channel>& channel) {
   return bytes;
 }
 
-// The whole provider as the plug-in builds it, once per process (registering twice is refused).
+// The whole provider as the plug-in builds it, through the plug-in's own wiring, once per process
+// (registering twice is refused).
 std::shared_ptr<server::ProviderServer> Joined() {
   static const std::shared_ptr<server::ProviderServer> joined = [] {
     RegisterProducts();
-    const auto subs = provider::registry::Subproviders();
-    auto sdk = provider::core::NewProtoV6SDKProvider(subs);
-    EXPECT_TRUE(sdk.ok());
-    auto j = tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subs)});
-    EXPECT_TRUE(j.ok());
+    auto j = NewProviderServer(provider::registry::Subproviders());
+    EXPECT_TRUE(j.ok()) << j.error().Message();
     return *j;
   }();
   return joined;
@@ -88,23 +85,31 @@ TEST(SchemaAnswerTest, TypesReadFromTheCarriedAnswerAreThoseOfTheBuiltSchemas) {
   auto carried = server::CarriedTypes::Index(BuiltSchemaAnswer());
   ASSERT_TRUE(carried.ok()) << carried.error().Message();
 
-  EXPECT_EQ((*carried)->Provider(), tfplugin::value::ImpliedType(schema.provider.block));
-  EXPECT_EQ((*carried)->ProviderMeta() != nullptr, schema.provider_meta.has_value());
   using Kind = server::CarriedTypes::Kind;
+  // The type `carried` gives, which must be readable.
+  auto of = [&carried](Kind kind, const std::string& name) -> const tfplugin::value::Type* {
+    Result<const tfplugin::value::Type*> t = (*carried)->Of(kind, name);
+    EXPECT_TRUE(t.ok()) << name << ": " << t.error().Message();
+    return t.ok() ? *t : nullptr;
+  };
+  const tfplugin::value::Type* provider = of(Kind::kProvider, "");
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(*provider, tfplugin::value::ImpliedType(schema.provider.block));
+  EXPECT_EQ(of(Kind::kProviderMeta, "") != nullptr, schema.provider_meta.has_value());
   for (const auto& [kind, schemas] : {std::pair{Kind::kResource, &schema.resource_schemas},
                                       std::pair{Kind::kDataSource, &schema.data_source_schemas},
                                       std::pair{Kind::kAction, &schema.action_schemas}}) {
     ASSERT_FALSE(schemas->empty());
     for (const auto& [name, s] : *schemas) {
-      const tfplugin::value::Type* t = (*carried)->Of(kind, name).type;
+      const tfplugin::value::Type* t = of(kind, name);
       ASSERT_NE(t, nullptr) << name;
       EXPECT_EQ(*t, tfplugin::value::ImpliedType(s.block)) << name;
     }
   }
-  EXPECT_EQ((*carried)->Of(Kind::kResource, "tivrak_no_such_type").type, nullptr);
+  EXPECT_EQ(of(Kind::kResource, "tivrak_no_such_type"), nullptr);
   for (const auto& [name, s] : schema.resource_schemas) {
     if (schema.data_source_schemas.count(name) == 0) {
-      EXPECT_EQ((*carried)->Of(Kind::kDataSource, name).type, nullptr) << name << " is a resource only";
+      EXPECT_EQ(of(Kind::kDataSource, name), nullptr) << name << " is a resource only";
       break;
     }
   }

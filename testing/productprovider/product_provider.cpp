@@ -1,11 +1,9 @@
 #include "testing/productprovider/product_provider.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "apiclient/http/transport.h"
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/session/session.h"
+#include "base/abort.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/tivrak/configure.h"
 #include "tfplugin/framework/provider.h"
@@ -23,10 +21,7 @@ namespace subprovider = provider::subprovider;
 using provider::registry::SubproviderList;
 using subprovider::Subprovider;
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "productprovider: %s\n", message.c_str());
-  std::abort();
-}
+[[noreturn]] void Fail(const std::string& message) { Abort("productprovider: " + message); }
 
 // What both styles hand their types: an operation context over a session to the fake platform.
 class Configurer {

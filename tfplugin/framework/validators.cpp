@@ -31,17 +31,18 @@ size_t CodePoints(const std::string& s) {
   return n;
 }
 
-// The values a one-of check accepts, for AllowedValues, and what else an Accepting check says it
-// takes, for AcceptedText.
-struct Listed {
-  virtual ~Listed() = default;
+// What a check states of itself on a reference page (facts.h): the values a one-of check accepts
+// (AllowedValues), what else an Accepting check says it takes (AcceptedText) and the rule a bound
+// or pattern check holds the value to (RuleText).
+struct Facts {
+  virtual ~Facts() = default;
   std::vector<std::string> allowed;
   std::string more;
-  std::string rule;  // what a bound or pattern check holds the value to, for RuleText
+  std::string rule;
 };
 
 template <typename V, typename F>
-class Simple final : public TypedValidator<V>, public Listed {
+class Simple final : public TypedValidator<V>, public Facts {
  public:
   Simple(std::string d, F f, std::vector<std::string> allowed = {}, std::string rule = {})
       : d_(std::move(d)), f_(std::move(f)) {
@@ -139,7 +140,7 @@ class UniqueValues final : public ListValidator {
   }
 };
 
-class AcceptingValidator final : public Validator, public Listed {
+class AcceptingValidator final : public Validator, public Facts {
  public:
   AcceptingValidator(std::vector<std::string> values, std::string more, ValidatorPtr check)
       : check_(std::move(check)) {
@@ -459,17 +460,17 @@ ValidatorPtr Int64OneOf(std::vector<int64_t> values) {
 }
 
 std::vector<std::string> AllowedValues(const Validator& v) {
-  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->allowed;
+  if (const auto* l = dynamic_cast<const Facts*>(&v)) return l->allowed;
   return {};
 }
 
 std::string AcceptedText(const Validator& v) {
-  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->more;
+  if (const auto* l = dynamic_cast<const Facts*>(&v)) return l->more;
   return {};
 }
 
 std::string RuleText(const Validator& v) {
-  if (const auto* l = dynamic_cast<const Listed*>(&v)) return l->rule;
+  if (const auto* l = dynamic_cast<const Facts*>(&v)) return l->rule;
   if (const auto* s = dynamic_cast<const SizeValidator*>(&v)) return s->Rule();
   if (const auto* each = dynamic_cast<const ValuesAreValidator*>(&v)) {
     std::string rules;

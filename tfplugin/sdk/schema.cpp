@@ -1,11 +1,14 @@
 #include "tfplugin/sdk/schema.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "base/abort.h"
 #include "base/text.h"
 #include "tfplugin/sdk/tree.h"
 
@@ -152,28 +155,46 @@ Val Schema::Zero() const {
   return Val();
 }
 
-void RefuseStoredTwice(const Schema& s, std::string_view row) {
-  if (s.stored_twice == nullptr) return;
-  std::fprintf(stderr,
-               "invalid schema: %.*s states its stored form twice (%s after another): state it once, as "
-               ".Stored(form) with the form's own comparison\n",
-               static_cast<int>(row.size()), row.data(), s.stored_twice);
-  std::fflush(stderr);
-  std::abort();
-}
+namespace {
 
-void RefuseStoredTwice(const SchemaMap& m, std::string_view owner) {
-  for (const auto& [name, s] : m) {
-    if (s.stored_twice != nullptr) RefuseStoredTwice(s, "attribute " + name + " of " + std::string(owner));
+// The rows of one walk: their path, and the blocks seen (many rows share one).
+struct StoredWalk {
+  std::string_view owner;
+  std::vector<std::string_view> path;
+  std::set<const Resource*> seen;
+
+  void Rows(const SchemaMap& m) {
+    for (const auto& [name, s] : m) {
+      path.push_back(name);
+      Row(s, 0);
+      path.pop_back();
+    }
   }
-}
+  // `elements`: how deep in collections' elements the schema is.
+  void Row(const Schema& s, int elements) {
+    if (s.stored_twice != nullptr) {
+      std::string what;
+      for (int i = 0; i < elements; ++i) what += "the element of ";
+      what += "attribute ";
+      for (size_t i = 0; i < path.size(); ++i) what += (i ? "." : "") + std::string(path[i]);
+      Abort(fmt::format("invalid schema: {} of {} states its stored form twice ({} after another): state it once, "
+                        "as .Stored(form) with the form's own comparison",
+                        what, owner, s.stored_twice));
+    }
+    if (s.elem_schema) Row(*s.elem_schema, elements + 1);
+    if (s.elem_resource && seen.insert(s.elem_resource.get()).second) Rows(s.elem_resource->schema);
+  }
+};
+
+}  // namespace
+
+void RefuseStoredTwice(const SchemaMap& m, std::string_view owner) { StoredWalk{owner, {}, {}}.Rows(m); }
 
 Schema String() { return Of(Type::kString); }
 Schema Int() { return Of(Type::kInt); }
 Schema Bool() { return Of(Type::kBool); }
 Schema Float() { return Of(Type::kFloat); }
 Schema ListOf(Schema elem) {
-  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kList);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
@@ -184,7 +205,6 @@ Schema ListOf(Resource block) {
   return s;
 }
 Schema SetOf(Schema elem) {
-  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kSet);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
@@ -195,13 +215,11 @@ Schema SetOf(Resource block) {
   return s;
 }
 Schema MapOf(Schema elem) {
-  RefuseStoredTwice(elem, "the element of a collection");
   Schema s = Of(Type::kMap);
   s.elem_schema = std::make_shared<const Schema>(std::move(elem));
   return s;
 }
 Resource Block(SchemaMap fields) {
-  RefuseStoredTwice(fields, "a block");
   Resource r;
   r.schema = std::move(fields);
   return r;

@@ -53,8 +53,8 @@ using DiffSuppressFunc =
 // what the state keeps, and the comparison under which a prior text in another form plans no
 // change. The helpers that make them are in provider/core/common/tf; a form may carry a
 // comparison of its own (`f.same = ...`). A row states its form once: `.Stored(form)`, or the
-// half of one that `.StateFunc(f)` or `.DiffSuppress(f)` is; a second one on the row is refused
-// when the schema is built, since it would silently replace half of the first.
+// half of one that `.StateFunc(f)` or `.DiffSuppress(f)` is; a second one on the row, at any
+// depth, is refused when the provider is made, since it would silently replace half of the first.
 struct StoredForm {
   sdk::StateFunc state{};  // empty: the text as written
   DiffSuppressFunc same{};
@@ -273,10 +273,11 @@ struct Resource {
   std::vector<value::Stated> stated{};
 };
 
-// Ends the process when a row of `m` (or an element schema) states its stored form twice: a
-// mistake in the provider's own tables, named with `owner` ("tivrak_x", "a block").
+// Ends the process when a row of `m`, of any block below it or an element schema at any depth
+// states its stored form twice: a mistake in the provider's own tables, named with its path and
+// `owner` ("attribute rule.code of tivrak_x"). The provider walks every type's schema so when it
+// is made (a schema a function builds, when it is built).
 void RefuseStoredTwice(const SchemaMap& m, std::string_view owner);
-void RefuseStoredTwice(const Schema& s, std::string_view row);
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;
 // Sequence stops at the first error.

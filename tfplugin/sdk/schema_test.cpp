@@ -328,8 +328,8 @@ namespace {
 std::string Marked(const Val& v) { return v.String() + "!"; }
 bool Same(std::string_view, std::string_view, std::string_view, const ResourceData&) { return true; }
 
-// A row states its stored form once; a second one would replace half of the first, so the schema
-// is refused when it is built, at any depth and for a type whose schema a function builds.
+// A row states its stored form once; a second one would replace half of the first, so the
+// provider refuses it when it is made, and a type whose schema a function builds when it is built.
 TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
   const StoredForm form{Marked, Same};
   struct Case {
@@ -358,8 +358,6 @@ TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
     built.schema_func = [&c] { return SchemaMap{{"code", c.row()}}; };
     Provider lazy(Provider::Definition{.data_sources = {{"t", built}}});
     EXPECT_DEATH(lazy.GetProviderSchema(Context::Background(), {}), want);
-    EXPECT_DEATH(Block({{"code", c.row()}}), "attribute code of a block states its stored form twice");
-    EXPECT_DEATH(ListOf(c.row()), "the element of a collection states its stored form twice");
   }
   // One form, with its own comparison, or one half of one: accepted.
   Provider ok(Provider::Definition{
@@ -371,6 +369,43 @@ TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
                              {"d", ListOf(Block({{"e", String().Optional().Stored(form)}})).Optional()},
                          }}}}});
   EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
+}
+
+// The walk reaches every row below a type's own: in a block however it was made (one written as a
+// Resource without Block() escaped the refusal), in an element, and in the provider block.
+TEST(SchemaDeathTest, ARowStatingItsStoredFormTwiceIsFoundAtAnyDepth) {
+  const auto twice = [] { return String().Optional().StateFunc(Marked).DiffSuppress(Same); };
+  const auto in_type = [](SchemaMap rows) {
+    return Provider::Definition{.resources = {{"t", Resource{.schema = std::move(rows)}}}};
+  };
+  struct Case {
+    const char* name;
+    std::function<Provider::Definition()> definition;
+    const char* refused;
+  };
+  const std::vector<Case> cases = {
+      {"a block made with Block()", [&] { return in_type({{"rule", ListOf(Block({{"code", twice()}}))}}); },
+       "attribute rule.code of t"},
+      {"a block made without Block()",
+       [&] {
+         Resource block;
+         block.schema = {{"code", twice()}};
+         return in_type({{"rule", SetOf(std::move(block)).Optional()}});
+       },
+       "attribute rule.code of t"},
+      {"the element of a collection", [&] { return in_type({{"codes", ListOf(twice()).Optional()}}); },
+       "the element of attribute codes of t"},
+      {"an element in a block",
+       [&] { return in_type({{"rule", ListOf(Block({{"tags", MapOf(twice())}})).Optional()}}); },
+       "the element of attribute rule.tags of t"},
+      {"the provider block", [&] { return Provider::Definition{.schema = {{"code", twice()}}}; },
+       "attribute code of the provider block"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(Provider(c.definition()),
+                 std::string(c.refused) + " states its stored form twice \\(\\.DiffSuppress after another");
+  }
 }
 
 }  // namespace

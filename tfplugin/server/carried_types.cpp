@@ -1,5 +1,6 @@
 #include "tfplugin/server/carried_types.h"
 
+#include <fmt/format.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
@@ -7,14 +8,13 @@
 
 #include "tfplugin/proto/tfplugin6.pb.h"
 #include "tfplugin/server/convert.h"
+#include "tfplugin/server/schema_wire.h"
 #include "tfplugin/value/schema.h"
 
 namespace tivrak::tfplugin::server {
 namespace {
 
-// The fields of GetProviderSchema.Response and of its map entries that hold types.
-constexpr uint32_t kProvider = 1, kResources = 2, kDataSources = 3, kProviderMeta = 5, kActions = 11;
-constexpr uint32_t kKey = 1, kValue = 2, kActionSchema = 1;
+using Answer = tfplugin6::GetProviderSchema::Response;
 // Blocks nest deeper than protobuf's default limit of 100 messages; Terraform reads them so.
 constexpr int kRecursionLimit = 10000;
 
@@ -26,7 +26,7 @@ class Fields {
       : bytes_(bytes), in_(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {}
 
   // The next field; false at the end, and on malformed bytes (then `ok()` is false).
-  bool Next(uint32_t& number, std::string_view& delimited) {
+  bool Next(int& number, std::string_view& delimited) {
     namespace wire = google::protobuf::internal;
     delimited = {};
     const uint32_t tag = in_.ReadTag();
@@ -52,77 +52,100 @@ class Fields {
   bool ok_ = true;
 };
 
-// The key and the value of a map entry.
-bool MapEntry(std::string_view entry, std::string_view& key, std::string_view& value) {
-  Fields f(entry);
-  uint32_t n = 0;
+// The bytes of field `number` of a message (the last one, as protobuf reads a repeated
+// singular field); false on malformed bytes.
+bool FieldOf(std::string_view message, int number, std::string_view& out) {
+  Fields f(message);
+  int n = 0;
   std::string_view d;
   while (f.Next(n, d)) {
-    if (n == kKey) key = d;
-    if (n == kValue) value = d;
+    if (n == number) out = d;
   }
   return f.ok();
 }
 
 }  // namespace
 
+const char* CarriedTypes::Noun(Kind kind) {
+  switch (kind) {
+    case Kind::kProvider: return "provider";
+    case Kind::kProviderMeta: return "provider_meta";
+    case Kind::kResource: return "resource";
+    case Kind::kDataSource: return "data source";
+    case Kind::kAction: return "action";
+  }
+  return "";
+}
+
 Result<std::unique_ptr<CarriedTypes>> CarriedTypes::Index(std::string_view answer) {
   std::unique_ptr<CarriedTypes> out(new CarriedTypes());
   const Error malformed = Error::New("the schema answer made ahead of time does not parse");
+  auto add = [&out](Kind kind, std::string_view name, std::string_view schema) {
+    out->entries_[static_cast<int>(kind)].try_emplace(std::string(name)).first->second.bytes = schema;
+  };
   Fields f(answer);
-  uint32_t n = 0;
+  int n = 0;
   std::string_view d;
   bool provider = false;
   while (f.Next(n, d)) {
-    if (n == kProvider) {
-      out->provider_.bytes = d;
-      provider = true;
-    } else if (n == kProviderMeta) {
-      out->provider_meta_.emplace().bytes = d;
-    } else if (n == kResources || n == kDataSources || n == kActions) {
-      std::string_view key, value;
-      if (!MapEntry(d, key, value)) return malformed;
-      if (n == kActions) {
-        Fields a(value);
-        uint32_t an = 0;
-        std::string_view ad, schema;
-        while (a.Next(an, ad)) {
-          if (an == kActionSchema) schema = ad;
+    switch (n) {
+      case Answer::kProviderFieldNumber:
+        add(Kind::kProvider, {}, d);
+        provider = true;
+        break;
+      case Answer::kProviderMetaFieldNumber:
+        add(Kind::kProviderMeta, {}, d);
+        break;
+      case Answer::kResourceSchemasFieldNumber:
+      case Answer::kDataSourceSchemasFieldNumber:
+      case Answer::kActionSchemasFieldNumber: {
+        std::string_view key, value;
+        if (!FieldOf(d, kMapEntryKey, key) || !FieldOf(d, kMapEntryValue, value)) return malformed;
+        if (n == Answer::kActionSchemasFieldNumber &&
+            !FieldOf(std::string_view(value), tfplugin6::ActionSchema::kSchemaFieldNumber, value)) {
+          return malformed;
         }
-        if (!a.ok()) return malformed;
-        value = schema;
+        add(n == Answer::kResourceSchemasFieldNumber     ? Kind::kResource
+            : n == Answer::kDataSourceSchemasFieldNumber ? Kind::kDataSource
+                                                         : Kind::kAction,
+            key, value);
+        break;
       }
-      Kind kind = n == kResources ? Kind::kResource : n == kDataSources ? Kind::kDataSource : Kind::kAction;
-      out->types_[static_cast<int>(kind)].try_emplace(std::string(key)).first->second.bytes = value;
+      default:
+        break;
     }
   }
-  if (!f.ok() || !provider || out->Typed(out->provider_) == nullptr) return malformed;
+  if (!f.ok() || !provider) return malformed;
   return out;
 }
 
-const value::Type* CarriedTypes::Typed(Entry& e) {
+Result<const value::Type*> CarriedTypes::Of(Kind kind, std::string_view name) {
+  auto& entries = entries_[static_cast<int>(kind)];
+  auto it = entries.find(name);
+  if (it == entries.end()) return static_cast<const value::Type*>(nullptr);
+  Entry& e = it->second;
   std::call_once(e.once, [&e] {
     tfplugin6::Schema proto;
     google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(e.bytes.data()),
                                               static_cast<int>(e.bytes.size()));
     in.SetRecursionLimit(kRecursionLimit);
-    if (!proto.ParseFromCodedStream(&in) || !in.ConsumedEntireMessage()) return;
+    if (!proto.ParseFromCodedStream(&in) || !in.ConsumedEntireMessage()) {
+      e.problem = "its bytes are no schema message";
+      return;
+    }
     Result<value::Schema> schema = FromProto(proto);
-    if (schema.ok()) e.type = value::ImpliedType(schema->block);
+    if (!schema.ok()) {
+      e.problem = schema.error().Message();
+      return;
+    }
+    e.type = value::ImpliedType(schema->block);
   });
-  return e.type ? &*e.type : nullptr;
-}
-
-const value::Type& CarriedTypes::Provider() { return *Typed(provider_); }  // typed by Index
-
-const value::Type* CarriedTypes::ProviderMeta() { return provider_meta_ ? Typed(*provider_meta_) : nullptr; }
-
-CarriedTypes::Found CarriedTypes::Of(Kind kind, std::string_view name) {
-  auto& types = types_[static_cast<int>(kind)];
-  auto it = types.find(name);
-  if (it == types.end()) return {};
-  const value::Type* t = Typed(it->second);
-  return {t, t == nullptr};
+  if (e.type) return &*e.type;
+  const std::string what = kind == Kind::kProvider || kind == Kind::kProviderMeta
+                               ? fmt::format("the {} block", Noun(kind))
+                               : fmt::format("{} type {:?}", Noun(kind), name);
+  return Error::New(fmt::format("the schema answer made ahead of time holds {}, but its schema does not parse: {}",
+                                what, e.problem));
 }
 
 }  // namespace tivrak::tfplugin::server

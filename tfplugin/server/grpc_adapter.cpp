@@ -23,15 +23,20 @@ namespace {
 
 using value::Type;
 using value::Value;
+using Kind = CarriedTypes::Kind;
 
 // Implied types of everything the schema declares, and the encoded schema answer.
 struct Schemas {
-  Type provider;
-  std::optional<Type> provider_meta;
-  std::map<std::string, Type, std::less<>> resources;
-  std::map<std::string, Type, std::less<>> data_sources;
-  std::map<std::string, Type, std::less<>> actions;
+  // By kind and name, as the carried answer holds them: the two blocks under "".
+  std::map<std::string, Type, std::less<>> types[CarriedTypes::kKinds];
   grpc::ByteBuffer encoded;
+
+  void Add(Kind kind, std::string name, Type t) { types[static_cast<int>(kind)].emplace(std::move(name), std::move(t)); }
+  const Type* Of(Kind kind, std::string_view name) const {
+    const auto& m = types[static_cast<int>(kind)];
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : &it->second;
+  }
 };
 
 value::Diagnostic ErrorDiag(std::string summary, std::string detail) {
@@ -127,7 +132,8 @@ class Adapter final
     Call call(*this, sc);
     Diagnostics diags;
     ValidateProviderConfigRequest r;
-    if (Decode(req->config(), ProviderType(), "provider configuration", &r.config, diags)) {
+    const Type* t = Typed(Kind::kProvider, {}, diags);
+    if (t && Decode(req->config(), *t, "provider configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ValidateProviderConfig(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
@@ -141,7 +147,8 @@ class Adapter final
     ConfigureProviderRequest r;
     r.terraform_version = req->terraform_version();
     r.client_capabilities = FromProto(req->client_capabilities());
-    if (Decode(req->config(), ProviderType(), "provider configuration", &r.config, diags)) {
+    const Type* t = Typed(Kind::kProvider, {}, diags);
+    if (t && Decode(req->config(), *t, "provider configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ConfigureProvider(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
@@ -171,7 +178,7 @@ class Adapter final
     ValidateResourceConfigRequest r;
     r.type_name = req->type_name();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = ResourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kResource, r.type_name, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ValidateResourceConfig(call.ctx, r).diagnostics); });
     }
@@ -187,7 +194,7 @@ class Adapter final
     r.type_name = req->type_name();
     r.version = req->version();
     r.raw_state = FromProto(req->raw_state());
-    if (const Type* t = ResourceType(r.type_name, diags)) {
+    if (const Type* t = Typed(Kind::kResource, r.type_name, diags)) {
       UpgradeResourceStateResponse out;
       Guard(diags, [&] { out = provider_->UpgradeResourceState(call.ctx, r); });
       diags.Append(out.diagnostics);
@@ -205,7 +212,7 @@ class Adapter final
     r.type_name = req->type_name();
     r.private_ = req->private_();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = ResourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kResource, r.type_name, diags);
     if (t && Decode(req->current_state(), *t, "current state", &r.current_state, diags) &&
         DecodeMeta(req->provider_meta(), &r.provider_meta, diags)) {
       ReadResourceResponse out;
@@ -227,7 +234,7 @@ class Adapter final
     r.type_name = req->type_name();
     r.prior_private = req->prior_private();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = ResourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kResource, r.type_name, diags);
     if (t && Decode(req->prior_state(), *t, "prior state", &r.prior_state, diags) &&
         Decode(req->proposed_new_state(), *t, "proposed new state", &r.proposed_new_state, diags) &&
         Decode(req->config(), *t, "configuration", &r.config, diags) &&
@@ -252,7 +259,7 @@ class Adapter final
     ApplyResourceChangeRequest r;
     r.type_name = req->type_name();
     r.planned_private = req->planned_private();
-    const Type* t = ResourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kResource, r.type_name, diags);
     if (t && Decode(req->prior_state(), *t, "prior state", &r.prior_state, diags) &&
         Decode(req->planned_state(), *t, "planned state", &r.planned_state, diags) &&
         Decode(req->config(), *t, "configuration", &r.config, diags) &&
@@ -276,12 +283,12 @@ class Adapter final
     r.type_name = req->type_name();
     r.id = req->id();
     r.client_capabilities = FromProto(req->client_capabilities());
-    if (ResourceType(r.type_name, diags)) {
+    if (Typed(Kind::kResource, r.type_name, diags)) {
       ImportResourceStateResponse out;
       Guard(diags, [&] { out = provider_->ImportResourceState(call.ctx, r); });
       diags.Append(out.diagnostics);
       for (const auto& imported : out.imported_resources) {
-        const Type* it = ResourceType(imported.type_name, diags);
+        const Type* it = Typed(Kind::kResource, imported.type_name, diags);
         if (!it) continue;
         auto* p = resp->add_imported_resources();
         p->set_type_name(imported.type_name);
@@ -303,7 +310,7 @@ class Adapter final
     Diagnostics diags;
     ValidateDataResourceConfigRequest r;
     r.type_name = req->type_name();
-    const Type* t = DataSourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kDataSource, r.type_name, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ValidateDataResourceConfig(call.ctx, r).diagnostics); });
     }
@@ -318,7 +325,7 @@ class Adapter final
     ReadDataSourceRequest r;
     r.type_name = req->type_name();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = DataSourceType(r.type_name, diags);
+    const Type* t = Typed(Kind::kDataSource, r.type_name, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags) &&
         DecodeMeta(req->provider_meta(), &r.provider_meta, diags)) {
       ReadDataSourceResponse out;
@@ -339,7 +346,7 @@ class Adapter final
     Diagnostics diags;
     ValidateActionConfigRequest r;
     r.type_name = req->type_name();
-    const Type* t = ActionType(r.type_name, diags);
+    const Type* t = Typed(Kind::kAction, r.type_name, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags)) {
       Guard(diags, [&] { diags.Append(provider_->ValidateActionConfig(call.ctx, r).diagnostics); });
     }
@@ -354,7 +361,7 @@ class Adapter final
     PlanActionRequest r;
     r.action_type = req->action_type();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = ActionType(r.action_type, diags);
+    const Type* t = Typed(Kind::kAction, r.action_type, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags)) {
       PlanActionResponse out;
       Guard(diags, [&] { out = provider_->PlanAction(call.ctx, r); });
@@ -372,7 +379,7 @@ class Adapter final
     InvokeActionRequest r;
     r.action_type = req->action_type();
     r.client_capabilities = FromProto(req->client_capabilities());
-    const Type* t = ActionType(r.action_type, diags);
+    const Type* t = Typed(Kind::kAction, r.action_type, diags);
     if (t && Decode(req->config(), *t, "configuration", &r.config, diags)) {
       InvokeActionProgressFn progress = [writer](const InvokeActionProgress& p) {
         tfplugin6::InvokeAction::Event ev;
@@ -444,60 +451,45 @@ class Adapter final
     return true;
   }
 
+  // Where provider_meta is declared, decodes it; else leaves it null.
   bool DecodeMeta(const tfplugin6::DynamicValue& in, Value* out, Diagnostics& diags) {
-    const Type* meta = nullptr;
-    if (CarriedTypes* carried = Carried()) {
-      meta = carried->ProviderMeta();
-    } else if (const Schemas& s = schemas(); s.provider_meta) {
-      meta = &*s.provider_meta;
+    Result<const Type*> meta = TypeOf(Kind::kProviderMeta);
+    if (!meta.ok()) {
+      diags.push_back(Untyped(meta.error()));
+      return false;
     }
-    if (!meta) return true;  // nothing declared: leave it null
-    return Decode(in, *meta, "provider_meta", out, diags);
+    return *meta == nullptr || Decode(in, **meta, "provider_meta", out, diags);
   }
 
-  const Type& ProviderType() {
-    CarriedTypes* carried = Carried();
-    return carried ? carried->Provider() : schemas().provider;
-  }
-
-  // The types of the answer made ahead of time, indexed at the first call that needs a type (not
-  // at start, nor in a process that only answers the schema); null without one, or when its bytes
-  // do not parse, so that calls are typed the way an answer built at the first call is.
-  CarriedTypes* Carried() {
-    std::call_once(carried_once_, [this] {
-      if (ahead_.bytes.empty()) return;
-      if (auto carried = CarriedTypes::Index(ahead_.bytes); carried.ok()) carried_ = std::move(*carried);
-    });
-    return carried_.get();
-  }
-
-  // A type the answer made ahead of time holds is typed from it alone, at its first call; one it
-  // holds unreadably from the provider's schema.
-  const Type* Lookup(CarriedTypes::Kind carried_kind, std::map<std::string, Type, std::less<>> Schemas::*built,
-                     const std::string& name, const char* kind, Diagnostics& diags) {
-    const Type* t = nullptr;
-    CarriedTypes* types = Carried();
-    CarriedTypes::Found carried;
-    if (types) carried = types->Of(carried_kind, name);
-    if (carried.type) {
-      t = carried.type;
-    } else if (!types || carried.unreadable) {
-      const auto& m = schemas().*built;
-      if (auto it = m.find(name); it != m.end()) t = &it->second;
+  // The type a call names; null after an error diagnostic: one the schema lacks, or one the
+  // answer made ahead of time holds unreadably.
+  const Type* Typed(Kind kind, std::string_view name, Diagnostics& diags) {
+    Result<const Type*> t = TypeOf(kind, name);
+    if (!t.ok()) {
+      diags.push_back(Untyped(t.error()));
+      return nullptr;
     }
-    if (t) return t;
-    diags.push_back(ErrorDiag(fmt::format("Unknown {} type", kind),
-                              fmt::format("The provider does not support {} type {:?}.", kind, name)));
-    return nullptr;
+    if (*t == nullptr) {
+      const char* noun = CarriedTypes::Noun(kind);
+      diags.push_back(ErrorDiag(fmt::format("Unknown {} type", noun),
+                                fmt::format("The provider does not support {} type {:?}.", noun, name)));
+    }
+    return *t;
   }
-  const Type* ResourceType(const std::string& n, Diagnostics& d) {
-    return Lookup(CarriedTypes::Kind::kResource, &Schemas::resources, n, "resource", d);
+
+  static value::Diagnostic Untyped(const Error& err) {
+    return ErrorDiag("Plugin error", fmt::format("The request could not be typed: {}.", err.Message()));
   }
-  const Type* DataSourceType(const std::string& n, Diagnostics& d) {
-    return Lookup(CarriedTypes::Kind::kDataSource, &Schemas::data_sources, n, "data source", d);
-  }
-  const Type* ActionType(const std::string& n, Diagnostics& d) {
-    return Lookup(CarriedTypes::Kind::kAction, &Schemas::actions, n, "action", d);
+
+  // Typing a call, one rule (grpc_adapter.h): with an answer made ahead of time, from its types
+  // alone; without one, from the schemas the provider builds. Null where neither declares it.
+  Result<const Type*> TypeOf(Kind kind, std::string_view name = {}) {
+    if (ahead_.bytes.empty()) return schemas().Of(kind, name);
+    // Indexed at the first call that needs a type: not at start, nor in a process that only
+    // answers the schema.
+    std::call_once(carried_once_, [this] { carried_.emplace(CarriedTypes::Index(ahead_.bytes)); });
+    if (!carried_->ok()) return carried_->error();
+    return (*carried_)->get()->Of(kind, name);
   }
 
   const Schemas& schemas() {
@@ -514,11 +506,11 @@ class Adapter final
 
       // Blocks the schemas share are typed and encoded once.
       value::ImpliedTypes types;
-      schemas_.provider = types.Of(s.provider.block);
-      if (s.provider_meta) schemas_.provider_meta = types.Of(s.provider_meta->block);
-      for (const auto& [n, sc] : s.resource_schemas) schemas_.resources.emplace(n, types.Of(sc.block));
-      for (const auto& [n, sc] : s.data_source_schemas) schemas_.data_sources.emplace(n, types.Of(sc.block));
-      for (const auto& [n, sc] : s.action_schemas) schemas_.actions.emplace(n, types.Of(sc.block));
+      schemas_.Add(Kind::kProvider, {}, types.Of(s.provider.block));
+      if (s.provider_meta) schemas_.Add(Kind::kProviderMeta, {}, types.Of(s.provider_meta->block));
+      for (const auto& [n, sc] : s.resource_schemas) schemas_.Add(Kind::kResource, n, types.Of(sc.block));
+      for (const auto& [n, sc] : s.data_source_schemas) schemas_.Add(Kind::kDataSource, n, types.Of(sc.block));
+      for (const auto& [n, sc] : s.action_schemas) schemas_.Add(Kind::kAction, n, types.Of(sc.block));
 
       if (!ahead_.bytes.empty()) {
         schemas_ready_.store(true, std::memory_order_release);
@@ -543,7 +535,7 @@ class Adapter final
 
   const SchemaAnswer ahead_;  // the answer made ahead of time, if any
   std::once_flag carried_once_;
-  std::unique_ptr<CarriedTypes> carried_;  // its types, when it has one that parses
+  std::optional<Result<std::unique_ptr<CarriedTypes>>> carried_;  // its types, once indexed
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;

@@ -1,12 +1,15 @@
 // The tfplugin6.Provider gRPC service over a ProviderServer.
 //
-// The adapter asks the provider for its schema once (on the first call that needs it), keeps the
-// serialized GetProviderSchema answer (or serves one made ahead of time, which spares a process
-// that Terraform starts only for the schema building any type) and the implied value type of
-// every schema, and decodes
-// and encodes every DynamicValue with them. Requests that cannot be decoded, or that name a type
-// the schema lacks, are answered with an error diagnostic without calling the provider.
-// StopProvider cancels the Context of every running call before it reaches the provider.
+// The schema call serves an answer made ahead of time as it is, or, without one, the provider's
+// schema, asked for once (at the first call that needs it) and encoded once. Every DynamicValue
+// is decoded and encoded with the implied value type of the schema the call names, and a call is
+// typed one way: with an answer made ahead of time, from that answer alone, one type at a time
+// (carried_types.h), so such a process builds only the schemas of the types it is called for; an
+// entry of the answer that does not parse is an error of the call that needs it, never typed
+// from the provider's schema instead. Without one, calls are typed from the schema the provider builds.
+// Requests that cannot be decoded, or that name a type the schema lacks, are answered with an
+// error diagnostic without calling the provider. StopProvider cancels the Context of every
+// running call before it reaches the provider.
 #pragma once
 
 #include <functional>
@@ -34,7 +37,7 @@ struct SchemaAnswer {
 class ProviderService {
  public:
   // `root` is the parent of every call's Context. A non-empty `schema_answer` is served as it is
-  // without building the provider.
+  // and types every call, without building the provider's schema.
   static std::unique_ptr<ProviderService> New(std::shared_ptr<ProviderServer> provider,
                                               Context root = Context::Background(), SchemaAnswer schema_answer = {});
   virtual ~ProviderService() = default;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <semaphore>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "testing/clock/wait_clock.h"
 #include "tfplugin/server/inprocess.h"
 #include "tfplugin/server/provider.h"
+#include "tfplugin/server/schema_wire.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::server {
@@ -237,14 +239,20 @@ class AdapterAheadTest : public AdapterTest {
     return DeterministicBytes(resp);
   }
 
-  // Plans test_thing twice; each answer holds the fake's one warning.
-  void PlanTwice() {
+  // The plan of a new test_thing "a".
+  tfplugin6::PlanResourceChange::Request NewThingPlan() {
     const Value config = Thing("a");
     tfplugin6::PlanResourceChange::Request req;
     req.set_type_name("test_thing");
     req.mutable_prior_state()->set_msgpack(Encode(Value::Null(ThingType())));
     req.mutable_config()->set_msgpack(Encode(config));
     req.mutable_proposed_new_state()->set_msgpack(Encode(config));
+    return req;
+  }
+
+  // Plans test_thing twice; each answer holds the fake's one warning.
+  void PlanTwice() {
+    const tfplugin6::PlanResourceChange::Request req = NewThingPlan();
     for (int i = 0; i < 2; ++i) {
       grpc::ClientContext ctx;
       tfplugin6::PlanResourceChange::Response resp;
@@ -252,7 +260,7 @@ class AdapterAheadTest : public AdapterTest {
       ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();
       EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::WARNING);
     }
-    EXPECT_EQ(provider_->last_plan.config, config);
+    EXPECT_EQ(provider_->last_plan.config, Thing("a"));
   }
 };
 
@@ -274,37 +282,74 @@ TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndCallsAreTypedFromItWithoutBui
   EXPECT_EQ(ServedSchema(), ahead_);
 }
 
-// Bytes that are not a schema answer are still served as they are; calls are typed from the
-// provider's own schema, built once.
-class AdapterAheadUnreadableTest : public AdapterAheadTest {
- protected:
-  AdapterAheadUnreadableTest() { ahead_ = "\xff\xff not a message"; }
-};
-
-TEST_F(AdapterAheadUnreadableTest, CallsAreTypedFromTheProvidersSchemaOnce) {
-  PlanTwice();
-  EXPECT_EQ(provider_->schema_calls.load(), 1);
+// A length-delimited field of a message in protobuf's wire form (short bytes only).
+std::string Delimited(int field, const std::string& bytes) {
+  return std::string(1, static_cast<char>(field << 3 | 2)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
 }
 
-// An answer whose test_thing schema alone does not parse: that type is typed from the provider's
-// schema, the others still from the answer.
-class AdapterAheadUnreadableTypeTest : public AdapterAheadTest {
+// An answer made ahead of time that does not parse, whole or in one entry. The plug-in's own is
+// made and checked when it is built, so this is a broken build: the calls that need what does not
+// parse fail saying so, the others are still typed from the answer, and the provider's schema is
+// never built in its place.
+struct UnreadableAnswer {
+  const char* name;
+  std::function<void(std::string& answer)> spoil;
+  const char* detail;    // what the plan of test_thing is told
+  bool provider_typed;   // the provider block still types its configuration
+};
+
+void PrintTo(const UnreadableAnswer& c, std::ostream* os) { *os << c.name; }
+
+class AdapterAheadUnreadableTest : public AdapterAheadTest, public ::testing::WithParamInterface<UnreadableAnswer> {
  protected:
-  AdapterAheadUnreadableTypeTest() {
-    tfplugin6::GetProviderSchema::Response made;
-    EXPECT_TRUE(made.ParseFromString(ahead_));
-    made.mutable_resource_schemas()->erase("test_thing");
-    ahead_ = DeterministicBytes(made);
-    // A later map entry of resource_schemas (field 2): key "test_thing", a value that is no Schema.
-    const std::string entry = std::string("\x0a\x0atest_thing\x12\x02\xff\xff", 16);
-    ahead_ += "\x12" + std::string(1, static_cast<char>(entry.size())) + entry;
+  AdapterAheadUnreadableTest() { GetParam().spoil(ahead_); }
+};
+
+TEST_P(AdapterAheadUnreadableTest, TheCallsThatNeedItFailSayingWhatDoesNotParse) {
+  {
+    grpc::ClientContext ctx;
+    tfplugin6::PlanResourceChange::Response resp;
+    ASSERT_TRUE(stub_->PlanResourceChange(&ctx, NewThingPlan(), &resp).ok());
+    ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();
+    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
+    EXPECT_EQ(resp.diagnostics(0).summary(), "Plugin error");
+    EXPECT_THAT(resp.diagnostics(0).detail(), ::testing::HasSubstr(GetParam().detail));
+    EXPECT_FALSE(resp.has_planned_state());
   }
-};
-
-TEST_F(AdapterAheadUnreadableTypeTest, ThatTypeIsTypedFromTheProvidersSchema) {
-  PlanTwice();
-  EXPECT_EQ(provider_->schema_calls.load(), 1);
+  {
+    grpc::ClientContext ctx;
+    tfplugin6::ValidateProviderConfig::Response resp;
+    ASSERT_TRUE(stub_->ValidateProviderConfig(&ctx, {}, &resp).ok());
+    ASSERT_EQ(resp.diagnostics_size(), 1) << resp.DebugString();
+    // Typed, the call reaches the fake, which does not validate provider configurations.
+    EXPECT_EQ(resp.diagnostics(0).summary() != "Plugin error", GetParam().provider_typed) << resp.DebugString();
+  }
+  EXPECT_EQ(provider_->plan_calls.load(), 0);
+  EXPECT_EQ(provider_->schema_calls.load(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AdapterAheadUnreadableTest,
+    ::testing::Values(
+        UnreadableAnswer{"Whole", [](std::string& a) { a = "\xff\xff not a message"; },
+                         "the schema answer made ahead of time does not parse", false},
+        UnreadableAnswer{"OneType",
+                         [](std::string& a) {
+                           tfplugin6::GetProviderSchema::Response made;
+                           EXPECT_TRUE(made.ParseFromString(a));
+                           made.mutable_resource_schemas()->erase("test_thing");
+                           // A map entry of resource_schemas: key "test_thing", a value that is no Schema.
+                           a = DeterministicBytes(made) +
+                               Delimited(tfplugin6::GetProviderSchema::Response::kResourceSchemasFieldNumber,
+                                         Delimited(kMapEntryKey, "test_thing") + Delimited(kMapEntryValue, "\xff\xff"));
+                         },
+                         "holds resource type \"test_thing\", but its schema does not parse", true},
+        UnreadableAnswer{"ProviderMeta",
+                         [](std::string& a) {
+                           a += Delimited(tfplugin6::GetProviderSchema::Response::kProviderMetaFieldNumber, "\xff\xff");
+                         },
+                         "holds the provider_meta block, but its schema does not parse", true}),
+    [](const ::testing::TestParamInfo<UnreadableAnswer>& info) { return std::string(info.param.name); });
 
 TEST_F(AdapterAheadTest, TheOwnerOfTheAnswerIsToldOnceEachCallIsDoneWithIt) {
   for (int i = 0; i < 2; ++i) {

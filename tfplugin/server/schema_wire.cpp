@@ -81,14 +81,21 @@ class Writer {
   WireBytes out_;
 };
 
-// Field numbers are those of tfplugin6.proto; fields go out in number order, as protobuf writes
-// them, and a message field is present exactly where the message conversion sets it.
+using Answer = tfplugin6::GetProviderSchema::Response;
+using SchemaMsg = tfplugin6::Schema;
+using BlockMsg = tfplugin6::Schema::Block;
+using NestedBlockMsg = tfplugin6::Schema::NestedBlock;
+using AttributeMsg = tfplugin6::Schema::Attribute;
+using ObjectMsg = tfplugin6::Schema::Object;
+
+// Fields go out in number order, as protobuf writes them, and a message field is present exactly
+// where the message conversion sets it.
 class Encoder {
  public:
   WireBytes Schema(const value::Schema& s) {
     Writer w;
-    PutInt(w.tail(), 1, s.version);
-    w.Message(2, Block(s.block));
+    PutInt(w.tail(), SchemaMsg::kVersionFieldNumber, s.version);
+    w.Message(SchemaMsg::kBlockFieldNumber, Block(s.block));
     return std::move(w).Finish();
   }
 
@@ -96,29 +103,29 @@ class Encoder {
   WireBytes Block(const value::Block& b) {
     Writer w;
     std::string& out = w.tail();
-    PutInt(out, 1, b.version);
-    for (const auto& a : b.attributes) Attribute(out, 2, a);
+    PutInt(out, BlockMsg::kVersionFieldNumber, b.version);
+    for (const auto& a : b.attributes) Attribute(out, BlockMsg::kAttributesFieldNumber, a);
     for (const auto& nb : b.block_types) {
       const WireBytes* inner = nb.block ? &Encoded(nb.block.get()) : nullptr;
       if (inner && inner->size >= kReferAtLeast) {
         Writer nested;
-        PutString(nested.tail(), 1, nb.type_name);
-        nested.Message(2, *inner);
+        PutString(nested.tail(), NestedBlockMsg::kTypeNameFieldNumber, nb.type_name);
+        nested.Message(NestedBlockMsg::kBlockFieldNumber, *inner);
         NestingFields(nested.tail(), nb);
-        w.Message(3, std::move(nested).Finish());
+        w.Message(BlockMsg::kBlockTypesFieldNumber, std::move(nested).Finish());
         continue;
       }
       Scratch body(*this);
-      PutString(*body, 1, nb.type_name);
-      if (inner) CopyMessage(*body, 2, *inner);
+      PutString(*body, NestedBlockMsg::kTypeNameFieldNumber, nb.type_name);
+      if (inner) CopyMessage(*body, NestedBlockMsg::kBlockFieldNumber, *inner);
       NestingFields(*body, nb);
-      PutLen(w.tail(), 3, *body);
+      PutLen(w.tail(), BlockMsg::kBlockTypesFieldNumber, *body);
     }
     std::string& tail = w.tail();
-    PutString(tail, 4, b.description);
-    PutInt(tail, 5, Kind(b.description_kind));
-    PutBool(tail, 6, b.deprecated);
-    if (b.deprecated) PutString(tail, 7, b.deprecation_message);
+    PutString(tail, BlockMsg::kDescriptionFieldNumber, b.description);
+    PutInt(tail, BlockMsg::kDescriptionKindFieldNumber, Kind(b.description_kind));
+    PutBool(tail, BlockMsg::kDeprecatedFieldNumber, b.deprecated);
+    if (b.deprecated) PutString(tail, BlockMsg::kDeprecationMessageFieldNumber, b.deprecation_message);
     return std::move(w).Finish();
   }
 
@@ -129,9 +136,9 @@ class Encoder {
   }
 
   static void NestingFields(std::string& out, const value::NestedBlock& nb) {
-    PutInt(out, 3, BlockNesting(nb.nesting));
-    PutInt(out, 4, nb.min_items);
-    PutInt(out, 5, nb.max_items);
+    PutInt(out, NestedBlockMsg::kNestingFieldNumber, BlockNesting(nb.nesting));
+    PutInt(out, NestedBlockMsg::kMinItemsFieldNumber, nb.min_items);
+    PutInt(out, NestedBlockMsg::kMaxItemsFieldNumber, nb.max_items);
   }
 
   // Small messages are written into a buffer of their depth, then copied after their length.
@@ -153,23 +160,23 @@ class Encoder {
   void Attribute(std::string& out, int field, const value::Attribute& a) {
     Scratch body(*this);
     std::string& o = *body;
-    PutString(o, 1, a.name);
-    if (!a.nested) PutString(o, 2, a.type.ToJSON());
-    PutString(o, 3, a.description);
-    PutBool(o, 4, a.required);
-    PutBool(o, 5, a.optional);
-    PutBool(o, 6, a.computed);
-    PutBool(o, 7, a.sensitive);
-    PutInt(o, 8, Kind(a.description_kind));
-    PutBool(o, 9, a.deprecated);
+    PutString(o, AttributeMsg::kNameFieldNumber, a.name);
+    if (!a.nested) PutString(o, AttributeMsg::kTypeFieldNumber, a.type.ToJSON());
+    PutString(o, AttributeMsg::kDescriptionFieldNumber, a.description);
+    PutBool(o, AttributeMsg::kRequiredFieldNumber, a.required);
+    PutBool(o, AttributeMsg::kOptionalFieldNumber, a.optional);
+    PutBool(o, AttributeMsg::kComputedFieldNumber, a.computed);
+    PutBool(o, AttributeMsg::kSensitiveFieldNumber, a.sensitive);
+    PutInt(o, AttributeMsg::kDescriptionKindFieldNumber, Kind(a.description_kind));
+    PutBool(o, AttributeMsg::kDeprecatedFieldNumber, a.deprecated);
     if (a.nested) {
       Scratch obj(*this);
-      for (const auto& na : a.nested->attributes) Attribute(*obj, 1, na);
-      PutInt(*obj, 3, ObjectNesting(a.nested->nesting));
-      PutLen(o, 10, *obj);
+      for (const auto& na : a.nested->attributes) Attribute(*obj, ObjectMsg::kAttributesFieldNumber, na);
+      PutInt(*obj, ObjectMsg::kNestingFieldNumber, ObjectNesting(a.nested->nesting));
+      PutLen(o, AttributeMsg::kNestedTypeFieldNumber, *obj);
     }
-    PutBool(o, 11, a.write_only);
-    if (a.deprecated) PutString(o, 12, a.deprecation_message);
+    PutBool(o, AttributeMsg::kWriteOnlyFieldNumber, a.write_only);
+    if (a.deprecated) PutString(o, AttributeMsg::kDeprecationMessageFieldNumber, a.deprecation_message);
     PutLen(out, field, o);
   }
 
@@ -182,8 +189,8 @@ class Encoder {
 void SchemaMap(Writer& w, int field, const std::map<std::string, value::Schema>& m, Encoder& e) {
   for (const auto& [name, s] : m) {
     Writer entry;
-    PutLen(entry.tail(), 1, name);
-    entry.Message(2, e.Schema(s));
+    PutLen(entry.tail(), kMapEntryKey, name);
+    entry.Message(kMapEntryValue, e.Schema(s));
     w.Message(field, std::move(entry).Finish());
   }
 }
@@ -200,25 +207,25 @@ std::string WireBytes::Flatten() const {
 WireBytes EncodeSchemaAnswer(const GetProviderSchemaResponse& answer) {
   Encoder e;
   Writer w;
-  w.Message(1, e.Schema(answer.provider));
-  SchemaMap(w, 2, answer.resource_schemas, e);
-  SchemaMap(w, 3, answer.data_source_schemas, e);
+  w.Message(Answer::kProviderFieldNumber, e.Schema(answer.provider));
+  SchemaMap(w, Answer::kResourceSchemasFieldNumber, answer.resource_schemas, e);
+  SchemaMap(w, Answer::kDataSourceSchemasFieldNumber, answer.data_source_schemas, e);
   for (const auto& d : answer.diagnostics) {
     tfplugin6::Diagnostic p;
     ToProto(d, &p);
-    PutLen(w.tail(), 4, p.SerializeAsString());
+    PutLen(w.tail(), Answer::kDiagnosticsFieldNumber, p.SerializeAsString());
   }
-  if (answer.provider_meta) w.Message(5, e.Schema(*answer.provider_meta));
+  if (answer.provider_meta) w.Message(Answer::kProviderMetaFieldNumber, e.Schema(*answer.provider_meta));
   tfplugin6::ServerCapabilities caps;
   ToProto(answer.server_capabilities, &caps);
-  PutLen(w.tail(), 6, caps.SerializeAsString());
+  PutLen(w.tail(), Answer::kServerCapabilitiesFieldNumber, caps.SerializeAsString());
   for (const auto& [name, s] : answer.action_schemas) {
     Writer action;
-    action.Message(1, e.Schema(s));
+    action.Message(tfplugin6::ActionSchema::kSchemaFieldNumber, e.Schema(s));
     Writer entry;
-    PutLen(entry.tail(), 1, name);
-    entry.Message(2, std::move(action).Finish());
-    w.Message(11, std::move(entry).Finish());
+    PutLen(entry.tail(), kMapEntryKey, name);
+    entry.Message(kMapEntryValue, std::move(action).Finish());
+    w.Message(Answer::kActionSchemasFieldNumber, std::move(entry).Finish());
   }
   return std::move(w).Finish();
 }

@@ -22,6 +22,10 @@ struct WireBytes {
   std::string Flatten() const;
 };
 
+// The key and the value of a map entry in protobuf's wire form (the generated entry classes keep
+// theirs to themselves).
+inline constexpr int kMapEntryKey = 1, kMapEntryValue = 2;
+
 // Blocks are known by address: encode while the schemas live.
 WireBytes EncodeSchemaAnswer(const GetProviderSchemaResponse& answer);
 

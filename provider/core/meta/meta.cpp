@@ -2,11 +2,11 @@
 
 #include <cxxabi.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
+#include "base/abort.h"
 #include "provider/core/log/log.h"
 
 namespace tivrak::provider::meta {
@@ -64,9 +64,7 @@ std::string DescribeValue(const std::any& data) {
 std::shared_ptr<Meta> Must(const std::any& data) {
   if (auto m = FromProviderData(data)) return m;
   const std::string msg = fmt::format("{} does not implement Meta interface", DescribeValue(data));
-  std::fprintf(stderr, "panic: %s\n", msg.c_str());
-  std::fflush(stderr);
-  std::abort();
+  Abort("panic: " + msg);
 }
 
 namespace {

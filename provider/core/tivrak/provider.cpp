@@ -1,11 +1,11 @@
 #include "provider/core/tivrak/provider.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include <fmt/format.h>
 
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/validators/validators.h"
@@ -319,9 +319,7 @@ ServerFactory NewFrameworkServer(Subproviders subproviders) {
 namespace {
 
 [[noreturn]] void DuplicateKey(const std::string& name) {
-  std::fprintf(stderr, "panic: duplicate key\n\ntype name %s is declared twice\n", name.c_str());
-  std::fflush(stderr);
-  std::abort();
+  Abort("panic: duplicate key\n\ntype name " + name + " is declared twice");
 }
 
 void AddMap(std::map<std::string, sdk::Resource>& into, subprovider::SDKTypes& from) {

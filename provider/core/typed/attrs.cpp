@@ -1,8 +1,8 @@
 #include "provider/core/typed/attrs.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <fmt/format.h>
 
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -16,12 +16,8 @@ namespace framework = tfplugin::framework;
 namespace {
 
 [[noreturn]] void RefuseStoredForm(const std::string& attribute, const std::string& why) {
-  std::fprintf(
-      stderr,
-      "invalid schema: attribute %s states its stored form twice (%s): state it once, with StoredAsWritten\n",
-      attribute.c_str(), why.c_str());
-  std::fflush(stderr);
-  std::abort();
+  Abort(fmt::format("invalid schema: attribute {} states its stored form twice ({}): state it once, with StoredAsWritten",
+                    attribute, why));
 }
 
 void SetUse(framework::Attribute& a, Use use) {

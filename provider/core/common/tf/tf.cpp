@@ -1,8 +1,6 @@
 #include "provider/core/common/tf/tf.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 
@@ -40,12 +38,6 @@ Error TypeError(std::string_view key, std::string_view type) {
 }  // namespace detail
 
 namespace {
-
-[[noreturn]] void ProgrammingError(const std::string& message) {
-  // The schema guarantees these types; anything else is a bug that must not be papered over.
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::abort();
-}
 
 // The collection types as the messages of the product code name them.
 constexpr std::string_view kSetTypeName = "*schema.Set";
@@ -249,15 +241,17 @@ Status RestoreOldValues(sdk::ResourceData& d, const std::vector<std::string>& ke
   return Ok();
 }
 
+// Here and below, the schema guarantees the types of the values read; anything else is a bug that
+// must not be papered over.
 bool StringFieldHasChangesWithStateFunc(const sdk::Reader& d, std::string_view key, const sdk::StateFunc& state_func) {
   if (!d.HasChange(key)) return false;
   auto [old_value, new_value] = d.GetChange(key);
-  if (old_value.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + old_value.TypeName());
+  if (old_value.kind() != Val::Kind::kString) Abort("value type is not a string: " + old_value.TypeName());
   return old_value.String() != state_func(new_value);
 }
 
 std::string StateNetwork(const Val& v) {
-  if (v.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + v.TypeName());
+  if (v.kind() != Val::Kind::kString) Abort("value type is not a string: " + v.TypeName());
   const std::string& s = v.String();
   for (const char* p : {"p", "prod", "production"}) {
     if (EqualFold(s, p)) return "production";
@@ -269,7 +263,7 @@ std::string StateNetwork(const Val& v) {
 }
 
 std::string StateUpper(const Val& v) {
-  if (v.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + v.TypeName());
+  if (v.kind() != Val::Kind::kString) Abort("value type is not a string: " + v.TypeName());
   return ToUpperASCII(v.String());
 }
 
@@ -344,7 +338,7 @@ std::vector<std::string> InterfaceSliceToStringSlice(const std::vector<Val>& lis
   std::vector<std::string> out;
   out.reserve(list.size());
   for (const Val& v : list) {
-    if (v.kind() != Val::Kind::kString) ProgrammingError("value type is not a string: " + v.TypeName());
+    if (v.kind() != Val::Kind::kString) Abort("value type is not a string: " + v.TypeName());
     out.push_back(v.String());
   }
   return out;
@@ -355,7 +349,7 @@ std::vector<int64_t> ConvertListOfIntToInt64(const std::vector<Val>& list) {
   out.reserve(list.size());
   for (const Val& v : list) {
     if (v.kind() != Val::Kind::kInt && v.kind() != Val::Kind::kInt64) {
-      ProgrammingError("value type is not an int: " + v.TypeName());
+      Abort("value type is not an int: " + v.TypeName());
     }
     out.push_back(v.Int());
   }

@@ -1,8 +1,6 @@
 #include "provider/products/dns/testsupport/record_data.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "base/abort.h"
 #include "provider/products/dns/dns.h"
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/tree.h"
@@ -24,8 +22,7 @@ const std::shared_ptr<const sdk::Resource>& Record() {
 tfplugin::value::Value RecordValue(const std::string& json) {
   auto v = tfplugin::value::DecodeJSON(json, tfplugin::value::ImpliedType(sdk::CoreSchema(*Record()).block));
   if (!v.ok()) {
-    std::fprintf(stderr, "record JSON %s: %s\n", json.c_str(), v.error().Message().c_str());
-    std::abort();
+    Abort("record JSON " + json + ": " + v.error().Message());
   }
   return *v;
 }

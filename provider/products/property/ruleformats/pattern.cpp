@@ -4,13 +4,12 @@
 #include <pcre2.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "base/abort.h"
 #include "base/text.h"
 
 namespace tivrak::provider::products::property::ruleformats {
@@ -222,8 +221,7 @@ std::shared_ptr<const Pattern> Pattern::Shared(std::string_view text) {
   if (auto it = cache->find(text); it != cache->end()) return it->second;
   Result<std::shared_ptr<const Pattern>> p = Compile(text);
   if (!p.ok()) {
-    std::fprintf(stderr, "rule-format tables: %s\n", p.error().Message().c_str());
-    std::abort();
+    Abort("rule-format tables: " + p.error().Message());
   }
   cache->emplace(std::string(text), *p);
   return *p;

@@ -1,8 +1,6 @@
 #include "provider/products/property/ruleformats/registry.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/products/property/ruleformats/tables.h"
 #include "tfplugin/sdk/validation.h"
@@ -109,8 +107,7 @@ std::vector<RuleFormat> Build() {
     if (!done.count(tables)) {
       if (Status s = Mapper(f, {tables.first, tables.second}).Run(); !s.ok()) {
         // The tables are compiled in and tested; a failure here is a broken build.
-        std::fprintf(stderr, "rule-format registry: %s\n", s.error().Message().c_str());
-        std::abort();
+        Abort("rule-format registry: " + s.error().Message());
       }
     }
     done.emplace(tables, &out.emplace_back(std::move(f)));

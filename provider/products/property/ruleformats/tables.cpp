@@ -1,12 +1,11 @@
 #include "provider/products/property/ruleformats/tables.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/products/property/ruleformats/data.h"
 
@@ -386,8 +385,7 @@ const std::vector<FormatTables>& Formats() {
     Result<std::vector<FormatTables>> r = LoadFormats(data::Behaviors(), data::Criteria(), data::Formats());
     if (!r.ok()) {
       // The data are compiled in and tested; a failure here is a broken build.
-      std::fprintf(stderr, "rule-format tables: %s\n", r.error().Message().c_str());
-      std::abort();
+      Abort("rule-format tables: " + r.error().Message());
     }
     return new std::vector<FormatTables>(std::move(*r));
   }();
