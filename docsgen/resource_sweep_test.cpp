@@ -86,6 +86,11 @@ struct Pending {
   Step step;
   const char* cause;
 };
+// The property fake's account is its own: the data sources' checks need a fake that does not hold
+// the examples' contract and group, so that account must be a seed the sweep asks for.
+constexpr const char* kNoExamplesAccount =
+    "fake: its account lacks the examples' contract ctr_1-ABCDE, group grp_12345 and product prd_Download_Delivery";
+
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
       // ---- security configurations ----
@@ -106,11 +111,6 @@ const std::map<std::string, Pending>& PendingTable() {
        {Step::kApply, "fake: holds rapid rules 3000100 to 3000102; the example names 3000013"}},
       {"tivrak_appsec_script_behavior_rule",
        {Step::kRefreshGone, "type: the version look-up's error is added before the gone check runs"}},
-      {"tivrak_appsec_security_policy",
-       {Step::kApply, "example: makes \"Storefront checkout\" in a configuration that holds it (the policy other "
-                      "examples look up): \"name in use\""}},
-      {"tivrak_appsec_security_policy_default_protections",
-       {Step::kApply, "example: makes \"Storefront checkout\" in a configuration that holds it: \"name in use\""}},
       {"tivrak_appsec_security_policy_rename",
        {Step::kPlanAgain, "example: finds its policy by the name it renames, so no plan after its apply finds it"}},
       {"tivrak_appsec_url_protection_action", {Step::kApply, "fake: serves no URL protection policies"}},
@@ -140,29 +140,25 @@ const std::map<std::string, Pending>& PendingTable() {
       // ---- edge compute and the key-value store ----
       {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
       {"tivrak_pellor_group_items",
-       {Step::kApply, "fake: routes an item by its decoded path, so a key holding \"/\" (\"/returns\") matches none"}},
+       {Step::kRefreshGone, "type: a gone namespace answers 400 \"The requested namespace does not exist\", which "
+                            "the read takes for a failure"}},
       // ---- network lists ----
       {"tivrak_networklist_description",
        {Step::kApply, "fake: holds no list \"Blocked ranges\", which the example looks up by name"}},
       // ---- properties ----
-      {"tivrak_cp_code",
-       {Step::kApply, "fake: its account lacks the examples' contract ctr_1-ABCDE, group grp_12345 and product "
-                      "prd_Download_Delivery"}},
-      {"tivrak_edge_hostname", {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
-      {"tivrak_property",
-       {Step::kApply, "example: its secure edge hostname sets no `certificate`, which the type refuses at apply "
-                      "only (type: refuse at plan); and the fake's account lacks the examples' contract and group"}},
-      {"tivrak_property_activation",
-       {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
-      {"tivrak_property_bootstrap", {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
-      {"tivrak_property_domainownership_late_validation",
-       {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
-      {"tivrak_property_hostname_bucket",
-       {Step::kApply, "example: its secure edge hostname sets no `certificate` (refused at apply only); and the "
-                      "fake's account lacks the examples' contract and group"}},
-      {"tivrak_property_include", {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
+      {"tivrak_cp_code", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_edge_hostname", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property_activation", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property_bootstrap", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property_domainownership_late_validation", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property_hostname_bucket", {Step::kApply, kNoExamplesAccount}},
+      {"tivrak_property_include",
+       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
+                      "only (ctr_1-ABC)"}},
       {"tivrak_property_include_activation",
-       {Step::kApply, "fake: its account lacks the examples' contract, group and product"}},
+       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
+                      "only (ctr_1-ABC)"}},
       // ---- zero-trust access ----
       {"tivrak_quinby_application",
        {Step::kApply, "fake: holds no identity provider \"Employees\", which the example names"}},
