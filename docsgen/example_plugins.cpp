@@ -77,7 +77,7 @@ const std::map<std::string, FakeMaker>& FakeMakers() {
 
 // The products inside security configurations find nothing in configurations that exist, with
 // the policies the examples name: the configurations the examples look up by name.
-template <typename F>
+template <typename F, int64_t kFirstID = 0>
 std::shared_ptr<void> WithStorefront(fakeplatform::FakePlatform& fp) {
   auto made = std::make_shared<F>(fp);
   products::appsec::testsupport::FakeAppSec* appsec = nullptr;
@@ -86,24 +86,39 @@ std::shared_ptr<void> WithStorefront(fakeplatform::FakePlatform& fp) {
   } else {
     appsec = &made->appsec;
   }
+  if (kFirstID) appsec->NumberConfigsFrom(kFirstID);
   for (const char* name : {"Storefront security", "Storefront"}) {
     const int64_t config = appsec->AddConfig(name, {"www.example.com"});
     appsec->AddPolicy(config, 1, "sp01_1001", "Storefront policy");
     appsec->AddPolicy(config, 1, "sp02_1002", "Storefront");
     appsec->AddPolicy(config, 1, "sp03_1003", "Storefront checkout");
+    appsec->AddPolicy(config, 1, "sp04_1004", "Storefront catalog");
   }
   return made;
 }
 
+template <int64_t kFirstID>
 const std::map<std::string, FakeMaker>& StorefrontMakers() {
   static const std::map<std::string, FakeMaker> makers{
-      {"appsec", WithStorefront<products::appsec::testsupport::FakeAppSec>},
+      {"appsec", WithStorefront<products::appsec::testsupport::FakeAppSec, kFirstID>},
       {"accountprotection",
-       WithStorefront<
-           InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>>},
-      {"truvam", WithStorefront<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>>},
+       WithStorefront<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>,
+                      kFirstID>},
+      {"truvam", WithStorefront<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>, kFirstID>},
   };
   return makers;
+}
+
+// Far above what a run of examples numbers its own configurations from.
+constexpr int64_t kElsewhere = 50000;
+
+std::shared_ptr<void> MakeFake(const Packages& packages, Seeded seeded, fakeplatform::FakePlatform& fp) {
+  const auto& storefront = seeded == Seeded::kStorefrontElsewhere ? StorefrontMakers<kElsewhere>() : StorefrontMakers<0>();
+  if (auto it = storefront.find(packages.front()); seeded != Seeded::kNo && it != storefront.end()) {
+    return it->second(fp);
+  }
+  if (auto plain = FakeMakers().find(packages.front()); plain != FakeMakers().end()) return plain->second(fp);
+  return nullptr;
 }
 
 std::vector<provider::subprovider::Subprovider> SubprovidersOf(const Packages& packages) {
@@ -184,17 +199,23 @@ bool HasFake(const std::string& package) { return FakeMakers().count(package) > 
 std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
                                       const std::function<void(Planning&)>& ready) {
   auto p = std::make_unique<Planning>();
-  const FakeMaker* maker = nullptr;
-  if (auto it = StorefrontMakers().find(packages.front());
-      seeded == Seeded::kStorefront && it != StorefrontMakers().end()) {
-    maker = &it->second;
-  } else if (auto plain = FakeMakers().find(packages.front()); plain != FakeMakers().end()) {
-    maker = &plain->second;
-  }
-  if (maker) p->fake = (*maker)(p->fp);
+  p->fake = MakeFake(packages, seeded, p->fp);
   if (ready) ready(*p);
   p->server = testing::productprovider::New(p->fp, SubprovidersOf(packages));
   return p;
+}
+
+void Renew(Planning& p, const Packages& packages, Seeded seeded) {
+  p.fp.Reset();  // the old models' routes first: they point at them
+  p.fake.reset();
+  p.beside.clear();
+  p.fake = MakeFake(packages, seeded, p.fp);
+  // A product inside security configurations brings the configurations' model along.
+  const bool has_appsec = StorefrontMakers<0>().count(packages.front()) > 0;
+  for (size_t i = 1; i < packages.size(); ++i) {
+    if (packages[i] == "appsec" && has_appsec) continue;
+    if (auto made = MakeFake({packages[i]}, seeded, p.fp)) p.beside.push_back(std::move(made));
+  }
 }
 
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {

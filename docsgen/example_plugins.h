@@ -56,19 +56,25 @@ struct InSecurityConfigurations {
 struct Planning {
   fakeplatform::FakePlatform fp;
   std::shared_ptr<void> fake;  // the model, of the type its product's maker makes
+  std::vector<std::shared_ptr<void>> beside;  // after Renew, the models of the other products
   std::shared_ptr<tfplugin::server::ProviderServer> server;
   tfdriver::Driver::Factory Factory() const;
 };
 
 // What the fake holds besides its product's model: nothing, or for the products inside security
 // configurations the configurations "Storefront" and "Storefront security" with their policies,
-// which the examples look up by name.
-enum class Seeded { kNo, kStorefront };
+// which the examples look up by name; kStorefrontElsewhere holds them under other IDs, as a
+// platform that no longer holds the configurations a state names and holds others by their names.
+enum class Seeded { kNo, kStorefront, kStorefrontElsewhere };
 
 bool HasFake(const std::string& package);
 // A plug-in and fake of their own; `ready` changes the fake before the first call.
 std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
                                       const std::function<void(Planning&)>& ready = {});
+// New models in place of the fake's, on the same platform and plug-in, of every product of
+// `packages` (an example that is applied reaches them all): nothing the old ones held is held
+// any longer.
+void Renew(Planning& p, const Packages& packages, Seeded seeded);
 // One plug-in and fake per set of products, kept for the process.
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
 

@@ -132,7 +132,8 @@ std::vector<std::string> SupportFiles(const fs::path& dir) {
   return out;
 }
 
-Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) {
+Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type,
+                                  const decltype(hcl::ConvertOptions::variable)& variable) {
   std::vector<std::string> problems;
   const std::string main_name(ExampleFile(example.kind));
   const std::vector<fs::path> use_files = UseFiles(example.dir, example.kind);
@@ -197,12 +198,16 @@ Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type) 
   auto config = hcl::ToTerraformJson(with_imports);
   // Import blocks would make the plan import an object the fake does not hold.
   auto plan = hcl::ToTerraformJson(files, {.without_data_sources = true});
-  if (!config.ok() || !plan.ok()) {
-    problems.push_back((config.ok() ? plan.error() : config.error()).Message());
-    return Error::New(fmt::format("{}", fmt::join(problems, "\n")));
+  auto run = imports || variable ? hcl::ToTerraformJson(files, {.variable = variable}) : config;
+  for (const auto* made : {&config, &plan, &run}) {
+    if (!made->ok()) {
+      problems.push_back(made->error().Message());
+      return Error::New(fmt::format("{}", fmt::join(problems, "\n")));
+    }
   }
   out.config = std::move(*config);
   out.plan = std::move(*plan);
+  out.run = std::move(*run);
 
   for (const fs::path& u : use_files) {
     std::string address;

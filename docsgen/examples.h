@@ -46,6 +46,7 @@ Coverage CheckCoverage(const Catalog& c, const std::vector<Example>& examples);
 struct LoadedExample {
   hcl::Configuration config;     // as written, for validation
   hcl::Configuration plan;       // without data sources, for a plan against an empty state
+  hcl::Configuration run;        // as the page shows it (no import blocks), for an apply
   // The first block of the example's own type in each of its use files.
   std::vector<std::string> main_addresses;
 };
@@ -54,7 +55,9 @@ struct LoadedExample {
 // example names), the HCL of each, the titles of a type with several uses, the block of its own
 // type in each use, and for a resource the import file that an importable type needs and another
 // must not have. Every problem is returned, each as "<file>:<line>: <problem>".
-Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type);
+// `variable` gives the input variables of `run` their values, as `-var` does.
+Result<LoadedExample> LoadExample(const Example& example, const TypeInfo& type,
+                                  const decltype(hcl::ConvertOptions::variable)& variable = {});
 
 // References whose attribute path the referenced type's schema does not have (outputs and locals
 // included, which the driver does not evaluate): "<file>:<line>: <address>.<path>: ...". `find`

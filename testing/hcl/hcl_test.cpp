@@ -109,6 +109,21 @@ TEST(HclTest, ValuesReachTheDriverAsTerraformsJsonFormWritesThem) {
   for (const Row& r : rows) EXPECT_EQ(ValueOf(r.expr, vars + other), r.json) << r.expr;
 }
 
+// A variable given a value, as `-var` gives it, is that text wherever it is read; the others stay
+// unknown.
+TEST(HclTest, GivenVariablesAreTheirValues) {
+  const std::string text = "variable \"secret\" {}\nvariable \"other\" {}\n"
+                           "resource \"tivrak_x\" \"a\" {\n  v = var.secret\n  w = \"k-${var.secret}\"\n"
+                           "  u = var.other\n}\n";
+  auto c = Convert(text, {.variable = [](const std::string& name) -> std::optional<std::string> {
+                            if (name == "secret") return "s3cr${t}";
+                            return std::nullopt;
+                          }});
+  ASSERT_TRUE(c.ok()) << c.error().Message();
+  EXPECT_EQ(c->json(), R"({"$native_syntax":true,"resource":{"tivrak_x":{"a":{"v":"s3cr$${t}","w":"k-s3cr$${t}",)"
+                       R"("u":{"$unknown":null}}}}})");
+}
+
 TEST(HclTest, BlocksAndArgumentsKeepTheSyntaxTheyAreWrittenIn) {
   auto c = Convert(R"(resource "tivrak_x" "a" {
   timeouts = { create = "1h" }

@@ -395,6 +395,12 @@ class Converter {
       if (e.text == "local" && !locals_.count(name)) {
         return Fail(e.pos, fmt::format("reference to undeclared local value \"{}\"", name));
       }
+      if (e.text == "var" && options_.variable) {
+        if (std::optional<std::string> given = options_.variable(name)) {
+          if (e.steps.size() > 1) return Fail(e.pos, fmt::format("\"var.{}\" is a text: nothing is in it", name));
+          return Json::String(EscapeTemplate(*given));
+        }
+      }
       return UnknownValue();
     }
     TIVRAK_ASSIGN_OR_RETURN(std::string address, ObjectAddress(e));

@@ -13,7 +13,9 @@
 // `variable`, `locals` and `output` blocks are read for their names and left out.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,8 @@ struct ConvertOptions {
   // Data sources are left out and references to them read as unknown, so that planning the
   // resources reads nothing from the platform.
   bool without_data_sources = false;
+  // The value `-var` gives an input variable (a text), by its name; unknown where it gives none.
+  std::function<std::optional<std::string>(const std::string& name)> variable{};
 };
 
 class Configuration {

@@ -5,10 +5,10 @@
 
 namespace tivrak::tfdriver {
 
-void DestroyWalks(Walk& w) {
+void DestroyWalks(Walk& w, bool refresh) {
   State refreshed = w.state;
   bool ok = true;
-  if (!w.state.empty()) {
+  if (refresh && !w.state.empty()) {
     // The pre-destroy refresh is a normal plan walk whose plan is thrown away, and with it
     // its warnings (Terraform keeps them only when the refresh fails).
     std::vector<Planned> ignored;

@@ -125,9 +125,11 @@ RunResult Driver::Refresh(std::string_view config) {
   return Finish(w, "refresh", state_);
 }
 
-RunResult Driver::Destroy(std::string_view config) {
+RunResult Driver::Destroy(std::string_view config) { return Destroy(config, PlanOptions{}); }
+
+RunResult Driver::Destroy(std::string_view config, const PlanOptions& options) {
   Walk w(*impl_, state_);
-  if (Begin(w, config) && ValidateWalk(w)) DestroyWalks(w);
+  if (Begin(w, config) && ValidateWalk(w)) DestroyWalks(w, options.refresh);
   return Finish(w, "destroy", state_);
 }
 

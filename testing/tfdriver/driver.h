@@ -90,6 +90,9 @@ class Driver : public Player {
   RunResult Apply(std::string_view config, const PlanOptions& options = {}) override;
   RunResult Refresh(std::string_view config) override;
   RunResult Destroy(std::string_view config) override;
+  // terraform destroy, with -refresh=false when `options.refresh` is off: the destroy is planned
+  // from the state as stored, so each delete meets whatever the platform holds now.
+  RunResult Destroy(std::string_view config, const PlanOptions& options);
   RunResult Import(std::string_view config, std::string_view address, std::string_view id) override;
   // Forgets the object; no plug-in runs.
   RunResult StateRm(std::string_view address) override;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -348,6 +349,36 @@ TEST(DriverTest, OrphansArePlannedForDestroyBeforeTheyAreRead) {
   EXPECT_THAT(ThingCalls(gone), ElementsAre("UpgradeResourceState", "PlanResourceChange", "ReadResource"));
   ASSERT_TRUE(gone.Apply(kNoThings).ok());
   EXPECT_EQ(gone.state().Find("faulty_thing.a"), nullptr) << "the read removed it";
+}
+
+// A destroy without a refresh plans from the state as stored: its delete reaches the provider even
+// where a read would have found the object gone.
+TEST(DriverTest, DestroyWithoutRefreshReadsNothing) {
+  Fixture fx;
+  Driver made = fx.Make();
+  ASSERT_TRUE(made.Apply(kOne).ok());
+  fx.popts.fault = fp::Fault::kImportGone;  // every read finds nothing
+  struct Case {
+    std::string name;
+    PlanOptions options;
+    bool reads;  // else it deletes
+  };
+  const std::vector<Case> cases = {
+      {"with a refresh", {}, true},
+      {"without", {.replace = {}, .refresh = false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Driver d = fx.Make();
+    d.state() = made.state();
+    RunResult r = d.Destroy(kOne, c.options);
+    ASSERT_TRUE(r.ok()) << r.Report();
+    const std::vector<std::string> calls = ThingCalls(d);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReadResource"), c.reads ? 1 : 0) << ::testing::PrintToString(calls);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ApplyResourceChange"), c.reads ? 0 : 1)
+        << ::testing::PrintToString(calls);
+    EXPECT_TRUE(d.state().empty()) << d.state().ToJSON();
+  }
 }
 
 // A refresh-only plan reports the drift its reads found, the stored object against the one read,

@@ -340,8 +340,8 @@ bool ImportWalk(Walk& w, const std::string& address, const std::string& id);
 
 bool InvokeWalks(Walk& w, const ActionBlock& ab);
 
-// The destroy command after its validate walk: the pre-destroy refresh, then the destroy plan and
-// its apply, on w.state.
-void DestroyWalks(Walk& w);
+// The destroy command after its validate walk: the pre-destroy refresh (unless `refresh` is off),
+// then the destroy plan and its apply, on w.state.
+void DestroyWalks(Walk& w, bool refresh);
 
 }  // namespace tivrak::tfdriver

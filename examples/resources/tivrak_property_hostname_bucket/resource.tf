@@ -12,6 +12,7 @@ resource "tivrak_edge_hostname" "downloads" {
   product_id    = "prd_Download_Delivery"
   edge_hostname = "downloads.example.com.secure.tivrak.net"
   ip_behavior   = "IPV6_COMPLIANCE"
+  certificate   = 123456
 }
 
 # Two hostnames of the property on staging, each with a certificate the platform provisions.

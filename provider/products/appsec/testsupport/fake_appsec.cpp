@@ -59,6 +59,11 @@ int64_t FakeAppSec::AddConfig(const std::string& name, std::vector<std::string> 
   return id;
 }
 
+void FakeAppSec::NumberConfigsFrom(int64_t first) {
+  std::lock_guard lock(mu_);
+  next_config_ = first;
+}
+
 void FakeAppSec::AddPolicy(int64_t config_id, int64_t version, const std::string& policy_id,
                            const std::string& name) {
   std::lock_guard lock(mu_);

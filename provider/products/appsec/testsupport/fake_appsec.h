@@ -71,6 +71,9 @@ class FakeAppSec {
   // Takes what is live on a network off it, as another tool would.
   void TakeOff(int64_t config_id, const std::string& network);
   void RemoveConfig(int64_t id);
+  // The configurations made from now on are numbered from `first`: a platform that holds other
+  // configurations than the ones a state names, under the same names.
+  void NumberConfigsFrom(int64_t first);
   // Changes a policy's firewall as another tool would (the policy's "firewall" member).
   void EditFirewall(int64_t config_id, int64_t version, const std::string& policy_id,
                     const std::function<void(nlohmann::json&)>& edit);

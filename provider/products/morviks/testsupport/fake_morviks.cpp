@@ -129,11 +129,13 @@ FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
     }
     return Reply(200, keys.dump());
   });
-  platform.Handle("", ns_path + "/[^/]+/groups/[^/]+/items/[^/]+", [this, parts](const RecordedRequest& r) {
+  // An item's key is the rest of the path: a key may hold "/", which the client sends escaped.
+  platform.Handle("", ns_path + "/[^/]+/groups/[^/]+/items/.+", [this, base, parts](const RecordedRequest& r) {
     const auto p = parts(r);
     std::lock_guard lock(mu_);
     const GroupKey g{p[0], p[2], p[4]};
-    const std::string& key = p[6];
+    const std::string key =
+        r.path.substr((base + "/networks/" + p[0] + "/namespaces/" + p[2] + "/groups/" + p[4] + "/items/").size());
     if (!namespaces_.contains({p[0], p[2]})) return NoNamespace();
     Item& item = groups_[g][key];
     if (r.method == "GET") {
