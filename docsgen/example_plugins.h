@@ -1,10 +1,9 @@
 // The in-process plug-ins the example checks send configurations through: for validation, one per
 // set of products; for plans and reads, one configured against a fake platform that holds each
-// product's model of its API (provider/products/<product>/testsupport).
+// product's model of its API, reached through main/product_fakes.h.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +13,8 @@
 #include "docsgen/catalog.h"
 #include "docsgen/examples.h"
 #include "main/products.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/product_fake.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/server/provider.h"
 
@@ -43,32 +42,24 @@ const TypeInfo* Served(Kind kind, const std::string& name);
 // walk of a fresh one would build its schema again, and validation never configures it.
 tfdriver::Driver::Factory Validating(const Packages& packages);
 
-// The model of a product that lives inside the versions of a security configuration.
-template <typename F>
-struct InSecurityConfigurations {
-  explicit InSecurityConfigurations(fakeplatform::FakePlatform& fp) : appsec(fp), api(appsec) {}
-  provider::products::appsec::testsupport::FakeAppSec appsec;
-  F api;
-};
-
 // The plug-in configured against a fake platform that holds the first product's model of its API
 // (none when the product has no model).
 struct Planning {
   fakeplatform::FakePlatform fp;
-  std::shared_ptr<void> fake;  // the model, of the type its product's maker makes
+  std::unique_ptr<fakeplatform::ProductFake> fake;
   std::shared_ptr<tfplugin::server::ProviderServer> server;
+  // The plug-in of `packages` against the fake, once it holds what it is to hold.
+  void Serve(const Packages& packages);
   tfdriver::Driver::Factory Factory() const;
 };
 
-// What the fake holds besides its product's model: nothing, or for the products inside security
-// configurations the configurations "Storefront" and "Storefront security" with their policies,
-// which the examples look up by name.
-enum class Seeded { kNo, kStorefront };
+// What the fake holds besides what its product's model holds from the start: nothing, or what the
+// examples look up by name (ProductFake::HoldExamples).
+enum class Seeded { kNo, kExamples };
 
 bool HasFake(const std::string& package);
-// A plug-in and fake of their own; `ready` changes the fake before the first call.
-std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
-                                      const std::function<void(Planning&)>& ready = {});
+// A fake platform with the fake of `package` on it, not served yet.
+std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded);
 // One plug-in and fake per set of products, kept for the process.
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
 

@@ -1,0 +1,70 @@
+#include "provider/products/appsec/testsupport/product_fake.h"
+
+#include <string>
+
+namespace tivrak::provider::products::appsec::testsupport {
+
+namespace fakeplatform = testing::fakeplatform;
+using fakeplatform::Arguments;
+using fakeplatform::Holding;
+using nlohmann::json;
+
+std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, fakeplatform::Seeds seeds) {
+  if (seeds == fakeplatform::Seeds::kOtherIDs) {
+    // The IDs the first fake gives them go to configurations that are then gone.
+    for (int i = 0; i < 2; ++i) appsec.RemoveConfig(appsec.AddConfig("Gone"));
+  }
+  std::vector<int64_t> ids;
+  for (const char* name : {"Storefront security", "Storefront"}) {
+    const int64_t config = appsec.AddConfig(name, {"www.example.com"});
+    appsec.AddPolicy(config, 1, "sp01_1001", "Storefront policy");
+    appsec.AddPolicy(config, 1, "sp02_1002", "Storefront");
+    appsec.AddPolicy(config, 1, "sp03_1003", "Storefront checkout");
+    ids.push_back(config);
+  }
+  return ids;
+}
+
+namespace {
+
+class Fake final : public fakeplatform::ProductFake {
+ public:
+  explicit Fake(fakeplatform::FakePlatform& fp) : ProductFake(fp), api_(fp) {}
+
+  void HoldExamples(fakeplatform::Seeds seeds) override { storefront_ = HoldStorefront(api_, seeds); }
+
+  std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
+    if (holding != Holding::kNothing) return std::nullopt;
+    // No configuration at all, and none named.
+    if (type == "tivrak_appsec_configuration") {
+      for (int64_t id : storefront_) api_.RemoveConfig(id);
+      return Arguments{{"name", nullptr}};
+    }
+    // A configuration with no hostnames and no policies, for the reads that list what one holds.
+    if (type == "tivrak_appsec_security_policy")
+      return Arguments{{"config_id", api_.AddConfig("Bare security")}};
+    // The fake has a host of another configuration to offer any configuration.
+    if (type == "tivrak_appsec_selectable_hostnames") {
+      Answer(".*/selectable-hostnames",
+             {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}});
+      return Arguments{};
+    }
+    if (type == "tivrak_appsec_waf_ai_rules") {
+      Answer(".*/ai-rules", {{"aiRuleStatus", "DISABLED"}, {"aiRules", json::array()}});
+      return Arguments{};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  FakeAppSec api_;
+  std::vector<int64_t> storefront_;
+};
+
+}  // namespace
+
+std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
+  return std::make_unique<Fake>(fp);
+}
+
+}  // namespace tivrak::provider::products::appsec::testsupport

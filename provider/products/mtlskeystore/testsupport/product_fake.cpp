@@ -1,0 +1,31 @@
+#include "provider/products/mtlskeystore/testsupport/product_fake.h"
+
+#include <string>
+
+#include "provider/products/mtlskeystore/testsupport/fake_api.h"
+
+namespace tivrak::provider::products::mtlskeystore::testsupport {
+
+namespace fakeplatform = testing::fakeplatform;
+using fakeplatform::Arguments;
+using fakeplatform::Holding;
+using nlohmann::json;
+
+namespace {
+
+class Fake final : public fakeplatform::Plain<FakeAPI> {
+ public:
+  using Plain::Plain;
+  void HoldOthers() override {
+    api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
+    api.AddCACertificate("Other CA", "CURRENT");
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
+  return std::make_unique<Fake>(fp);
+}
+
+}  // namespace tivrak::provider::products::mtlskeystore::testsupport
