@@ -14,6 +14,7 @@
 #include "docsgen/page_files.h"
 #include "docsgen/readme.h"
 #include "docsgen/related.h"
+#include "docsgen/text.h"
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -557,6 +558,44 @@ TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
   EXPECT_EQ(NoMatchText(plain),
             "When nothing matches, the read succeeds and `tree` is empty; a `region` that the platform does not "
             "know fails the read with the platform's error.");
+}
+
+// The article follows the name as it is said, wherever a page's sentence puts one before a name.
+TEST(PagesTest, TheArticleBeforeANameFollowsItsSound) {
+  const struct {
+    const char* name;
+    const char* article;
+  } cases[] = {
+      {"asset_id", "an"},
+      {"id", "an"},
+      {"include_id", "an"},
+      {"operation_id", "an"},
+      {"attack_group", "an"},
+      {"username", "a"},
+      {"url_path", "a"},
+      {"unit", "a"},
+      {"update_id", "an"},
+      {"one_time", "a"},
+      {"config_id", "a"},
+      {"hostname", "a"},
+      {"sp_name", "an"},
+      {"mtls_id", "an"},
+      {"cp_code_id", "a"},
+      {"ttl", "a"},
+      {"`ui_identity_id`", "a"},
+      {"euro_zone", "a"},
+      {"", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Article(c.name), c.article) << c.name;
+
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  TypeInfo plain = *forest;
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"id", "region"});
+  EXPECT_THAT(NoMatchText(plain),
+              ::testing::HasSubstr("; an `id` or `region` that the platform does not know"));
+  plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedFails({"asset_id"});
+  EXPECT_THAT(NoMatchText(plain), ::testing::HasSubstr("; an `asset_id` that matches nothing fails"));
 }
 
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {

@@ -187,11 +187,11 @@ std::string NoMatchText(const TypeInfo& t) {
   for (const auto* p : in_order) {
     const auto& u = *p;
     if (u.parent) {
-      out += fmt::format("; a {} that the platform does not know fails the read with the platform's error",
-                         NameList(u.arguments, "or"));
+      out += fmt::format("; {} that the platform does not know fails the read with the platform's error",
+                         NameListWithArticle(u.arguments, "or"));
       continue;
     }
-    out += fmt::format("; a {} that matches nothing ", NameList(u.arguments, "or"));
+    out += fmt::format("; {} that matches nothing ", NameListWithArticle(u.arguments, "or"));
     if (u.answer == Answer::kError) {
       out += "fails the read with an error";
     } else {
