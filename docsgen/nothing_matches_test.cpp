@@ -56,9 +56,6 @@ struct Row {
   // wherever they are taken. Empty: none does, or none the fake can tell apart (it answers every
   // value alike, so no read shows what a miss gives).
   std::vector<Unmatched> unmatched{};
-  // The read of nothing is refused by the provider's check of the config, before any read is
-  // asked for.
-  bool refused_before_read = false;
 };
 
 // A data source whose only arguments are these needs no row.
@@ -73,8 +70,8 @@ const std::map<std::string, Row>& Rows() {
   static const std::map<std::string, Row> rows{
       // ---- apidefinitions ----
       {"tivrak_apidefinitions_api", {.unmatched = {{"name", "No such API"}}}},
-      // The check of the path refuses a file that is not there.
-      {"tivrak_apidefinitions_openapi", {.refused_before_read = true}},
+      // It reads the local file it names, which no platform object matches.
+      {"tivrak_apidefinitions_openapi", {}},
       {"tivrak_apidefinitions_resource_operations",
        {.unmatched = {{"api_id", kNoID}, {"resource_path", "/no/such/path"}}}},
       // ---- appsec ----
@@ -223,7 +220,8 @@ const std::map<std::string, Row>& Rows() {
       {"tivrak_mtlstruststore_ca_set_associations",
        {.unmatched = {{"name", "no-such-ca-set"}, {"id", "987654", "name"}}}},
       {"tivrak_mtlstruststore_ca_set_certificates", {.unmatched = {{"name", "no-such-ca-set"}}}},
-      {"tivrak_mtlstruststore_ca_set_versions", {.unmatched = {{"name", "no-such-ca-set"}}}},
+      {"tivrak_mtlstruststore_ca_set_versions",
+       {.unmatched = {{"name", "no-such-ca-set"}, {"id", "987654", "name"}}}},
       {"tivrak_mtlstruststore_ca_sets", {.unmatched = {{"name_prefix", "no-such-prefix"}}}},
       // ---- networklists ----
       {"tivrak_networklist_network_lists",
@@ -301,8 +299,7 @@ struct Read {
   std::string report;   // the run, for messages
 };
 
-Read RunRead(Planning& p, const std::string& config, const std::string& address,
-             bool refused_before_read = false) {
+Read RunRead(Planning& p, const std::string& config, const std::string& address) {
   tfdriver::Driver d(p.Factory());
   const size_t before = p.fp.RequestCount();
   tfdriver::RunResult r = d.Plan(config);
@@ -310,16 +307,15 @@ Read RunRead(Planning& p, const std::string& config, const std::string& address,
   out.requests = p.fp.RequestCount() - before;
   out.report = r.Report();
   // The read fails when ReadDataSource answers an error: a diagnostic the provider returned once
-  // the read was asked for (an error of the config's validation stops before it), unless the row
-  // says the check answers. The driver's own findings on the answer ("Provider produced invalid
-  // object") are no answer of the data source.
+  // the read was asked for (an error of the config's validation stops before it). The driver's own
+  // findings on the answer ("Provider produced invalid object") are no answer of the data source.
   const std::string type = address.substr(5, address.find('.', 5) - 5);
   bool read_asked = false;
   for (const tfdriver::Call& c : d.Calls()) read_asked |= c.rpc == "ReadDataSource" && c.type_name == type;
   bool failed = false;
   for (const tfdriver::Problem& e : r.Errors()) {
     if (e.address != address) continue;
-    if (!e.from_provider || !(read_asked || refused_before_read)) return out;
+    if (!e.from_provider || !read_asked) return out;
     failed = true;
   }
   if (failed) {
@@ -335,9 +331,10 @@ Read RunRead(Planning& p, const std::string& config, const std::string& address,
   return out;
 }
 
+// Whether `v` is known and holds nothing: no element, or the empty text. Null is not empty: a
+// configuration that takes `length()` of it fails.
 bool IsEmpty(const value::Value& v) {
-  if (v.IsNull()) return true;
-  if (!v.IsWhollyKnown()) return false;
+  if (v.IsNull() || !v.IsWhollyKnown()) return false;
   switch (v.type().kind()) {
     case value::TypeKind::kList:
     case value::TypeKind::kSet:
@@ -353,12 +350,14 @@ bool IsEmpty(const value::Value& v) {
   }
 }
 
-std::string Said(Answer a, const std::string& empty, bool parent = false) {
+std::string Said(Answer a, const std::string& attribute, bool parent = false) {
   switch (a) {
     case Answer::kError:
       return parent ? "the read fails with the platform's error" : "the read fails";
     case Answer::kEmpty:
-      return empty.empty() ? "the read succeeds" : "the read succeeds with `" + empty + "` empty";
+      return attribute.empty() ? "the read succeeds" : "the read succeeds with `" + attribute + "` empty";
+    case Answer::kNull:
+      return "the read succeeds with `" + attribute + "` null";
     case Answer::kLocal:
       return "the read succeeds without a request";
     case Answer::kUnsaid:
@@ -369,7 +368,7 @@ std::string Said(Answer a, const std::string& empty, bool parent = false) {
 
 // Why the read does not answer as declared; empty when it does. The platform's error is one the
 // read got from the platform: it asked.
-std::string Differs(Answer a, const std::string& empty, const Read& r, bool parent = false) {
+std::string Differs(Answer a, const std::string& attribute, const Read& r, bool parent = false) {
   if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
   const bool failed = r.kind == Read::Kind::kFailed;
   if (a == Answer::kError && failed && parent) {
@@ -381,14 +380,17 @@ std::string Differs(Answer a, const std::string& empty, const Read& r, bool pare
   if (failed) return "the read failed:\n" + r.report;
   if (a == Answer::kLocal && r.requests > 0)
     return std::to_string(r.requests) + " requests reached the platform";
-  if (a == Answer::kEmpty && !empty.empty() && !IsEmpty(r.after.GetAttr(empty))) {
-    return "`" + empty + "` is " + r.after.GetAttr(empty).DebugString();
+  if (attribute.empty() || (a != Answer::kEmpty && a != Answer::kNull)) return "";
+  const value::Value got = r.after.GetAttr(attribute);
+  if (a == Answer::kEmpty ? !IsEmpty(got) : !got.IsNull()) {
+    return "`" + attribute + "` is " + (got.IsNull() ? std::string("null") : got.DebugString());
   }
   return "";
 }
 
 // A data source whose config `name` picks what it does: "refused" fails the config's check,
-// "missing" fails the read, "null" answers a null object; anything else reads.
+// "missing" fails the read, "null" answers a null object, "blank" and "unset" read with `value` ""
+// and null; anything else reads "v".
 class Probe final : public tfplugin::server::ProviderServer {
  public:
   tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
@@ -423,8 +425,10 @@ class Probe final : public tfplugin::server::ProviderServer {
     tfplugin::server::ReadDataSourceResponse r;
     const std::string name = Name(req.config);
     if (name == "missing") r.diagnostics.push_back(value::Diagnostic::Error("not found"));
-    r.state = name == "null" ? value::Value::Null(req.config.type())
-                             : req.config.WithAttr("value", value::Value::String("v"));
+    const value::Value v = name == "blank"   ? value::Value::String("")
+                           : name == "unset" ? value::Value::Null(value::Type::String())
+                                             : value::Value::String("v");
+    r.state = name == "null" ? value::Value::Null(req.config.type()) : req.config.WithAttr("value", v);
     return r;
   }
 
@@ -465,11 +469,32 @@ TEST(NothingMatchesReadTest, OnlyTheProvidersAnswerToTheReadIsTheReadFailing) {
   EXPECT_THAT(Differs(Answer::kError, "", {.kind = Read::Kind::kFailed, .requests = 1, .report = "Lineage Not Found"},
                       /*parent=*/true),
               ::testing::StartsWith("the read failed without the platform's status"));
-  // A row that says the check answers takes its refusal as the read failing.
-  const Read refused =
-      RunRead(p, R"({"data": {"probe_info": {"x": {"name": "refused"}}}})", "data.probe_info.x",
-              /*refused_before_read=*/true);
-  EXPECT_EQ(refused.kind, Read::Kind::kFailed) << refused.report;
+}
+
+// A value left null is not an empty one: a declaration of either is held to what the read writes.
+TEST(NothingMatchesReadTest, NullAndEmptyAreToldApart) {
+  Planning p;
+  p.server = std::make_shared<Probe>();
+  const auto read = [&](const std::string& name) {
+    return RunRead(p, R"({"data": {"probe_info": {"x": {"name": ")" + name + R"("}}}})", "data.probe_info.x");
+  };
+  const struct {
+    const char* name;  // what the probe writes to `value`: "" (blank), null (unset) or "v"
+    Answer declared;
+    const char* differs;
+  } cases[] = {
+      {"blank", Answer::kEmpty, ""},
+      {"blank", Answer::kNull, "`value` is \"\""},
+      {"unset", Answer::kNull, ""},
+      {"unset", Answer::kEmpty, "`value` is null"},
+      {"found", Answer::kEmpty, "`value` is \"v\""},
+      {"found", Answer::kNull, "`value` is \"v\""},
+  };
+  for (const auto& c : cases) {
+    const Read r = read(c.name);
+    ASSERT_EQ(r.kind, Read::Kind::kRead) << c.name << ": " << r.report;
+    EXPECT_EQ(Differs(c.declared, "value", r), c.differs) << c.name << " declared " << Said(c.declared, "value");
+  }
 }
 
 // ---- the fakes the reads run on ----
@@ -605,9 +630,9 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   const Reading empty = Ready(*t, Holding::kNothing);
   ASSERT_FALSE(empty.config.address.empty()) << "no data \"" << type << "\" block";
   const std::string differs =
-      Differs(said.answer, said.empty,
-              RunRead(*empty.on, empty.config.json, empty.config.address, row.refused_before_read));
-  EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.empty);
+      Differs(said.answer, said.attribute,
+              RunRead(*empty.on, empty.config.json, empty.config.address));
+  EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.attribute);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.
   const Reading holding = Ready(*t, Holding::kOthers);
@@ -626,9 +651,9 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   if (beside >= 2) {
     const Read base = RunRead(*holding.on, others.json, others.address);
     std::string finds = base.kind == Read::Kind::kRead ? "" : "it does not read:\n" + base.report;
-    if (finds.empty() && said.answer == Answer::kEmpty && !said.empty.empty() &&
-        IsEmpty(base.after.GetAttr(said.empty))) {
-      finds = "`" + said.empty + "` is empty";
+    if (finds.empty() && !said.attribute.empty() &&
+        (base.after.GetAttr(said.attribute).IsNull() || IsEmpty(base.after.GetAttr(said.attribute)))) {
+      finds = "`" + said.attribute + "` holds nothing";
     }
     EXPECT_EQ(finds, "") << type << ": the read its arguments are set in one at a time finds nothing on the platform "
                          << "that holds others, so none is tried alone: give the product's fake a state for it "
@@ -638,12 +663,12 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   for (const Unmatched& u : unmatched) {
     read.insert(u.argument);
     Answer a = said.answer;
-    std::string attr = said.empty;
+    std::string attr = said.attribute;
     bool parent = false;
     for (const auto& d : said.unmatched) {
       if (std::find(d.arguments.begin(), d.arguments.end(), u.argument) != d.arguments.end()) {
         a = d.answer;
-        attr = d.empty;
+        attr = d.attribute;
         parent = d.parent;
       }
     }

@@ -34,6 +34,26 @@ class Fake final : public fakeplatform::ProductFake {
   void HoldExamples(fakeplatform::Seeds seeds) override { storefront_ = HoldStorefront(api_, seeds); }
 
   std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
+    // Rapid rules turned on in every policy the examples name: none of them, or one.
+    if (type == "tivrak_appsec_rapid_rules") {
+      json rules = json::object();
+      if (holding == Holding::kOthers) {
+        rules["3000100"] = {{"action", "alert"},
+                            {"lock", false},
+                            {"title", "Held"},
+                            {"version", 1},
+                            {"riskScoreGroups", {"SQL"}}};
+      }
+      for (int64_t id : storefront_) {
+        api_.Edit(id, [&](FakeAppSec::Config& c) {
+          for (auto& [name, policy] : c.versions.rbegin()->second.policies) {
+            policy.custom["rapid"] = {
+                {"enabled", true}, {"defaultAction", "tivrak_managed"}, {"rules", rules}};
+          }
+        });
+      }
+      return Arguments{};
+    }
     if (holding != Holding::kNothing) return std::nullopt;
     // No configuration at all, and none named.
     if (type == "tivrak_appsec_configuration") {

@@ -21,6 +21,10 @@ class Fake final : public fakeplatform::Plain<FakeMorviks> {
     api.AddNamespace("staging", "other_namespace", {});
   }
   std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
+    // A function never activated.
+    if (type == "tivrak_morvik_activation" && holding == Holding::kNothing) {
+      return Arguments{{"morvik_id", api.AddFunction("storefront", 12345, 1)}, {"network", "PRODUCTION"}};
+    }
     // A namespace with no group.
     if (type == "tivrak_pellor_groups" && holding == Holding::kNothing) {
       api.AddNamespace("staging", "storefront_sessions", {});

@@ -28,6 +28,11 @@ class Fake final : public fakeplatform::Plain<FakeAPI> {
       api.AddCASet("storefront-api-clients", {});
       return Arguments{{"ca_set_name", "storefront-api-clients"}, {"network", "PRODUCTION"}};
     }
+    // A CA set that exists, whose only version was never active.
+    if (type == "tivrak_mtlstruststore_ca_set_versions") {
+      api.AddCASet("storefront-api-clients", {});
+      return Arguments{{"name", "storefront-api-clients"}, {"active_versions_only", true}};
+    }
     // A CA set nothing uses.
     if (type == "tivrak_mtlstruststore_ca_set_associations") {
       api.AddCASet("storefront-api-clients", {});
@@ -46,7 +51,10 @@ class Fake final : public fakeplatform::Plain<FakeAPI> {
       api.ActivateOutside(api.AddCASet("held-ca-set", {}), 1, "PRODUCTION");
       return Arguments{{"ca_set_name", "held-ca-set"}, {"network", "PRODUCTION"}};
     }
-    if (type == "tivrak_mtlstruststore_ca_set_associations") return Arguments{{"name", "other-ca-set"}};
+    for (const char* t :
+         {"tivrak_mtlstruststore_ca_set_associations", "tivrak_mtlstruststore_ca_set_versions"}) {
+      if (type == t) return Arguments{{"name", "other-ca-set"}};
+    }
     return std::nullopt;
   }
 };

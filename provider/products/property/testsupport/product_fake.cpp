@@ -50,6 +50,13 @@ class Fake final : public fakeplatform::Plain<FakeAPI> {
                        {"contract_id", "ctr_1-ABC"},
                        {"group_id", "grp_100"}};
     }
+    // An include never activated.
+    if (type == "tivrak_property_include_activation") {
+      return Arguments{{"include_id", api.AddInclude("held_include")},
+                       {"contract_id", "ctr_1-ABC"},
+                       {"group_id", "grp_100"},
+                       {"network", "STAGING"}};
+    }
     // An include no property uses.
     if (type == "tivrak_property_include_parents") {
       return Arguments{{"include_id", api.AddInclude("held_include")},
