@@ -1,8 +1,8 @@
 // A product's fake as the tests that run every served type against its product's fake reach it,
 // with no product header: how it is made on a FakePlatform, what it holds for the examples, and
 // what it holds for a read of one of its data sources that is to find nothing, or to miss among
-// other objects. Each product's test support makes its own (or the plain one below); the one
-// ordered list of them is main/product_fakes.cpp.
+// other objects. Each product's test support makes its own, most as a ModelFake with a table;
+// the one ordered list of them is main/product_fakes.cpp.
 //
 //   std::unique_ptr<ProductFake> fake = maker.make(fp);
 //   fake->HoldExamples();                       // the objects the examples look up by name
@@ -10,12 +10,14 @@
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "testing/fakeplatform/fakeplatform.h"
 
@@ -61,22 +63,70 @@ class ProductFake {
 
  protected:
   FakePlatform& fp() { return fp_; }
-  // A fixed look-up that the fake answers alike for every query: GET of `path` (a pattern) now
-  // answers `body`, as it does when the platform holds none.
-  void Answer(std::string path, const nlohmann::json& body) {
-    fp_.ExpectMatching("GET", std::move(path)).Reply(200, body.dump());
-  }
 
  private:
   FakePlatform& fp_;
 };
 
-// A product's fake, `F` (the model of its API, made on the platform), that needs nothing more.
+// The state one read of a data source needs its product's model `F` to hold of its own.
 template <typename F>
-class Plain : public ProductFake {
+struct ReadState {
+  std::string data_source;
+  std::optional<Holding> holding;  // none: either
+  // Readies the model (on the platform) and returns what ProductFake::Hold returns.
+  std::function<Arguments(F& api, FakePlatform& fp)> hold;
+};
+
+// A product's fake made of its model `F` (made on the platform) and a table: the objects it holds
+// besides those, and the reads' states of their own.
+template <typename F>
+class ModelFake : public ProductFake {
  public:
-  explicit Plain(FakePlatform& fp) : ProductFake(fp), api(fp) {}
+  struct Table {
+    std::function<void(F& api)> others{};
+    std::vector<ReadState<F>> reads{};
+  };
+  explicit ModelFake(FakePlatform& fp, Table table = {})
+      : ProductFake(fp), api(fp), table_(std::move(table)) {}
+  void HoldOthers() override {
+    if (table_.others) table_.others(api);
+  }
+  std::optional<Arguments> Hold(const std::string& data_source, Holding holding) override {
+    for (const ReadState<F>& r : table_.reads) {
+      if (r.data_source == data_source && (!r.holding || *r.holding == holding)) return r.hold(api, fp());
+    }
+    return std::nullopt;
+  }
   F api;
+
+ private:
+  Table table_;
+};
+
+template <typename F>
+std::unique_ptr<ProductFake> Modelled(FakePlatform& fp, typename ModelFake<F>::Table table = {}) {
+  return std::make_unique<ModelFake<F>>(fp, std::move(table));
+}
+
+// A read's state: a fixed look-up that the fake answers alike for every query, GET of `path` (a
+// pattern), now answers `body`, as it does when the platform holds none; the example is read.
+struct Answering {
+  std::string path;
+  nlohmann::json body;
+  template <typename F>
+  Arguments operator()(F&, FakePlatform& fp) const {
+    fp.ExpectMatching("GET", path).Reply(200, body.dump());
+    return {};
+  }
+};
+
+// A read's state: its block with `arguments`, which name what the fake holds already.
+struct Naming {
+  Arguments arguments;
+  template <typename F>
+  Arguments operator()(F&, FakePlatform&) const {
+    return arguments;
+  }
 };
 
 // A product's entry in the list.
@@ -84,10 +134,5 @@ struct ProductFakeMaker {
   const char* package;  // the folder under provider/products
   std::unique_ptr<ProductFake> (*make)(FakePlatform& fp);
 };
-
-template <typename T>
-std::unique_ptr<ProductFake> Make(FakePlatform& fp) {
-  return std::make_unique<T>(fp);
-}
 
 }  // namespace tivrak::testing::fakeplatform

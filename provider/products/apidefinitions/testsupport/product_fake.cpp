@@ -18,9 +18,9 @@ using nlohmann::json;
 
 namespace {
 
-class Fake final : public fakeplatform::Plain<FakeAPI> {
+class Fake final : public fakeplatform::ModelFake<FakeAPI> {
  public:
-  using Plain::Plain;
+  using ModelFake::ModelFake;
   ~Fake() override {
     std::error_code ec;
     if (!file_.empty()) std::filesystem::remove(file_, ec);

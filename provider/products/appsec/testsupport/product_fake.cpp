@@ -65,13 +65,13 @@ class Fake final : public fakeplatform::ProductFake {
       return Arguments{{"config_id", api_.AddConfig("Bare security")}};
     // The fake has a host of another configuration to offer any configuration.
     if (type == "tivrak_appsec_selectable_hostnames") {
-      Answer(".*/selectable-hostnames",
-             {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}});
-      return Arguments{};
+      return fakeplatform::Answering{
+          ".*/selectable-hostnames",
+          {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}}}(api_, fp());
     }
     if (type == "tivrak_appsec_waf_ai_rules") {
-      Answer(".*/ai-rules", {{"aiRuleStatus", "DISABLED"}, {"aiRules", json::array()}});
-      return Arguments{};
+      return fakeplatform::Answering{".*/ai-rules",
+                                     {{"aiRuleStatus", "DISABLED"}, {"aiRules", json::array()}}}(api_, fp());
     }
     return std::nullopt;
   }

@@ -1,28 +1,14 @@
 #include "provider/products/clientlists/testsupport/product_fake.h"
 
-#include <string>
-
 #include "provider/products/clientlists/testsupport/fake_api.h"
 
 namespace tivrak::provider::products::clientlists::testsupport {
 
-namespace fakeplatform = testing::fakeplatform;
-using fakeplatform::Arguments;
-using fakeplatform::Holding;
-using nlohmann::json;
+namespace fake = testing::fakeplatform;
 
-namespace {
-
-class Fake final : public fakeplatform::Plain<FakeAPI> {
- public:
-  using Plain::Plain;
-  void HoldOthers() override { api.AddList({.name = "Other list", .type = "IP"}); }
-};
-
-}  // namespace
-
-std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
-  return std::make_unique<Fake>(fp);
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  return fake::Modelled<FakeAPI>(
+      fp, {.others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); }});
 }
 
 }  // namespace tivrak::provider::products::clientlists::testsupport

@@ -1,49 +1,38 @@
 #include "provider/products/dns/testsupport/product_fake.h"
 
-#include <string>
-
 #include "provider/products/dns/testsupport/fake_dns.h"
 
 namespace tivrak::provider::products::dns::testsupport {
 
-namespace fakeplatform = testing::fakeplatform;
-using fakeplatform::Arguments;
-using fakeplatform::Holding;
+namespace fake = testing::fakeplatform;
+using fake::Arguments;
+using fake::Holding;
 using nlohmann::json;
 
-namespace {
-
-class Fake final : public fakeplatform::Plain<FakeDNS> {
- public:
-  using Plain::Plain;
-  void HoldOthers() override {
-    api.AddZone("other.example.org");
-    api.PutRecordSet("other.example.org", {"www.other.example.org", "A", 300, {"192.0.2.1"}});
-  }
-  std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
-    if (type == "tivrak_dns_record_set") {
-      if (holding == Holding::kOthers) {
-        return Arguments{
-            {"zone", "other.example.org"}, {"name", "www.other.example.org"}, {"record_type", "A"}};
-      }
-      // The example's zone, with no record in it.
-      api.AddZone("example.com");
-      return Arguments{};
-    }
-    // The fake answers every contract alike.
-    if (type == "tivrak_authorities_set" && holding == Holding::kNothing) {
-      Answer("/config-dns/v2/data/authorities",
-             {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}});
-      return Arguments{};
-    }
-    return std::nullopt;
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
-  return std::make_unique<Fake>(fp);
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  return fake::Modelled<FakeDNS>(
+      fp,
+      {.others =
+           [](FakeDNS& api) {
+             api.AddZone("other.example.org");
+             api.PutRecordSet("other.example.org", {"www.other.example.org", "A", 300, {"192.0.2.1"}});
+           },
+       .reads = {
+           // The example's zone, with no record in it; the others' zone, with one.
+           {"tivrak_dns_record_set", Holding::kNothing,
+            [](FakeDNS& api, fake::FakePlatform&) {
+              api.AddZone("example.com");
+              return Arguments{};
+            }},
+           {"tivrak_dns_record_set", Holding::kOthers,
+            fake::Naming{
+                {{"zone", "other.example.org"}, {"name", "www.other.example.org"}, {"record_type", "A"}}}},
+           // The fake answers every contract alike.
+           {"tivrak_authorities_set", Holding::kNothing,
+            fake::Answering{
+                "/config-dns/v2/data/authorities",
+                {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}}}},
+       }});
 }
 
 }  // namespace tivrak::provider::products::dns::testsupport

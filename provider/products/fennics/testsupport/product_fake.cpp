@@ -1,31 +1,16 @@
 #include "provider/products/fennics/testsupport/product_fake.h"
 
-#include <string>
-
 #include "provider/products/fennics/testsupport/fake_api.h"
 
 namespace tivrak::provider::products::fennics::testsupport {
 
-namespace fakeplatform = testing::fakeplatform;
-using fakeplatform::Arguments;
-using fakeplatform::Holding;
-using nlohmann::json;
+namespace fake = testing::fakeplatform;
 
-namespace {
-
-class Fake final : public fakeplatform::Plain<FakeAPI> {
- public:
-  using Plain::Plain;
-  void HoldOthers() override {
-    api.AddPolicy({.name = "other_policy", .versions = {{}}});
-    api.AddOrigin("other_origin", {.hostname = "origin.other.example.org"});
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
-  return std::make_unique<Fake>(fp);
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  return fake::Modelled<FakeAPI>(fp, {.others = [](FakeAPI& api) {
+                                   api.AddPolicy({.name = "other_policy", .versions = {{}}});
+                                   api.AddOrigin("other_origin", {.hostname = "origin.other.example.org"});
+                                 }});
 }
 
 }  // namespace tivrak::provider::products::fennics::testsupport

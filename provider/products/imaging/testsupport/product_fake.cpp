@@ -6,7 +6,7 @@ namespace tivrak::provider::products::imaging::testsupport {
 
 // Its reads need no state of their own, and the model takes no objects from outside.
 std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(testing::fakeplatform::FakePlatform& fp) {
-  return std::make_unique<testing::fakeplatform::Plain<FakeAPI>>(fp);
+  return testing::fakeplatform::Modelled<FakeAPI>(fp);
 }
 
 }  // namespace tivrak::provider::products::imaging::testsupport

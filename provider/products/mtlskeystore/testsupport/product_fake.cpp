@@ -1,31 +1,16 @@
 #include "provider/products/mtlskeystore/testsupport/product_fake.h"
 
-#include <string>
-
 #include "provider/products/mtlskeystore/testsupport/fake_api.h"
 
 namespace tivrak::provider::products::mtlskeystore::testsupport {
 
-namespace fakeplatform = testing::fakeplatform;
-using fakeplatform::Arguments;
-using fakeplatform::Holding;
-using nlohmann::json;
+namespace fake = testing::fakeplatform;
 
-namespace {
-
-class Fake final : public fakeplatform::Plain<FakeAPI> {
- public:
-  using Plain::Plain;
-  void HoldOthers() override {
-    api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
-    api.AddCACertificate("Other CA", "CURRENT");
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
-  return std::make_unique<Fake>(fp);
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  return fake::Modelled<FakeAPI>(fp, {.others = [](FakeAPI& api) {
+                                   api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
+                                   api.AddCACertificate("Other CA", "CURRENT");
+                                 }});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore::testsupport
