@@ -6,120 +6,15 @@
 #include <mutex>
 
 #include "main/entry.h"
+#include "main/product_fakes.h"
 #include "provider/core/subprovider/subprovider.h"
-#include "provider/products/accountprotection/testsupport/fake_kelvor.h"
-#include "provider/products/apidefinitions/testsupport/fake_api.h"
-#include "provider/products/clientlists/testsupport/fake_api.h"
-#include "provider/products/cloudaccess/testsupport/fake_api.h"
-#include "provider/products/cloudcertificates/testsupport/fake_api.h"
-#include "provider/products/dns/testsupport/fake_dns.h"
-#include "provider/products/fennics/testsupport/fake_api.h"
-#include "provider/products/harlo/testsupport/fake_api.h"
-#include "provider/products/iam/testsupport/fake_api.h"
-#include "provider/products/imaging/testsupport/fake_api.h"
-#include "provider/products/larkflow/testsupport/fake_api.h"
-#include "provider/products/morviks/testsupport/fake_morviks.h"
-#include "provider/products/mtlskeystore/testsupport/fake_api.h"
-#include "provider/products/mtlstruststore/testsupport/fake_api.h"
-#include "provider/products/networklists/testsupport/fake_api.h"
-#include "provider/products/parvex/testsupport/fake_api.h"
-#include "provider/products/property/testsupport/fake_api.h"
-#include "provider/products/quinby/testsupport/fake_api.h"
-#include "provider/products/reportinggroups/testsupport/fake_api.h"
-#include "provider/products/sarn/testsupport/fake_sarn.h"
-#include "provider/products/truvam/testsupport/fake_truvam.h"
 #include "testing/productprovider/product_provider.h"
 
 namespace tivrak::docsgen {
 
 namespace fs = std::filesystem;
-namespace products = provider::products;
 
 namespace {
-
-// ---- each product's model of its API ----
-
-using FakeMaker = std::function<std::shared_ptr<void>(fakeplatform::FakePlatform&)>;
-
-template <typename F>
-std::shared_ptr<void> Make(fakeplatform::FakePlatform& fp) {
-  return std::make_shared<F>(fp);
-}
-
-const std::map<std::string, FakeMaker>& FakeMakers() {
-  static const std::map<std::string, FakeMaker> makers{
-      {"accountprotection",
-       Make<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>>},
-      {"apidefinitions", Make<products::apidefinitions::testsupport::FakeAPI>},
-      {"appsec", Make<products::appsec::testsupport::FakeAppSec>},
-      {"clientlists", Make<products::clientlists::testsupport::FakeAPI>},
-      {"cloudaccess", Make<products::cloudaccess::testsupport::FakeAPI>},
-      {"cloudcertificates", Make<products::cloudcertificates::testsupport::FakeAPI>},
-      {"dns", Make<products::dns::testsupport::FakeDNS>},
-      {"fennics", Make<products::fennics::testsupport::FakeAPI>},
-      {"harlo", Make<products::harlo::testsupport::FakeAPI>},
-      {"iam", Make<products::iam::testsupport::FakeAPI>},
-      {"imaging", Make<products::imaging::testsupport::FakeAPI>},
-      {"larkflow", Make<products::larkflow::testsupport::FakeAPI>},
-      {"morviks", Make<products::morviks::testsupport::FakeMorviks>},
-      {"mtlskeystore", Make<products::mtlskeystore::testsupport::FakeAPI>},
-      {"mtlstruststore", Make<products::mtlstruststore::testsupport::FakeAPI>},
-      {"networklists", Make<products::networklists::testsupport::FakeAPI>},
-      {"parvex", Make<products::parvex::testsupport::FakeAPI>},
-      {"property", Make<products::property::testsupport::FakeAPI>},
-      {"quinby", Make<products::quinby::testsupport::FakeAPI>},
-      {"reportinggroups", Make<products::reportinggroups::testsupport::FakeAPI>},
-      {"sarn", Make<products::sarn::testsupport::FakeSARN>},
-      {"truvam", Make<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>>},
-  };
-  return makers;
-}
-
-// The products inside security configurations find nothing in configurations that exist, with
-// the policies the examples name: the configurations the examples look up by name.
-template <typename F, int64_t kFirstID = 0>
-std::shared_ptr<void> WithStorefront(fakeplatform::FakePlatform& fp) {
-  auto made = std::make_shared<F>(fp);
-  products::appsec::testsupport::FakeAppSec* appsec = nullptr;
-  if constexpr (std::is_same_v<F, products::appsec::testsupport::FakeAppSec>) {
-    appsec = made.get();
-  } else {
-    appsec = &made->appsec;
-  }
-  if (kFirstID) appsec->NumberConfigsFrom(kFirstID);
-  for (const char* name : {"Storefront security", "Storefront"}) {
-    const int64_t config = appsec->AddConfig(name, {"www.example.com"});
-    appsec->AddPolicy(config, 1, "sp01_1001", "Storefront policy");
-    appsec->AddPolicy(config, 1, "sp02_1002", "Storefront");
-    appsec->AddPolicy(config, 1, "sp03_1003", "Storefront checkout");
-    appsec->AddPolicy(config, 1, "sp04_1004", "Storefront catalog");
-  }
-  return made;
-}
-
-template <int64_t kFirstID>
-const std::map<std::string, FakeMaker>& StorefrontMakers() {
-  static const std::map<std::string, FakeMaker> makers{
-      {"appsec", WithStorefront<products::appsec::testsupport::FakeAppSec, kFirstID>},
-      {"accountprotection",
-       WithStorefront<InSecurityConfigurations<products::accountprotection::testsupport::FakeAccountProtection>,
-                      kFirstID>},
-      {"truvam", WithStorefront<InSecurityConfigurations<products::truvam::testsupport::FakeTruvam>, kFirstID>},
-  };
-  return makers;
-}
-
-// Far above what a run of examples numbers its own configurations from.
-constexpr int64_t kElsewhere = 50000;
-
-std::shared_ptr<void> MakeFake(const Packages& packages, Seeded seeded, fakeplatform::FakePlatform& fp) {
-  const auto& storefront = seeded == Seeded::kStorefrontElsewhere ? StorefrontMakers<kElsewhere>() : StorefrontMakers<0>();
-  if (auto it = storefront.find(packages.front()); seeded != Seeded::kNo && it != storefront.end()) {
-    return it->second(fp);
-  }
-  if (auto plain = FakeMakers().find(packages.front()); plain != FakeMakers().end()) return plain->second(fp);
-  return nullptr;
-}
 
 std::vector<provider::subprovider::Subprovider> SubprovidersOf(const Packages& packages) {
   std::vector<provider::subprovider::Subprovider> subs;
@@ -194,37 +89,61 @@ tfdriver::Driver::Factory Planning::Factory() const {
   return [server = server] { return server; };
 }
 
-bool HasFake(const std::string& package) { return FakeMakers().count(package) > 0; }
+bool HasFake(const std::string& package) { return entry::ProductFakeOf(package) != nullptr; }
 
-std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
-                                      const std::function<void(Planning&)>& ready) {
+namespace {
+
+std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package, Seeded seeded,
+                                                    fakeplatform::FakePlatform& fp) {
+  const auto* maker = entry::ProductFakeOf(package);
+  if (!maker) return nullptr;
+  std::unique_ptr<fakeplatform::ProductFake> fake = maker->make(fp);
+  if (seeded != Seeded::kNo) {
+    fake->HoldExamples(seeded == Seeded::kExamplesElsewhere ? fakeplatform::Seeds::kOtherIDs
+                                                            : fakeplatform::Seeds::kFirst);
+  }
+  return fake;
+}
+
+}  // namespace
+
+std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded) {
   auto p = std::make_unique<Planning>();
-  p->fake = MakeFake(packages, seeded, p->fp);
-  if (ready) ready(*p);
-  p->server = testing::productprovider::New(p->fp, SubprovidersOf(packages));
+  p->fake = MakeFake(package, seeded, p->fp);
   return p;
 }
 
 void Renew(Planning& p, const Packages& packages, Seeded seeded) {
-  p.fp.Reset();  // the old models' routes first: they point at them
+  p.fp.Reset();  // the old fakes' routes first: they point at them
   p.fake.reset();
   p.beside.clear();
-  p.fake = MakeFake(packages, seeded, p.fp);
-  // A product inside security configurations brings the configurations' model along.
-  const bool has_appsec = StorefrontMakers<0>().count(packages.front()) > 0;
+  p.fake = MakeFake(packages.front(), seeded, p.fp);
+  const auto* first = entry::ProductFakeOf(packages.front());
   for (size_t i = 1; i < packages.size(); ++i) {
-    if (packages[i] == "appsec" && has_appsec) continue;
-    if (auto made = MakeFake({packages[i]}, seeded, p.fp)) p.beside.push_back(std::move(made));
+    // A product whose fake holds another's model inside its own brings it along.
+    if (first && first->inside && packages[i] == first->inside) continue;
+    if (auto made = MakeFake(packages[i], seeded, p.fp)) p.beside.push_back(std::move(made));
   }
 }
 
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
+void Planning::Serve(const Packages& packages) {
+  server = testing::productprovider::New(fp, SubprovidersOf(packages));
+}
+
+Planning& PlanningOf(const Packages& packages, Seeded seeded) {
   static std::mutex mu;
   static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
   std::unique_ptr<Planning>& p = made[{packages, seeded}];
-  if (!p) p = NewPlanning(packages, seeded);
-  return p->Factory();
+  if (!p) {
+    p = NewFake(packages.front(), seeded);
+    p->Serve(packages);
+  }
+  return *p;
+}
+
+tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
+  return PlanningOf(packages, seeded).Factory();
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

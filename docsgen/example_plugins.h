@@ -1,10 +1,9 @@
 // The in-process plug-ins the example checks send configurations through: for validation, one per
 // set of products; for plans and reads, one configured against a fake platform that holds each
-// product's model of its API (provider/products/<product>/testsupport).
+// product's model of its API, reached through main/product_fakes.h.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +13,8 @@
 #include "docsgen/catalog.h"
 #include "docsgen/examples.h"
 #include "main/products.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/fakeplatform/product_fake.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/server/provider.h"
 
@@ -43,39 +42,32 @@ const TypeInfo* Served(Kind kind, const std::string& name);
 // walk of a fresh one would build its schema again, and validation never configures it.
 tfdriver::Driver::Factory Validating(const Packages& packages);
 
-// The model of a product that lives inside the versions of a security configuration.
-template <typename F>
-struct InSecurityConfigurations {
-  explicit InSecurityConfigurations(fakeplatform::FakePlatform& fp) : appsec(fp), api(appsec) {}
-  provider::products::appsec::testsupport::FakeAppSec appsec;
-  F api;
-};
-
 // The plug-in configured against a fake platform that holds the first product's model of its API
 // (none when the product has no model).
 struct Planning {
   fakeplatform::FakePlatform fp;
-  std::shared_ptr<void> fake;  // the model, of the type its product's maker makes
-  std::vector<std::shared_ptr<void>> beside;  // after Renew, the models of the other products
+  std::unique_ptr<fakeplatform::ProductFake> fake;
+  // After Renew, the fakes of the other products the configuration reaches.
+  std::vector<std::unique_ptr<fakeplatform::ProductFake>> beside;
   std::shared_ptr<tfplugin::server::ProviderServer> server;
+  // The plug-in of `packages` against the fake, once it holds what it is to hold.
+  void Serve(const Packages& packages);
   tfdriver::Driver::Factory Factory() const;
 };
 
-// What the fake holds besides its product's model: nothing, or for the products inside security
-// configurations the configurations "Storefront" and "Storefront security" with their policies,
-// which the examples look up by name; kStorefrontElsewhere holds them under other IDs, as a
-// platform that no longer holds the configurations a state names and holds others by their names.
-enum class Seeded { kNo, kStorefront, kStorefrontElsewhere };
+// What the fake holds besides what its product's model holds from the start: nothing, or what the
+// examples look up by name (ProductFake::HoldExamples); kExamplesElsewhere holds those under other
+// IDs, as a platform that no longer holds what a state names and holds others by their names.
+enum class Seeded { kNo, kExamples, kExamplesElsewhere };
 
 bool HasFake(const std::string& package);
-// A plug-in and fake of their own; `ready` changes the fake before the first call.
-std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
-                                      const std::function<void(Planning&)>& ready = {});
-// New models in place of the fake's, on the same platform and plug-in, of every product of
-// `packages` (an example that is applied reaches them all): nothing the old ones held is held
-// any longer.
+// A fake platform with the fake of `package` on it, not served yet.
+std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded);
+// New fakes in place of the old, on the same platform and plug-in, of every product of `packages`
+// (an example that is applied reaches them all): nothing the old ones held is held any longer.
 void Renew(Planning& p, const Packages& packages, Seeded seeded);
 // One plug-in and fake per set of products, kept for the process.
+Planning& PlanningOf(const Packages& packages, Seeded seeded = Seeded::kNo);
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
 
 // Each line indented, one a line.

@@ -14,6 +14,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "main/product_fakes.h"
 #include "main/products.h"
 #include "testing/tfdriver/driver.h"
 
@@ -257,6 +258,14 @@ TEST_F(BrokenExampleTest, EachUseOfATypeIsTitledAndPlanned) {
                               {"import.sh", kGroupImport}})),
               ElementsAre(HasSubstr("resource-second.tf:1: an example of a type with several uses starts with its title"),
                           HasSubstr("resource-third.tf:1: no resource \"tivrak_reportinggroups_group\" block")));
+}
+
+// The checks reach every product's fake through the one list, which follows the products' order.
+TEST(ProductFakes, OneForEachProductInItsOrder) {
+  std::vector<std::string> products, fakes;
+  for (const entry::Product& p : entry::Products()) products.push_back(p.package);
+  for (const auto& f : entry::ProductFakes()) fakes.push_back(f.package);
+  EXPECT_EQ(fakes, products) << "main/product_fakes.cpp lists a fake per product, in the order of main/products.cpp";
 }
 
 // ---- coverage: its own ctest entry, failing until every type has its example ----

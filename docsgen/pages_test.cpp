@@ -14,6 +14,7 @@
 #include "docsgen/page_files.h"
 #include "docsgen/readme.h"
 #include "docsgen/related.h"
+#include "docsgen/text.h"
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -536,27 +537,92 @@ TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
   ASSERT_NE(forest, nullptr);
   EXPECT_THAT(
       TypePage(*forest, {}, TestCatalog()),
-      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty; a "
+      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty (`[]`); a "
                            "`by_name` or `by_id` that matches nothing fails the read with an error.\n\n"));
   // Without arguments that select, the answer is one sentence.
   TypeInfo plain = *forest;
   plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree");
-  EXPECT_EQ(NoMatchText(plain), "When nothing matches, the read succeeds and `tree` is empty.");
+  EXPECT_EQ(NoMatchText(plain), "When nothing matches, the read succeeds and `tree` is empty (`[]`).");
   plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedEmpty({"region"}, "tree");
   EXPECT_EQ(NoMatchText(plain),
             "When there is nothing to read, the read fails with an error; a `region` that "
-            "matches nothing leaves `tree` empty.");
+            "matches nothing leaves `tree` empty (`[]`).");
   // What the read looks in, unknown to the platform, is named first, whatever the order declared.
   plain.nothing_matches =
       tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name"}).UnknownParent({"region"});
   EXPECT_EQ(NoMatchText(plain),
-            "When there is nothing to read, the read succeeds and `tree` is empty; a `region` that the platform "
-            "does not know fails the read with the platform's error; a `by_name` that matches nothing fails the "
-            "read with an error.");
+            "When there is nothing to read, the read succeeds and `tree` is empty (`[]`); a `region` that the "
+            "platform does not know fails the read with the platform's error; a `by_name` that matches nothing "
+            "fails the read with an error.");
   plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"region"});
   EXPECT_EQ(NoMatchText(plain),
-            "When nothing matches, the read succeeds and `tree` is empty; a `region` that the platform does not "
-            "know fails the read with the platform's error.");
+            "When nothing matches, the read succeeds and `tree` is empty (`[]`); a `region` that the platform does "
+            "not know fails the read with the platform's error.");
+}
+
+// The sentence says which the read gives: an empty value, in the form it then has, or null.
+TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
+  using tfplugin::value::NothingMatches;
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  const struct {
+    NothingMatches declared;
+    const char* says;
+  } cases[] = {
+      {NothingMatches::Empty("tree"), "When nothing matches, the read succeeds and `tree` is empty (`[]`)."},
+      {NothingMatches::Null("tree"), "When nothing matches, the read succeeds and `tree` is null."},
+      {NothingMatches::Empty("region"), "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
+      {NothingMatches::Empty(), "When nothing matches, the read succeeds with an empty result."},
+      {NothingMatches::Error().UnmatchedNull({"region"}, "tree"),
+       "When there is nothing to read, the read fails with an error; a `region` that matches nothing leaves "
+       "`tree` null."},
+      {NothingMatches::Null("tree").UnmatchedEmpty({"by_id"}, "tree"),
+       "When there is nothing to read, the read succeeds and `tree` is null; a `by_id` that matches nothing "
+       "leaves `tree` empty (`[]`)."},
+  };
+  for (const auto& c : cases) {
+    TypeInfo t = *forest;
+    t.nothing_matches = c.declared;
+    EXPECT_EQ(NoMatchText(t), c.says);
+  }
+}
+
+// The article follows the name as it is said, wherever a page's sentence puts one before a name.
+TEST(PagesTest, TheArticleBeforeANameFollowsItsSound) {
+  const struct {
+    const char* name;
+    const char* article;
+  } cases[] = {
+      {"asset_id", "an"},
+      {"id", "an"},
+      {"include_id", "an"},
+      {"operation_id", "an"},
+      {"attack_group", "an"},
+      {"username", "a"},
+      {"url_path", "a"},
+      {"unit", "a"},
+      {"update_id", "an"},
+      {"one_time", "a"},
+      {"config_id", "a"},
+      {"hostname", "a"},
+      {"sp_name", "an"},
+      {"mtls_id", "an"},
+      {"cp_code_id", "a"},
+      {"ttl", "a"},
+      {"`ui_identity_id`", "a"},
+      {"euro_zone", "a"},
+      {"", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Article(c.name), c.article) << c.name;
+
+  const TypeInfo* forest = TestCatalog().Find(Kind::kDataSource, "tivrak_test_forest");
+  ASSERT_NE(forest, nullptr);
+  TypeInfo plain = *forest;
+  plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"id", "region"});
+  EXPECT_THAT(NoMatchText(plain),
+              ::testing::HasSubstr("; an `id` or `region` that the platform does not know"));
+  plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedFails({"asset_id"});
+  EXPECT_THAT(NoMatchText(plain), ::testing::HasSubstr("; an `asset_id` that matches nothing fails"));
 }
 
 TEST(PagesTest, MembersEveryBlockHasAreWrittenOnce) {
@@ -755,6 +821,9 @@ TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
       {NothingMatches::Empty().UnmatchedFails({"by_title"}),
        "data source tivrak_test_forest has no attribute by_title"},
       {{}, "data source tivrak_test_forest does not say what it answers when nothing matches"},
+      {NothingMatches::Null(""), "data source tivrak_test_forest: its answer of null names no attribute"},
+      {NothingMatches::Error().UnmatchedNull({"by_id"}, ""),
+       "data source tivrak_test_forest: an unmatched answer of null names no attribute"},
   };
   for (const auto& r : rows) {
     for (TypeInfo& t : c.types) {

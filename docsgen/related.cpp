@@ -143,10 +143,45 @@ namespace {
 
 using Answer = tfplugin::value::NothingMatches::Answer;
 
-std::string Said(Answer a, const std::string& empty) {
+// How an empty value of the type's top-level attribute or block `name` is written: "`[]`" for a
+// list or set, "`{}`" for a map, "`\"\"`" for a text; empty for any other.
+std::string EmptyForm(const TypeInfo& t, const std::string& name) {
+  using tfplugin::value::NestingMode;
+  const auto of_nesting = [](NestingMode n) -> std::string {
+    return n == NestingMode::kList || n == NestingMode::kSet ? "`[]`" : n == NestingMode::kMap ? "`{}`" : "";
+  };
+  for (const auto& a : t.schema.block.attributes) {
+    if (a.name != name) continue;
+    if (a.nested) return of_nesting(a.nested->nesting);
+    switch (a.type.kind()) {
+      case tfplugin::value::TypeKind::kList:
+      case tfplugin::value::TypeKind::kSet:
+        return "`[]`";
+      case tfplugin::value::TypeKind::kMap:
+        return "`{}`";
+      case tfplugin::value::TypeKind::kString:
+        return "`\"\"`";
+      default:
+        return "";
+    }
+  }
+  for (const auto& b : t.schema.block.block_types) {
+    if (b.type_name == name) return of_nesting(b.nesting);
+  }
+  return "";
+}
+
+// `attribute` empty, with the form it then has, or null: what follows "`x` is" or "leaves `x`".
+std::string State(const TypeInfo& t, Answer a, const std::string& attribute) {
+  if (a == Answer::kNull) return "null";
+  const std::string form = EmptyForm(t, attribute);
+  return form.empty() ? "empty" : "empty (" + form + ")";
+}
+
+std::string Said(const TypeInfo& t, Answer a, const std::string& attribute) {
   if (a == Answer::kError) return "the read fails with an error";
-  if (empty.empty()) return "the read succeeds with an empty result";
-  return fmt::format("the read succeeds and `{}` is empty", empty);
+  if (attribute.empty()) return "the read succeeds with an empty result";
+  return fmt::format("the read succeeds and `{}` is {}", attribute, State(t, a, attribute));
 }
 
 // Whether the type has a top-level attribute or block of that name.
@@ -176,7 +211,8 @@ std::string NoMatchText(const TypeInfo& t) {
   // The platform with nothing to read, then the selecting arguments whose miss is answered
   // otherwise: what the read looks in first, then the others.
   const bool others = std::any_of(m.unmatched.begin(), m.unmatched.end(), [](const auto& u) { return !u.parent; });
-  std::string out = (others ? "When there is nothing to read, " : "When nothing matches, ") + Said(m.answer, m.empty);
+  std::string out =
+      (others ? "When there is nothing to read, " : "When nothing matches, ") + Said(t, m.answer, m.attribute);
   std::vector<const tfplugin::value::NothingMatches::Unmatched*> in_order;
   for (const auto& u : m.unmatched) {
     if (u.parent) in_order.push_back(&u);
@@ -187,15 +223,16 @@ std::string NoMatchText(const TypeInfo& t) {
   for (const auto* p : in_order) {
     const auto& u = *p;
     if (u.parent) {
-      out += fmt::format("; a {} that the platform does not know fails the read with the platform's error",
-                         NameList(u.arguments, "or"));
+      out += fmt::format("; {} that the platform does not know fails the read with the platform's error",
+                         NameListWithArticle(u.arguments, "or"));
       continue;
     }
-    out += fmt::format("; a {} that matches nothing ", NameList(u.arguments, "or"));
+    out += fmt::format("; {} that matches nothing ", NameListWithArticle(u.arguments, "or"));
     if (u.answer == Answer::kError) {
       out += "fails the read with an error";
     } else {
-      out += u.empty.empty() ? "gives an empty result" : fmt::format("leaves `{}` empty", u.empty);
+      out += u.attribute.empty() ? "gives an empty result"
+                                 : fmt::format("leaves `{}` {}", u.attribute, State(t, u.answer, u.attribute));
     }
   }
   return out + ".";
@@ -220,14 +257,20 @@ std::vector<std::string> CheckTables(const Catalog& c) {
       out.push_back(fmt::format("data source {} does not say what it answers when nothing matches", t.name));
       continue;
     }
+    if (m.answer == Answer::kNull && m.attribute.empty()) {
+      out.push_back(fmt::format("data source {}: its answer of null names no attribute", t.name));
+    }
     std::vector<std::string> named;
-    if (!m.empty.empty()) named.push_back(m.empty);
+    if (!m.attribute.empty()) named.push_back(m.attribute);
     for (const auto& u : m.unmatched) {
       if (u.arguments.empty()) {
         out.push_back(fmt::format("data source {}: an unmatched answer names no argument", t.name));
       }
+      if (u.answer == Answer::kNull && u.attribute.empty()) {
+        out.push_back(fmt::format("data source {}: an unmatched answer of null names no attribute", t.name));
+      }
       named.insert(named.end(), u.arguments.begin(), u.arguments.end());
-      if (!u.empty.empty()) named.push_back(u.empty);
+      if (!u.attribute.empty()) named.push_back(u.attribute);
     }
     for (const std::string& n : named) {
       if (!Has(t, n)) out.push_back(fmt::format("data source {} has no attribute {}", t.name, n));

@@ -103,7 +103,7 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_appsec_behavioral_ddos_action", {Step::kApply, "fake: serves no behavioral DDoS profiles"}},
       {"tivrak_appsec_behavioral_ddos_profile", {Step::kApply, "fake: serves no behavioral DDoS profiles"}},
       {"tivrak_appsec_configuration_rename",
-       {Step::kPlanAgain, "example: finds its configuration by the name it renames, so no plan after its apply finds it"}},
+       {Step::kApply, "fake: holds no configuration 12345, which the example renames"}},
       {"tivrak_appsec_malware_policy", {Step::kApply, "fake: serves no malware policies"}},
       {"tivrak_appsec_malware_policy_action", {Step::kApply, "fake: serves no malware policies"}},
       {"tivrak_appsec_malware_policy_actions", {Step::kApply, "fake: serves no malware policies"}},
@@ -112,7 +112,7 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_appsec_script_behavior_rule",
        {Step::kRefreshGone, "type: the version look-up's error is added before the gone check runs"}},
       {"tivrak_appsec_security_policy_rename",
-       {Step::kPlanAgain, "example: finds its policy by the name it renames, so no plan after its apply finds it"}},
+       {Step::kApply, "fake: the Storefront configuration holds no policy shop_54321, which the example renames"}},
       {"tivrak_appsec_url_protection_action", {Step::kApply, "fake: serves no URL protection policies"}},
       {"tivrak_appsec_url_protection_policy",
        {Step::kApply, "fake: no client list \"Partners\", which the example looks up by name (and no URL protection "
@@ -144,7 +144,7 @@ const std::map<std::string, Pending>& PendingTable() {
                             "the read takes for a failure"}},
       // ---- network lists ----
       {"tivrak_networklist_description",
-       {Step::kApply, "fake: holds no list \"Blocked ranges\", which the example looks up by name"}},
+       {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},
       // ---- properties ----
       {"tivrak_cp_code", {Step::kApply, kNoExamplesAccount}},
       {"tivrak_edge_hostname", {Step::kApply, kNoExamplesAccount}},
@@ -193,12 +193,15 @@ std::string NothingLeft(const tfdriver::RunResult& r, const tfdriver::Driver& d)
 
 // One plug-in and platform per set of products for the process: its schema is built once, and
 // each type gets a new model of its product on it (Renew).
-Planning& PlanningOf(const Packages& packages) {
+Planning& SweepPlanning(const Packages& packages) {
   static std::mutex mu;
   static std::map<Packages, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
   auto& p = made[packages];
-  if (!p) p = NewPlanning(packages, Seeded::kStorefront);
+  if (!p) {
+    p = NewFake(packages.front(), Seeded::kExamples);
+    p->Serve(packages);
+  }
   return *p;
 }
 
@@ -223,7 +226,7 @@ class InFolder {
 
 // Plays every step but the `skipped` ones.
 Outcome Play(const LoadedExample& ex, const fs::path& dir, const Packages& packages, const std::set<Step>& skipped) {
-  Planning& p = PlanningOf(packages);
+  Planning& p = SweepPlanning(packages);
   const InFolder in(dir);
   const std::string cfg = ex.run.json();
   Outcome out;
@@ -237,7 +240,7 @@ Outcome Play(const LoadedExample& ex, const fs::path& dir, const Packages& packa
   tfdriver::Options options;
   options.clock = std::make_shared<FakeClock>();
 
-  Renew(p, packages, Seeded::kStorefront);
+  Renew(p, packages, Seeded::kExamples);
   tfdriver::Driver d(p.Factory(), options);
   check(Step::kApply, [&] { return Failed(d.Apply(cfg)); });
   if (out.failed) return out;
@@ -251,7 +254,7 @@ Outcome Play(const LoadedExample& ex, const fs::path& dir, const Packages& packa
   });
   check(Step::kDestroy, [&] { return NothingLeft(d.Destroy(cfg), d); });
 
-  Renew(p, packages, Seeded::kStorefrontElsewhere);
+  Renew(p, packages, Seeded::kExamplesElsewhere);
   tfdriver::Driver gone(p.Factory(), options);
   gone.state() = stored;
   check(Step::kRefreshGone, [&] {
@@ -304,7 +307,7 @@ TEST_P(ResourceSweep, ItsExampleRunsAndSurvivesItsPlatformVanishing) {
   const std::string& type = GetParam();
   const TypeInfo* t = Served(Kind::kResource, type);
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake platform in docsgen/example_plugins.cpp";
+  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
   const Example e{Kind::kResource, type, Root() / "examples" / "resources" / type};
   ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
   auto loaded = LoadExample(e, *t, Given);

@@ -13,7 +13,8 @@ struct NothingMatches {
   enum class Answer {
     kUnsaid,  // not declared
     kError,   // the read fails
-    kEmpty,   // the read succeeds with nothing in its result
+    kEmpty,   // the read succeeds with nothing in its result: the attribute named is empty, not null
+    kNull,    // the read succeeds and leaves the attribute named null
     kLocal,   // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
   };
 
@@ -22,7 +23,7 @@ struct NothingMatches {
   struct Unmatched {
     std::vector<std::string> arguments;
     Answer answer = Answer::kError;
-    std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+    std::string attribute{};  // kEmpty, kNull: the attribute that is then empty (where there is one) or null
     // kError: the arguments name what the read looks in (a contract, a zone, a lineage), and one
     // the platform does not know fails with the platform's own error, passed on.
     bool parent = false;
@@ -30,11 +31,14 @@ struct NothingMatches {
 
   // The answer when the platform holds nothing for the read.
   Answer answer = Answer::kUnsaid;
-  std::string empty{};  // kEmpty: the attribute that is then empty, where there is one
+  std::string attribute{};  // kEmpty, kNull: the attribute that is then empty (where there is one) or null
   std::vector<Unmatched> unmatched{};
 
   static NothingMatches Error() { return {Answer::kError}; }
+  // An empty list, set or map, or the empty text: what `length()` takes.
   static NothingMatches Empty(std::string attribute = "") { return {Answer::kEmpty, std::move(attribute)}; }
+  // Null, as the typed data sources write a list without elements: what `length()` refuses.
+  static NothingMatches Null(std::string attribute) { return {Answer::kNull, std::move(attribute)}; }
   static NothingMatches Local() { return {Answer::kLocal}; }
 
   // `arguments` that match nothing fail the read (one list of all such arguments).
@@ -56,6 +60,11 @@ struct NothingMatches {
   // `arguments` that match nothing give an empty result (`attribute` empty, where named).
   NothingMatches UnmatchedEmpty(std::vector<std::string> arguments, std::string attribute = "") && {
     unmatched.push_back({std::move(arguments), Answer::kEmpty, std::move(attribute)});
+    return std::move(*this);
+  }
+  // `arguments` that match nothing leave `attribute` null.
+  NothingMatches UnmatchedNull(std::vector<std::string> arguments, std::string attribute) && {
+    unmatched.push_back({std::move(arguments), Answer::kNull, std::move(attribute)});
     return std::move(*this);
   }
 };

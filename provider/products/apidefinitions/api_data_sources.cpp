@@ -143,7 +143,8 @@ framework::DataSourceFactory OpenAPIDataSource() {
       {.type_name = "tivrak_apidefinitions_openapi",
        .name = "OpenAPI file",
        .schema = [] { return typed::SchemaOf<OpenAPIModel>("Map OpenAPI/Swagger file to API configuration"); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       // A file the platform reads nothing of gives an empty document, with its problems as warnings.
+       .nothing_matches = typed::NothingMatches::Empty(),
        .read = ReadOpenAPI});
 }
 

@@ -93,7 +93,7 @@ sdk::Resource ConfigurationDataSource() {
           },
       // Without a name it lists every configuration and names no hosts; a name is looked for
       // among them.
-      .nothing_matches = NothingMatches::Empty("host_names").UnmatchedFails({"name"}),
+      .nothing_matches = NothingMatches::Null("host_names").UnmatchedFails({"name"}),
       .read = ReadConfigurations,
   });
 }

@@ -19,16 +19,19 @@ sdk::Resource DataSource(DataSourceDef def) {
   const bool latest = config && def.latest_version;
   // The configuration and the policy name what the read is in: the platform refuses one it does
   // not hold with its own error, whatever the read would have found in it.
-  NothingMatches said{def.nothing_matches.answer, def.nothing_matches.empty};
+  NothingMatches said{def.nothing_matches.answer, def.nothing_matches.attribute};
   std::vector<std::string> in;
   if (config) in.push_back("config_id");
   if (policy) in.push_back("security_policy_id");
   if (!in.empty()) said = std::move(said).UnknownParent(in);
   for (auto& u : def.nothing_matches.unmatched) {
-    said = u.parent                                   ? std::move(said).UnknownParent(std::move(u.arguments))
-           : u.answer == NothingMatches::Answer::kError ? std::move(said).UnmatchedFails(std::move(u.arguments))
-                                                        : std::move(said).UnmatchedEmpty(std::move(u.arguments),
-                                                                                          std::move(u.empty));
+    if (u.parent) {
+      said = std::move(said).UnknownParent(std::move(u.arguments));
+    } else if (u.answer == NothingMatches::Answer::kError) {
+      said = std::move(said).UnmatchedFails(std::move(u.arguments));
+    } else {
+      said.unmatched.push_back(std::move(u));
+    }
   }
   // The security products' own step makes the logger and the client.
   return schemamap::NewDataSource(

@@ -27,7 +27,7 @@ sdk::Resource SecurityPolicyDataSource() {
           },
       // Every policy is listed; a name picks the one whose ID it gives.
       .nothing_matches = NothingMatches::Empty("security_policy_id_list")
-                             .UnmatchedEmpty({"security_policy_name"}, "security_policy_id"),
+                             .UnmatchedNull({"security_policy_name"}, "security_policy_id"),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(r.d, "security_policy_name"));

@@ -327,7 +327,7 @@ framework::DataSourceFactory NewKeysDataSource() {
       {.type_name = "tivrak_cloudaccess_keys",
        .name = "Access Keys",
        .schema = [] { return typed::SchemaOf<KeysModel>("Lists the account's cloud access keys."); },
-       .nothing_matches = typed::NothingMatches::Empty("access_keys"),
+       .nothing_matches = typed::NothingMatches::Null("access_keys"),
        .read = ReadKeys});
 }
 
@@ -336,7 +336,7 @@ framework::DataSourceFactory NewKeyVersionsDataSource() {
       {.type_name = "tivrak_cloudaccess_key_versions",
        .name = "Access Key Versions",
        .schema = [] { return typed::SchemaOf<VersionsModel>("Lists the versions of a cloud access key."); },
-       .nothing_matches = typed::NothingMatches::Empty("access_key_versions").UnmatchedFails({"access_key_name"}),
+       .nothing_matches = typed::NothingMatches::Null("access_key_versions").UnmatchedFails({"access_key_name"}),
        .read = ReadVersions});
 }
 
@@ -351,7 +351,7 @@ framework::DataSourceFactory NewKeyPropertiesDataSource() {
                  "This data source is deprecated. Use `tivrak_cloudaccess_key_version_associations` instead.";
              return s;
            },
-       .nothing_matches = typed::NothingMatches::Empty("properties").UnmatchedFails({"access_key_name"}),
+       .nothing_matches = typed::NothingMatches::Null("properties").UnmatchedFails({"access_key_name"}),
        .read = ReadProperties});
 }
 

@@ -221,7 +221,7 @@ fw::DataSourceFactory APIClientsDataSource() {
       {.type_name = "tivrak_iam_api_clients",
        .name = "IAM API Clients",
        .schema = typed::RowsSchema<ClientsModel>("Lists the API clients of the account."),
-       .nothing_matches = typed::NothingMatches::Empty("api_clients"),
+       .nothing_matches = typed::NothingMatches::Null("api_clients"),
        .read = [](Op& op, ClientsModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAPIClients(op.ctx, {true});
          if (!got.ok()) return op.AddAPIError("IAM list API Clients failed", got.error());

@@ -225,7 +225,7 @@ fw::DataSourceFactory UsersAffectedByMovingGroupDataSource() {
        .name = "IAM Users affected by moving group",
        .schema = typed::RowsSchema<AffectedUsersModel>(
            "Lists the users who would lose or gain access if a group moved under another."),
-       .nothing_matches = typed::NothingMatches::Empty("users").UnknownParent({"source_group_id", "destination_group_id"}),
+       .nothing_matches = typed::NothingMatches::Null("users").UnknownParent({"source_group_id", "destination_group_id"}),
        .read = [](Op& op, AffectedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAffectedUsers(op.ctx, {m.destination_group_id.ValueInt64(), m.source_group_id.ValueInt64(),

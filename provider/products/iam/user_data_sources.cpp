@@ -407,7 +407,7 @@ fw::DataSourceFactory UsersDataSource() {
       {.type_name = "tivrak_iam_users",
        .name = "IAM Users",
        .schema = typed::RowsSchema<UsersModel>("Lists the users of the account, or those of one group."),
-       .nothing_matches = typed::NothingMatches::Empty("users"),
+       .nothing_matches = typed::NothingMatches::Null("users"),
        .read = ReadUsers});
 }
 
@@ -416,7 +416,7 @@ fw::DataSourceFactory AuthorizedUsersDataSource() {
       {.type_name = "tivrak_iam_authorized_users",
        .name = "IAM Authorized Users",
        .schema = typed::RowsSchema<AuthorizedUsersModel>("Lists the users who may own API clients."),
-       .nothing_matches = typed::NothingMatches::Empty("authorized_users"),
+       .nothing_matches = typed::NothingMatches::Null("authorized_users"),
        .read = [](Op& op, AuthorizedUsersModel& m) -> Status {
          auto got = op.Client(api::Client)->ListAuthorizedUsers(op.ctx);
          if (!got.ok()) return op.AddAPIError("Failed to fetch authorized users:", got.error());
@@ -433,7 +433,7 @@ fw::DataSourceFactory PropertyUsersDataSource() {
        .name = "IAM Property Users",
        .schema = typed::RowsSchema<PropertyUsersModel>(
            "Lists the users of a property or include, with whether each is blocked from it."),
-       .nothing_matches = typed::NothingMatches::Empty("users").UnknownParent({"asset_id"}),
+       .nothing_matches = typed::NothingMatches::Null("users").UnknownParent({"asset_id"}),
        .read = ReadPropertyUsers});
 }
 

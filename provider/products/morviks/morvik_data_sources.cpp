@@ -365,7 +365,7 @@ sdk::Resource MorvikActivationDataSource(ActivationResourceConfig config) {
                {"activation_id", sdk::Int().Computed().Description("A unique identifier of the activation")},
                {"version", sdk::String().Computed().Description("The version of Morvik")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Null("version").UnknownParent({"morvik_id"}),
        .read = [config](schemamap::Op& op) { return ReadMorvikActivation(op, config); }});
 }
 

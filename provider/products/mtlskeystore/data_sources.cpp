@@ -398,7 +398,7 @@ framework::DataSourceFactory NewAccountCACertificatesDataSource() {
        .name = "Account CA Certificates",
        .schema = typed::RowsSchema<AccountCACertificatesModel>(
            "Retrieve CA certificates under MTLS Keystore account."),
-       .nothing_matches = typed::NothingMatches::Empty("certificates"),
+       .nothing_matches = typed::NothingMatches::Null("certificates"),
        .read = ReadAccountCACertificates});
 }
 
@@ -408,7 +408,7 @@ framework::DataSourceFactory NewClientCertificatesDataSource() {
        .name = "Client Certificates",
        .schema = typed::RowsSchema<ClientCertificatesModel>(
            "Retrieve client certificates under MTLS Keystore."),
-       .nothing_matches = typed::NothingMatches::Empty("certificates"),
+       .nothing_matches = typed::NothingMatches::Null("certificates"),
        .read = ReadClientCertificates});
 }
 

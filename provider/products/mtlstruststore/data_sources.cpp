@@ -835,7 +835,7 @@ framework::DataSourceFactory NewCASetActivationsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_activations",
        .name = "CA Set Activations",
        .schema = [] { return typed::SchemaOf<ActivationsDSModel>("Retrieve list of MTLS Truststore CA Set activations."); },
-       .nothing_matches = typed::NothingMatches::Empty("activations")
+       .nothing_matches = typed::NothingMatches::Null("activations")
                               .UnknownParent({"ca_set_id"})
                               .UnmatchedFails({"ca_set_name"}),
        .read = ReadActivations,
@@ -847,7 +847,8 @@ framework::DataSourceFactory NewCASetVersionsDataSource() {
       {.type_name = "tivrak_mtlstruststore_ca_set_versions",
        .name = "CA Set Versions",
        .schema = [] { return typed::SchemaOf<VersionsDSModel>("Retrieve the versions of a MTLS Truststore CA Set."); },
-       .nothing_matches = typed::NothingMatches::Error(),
+       .nothing_matches =
+           typed::NothingMatches::Empty("versions").UnknownParent({"id"}).UnmatchedFails({"name"}),
        .read = ReadVersions,
        .config_validators = {OneOf("id", "name"),
                              typed::ModelCheck<VersionsDSModel>("Active versions only are never deleted ones.",

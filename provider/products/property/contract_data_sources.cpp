@@ -174,7 +174,9 @@ schemamap::DataSourceDef Def(std::string log_name, schemamap::NothingMatches not
 sdk::Resource DataSourcePropertyContract() {
   schemamap::DataSourceDef def =
       Def("dataPropertyContractRead", schemamap::NothingMatches::Error(), DataPropertyContractRead);
-  def.description = "Reads the contract of a group, given by its ID or its name.";
+  def.description =
+      "Reads the contract of a group, given by its ID or its name: of a group in several contracts, the first "
+      "the platform lists.";
   def.schema = {
       {"group_id", sdk::String().Optional().Computed().ExactlyOneOf({"group_id", "group_name"}).Description(
                        "ID of the group whose contract to read")},

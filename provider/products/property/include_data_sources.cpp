@@ -139,7 +139,7 @@ sdk::Resource DataSourcePropertyIncludeActivation() {
                     .Computed()
                     .Description("A list of email addresses to notify when the activation status changes")},
            },
-       .nothing_matches = schemamap::NothingMatches::Error(),
+       .nothing_matches = schemamap::NothingMatches::Empty("version").UnknownParent({"include_id"}),
        .read = ReadIncludeActivation});
 }
 

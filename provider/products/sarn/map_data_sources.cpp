@@ -131,7 +131,7 @@ tfplugin::framework::DataSourceFactory GeoMapsDataSource() {
              return typed::SchemaOf<GeoMapsModel>(
                  "Lists every geographic map of a SARN domain, each with its countries per datacenter.");
            },
-       .nothing_matches = typed::NothingMatches::Empty("geo_maps").UnknownParent({"domain"}),
+       .nothing_matches = typed::NothingMatches::Null("geo_maps").UnknownParent({"domain"}),
        .read = ReadGeoMaps});
 }
 

@@ -637,7 +637,8 @@ framework::Schema DataSourceSchema() {
                    .Description("Number of days remaining before the rule expires. This field is present only if the "
                                 "rule has not yet expired.")})
               .Computed()
-              .Description("A list of rapid rules detailed information include action, lock, attack group, exceptions"),
+              .Description("A list of rapid rules detailed information include action, lock, attack group, "
+                           "exceptions; null when rapid rules are off (`enabled` is false)"),
           StringAttribute("output_text").Computed().Description("Text representation"),
           StringAttribute("id").Computed().MarkdownDescription("Identifier of the data source"),
       }};
@@ -667,7 +668,9 @@ framework::DataSourceFactory RapidRulesDataSource() {
       .name = "Rapid Rules",
       .schema = DataSourceSchema,
       .nothing_matches =
-          typed::NothingMatches::Empty("rapid_rules").UnknownParent({"config_id", "security_policy_id"}),
+          typed::NothingMatches::Empty("rapid_rules")
+              .UnknownParent({"config_id", "security_policy_id"})
+              .UnmatchedFails({"rule_id"}),
       .read = ReadRapidRules,
   });
 }

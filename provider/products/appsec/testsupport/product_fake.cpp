@@ -1,0 +1,90 @@
+#include "provider/products/appsec/testsupport/product_fake.h"
+
+#include <string>
+
+namespace tivrak::provider::products::appsec::testsupport {
+
+namespace fakeplatform = testing::fakeplatform;
+using fakeplatform::Arguments;
+using fakeplatform::Holding;
+using nlohmann::json;
+
+std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, fakeplatform::Seeds seeds) {
+  // Far above what a run of examples numbers its own configurations from, so that no
+  // configuration a state names is held under another name.
+  if (seeds == fakeplatform::Seeds::kOtherIDs) appsec.NumberConfigsFrom(50000);
+  std::vector<int64_t> ids;
+  for (const char* name : {"Storefront security", "Storefront"}) {
+    const int64_t config = appsec.AddConfig(name, {"www.example.com"});
+    appsec.AddPolicy(config, 1, "sp01_1001", "Storefront policy");
+    appsec.AddPolicy(config, 1, "sp02_1002", "Storefront");
+    appsec.AddPolicy(config, 1, "sp03_1003", "Storefront checkout");
+    appsec.AddPolicy(config, 1, "sp04_1004", "Storefront catalog");
+    ids.push_back(config);
+  }
+  return ids;
+}
+
+namespace {
+
+class Fake final : public fakeplatform::ProductFake {
+ public:
+  explicit Fake(fakeplatform::FakePlatform& fp) : ProductFake(fp), api_(fp) {}
+
+  void HoldExamples(fakeplatform::Seeds seeds) override { storefront_ = HoldStorefront(api_, seeds); }
+
+  std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
+    // Rapid rules turned on in every policy the examples name: none of them, or one.
+    if (type == "tivrak_appsec_rapid_rules") {
+      json rules = json::object();
+      if (holding == Holding::kOthers) {
+        rules["3000100"] = {{"action", "alert"},
+                            {"lock", false},
+                            {"title", "Held"},
+                            {"version", 1},
+                            {"riskScoreGroups", {"SQL"}}};
+      }
+      for (int64_t id : storefront_) {
+        api_.Edit(id, [&](FakeAppSec::Config& c) {
+          for (auto& [name, policy] : c.versions.rbegin()->second.policies) {
+            policy.custom["rapid"] = {
+                {"enabled", true}, {"defaultAction", "tivrak_managed"}, {"rules", rules}};
+          }
+        });
+      }
+      return Arguments{};
+    }
+    if (holding != Holding::kNothing) return std::nullopt;
+    // No configuration at all, and none named.
+    if (type == "tivrak_appsec_configuration") {
+      for (int64_t id : storefront_) api_.RemoveConfig(id);
+      return Arguments{{"name", nullptr}};
+    }
+    // A configuration with no hostnames and no policies, for the reads that list what one holds.
+    if (type == "tivrak_appsec_security_policy")
+      return Arguments{{"config_id", api_.AddConfig("Bare security")}};
+    // The fake has a host of another configuration to offer any configuration.
+    if (type == "tivrak_appsec_selectable_hostnames") {
+      return fakeplatform::Answering{
+          ".*/selectable-hostnames",
+          {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}}}(api_, fp());
+    }
+    if (type == "tivrak_appsec_waf_ai_rules") {
+      return fakeplatform::Answering{".*/ai-rules",
+                                     {{"aiRuleStatus", "DISABLED"}, {"aiRules", json::array()}}}(api_, fp());
+    }
+    return std::nullopt;
+  }
+
+ private:
+  FakeAppSec api_;
+  std::vector<int64_t> storefront_;
+};
+
+}  // namespace
+
+std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
+  return std::make_unique<Fake>(fp);
+}
+
+}  // namespace tivrak::provider::products::appsec::testsupport

@@ -1,0 +1,34 @@
+// The security-configuration fake as the checks of every served type reach it
+// (testing/fakeplatform/product_fake.h), and the fake of a product whose model lives inside the
+// versions of a security configuration (account protection, bot management) on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "testing/fakeplatform/product_fake.h"
+
+namespace tivrak::provider::products::appsec::testsupport {
+
+// The configurations "Storefront security" and "Storefront", each with the policies "Storefront
+// policy", "Storefront" and "Storefront checkout", which the examples look up by name; returns
+// their IDs.
+std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, testing::fakeplatform::Seeds seeds);
+
+std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(testing::fakeplatform::FakePlatform& fp);
+
+// A product's model `F`, made on the security-configuration model, which holds the configurations
+// the examples name.
+template <typename F>
+class InSecurityConfigurations : public testing::fakeplatform::ProductFake {
+ public:
+  explicit InSecurityConfigurations(testing::fakeplatform::FakePlatform& fp)
+      : ProductFake(fp), appsec(fp), api(appsec) {}
+  void HoldExamples(testing::fakeplatform::Seeds seeds) override { HoldStorefront(appsec, seeds); }
+  FakeAppSec appsec;
+  F api;
+};
+
+}  // namespace tivrak::provider::products::appsec::testsupport

@@ -1,0 +1,35 @@
+#include "provider/products/cloudcertificates/testsupport/product_fake.h"
+
+#include "provider/products/cloudcertificates/testsupport/fake_api.h"
+
+namespace tivrak::provider::products::cloudcertificates::testsupport {
+
+namespace fake = testing::fakeplatform;
+using fake::Arguments;
+using fake::Holding;
+
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  // A lineage with nothing in its history yet.
+  const auto new_lineage = [](FakeAPI& api, fake::FakePlatform&) {
+    return Arguments{{"lineage_id", api.AddLineage("held")}};
+  };
+  return fake::Modelled<FakeAPI>(
+      fp, {.reads = {
+               {"tivrak_cloudcertificates_activations", Holding::kNothing, new_lineage},
+               {"tivrak_cloudcertificates_activity", Holding::kNothing, new_lineage},
+               {"tivrak_cloudcertificates_archived_generations", Holding::kNothing, new_lineage},
+               {"tivrak_cloudcertificates_bindings", Holding::kNothing, new_lineage},
+               {"tivrak_cloudcertificates_activation_status", Holding::kOthers,
+                [](FakeAPI& api, fake::FakePlatform&) {
+                  const int64_t lineage = api.AddLineage("held");
+                  return Arguments{{"lineage_id", lineage}, {"activation_id", api.PromoteHead(lineage)}};
+                }},
+               {"tivrak_cloudcertificates_generation", Holding::kOthers,
+                [](FakeAPI& api, fake::FakePlatform&) {
+                  const int64_t lineage = api.AddLineage("held");
+                  return Arguments{{"lineage_id", lineage}, {"generation_id", *api.Head(lineage)}};
+                }},
+           }});
+}
+
+}  // namespace tivrak::provider::products::cloudcertificates::testsupport

@@ -1,0 +1,83 @@
+#include "provider/products/iam/testsupport/product_fake.h"
+
+#include "provider/products/iam/testsupport/fake_api.h"
+
+namespace tivrak::provider::products::iam::testsupport {
+
+namespace fake = testing::fakeplatform;
+using fake::Arguments;
+using fake::Holding;
+using nlohmann::json;
+
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  fake::ModelFake<FakeAPI>::Table table;
+  // The fixed look-ups, which the fake answers alike for every user and country.
+  for (const auto& [type, path] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"tivrak_iam_allowed_apis", "/identity-management/v3/users/jdoe/allowed-apis"},
+           {"tivrak_iam_contact_types", "/identity-management/v3/user-admin/common/contact-types"},
+           {"tivrak_iam_countries", "/identity-management/v3/user-admin/common/countries"},
+           {"tivrak_iam_grantable_roles", "/identity-management/v3/user-admin/roles/grantable-roles"},
+           {"tivrak_iam_supported_langs", "/identity-management/v3/user-admin/common/supported-languages"},
+           {"tivrak_iam_timeout_policies", "/identity-management/v3/user-admin/common/timeout-policies"},
+           {"tivrak_iam_timezones", "/identity-management/v3/user-admin/common/timezones"},
+           {"tivrak_iam_states", "/identity-management/v3/user-admin/common/countries/USA/states"}}) {
+    table.reads.push_back({type, Holding::kNothing, fake::Answering{path, json::array()}});
+  }
+  table.reads.insert(
+      table.reads.end(),
+      {
+          // A user with no group.
+          {"tivrak_iam_accessible_groups", Holding::kNothing,
+           [](FakeAPI& api, fake::FakePlatform&) {
+             api.AddUser({{"firstName", "J"}, {"lastName", "Doe"}, {"email", "jdoe@example.com"}});
+             return Arguments{{"username", "jdoe@example.com"}};
+           }},
+          // A property the platform knows, with no user.
+          {"tivrak_iam_property_users", Holding::kNothing,
+           [](FakeAPI& api, fake::FakePlatform&) {
+             api.SetPropertyUsers(123456, json::array());
+             return Arguments{};
+           }},
+          // Two groups that exist, neither of whose users a move would affect; a move whose users
+          // the read finds.
+          {"tivrak_iam_users_affected_by_moving_group", Holding::kNothing,
+           [](FakeAPI& api, fake::FakePlatform&) {
+             return Arguments{{"source_group_id", api.AddGroup(0, "from")},
+                              {"destination_group_id", api.AddGroup(0, "to")}};
+           }},
+          {"tivrak_iam_users_affected_by_moving_group", Holding::kOthers,
+           [](FakeAPI& api, fake::FakePlatform&) {
+             const int64_t root = api.AddGroup(0, "root");
+             const int64_t child = api.AddGroup(root, "child");
+             const int64_t moved = api.AddGroup(child, "moved");
+             const int64_t other = api.AddGroup(root, "other");
+             api.AddUser({{"firstName", "Ada"},
+                          {"email", "ada@example.com"},
+                          {"authGrants", {{{"groupId", child}, {"roleId", 5}}}}});
+             return Arguments{{"source_group_id", moved}, {"destination_group_id", other}};
+           }},
+          // A user blocked from a property of a group, whose name and ID by that name the read
+          // looks up.
+          {"tivrak_iam_blocked_properties", Holding::kOthers,
+           [](FakeAPI& api, fake::FakePlatform& fp) {
+             const int64_t group = api.AddGroup(0, "held");
+             const std::string user = api.AddUser({{"firstName", "Held"},
+                                                   {"lastName", "User"},
+                                                   {"email", "held@example.com"},
+                                                   {"country", "USA"},
+                                                   {"phone", "(617) 555-0100"}});
+             api.SetBlocked(user, group, {101});
+             fp.ExpectMatching("GET", "/identity-management/v3/user-admin/properties/101")
+                 .Reply(200, json{{"propertyId", 101}, {"propertyName", "www"}, {"groupId", group}}.dump());
+             fp.Expect("GET", "/tumvel/v1/properties")
+                 .WithQuery("contractId=ctr_1-ABCDE&groupId=grp_" + std::to_string(group))
+                 .Reply(200, json{{"properties",
+                                   {{"items", {{{"propertyId", "prp_101"}, {"propertyName", "www"}}}}}}}
+                                 .dump());
+             return Arguments{{"ui_identity_id", user}, {"group_id", group}, {"contract_id", "ctr_1-ABCDE"}};
+           }},
+      });
+  return fake::Modelled<FakeAPI>(fp, std::move(table));
+}
+
+}  // namespace tivrak::provider::products::iam::testsupport

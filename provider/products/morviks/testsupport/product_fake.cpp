@@ -1,0 +1,41 @@
+#include "provider/products/morviks/testsupport/product_fake.h"
+
+#include "provider/products/morviks/testsupport/fake_morviks.h"
+
+namespace tivrak::provider::products::morviks::testsupport {
+
+namespace fake = testing::fakeplatform;
+using fake::Arguments;
+using fake::Holding;
+
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  return fake::Modelled<FakeMorviks>(
+      fp, {.others =
+               [](FakeMorviks& api) {
+                 api.AddFunction("other-function", 12345, 1);
+                 api.AddNamespace("staging", "other_namespace", {});
+               },
+           .reads = {
+               // A function never activated.
+               {"tivrak_morvik_activation", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  return Arguments{{"morvik_id", api.AddFunction("storefront", 12345, 1)},
+                                   {"network", "PRODUCTION"}};
+                }},
+               // A namespace with no group.
+               {"tivrak_pellor_groups", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.AddNamespace("staging", "storefront_sessions", {});
+                  return Arguments{{"namespace_name", "storefront_sessions"}, {"network", "staging"}};
+                }},
+               // A group with an item, in the other namespace.
+               {"tivrak_pellor_group_items", Holding::kOthers,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.PutItem("staging", "other_namespace", "held", "k", "v");
+                  return Arguments{
+                      {"namespace_name", "other_namespace"}, {"network", "staging"}, {"group_name", "held"}};
+                }},
+           }});
+}
+
+}  // namespace tivrak::provider::products::morviks::testsupport

@@ -1,0 +1,65 @@
+#include "provider/products/property/testsupport/product_fake.h"
+
+#include "provider/products/property/testsupport/fake_api.h"
+
+namespace tivrak::provider::products::property::testsupport {
+
+namespace fake = testing::fakeplatform;
+using fake::Arguments;
+using fake::Holding;
+using nlohmann::json;
+
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  // A contract and group the platform knows, with `more`.
+  const auto in_group = [](Arguments more) {
+    more.emplace("contract_id", "ctr_1-ABC");
+    more.emplace("group_id", "grp_100");
+    return more;
+  };
+  return fake::Modelled<FakeAPI>(
+      fp, {// Besides the contracts, groups and products the model holds from the start.
+           .others =
+               [](FakeAPI& api) {
+                 api.AddProperty("other.example.org");
+                 api.AddCPCode("other", "prd_Web");
+                 api.AddInclude("other_include");
+                 api.AddDomain("other.example.org", "DOMAIN", false);
+               },
+           .reads = {
+               // A contract and group with no include.
+               {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
+               {"tivrak_contracts", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/contracts",
+                                {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}}}},
+               {"tivrak_groups", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/groups",
+                                {{"accountId", "act_1"}, {"groups", {{"items", json::array()}}}}}},
+               // A contract the platform knows, with no product.
+               {"tivrak_property_products", Holding::kNothing, fake::Naming{{{"contract_id", "ctr_2"}}}},
+               // A property that exists, with no hostname activation.
+               {"tivrak_property_hostname_activations", Holding::kNothing,
+                [](FakeAPI& api, fake::FakePlatform&) {
+                  return Arguments{{"property_id", api.AddProperty("held.example.com", "grp_100",
+                                                                   "prd_Fresca", /*bucket=*/true)},
+                                   {"network", "STAGING"}};
+                }},
+               // A property with no hostname.
+               {"tivrak_property_hostnames", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"property_id", api.AddProperty("held.example.com")}});
+                }},
+               // An include never activated.
+               {"tivrak_property_include_activation", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"include_id", api.AddInclude("held_include")}, {"network", "STAGING"}});
+                }},
+               // An include no property uses.
+               {
+                   "tivrak_property_include_parents", Holding::kNothing,
+                   [=](FakeAPI& api, fake::FakePlatform&) {
+                     return in_group({{"include_id", api.AddInclude("held_include")}});
+                   }},
+           }});
+}
+
+}  // namespace tivrak::provider::products::property::testsupport

@@ -1,0 +1,18 @@
+#include "provider/products/reportinggroups/testsupport/product_fake.h"
+
+#include "provider/products/reportinggroups/testsupport/fake_api.h"
+
+namespace tivrak::provider::products::reportinggroups::testsupport {
+
+namespace fake = testing::fakeplatform;
+using fake::Holding;
+using nlohmann::json;
+
+std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
+  // Besides the CP codes the model holds from the start, it takes none from outside.
+  return fake::Modelled<FakeAPI>(
+      fp, {.reads = {{"tivrak_reportinggroups_cp_codes", Holding::kNothing,
+                      fake::Answering{"/vemra/v1/cpcodes", {{"cpcodes", json::array()}}}}}});
+}
+
+}  // namespace tivrak::provider::products::reportinggroups::testsupport

@@ -1,0 +1,141 @@
+// A product's fake as the tests that run every served type against its product's fake reach it,
+// with no product header: how it is made on a FakePlatform, what it holds for the examples, and
+// what it holds for a read of one of its data sources that is to find nothing, or to miss among
+// other objects. Each product's test support makes its own, most as a ModelFake with a table;
+// the one ordered list of them is main/product_fakes.cpp.
+//
+//   std::unique_ptr<ProductFake> fake = maker.make(fp);
+//   fake->HoldExamples();                       // the objects the examples look up by name
+//   fake->HoldOthers();                         // besides those, objects no read names
+//   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::testing::fakeplatform {
+
+// Where the objects the examples look up by name are put.
+enum class Seeds {
+  kFirst,     // under the IDs a fresh fake gives first
+  kOtherIDs,  // the same objects under other IDs: what an example made against the first knows is gone
+};
+
+// The state a read of a data source is tried in.
+enum class Holding {
+  kNothing,  // nothing for the read: what it looks in (a zone, a lineage, a key) is there and empty
+  kOthers,   // objects other than the ones the read's unmatched values name, and what the read names
+};
+
+// The arguments of a read, each a value of Terraform's JSON configuration; null leaves it out.
+using Arguments = std::map<std::string, nlohmann::json>;
+
+class ProductFake {
+ public:
+  explicit ProductFake(FakePlatform& fp) : fp_(fp) {}
+  virtual ~ProductFake() = default;
+  ProductFake(const ProductFake&) = delete;
+  ProductFake& operator=(const ProductFake&) = delete;
+
+  // The objects the examples look up by name and the fake does not hold from the start (the
+  // security products' "Storefront" configurations with their policies). Called once, first.
+  virtual void HoldExamples(Seeds seeds = Seeds::kFirst) { (void)seeds; }
+  // Objects besides those, which no read names, where the fake takes objects from outside.
+  virtual void HoldOthers() {}
+  // Readies the fake, which holds the examples' objects (and for kOthers the others), with a state
+  // a read of `data_source` needs of its own, and returns the arguments it is then read with in
+  // place of the example's: its block alone with these (the IDs are the fake's; a null value is
+  // an argument left out), or, when empty, the example as it stands. None: the read needs no state
+  // of its own (the fake is left as it was), and the example is read on a fake shared with others.
+  virtual std::optional<Arguments> Hold(const std::string& data_source, Holding holding) {
+    (void)data_source;
+    (void)holding;
+    return std::nullopt;
+  }
+
+ protected:
+  FakePlatform& fp() { return fp_; }
+
+ private:
+  FakePlatform& fp_;
+};
+
+// The state one read of a data source needs its product's model `F` to hold of its own.
+template <typename F>
+struct ReadState {
+  std::string data_source;
+  std::optional<Holding> holding;  // none: either
+  // Readies the model (on the platform) and returns what ProductFake::Hold returns.
+  std::function<Arguments(F& api, FakePlatform& fp)> hold;
+};
+
+// A product's fake made of its model `F` (made on the platform) and a table: the objects it holds
+// besides those, and the reads' states of their own.
+template <typename F>
+class ModelFake : public ProductFake {
+ public:
+  struct Table {
+    std::function<void(F& api)> others{};
+    std::vector<ReadState<F>> reads{};
+  };
+  explicit ModelFake(FakePlatform& fp, Table table = {})
+      : ProductFake(fp), api(fp), table_(std::move(table)) {}
+  void HoldOthers() override {
+    if (table_.others) table_.others(api);
+  }
+  std::optional<Arguments> Hold(const std::string& data_source, Holding holding) override {
+    for (const ReadState<F>& r : table_.reads) {
+      if (r.data_source == data_source && (!r.holding || *r.holding == holding)) return r.hold(api, fp());
+    }
+    return std::nullopt;
+  }
+  F api;
+
+ private:
+  Table table_;
+};
+
+template <typename F>
+std::unique_ptr<ProductFake> Modelled(FakePlatform& fp, typename ModelFake<F>::Table table = {}) {
+  return std::make_unique<ModelFake<F>>(fp, std::move(table));
+}
+
+// A read's state: a fixed look-up that the fake answers alike for every query, GET of `path` (a
+// pattern), now answers `body`, as it does when the platform holds none; the example is read.
+struct Answering {
+  std::string path;
+  nlohmann::json body;
+  template <typename F>
+  Arguments operator()(F&, FakePlatform& fp) const {
+    fp.ExpectMatching("GET", path).Reply(200, body.dump());
+    return {};
+  }
+};
+
+// A read's state: its block with `arguments`, which name what the fake holds already.
+struct Naming {
+  Arguments arguments;
+  template <typename F>
+  Arguments operator()(F&, FakePlatform&) const {
+    return arguments;
+  }
+};
+
+// A product's entry in the list.
+struct ProductFakeMaker {
+  const char* package;  // the folder under provider/products
+  std::unique_ptr<ProductFake> (*make)(FakePlatform& fp);
+  // The product whose model this fake holds inside its own (the security configurations), so a
+  // configuration that reaches both is served by this one alone.
+  const char* inside = nullptr;
+};
+
+}  // namespace tivrak::testing::fakeplatform
