@@ -197,13 +197,17 @@ std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
   return p;
 }
 
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
+Planning& PlanningOf(const Packages& packages, Seeded seeded) {
   static std::mutex mu;
   static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
   std::unique_ptr<Planning>& p = made[{packages, seeded}];
   if (!p) p = NewPlanning(packages, seeded);
-  return p->Factory();
+  return *p;
+}
+
+tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
+  return PlanningOf(packages, seeded).Factory();
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

@@ -70,6 +70,7 @@ bool HasFake(const std::string& package);
 std::unique_ptr<Planning> NewPlanning(const Packages& packages, Seeded seeded,
                                       const std::function<void(Planning&)>& ready = {});
 // One plug-in and fake per set of products, kept for the process.
+Planning& PlanningOf(const Packages& packages, Seeded seeded = Seeded::kNo);
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
 
 // Each line indented, one a line.
