@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -107,6 +108,27 @@ std::vector<std::pair<std::string, std::string>> ImportBlocks(const std::string&
   }
   return out;
 }
+
+}  // namespace
+
+ImportExamples ImportsOf(const ExampleFiles& examples) {
+  ImportExamples out;
+  const std::string& file = examples.import_tf.empty() ? examples.import_sh : examples.import_tf;
+  std::string prose, code;
+  SplitImport(file, prose, code);
+  for (size_t at = prose.find('`'); at != std::string::npos && out.form.empty();
+       at = prose.find('`', at + 1)) {
+    const size_t end = prose.find('`', at + 1);
+    if (end == std::string::npos) break;
+    const std::string quoted = prose.substr(at + 1, end - at - 1);
+    if (!quoted.empty() && std::isupper(static_cast<unsigned char>(quoted[0]))) out.form = quoted;
+    at = end;
+  }
+  out.imports = examples.import_tf.empty() ? ImportCommands(code) : ImportBlocks(code);
+  return out;
+}
+
+namespace {
 
 // The import block (Terraform 1.5 and later) and the import command, each from the file that
 // has it or made from the other one.

@@ -37,6 +37,15 @@ ExampleUse TitledExample(const std::string& text);
 // The words of a shell line (an import command), with '...' and "..." taken whole.
 std::vector<std::string> ShellWords(const std::string& line);
 
+// What a type's import file says: the form of the ID (the first text in backticks of its comment
+// lines that starts with a capital letter, "CONFIG_ID:SECURITY_POLICY_ID") and each import's
+// address and ID, from import.tf, else import.sh.
+struct ImportExamples {
+  std::string form;
+  std::vector<std::pair<std::string, std::string>> imports;
+};
+ImportExamples ImportsOf(const ExampleFiles& examples);
+
 // Reads examples/<folder>/<type>/ under `examples_root`.
 ExampleFiles ReadExamples(const std::filesystem::path& examples_root, const TypeInfo& t);
 

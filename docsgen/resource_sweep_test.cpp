@@ -94,8 +94,6 @@ constexpr const char* kNoExamplesAccount =
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
       // ---- security configurations ----
-      {"tivrak_appsec_activations",
-       {Step::kRefreshGone, "type: a failed look-up of the gone configuration's activation history fails the read"}},
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {Step::kApply, "fake: no client list \"Trusted\", which the example looks up by name, so `bypass_lists` is empty"}},
       {"tivrak_appsec_api_request_constraints",
@@ -109,8 +107,6 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_appsec_malware_policy_actions", {Step::kApply, "fake: serves no malware policies"}},
       {"tivrak_appsec_rapid_rules",
        {Step::kApply, "fake: holds rapid rules 3000100 to 3000102; the example names 3000013"}},
-      {"tivrak_appsec_script_behavior_rule",
-       {Step::kRefreshGone, "type: the version look-up's error is added before the gone check runs"}},
       {"tivrak_appsec_security_policy_rename",
        {Step::kApply, "fake: the Storefront configuration holds no policy shop_54321, which the example renames"}},
       {"tivrak_appsec_url_protection_action", {Step::kApply, "fake: serves no URL protection policies"}},
@@ -122,9 +118,6 @@ const std::map<std::string, Pending>& PendingTable() {
        {Step::kApply, "fake: holds no bot detection 4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3, which the example names"}},
       {"tivrak_truvam_tivrak_bot_category_action",
        {Step::kApply, "fake: holds no bot category 0c508e1d-73a4-4366-9e48-3c4a080f1c5d, which the example names"}},
-      // ---- certificates ----
-      {"tivrak_cloudcertificates_activation",
-       {Step::kRefreshGone, "type: only a missing activation counts as gone; \"lineage-not-found\" fails the read"}},
       // ---- identity and access ----
       {"tivrak_iam_blocked_user_properties",
        {Step::kRefreshGone, "fake: answers an empty list for a user it does not hold (the type then plans an update "
@@ -139,9 +132,6 @@ const std::map<std::string, Pending>& PendingTable() {
                       "without the prefix, so the fake finds no set under the policy's contract"}},
       // ---- edge compute and the key-value store ----
       {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
-      {"tivrak_pellor_group_items",
-       {Step::kRefreshGone, "type: a gone namespace answers 400 \"The requested namespace does not exist\", which "
-                            "the read takes for a failure"}},
       // ---- network lists ----
       {"tivrak_networklist_description",
        {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},

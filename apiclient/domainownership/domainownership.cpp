@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "apiclient/errs/problem.h"
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "base/validate.h"
@@ -88,10 +89,10 @@ Status ListDomainsRequest::Validate() const {
 std::string Error::Message() const { return frame::ApiErrorText(*this); }
 
 bool Error::Is(const tivrak::Error& target) const {
-  const Error* other = As<Error>(target);
-  if (other == nullptr) return false;
-  return other == this || (other->Status == Status && other->Message() == Message());
+  return errs::SameStatusAndText(*this, &Error::Status, target);
 }
+
+tivrak::Error StatusError(int64_t http_status) { return errs::StatusTarget(http_status); }
 
 // ---- client ----
 

@@ -35,7 +35,7 @@ struct ErrorDetail {
 };
 
 // The API error record, decoded from a problem-details body. It matches an equal record (same
-// status and text) and nothing else.
+// status and text) and StatusError of its status.
 class Error final : public ErrorRecord {
  public:
   std::string Type;
@@ -50,6 +50,9 @@ class Error final : public ErrorRecord {
   std::string Message() const override;
   bool Is(const tivrak::Error& target) const override;
 };
+
+// A target any error record of this HTTP status matches (StatusError(404): no such domain).
+tivrak::Error StatusError(int64_t http_status);
 
 class DomainOwnership {
  public:

@@ -227,6 +227,9 @@ TEST(DomainOwnershipTest, ErrorRecordsMatchBySameStatusAndText) {
   EXPECT_TRUE(Is(ea, tivrak::Error::FromRecord(b)));
   EXPECT_TRUE(Is(ea, Errorf("wrapped: {}", tivrak::Error::FromRecord(b))));
   EXPECT_FALSE(Is(ea, tivrak::Error::FromRecord(c)));
+  EXPECT_TRUE(Is(ea, StatusError(404))) << "a status target by the status alone";
+  EXPECT_TRUE(Is(Errorf("wrapped: {}", ea), StatusError(404)));
+  EXPECT_FALSE(Is(ea, StatusError(400)));
   EXPECT_EQ(a.Message(), "API error: \n{\n\t\"type\": \"\",\n\t\"title\": \"\",\n\t\"detail\": \"gone\",\n\t"
                          "\"instance\": \"\",\n\t\"status\": 404,\n\t\"problemId\": \"\"\n}");
 }

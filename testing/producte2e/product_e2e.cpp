@@ -114,6 +114,33 @@ tfdriver::RunResult ProductE2E::DestroyWithoutRefresh(tfdriver::Driver& d) {
   return d.Apply(Config().str(), no_refresh);
 }
 
+void ProductE2E::ExpectGoneHandled(tfdriver::Driver& d, const Gone& gone) {
+  auto made = d.Apply(gone.cfg());
+  ASSERT_TRUE(made.ok()) << made.Report();
+  gone.vanish();
+  auto destroyed = DestroyWithoutRefresh(d);
+  EXPECT_TRUE(destroyed.ok()) << "a destroy whose delete meets the not-found: " << destroyed.Report();
+  EXPECT_FALSE(d.StateValue(gone.address).has_value()) << "the destroy dropped it from state";
+
+  gone.restore();
+  auto again = d.Apply(gone.cfg());
+  ASSERT_TRUE(again.ok()) << again.Report();
+  const std::string name = gone.named(d);
+  gone.vanish();
+  auto plan = d.Plan(gone.cfg());
+  EXPECT_TRUE(plan.ok()) << "a refresh error would block every plan: " << plan.Report();
+  ExpectAction(plan, gone.address, tfdriver::Action::kCreate, "planned again");
+  const auto warnings = plan.Warnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                          [&](const tfdriver::Problem& w) {
+                            return w.summary == gone.warning && w.detail.find(name) != std::string::npos;
+                          }))
+      << "a warning \"" << gone.warning << "\" naming " << name << ": " << plan.Report();
+  auto refreshed = d.Destroy(gone.cfg());
+  EXPECT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d.StateValue(gone.address).has_value());
+}
+
 std::vector<std::string> ProductE2E::WritesSince(size_t from) const {
   std::vector<std::string> out;
   const auto sent = fp_.Requests();

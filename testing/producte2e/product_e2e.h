@@ -103,6 +103,19 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   // Destroys what `d` holds without a refresh first, so each delete meets what the platform holds
   // now (an object removed on the fake) instead of the refresh removing it from state.
   static tfdriver::RunResult DestroyWithoutRefresh(tfdriver::Driver& d);
+  // What an object gone on the platform meets, each way: `vanish` takes the object at `address`
+  // away (or what it hangs on) once `cfg()` is applied. Then a destroy without a refresh
+  // succeeds, its delete meeting the not-found; applied again (after `restore`, which makes what
+  // the object needs to be made again, and may change what `cfg()` gives) and taken away, a plan
+  // warns `warning` with a detail that holds `named(d)` (read from the state before the vanish)
+  // and plans to create it again, and a destroy after a refresh succeeds.
+  struct Gone {
+    std::function<std::string()> cfg;
+    std::string address, warning;
+    std::function<std::string(tfdriver::Driver&)> named;
+    std::function<void()> vanish, restore = [] {};
+  };
+  static void ExpectGoneHandled(tfdriver::Driver& d, const Gone& gone);
   // A value an update gives anew (`attr` of `address`) reaches an object whose text attribute
   // (`text` of `referring`) refers to it. `cfg(words, updated)` is the configuration before or
   // after the update, with `words` as the referring text, which changes with the update too, so

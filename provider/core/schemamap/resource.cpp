@@ -31,6 +31,14 @@ void Op::SkipReadBack() const {
   if (notes_) notes_->skip_read_back = true;
 }
 
+void Op::Sent() const {
+  if (notes_) notes_->destroy.Sent();
+}
+
+void Op::Settled() const {
+  if (notes_) notes_->destroy.Settled();
+}
+
 void LogCallFailed(const apiclient::log::Interface& log, std::string_view op, const Error& err) {
   log.Errorf("calling '{}': {}", op, err.Message());
 }
@@ -95,8 +103,8 @@ sdk::Resource NewResource(ResourceDef def) {
   if (shared->attrs) r.schema = shared->attrs->Schema();
   r.name = shared->name;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
-  r.read = Noted(read, [name = shared->name, gone = shared->gone](Step s, const StepNotes&) {
-    return ReadOrRemove(name, gone, std::move(s));
+  r.read = Noted(read, [shared](Step s, const StepNotes&) {
+    return ReadOrRemove(shared->name, shared->gone, std::move(s), shared->import_id);
   });
   // The same read after a write: an object it does not find is kept and the write fails.
   const sdk::CrudFunc read_back = r.read;
@@ -119,9 +127,14 @@ sdk::Resource NewResource(ResourceDef def) {
         then_read);
   }
   if (shared->delete_) {
-    r.delete_ =
-        Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
-              [gone = shared->gone](Step s, const StepNotes&) { return RunDelete(gone, std::move(s)); });
+    r.delete_ = Noted(Bind(shared, Verb::kDelete, &ResourceDef::delete_),
+                      [gone = shared->gone](Step s, const StepNotes& notes) {
+                        return Run([gone, s = std::move(s), &notes](const Context& ctx, sdk::ResourceData& d,
+                                                                    const sdk::Meta& meta) {
+                          const Status st = s(ctx, d, meta);
+                          return notes.destroy.Deleted(st, gone);
+                        });
+                      });
   }
   return r;
 }

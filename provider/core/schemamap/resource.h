@@ -20,7 +20,8 @@
 // - the read removes an object that one of `gone` says is gone, with the warning "<name> not
 //   found" naming its ID; the read after a create or update reports every failure instead;
 // - a create or update ends with that read; a failed update keeps the prior state;
-// - a delete that fails with one of `gone` succeeds: the object is gone already;
+// - a delete that fails with one of `gone` succeeds: the object is gone already, unless the step
+//   said `op.Sent()` before it (its own request went out, and what follows it is a failed read);
 // - `op.AddWarning` adds a warning ahead of whatever the step ends with, and `op.SkipReadBack()`
 //   ends a create or update without its read.
 #pragma once
@@ -65,6 +66,7 @@ extern const Error ErrReported;
 struct StepNotes {
   tfplugin::sdk::Diagnostics warnings;  // and, through Append, errors
   bool skip_read_back = false;
+  common::gone::Destroy destroy;  // a delete's own request (Op::Sent)
 };
 
 // A step that leaves its notes in the last argument.
@@ -126,6 +128,13 @@ class Op {
   Status Append(const tfplugin::sdk::Diagnostics& diags) const;
   // A create or update that ends here: the state keeps what the step left, without the read.
   void SkipReadBack() const;
+  // Says the destroy's own request (a deactivation, a delete) went out: from here on a failure
+  // of the delete is a read that failed, never the object gone (common::gone::Destroy), so it
+  // fails the destroy and the object stays in state. In the other steps it changes nothing.
+  void Sent() const;
+  // Says the wait saw that request end, before the delete makes another one, whose finding the
+  // object gone is done again.
+  void Settled() const;
 
  private:
   const Attrs* attrs_;
@@ -149,6 +158,8 @@ struct ResourceDef {
   // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
   // with one has nothing left to delete.
   std::vector<Error> gone{};
+  // The import ID, where it is more than the resource ID: the gone warning names the object so.
+  ImportIDOf import_id{};
   // The step's logger also goes into `op.ctx`, so the API client's own lines carry its field.
   bool client_logs_with_step = false;
   // The rows; the schema is theirs. Lives as long as the provider (a function's static).

@@ -22,13 +22,22 @@ sdk::CrudFunc RunDelete(std::vector<Error> gone, Step del) {
   });
 }
 
-sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read) {
-  return [name = std::move(name), gone = std::move(gone), read = std::move(read)](
-             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+sdk::CrudFunc RunDelete(std::vector<Error> gone, DeleteStep del) {
+  return Run([gone = std::move(gone), del = std::move(del)](const Context& ctx, sdk::ResourceData& d,
+                                                            const sdk::Meta& meta) {
+    common::gone::Destroy destroy;
+    const Status st = del(ctx, d, meta, destroy);
+    return destroy.Deleted(st, gone);
+  });
+}
+
+sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read, ImportIDOf import_id) {
+  return [name = std::move(name), gone = std::move(gone), read = std::move(read),
+          import_id = std::move(import_id)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     Status st = read(ctx, d, meta);
     if (st.ok()) return sdk::Diagnostics{};
     if (!common::gone::Matches(st.error(), gone)) return sdk::DiagFromErr(st.error());
-    return RemoveGone(d, name);
+    return RemoveGone(d, name, import_id);
   };
 }
 
@@ -38,12 +47,13 @@ sdk::Diagnostics Fail(std::string summary, std::string detail) {
   return d;
 }
 
-sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name) {
+sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name, const ImportIDOf& import_id) {
+  const std::string named = import_id ? import_id(d) : d.Id();
   if (d.Writing()) {
-    auto [summary, detail] = common::gone::AfterWrite(name, d.Id(), d.IsNewResource());
+    auto [summary, detail] = common::gone::AfterWrite(name, named, d.IsNewResource());
     return Fail(std::move(summary), std::move(detail));
   }
-  auto [summary, detail] = common::gone::Warning(name, d.Id());
+  auto [summary, detail] = common::gone::Warning(name, named);
   d.SetId("");
   sdk::Diagnostics out;
   out.AddWarning(std::move(summary), std::move(detail));

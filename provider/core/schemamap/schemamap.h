@@ -4,7 +4,7 @@
 //   r.read = schemamap::ReadOrRemove("Edge Hostname", {dorvu::ErrNotFound}, Read);
 //   r.create = schemamap::ThenRead(Create, r.read);
 //   r.update = schemamap::ThenRead(schemamap::KeepStateOnFailure(Update), r.read);
-//   r.delete_ = schemamap::RunDelete({dorvu::ErrNotFound}, Delete);
+//   r.delete_ = schemamap::RunDelete({dorvu::ErrNotFound}, Delete);   // Delete(ctx, d, meta[, destroy])
 //
 // A failed step is the error's diagnostic (its text as the summary).
 #pragma once
@@ -16,6 +16,7 @@
 
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/common/gone/gone.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::schemamap {
@@ -25,15 +26,26 @@ using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceDat
 
 tfplugin::sdk::CrudFunc Run(Step step);
 
+// The import ID of the object `d` holds, where it is more than the resource ID (a contract and a
+// group beside it): the gone messages name the object so, as the user imports it.
+using ImportIDOf = std::function<std::string(const tfplugin::sdk::ResourceData& d)>;
+
 // A read whose error matches one of `gone` removes the object from state (the next plan creates
-// it again) with the warning "<name> not found" naming its ID (RemoveGone); any other error is
+// it again) with the warning "<name> not found" naming it (RemoveGone); any other error is
 // reported.
-tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read);
+tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read,
+                                     ImportIDOf import_id = {});
 
 // A delete whose error matches one of `gone` found the object (or what it hangs on) gone already,
 // which is what it was for: it succeeds and the object leaves state. Any other error is reported
 // and the object stays.
 tfplugin::sdk::CrudFunc RunDelete(std::vector<Error> gone, Step del);
+// The same for a delete that follows a request of its own (a deactivation, a delete): it says
+// `destroy.Sent()` where the request goes out, and a failure from then on is reported, "not
+// found" included (common::gone::Destroy).
+using DeleteStep = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceData& d,
+                                        const tfplugin::sdk::Meta& meta, common::gone::Destroy& destroy)>;
+tfplugin::sdk::CrudFunc RunDelete(std::vector<Error> gone, DeleteStep del);
 
 // A create or update that ends by reading the object back, so the state holds what the platform
 // answers rather than what was sent. The read may be the refresh's ReadOrRemove: there a gone
@@ -44,11 +56,13 @@ tfplugin::sdk::CrudFunc ThenRead(Step write, tfplugin::sdk::CrudFunc read);
 tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
 
-// The object is gone on the platform: out of state with the warning "<name> not found" naming its
-// ID, so the next plan creates it again. In the read that ends a create or an update (Writing)
-// the write went through and the platform does not show it yet: an error of the same summary,
-// and the ID stays (a created object is tainted, to be replaced by the next apply).
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
+// The object is gone on the platform: out of state with the warning "<name> not found" naming it
+// by `import_id`, else its ID, so the next plan creates it again. In the read that ends a create
+// or an update (Writing) the write went through and the platform does not show it yet: an error
+// of the same summary, and the ID stays (a created object is tainted, to be replaced by the next
+// apply).
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name,
+                                      const ImportIDOf& import_id = {});
 
 // An update whose failure keeps the prior state (the toolkit would store the plan), so the
 // change that did not happen is planned again: ThenRead(KeepStateOnFailure(Update), read).

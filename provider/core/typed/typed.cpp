@@ -17,7 +17,11 @@ Error Op::AddError(std::string summary, std::string detail, std::optional<framew
 }
 
 Error Op::AddAPIError(std::string summary, const Error& err) {
-  if (deleting_gone_ && common::gone::Matches(err, *deleting_gone_)) return err;
+  if (gone_ && !deleting_ && common::gone::Matches(err, *gone_)) {
+    found_gone_ = true;
+    return err;
+  }
+  if (gone_ && deleting_ && destroy_.Gone(err, *gone_)) return err;
   return AddError(std::move(summary), err.Message());
 }
 
@@ -114,7 +118,8 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
   }
   Op op(hostlog::WithLogger(ctx, logger), diags, client, cache, priv);
   op.progress_ = std::move(progress);
-  if (step == Step::kDelete) op.deleting_gone_ = &info_.gone;
+  if (step == Step::kRead || step == Step::kDelete) op.gone_ = &info_.gone;
+  op.deleting_ = step == Step::kDelete;
   return op;
 }
 
@@ -129,24 +134,26 @@ bool Core::Finish(Op& op, Step step, const Status& st) const {
   return false;
 }
 
-// The known identity attributes of `object`, joined by ",".
 std::string Core::IdentityOf(const value::Value& object) const {
+  const bool imported = !info_.import_id.attributes.empty();
+  const std::string& separator = imported ? info_.import_id.separator : ",";
   std::string id;
-  for (const std::string& name : info_.identity) {
-    if (auto text = IdentityText(AttrOrNull(object, name))) id += (id.empty() ? "" : ",") + *text;
+  for (const std::string& name : imported ? info_.import_id.attributes : info_.identity) {
+    if (auto text = IdentityText(AttrOrNull(object, name))) id += (id.empty() ? "" : separator) + *text;
   }
   return id;
 }
 
-bool Core::Gone(const Status& st, framework::State& state, framework::Diagnostics* diags) const {
-  if (st.ok() || !common::gone::Matches(st.error(), info_.gone)) return false;
+bool Core::Gone(const Op& op, const Status& st, framework::State& state,
+                framework::Diagnostics* diags) const {
+  if (!op.found_gone_ && (st.ok() || !common::gone::Matches(st.error(), info_.gone))) return false;
   auto [summary, detail] = common::gone::Warning(info_.name, IdentityOf(state.Raw()));
   diags->AddWarning(std::move(summary), std::move(detail));
   state.RemoveResource();
   return true;
 }
 
-Status Core::Deleted(const Status& st) const { return common::gone::Deleted(st, info_.gone); }
+Status Core::Deleted(const Op& op, const Status& st) const { return op.destroy_.Deleted(st, info_.gone); }
 
 void Core::Removed(Op& op, Step step, const value::Value& known) const {
   auto [summary, detail] = *op.removal_;

@@ -26,12 +26,14 @@
 //   function set an identity attribute the plan left unknown, or called op.MarkCreated()) the
 //   known identity attributes are still written, so Terraform taints the object instead of
 //   losing it;
-// - read: an error matching `gone` removes the object from state with the warning "<name> not
-//   found" naming it; any other failure keeps the prior state (a create or update that reads
-//   back and finds the object gone fails as any other failure: what it wrote stays in state);
+// - read: an error matching `gone` (returned, or met by op.AddAPIError) removes the object from
+//   state with the warning "<name> not found" naming it; any other failure keeps the prior state
+//   (a create or update that reads back and finds the object gone fails as any other failure:
+//   what it wrote stays in state);
 // - update: on failure the prior state stays, not the plan;
-// - delete: an error matching `gone` says the object is gone already, so the delete succeeds;
-//   on any other failure the object stays in state.
+// - delete: an error matching `gone` says the object is gone already, so the delete succeeds,
+//   unless the function said op.Sent() before it: a failure while it follows its own request is
+//   a failed read; on any other failure the object stays in state.
 // Instances keep nothing between calls: the framework makes a new one per call, and everything a
 // call needs lives in its Op.
 //
@@ -51,6 +53,7 @@
 
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/meta/meta.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/resource.h"
@@ -93,8 +96,9 @@ class Op {
   Error AddError(std::string summary, std::string detail = {},
                  std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
   // An API call's failure: `summary` ("Unable to ...") with the error's text as the detail. In a
-  // delete, an error matching the type's `gone` is handed back unreported instead: the object is
-  // gone already, and the base takes the delete as done.
+  // read or a delete, an error matching the type's `gone` is handed back unreported instead: the
+  // object (or what it hangs on) is gone, so the read removes it with the warning "<name> not
+  // found", whatever the function returns then, and the delete is done, until Sent().
   Error AddAPIError(std::string summary, const Error& err);
   void AddWarning(std::string summary, std::string detail = {},
                   std::optional<tfplugin::framework::AttributePath> path = std::nullopt);
@@ -105,6 +109,13 @@ class Op {
   // (a computed identity attribute set by the function says so by itself).
   void MarkCreated() { created_ = true; }
   bool created() const { return created_; }
+  // Says the destroy's own request (a deactivation, a delete) went out: from here on a failure
+  // of the delete is a read that failed, never the object gone (common::gone::Destroy), so it
+  // fails the destroy and the object stays in state. In the other steps it changes nothing.
+  void Sent() { destroy_.Sent(); }
+  // Says the wait saw that request end, before the delete makes another one, whose finding the
+  // object gone is done again.
+  void Settled() { destroy_.Settled(); }
   // Says the model, as the function leaves it, is what the platform holds even when the step
   // fails part-way: a failed create or update then stores it (the create's object is tainted),
   // so the change that did not happen is planned again and nothing that did is hidden.
@@ -127,7 +138,10 @@ class Op {
   std::shared_ptr<cache::Cache> cache_;
   bool created_ = false;
   bool keep_model_ = false;
-  const std::vector<Error>* deleting_gone_ = nullptr;           // the type's `gone`, in a delete
+  const std::vector<Error>* gone_ = nullptr;  // the type's `gone`, in a read or a delete
+  bool deleting_ = false;
+  bool found_gone_ = false;  // a read's AddAPIError met one of `gone_`
+  common::gone::Destroy destroy_;
   std::optional<std::pair<std::string, std::string>> removal_;  // summary, detail
   std::function<void(const std::string&)> progress_;
 };
@@ -145,6 +159,13 @@ struct Change {
   bool IsDestroy() const { return !plan; }
 };
 
+// An import ID as attributes: their names in order, joined by `separator` ("config_id",
+// "security_policy_id" and "rule_id" by ":" give "43001:ptwo_120101:678").
+struct ImportID {
+  std::string separator{};
+  std::vector<std::string> attributes{};
+};
+
 namespace detail {
 
 // The parts of a definition that do not depend on the model.
@@ -152,6 +173,7 @@ struct Info {
   std::string type_name;
   std::string name;
   std::vector<std::string> identity;
+  ImportID import_id;
   std::vector<Error> gone;
   std::function<tfplugin::framework::Schema()> schema;
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators;
@@ -174,11 +196,13 @@ class Core {
                           std::function<void(const std::string&)> progress = nullptr) const;
   // True when the function succeeded; otherwise its error is in the diagnostics.
   bool Finish(Op& op, Step step, const Status& st) const;
-  // True (and the object removed with the warning) when a failed read's error says it is gone.
-  bool Gone(const Status& st, tfplugin::framework::State& state,
+  // True (and the object removed with the warning) when a failed read's error, or one it met in
+  // AddAPIError, says it is gone.
+  bool Gone(const Op& op, const Status& st, tfplugin::framework::State& state,
             tfplugin::framework::Diagnostics* diags) const;
-  // A delete's result: Ok when it failed because the object is gone already.
-  Status Deleted(const Status& st) const;
+  // A delete's result: Ok when it failed because the object is gone already, before its own
+  // request went out (Op::Sent).
+  Status Deleted(const Op& op, const Status& st) const;
   // A function that said RemoveWithWarning: at a read its warning; in a create or an update
   // (`step`) the error "<name> not found" naming the object by the identity `known` holds.
   void Removed(Op& op, Step step, const tfplugin::value::Value& known) const;
@@ -194,6 +218,8 @@ class Core {
 
  private:
   bool Created(const Op& op, const tfplugin::value::Value& planned, const tfplugin::value::Value& attempted) const;
+  // How messages name the object: its import ID (`import_id`), else its known identity
+  // attributes joined by ",".
   std::string IdentityOf(const tfplugin::value::Value& object) const;
   Info info_;
 };
@@ -207,6 +233,9 @@ struct ResourceDef {
   std::string name{};
   // Top-level attributes that identify the object on the platform.
   std::vector<std::string> identity{};
+  // What the import ID is made of, where it is more than the one identity attribute: messages
+  // that say the object is gone name it so, as the user imports it.
+  ImportID import_id{};
   // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
   // with one has nothing left to delete.
   std::vector<Error> gone{};
@@ -330,7 +359,7 @@ class TypedResource final : public Described<meta::Resource> {
       core_->Removed(*op, Step::kRead, req.state.Raw());
       return resp->state.RemoveResource();
     }
-    if (core_->Gone(st, resp->state, &resp->diagnostics)) return;
+    if (core_->Gone(*op, st, resp->state, &resp->diagnostics)) return;
     if (core_->Finish(*op, Step::kRead, st)) resp->diagnostics.Append(resp->state.Set(m));
   }
 
@@ -359,7 +388,7 @@ class TypedResource final : public Described<meta::Resource> {
     auto op = core_->Start(ctx, Step::kDelete, req.state.Raw(), client, cache, &resp->diagnostics,
                            &resp->private_state);
     if (!op) return;
-    core_->Finish(*op, Step::kDelete, core_->Deleted(def_->delete_(*op, m)));
+    core_->Finish(*op, Step::kDelete, core_->Deleted(*op, def_->delete_(*op, m)));
   }
 
   void ImportState(const Context& ctx, const tfplugin::framework::ImportStateRequest& req,
@@ -445,8 +474,8 @@ class TypedAction final : public Described<meta::Action> {
 // The factory the sub-provider lists; every call makes a new instance over the one definition.
 template <typename M>
 tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
-  auto core = std::make_shared<const detail::Core>(
-      detail::Info{def.type_name, def.name, def.identity, def.gone, def.schema, def.config_validators});
+  auto core = std::make_shared<const detail::Core>(detail::Info{
+      def.type_name, def.name, def.identity, def.import_id, def.gone, def.schema, def.config_validators});
   auto shared = std::make_shared<const ResourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
 }
@@ -478,7 +507,7 @@ tfplugin::framework::ConfigValidatorPtr ModelCheck(
 template <typename M>
 tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
   auto core = std::make_shared<const detail::Core>(
-      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
+      detail::Info{def.type_name, def.name, {}, {}, {}, def.schema, def.config_validators});
   auto shared = std::make_shared<const DataSourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedDataSource<M>>(shared, core); };
 }
@@ -486,7 +515,7 @@ tfplugin::framework::DataSourceFactory NewDataSource(DataSourceDef<M> def) {
 template <typename M>
 tfplugin::framework::ActionFactory NewAction(ActionDef<M> def) {
   auto core = std::make_shared<const detail::Core>(
-      detail::Info{def.type_name, def.name, {}, {}, def.schema, def.config_validators});
+      detail::Info{def.type_name, def.name, {}, {}, {}, def.schema, def.config_validators});
   auto shared = std::make_shared<const ActionDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedAction<M>>(shared, core); };
 }

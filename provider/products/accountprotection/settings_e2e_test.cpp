@@ -123,7 +123,7 @@ TEST_P(AccountProtectionE2E, ConfigurationSettings) {
     ASSERT_TRUE(imported->Import(cfg(row.second), addr, std::to_string(config_)).ok());
     ExpectEmptyPlan(*imported, cfg(row.second));
     auto bad = NewDriver()->Import(cfg(row.second), addr, "abc");
-    EXPECT_TRUE(bad.HasError("\"abc\" is not a whole number")) << bad.Report();
+    EXPECT_TRUE(bad.HasError("part 1 (configID) is \"abc\", it must be a whole number")) << bad.Report();
 
     auto destroyed = d->Destroy(cfg(row.second));
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();

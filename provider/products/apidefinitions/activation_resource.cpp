@@ -313,6 +313,7 @@ framework::ResourceFactory ActivationResource(Settings settings) {
       {.type_name = "tivrak_apidefinitions_activation",
        .name = "API activation",
        .identity = {"api_id", "network"},
+       .import_id = {":", {"api_id", "network"}},
        .gone = {api::StatusError(404)},
        .schema = [] { return typed::SchemaOf<ActivationModel>("API Definition configuration activation"); },
        .create =

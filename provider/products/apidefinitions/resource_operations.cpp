@@ -198,8 +198,10 @@ framework::ResourceFactory ResourceOperationsResource() {
       {.type_name = "tivrak_apidefinitions_resource_operations",
        .name = "API resource operations",
        .identity = {"api_id", "version"},
+       .import_id = {":", {"api_id", "version"}},
        .gone = {api::StatusError(404)},
-       .schema = [] { return typed::SchemaOf<ResourceOperationsModel>("Resource operations of an API version"); },
+       .schema =
+           [] { return typed::SchemaOf<ResourceOperationsModel>("Resource operations of an API version"); },
        .create =
            [](Op& op, ResourceOperationsModel& m) {
              log::FromContext(op.ctx)->Debug("Creating API Definitions API Resource Operations");

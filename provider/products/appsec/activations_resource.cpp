@@ -63,6 +63,12 @@ sdk::CrudFunc Deactivate(ActivationConfig timing) {
   };
 }
 
+// The activation as its import takes it: "configID:version:network".
+std::string ImportID(const sdk::ResourceData& d) {
+  return fmt::format("{}:{}:{}", d.Get("config_id").ToString(), d.Get("version").ToString(),
+                     d.Get("network").ToString());
+}
+
 // What is live on the network now; nothing live there removes the resource.
 sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceActivationsRead");
@@ -73,8 +79,13 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   if (!network.ok()) return sdk::DiagFromErr(network.error());
   Result<std::optional<api::Activation>> live =
       FindActivation(s.ctx, *s.client, *config_id, *network, {"ACTIVATED"});
-  if (!live.ok()) return sdk::DiagFromErr(s.Calling("findCurrentActiveVersion", live.error()));
-  if (!live->has_value()) return schemamap::RemoveGone(d, "Activation");
+  if (!live.ok()) {
+    const Error err = s.Calling("findCurrentActiveVersion", live.error());
+    // A configuration gone has nothing live either: a refresh error would block every plan.
+    if (IsGone(err)) return schemamap::RemoveGone(d, "Activation", ImportID);
+    return sdk::DiagFromErr(err);
+  }
+  if (!live->has_value()) return schemamap::RemoveGone(d, "Activation", ImportID);
   const api::Activation& a = **live;
   Status st = SetAll(d, {{"config_id", Val::Int64(*config_id)},
                          {"network", *network},

@@ -538,6 +538,20 @@ TEST_P(AppSecE2E, ActivationPollsUntilLiveAndDeactivates) {
   ExpectSigned();
 }
 
+// The configuration removed outside Terraform: nothing is live any more, so the activation leaves
+// the state with a warning that names it as its import does, and a destroy sends nothing.
+TEST_P(AppSecE2E, AnActivationOfAConfigurationGoneLeavesTheState) {
+  int64_t id = api_->AddConfig("outside");
+  auto d = NewDriver();
+  ExpectGoneHandled(*d, {.cfg = [&] { return ActivationConfig(ActivationBody(id, 1)); },
+                         .address = kActivation,
+                         .warning = "Activation not found",
+                         .named = [&](tfdriver::Driver&) { return std::to_string(id) + ":1:STAGING"; },
+                         .vanish = [&] { api_->RemoveConfig(id); },
+                         .restore = [&] { id = api_->AddConfig("outside"); }});
+  ExpectSigned();
+}
+
 TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   if (!InProcess()) GTEST_SKIP() << "the binary waits minutes between polls";
   const int64_t id = api_->AddConfig("outside");

@@ -14,7 +14,7 @@ namespace sdk = tfplugin::sdk;
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationRenameRead");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse c,
                           s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {config_id})));
   return SetAll(
@@ -36,7 +36,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationRenameUpdate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(d, "name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, OptionalString(d, "description"));
   return s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, {config_id, name, description}));

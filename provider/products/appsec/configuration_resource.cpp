@@ -25,7 +25,7 @@ Result<int64_t> GroupNumber(std::string_view group) {
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationRead");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationResponse c,
                           s.Call("getConfiguration", s.client->GetConfiguration(s.ctx, {config_id})));
   TIVRAK_RETURN_IF_ERROR(
@@ -75,7 +75,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationUpdate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, RequiredString(d, "description"));
   api::UpdateConfigurationRequest req{config_id, name, description};
@@ -97,7 +97,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationDelete");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(api::GetConfigurationVersionsResponse versions,
                           s.client->GetConfigurationVersions(s.ctx, {config_id, 0}));
   for (const auto& v : versions.VersionList) {

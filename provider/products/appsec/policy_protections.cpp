@@ -147,6 +147,7 @@ framework::ResourceFactory SecurityPolicyProtectionsResource() {
   return typed::NewResource<ProtectionsModel>({.type_name = "tivrak_appsec_security_policy_protections",
                                                .name = "Security Policy Protections",
                                                .identity = {"config_id", "security_policy_id"},
+                                               .import_id = {":", {"config_id", "security_policy_id"}},
                                                .gone = {api::StatusError(404)},
                                                .schema = Schema,
                                                .create = Create,

@@ -97,9 +97,14 @@ Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::st
 
 Result<int64_t> ParseID(std::string_view text) { return ParseInt(text, 10, 64); }
 
+Result<int64_t> ParseConfigID(std::string_view id, std::string_view name) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 1, name, {0}));
+  return parts.Int(0);
+}
+
 Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view hint) {
   if (id.find(':') == std::string_view::npos) {
-    TIVRAK_ASSIGN_OR_RETURN(int64_t config, ParseID(id));
+    TIVRAK_ASSIGN_OR_RETURN(int64_t config, ParseConfigID(id, hint.substr(0, hint.find(':'))));
     return ConfigPolicy{config, ""};
   }
   return SplitConfigPolicyID(id, hint);

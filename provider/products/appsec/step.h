@@ -120,6 +120,10 @@ Result<std::vector<std::string>> Strings(const tfplugin::sdk::ResourceData& d, s
 Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::string_view hint);
 // A decimal configuration ID (or any decimal 64-bit number of an ID).
 Result<int64_t> ParseID(std::string_view text);
+// A resource ID that is a configuration's ID (what its import takes): one that is not a number is
+// refused naming the part, `name` ("ID \"abc\": part 1 (configID) is \"abc\", it must be a whole
+// number").
+Result<int64_t> ParseConfigID(std::string_view id, std::string_view name = "configID");
 
 struct ConfigPolicy {
   int64_t config_id = 0;

@@ -15,7 +15,7 @@ namespace sdk = tfplugin::sdk;
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceVersionNotesRead");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::GetVersionNotesResponse notes,
                           s.Call("getVersionNotes", s.client->GetVersionNotes(s.ctx, {config_id, version})));
@@ -46,7 +46,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceVersionNotesUpdate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   return Write(s, d, config_id, "updateVersionNotes", false);
 }
 

@@ -65,7 +65,7 @@ Result<DocumentPlace> FromID(const Layout& l, const sdk::ResourceData& d) {
   const int parts = 1 + (l.policy == Policy::kRequired ? 1 : 0) + (l.id_attribute.empty() ? 0 : 1);
   DocumentPlace p;
   if (parts == 1) {
-    TIVRAK_ASSIGN_OR_RETURN(p.config_id, ParseID(d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(p.config_id, ParseConfigID(d.Id()));
     return p;
   }
   const size_t last = static_cast<size_t>(parts) - 1;

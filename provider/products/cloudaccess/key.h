@@ -123,7 +123,8 @@ struct Waiter {
 Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, KeyModel& m, Slot slot);
 // The same after a version's create answer.
 Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& answer, KeyModel& m, Slot slot);
-// Deletes one version and waits until the platform no longer lists it.
+// Deletes one version and waits until the platform no longer lists it; the delete sent, a 404
+// while it waits fails a destroy (Op::Sent).
 Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version);
 // Waits until the platform no longer lists the key.
 Status AwaitKeyGone(const Waiter& w, int64_t key);

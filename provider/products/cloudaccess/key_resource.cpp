@@ -245,6 +245,7 @@ Status Delete(const Timings& t, Op& op, const KeyModel& m) {
   if (Status deleted = client->DeleteAccessKey(w.ctx, {key}); !deleted.ok()) {
     return op.AddAPIError("delete access key failed", deleted.error());
   }
+  op.Sent();
   return AwaitKeyGone(w, key);
 }
 
@@ -285,7 +286,9 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
           ",",
           {importid::Part("accessKeyUID")
                .Int()
-               .Say({"Incorrect ID", "Couldn't parse provided ID, \"{value}\" is invalid"}),
+               .Say({"Incorrect ID",
+                     "Couldn't parse provided ID, \"{value}\" is invalid: it must be accessKeyUID or "
+                     "accessKeyUID,groupID,contractID"}),
            importid::Part("groupID")
                .Int()
                .Say({"Incorrect groupID", "Couldn't parse provided groupID, \"{value}\" is invalid"})

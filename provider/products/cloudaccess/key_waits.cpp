@@ -3,7 +3,6 @@
 // the operation's context does.
 #include <fmt/format.h>
 
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudaccess/key.h"
 
@@ -85,8 +84,7 @@ Status AwaitGone(const Waiter& w, const std::function<Result<Answer>(const Conte
               },
               .should_retry_data = [](bool gone) { return !gone; },
               .interval = w.interval});
-  // Every such wait follows a deletion the destroy sent: a 404 is a read that failed.
-  if (failure) return w.op.AddAPIError(list_failed, common::gone::AfterSend(*failure));
+  if (failure) return w.op.AddAPIError(list_failed, *failure);
   if (!out.ok() || !out.value) return w.op.AddError("deletion terminated", terminated(EndReason(w.ctx, out.error)));
   return Ok();
 }
@@ -127,19 +125,22 @@ Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version) {
   if (auto deleted = w.client.DeleteAccessKeyVersion(w.ctx, {key, version}); !deleted.ok()) {
     return w.op.AddAPIError(fmt::format("delete access key version {} failed", version), deleted.error());
   }
+  w.op.Sent();
   auto got = w.client.GetAccessKeyVersion(w.ctx, {key, version});
-  if (!got.ok()) {
-    return w.op.AddAPIError(fmt::format("get access key version {} failed", version),
-                            common::gone::AfterSend(got.error()));
+  if (!got.ok())
+    return w.op.AddAPIError(fmt::format("get access key version {} failed", version), got.error());
+  if (got->DeploymentStatus == api::kPendingDeletion) {
+    TIVRAK_RETURN_IF_ERROR(AwaitGone<api::ListAccessKeyVersionsResponse>(
+        w, [&](const Context& c) { return w.client.ListAccessKeyVersions(c, {key}); },
+        [&](const api::ListAccessKeyVersionsResponse& l) {
+          return std::any_of(l.AccessKeyVersions.begin(), l.AccessKeyVersions.end(),
+                             [&](const api::AccessKeyVersion& v) { return v.Version == version; });
+        },
+        "list access key versions failed", [](const std::string& reason) { return reason; }));
   }
-  if (got->DeploymentStatus != api::kPendingDeletion) return Ok();
-  return AwaitGone<api::ListAccessKeyVersionsResponse>(
-      w, [&](const Context& c) { return w.client.ListAccessKeyVersions(c, {key}); },
-      [&](const api::ListAccessKeyVersionsResponse& l) {
-        return std::any_of(l.AccessKeyVersions.begin(), l.AccessKeyVersions.end(),
-                           [&](const api::AccessKeyVersion& v) { return v.Version == version; });
-      },
-      "list access key versions failed", [](const std::string& reason) { return reason; });
+  // The version is gone: the delete's next request finds the key gone, or not, on its own.
+  w.op.Settled();
+  return Ok();
 }
 
 Status AwaitKeyGone(const Waiter& w, int64_t key) {

@@ -186,6 +186,14 @@ class Steps {
       const int64_t id = (*tracked)->activation_id.ValueInt64();
       auto got = client->GetActivationStatus(op.ctx, {lineage, id});
       if (!got.ok()) {
+        // Every activation went with the lineage: the resource leaves the state.
+        if (Is(got.error(), api::ErrLineageNotFound)) {
+          return op.RemoveWithWarning(
+              "Lineage Not Found",
+              fmt::format("Removing the activations of lineage {} from state; the lineage no "
+                          "longer exists.",
+                          lineage));
+        }
         if (Is(got.error(), api::ErrActivationNotFound)) {
           op.AddWarning(fmt::format("{} Activation No Longer Found", network),
                         fmt::format("Activation {} for lineage {} (network {}) no longer exists; it may have been "

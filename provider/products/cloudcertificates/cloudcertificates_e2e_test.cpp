@@ -315,6 +315,24 @@ TEST_P(CloudCertificatesE2E, ActivateStagingThenProductionThenANewGeneration) {
   EXPECT_EQ(api_->Production(lineage), second) << "destroy reverses nothing";
 }
 
+// The lineage removed outside Terraform takes its activations with it: the resource leaves the
+// state, and its destroy (which sends nothing) succeeds.
+TEST_P(CloudCertificatesE2E, ActivationsOfALineageGoneLeaveTheState) {
+  int64_t lineage = api_->AddLineage("www"), head = *api_->Head(lineage);
+  auto d = NewDriver();
+  ExpectGoneHandled(*d, {.cfg = [&] { return Activation(lineage, head, std::nullopt); },
+                         .address = kA,
+                         .warning = "Lineage Not Found",
+                         .named = [&](tfdriver::Driver&) { return std::to_string(lineage); },
+                         .vanish = [&] { api_->RemoveLineage(lineage); },
+                         .restore =
+                             [&] {
+                               lineage = api_->AddLineage("www");
+                               head = *api_->Head(lineage);
+                             }});
+  ExpectSigned();
+}
+
 TEST_P(CloudCertificatesE2E, BothNetworksWantingOneGenerationGoInOneRequest) {
   const int64_t lineage = api_->AddLineage("www");
   const int64_t head = *api_->Head(lineage);

@@ -280,10 +280,11 @@ class Steps {
     auto got = client->GetGeneration(op.ctx, {lineage, generation});
     if (!got.ok()) {
       if (Is(got.error(), api::ErrLineageNotFound)) {
-        return op.RemoveWithWarning("Lineage Not Found",
-                                    fmt::format("Removing upload for generation {} of lineage {} since the lineage is "
-                                                "gone: {}.",
-                                                generation, lineage, got.error().Message()));
+        return op.RemoveWithWarning(
+            "Lineage Not Found",
+            fmt::format("Removing upload {},{} (generation {} of lineage {}) since the lineage "
+                        "is gone: {}.",
+                        lineage, generation, generation, lineage, got.error().Message()));
       }
       if (Is(got.error(), api::ErrGenerationNotFound)) {
         return handleGenerationGone(op, *client, lineage, generation, "it no longer exists");
@@ -434,9 +435,10 @@ class Steps {
                         generation, lineage, reason, lineage, *current, Recover(lineage, *current)));
       }
     }
-    return op.RemoveWithWarning("Generation Not Found",
-                                fmt::format("Removing upload for lineage {}, generation {} from state; {}.", lineage,
-                                            generation, reason));
+    return op.RemoveWithWarning(
+        "Generation Not Found",
+        fmt::format("Removing upload {},{} (lineage {}, generation {}) from state; {}.", lineage, generation,
+                    lineage, generation, reason));
   }
 
   uploadResourceConfig config_;

@@ -666,6 +666,18 @@ TEST_P(DNSE2E, AZoneGoneBeforeItsDeleteIsDeleted) {
   ExpectSigned();
 }
 
+// Deleted outside Terraform: the bulk delete accepts the zone and lists it as failed, which is
+// done once the service has no such zone; a refresh drops it and the next plan makes it again.
+TEST_P(DNSE2E, AZoneGoneOnThePlatformLeavesTheStateAndItsDestroySucceeds) {
+  auto d = NewDriver();
+  ExpectGoneHandled(*d, {.cfg = [] { return ZoneConfig("SECONDARY", R"("masters":["192.0.2.53"])"); },
+                         .address = kZoneAddr,
+                         .warning = "DNS zone not found",
+                         .named = [](tfdriver::Driver& d) { return d.StateString(kZoneAddr, "zone"); },
+                         .vanish = [&] { api_->RemoveZone("new.example.org"); }});
+  ExpectSigned();
+}
+
 TEST_P(DNSE2E, ZoneDeletionPollsUntilComplete) {
   if (GetParam() != tivrak::testing::producte2e::Mode::kInProcess)
     GTEST_SKIP() << "the binary polls every 5 s";

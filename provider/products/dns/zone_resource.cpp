@@ -324,21 +324,29 @@ Status WaitUntilDeletionProcessCompleted(const Operation& s, const std::string& 
   }
 }
 
+// Whether the service no longer has the zone: a bulk delete refuses such a zone, or lists it as
+// failed, in its own words.
+bool ZoneGone(const Operation& s, const std::string& zone) {
+  Result<api::GetZoneResponse> z = s.client->GetZone(s.ctx, {zone});
+  return !z.ok() && IsNotFound(z.error());
+}
+
 Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                        const ZoneResourceConfig& config) {
   Operation s(ctx, meta, "resourceDNSZoneDelete");
   Result<std::string> zone = tf::GetStringValue("zone", d);
   if (!zone.ok()) return Fail(zone.error());
   s.log->Info("Zone Delete", "zone", *zone);
+  // A zone the service no longer has is where the delete wants it.
+  const auto gone = [&] {
+    s.log->Infof("Zone {} not found, nothing to delete", *zone);
+    d.SetId("");
+    return Diagnostics{};
+  };
   api::DeleteBulkZonesRequest req;
   req.ZonesList = api::ZoneNameListResponse{{*zone}, {}};
   Result<api::DeleteBulkZonesResponse> submitted = s.client->DeleteBulkZones(s.ctx, req);
-  // A zone the service no longer has is where the delete wants it.
-  if (!submitted.ok() && IsNotFound(submitted.error())) {
-    s.log->Infof("Zone {} not found, nothing to delete", *zone);
-    d.SetId("");
-    return {};
-  }
+  if (!submitted.ok() && (IsNotFound(submitted.error()) || ZoneGone(s, *zone))) return gone();
   if (!submitted.ok())
     return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
   const std::string request_id = submitted->RequestID;
@@ -353,10 +361,12 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
     std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
     return l;
   }();
+  // The request ended: a zone it did not delete that the service no longer has is gone all the same.
   const auto failed = [&](std::string why) {
+    if (ZoneGone(s, *zone)) return gone();
     return Fail(fmt::format("failed to delete zone {}: {}", *zone, why));
   };
-  if (!result.ok()) return failed(result.error().Message());
+  if (!result.ok()) return Fail(fmt::format("failed to delete zone {}: {}", *zone, result.error().Message()));
   for (const api::BulkFailedZone& f : result->FailedZones) {
     if (f.Zone == lower) {
       return failed(

@@ -16,6 +16,7 @@
 #include "base/context.h"
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/common/gone/gone.h"
 #include "tfplugin/sdk/schema.h"
 #include "tfplugin/sdk/val.h"
 
@@ -46,8 +47,9 @@ class ActivationStrategy {
  public:
   virtual ~ActivationStrategy() = default;
   virtual Status ActivateVersion(const Context& ctx, int64_t id, int64_t version) = 0;
+  // Says `destroy.Sent()` where a request it follows goes out.
   virtual Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t version, const std::string& network,
-                                  Duration poll) = 0;
+                                  Duration poll, common::gone::Destroy& destroy) = 0;
   // The attributes and the ID of the activation on `network` as the import ID spells it.
   virtual Result<std::pair<AttrMap, std::string>> FetchValuesForImport(const Context& ctx, int64_t id,
                                                                        const std::string& network) = 0;

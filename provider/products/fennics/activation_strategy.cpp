@@ -168,12 +168,12 @@ class OlderActivation final : public ActivationStrategy {
     return Found{not_needed, FormatID(id, network_)};
   }
 
-  Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t, const std::string& network,
-                          Duration poll) override {
+  Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t, const std::string& network, Duration poll,
+                          common::gone::Destroy&) override {
     TIVRAK_ASSIGN_OR_RETURN(std::string net, OlderNetwork(network));
     Result<older::PolicyProperties> props = client_->GetPolicyProperties(ctx, {.PolicyID = id});
     // A policy gone (404) has nothing left active to take its properties off.
-    if (!props.ok() && Is(props.error(), apiclient::errs::StatusTarget(404))) return Ok();
+    if (!props.ok() && common::gone::Matches(props.error(), PolicyGone())) return Ok();
     if (!props.ok()) {
       return Errorf("{}: cannot find policy {} properties: {}", Text{ErrPolicyActivation}, id,
                     Text{props.error()});
@@ -321,15 +321,16 @@ class SharedActivation final : public ActivationStrategy {
   }
 
   Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t version, const std::string& network,
-                          Duration poll) override {
+                          Duration poll, common::gone::Destroy& destroy) override {
     TIVRAK_ASSIGN_OR_RETURN(network_, SharedNetwork(network));
     shared::DeactivatePolicyRequest req{
         .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     TIVRAK_ASSIGN_OR_RETURN(shared::PolicyActivation sent, client_->DeactivatePolicy(ctx, req));
     activation_id_ = sent.ID;
     // The deactivation went out: a 404 while it is followed is a read that failed.
+    destroy.Sent();
     Result<std::string> done = WaitForActivation(ctx, id, version, poll);
-    return common::gone::AfterSend(done.ok() ? Ok() : Status(done.error()));
+    return done.ok() ? Ok() : Status(done.error());
   }
 
   // Only the platform's own failures are worth another request.

@@ -14,6 +14,7 @@
 #include "base/context.h"
 #include "base/error.h"
 #include "base/result.h"
+#include "provider/core/common/gone/gone.h"
 #include "tfplugin/sdk/schema.h"
 #include "tfplugin/sdk/val.h"
 
@@ -39,7 +40,9 @@ class PolicyStrategy {
   virtual ~PolicyStrategy() = default;
   virtual Result<int64_t> CreatePolicy(const Context& ctx, const std::string& name, const std::string& code,
                                        int64_t group) = 0;
-  virtual Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) = 0;
+  // Says `destroy.Sent()` where a request it follows goes out (a deactivation it waits for).
+  virtual Status DeletePolicy(const Context& ctx, int64_t id, Duration poll,
+                              common::gone::Destroy& destroy) = 0;
   // Whether a new policy comes with its version 1.
   virtual bool IsFirstVersionCreated() const = 0;
   // Whether `version` can no longer be edited, so new content needs a new version.

@@ -188,13 +188,15 @@ sdk::CrudFunc Update(Settings s) {
   };
 }
 
-schemamap::Step Delete(Settings s) {
-  return [s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+schemamap::DeleteStep Delete(Settings s) {
+  return [s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+             common::gone::Destroy& destroy) -> Status {
     Operation op(ctx, d, meta, "resourcePolicyActivationDelete", kDefaultTimeout);
     op.log().Debug("Deleting fennics policy activation");
     std::unique_ptr<ActivationStrategy> strategy = StrategyOf(d, meta, op);
     TIVRAK_ASSIGN_OR_RETURN(Wanted w, ReadWanted(d, true));
-    TIVRAK_RETURN_IF_ERROR(strategy->DeactivatePolicy(op.ctx(), w.policy_id, w.version, w.network, s.poll));
+    TIVRAK_RETURN_IF_ERROR(
+        strategy->DeactivatePolicy(op.ctx(), w.policy_id, w.version, w.network, s.poll, destroy));
     op.log().Debugf("All properties have been removed from policy ID {}", w.policy_id);
     d.SetId("");
     return Ok();

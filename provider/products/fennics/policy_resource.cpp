@@ -210,12 +210,14 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::CrudFunc Delete(Duration deletion_poll) {
   return schemamap::RunDelete(
-      PolicyGone(), [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
+      PolicyGone(),
+      [deletion_poll](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                      common::gone::Destroy& destroy) -> Status {
         PolicyOp op(ctx, d, meta, "resourcePolicyDelete");
         op.log().Debug("Deleting policy");
         TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<PolicyStrategy> strategy, Strategy(d, meta));
         TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
-        TIVRAK_RETURN_IF_ERROR(strategy->DeletePolicy(op.ctx(), id, deletion_poll));
+        TIVRAK_RETURN_IF_ERROR(strategy->DeletePolicy(op.ctx(), id, deletion_poll, destroy));
         d.SetId("");
         return Ok();
       });

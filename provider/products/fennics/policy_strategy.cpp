@@ -105,7 +105,7 @@ class Older final : public PolicyStrategy {
     return made.PolicyID;
   }
 
-  Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) override {
+  Status DeletePolicy(const Context& ctx, int64_t id, Duration poll, common::gone::Destroy&) override {
     TIVRAK_ASSIGN_OR_RETURN(std::vector<older::PolicyVersion> versions,
                             AllOlderPolicyVersions(ctx, *client_, id));
     // A version or policy gone already (404) is where the delete wants it.
@@ -255,8 +255,9 @@ class Shared final : public PolicyStrategy {
     return made.ID;
   }
 
-  Status DeletePolicy(const Context& ctx, int64_t id, Duration poll) override {
-    TIVRAK_RETURN_IF_ERROR(DeactivateVersions(ctx, id, poll));
+  Status DeletePolicy(const Context& ctx, int64_t id, Duration poll,
+                      common::gone::Destroy& destroy) override {
+    TIVRAK_RETURN_IF_ERROR(DeactivateVersions(ctx, id, poll, destroy));
     return client_->DeletePolicy(ctx, {.PolicyID = id});
   }
 
@@ -334,7 +335,7 @@ class Shared final : public PolicyStrategy {
  private:
   // Deactivates the policy on every network where a version is in effect and waits until that
   // has taken effect; running activations are waited for first.
-  Status DeactivateVersions(const Context& ctx, int64_t id, Duration poll) {
+  Status DeactivateVersions(const Context& ctx, int64_t id, Duration poll, common::gone::Destroy& destroy) {
     TIVRAK_ASSIGN_OR_RETURN(shared::Policy p, client_->GetPolicy(ctx, {.PolicyID = id}));
     while (InProgress(p)) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
@@ -351,12 +352,15 @@ class Shared final : public PolicyStrategy {
     }
     if (!requested) return Ok();
     // The deactivations went out: a 404 while they are followed is a read that failed.
+    destroy.Sent();
     for (;;) {
       TIVRAK_RETURN_IF_ERROR(Pause(ctx, poll));
-      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now,
-                              common::gone::AfterSend(WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id}))));
-      if (Deactivated(now)) return Ok();
+      TIVRAK_ASSIGN_OR_RETURN(shared::Policy now, WaitRead(ctx, client_->GetPolicy(ctx, {.PolicyID = id})));
+      if (Deactivated(now)) break;
     }
+    // Ended: the delete that follows finds the policy gone, or not, on its own.
+    destroy.Settled();
+    return Ok();
   }
 
   std::shared_ptr<shared::Fennics> client_;

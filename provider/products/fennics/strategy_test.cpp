@@ -34,6 +34,7 @@ class StrategyTest : public ::testing::Test {
   FakeAPI api_;
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>();
   Context ctx_ = Context::WithClock(clock_);
+  common::gone::Destroy destroy;  // the delete's own request
 };
 
 TEST_F(StrategyTest, OlderRemovalRetriedEveryPollWhileAnActivationIsPending) {
@@ -42,7 +43,7 @@ TEST_F(StrategyTest, OlderRemovalRetriedEveryPollWhileAnActivationIsPending) {
   const int64_t id = api_.AddPolicy(p);
   api_.SetPendingRemovals(id, 2);
   auto strategy = OlderPolicyStrategy(apiclient::fennics::Client(platform_.session));
-  Status st = strategy->DeletePolicy(ctx_, id, seconds(10));
+  Status st = strategy->DeletePolicy(ctx_, id, seconds(10), destroy);
   ASSERT_TRUE(st.ok()) << st.error();
   // The first removal one interval after the versions are gone, then one each interval.
   EXPECT_EQ(clock_->Slept(), seconds(30));
@@ -56,7 +57,7 @@ TEST_F(StrategyTest, OlderRemovalEndsWithTheOperationsDeadline) {
   api_.SetPendingRemovals(id, 1000);
   auto [limited, cancel] = ctx_.WithTimeout(seconds(35));
   Status st = OlderPolicyStrategy(apiclient::fennics::Client(platform_.session))
-                  ->DeletePolicy(limited, id, seconds(10));
+                  ->DeletePolicy(limited, id, seconds(10), destroy);
   cancel();
   ASSERT_FALSE(st.ok());
   EXPECT_TRUE(st.error().Message().starts_with("retry timeout reached: ")) << st.error();
@@ -85,7 +86,7 @@ TEST_F(StrategyTest, AStopDuringARequestOfTheDeleteWaitsEndsThemAsInAPause) {
     auto strategy = c.shared ? SharedPolicyStrategy(apiclient::fennics::v3::Client(platform_.session))
                              : OlderPolicyStrategy(apiclient::fennics::Client(platform_.session));
     auto deleting = std::async(std::launch::async, [&, run = ctx] {
-      return strategy->DeletePolicy(run, c.shared ? shared_id : older_id, seconds(10));
+      return strategy->DeletePolicy(run, c.shared ? shared_id : older_id, seconds(10), destroy);
     });
     // Pausing between two requests of the wait: the next one is held in flight.
     const bool pausing = clock->AwaitHeld();
@@ -103,7 +104,7 @@ TEST_F(StrategyTest, AStopDuringARequestOfTheDeleteWaitsEndsThemAsInAPause) {
 TEST_F(StrategyTest, SharedPolicyWithoutActivationsIsDeletedWithoutWaiting) {
   const int64_t id = api_.AddPolicy({.shared = true, .name = "s", .code = "SKLV", .group = 1});
   Status st = SharedPolicyStrategy(apiclient::fennics::v3::Client(platform_.session))
-                  ->DeletePolicy(ctx_, id, seconds(10));
+                  ->DeletePolicy(ctx_, id, seconds(10), destroy);
   ASSERT_TRUE(st.ok()) << st.error();
   EXPECT_EQ(clock_->Slept(), seconds(0));
   EXPECT_FALSE(api_.HasPolicy(id));
@@ -114,7 +115,7 @@ TEST_F(StrategyTest, SharedDeactivationsWaitedForAtEachPoll) {
   p.versions = {{.active_on = {"staging", "production"}}};
   const int64_t id = api_.AddPolicy(p);
   Status st = SharedPolicyStrategy(apiclient::fennics::v3::Client(platform_.session))
-                  ->DeletePolicy(ctx_, id, seconds(10));
+                  ->DeletePolicy(ctx_, id, seconds(10), destroy);
   ASSERT_TRUE(st.ok()) << st.error();
   // The model ends a deactivation on the second read after it: two polls.
   EXPECT_EQ(clock_->Slept(), seconds(20));

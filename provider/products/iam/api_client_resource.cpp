@@ -699,6 +699,7 @@ fw::ResourceFactory APIClientResource() {
   return typed::NewResource<APIClientModel>({.type_name = "tivrak_iam_api_client",
                                              .name = "API Client",
                                              .identity = {"client_id", "id"},
+                                             .import_id = {",", {"client_id"}},
                                              .gone = Gone(),
                                              .schema = [] { return APIClientSchema(); },
                                              .create = Create,

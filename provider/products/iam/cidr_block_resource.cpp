@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/iam/shared.h"
@@ -136,9 +137,11 @@ Status Delete(Op& op, const CIDRBlockModel& m) {
 }
 
 Status Import(Op& op, std::string_view id, CIDRBlockModel& m) {
-  Result<int64_t> n = ParseInt(id, 10, 64);
-  if (!n.ok()) return op.AddError("could not convert import ID to int", n.error().Message());
-  m.cidr_block_id = Int64::Known(*n);
+  static const importid::Format kID = importid::Format(",", {importid::Part("cidr_block_id").Int()})
+                                          .Summary("could not convert import ID to int");
+  Result<importid::Parts> parts = kID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  m.cidr_block_id = Int64::Known(parts->Int(0));
   return Ok();
 }
 

@@ -3,6 +3,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -39,8 +40,15 @@ Status Create(schemamap::Op& op) {
   return Ok();
 }
 
+// The group's number, which the resource ID is and its import takes.
+Result<int64_t> GroupID(const schemamap::Op& op) {
+  static const importid::Format kID = importid::Format(",", {importid::Part("group_id").Int()}).Noun("ID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(op.d.Id()));
+  return parts.Int(0);
+}
+
 Status Read(schemamap::Op& op) {
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, GroupID(op));
   TIVRAK_ASSIGN_OR_RETURN(api::Group got, ClientOf(op.meta)->GetGroup(op.ctx, {id, false}));
   std::vector<sdk::Val> sub_groups;
   for (const api::Group& g : got.SubGroups) sub_groups.push_back(sdk::Val::Int64(g.GroupID));
@@ -49,7 +57,7 @@ Status Read(schemamap::Op& op) {
 
 // The rename comes first; a failed rename ends the update before the move.
 Status Update(schemamap::Op& op) {
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, GroupID(op));
   TIVRAK_ASSIGN_OR_RETURN(int64_t parent, tf::GetIntValue("parent_group_id", op.d));
   auto client = ClientOf(op.meta);
   if (op.d.HasChange("name")) {
@@ -61,7 +69,7 @@ Status Update(schemamap::Op& op) {
 }
 
 Status Delete(schemamap::Op& op) {
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id(), 10, 64));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, GroupID(op));
   TIVRAK_RETURN_IF_ERROR(ClientOf(op.meta)->RemoveGroup(op.ctx, {id}));
   op.d.SetId("");
   return Ok();

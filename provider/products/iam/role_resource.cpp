@@ -4,6 +4,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -36,10 +37,12 @@ const schemamap::Attrs& Rows() {
   return rows;
 }
 
+// The role's number, which the resource ID is and its import takes.
 Result<int64_t> RoleID(const schemamap::Op& op) {
-  Result<int64_t> id = ParseInt(op.d.Id(), 10, 64);
-  if (!id.ok()) return Errorf("{}: {}", tf::ErrValueShouldBeType(), id.error());
-  return id;
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("role_id").Int().Wrap(tf::ErrValueShouldBeType())}).Noun("ID");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(op.d.Id()));
+  return parts.Int(0);
 }
 
 // Read in the order name, description, granted roles; each must be set.

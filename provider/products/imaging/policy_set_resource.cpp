@@ -195,6 +195,10 @@ sdk::Resource PolicySetResource() {
                                             {schemamap::Verb::kUpdate, "resourceImagingPolicySetUpdate"},
                                             {schemamap::Verb::kDelete, "resourceImagingPolicySetDelete"}},
                               .gone = Gone(),
+                              .import_id =
+                                  [](const sdk::ResourceData& d) {
+                                    return fmt::format("{}:{}", d.Id(), d.Get("contract_id").ToString());
+                                  },
                               .client_logs_with_step = true,
                               .attrs = &Rows(),
                               .create = Create,

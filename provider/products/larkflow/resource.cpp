@@ -115,7 +115,10 @@ sdk::Diagnostics Fail(const Error& err) { return sdk::DiagFromErr(err); }
 
 }  // namespace
 
-bool IsStreamNotFound(const Error& err) { return Is(err, lf::ErrStreamNotFound) || Is(err, lf4::ErrStreamNotFound); }
+const std::vector<Error>& StreamGone() {
+  static const std::vector<Error> gone = {lf::ErrStreamNotFound, lf4::ErrStreamNotFound};
+  return gone;
+}
 
 Result<std::string> ReadStreamStatus(const Context& ctx, lf::LF& client, const lf::GetStreamRequest& req) {
   if (auto* adapter = dynamic_cast<V4StreamClient*>(&client)) {
@@ -240,48 +243,44 @@ sdk::CrudFunc Update(Duration interval) {
   };
 }
 
+// A stream found gone is where the delete wants it, except while the delete follows the
+// deactivation it sent: a 404 then is a read that failed.
 sdk::CrudFunc Delete(Duration interval) {
-  return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
-    Call call = Begin(ctx, meta, d, "resourceLarkflowDelete", "Deleting stream");
-    std::shared_ptr<lf::LF> client = call.client;
-    Result<std::string> log_type = GetLogType(d);
-    if (!log_type.ok()) return Fail(log_type.error());
-    Result<int64_t> id = ParseInt(d.Id());
-    if (!id.ok()) return Fail(id.error());
-    // A stream found gone is where the delete wants it, except while the delete follows the
-    // deactivation it sent: a 404 then is a read that failed.
-    const auto failed = [&](const Error& err) -> sdk::Diagnostics {
-      if (!IsStreamNotFound(err)) return Fail(err);
-      call.log->Warn(fmt::format("stream {} not found, nothing to delete", *id));
-      d.SetId("");
-      return {};
-    };
-    Result<std::string> status = ReadStreamStatus(call.ctx, *client, {*id, std::nullopt, *log_type});
-    if (!status.ok()) return failed(status.error());
-    std::string s = *status;
-    if (s == "ACTIVATING") {
-      auto waited = WaitForStreamStatusChange(call.ctx, *client, *id, *log_type, interval, {"ACTIVATED"});
-      if (!waited.ok()) return failed(waited.error());
-      s = "ACTIVATED";
-    }
-    bool sent = false;
-    if (s == "ACTIVATED") {
-      Status st = StatusOf(client->DeactivateStream(call.ctx, {*id, *log_type}));
-      if (!st.ok()) return failed(st.error());
-      s = "DEACTIVATING";
-      sent = true;
-    }
-    if (s == "DEACTIVATING") {
-      auto waited =
-          WaitForStreamStatusChange(call.ctx, *client, *id, *log_type, interval, {"DEACTIVATED", "INACTIVE"});
-      if (!waited.ok()) return sent ? Fail(waited.error()) : failed(waited.error());
-    }
-    // Settled, or in a status of its own (the stream API may answer none): either way the stream
-    // is removed on the platform, not only from state.
-    if (Status st = client->DeleteStream(call.ctx, {*id, *log_type}); !st.ok()) return failed(st.error());
-    d.SetId("");
-    return {};
-  };
+  return schemamap::RunDelete(
+      StreamGone(),
+      [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                 common::gone::Destroy& destroy) -> Status {
+        Call call = Begin(ctx, meta, d, "resourceLarkflowDelete", "Deleting stream");
+        std::shared_ptr<lf::LF> client = call.client;
+        TIVRAK_ASSIGN_OR_RETURN(std::string log_type, GetLogType(d));
+        TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(d.Id()));
+        const Status st = [&]() -> Status {
+          TIVRAK_ASSIGN_OR_RETURN(std::string s,
+                                  ReadStreamStatus(call.ctx, *client, {id, std::nullopt, log_type}));
+          if (s == "ACTIVATING") {
+            TIVRAK_RETURN_IF_ERROR(StatusOf(
+                WaitForStreamStatusChange(call.ctx, *client, id, log_type, interval, {"ACTIVATED"})));
+            s = "ACTIVATED";
+          }
+          if (s == "ACTIVATED") {
+            TIVRAK_RETURN_IF_ERROR(StatusOf(client->DeactivateStream(call.ctx, {id, log_type})));
+            destroy.Sent();
+            s = "DEACTIVATING";
+          }
+          if (s == "DEACTIVATING") {
+            TIVRAK_RETURN_IF_ERROR(StatusOf(WaitForStreamStatusChange(
+                call.ctx, *client, id, log_type, interval, {"DEACTIVATED", "INACTIVE"})));
+          }
+          // Settled, or in a status of its own (the stream API may answer none): either way the
+          // stream is removed on the platform, not only from state.
+          destroy.Settled();
+          return client->DeleteStream(call.ctx, {id, log_type});
+        }();
+        if (!st.ok() && destroy.Gone(st.error(), StreamGone())) {
+          call.log->Warn(fmt::format("stream {} not found, nothing to delete", id));
+        }
+        return st;
+      });
 }
 
 // ---- read ----
@@ -333,7 +332,7 @@ StreamRead ProbeForStream(const Call& call, lf::LF& client, int64_t id) {
       return {std::nullopt, "",
               Errorf("received unrecoverable error while probing for stream '{}' with log_type {}: {}", id, lt, e)};
     }
-    if (!IsStreamNotFound(e) && !stored) stored = e;
+    if (!common::gone::Matches(e, StreamGone()) && !stored) stored = e;
     last = e;
   }
   return {std::nullopt, "", stored ? *stored : *last};
@@ -414,7 +413,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
     }
   }
   if (got.err) {
-    if (IsStreamNotFound(*got.err)) {
+    if (common::gone::Matches(*got.err, StreamGone())) {
       // Just written: the stream is kept and the write fails, it is not gone.
       if (d.Writing()) return schemamap::RemoveGone(d, "Stream");
       call.log->Warn(fmt::format("stream {} not found, removing it from the state", *id));

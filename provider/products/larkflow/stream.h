@@ -249,7 +249,8 @@ Result<std::string> WaitForStreamStatusChange(const Context& ctx, lf::LF& client
                                               const std::string& log_type, Duration interval,
                                               const std::set<std::string>& targets);
 Result<std::string> ReadStreamStatus(const Context& ctx, lf::LF& client, const lf::GetStreamRequest& req);
-bool IsStreamNotFound(const Error& err);
+// The errors by which either API says a stream does not exist (common::gone::Matches).
+const std::vector<Error>& StreamGone();
 
 // ---- the resource and the data sources ----
 

@@ -145,12 +145,11 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
   req.DeactivateVersion.Note = note;
   Result<api::Deactivation> asked = c.client->DeactivateVersion(c.ctx, req);
   int64_t deactivation_id = 0;
-  // Only a deactivation of its own is followed as sent; one already running is waited for as any
-  // pending work before a request, where the function gone leaves nothing to deactivate.
-  bool sent = false;
   if (asked.ok()) {
     deactivation_id = asked->DeactivationID;
-    sent = true;
+    // Only a deactivation of its own is followed as sent; one already running is waited for as
+    // any pending work before a request, where the function gone leaves nothing to deactivate.
+    op.Sent();
   } else if (Is(asked.error(), api::ErrVersionAlreadyDeactivated)) {
     c.log->Infof("Version '{}' has already been deactivated on network '{}' for morvik with id={}. Removing from state",
                  version, t.network, t.id);
@@ -168,9 +167,7 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
     return Wrapped(ErrMorvikDeactivation, asked.error());
   }
 
-  Result<api::Deactivation> done =
-      sent ? WaitForSentDeactivation(c.ctx, *c.client, t.id, deactivation_id, config)
-           : WaitForMorvikDeactivation(c.ctx, *c.client, t.id, deactivation_id, config);
+  Result<api::Deactivation> done = WaitForMorvikDeactivation(c.ctx, *c.client, t.id, deactivation_id, config);
   if (done.ok()) return Ok();
   if (!Is(done.error(), ErrMorvikDeactivationTimeout)) return Wrapped(ErrMorvikDeactivation, done.error());
   // Still running on the platform: the resource goes, with the user told why.

@@ -4,7 +4,6 @@
 
 #include "apiclient/morviks/morviks.h"
 #include "base/time.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 
 namespace tivrak::provider::products::morviks {
@@ -105,11 +104,6 @@ Result<api::Deactivation> WaitForMorvikDeactivation(const Context& ctx, api::Mor
   return WaitUntilComplete<api::Deactivation>(ctx, config, kDeactivationWait, [&] {
     return client.GetDeactivation(ctx, {morvik_id, deactivation_id});
   });
-}
-
-Result<api::Deactivation> WaitForSentDeactivation(const Context& ctx, api::Morviks& client, int64_t morvik_id,
-                                                  int64_t deactivation_id, const ActivationResourceConfig& config) {
-  return common::gone::AfterSend(WaitForMorvikDeactivation(ctx, client, morvik_id, deactivation_id, config));
 }
 
 Result<std::vector<api::Deactivation>> GetDeactivationsByVersionAndNetwork(const Context& ctx, api::Morviks& client,

@@ -46,12 +46,6 @@ Result<apiclient::morviks::Deactivation> WaitForMorvikDeactivation(const Context
                                                                    apiclient::morviks::Morviks& client,
                                                                    int64_t morvik_id, int64_t deactivation_id,
                                                                    const ActivationResourceConfig& config);
-// The same for a deactivation the destroy sent itself: a 404 while it waits is a read that
-// failed, never the function gone (gone::AfterSend).
-Result<apiclient::morviks::Deactivation> WaitForSentDeactivation(const Context& ctx,
-                                                                 apiclient::morviks::Morviks& client,
-                                                                 int64_t morvik_id, int64_t deactivation_id,
-                                                                 const ActivationResourceConfig& config);
 
 // The version's deactivations on the network, newest first.
 Result<std::vector<apiclient::morviks::Deactivation>> GetDeactivationsByVersionAndNetwork(

@@ -226,7 +226,7 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
   sdk::Resource r = schemamap::NewResource(
       {.log_key = "Pellor",
        .name = "Pellor Group Items",
-       .gone = {api::ErrNotFound},
+       .gone = {api::ErrNotFound, api::ErrNamespaceNotFound},  // the group, or its namespace
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,

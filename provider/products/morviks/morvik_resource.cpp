@@ -203,31 +203,39 @@ Result<std::vector<api::Activation>> CheckMorvikActivations(const Context& ctx, 
   return out;
 }
 
-Status DeactivateMorvikVersion(const Context& ctx, api::Morviks& client, int64_t id, const std::string& network,
-                               const std::string& version, const ActivationResourceConfig& config) {
+// `sent` once the deactivation went out.
+Status DeactivateMorvikVersion(const Context& ctx, api::Morviks& client, int64_t id,
+                               const std::string& network, const std::string& version,
+                               const ActivationResourceConfig& config, char& sent) {
   api::DeactivateVersionRequest req;
   req.MorvikID = id;
   req.DeactivateVersion.Network = api::ActivationNetwork(network);
   req.DeactivateVersion.Version = version;
   TIVRAK_ASSIGN_OR_RETURN(api::Deactivation asked, client.DeactivateVersion(ctx, req));
+  sent = 1;
   TIVRAK_ASSIGN_OR_RETURN(api::Deactivation done,
-                          WaitForSentDeactivation(ctx, client, id, asked.DeactivationID, config));
+                          WaitForMorvikDeactivation(ctx, client, id, asked.DeactivationID, config));
   (void)done;
   return Ok();
 }
 
 // One task per activation on a shared child context; the first failure cancels the others, and
-// every task has ended before this returns.
-Status DeactivateMorvikVersions(const Context& ctx, api::Morviks& client, const std::vector<api::Activation>& live,
+// every task has ended before this returns. A failure once one deactivation went out is the
+// destroy's own request not seen to end (op.Sent).
+Status DeactivateMorvikVersions(const schemamap::Op& op, const Context& ctx, api::Morviks& client,
+                                const std::vector<api::Activation>& live,
                                 const ActivationResourceConfig& config) {
   Context::Cancelable group = ctx.WithCancel();
   std::mutex mu;
   std::optional<Error> first;
+  std::vector<char> sent(live.size(), 0);
   std::vector<std::thread> tasks;
   tasks.reserve(live.size());
-  for (const api::Activation& a : live) {
-    tasks.emplace_back([&, a] {
-      Status st = DeactivateMorvikVersion(group.ctx, client, a.MorvikID, a.Network, a.Version, config);
+  for (size_t i = 0; i < live.size(); ++i) {
+    tasks.emplace_back([&, i] {
+      const api::Activation& a = live[i];
+      Status st =
+          DeactivateMorvikVersion(group.ctx, client, a.MorvikID, a.Network, a.Version, config, sent[i]);
       if (st.ok()) return;
       {
         std::lock_guard lock(mu);
@@ -238,8 +246,9 @@ Status DeactivateMorvikVersions(const Context& ctx, api::Morviks& client, const 
   }
   for (std::thread& t : tasks) t.join();
   group.cancel();
-  if (first) return *first;
-  return Ok();
+  if (!first) return Ok();
+  if (std::find(sent.begin(), sent.end(), 1) != sent.end()) op.Sent();
+  return *first;
 }
 
 Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
@@ -247,7 +256,7 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
   c.log->Debug("Deleting Morvik and its bundle version");
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(op.d.Id(), ""));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<api::Activation> live, CheckMorvikActivations(c.ctx, *c.client, id, config));
-  if (Status st = DeactivateMorvikVersions(c.ctx, *c.client, live, config); !st.ok()) {
+  if (Status st = DeactivateMorvikVersions(op, c.ctx, *c.client, live, config); !st.ok()) {
     return Errorf("error deactivating morvik version: {}", st.error());
   }
   TIVRAK_ASSIGN_OR_RETURN(api::ListMorvikVersionsResponse versions, c.client->ListMorvikVersions(c.ctx, {id}));

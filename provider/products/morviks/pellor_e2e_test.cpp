@@ -265,6 +265,23 @@ TEST_P(GroupItemsE2E, ADeleteThatFindsAnItemOrTheNamespaceGoneSucceeds) {
   ExpectSigned();
 }
 
+// The namespace removed outside Terraform takes its groups with it: the items leave the state,
+// and a destroy that meets the namespace's answer succeeds.
+TEST_P(GroupItemsE2E, ItemsOfANamespaceGoneLeaveTheState) {
+  api_->AddNamespace("staging", "ns1", {});
+  auto d = NewDriver();
+  ExpectGoneHandled(*d, {.cfg =
+                             [] {
+                               return ItemsConfig({{"a", "1"}});
+                             },
+                         .address = kItems,
+                         .warning = "Pellor Group Items not found",
+                         .named = [](tfdriver::Driver&) { return std::string("ns1:staging:g1"); },
+                         .vanish = [&] { api_->RemoveNamespace("staging", "ns1"); },
+                         .restore = [&] { api_->AddNamespace("staging", "ns1", {}); }});
+  ExpectSigned();
+}
+
 TEST_P(GroupItemsE2E, GroupItemsRefusedValuesAndTimeoutsOnly) {
   api_->AddNamespace("staging", "ns1", {});
   auto d = NewDriver();

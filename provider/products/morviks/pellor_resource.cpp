@@ -125,7 +125,7 @@ Result<NamespaceID> SplitID(const std::string& id) {
       importid::Format(":",
                        {importid::Part("namespace_name"), importid::Part("network"), importid::Part("rest")})
           .Optional(2)
-          .WrongCount({"invalid Pellor identifier: {id}"})
+          .WrongCount({"invalid Pellor identifier: {id}: it must be namespace_name:network"})
           .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
             return SplitN(whole, ":", 3);
           });

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
@@ -286,9 +285,6 @@ class Steps {
     auto ongoing = CheckOngoing(op.ctx, *client, id, network);
     if (!ongoing.ok()) return op.AddAPIError(failed, ongoing.error());
     Activation start;
-    // A deactivation of its own, not one found running: a 404 while it is followed is a read that
-    // failed, not the CA set gone.
-    bool own = false;
     if (*ongoing) {
       const Activation& o = **ongoing;
       if (o.ActivationType == api::kActivate) {
@@ -326,12 +322,14 @@ class Steps {
         return op.AddAPIError(failed, *sent.error);
       }
       start = *sent.value;
-      own = true;
+      // A deactivation of its own, not one found running: a 404 while it is followed is a read
+      // that failed, not the CA set gone.
+      op.Sent();
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Delete(config_.deleteTimeout, &timeout)));
     auto done = WaitFor(op.ctx, timeout, *client, {api::kDeactivate, "deactivation", id, version, start.ActivationID});
-    if (!done.ok()) return op.AddAPIError(failed, own ? common::gone::AfterSend(done.error()) : done.error());
+    if (!done.ok()) return op.AddAPIError(failed, done.error());
     return Ok();
   }
 
@@ -442,6 +440,7 @@ framework::ResourceFactory NewCASetActivationResource(const CASetActivationResou
       {.type_name = "tivrak_mtlstruststore_ca_set_activation",
        .name = "CA Set Activation",
        .identity = {"ca_set_id", "network"},
+       .import_id = {":", {"ca_set_id", "network"}},
        .gone = {api::ErrCASetNotFound, ErrNothingActive},
        .schema =
            [] {
@@ -450,7 +449,8 @@ framework::ResourceFactory NewCASetActivationResource(const CASetActivationResou
            },
        .create = [steps](Op& op, ActivationModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
-       .update = [steps](Op& op, ActivationModel& m, const ActivationModel& prior) { return steps->Update(op, m, prior); },
+       .update = [steps](Op& op, ActivationModel& m,
+                         const ActivationModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = [steps](Op& op, const ActivationModel& m) { return steps->Delete(op, m); },
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan});

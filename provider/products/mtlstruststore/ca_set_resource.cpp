@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
@@ -408,14 +407,13 @@ class Steps {
       logger->Debug(fmt::format("CA set {} is already deleted", id));
       return Ok();
     }
-    // A deletion of its own, not one found under way: a 404 while it is followed is a read that
-    // failed, not the CA set gone.
-    bool own = false;
     if (got->CASetStatus == api::kNotDeleted) {
       if (Status st = client->DeleteCASet(op.ctx, {id}); !st.ok()) {
         return op.AddAPIError(fmt::format("delete CA set {} failed", id), st.error());
       }
-      own = true;
+      // A deletion of its own, not one found under way: a 404 while it is followed is a read
+      // that failed, not the CA set gone.
+      op.Sent();
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Delete(kDeleteTimeout, &timeout)));
@@ -430,8 +428,7 @@ class Steps {
       // A read that the end of the context cut short ends the wait as a pause would have.
       if (!status.ok() && ctx.Done()) return op.AddError("delete CA set context terminated", ctx.Err()->Message());
       if (!status.ok()) {
-        return op.AddAPIError(fmt::format("get CA set {} deletion status failed", id),
-                              own ? common::gone::AfterSend(status.error()) : status.error());
+        return op.AddAPIError(fmt::format("get CA set {} deletion status failed", id), status.error());
       }
       if (status->Status == api::kComplete) return Ok();
       if (status->Status == api::kFailed) {

@@ -5,6 +5,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/products/parvex/configuration.h"
@@ -144,8 +145,11 @@ Status Update(const Timings& t, Op& op, ActivationModel& m, const ActivationMode
 
 Status Import(Op& op, std::string_view id, ActivationModel& m) {
   Debug(op, "Importing Activation Resource");
-  Result<int64_t> number = ParseInt(id, 10, 64);
-  if (!number.ok()) return op.AddError("Activation Resource ID has incorrect Value", number.error().Message());
+  static const importid::Format kImportID = importid::Format(",", {importid::Part("configuration_id").Int()})
+                                                .Summary("Activation Resource ID has incorrect Value");
+  Result<importid::Parts> parts = kImportID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const Result<int64_t> number = parts->Int(0);
   m.timeouts = framework::Timeouts::Null({.create = true, .update = true});
   Result<ActivationModel> now = FromPlatform(op, m, *number);
   if (!now.ok()) return op.AddError("could not read Config from API", now.error().Message());

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "provider/core/common/replacer/replacer.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/parvex/configuration.h"
@@ -188,8 +189,11 @@ Status Delete(const Timings& t, Op& op, const ConfigurationModel& m) {
 
 Status Import(Op& op, std::string_view id, ConfigurationModel& m) {
   Debug(op, "Importing Configuration Resource");
-  Result<int64_t> number = ParseInt(id, 10, 64);
-  if (!number.ok()) return op.AddError("Incorrect ID", number.error().Message());
+  static const importid::Format kImportID =
+      importid::Format(",", {importid::Part("configuration_id").Int()}).Summary("Incorrect ID");
+  Result<importid::Parts> parts = kImportID.Parse(id);
+  if (!parts.ok()) return importid::Report(op, parts.error());
+  const Result<int64_t> number = parts->Int(0);
   auto got = op.Client(api::Client)->GetConfiguration(op.ctx, {*number});
   if (!got.ok()) return op.AddError("Cannot Find Configuration", got.error().Message());
   if (got->MultiCDNSettings) return op.AddError("Cannot Import", "Importing configuration with Multi CDN is not supported");

@@ -90,7 +90,7 @@ bool IsCurrentOrInProgress(std::string_view status) {
 ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const char* name) {
   auto m = meta::Must(meta);
   auto logger = m->Log({"TUMVEL", name});
-  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m)};
+  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m), {}};
 }
 
 sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/common/gone/gone.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -60,6 +61,8 @@ struct ActivationOp {
   Context ctx;
   std::shared_ptr<apiclient::log::Interface> logger;
   std::shared_ptr<apiclient::tumvel::TUMVEL> client;
+  // A delete's own request (destroy.Sent() where it goes out).
+  common::gone::Destroy destroy{};
 };
 ActivationOp BeginActivationOp(const Context& ctx, const tfplugin::sdk::Meta& meta, const char* name);
 // One error diagnostic with the error's text.
@@ -238,12 +241,13 @@ Result<apiclient::tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeAc
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
                                              const IncludeActivationData& data, std::string_view type);
 // Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
-// DEACTIVATED); nothing to wait for without one, nor, when `gone_is_done` (a delete before it
-// sent anything), when the include is gone.
-tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
-                                                               const IncludeActivationData& data,
-                                                               const PropertyIncludeActivationResourceConfig& cfg,
-                                                               bool gone_is_done = false);
+// DEACTIVATED); nothing to wait for without one, nor, in a delete (`deleting`) whose own
+// request has not gone out, when the include is gone.
+tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(
+    const Context& ctx, apiclient::tumvel::TUMVEL& client, const IncludeActivationData& data,
+    const PropertyIncludeActivationResourceConfig& cfg, const common::gone::Destroy* deleting = nullptr);
+// The errors by which the include is gone.
+const std::vector<Error>& IncludeGone();
 // Sends the include's activation (or deactivation) with retries and waits until the platform
 // lists it.
 tfplugin::sdk::Diagnostics SendIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,

@@ -1,5 +1,7 @@
 // tivrak_cp_code: a CP code of a contract, group and product. The platform offers no delete, so
 // a create adopts the CP code of the same name and product, and a destroy only forgets it.
+#include <fmt/format.h>
+
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "apiclient/tumvel/tumvel.h"
 #include "provider/core/common/str/str.h"
@@ -128,7 +130,9 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
       {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
       {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},
   };
-  r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
+  r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read, [](const sdk::ResourceData& d) {
+    return fmt::format("{},{},{}", d.Id(), d.Get("contract_id").ToString(), d.Get("group_id").ToString());
+  });
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = schemamap::ThenRead(
       KeepPriorStateOnFailure([config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

@@ -163,12 +163,23 @@ Status Update(Op& op, DomainsModel& m, const DomainsModel& prior) {
   return Refresh(op, *client, want, m);
 }
 
+const std::vector<Error>& Gone() {
+  static const std::vector<Error> gone = {ErrNoDomainLeft, api::StatusError(404)};
+  return gone;
+}
+
 Status Delete(Op& op, const DomainsModel& m) {
   std::vector<api::Domain> domains = Keys(m);
   if (domains.empty()) {
     TIVRAK_ASSIGN_OR_RETURN(domains, dom::SplitDomains(m.id.ValueString()));
   }
-  return op.Client(api::Client)->DeleteDomains(op.ctx, {.Domains = domains});
+  auto client = op.Client(api::Client);
+  Status st = client->DeleteDomains(op.ctx, {.Domains = domains});
+  if (st.ok() || !common::gone::Matches(st.error(), Gone())) return st;
+  // One of them is gone already: those still registered go; none left is done.
+  DomainsModel left;
+  TIVRAK_RETURN_IF_ERROR(Refresh(op, *client, domains, left));
+  return client->DeleteDomains(op.ctx, {.Domains = Keys(left)});
 }
 
 Status Import(Op& op, std::string_view id, DomainsModel& m) {
@@ -184,7 +195,7 @@ framework::ResourceFactory NewDomainsResource() {
   return typed::NewResource<DomainsModel>({.type_name = "tivrak_property_domainownership_domains",
                                            .name = "Domains",
                                            .identity = {"id"},
-                                           .gone = {ErrNoDomainLeft},
+                                           .gone = Gone(),
                                            .schema = Schema,
                                            .create = Create,
                                            .read = Read,

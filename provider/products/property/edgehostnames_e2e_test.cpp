@@ -648,6 +648,28 @@ TEST_P(EdgeHostnamesE2E, DomainsRegisteredInPartStayInStateAsRegistered) {
   ExpectSigned();
 }
 
+// Deregistered outside Terraform: a destroy that meets the 404 succeeds, and takes along those
+// still registered; a refresh drops them and the next plan registers them again.
+TEST_P(EdgeHostnamesE2E, DomainsGoneOnThePlatformLeaveTheStateAndTheirDestroySucceeds) {
+  const std::string cfg = Config(Domains({{"a.example.com", "HOST"}, {"b.example.com", "DOMAIN"}}));
+  auto d = NewDriver();
+  ExpectGoneHandled(*d, {.cfg = [&] { return cfg; },
+                         .address = kDomains,
+                         .warning = "Domains not found",
+                         .named = [](tfdriver::Driver& d) { return d.StateString(kDomains, "id"); },
+                         .vanish =
+                             [&] {
+                               api_->RemoveDomain("a.example.com", "HOST");
+                               api_->RemoveDomain("b.example.com", "DOMAIN");
+                             }});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveDomain("b.example.com", "DOMAIN");
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->HasDomain("a.example.com", "HOST")) << "the one still registered is not left behind";
+  ExpectSigned();
+}
+
 Json Validation(const std::string& method, const Json& timeouts = Json()) {
   Json v = {
       {"domains",

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "apiclient/log/log.h"
-#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/products/property/internal.h"
 
@@ -254,9 +253,7 @@ Status WaitForActivation(const Context& ctx, tumvel::TUMVEL& client, const Wait&
   }
 }
 
-namespace {
-
-Status AwaitRemoval(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
+Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
   const TimePoint deadline = ctx.Now() + w.timeout;
   while (true) {
     TIVRAK_ASSIGN_OR_RETURN(std::string status, Poll(ctx, client, w, w.activation_id));
@@ -269,13 +266,6 @@ Status AwaitRemoval(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
     }
     TIVRAK_RETURN_IF_ERROR(Pause(ctx, w));
   }
-}
-
-}  // namespace
-
-Status WaitForDeletion(const Context& ctx, tumvel::TUMVEL& client, const Wait& w) {
-  // The destroy sent the removal: a 404 while it is followed is a read that failed.
-  return common::gone::AfterSend(AwaitRemoval(ctx, client, w));
 }
 
 }  // namespace tivrak::provider::products::property::bucket

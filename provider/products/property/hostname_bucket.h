@@ -78,8 +78,7 @@ struct Wait {
 // Until the activation is ACTIVE. At the deadline it is cancelled; one too far along to cancel
 // gets a new deadline. FAILED, a failed call and the end of the context end the wait with an error.
 Status WaitForActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client, const Wait& w);
-// Until the activation that removes hostnames is ACTIVE, for at most the time-out. It follows a
-// request the destroy sent, so a 404 fails it as a read, never as the bucket gone.
+// Until the activation that removes hostnames is ACTIVE, for at most the time-out.
 Status WaitForDeletion(const Context& ctx, apiclient::tumvel::TUMVEL& client, const Wait& w);
 
 }  // namespace bucket

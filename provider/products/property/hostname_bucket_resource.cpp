@@ -188,14 +188,17 @@ Status SendRequests(Op& op, tumvel::TUMVEL& client,
                                          {"remove", static_cast<int64_t>(requests[i].Body.Remove.size())}});
     TIVRAK_ASSIGN_OR_RETURN(tumvel::PatchPropertyHostnameBucketResponse sent,
                             client.PatchPropertyHostnameBucket(op.ctx, std::move(requests[i])));
-    // The bucket has changed on the platform from here on.
+    // The bucket has changed on the platform from here on; in a destroy, a 404 while the
+    // removal is followed is a read that failed, never the bucket gone.
     op.MarkCreated();
+    op.Sent();
     logger->Debug("set new activation_id value",
                   apiclient::log::Fields{{"previous_activation_id", m.activation_id.ValueString()},
                                          {"new_activation_id", sent.ActivationID},
                                          {"new_activation_link", sent.ActivationLink}});
     m.activation_id = String::Known(sent.ActivationID);
     TIVRAK_RETURN_IF_ERROR(wait(op.ctx, client, WaitOf(m, cfg)));
+    op.Settled();
   }
   return Ok();
 }
@@ -468,6 +471,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
       {.type_name = "tivrak_property_hostname_bucket",
        .name = "Property Hostname Bucket",
        .identity = {"id", "property_id", "network"},
+       .import_id = {":", {"property_id", "network"}},
        .gone = {tumvel::ErrNotFound, ErrNoHostnames},
        .schema = Schema,
        .create = [ops](Op& op, BucketModel& m) { return ops->Create(op, m); },

@@ -110,7 +110,8 @@ Result<IncludeActivationAttrs> ParseID(const std::string& id) {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
                              importid::Part("includeID"), importid::Part("network")})
-          .WrongCount({"invalid include activation identifier: {id}"});
+          .WrongCount({"invalid include activation identifier: {id}: it must be "
+                       "contractID:groupID:includeID:network"});
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
   return IncludeActivationAttrs{parts.Text(0), parts.Text(1), parts.Text(2), parts.Text(3)};
 }
@@ -214,8 +215,7 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyIncludeActivationResourceConfig& cfg) {
   // Before anything is sent, an include gone has nothing left to deactivate.
-  constexpr bool kGoneIsDone = true;
-  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
+  ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
   op.logger->Debug("Deactivating property include");
   Result<IncludeActivationData> data = Populate(d);
   if (!data.ok()) return ErrorDiagnostic(data.error());
@@ -228,12 +228,12 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
   data->include_id = parts->Text(2);
   op.logger->Debug("waiting for pending (de)activations");
-  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, kGoneIsDone);
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, &op.destroy);
       !w.empty()) {
     return w;
   }
   Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);
-  if (!deactivated.ok() && Is(deactivated.error(), tumvel::ErrNotFound)) {
+  if (!deactivated.ok() && op.destroy.Gone(deactivated.error(), IncludeGone())) {
     op.logger->Debug("include not found, nothing to deactivate");
     return {};
   }
@@ -246,10 +246,11 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (sdk::Diagnostics sent = SendIncludeActivation(op.ctx, *op.client, *data, kDeactivate, cfg); !sent.empty()) {
     return sent;
   }
-  op.logger->Debug("waiting for pending deactivation");
   // The deactivation went out: a history that answers 404 now is a read that failed, and the
   // deactivation may still be pending.
-  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg);
+  op.destroy.Sent();
+  op.logger->Debug("waiting for pending deactivation");
+  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, &op.destroy);
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -140,6 +140,11 @@ sdk::Diagnostics WaitForActivationCreation(const Context& ctx, tumvel::TUMVEL& c
 
 }  // namespace
 
+const std::vector<Error>& IncludeGone() {
+  static const std::vector<Error> gone = {tumvel::ErrNotFound};
+  return gone;
+}
+
 Result<tumvel::IncludeActivation> FindLatestIncludeActivation(
     const Context& ctx, tumvel::TUMVEL& client, const IncludeActivationAttrs& attrs,
     const std::function<bool(const tumvel::IncludeActivation&)>& test) {
@@ -177,15 +182,15 @@ Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL&
 sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
                                                      const IncludeActivationData& data,
                                                      const PropertyIncludeActivationResourceConfig& cfg,
-                                                     bool gone_is_done) {
+                                                     const common::gone::Destroy* deleting) {
   const IncludeActivationAttrs attrs = data.Attrs();
   Result<tumvel::IncludeActivation> latest = FindLatestIncludeActivation(
       ctx, client, attrs, [&](const tumvel::IncludeActivation& a) { return a.Network.str() == attrs.network; });
   if (!latest.ok()) {
     if (Is(latest.error(), ErrNoLatestIncludeActivation)) return {};
     // An include gone has nothing pending either: done for a delete that sent nothing yet, a
-    // failed read once a request went out.
-    if (gone_is_done && Is(latest.error(), tumvel::ErrNotFound)) return {};
+    // failed read once its request went out.
+    if (deleting && deleting->Gone(latest.error(), IncludeGone())) return {};
     return ErrorDiag(latest.error().Message());
   }
   return WaitForCondition(

@@ -321,14 +321,20 @@ sdk::SchemaMap Schema() {
 
 sdk::Resource ResourcePropertyInclude() {
   // An include deleted outside Terraform leaves the state, so the next plan makes it again.
-  sdk::Resource r = schemamap::NewResource({.log_key = "TUMVEL",
-                                             .name = "Property Include",
-                                             .gone = {tumvel::ErrNotFound},
-                                             .client_logs_with_step = true,
-                                             .create = CreateStep,
-                                             .read = ReadStep,
-                                             .update = UpdateStep,
-                                             .delete_ = Delete});
+  sdk::Resource r =
+      schemamap::NewResource({.log_key = "TUMVEL",
+                              .name = "Property Include",
+                              .gone = {tumvel::ErrNotFound},
+                              .import_id =
+                                  [](const sdk::ResourceData& d) {
+                                    return fmt::format("{}:{}:{}", d.Get("contract_id").ToString(),
+                                                       d.Get("group_id").ToString(), d.Id());
+                                  },
+                              .client_logs_with_step = true,
+                              .create = CreateStep,
+                              .read = ReadStep,
+                              .update = UpdateStep,
+                              .delete_ = Delete});
   r.schema = Schema();  // copied by hand: the answer's parts come from three calls
   r.description =
       "Manages an include: a reusable rule tree that properties take in, with its versions.";

@@ -420,7 +420,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const std::string id = d.Id();
   static const importid::Format kID =
       importid::Format(":", {importid::Part("property_id"), importid::Part("network")})
-          .WrongCount({"invalid property activation identifier: {id}"});
+          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"});
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(id));
   const std::vector<std::string>& parts = id_parts.Texts();
   TIVRAK_RETURN_IF_ERROR(

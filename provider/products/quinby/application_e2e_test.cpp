@@ -114,7 +114,8 @@ TEST_P(ApplicationE2E, CreateChangeHostImportVanishAndDestroy) {
   auto refreshed = fresh->Refresh(AppConfig(moved));
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(HasWarning(refreshed, "Application Not Found",
-                         "Removing application " + id + " from state because it no longer exists."))
+                         "Removing application " + id +
+                             " from state because it no longer exists; it is imported as " + id + ",C-1."))
       << refreshed.Report();
   EXPECT_FALSE(fresh->StateValue(kApp).has_value());
   auto destroyed = d->Destroy(AppConfig(moved));

@@ -689,8 +689,11 @@ Status Read(Op& op, M& m) {
   const std::string uuid = m.uuid_url.ValueString();
   TIVRAK_ASSIGN_OR_RETURN(bool found, ReadApplication(op, m, importing));
   if (!found) {
-    return op.RemoveWithWarning("Application Not Found",
-                                fmt::format("Removing application {} from state because it no longer exists.", uuid));
+    return op.RemoveWithWarning(
+        "Application Not Found",
+        fmt::format(
+            "Removing application {} from state because it no longer exists; it is imported as {},{}.", uuid,
+            uuid, m.contract_id.ValueString()));
   }
   if (importing) return op.Append(op.private_state->SetKey(std::string(kImportingKey), ""));
   return Ok();

@@ -308,9 +308,12 @@ Status ReadOrRemove(Op& op, CertificateModel<kCustom>& m) {
   if (!got.ok() && Is(got.error(), api::ErrNotFound)) {
     return op.RemoveWithWarning(
         fmt::format("{} not found", W::kTitle),
-        fmt::format("The API did not find {} {} in contract {} ({}), so it has been removed from state. If it still "
-                    "exists, for example after changing account_key, import it instead of creating it again.",
-                    W::kLower, Q(m.uuid_url), Q(m.contract_id), got.error().Message()));
+        fmt::format(
+            "The API did not find {} {} in contract {} ({}), so it has been removed from state. If it still "
+            "exists, for example after changing account_key, import it as {},{} instead of creating it "
+            "again.",
+            W::kLower, Q(m.uuid_url), Q(m.contract_id), got.error().Message(), m.uuid_url.ValueString(),
+            m.contract_id.ValueString()));
   }
   if (!got.ok()) {
     return op.AddError(fmt::format("Unable to read {}", W::kLower),

@@ -322,9 +322,12 @@ Status Read(Op& op, ConnectorModel& m) {
   if (!got.ok() && Is(got.error(), api::ErrNotFound)) {
     return op.RemoveWithWarning(
         "Connector not found",
-        fmt::format("The API did not find connector {} in contract {} ({}), so it has been removed from state. If it "
-                    "still exists, for example after changing account_key, import it instead of creating it again.",
-                    Q(m.uuid_url), Q(m.contract_id), got.error().Message()));
+        fmt::format(
+            "The API did not find connector {} in contract {} ({}), so it has been removed from state. If it "
+            "still exists, for example after changing account_key, import it as {},{} instead of creating it "
+            "again.",
+            Q(m.uuid_url), Q(m.contract_id), got.error().Message(), m.uuid_url.ValueString(),
+            m.contract_id.ValueString()));
   }
   if (!got.ok()) {
     return op.AddError("Unable to read connector", fmt::format("Failed to read connector {} for contract {}: {}",

@@ -335,7 +335,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterImport", "Tivrak SARNv1");
   op.log->Debugf("Importing Datacenter: {}", d.Id());
   Result<DatacenterID> id = ParseID(d.Id());
-  if (!id.ok()) return Error::New("invalid datacenter resource ID");
+  if (!id.ok()) return Errorf("invalid datacenter resource ID: {}", Text{id.error()});
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) {
     op.log->Errorf("Datacenter Import error: {}", dc.error().Message());

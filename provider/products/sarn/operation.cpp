@@ -67,7 +67,7 @@ std::mutex& DatacenterCreateLock() {
 
 Result<ObjectID> ParseResourceStringID(std::string_view id) {
   // Split at the first ":"; a name may hold more.
-  static const importid::Words kInvalid{"invalid resource ID: {id}"};
+  static const importid::Words kInvalid{"invalid resource ID: {id}: it must be domain:name"};
   static const importid::Format kID =
       importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
                              importid::Part("name").NotEmpty().Say(kInvalid)})

@@ -78,7 +78,7 @@ TEST(ResourceID, SplitsAtTheFirstColon) {
   for (const char* id : {"dom1", ":prop1", "dom1:", ""}) {
     auto got = ParseResourceStringID(id);
     ASSERT_FALSE(got.ok()) << id;
-    EXPECT_EQ(got.error().Message(), std::string("invalid resource ID: ") + id);
+    EXPECT_EQ(got.error().Message(), std::string("invalid resource ID: ") + id + ": it must be domain:name");
   }
 }
 

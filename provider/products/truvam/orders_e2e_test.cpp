@@ -78,7 +78,7 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
     EXPECT_EQ(imported->StateString(addr, "id"), id);
     ExpectEmptyPlan(*imported, cfg({"a", "b"}, config_));
     auto malformed = NewDriver()->Import(cfg({"a"}, config_), addr, row.scope.empty() ? "1:2" : "1");
-    EXPECT_TRUE(malformed.HasError(row.scope.empty() ? "\"1:2\" is not a whole number"
+    EXPECT_TRUE(malformed.HasError(row.scope.empty() ? "id '1:2' is incorrectly formatted: should be of form 'configID'"
                                                      : "id '1' is incorrectly formatted: should be of form"))
         << malformed.Report();
 

@@ -101,7 +101,7 @@ void TruvamSettingsE2E::Lifecycle(const SettingRow& row) {
   EXPECT_TRUE(bad.HasError(row.policy ? "id '" + std::to_string(config_) +
                                             "' is incorrectly formatted: should be of form "
                                             "'configID:securityPolicyID'"
-                                      : "\"x:1\" is not a whole number"))
+                                      : "id 'x:1' is incorrectly formatted: should be of form 'configID'"))
       << bad.Report();
 
   // Another configuration is a refused change, not a replacement.

@@ -8,7 +8,7 @@ namespace tivrak::provider::common::gone {
 
 namespace {
 
-const Error& Sent() {
+const Error& AfterItsRequest() {
   static const Error kSent = Error::New("after the destroy's own request");
   return kSent;
 }
@@ -16,7 +16,7 @@ const Error& Sent() {
 }  // namespace
 
 bool Matches(const Error& err, const std::vector<Error>& targets) {
-  if (Is(err, Sent())) return false;
+  if (Is(err, AfterItsRequest())) return false;
   for (const Error& target : targets) {
     if (Is(err, target)) return true;
   }
@@ -28,11 +28,18 @@ Status Deleted(const Status& st, const std::vector<Error>& targets) {
   return st;
 }
 
-Error AfterSend(const Error& err) { return Error::Wrapping(err.Message(), {err, Sent()}); }
+bool Destroy::Gone(const Error& err, const std::vector<Error>& targets) const {
+  return !sent_ && Matches(err, targets);
+}
 
-Status AfterSend(const Status& st) {
+Error Destroy::Failure(const Error& err) const {
+  if (!sent_) return err;
+  return Error::Wrapping(err.Message(), {err, AfterItsRequest()});
+}
+
+Status Destroy::Deleted(const Status& st, const std::vector<Error>& targets) const {
   if (st.ok()) return st;
-  return AfterSend(st.error());
+  return gone::Deleted(Failure(st.error()), targets);
 }
 
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {

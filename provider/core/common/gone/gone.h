@@ -14,24 +14,40 @@
 
 namespace tivrak::provider::common::gone {
 
-// Whether `err` matches (Is) one of `targets`; an error marked AfterSend matches none.
+// Whether `err` matches (Is) one of `targets`; a failure after a delete's own request
+// (Destroy) matches none.
 bool Matches(const Error& err, const std::vector<Error>& targets);
 
-// A delete's outcome: a failure matching one of `targets` says the object (or what it hangs on)
-// is gone already, which is where the delete wants it, so it is Ok; any other is kept.
+// The outcome of a delete that sends nothing to follow: a failure matching one of `targets` says
+// the object (or what it hangs on) is gone already, which is where the delete wants it, so it is
+// Ok; any other is kept.
 Status Deleted(const Status& st, const std::vector<Error>& targets);
 
-// The failure of a wait for a request the destroy sent itself (a deactivation, a delete). Until
-// the wait has seen the request end, a "not found" is a read that failed, not the object gone:
-// the request may still be pending. The error keeps its text and what it wraps, but no longer
-// matches any gone target, so no delete takes it as done.
-Error AfterSend(const Error& err);
-Status AfterSend(const Status& st);
-template <typename T>
-Result<T> AfterSend(Result<T> r) {
-  if (r.ok()) return r;
-  return AfterSend(r.error());
-}
+// One delete's own request (a deactivation, a delete), as state of the operation that runs the
+// delete: typed::Op and schemamap::Op hold one (their `Sent()`), and schemamap::RunDelete hands one
+// to a step with an operation of its own. The step says Sent() once, where the request goes out.
+// Until then a failure matching a gone target is the object gone already, which is where the
+// delete wants it; from then on every failure is marked by itself: a "not found" while the delete
+// follows its request is a read that failed, since the request may still be pending. A marked
+// failure keeps its text and what it wraps, but matches no gone target (Matches), so no later
+// step takes it as done either. A delete that makes another request once its wait saw the first
+// one end says Settled() before it: that request finding the object gone is done again.
+class Destroy {
+ public:
+  void Sent() { sent_ = true; }
+  void Settled() { sent_ = false; }
+  bool sent() const { return sent_; }
+  // Whether `err` says the object is gone already: nothing sent yet, and it matches a target.
+  bool Gone(const Error& err, const std::vector<Error>& targets) const;
+  // The delete's outcome: Ok when it failed because the object is gone already; any other
+  // failure as it is, marked once the request went out.
+  Status Deleted(const Status& st, const std::vector<Error>& targets) const;
+  // A failure as the delete meets it: marked once the request went out.
+  Error Failure(const Error& err) const;
+
+ private:
+  bool sent_ = false;
+};
 
 // Summary "<name> not found" and a detail naming the object by `id` (may be empty).
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id);

@@ -15,47 +15,55 @@ struct Answer final : ErrorRecord {
   bool Is(const Error& target) const override { return target == kNotFound; }
 };
 
-// Before the destroy sent anything a not-found is the object gone; once a wait for its own
-// request fails, the same error is a failed read, worded and matched as before otherwise.
+// Before the destroy sent anything a not-found is the object gone; once its own request went out,
+// the same error is a failed read, worded and matched as before otherwise.
 TEST(GoneTest, ADeleteTakesNotFoundAsDoneOnlyBeforeItsOwnRequest) {
   const Error wrapped = Errorf("polling: {}", Error::FromRecord(Answer{}));
   const struct {
     const char* name;
     Error err;
+    bool sent;
     bool done;
   } cases[] = {
-      {"not found", kNotFound, true},
-      {"a record that counts as not found", wrapped, true},
-      {"another failure", kOther, false},
-      {"not found after the send", AfterSend(kNotFound), false},
-      {"a record after the send", AfterSend(wrapped), false},
-      {"marked twice", AfterSend(AfterSend(kNotFound)), false},
+      {"not found", kNotFound, false, true},
+      {"a record that counts as not found", wrapped, false, true},
+      {"another failure", kOther, false, false},
+      {"not found after the send", kNotFound, true, false},
+      {"a record after the send", wrapped, true, false},
+      {"another failure after the send", kOther, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Matches(c.err, {kNotFound}), c.done);
-    EXPECT_EQ(Deleted(Status(c.err), {kNotFound}).ok(), c.done);
+    Destroy destroy;
+    if (c.sent) destroy.Sent();
+    EXPECT_EQ(destroy.Gone(c.err, {kNotFound}), c.done);
+    EXPECT_EQ(destroy.Deleted(Status(c.err), {kNotFound}).ok(), c.done);
+    // What the delete hands on is never taken as done further up.
+    EXPECT_EQ(Matches(destroy.Failure(c.err), {kNotFound}), c.done);
+    EXPECT_EQ(Deleted(Status(destroy.Failure(c.err)), {kNotFound}).ok(), c.done);
   }
+  Destroy settled;
+  settled.Sent();
+  settled.Settled();
+  EXPECT_TRUE(settled.Deleted(Status(kNotFound), {kNotFound}).ok())
+      << "a request after the wait finds it gone";
+  EXPECT_TRUE(Destroy().Deleted(Ok(), {kNotFound}).ok());
+  Destroy sent;
+  sent.Sent();
+  EXPECT_TRUE(sent.Deleted(Ok(), {kNotFound}).ok());
 }
 
-TEST(GoneTest, AMarkedFailureKeepsItsTextAndWhatItWraps) {
+TEST(GoneTest, AFailureAfterTheSendKeepsItsTextAndWhatItWraps) {
   const Error wrapped = Errorf("polling: {}", Error::FromRecord(Answer{}));
-  const Error marked = AfterSend(wrapped);
+  Destroy destroy;
+  destroy.Sent();
+  const Error marked = destroy.Failure(destroy.Failure(wrapped));
   EXPECT_EQ(marked.Message(), "polling: API error: 404");
   EXPECT_TRUE(Is(marked, wrapped));
   EXPECT_TRUE(Is(marked, kNotFound)) << "a product's own test still sees the 404";
   ASSERT_NE(As<Answer>(marked), nullptr);
   EXPECT_EQ(As<Answer>(marked)->status, 404);
-}
-
-TEST(GoneTest, AfterSendPassesSuccessOn) {
-  EXPECT_TRUE(AfterSend(Ok()).ok());
-  Result<int> value = AfterSend(Result<int>(7));
-  ASSERT_TRUE(value.ok());
-  EXPECT_EQ(*value, 7);
-  Result<int> failed = AfterSend(Result<int>(kNotFound));
-  ASSERT_FALSE(failed.ok());
-  EXPECT_FALSE(Deleted(Status(failed.error()), {kNotFound}).ok());
+  EXPECT_EQ(destroy.Deleted(Status(wrapped), {kNotFound}).error().Message(), "polling: API error: 404");
 }
 
 }  // namespace

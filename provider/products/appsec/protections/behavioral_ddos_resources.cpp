@@ -316,12 +316,16 @@ Status DeleteProfile(Op& op, const DDoSProfileModel& m) {
 
 Status ImportProfile(Op& op, std::string_view id, DDoSProfileModel& m) {
   static const importid::Format kID =
-      importid::Format(
-          ":",
-          {importid::Part("config_id").Int().Say({"invalid config ID", "{value:q} is not a valid int64"}),
-           importid::Part("behavioral_ddos_profile_id")
-               .Int()
-               .Say({"invalid profile ID", "{value:q} is not a valid int64"})})
+      importid::Format(":", {importid::Part("config_id")
+                                 .Int()
+                                 .Say({"invalid config ID",
+                                       "{value:q} is not a valid int64: the import ID is "
+                                       "'<config_id>:<behavioral_ddos_profile_id>'"}),
+                             importid::Part("behavioral_ddos_profile_id")
+                                 .Int()
+                                 .Say({"invalid profile ID",
+                                       "{value:q} is not a valid int64: the import ID is "
+                                       "'<config_id>:<behavioral_ddos_profile_id>'"})})
           .WrongCount({"invalid import ID",
                        "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'"});
   Result<importid::Parts> parts = kID.Parse(id);
@@ -428,6 +432,7 @@ framework::ResourceFactory BehavioralDDoSProfileResource() {
       .type_name = "tivrak_appsec_behavioral_ddos_profile",
       .name = "Behavioral DDoS Profile",
       .identity = {"config_id", "behavioral_ddos_profile_id"},
+      .import_id = {":", {"config_id", "behavioral_ddos_profile_id"}},
       .gone = {api::StatusError(404)},
       .schema = ProfileSchema,
       .create = CreateProfile,
@@ -443,17 +448,19 @@ framework::ResourceFactory BehavioralDDoSActionResource() {
       .type_name = "tivrak_appsec_behavioral_ddos_action",
       .name = "Behavioral DDoS Action",
       .identity = {"config_id", "security_policy_id", "behavioral_ddos_profile_id"},
+      .import_id = {":", {"config_id", "security_policy_id", "behavioral_ddos_profile_id"}},
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema = ActionSchema,
-      .create =
-          [](Op& op, ActionModel& m) -> Status {
-            TIVRAK_RETURN_IF_ERROR(PutAction(op, m, m.action.ValueString(), "creating behavioral DDoS action"));
-            op.MarkCreated();
-            return Ok();
-          },
+      .create = [](Op& op, ActionModel& m) -> Status {
+        TIVRAK_RETURN_IF_ERROR(PutAction(op, m, m.action.ValueString(), "creating behavioral DDoS action"));
+        op.MarkCreated();
+        return Ok();
+      },
       .read = ReadAction,
-      .update = [](Op& op, ActionModel& m,
-                   const ActionModel&) { return PutAction(op, m, m.action.ValueString(), "updating behavioral DDoS action"); },
+      .update =
+          [](Op& op, ActionModel& m, const ActionModel&) {
+            return PutAction(op, m, m.action.ValueString(), "updating behavioral DDoS action");
+          },
       .delete_ =
           [](Op& op, const ActionModel& state) {
             ActionModel m = state;

@@ -222,6 +222,31 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   ExpectSigned();
 }
 
+// The configuration removed outside Terraform: the rule leaves the state with a warning that
+// names it as its import does, and a destroy meeting the not-found succeeds.
+TEST_P(ClientsideE2E, ARuleOfAConfigurationGoneLeavesTheState) {
+  auto d = NewDriver();
+  ExpectGoneHandled(
+      *d,
+      {.cfg =
+           [&] {
+             return Config().Resource("tivrak_appsec_script_behavior_rule", "r", Rule(id_, "checkout")).str();
+           },
+       .address = kRule,
+       .warning = "Script Behavior Rule not found",
+       .named =
+           [&](tfdriver::Driver& d) {
+             return std::to_string(id_) + ":P1:" + d.StateAttr(kRule, "rule_id")->DebugString();
+           },
+       .vanish = [&] { api_->RemoveConfig(id_); },
+       .restore =
+           [&] {
+             id_ = api_->AddConfig("site");
+             api_->AddPolicy(id_, 1, "P1", "One");
+           }});
+  ExpectSigned();
+}
+
 // Ten writers of one live version in one apply: the injection settings of both policies and four
 // rules in each. One clone serves them all, every rule lands with its own ID; once that clone is
 // live too, changing all ten clones once more; destroying them writes to the newest clone without

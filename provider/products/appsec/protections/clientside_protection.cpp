@@ -213,6 +213,7 @@ framework::ResourceFactory ClientsideProtectionConfigurationResource() {
       .type_name = "tivrak_appsec_clientside_protection_configuration",
       .name = "Clientside Protection Configuration",
       .identity = {"config_id", "security_policy_id"},
+      .import_id = {":", {"config_id", "security_policy_id"}},
       .gone = {api::StatusError(404)},
       .schema =
           [] {

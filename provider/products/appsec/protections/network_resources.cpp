@@ -140,7 +140,7 @@ struct BypassTarget {
 
 Result<BypassTarget> BypassFromID(const sdk::ResourceData& d) {
   BypassTarget t;
-  TIVRAK_ASSIGN_OR_RETURN(t.config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(t.config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(t.policy_id, RequiredString(d, "security_policy_id"));
   return t;
 }

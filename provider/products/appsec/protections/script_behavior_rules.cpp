@@ -242,6 +242,7 @@ framework::ResourceFactory ScriptBehaviorRuleResource() {
       .type_name = "tivrak_appsec_script_behavior_rule",
       .name = "Script Behavior Rule",
       .identity = {"config_id", "security_policy_id", "rule_id"},
+      .import_id = {":", {"config_id", "security_policy_id", "rule_id"}},
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema =
           [] {

@@ -68,7 +68,7 @@ sdk::Val ExceptionsState(const json::List<api::Exception>& exceptions) {
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceSiemSettingsRead");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::GetSiemSettingsResponse siem,
                           s.Call("getSiemSettings", s.client->GetSiemSettings(s.ctx, {config_id, version})));
@@ -102,7 +102,7 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bo
     TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, RequiredInt(d, "config_id"));
     TIVRAK_ASSIGN_OR_RETURN(req.SiemDefinitionID, RequiredInt(d, "siem_id"));
   } else {
-    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseID(d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseConfigID(d.Id()));
     TIVRAK_ASSIGN_OR_RETURN(req.SiemDefinitionID, OptionalInt(d, "siem_id"));
   }
   TIVRAK_ASSIGN_OR_RETURN(req.EnableSiem, common::tf::GetBoolValue("enable_siem", d));
@@ -123,7 +123,7 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceSiemSettingsDelete");
   s.Enter();
   api::RemoveSiemSettingsRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseID(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
   return s.Send("updateSiemSettings", s.client->RemoveSiemSettings(s.ctx, req));
 }

@@ -180,17 +180,17 @@ framework::ResourceFactory URLProtectionActionResource() {
       .type_name = "tivrak_appsec_url_protection_action",
       .name = "URL Protection Action",
       .identity = {"config_id", "security_policy_id", "url_protection_policy_id"},
+      .import_id = {":", {"config_id", "security_policy_id", "url_protection_policy_id"}},
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema = Schema,
       .create = [](Op& op, ActionModel& m) { return Write(op, m, "create"); },
       .read = Read,
       .update = [](Op& op, ActionModel& m, const ActionModel&) { return Write(op, m, "update"); },
-      .delete_ =
-          [](Op& op, const ActionModel& m) -> Status {
-            Result<int64_t> put = Put(op, m, "none", "none", "Failed to delete URL protection action");
-            if (!put.ok()) return put.error();
-            return Ok();
-          },
+      .delete_ = [](Op& op, const ActionModel& m) -> Status {
+        Result<int64_t> put = Put(op, m, "none", "none", "Failed to delete URL protection action");
+        if (!put.ok()) return put.error();
+        return Ok();
+      },
       .import = Import,
       .modify_plan = CheckLoadShedding,
   });

@@ -413,6 +413,7 @@ framework::ResourceFactory URLProtectionPolicyResource() {
       .type_name = "tivrak_appsec_url_protection_policy",
       .name = "URL Protection Policy",
       .identity = {"config_id", "url_protection_policy_id"},
+      .import_id = {":", {"config_id", "url_protection_policy_id"}},
       .gone = {api::StatusError(404)},
       .schema = Schema,
       .create = Create,

@@ -420,6 +420,7 @@ framework::ResourceFactory WAFAIRulesResource() {
       .type_name = "tivrak_appsec_waf_ai_rules",
       .name = "WAF AI Rules",
       .identity = {"config_id", "security_policy_id", "rule_id"},
+      .import_id = {":", {"config_id", "security_policy_id", "rule_id"}},
       .gone = {api::StatusError(404), kNotEnrolled, kRuleGone},
       .schema = ResourceSchema,
       .create = Create,

@@ -651,6 +651,7 @@ framework::ResourceFactory RapidRulesResource() {
       .type_name = "tivrak_appsec_rapid_rules",
       .name = "Rapid Rules",
       .identity = {"config_id", "security_policy_id"},
+      .import_id = {":", {"config_id", "security_policy_id"}},
       .gone = {api::StatusError(404)},
       .schema = ResourceSchema,
       .create = Create,

@@ -583,6 +583,7 @@ framework::ResourceFactory WAFRulesetResource() {
       .type_name = "tivrak_appsec_waf_ruleset",
       .name = "WAF Ruleset",
       .identity = {"config_id", "security_policy_id"},
+      .import_id = {":", {"config_id", "security_policy_id"}},
       .gone = {api::StatusError(404)},
       .schema = ResourceSchema,
       .create = Create,

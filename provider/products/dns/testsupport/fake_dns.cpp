@@ -450,12 +450,16 @@ Reply FakeDNS::BulkDelete(const Request& r) {
   DeleteRequest d;
   for (const auto& zone : body.at("zones")) {
     const std::string name = zone.get<std::string>();
-    if (!zones_.count(name)) return Problem(404, "Not Found", "zone " + name + " not found");
     d.zones.push_back(name);
+    if (!zones_.count(name)) {
+      d.failed[name] = "ZONE_NOT_FOUND";
+    } else if (auto f = failing_deletes_.find(name); f != failing_deletes_.end()) {
+      d.failed[name] = f->second;
+    }
   }
   const std::string id = "delete-" + std::to_string(next_id_++);
   for (const std::string& zone : d.zones) {
-    if (!failing_deletes_.count(zone)) zones_.erase(zone);
+    if (!d.failed.count(zone)) zones_.erase(zone);
   }
   deletes_[id] = std::move(d);
   return Reply(201, json{{"requestId", id}, {"expirationDate", "2030-01-01T00:00:00Z"}}.dump());
@@ -470,8 +474,8 @@ Reply FakeDNS::DeleteStatus(const Request& r) {
   DeleteRequest& d = it->second;
   json ok = json::array(), failed = json::array();
   for (const std::string& zone : d.zones) {
-    auto f = failing_deletes_.find(zone);
-    if (f == failing_deletes_.end()) {
+    auto f = d.failed.find(zone);
+    if (f == d.failed.end()) {
       ok.push_back(Lower(zone));
     } else {
       failed.push_back({{"zone", Lower(zone)}, {"failureReason", f->second}});

@@ -57,7 +57,8 @@ class FakeDNS {
   void RefuseSerialNextWrites(int n);
   // Bulk deletes complete only after this many status polls.
   void set_delete_polls(int n);
-  // The bulk delete of this zone fails with this reason.
+  // The bulk delete of this zone fails with this reason. A bulk delete of a zone the service does
+  // not hold is accepted too, and fails with "ZONE_NOT_FOUND".
   void FailDelete(const std::string& zone, const std::string& reason);
 
  private:
@@ -68,6 +69,7 @@ class FakeDNS {
   };
   struct DeleteRequest {
     std::vector<std::string> zones;
+    std::map<std::string, std::string> failed;  // zone, reason
     int polls = 0;
   };
   using Reply = testing::fakeplatform::Reply;

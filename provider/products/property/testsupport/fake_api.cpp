@@ -514,6 +514,11 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     auto wanted = body_domains(r);
     if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);
+    // One domain not registered refuses the whole request, as a domain read does.
+    for (const auto& w : *wanted) {
+      const Key k{w.value("domainName", ""), w.value("validationScope", "")};
+      if (!domains_.count(k)) return ServiceProblem(404, "Domain not found", k.first);
+    }
     for (const auto& w : *wanted) domains_.erase({w.value("domainName", ""), w.value("validationScope", "")});
     return fp::Reply(204);
   });
