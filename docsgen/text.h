@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::docsgen {
 
 // Without trailing (TrimEnd) or leading and trailing (Trim) spaces, tabs and line ends.
@@ -31,14 +33,7 @@ inline std::string IndentContinuation(const std::string& s, const std::string& i
   return out;
 }
 
-// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or").
-inline std::string NameList(const std::vector<std::string>& names, std::string_view conj) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " " + std::string(conj) + " " : std::string(", ");
-    out += "`" + names[i] + "`";
-  }
-  return out;
-}
+// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or"): the rules' own wording.
+using tfplugin::value::NameList;
 
 }  // namespace tivrak::docsgen

@@ -253,16 +253,25 @@ class Steps {
     return Ok();
   }
 
-  // Before the provider is configured nothing is checked; then the name, then the certificates
-  // by the platform.
+  // Before the provider is configured nothing is checked; then the platform checks the
+  // certificates (the type's rule holds the name).
   static Status ValidateConfig(Op& op, const CASetModel& m) {
     hostlog::FromContext(op.ctx)->Debug("Validating CA set resource configuration");
     if (!op.Configured()) return Ok();
-    if (m.name.IsKnown() && m.name.ValueString().find("...") != std::string::npos) {
-      return op.AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
-                         framework::AttributePath::Root().Attr("name"));
-    }
     return ValidateCerts(op, *op.Client(api::Client), m);
+  }
+
+  static tfplugin::value::Rules Rules() {
+    return {tfplugin::value::Rule::Check(
+                "`name` cannot contain three consecutive periods (`...`).",
+                [](const tfplugin::value::RuleView& v, framework::Diagnostics* out) {
+                  const tfplugin::value::Seen name = v.At("name");
+                  if (name.set() && name.text.find("...") != std::string::npos) {
+                    out->AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
+                                  v.PathOf("name"));
+                  }
+                })
+                .About({"name"})};
   }
 
   static Status Create(Op& op, CASetModel& m) {
@@ -613,7 +622,11 @@ framework::ResourceFactory NewCASetResource() {
        .delete_ = Steps::Delete,
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .validate_config = Steps::ValidateConfig});
+       .rules = Steps::Rules(),
+       .validate_config = {.sentence = "When the provider is configured, the platform checks `certificates` while "
+                                       "the configuration is validated and again before a create or an update.",
+                           .about = {"certificates"},
+                           .check = Steps::ValidateConfig}});
 }
 
 }  // namespace tivrak::provider::products::mtlstruststore
