@@ -170,7 +170,7 @@ sdk::Resource MatchTargetResource() {
       {"config_id", ConfigIDArg()},
       {"match_target", sdk::String()
                            .Required()
-                           .Validate(JSONText())
+                           .Validate(JSONDocument())
                            .DiffSuppress(SuppressEquivalentMatchTargetDiffs)
                            .Description("JSON-formatted definition of the match target")},
       {"match_target_id", sdk::Int().Computed().Description("Unique identifier of the match target")},

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -102,6 +103,18 @@ sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePat
 }
 
 sdk::ValidateDiagFunc JSONText() { return sdk::ToDiagFunc(sdk::StringIsJSON()); }
+
+sdk::ValidateDiagFunc JSONDocument() {
+  return sdk::Accepting({}, "A JSON text.", [](const sdk::Val& v, const AttributePath& path) {
+    sdk::Diagnostics d = JSONText()(v, path);
+    if (d.empty() && v.kind() == sdk::Val::Kind::kString && v.String().empty()) {
+      const std::string name = path.steps().empty() ? "" : path.steps().back().name;
+      d.AddError(fmt::format("{} contains an invalid JSON: {}", sdk::QuoteGo(name), json::Valid("").error().Message()),
+                 "", path);
+    }
+    return d;
+  });
+}
 
 Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
   if (d.HasChange("config_id")) {

@@ -25,6 +25,9 @@ tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v
                                                      const tfplugin::value::AttributePath& path);
 // Text that is empty or JSON ("%q contains an invalid JSON: %s" otherwise).
 tfplugin::sdk::ValidateDiagFunc JSONText();
+// A JSON document a write sends as it is: the empty text is no document and is refused the same
+// way, while the configuration is checked, rather than by the platform at apply.
+tfplugin::sdk::ValidateDiagFunc JSONDocument();
 
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).

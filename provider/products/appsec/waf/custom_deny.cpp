@@ -38,7 +38,7 @@ sdk::Resource CustomDenyResource() {
                  {"custom_deny",
                   sdk::String()
                       .Required()
-                      .Validate(JSONText())
+                      .Validate(JSONDocument())
                       .DiffSuppress(SuppressCustomDenyJSONDiffs)
                       .Description("JSON-formatted information about the properties and property "
                                    "values for the custom deny")}},
