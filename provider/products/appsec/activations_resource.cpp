@@ -139,7 +139,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.importer = sdk::Importer{Import};
   // Each update is a new activation with its own ID; the note and the addresses plan a change
   // only together with one of these.
-  r.customize_diff = VerifyIDUnchanged;
+  r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;

@@ -181,7 +181,7 @@ sdk::Resource MatchTargetResource() {
   r.update = schemamap::Run(schemamap::KeepStateOnFailure(Update));
   r.delete_ = RunDelete(Delete);
   r.importer = sdk::Importer{Import};
-  r.customize_diff = PlanChecks({VerifyIDUnchanged});
+  r.rules = {IDsUnchanged()};
   return r;
 }
 

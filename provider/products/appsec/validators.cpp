@@ -10,6 +10,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
@@ -116,7 +117,7 @@ sdk::ValidateDiagFunc JSONDocument() {
   });
 }
 
-Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
   if (d.HasChange("config_id")) {
     auto [old_v, new_v] = d.GetChange("config_id");
     if (old_v.Int() > 0) {
@@ -146,11 +147,15 @@ Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sd
   return d.ForceNew("security_policy_id");
 }
 
-Status ValidateRuleActionAndConditionException(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.Get("rule_action").String() == "none" && !d.Get("condition_exception").String().empty()) {
-    return Error::New("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
-  }
-  return Ok();
+tfplugin::value::Rule IDsUnchanged() {
+  return sdk::PlanCheck("`config_id`, and `security_policy_id` where the type has one, cannot change once set.",
+                        VerifyIDUnchanged);
+}
+
+tfplugin::value::Rule RuleActionWithConditionException() {
+  return tfplugin::value::Rule::RefusedWhen("rule_action", {"none"}, tfplugin::value::When::Set("condition_exception"))
+      .At(tfplugin::value::RuleStep::kPlan)
+      .Says("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
 }
 
 Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception) {
@@ -158,10 +163,6 @@ Status ValidateActionAndConditionException(std::string_view action, std::string_
     return Error::New("action cannot be 'none' if non-empty condition/exception is supplied");
   }
   return Ok();
-}
-
-sdk::CustomizeDiffFunc PlanChecks(std::vector<sdk::CustomizeDiffFunc> checks) {
-  return sdk::CustomizeDiffAll(std::move(checks));
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -31,17 +31,15 @@ tfplugin::sdk::ValidateDiagFunc JSONDocument();
 
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).
-Status VerifyIDUnchanged(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+// VerifyIDUnchanged as the type's rule, which its page states.
+tfplugin::value::Rule IDsUnchanged();
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.
 Status ReplaceOnPolicyScopeChange(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-// "none" as `rule_action` with a non-empty `condition_exception`.
-Status ValidateRuleActionAndConditionException(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                               const tfplugin::sdk::Meta& meta);
+// "none" as `rule_action` with a non-empty `condition_exception`, as the type's rule.
+tfplugin::value::Rule RuleActionWithConditionException();
 // The same over an action and its condition-exception text, for create and update steps.
 Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception);
-
-// The plan check of a security resource: every check in order, their errors one a line.
-tfplugin::sdk::CustomizeDiffFunc PlanChecks(std::vector<tfplugin::sdk::CustomizeDiffFunc> checks);
 
 }  // namespace tivrak::provider::products::appsec

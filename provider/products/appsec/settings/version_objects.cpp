@@ -110,7 +110,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
         Cleared cleared{*k, s, AtOf(p)};
         return k->remove(s, cleared.at);
       },
-      .plan_check = PlanChecks({VerifyIDUnchanged}),
+      .rules = {IDsUnchanged()},
   };
   o.NameSteps(k->name);
   return {k->type, VersionObjectResource(std::move(o), api::Client)};

@@ -108,7 +108,7 @@ ChildAction FirewallAction(const Member& m) {
       .update_call = m.put_call,
       .remove_call = m.remove_call,
   };
-  if (m.rule_plan_check) a.plan_check = PlanChecks({VerifyIDUnchanged, ValidateRuleActionAndConditionException});
+  if (m.rule_plan_check) a.rules = {IDsUnchanged(), RuleActionWithConditionException()};
   return a;
 }
 

@@ -76,7 +76,7 @@ sdk::Resource CustomDenyResource() {
             return s.Send("removeCustomDeny",
                           s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
           },
-      .plan_check = PlanChecks({VerifyIDUnchanged}),
+      .rules = {IDsUnchanged()},
   };
   o.NameSteps("CustomDeny");
   return VersionObjectResource(std::move(o), api::Client);
