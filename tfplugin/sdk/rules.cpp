@@ -1,19 +1,12 @@
 #include "tfplugin/sdk/rules.h"
 
+#include "base/text.h"
+
 namespace tivrak::tfplugin::sdk {
 
 namespace {
 
-std::vector<std::string> Steps(const std::string& path) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t dot = path.find('.', start);
-    out.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    if (dot == std::string::npos) return out;
-    start = dot + 1;
-  }
-}
+std::vector<std::string> Steps(const std::string& path) { return Split(path, "."); }
 
 // "network.port" (the attribute of a block of one element) as the toolkit's key "network.0.port".
 std::string KeyOf(const std::string& path) {

@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/text.h"
 #include "tfplugin/value/rule_text.h"
 
 namespace tivrak::tfplugin::value {
 
 namespace {
 
-std::vector<std::string> SplitPath(const std::string& path) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t dot = path.find('.', start);
-    out.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    if (dot == std::string::npos) return out;
-    start = dot + 1;
-  }
-}
+std::vector<std::string> SplitPath(const std::string& path) { return Split(path, "."); }
 
 bool SameText(const std::string& a, const std::string& b, bool any_case) {
   if (!any_case) return a == b;
