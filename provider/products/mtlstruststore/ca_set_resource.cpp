@@ -30,6 +30,8 @@ using Certs = framework::Nested<std::vector<CertificateModel>>;
 constexpr Duration kDeleteTimeout = std::chrono::minutes(60);
 constexpr const char* kPEMPattern = "-----BEGIN CERTIFICATE-----\n[0-9A-Za-z+/=\\s]+\n-----END CERTIFICATE-----";
 
+constexpr const char* kThreePeriods = "...";
+
 framework::Attribute NameRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringLengthBetween(3, 64), framework::StringRegexMatches(kNamePattern, kNamePatternMessage)})
@@ -253,25 +255,16 @@ class Steps {
     return Ok();
   }
 
-  // Before the provider is configured nothing is checked; then the platform checks the
-  // certificates (the type's rule holds the name).
+  // Before the provider is configured nothing is checked; then the name, then the certificates
+  // by the platform.
   static Status ValidateConfig(Op& op, const CASetModel& m) {
     hostlog::FromContext(op.ctx)->Debug("Validating CA set resource configuration");
     if (!op.Configured()) return Ok();
+    if (m.name.IsKnown() && m.name.ValueString().find(kThreePeriods) != std::string::npos) {
+      return op.AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
+                         framework::AttributePath::Root().Attr("name"));
+    }
     return ValidateCerts(op, *op.Client(api::Client), m);
-  }
-
-  static tfplugin::value::Rules Rules() {
-    return {tfplugin::value::Rule::Check(
-                "`name` cannot contain three consecutive periods (`...`).",
-                [](const tfplugin::value::RuleView& v, framework::Diagnostics* out) {
-                  const tfplugin::value::Seen name = v.At("name");
-                  if (name.set() && name.text.find("...") != std::string::npos) {
-                    out->AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
-                                  v.PathOf("name"));
-                  }
-                })
-                .About({"name"})};
   }
 
   static Status Create(Op& op, CASetModel& m) {
@@ -622,10 +615,11 @@ framework::ResourceFactory NewCASetResource() {
        .delete_ = Steps::Delete,
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .rules = Steps::Rules(),
-       .validate_config = {.sentence = "When the provider is configured, the platform checks `certificates` while "
-                                       "the configuration is validated and again before a create or an update.",
-                           .about = {"certificates"},
+       .validate_config = {.sentence = "Once the provider is configured, `name` cannot contain three consecutive "
+                                       "periods (`" + std::string(kThreePeriods) + "`), and the platform checks "
+                                       "`certificates` while the configuration is validated and again before a "
+                                       "create or an update.",
+                           .about = {"name", "certificates"},
                            .check = Steps::ValidateConfig}});
 }
 
