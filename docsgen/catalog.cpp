@@ -270,7 +270,10 @@ void DeclaredFacts(const value::Rules& rules, TypeInfo& t) {
     }
     const std::vector<std::string> subjects = r.Subjects();
     if (!r.Listed() && subjects.size() == 1) {
-      t.facts[subjects[0]].limits.push_back(r.Mention(subjects[0]));
+      // A check declared once for each of its steps is said once.
+      std::vector<std::string>& limits = t.facts[subjects[0]].limits;
+      const std::string said = r.Mention(subjects[0]);
+      if (std::find(limits.begin(), limits.end(), said) == limits.end()) limits.push_back(said);
       continue;
     }
     Rule d{Rule::Kind::kDeclared, subjects, r.Sentence()};

@@ -777,6 +777,9 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
   }
 }
 
+constexpr const char* kWappHost =
+    "On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).";
+
 // What the application is held to beyond its attributes' own checks, each with what its page says.
 tfplugin::value::Rules ApplicationRules() {
   using tfplugin::value::RuleStep;
@@ -826,14 +829,15 @@ tfplugin::value::Rules ApplicationRules() {
                       "SAML, `oidc_settings` for OIDC, `wsfed_settings` for WS-Federation.",
                       on([](const M& c, framework::Diagnostics* d) { ValidateAuthSettingsBlocks(ChoiceOf(c), d); }))
           .About({"saml_settings", "oidc_settings", "wsfed_settings"}),
+      typed::Check<M>(kWappHost, on([](const M& c, framework::Diagnostics* d) { ValidateWappHost(c.domain, c.host, d); }))
+          .About({"host"}),
       // The domain may be known only from the prior state: the plan of an update checks it again.
-      typed::Check<M>("On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).",
+      typed::Check<M>(kWappHost,
                       [](const typed::Checked<M>& c, framework::Diagnostics* d) {
-                        if (!c.prior) return ValidateWappHost(c.m.domain, c.m.host, d);
-                        if (!(Whole(c.m) == Whole(*c.prior))) ValidateWappHost(c.m.domain, c.config.host, d);
+                        if (c.prior && !(Whole(c.m) == Whole(*c.prior))) ValidateWappHost(c.m.domain, c.config.host, d);
                       })
           .About({"host"})
-          .At({RuleStep::kValidate, RuleStep::kPlan}),
+          .At(RuleStep::kPlan),
   };
 }
 
