@@ -10,6 +10,7 @@
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -126,7 +127,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
                    .DiffSuppress(SuppressFieldsForAppSecActivation)
                    .Description("Note describing the activation. Will use timestamp if omitted.")},
       {"notification_emails",
-       sdk::SetOf(sdk::String().Validate(ValidateNotificationEmail))
+       sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotificationEmail, ValidateNotificationEmail)))
            .Required()
            .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)
            .Description("List of email addresses to be notified with the results of the activation")},

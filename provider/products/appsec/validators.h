@@ -17,6 +17,9 @@ tfplugin::sdk::ValidateDiagFunc ValidateActions();
 // The rate-control actions: "alert", "delay", "deny", "monitor", "none", "slow", "tarpit", or one
 // of "deny_custom_", "cond_action_", "serve_alt_", "challenge_" followed by an action ID.
 tfplugin::sdk::ValidateDiagFunc ValidateWithTruvamActions();
+// What the two element checks below take, as their attributes' pages say it.
+inline constexpr const char* kNotEmptyElements = "Each element is a text that is not empty.";
+inline constexpr const char* kNotificationEmail = "Each element is an e-mail address, not blank.";
 // An element of a list of texts that must not be empty.
 tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val& v,
                                                        const tfplugin::value::AttributePath& path);
