@@ -174,7 +174,7 @@ void SDKRules(const sdk::Schema& s, const std::string& path, std::vector<Rule>& 
 // `in_object`: `m` is the element of a block served as an attribute of an object type, whose
 // members the protocol schema cannot describe.
 void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::string, AttrFacts>& out,
-              std::vector<Rule>& rules, bool in_object = false) {
+              std::vector<Rule>& rules, std::vector<std::string>* unstated = nullptr, bool in_object = false) {
   for (const auto& [name, s] : m) {
     std::string path = Join(prefix, name);
     SDKRules(s, path, rules);
@@ -184,7 +184,7 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
       // The toolkit serves a computed-only block, or one in attribute mode, as an attribute.
       const bool object =
           s.config_mode == sdk::ConfigMode::kAttr || (s.computed && !s.optional && !s.required);
-      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out, rules, in_object || object);
+      SDKFacts(r.schema_func ? r.schema_func() : r.schema, path, out, rules, unstated, in_object || object);
       continue;
     }
     AttrFacts f;
@@ -192,7 +192,7 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
     if (s.default_value) f.default_value = Literal(*s.default_value);
     f.allowed = sdk::AllowedValues(s);
     f.accepts = sdk::AcceptedText(s);
-    f.limits = sdk::RuleText(s);
+    if (std::string rule = sdk::RuleText(s); !rule.empty()) f.limits.push_back(std::move(rule));
     if (f.allowed.empty() && f.accepts.empty() && s.elem_schema) {
       f.allowed = sdk::AllowedValues(*s.elem_schema);
       f.accepts = sdk::AcceptedText(*s.elem_schema);
@@ -200,8 +200,16 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
     }
     if (s.elem_schema) {
       if (const std::string each = sdk::RuleText(*s.elem_schema); !each.empty()) {
-        f.limits += (f.limits.empty() ? "" : " ") + value::EachElementRule(each);
+        f.limits.push_back(value::EachElementRule(each));
       }
+    }
+    // A check that says nothing of what it takes cannot be stated.
+    auto says = [](const sdk::Schema& c) {
+      return !c.validator || !sdk::AllowedValues(c).empty() || !sdk::AcceptedText(c).empty() || !sdk::RuleText(c).empty();
+    };
+    // A timeouts entry's duration form is said once for all entries, in the Timeouts section.
+    if (unstated && !path.starts_with("timeouts.") && (!says(s) || (s.elem_schema && !says(*s.elem_schema)))) {
+      unstated->push_back(path);
     }
     if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.description.empty() ||
         !f.limits.empty()) {
@@ -236,18 +244,41 @@ void SDKTimeouts(const sdk::Resource& r, const sdk::SchemaMap& schema, std::map<
   }
 }
 
-// What the type says it does beyond its schema's checks: a pair that goes together as a rule,
-// a sentence on an attribute beside its facts, one on the type for its page.
+// What the type says it does beyond refusing configuration: a sentence on an attribute beside its
+// facts, one on the type for its page.
 void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
   for (const value::Stated& s : stated) {
-    if (!s.together.empty()) {
-      AddRule(t.rules, Rule{Rule::Kind::kRequiredTogether, s.together});
-    } else if (s.path.empty()) {
+    if (s.path.empty()) {
       t.stated.push_back(s.text);
     } else {
       std::string& accepts = t.facts[s.path].accepts;
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
+  }
+}
+
+// The rules a type declares: an argument required to create is marked so, a rule about one
+// attribute alone is said on its line, any other is a rule of the Rules list and said on the
+// lines of what it is about.
+void DeclaredFacts(const value::Rules& rules, TypeInfo& t) {
+  for (const value::Rule& r : rules) {
+    if (const std::string path = r.RequiredToCreate(); !path.empty()) {
+      AttrFacts& f = t.facts[path];
+      f.required_to_create = true;
+      if (std::string when = r.StepSentence(); !when.empty()) f.limits.push_back(std::move(when));
+      continue;
+    }
+    const std::vector<std::string> subjects = r.Subjects();
+    if (!r.Listed() && subjects.size() == 1) {
+      // A check declared once for each of its steps is said once.
+      std::vector<std::string>& limits = t.facts[subjects[0]].limits;
+      const std::string said = r.Mention(subjects[0]);
+      if (std::find(limits.begin(), limits.end(), said) == limits.end()) limits.push_back(said);
+      continue;
+    }
+    Rule d{Rule::Kind::kDeclared, subjects, r.Sentence()};
+    for (const std::string& p : subjects) d.mentions[p] = r.Mention(p);
+    if (std::find(t.rules.begin(), t.rules.end(), d) == t.rules.end()) t.rules.push_back(std::move(d));
   }
 }
 
@@ -277,9 +308,13 @@ void ValidatorRules(const std::vector<framework::ValidatorPtr>& validators, cons
   }
 }
 
-void ConfigRules(const std::vector<framework::ConfigValidatorPtr>& validators, std::vector<Rule>& rules) {
+void ConfigRules(const std::vector<framework::ConfigValidatorPtr>& validators, TypeInfo& t) {
   for (const framework::ConfigValidatorPtr& v : validators) {
-    if (auto c = framework::CombinationOf(*v)) AddRule(rules, AsRule(*c, false));
+    if (auto c = framework::CombinationOf(*v)) {
+      AddRule(t.rules, AsRule(*c, false));
+    } else {
+      t.unstated.push_back(std::string(kWholeConfiguration) + ": " + v->Description());
+    }
   }
 }
 
@@ -292,15 +327,19 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     if (a.IsNested()) AttributeFacts(a.attributes, at, t);
     AttrFacts f;
     for (const framework::ValidatorPtr& v : a.validators) {
+      // A typed check that gives no values or rule of its own says what it holds the value to in
+      // its description, the framework's own account of a check.
+      if (!framework::StatesItself(*v, at)) {
+        if (v->Description().empty()) t.unstated.push_back(path);
+        f.limits.push_back(value::MessageRule(v->Description()));
+      }
       if (auto allowed = framework::AllowedValues(*v); !allowed.empty()) f.allowed = std::move(allowed);
       if (auto each = framework::AllowedElementValues(*v); !each.empty()) {
         f.allowed = std::move(each);
         f.allowed_elements = true;
       }
       if (std::string more = framework::AcceptedText(*v); !more.empty()) f.accepts = std::move(more);
-      if (std::string rule = framework::RuleText(*v); !rule.empty()) {
-        f.limits += (f.limits.empty() ? "" : " ") + rule;
-      }
+      if (std::string rule = framework::RuleText(*v); !rule.empty()) f.limits.push_back(std::move(rule));
       if (auto left_out = framework::TimeoutDefault(*v)) f.default_value = FormatShortDuration(*left_out);
     }
     if (a.default_value) {
@@ -314,6 +353,9 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty()) {
       t.facts[path] = std::move(f);
     }
+    for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
+      if (std::optional<value::Rule> r = m->StatedRule(path)) DeclaredFacts({*r}, t);
+    }
   }
 }
 
@@ -321,6 +363,11 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
   for (const framework::Block& b : blocks) {
     const value::AttributePath at = prefix.Attr(b.name);
     ValidatorRules(b.validators, at, t.rules);
+    for (const framework::ValidatorPtr& v : b.validators) {
+      if (framework::StatesItself(*v, at)) continue;
+      if (v->Description().empty()) t.unstated.push_back(SchemaPath(at));
+      t.facts[SchemaPath(at)].limits.push_back(value::MessageRule(v->Description()));
+    }
     AttributeFacts(b.attributes, at, t);
     BlockFacts(b.blocks, at, t);
   }
@@ -329,7 +376,7 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
 void TypedFacts(const framework::Schema& s, const std::vector<framework::ConfigValidatorPtr>& config, TypeInfo& t) {
   AttributeFacts(s.attributes, {}, t);
   BlockFacts(s.blocks, {}, t);
-  ConfigRules(config, t.rules);
+  ConfigRules(config, t);
 }
 
 // A typed resource refuses import with this summary when it has no import step.
@@ -354,19 +401,19 @@ std::map<std::string, AttrFacts> ProviderFacts() {
   f["cache_enabled"].default_value = "true";
   f["retry_disabled"].default_value = "false";
   f["request_limit"].default_value = "0";
-  f["request_limit"].limits = fmt::format("From 0 (no limit) to {} requests per second.", core::kMaxRequestLimit);
+  f["request_limit"].limits = {fmt::format("From 0 (no limit) to {} requests per second.", core::kMaxRequestLimit)};
   f["retry_max"].default_value = std::to_string(core::kDefaultRetryMax);
-  f["retry_max"].limits = fmt::format("From 0 to {}; 0 takes the default.", core::kMaxRetryMax);
+  f["retry_max"].limits = {fmt::format("From 0 to {}; 0 takes the default.", core::kMaxRetryMax)};
   const auto most = duration_cast<seconds>(core::kMaxRetryWait).count();
   f["retry_wait_min"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMin).count());
-  f["retry_wait_min"].limits = fmt::format("From 0 to {} seconds ({}); 0 takes the default.", most,
-                                           FormatShortDuration(core::kMaxRetryWait));
+  f["retry_wait_min"].limits = {fmt::format("From 0 to {} seconds ({}); 0 takes the default.", most,
+                                            FormatShortDuration(core::kMaxRetryWait))};
   f["retry_wait_max"].default_value = std::to_string(duration_cast<seconds>(core::kDefaultRetryWaitMax).count());
-  f["retry_wait_max"].limits = fmt::format(
+  f["retry_wait_max"].limits = {fmt::format(
       "From 0 to {} seconds ({}), and not below `retry_wait_min`; 0 takes the default.", most,
-      FormatShortDuration(core::kMaxRetryWait));
+      FormatShortDuration(core::kMaxRetryWait))};
   f["config.max_body"].default_value = std::to_string(core::kDefaultMaxBody);
-  f["config.max_body"].limits = fmt::format("From 1 to {} bytes; 0 takes the default.", core::kMaxMaxBody);
+  f["config.max_body"].limits = {fmt::format("From 1 to {} bytes; 0 takes the default.", core::kMaxMaxBody)};
   return f;
 }
 
@@ -390,16 +437,20 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
     for (const auto& [name, r] : s.sdk_resources) {
       TypeInfo& t = add(Kind::kResource, name, p);
       const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
-      SDKFacts(schema, "", t.facts, t.rules);
+      SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
+      if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
       StatedFacts(r.stated, t);
+      DeclaredFacts(r.rules, t);
       t.importable = r.importer.has_value();
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
       const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
-      SDKFacts(schema, "", t.facts, t.rules);
+      SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
+      if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
+      DeclaredFacts(r.rules, t);
       t.nothing_matches = r.nothing_matches;
     }
     for (const auto& factory : s.framework_resources) {
@@ -410,6 +461,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kResource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
     }
     for (const auto& factory : s.framework_data_sources) {
@@ -420,6 +472,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kDataSource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      DeclaredFacts(r->Rules(), t);
       t.nothing_matches = r->NothingMatchesAnswer();
     }
     for (const auto& factory : s.framework_actions) {

@@ -38,7 +38,10 @@ struct AttrFacts {
   // The text of a member of an object type, which the protocol schema has no place for: the
   // schema-map toolkit serves a computed-only block as an attribute of an object type.
   std::string description;
-  std::string limits;                // what its checks hold it to (a range, a length, a pattern), as sentences
+  // What its checks and the type's rules about it alone hold it to (a range, a length, a pattern,
+  // a rule), each a sentence; a page leaves out one the description already says.
+  std::vector<std::string> limits;
+  bool required_to_create = false;   // Optional, but a create refuses it left out
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema
@@ -51,11 +54,18 @@ struct Rule {
     kAtLeastOne,        // at least one of the paths is set
     kRequiredTogether,  // all of the paths or none
     kAlsoRequires,      // when paths[0] is set, so is each of the others
+    kDeclared,          // a rule the type declares (tfplugin/value/rules.h): it words itself
   };
   Kind kind = Kind::kConflicting;
   std::vector<std::string> paths;
+  // kDeclared: the rule's sentence, and what the line of each of its paths says of it.
+  std::string sentence{};
+  std::map<std::string, std::string> mentions{};
   bool operator==(const Rule&) const = default;
 };
+
+// How TypeInfo::unstated names a check of the whole configuration.
+inline constexpr std::string_view kWholeConfiguration = "a check of the whole configuration";
 
 struct TypeInfo {
   Kind kind = Kind::kResource;
@@ -69,6 +79,10 @@ struct TypeInfo {
   bool importable = false;  // resources only
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
+  // The checks that refuse configuration without saying what they hold it to (an attribute's
+  // validator by its path, a check of the whole configuration after kWholeConfiguration), which
+  // its page therefore cannot state.
+  std::vector<std::string> unstated;
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;

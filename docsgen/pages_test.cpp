@@ -15,13 +15,16 @@
 #include "docsgen/readme.h"
 #include "docsgen/related.h"
 #include "docsgen/text.h"
+#include "main/entry.h"
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/server/provider.h"
 
 namespace tivrak::docsgen {
 namespace {
@@ -30,8 +33,28 @@ namespace fs = std::filesystem;
 namespace framework = tfplugin::framework;
 namespace sdk = tfplugin::sdk;
 
+// Refuses any change of the attribute it sits on (as the update refusals of the provider core do).
+class Fixed final : public framework::StringPlanModifier {
+ public:
+  std::string Description() const override { return "no update"; }
+  void ModifyTyped(const Context&, const framework::TypedPlanModifierRequest<framework::String>&,
+                   framework::TypedPlanModifierResponse<framework::String>*) const override {}
+  std::optional<tfplugin::value::Rule> StatedRule(const std::string& path) const override {
+    return tfplugin::value::Rule::NotChangeable(path);
+  }
+};
+
+// A check that says nothing of what it refuses.
+class Mute final : public framework::StringValidator {
+ public:
+  std::string Description() const override { return "value must please"; }
+  void ValidateTyped(const Context&, const framework::TypedValidatorRequest<framework::String>&,
+                     framework::Diagnostics*) const override {}
+};
+
 // A typed resource with what a page shows of one: a one-of check, a static default, a sensitive
-// and a deprecated attribute, a nested attribute; it has no import step.
+// and a deprecated attribute, a nested attribute, checks whose rule the description already says
+// or does not; it has no import step.
 class Widget final : public framework::Resource {
  public:
   void Metadata(const Context&, const framework::MetadataRequest&, framework::MetadataResponse* resp) override {
@@ -60,6 +83,27 @@ class Widget final : public framework::Resource {
             .Optional()
             .Description("Whether the widget is on.")
             .Validators({framework::Accepting({"on", "off"}, "In any letter case.", framework::StringLengthAtLeast(2))}),
+        framework::StringAttribute("label")
+            .Optional()
+            .Description("A label: 3 to 64 letters.")
+            .Validators({framework::StringLengthBetween(3, 64)}),
+        framework::Int64Attribute("share")
+            .Optional()
+            .Description("Its share (0-100).")
+            .Validators({framework::Int64Between(0, 100)}),
+        framework::StringAttribute("size")
+            .Optional()
+            .Description("Its size: 8 is the usual.")
+            .Validators({framework::StringLengthBetween(1, 8)}),
+        framework::StringAttribute("plant")
+            .Optional()
+            .Description("Where it is made. It cannot be changed after creation.")
+            .PlanModifiers({std::make_shared<Fixed>()}),
+        framework::StringAttribute("site")
+            .Optional()
+            .Description("Where it stands.")
+            .PlanModifiers({std::make_shared<Fixed>()}),
+        framework::StringAttribute("mood").Optional().Description("How it feels.").Validators({std::make_shared<Mute>()}),
         // One entry with a text of its own that says its default its own way, one with the
         // toolkit's text.
         framework::TimeoutsAttribute({.create = true,
@@ -152,6 +196,9 @@ sdk::Resource Behaviors() {
       {"timeouts", provider::timeouts::Block("How long it may take.")},
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
+  // A check of the whole configuration outside the type's rules, which its page cannot state.
+  r.validate_raw_resource_config_funcs = {
+      [](const Context&, const tfplugin::value::Value&) { return sdk::Diagnostics{}; }};
   return r;
 }
 
@@ -162,6 +209,11 @@ sdk::Resource Pair() {
   r.schema = {
       {"contract_id", sdk::String().Optional().Description("Where it is billed.").Validate(sdk::StringLenBetween(3, 20))},
       {"group_id", sdk::Int().Optional().Description("Where it is kept.")},
+      // A check that says nothing of what it refuses.
+      {"code", sdk::String().Optional().Description("A code.").Validate(sdk::ValidateDiagFunc(
+                                                                       [](const sdk::Val&, const tfplugin::value::AttributePath&) {
+                                                                         return sdk::Diagnostics{};
+                                                                       }))},
       {"notes", sdk::ListOf(sdk::Block({{"on", sdk::Bool().Optional().Description("Whether notes are sent.")}}))
                     .Optional()
                     .Computed()
@@ -169,11 +221,98 @@ sdk::Resource Pair() {
                     .Description("The notes.")},
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
-  r.stated = {tfplugin::value::Stated::Together({"group_id", "contract_id"}),
-              tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
+  r.rules = {tfplugin::value::Rule::Together({"contract_id", "group_id"})};
+  r.stated = {tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
               tfplugin::value::Stated::Text("", "It waits until the pair is live.")};
   return r;
 }
+
+namespace value = tfplugin::value;
+
+// One rule of each kind, each over attributes of its own, and a configuration that each refuses
+// at its step: the types below declare exactly these rules, in both toolkits.
+struct KindRow {
+  const char* kind;
+  value::Rule rule;
+  value::RuleStep step;
+  std::map<std::string, std::string> prior;  // empty: a create
+  std::map<std::string, std::string> config;
+  std::string refused;  // the summary the rule's declaration gives
+  std::string at;       // the attribute it names
+};
+
+const std::vector<KindRow>& KindRows() {
+  using value::Rule;
+  using value::RuleStep;
+  using value::When;
+  static const std::vector<KindRow> rows = {
+      {"required with", Rule::RequiredWith("a", {"b"}), RuleStep::kValidate, {}, {{"a", "x"}},
+       "When `a` is set, `b` must be set too.", "b"},
+      {"together", Rule::Together({"h", "i"}), RuleStep::kValidate, {}, {{"i", "x"}},
+       "`h` and `i` are set together or not at all.", "h"},
+      {"required when", Rule::RequiredWhen("c", When::Is("kind", {"STRICT"})).Says("c is needed when strict"),
+       RuleStep::kValidate, {}, {{"kind", "STRICT"}, {"d", "x"}}, "c is needed when strict", "c"},
+      {"required to create", Rule::RequiredWhen("d", When::Creating()).At(RuleStep::kApply).Says("d is needed to create"),
+       RuleStep::kApply, {}, {{"kind", "LOOSE"}}, "d is needed to create", "d"},
+      {"refused when", Rule::RefusedWhen("e", When::IsNot("kind", {"STRICT"})), RuleStep::kValidate, {},
+       {{"kind", "LOOSE"}, {"d", "x"}, {"e", "x"}}, "`e` cannot be set when `kind` is not `STRICT`.", "e"},
+      {"not changeable", Rule::NotChangeable("f").Says("f is fixed", "f was {f} before"), RuleStep::kPlan,
+       {{"kind", "LOOSE"}, {"d", "x"}, {"f", "x"}}, {{"kind", "LOOSE"}, {"d", "x"}, {"f", "y"}}, "f is fixed", "f"},
+      {"named check",
+       Rule::Check("`g` is written in upper case.",
+                   [](const value::RuleView& v, value::Diagnostics* out) {
+                     const value::Seen g = v.At("g");
+                     if (g.set() && g.text != ToUpperASCII(g.text)) out->AddError("g is lower", "", v.PathOf("g"));
+                   })
+           .About({"g"}),
+       RuleStep::kValidate, {}, {{"d", "x"}, {"g", "abc"}}, "g is lower", "g"},
+  };
+  return rows;
+}
+
+value::Rules KindRules() {
+  value::Rules out;
+  for (const KindRow& r : KindRows()) out.push_back(r.rule);
+  return out;
+}
+
+const char* const kKindAttributes[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "kind"};
+
+sdk::Resource Gate() {
+  sdk::Resource r;
+  r.description = "Manages a gate.";
+  for (const char* name : kKindAttributes) r.schema[name] = sdk::String().Optional().Description("A setting.");
+  r.create = [](const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+    d.SetId("g1");
+    return sdk::Diagnostics{};
+  };
+  r.read = r.update = r.delete_ = Nothing;
+  r.rules = KindRules();
+  return r;
+}
+
+class Lock final : public framework::Resource {
+ public:
+  void Metadata(const Context&, const framework::MetadataRequest&, framework::MetadataResponse* resp) override {
+    resp->type_name = "tivrak_test_lock";
+  }
+  void Schema(const Context&, framework::SchemaResponse* resp) override {
+    resp->schema.description = "Manages a lock.";
+    resp->schema.attributes = {framework::StringAttribute("id").Computed().Description("The lock's ID.")};
+    for (const char* name : kKindAttributes) {
+      resp->schema.attributes.push_back(framework::StringAttribute(name).Optional().Description("A setting."));
+    }
+  }
+  void Create(const Context&, const framework::CreateRequest& req, framework::CreateResponse* resp) override {
+    resp->state.SetRaw(req.plan.Raw().WithAttr("id", value::Value::String("l1")));
+  }
+  void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
+  void Update(const Context&, const framework::UpdateRequest& req, framework::UpdateResponse* resp) override {
+    resp->state.SetRaw(req.plan.Raw());
+  }
+  void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
+  value::Rules Rules() const override { return KindRules(); }
+};
 
 // A schema-map resource with defaults (also inside a block), a one-of check, a check that says
 // what else it takes, two blocks that read alike, two computed-only blocks (served as objects) of
@@ -216,9 +355,10 @@ sdk::Resource RuleType() {
 }
 
 provider::subprovider::Subprovider TestProduct() {
-  return {.framework_resources = {[] { return std::make_unique<Widget>(); }},
+  return {.framework_resources = {[] { return std::make_unique<Widget>(); }, [] { return std::make_unique<Lock>(); }},
           .framework_data_sources = {[] { return std::make_unique<Forest>(); }},
           .sdk_resources = {{"tivrak_test_behaviors", Behaviors()},
+                            {"tivrak_test_gate", Gate()},
                             {"tivrak_test_pair", Pair()},
                             {"tivrak_test_rule", RuleType()}}};
 }
@@ -234,7 +374,7 @@ const Catalog& TestCatalog() {
 
 TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   const Catalog& c = TestCatalog();
-  ASSERT_EQ(c.types.size(), 5u);
+  ASSERT_EQ(c.types.size(), 7u);
   const TypeInfo* rule = c.Find(Kind::kResource, "tivrak_test_rule");
   const TypeInfo* widget = c.Find(Kind::kResource, "tivrak_test_widget");
   ASSERT_NE(rule, nullptr);
@@ -273,6 +413,14 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   EXPECT_EQ(rule->facts.count("timeouts.update"), 0u);
   EXPECT_EQ(rule->facts.at("action").accepts, "Or `deny_custom_` followed by a custom deny ID.");
   EXPECT_EQ(widget->facts.at("power").accepts, "In any letter case.");
+  // A typed check that gives no rule of its own is stated in its description's words.
+  EXPECT_THAT(widget->facts.at("mood").limits, ::testing::ElementsAre("Value must please."));
+  EXPECT_THAT(widget->unstated, ::testing::IsEmpty());
+  EXPECT_THAT(rule->unstated, ::testing::IsEmpty());
+  // A schema-map check without a sentence is found: its page cannot state it.
+  const TypeInfo* pair = c.Find(Kind::kResource, "tivrak_test_pair");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_THAT(pair->unstated, ::testing::ElementsAre("code"));
 }
 
 TEST(CatalogTest, KnowsTheRulesAndTheTimesLeftToTheToolkit) {
@@ -288,12 +436,13 @@ TEST(CatalogTest, KnowsTheRulesAndTheTimesLeftToTheToolkit) {
                           Rule{Rule::Kind::kAtMostOne, {"label", "note"}}));
   EXPECT_THAT(forest->rules, ElementsAre(Rule{Rule::Kind::kAtMostOne, {"by_id", "by_name"}},
                                          Rule{Rule::Kind::kAtLeastOne, {"by_id", "by_name"}}));
+  EXPECT_THAT(behaviors->unstated, ElementsAre(std::string(kWholeConfiguration)));
   // A timeouts block of the resource's own, with no time declared: the toolkit's default applies.
   ASSERT_EQ(behaviors->facts.count("timeouts.default"), 1u);
   EXPECT_EQ(behaviors->facts.at("timeouts.default").default_value, "20m");
   // The provider block: what configure assumes and checks, and the conflict its declaration has.
   EXPECT_EQ(c.provider_facts.at("config_section").default_value, "\"default\"");
-  EXPECT_EQ(c.provider_facts.at("retry_max").limits, "From 0 to 50; 0 takes the default.");
+  EXPECT_THAT(c.provider_facts.at("retry_max").limits, ::testing::ElementsAre("From 0 to 50; 0 takes the default."));
   EXPECT_THAT(c.provider_rules, ElementsAre(Rule{Rule::Kind::kConflicting, {"config", "obriskrc", "config_section"}}));
 }
 
@@ -411,6 +560,13 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
                               "`SLOW`.\n"));
   // Values the description names already are not repeated.
   EXPECT_THAT(page, HasSubstr("- `kind` (String) The kind: A or B.\n"));
+  // Nor is a rule whose bounds it names, or that it says the attribute cannot change; a rule it
+  // gives only one bound of is said.
+  EXPECT_THAT(page, HasSubstr("- `label` (String) A label: 3 to 64 letters.\n"));
+  EXPECT_THAT(page, HasSubstr("- `share` (Number) Its share (0-100).\n"));
+  EXPECT_THAT(page, HasSubstr("- `size` (String) Its size: 8 is the usual. From 1 to 8 bytes.\n"));
+  EXPECT_THAT(page, HasSubstr("- `plant` (String) Where it is made. It cannot be changed after creation.\n"));
+  EXPECT_THAT(page, HasSubstr("- `site` (String) Where it stands. Cannot change once the object is created.\n"));
   // What a check takes beyond its values.
   EXPECT_THAT(page, HasSubstr("- `power` (String) Whether the widget is on. Allowed values: `on`, `off`. In any letter "
                               "case.\n"));
@@ -495,6 +651,7 @@ TEST(PagesTest, TheIndexFillsItsTemplate) {
   EXPECT_THAT(page, HasSubstr("after about 25 min 1 s when the host accepts the connection but sends nothing"));
   EXPECT_THAT(page, HasSubstr("### Test Family\n\nA product of test types.\n\n"
                               "- Resources: [`tivrak_test_behaviors`](resources/test_behaviors.md), "
+                              "[`tivrak_test_gate`](resources/test_gate.md), [`tivrak_test_lock`](resources/test_lock.md), "
                               "[`tivrak_test_pair`](resources/test_pair.md), [`tivrak_test_rule`](resources/test_rule.md), "
                               "[`tivrak_test_widget`](resources/test_widget.md)\n"
                               "- Data sources: [`tivrak_test_forest`](data-sources/test_forest.md)\n"));
@@ -649,11 +806,85 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
   EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `contract_id` and `group_id` are set together or not at all.\n"));
   // A bound check's rule, from the check.
-  EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 characters. Set together with "
+  EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 bytes. Set together with "
                               "`group_id`, or none of them.\n"));
   EXPECT_THAT(page, HasSubstr("- `group_id` (Number) Where it is kept. Set together with `contract_id`, or none of them.\n"));
   EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. Left out, the plan fills it in as "
                               "`notes { on = true }`."));
+}
+
+// A declared rule refuses at its step, with the message its declaration gives, on the attribute it
+// names, in both toolkits; and the page says what the same declaration says of it.
+TEST(DeclaredRulesTest, ARefusalAndItsSentenceComeFromOneDeclaration) {
+  auto server = entry::NewProviderServer({TestProduct()});
+  ASSERT_TRUE(server.ok()) << server.error().Message();
+  const Context ctx = Context::Background();
+  const auto schemas = (*server)->GetProviderSchema(ctx, {});
+  for (const char* type_name : {"tivrak_test_gate", "tivrak_test_lock"}) {
+    const value::Type type = value::ImpliedType(schemas.resource_schemas.at(type_name).block);
+    auto object = [&](const std::map<std::string, std::string>& set, value::Value id) {
+      std::map<std::string, value::Value> attrs;
+      for (const auto& [name, t] : type.Attributes()) attrs.emplace(name, value::Value::Null(t));
+      for (const auto& [name, text] : set) attrs[name] = value::Value::String(text);
+      attrs["id"] = std::move(id);
+      return value::Value::Object(type, std::move(attrs));
+    };
+    const TypeInfo* info = TestCatalog().Find(Kind::kResource, type_name);
+    ASSERT_NE(info, nullptr);
+    const std::string page = TypePage(*info, {}, TestCatalog());
+    for (const KindRow& row : KindRows()) {
+      SCOPED_TRACE(std::string(type_name) + ": " + row.kind);
+      const value::Value null = value::Value::Null(type);
+      const value::Value prior = row.prior.empty() ? null : object(row.prior, value::Value::String("x1"));
+      const value::Value config = object(row.config, value::Value::Null(value::Type::String()));
+      const value::Value planned =
+          object(row.config, row.prior.empty() ? value::Value::Unknown(value::Type::String()) : value::Value::String("x1"));
+      // Each step in turn, up to the rule's: the steps before it let the configuration pass.
+      std::vector<value::Diagnostics> found;
+      tfplugin::server::ValidateResourceConfigRequest validate;
+      validate.type_name = type_name;
+      validate.config = config;
+      tfplugin::server::PlanResourceChangeRequest plan;
+      plan.type_name = type_name;
+      plan.prior_state = prior;
+      plan.proposed_new_state = planned;
+      plan.config = config;
+      tfplugin::server::ApplyResourceChangeRequest apply;
+      apply.type_name = type_name;
+      apply.prior_state = prior;
+      apply.planned_state = planned;
+      apply.config = config;
+      found.push_back((*server)->ValidateResourceConfig(ctx, validate).diagnostics);
+      found.push_back((*server)->PlanResourceChange(ctx, plan).diagnostics);
+      found.push_back((*server)->ApplyResourceChange(ctx, apply).diagnostics);
+      const size_t at = static_cast<size_t>(row.step);
+      for (size_t step = 0; step < found.size(); ++step) {
+        std::vector<std::string> errors;
+        for (const value::Diagnostic& d : found[step]) {
+          if (d.severity == value::Severity::kError) errors.push_back(d.summary);
+        }
+        if (step < at) {
+          EXPECT_THAT(errors, ::testing::IsEmpty()) << "step " << step;
+          continue;
+        }
+        if (step > at) continue;
+        ASSERT_THAT(errors, ::testing::ElementsAre(row.refused));
+        ASSERT_TRUE(found[step][0].attribute.has_value());
+        EXPECT_EQ(found[step][0].attribute->ToString(), row.at);
+      }
+      // What the page says of it.
+      const std::string subject = row.rule.Subjects().front();
+      if (row.rule.Listed()) {
+        EXPECT_THAT(page, ::testing::HasSubstr("\n- " + row.rule.Sentence() + "\n"));
+      } else if (!row.rule.RequiredToCreate().empty()) {
+        EXPECT_THAT(page, ::testing::HasSubstr("\n- `" + subject + "` (String, Required to create) A setting. " +
+                                               row.rule.StepSentence() + "\n"));
+      } else {
+        EXPECT_THAT(page, ::testing::HasSubstr("\n- `" + subject + "` (String) A setting. " + row.rule.Mention(subject) +
+                                               "\n"));
+      }
+    }
+  }
 }
 
 TEST(PagesTest, RulesAreListedAndNamedOnTheirLines) {
@@ -873,6 +1104,16 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
   }
 }
 
+// No served type checks its whole configuration but through a combination or one of its rules,
+// whose page then states it.
+TEST(CommittedPagesTest, EveryCheckOfTheWholeConfigurationIsStated) {
+  for (const TypeInfo& t : ServedCatalog().types) {
+    for (const std::string& u : t.unstated) {
+      EXPECT_FALSE(u.starts_with(kWholeConfiguration)) << t.name << ": " << u;
+    }
+  }
+}
+
 // What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
 TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
   std::map<std::string, std::string> pages;
@@ -893,8 +1134,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
       // Every rule a type's checks and steps hold it to, in their own bounds and words.
       {"resources/property.md", "- `name` (String)",
-       {"From 1 to 85 characters. A name must only contain letters, numbers, and these characters: . _ -"}},
-      {"resources/property_include.md", "- `name` (String)", {"From 3 to 85 characters."}},
+       {"From 1 to 85 bytes. A name must only contain letters, numbers, and these characters: . _ -"}},
+      {"resources/property_include.md", "- `name` (String)", {"From 3 to 85 bytes."}},
       {"resources/edge_hostname.md", "- `edge_hostname` (String)",
        {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
       {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "base/text.h"
 #include "docsgen/text.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::docsgen {
 
@@ -84,6 +86,7 @@ constexpr size_t kNamedOnTheLine = 5;
 
 // A rule as the Rules list states it.
 std::string RuleSentence(const Rule& r) {
+  if (r.kind == Rule::Kind::kDeclared) return r.sentence;  // a check may name no attribute
   const std::vector<std::string> rest(r.paths.begin() + 1, r.paths.end());
   switch (r.kind) {
     case Rule::Kind::kConflicting:
@@ -91,10 +94,9 @@ std::string RuleSentence(const Rule& r) {
     case Rule::Kind::kAtMostOne: return fmt::format("At most one of {} can be set.", NameList(r.paths, "and"));
     case Rule::Kind::kExactlyOne: return fmt::format("Exactly one of {} must be set.", NameList(r.paths, "and"));
     case Rule::Kind::kAtLeastOne: return fmt::format("At least one of {} must be set.", NameList(r.paths, "and"));
-    case Rule::Kind::kRequiredTogether:
-      return fmt::format("{} are set together or not at all.", NameList(r.paths, "and"));
-    case Rule::Kind::kAlsoRequires:
-      return fmt::format("When `{}` is set, {} must be set too.", r.paths[0], NameList(rest, "and"));
+    case Rule::Kind::kRequiredTogether: return value::TogetherRule(r.paths);
+    case Rule::Kind::kAlsoRequires: return value::AlsoRequiresRule(r.paths[0], rest);
+    case Rule::Kind::kDeclared: return r.sentence;
   }
   return {};
 }
@@ -127,8 +129,47 @@ std::string RuleMention(const Rule& r, const std::string& path) {
     case Rule::Kind::kAlsoRequires:
       return first ? fmt::format("Needs {} set too.", NameList(others, "and"))
                    : fmt::format("Needed when `{}` is set.", r.paths[0]);
+    case Rule::Kind::kDeclared: {
+      auto it = r.mentions.find(path);
+      return it == r.mentions.end() ? std::string() : it->second;
+    }
   }
   return {};
+}
+
+// Whether `description` already says the rule `sentence` states: every bound the sentence gives
+// is a number the description names ("3 to 64 letters", "(0-100)", "at most 8192 bytes"), or the
+// sentence says the attribute cannot change and so does the description.
+bool StatesRule(const std::string& description, const std::string& sentence) {
+  const std::string lower = ToLowerASCII(description);
+  if (sentence.starts_with("Cannot change once")) {
+    for (const char* said : {"cannot be changed", "cannot change", "can't be changed", "cannot be updated",
+                             "can not be changed"}) {
+      if (lower.find(said) != std::string::npos) return true;
+    }
+    return false;
+  }
+  auto numbers = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      out.push_back(text.substr(i, j - i));
+      i = j;
+    }
+    return out;
+  };
+  const std::vector<std::string> bounds = numbers(sentence);
+  if (bounds.empty()) return false;
+  const std::vector<std::string> named = numbers(description);
+  for (const std::string& b : bounds) {
+    if (std::find(named.begin(), named.end(), b) == named.end()) return false;
+  }
+  return true;
 }
 
 // Whether `text` states that an attribute's default is `literal` (as the facts write it, a text
@@ -280,7 +321,9 @@ class SchemaWriter {
                                         values));
       }
       if (!f->accepts.empty()) out = Sentence(out, f->accepts);
-      if (!f->limits.empty()) out = Sentence(out, f->limits);
+      for (const std::string& limit : f->limits) {
+        if (!StatesRule(description, limit)) out = Sentence(out, limit);
+      }
     }
     for (const Rule& r : rules_) out = Sentence(out, RuleMention(r, path));
     return out;
@@ -326,6 +369,9 @@ class SchemaWriter {
       if (a.sensitive) marks.push_back("Sensitive");
       if (a.write_only) marks.push_back("Write-only");
       if (a.deprecated) marks.push_back("Deprecated");
+      if (const AttrFacts* f = Facts(path); f && f->required_to_create && !a.required) {
+        marks.push_back("Required to create");
+      }
       // Every timeouts entry says its default in one place and one wording, whatever its text says.
       if (const AttrFacts* f = Facts(path); timeout_entries_ && f && !f->default_value.empty()) {
         marks.push_back(fmt::format("Default: `{}`", f->default_value));
@@ -370,6 +416,9 @@ class SchemaWriter {
           if (nb.max_items > 0) marks.push_back(fmt::format("Max: {}", nb.max_items));
         }
         if (nb.block->deprecated) marks.push_back("Deprecated");
+        if (const AttrFacts* f = Facts(path); f && f->required_to_create && nb.min_items == 0) {
+          marks.push_back("Required to create");
+        }
         Item i = MakeItem(nb.type_name, GroupOf(nb), kind, marks, nb.block->description, path, nb.block->deprecated,
                           nb.block->deprecation_message);
         i.block = true;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::docsgen {
 
 // Without trailing (TrimEnd) or leading and trailing (Trim) spaces, tabs and line ends.
@@ -53,15 +55,8 @@ inline std::string_view Article(std::string_view name) {
   return std::string_view("aeiou").find(word[0]) != std::string_view::npos ? "an" : "a";
 }
 
-// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or").
-inline std::string NameList(const std::vector<std::string>& names, std::string_view conj) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " " + std::string(conj) + " " : std::string(", ");
-    out += "`" + names[i] + "`";
-  }
-  return out;
-}
+// "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or"): the rules' own wording.
+using tfplugin::value::NameList;
 
 // The same after the article its first name takes: "an `id` or `name`".
 inline std::string NameListWithArticle(const std::vector<std::string>& names, std::string_view conj) {

@@ -25,6 +25,11 @@ std::string RuleText(const Validator& v);
 std::optional<Duration> TimeoutDefault(const Validator& v);
 // The values every element must be one of, for ValuesAre of such validators; empty otherwise.
 std::vector<std::string> AllowedElementValues(const Validator& v);
+// Whether it is a timeouts entry's check of its duration text (which the entry's text states).
+bool ChecksDuration(const Validator& v);
+// Whether a page can state what `v` (at `self`) holds the value to: its values, its rule, what
+// else it takes, the combination it demands or the duration it reads.
+bool StatesItself(const Validator& v, const AttributePath& self);
 
 // What a combination check demands of the paths it names.
 struct CombinationFact {

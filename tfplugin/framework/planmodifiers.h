@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tfplugin/framework/private_state.h"
 #include "tfplugin/framework/snapshot.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -36,6 +38,12 @@ class PlanModifier {
   virtual std::string Description() const = 0;
   virtual std::string MarkdownDescription() const { return Description(); }
   virtual void Modify(const Context& ctx, const PlanModifierRequest& req, PlanModifierResponse* resp) const = 0;
+  // The rule a modifier that refuses a plan holds the attribute at `path` to, for its reference
+  // page; nullopt for one that refuses nothing.
+  virtual std::optional<value::Rule> StatedRule(const std::string& path) const {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 template <typename V>

@@ -78,6 +78,13 @@ template <typename T>
 void RunValidators(const Context& ctx, T& instance, const Config& config, Diagnostics* diags) {
   ValidateAgainstSchema(ctx, config, diags);
   for (const ConfigValidatorPtr& v : instance.ConfigValidators(ctx)) v->ValidateConfig(ctx, config, diags);
+  if constexpr (requires { instance.Rules(); }) {
+    if (!config.Raw().IsNull() && config.Raw().IsKnown()) {
+      diags->Append(value::EnforceRules(
+          instance.Rules(), value::ValueRuleView(value::RuleStep::kValidate, config.Raw(), config.Raw(), value::Value(),
+                                                 /*zero_is_unset=*/false)));
+    }
+  }
   ValidateConfigResponse resp;
   instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
   diags->Append(resp.diagnostics);
@@ -349,6 +356,12 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
       std::move(priv), [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
         instance->ModifyPlan(c, mreq, mresp);
       });
+  // The type's declared rules judge the plan its own steps made.
+  if (!plan.diagnostics.HasError() && !plan.planned.IsNull()) {
+    plan.diagnostics.Append(value::EnforceRules(
+        instance->Rules(), value::ValueRuleView(value::RuleStep::kPlan, OrNull(req.config, type), plan.planned,
+                                                OrNull(req.prior_state, type), /*zero_is_unset=*/false)));
+  }
   r.planned_state = std::move(plan.planned);
   r.requires_replace = std::move(plan.requires_replace);
   r.planned_private = plan.private_state.Encode();
@@ -384,6 +397,13 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     return r;
   }
 
+  // The type's rules of the apply step come before anything is sent.
+  if (Diagnostics refused = value::EnforceRules(
+          instance->Rules(), value::ValueRuleView(value::RuleStep::kApply, config, planned, prior, /*zero_is_unset=*/false));
+      refused.HasError()) {
+    r.diagnostics.Append(refused);
+    return r;
+  }
   State out;
   PrivateState out_private;
   if (prior.IsNull()) {

@@ -15,6 +15,7 @@
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/value/nothing_matches.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -135,6 +136,10 @@ class Resource {
   virtual void ImportState(const Context& ctx, const ImportStateRequest& req, ImportStateResponse* resp);
   virtual void ValidateConfig(const Context& ctx, const ValidateConfigRequest& req, ValidateConfigResponse* resp);
   virtual std::vector<ConfigValidatorPtr> ConfigValidators(const Context& ctx);
+  // What the type holds a configuration to beyond its attributes' own checks: the provider checks
+  // each rule at its step (validate, after ModifyPlan, before Create or Update) and the reference
+  // page states it. Not served.
+  virtual value::Rules Rules() const { return {}; }
 };
 
 // ---- data sources ----
@@ -159,6 +164,8 @@ class DataSource {
   virtual std::vector<ConfigValidatorPtr> ConfigValidators(const Context& ctx);
   // The read's answer when nothing matches; not served.
   virtual value::NothingMatches NothingMatchesAnswer() const { return {}; }
+  // Rules of the validate step, as for resources; not served.
+  virtual value::Rules Rules() const { return {}; }
 };
 
 // ---- actions ----

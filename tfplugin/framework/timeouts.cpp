@@ -70,6 +70,8 @@ constexpr const char* kTimeoutsText = "How long the operations may take before t
 
 }  // namespace
 
+bool ChecksDuration(const Validator& v) { return dynamic_cast<const DurationText*>(&v) != nullptr; }
+
 std::optional<Duration> TimeoutDefault(const Validator& v) {
   const auto* d = dynamic_cast<const DurationText*>(&v);
   return d ? d->fallback() : std::nullopt;

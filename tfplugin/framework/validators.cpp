@@ -23,14 +23,6 @@ void Invalid(Diagnostics* diags, const AttributePath& path, const std::string& d
   diags->AddError("Invalid Attribute Value", detail, path);
 }
 
-size_t CodePoints(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
-
 // What a check states of itself on a reference page (facts.h): the values a one-of check accepts
 // (AllowedValues), what else an Accepting check says it takes (AcceptedText) and the rule a bound
 // or pattern check holds the value to (RuleText).
@@ -71,19 +63,21 @@ std::string JoinQuoted(const std::vector<std::string>& v) {
   return out + "]";
 }
 
-ValidatorPtr StringLength(int64_t min, int64_t max, std::string desc) {
+// The length counts the bytes of the text's UTF-8 form, as the schema-map toolkit's check does.
+ValidatorPtr StringLength(int64_t min, std::optional<int64_t> max, std::string desc) {
   return MakeSimple<String>(
       desc,
       [min, max, desc](const TypedValidatorRequest<String>& r, Diagnostics* d) {
-        int64_t n = int64_t(CodePoints(r.config_value.ValueString()));
-        if (n < min || (max >= 0 && n > max)) {
+        int64_t n = int64_t(r.config_value.ValueString().size());
+        if (n < min || (max && n > *max)) {
           Invalid(d, r.path, fmt::format("Attribute {} {}, got: {}", Where(r.path), desc, n));
         }
       },
       {}, value::LengthRule(min, max));
 }
 
-ValidatorPtr Int64Range(int64_t min, int64_t max, std::string desc) {
+ValidatorPtr Int64Range(std::optional<int64_t> lo, std::optional<int64_t> hi, std::string desc) {
+  const int64_t min = lo.value_or(INT64_MIN), max = hi.value_or(INT64_MAX);
   return MakeSimple<Int64>(
       desc,
       [min, max, desc](const TypedValidatorRequest<Int64>& r, Diagnostics* d) {
@@ -93,13 +87,14 @@ ValidatorPtr Int64Range(int64_t min, int64_t max, std::string desc) {
                   fmt::format("Attribute {} {}{}", Where(r.path), desc, Got(r.sensitive, std::to_string(v))));
         }
       },
-      {}, value::RangeRule(min, max));
+      {}, value::RangeRule(lo, hi));
 }
 
 // Size checks apply to every collection kind, so they read the wire value directly.
 class SizeValidator final : public Validator {
  public:
-  SizeValidator(int64_t min, int64_t max, std::string desc) : min_(min), max_(max), desc_(std::move(desc)) {}
+  SizeValidator(int64_t min, std::optional<int64_t> max, std::string desc)
+      : min_(min), max_(max), desc_(std::move(desc)) {}
   std::string Description() const override { return desc_; }
   std::string Rule() const { return value::SizeRule(min_, max_); }
   void Validate(const Context&, const ValidatorRequest& req, Diagnostics* diags) const override {
@@ -111,13 +106,14 @@ class SizeValidator final : public Validator {
       return;
     }
     int64_t n = int64_t(v.Length());
-    if (n < min_ || (max_ >= 0 && n > max_)) {
+    if (n < min_ || (max_ && n > *max_)) {
       Invalid(diags, req.path, fmt::format("Attribute {} {}, got: {}", Where(req.path), desc_, n));
     }
   }
 
  private:
-  int64_t min_, max_;
+  int64_t min_;
+  std::optional<int64_t> max_;
   std::string desc_;
 };
 
@@ -198,6 +194,7 @@ class MapKeysValidator final : public MapValidator {
  public:
   explicit MapKeysValidator(std::vector<ValidatorPtr> vs) : vs_(std::move(vs)) {}
   std::string Description() const override { return "every key: " + DescribeAll(vs_, " and "); }
+  const std::vector<ValidatorPtr>& validators() const { return vs_; }
   void ValidateTyped(const Context& ctx, const TypedValidatorRequest<Map>& req, Diagnostics* diags) const override {
     for (const auto& [k, e] : req.config_value.Elements()) {
       RunAll(ctx, vs_, {req.path.Key(k), value::Value::String(k), req.config}, diags);
@@ -410,7 +407,7 @@ ValidatorPtr StringNoneOf(std::vector<std::string> values) {
 }
 
 ValidatorPtr StringLengthAtLeast(int64_t min) {
-  return StringLength(min, -1, fmt::format("string length must be at least {}", min));
+  return StringLength(min, std::nullopt, fmt::format("string length must be at least {}", min));
 }
 ValidatorPtr StringLengthAtMost(int64_t max) {
   return StringLength(0, max, fmt::format("string length must be at most {}", max));
@@ -436,10 +433,10 @@ ValidatorPtr StringRegexMatches(const std::string& pattern, std::string message)
 }
 
 ValidatorPtr Int64AtLeast(int64_t min) {
-  return Int64Range(min, INT64_MAX, fmt::format("value must be at least {}", min));
+  return Int64Range(min, std::nullopt, fmt::format("value must be at least {}", min));
 }
 ValidatorPtr Int64AtMost(int64_t max) {
-  return Int64Range(INT64_MIN, max, fmt::format("value must be at most {}", max));
+  return Int64Range(std::nullopt, max, fmt::format("value must be at most {}", max));
 }
 ValidatorPtr Int64Between(int64_t min, int64_t max) {
   return Int64Range(min, max, fmt::format("value must be between {} and {}", min, max));
@@ -472,6 +469,17 @@ std::string AcceptedText(const Validator& v) {
 std::string RuleText(const Validator& v) {
   if (const auto* l = dynamic_cast<const Facts*>(&v)) return l->rule;
   if (const auto* s = dynamic_cast<const SizeValidator*>(&v)) return s->Rule();
+  if (const auto* keys = dynamic_cast<const MapKeysValidator*>(&v)) {
+    std::string rules;
+    for (const ValidatorPtr& inner : keys->validators()) {
+      std::string r = RuleText(*inner);
+      if (const std::vector<std::string> allowed = AllowedValues(*inner); !allowed.empty()) {
+        r = "Each key is one of " + value::NameList(allowed, "and") + ".";
+      }
+      if (!r.empty()) rules += (rules.empty() ? "" : " ") + r;
+    }
+    return rules;
+  }
   if (const auto* each = dynamic_cast<const ValuesAreValidator*>(&v)) {
     std::string rules;
     for (const ValidatorPtr& inner : each->validators()) {
@@ -481,6 +489,11 @@ std::string RuleText(const Validator& v) {
     return value::EachElementRule(rules);
   }
   return {};
+}
+
+bool StatesItself(const Validator& v, const AttributePath& self) {
+  return !AllowedValues(v).empty() || !AllowedElementValues(v).empty() || !AcceptedText(v).empty() ||
+         !RuleText(v).empty() || CombinationOf(v, self).has_value() || ChecksDuration(v);
 }
 
 ValidatorPtr Accepting(std::vector<std::string> values, std::string more, ValidatorPtr check) {
@@ -529,7 +542,7 @@ std::vector<std::string> AllowedElementValues(const Validator& v) {
 }
 
 ValidatorPtr SizeAtLeast(int64_t min) {
-  return std::make_shared<SizeValidator>(min, -1, fmt::format("must contain at least {} elements", min));
+  return std::make_shared<SizeValidator>(min, std::nullopt, fmt::format("must contain at least {} elements", min));
 }
 ValidatorPtr SizeAtMost(int64_t max) {
   return std::make_shared<SizeValidator>(0, max, fmt::format("must contain at most {} elements", max));
@@ -538,7 +551,7 @@ ValidatorPtr SizeBetween(int64_t min, int64_t max) {
   return std::make_shared<SizeValidator>(min, max, fmt::format("must contain between {} and {} elements", min, max));
 }
 
-ValidatorPtr ListUniqueValues() { return std::make_shared<UniqueValues>(); }
+ValidatorPtr ListUniqueValues() { return Accepting({}, "No value twice.", std::make_shared<UniqueValues>()); }
 ValidatorPtr ValuesAre(std::vector<ValidatorPtr> validators) {
   return std::make_shared<ValuesAreValidator>(std::move(validators));
 }

@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidatorCase{"OneOfIsCaseSensitive", StringOneOf({"tunnel"}), Str("Tunnel"), true},
         ValidatorCase{"OneOfSkipsNull", StringOneOf({"a"}), testing::NullStr(), false},
         ValidatorCase{"OneOfSkipsUnknown", StringOneOf({"a"}), testing::UnknownStr(), false},
-        ValidatorCase{"LengthCountsCharacters", StringLengthBetween(1, 2), Str("\xc3\xa9\xc3\xa9"), false},
+        // A length counts the bytes of the text's UTF-8 form, as the schema-map toolkit's check does:
+        // two characters of two bytes each are four.
+        ValidatorCase{"LengthCountsBytes", StringLengthBetween(1, 2), Str("\xc3\xa9\xc3\xa9"), true},
+        ValidatorCase{"LengthOfFourBytesPasses", StringLengthBetween(1, 4), Str("\xc3\xa9\xc3\xa9"), false},
         ValidatorCase{"LengthRejectsEmpty", StringLengthAtLeast(1), Str(""), true},
         ValidatorCase{"RegexNonBlank", StringRegexMatches("\\S", "must not be blank"), Str("   "), true},
         ValidatorCase{"RegexLowerCase", StringRegexMatches("^[^A-Z]*$", "must be lower case"), Str("ab.c-1"), false},
@@ -132,9 +135,9 @@ TEST(ValidatorFactsTest, BoundAndPatternChecksTellTheirRule) {
     const char* rule;
   } rows[] = {
       {StringLengthAtLeast(1), "Not empty."},
-      {StringLengthAtLeast(3), "At least 3 characters."},
-      {StringLengthAtMost(85), "At most 85 characters."},
-      {StringLengthBetween(3, 85), "From 3 to 85 characters."},
+      {StringLengthAtLeast(3), "At least 3 bytes."},
+      {StringLengthAtMost(85), "At most 85 bytes."},
+      {StringLengthBetween(3, 85), "From 3 to 85 bytes."},
       {StringRegexMatches("^[a-z]+$", "a name must only contain letters"), "A name must only contain letters."},
       {StringRegexMatches("^[a-z]+$"), "Matches the regular expression `^[a-z]+$`."},
       {Int64AtLeast(1), "At least 1."},
@@ -144,7 +147,7 @@ TEST(ValidatorFactsTest, BoundAndPatternChecksTellTheirRule) {
       {SizeAtMost(3), "At most 3 elements."},
       {SizeBetween(1, 3), "From 1 to 3 elements."},
       {ValuesAre({StringLengthAtLeast(1), StringOneOf({"A"})}), "Each element: not empty."},
-      {StringLengthBetween(2, 2), "Exactly 2 characters."},
+      {StringLengthBetween(2, 2), "Exactly 2 bytes."},
       {SizeBetween(1, 1), "Exactly one element."},
       {StringOneOf({"A"}), ""},
       {Accepting({"on"}, "In any letter case.", StringLengthAtLeast(2)), ""},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tfplugin/sdk/rules.h"
+
 namespace tivrak::tfplugin::sdk::internal {
 
 namespace {
@@ -328,7 +330,9 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   // Plan customisation of a create already sees the computed values as known only after apply.
   if (create) planned_tree = SetUnknownsObject(m, planned_tree);
   const bool rules = !create && HasUnknownOnRules(*res);
-  if (res->customize_diff || rules) {
+  const bool declared = std::any_of(res->rules.begin(), res->rules.end(),
+                                    [](const value::Rule& r) { return r.RunsAt(value::RuleStep::kPlan); });
+  if (res->customize_diff || rules || declared) {
     auto dl = std::make_unique<Layers>();
     dl->res = res;
     dl->old = old;
@@ -339,6 +343,14 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     dl->timeouts = timeouts;
     ResourceDiff rd(std::move(dl));
     Status st = res->customize_diff ? res->customize_diff(ctx, rd, meta) : Ok();
+    // The type's declared rules judge what its own steps planned.
+    if (st.ok() && declared) {
+      out.diagnostics = value::EnforceRules(res->rules, ReaderRuleView(rd, value::RuleStep::kPlan, &meta));
+      if (out.diagnostics.HasError()) {
+        out.planned = planned_tree;
+        return out;
+      }
+    }
     if (st.ok() && rules) st = ApplyUnknownOnRules(*res, rd);
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());

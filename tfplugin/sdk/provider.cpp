@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tfplugin/sdk/engine.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -215,6 +216,14 @@ Diagnostics TimeoutDiagnostics(const Resource& r, const value::Value& config) {
   return out;
 }
 
+// The type's rules of the validate step, on the configuration as written (the toolkit's reading:
+// a zero value is not set).
+Diagnostics ValidateRules(const Resource& r, const value::Value& config) {
+  if (r.rules.empty() || config.IsNull() || !config.IsKnown()) return {};
+  return value::EnforceRules(r.rules, value::ValueRuleView(value::RuleStep::kValidate, config, config, value::Value(),
+                                                           /*zero_is_unset=*/true));
+}
+
 }  // namespace
 
 Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
@@ -351,6 +360,7 @@ server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(const Co
   for (const auto& f : r.validate_raw_resource_config_funcs) {
     if (f) resp.diagnostics.Append(f(ctx, req.config));
   }
+  resp.diagnostics.Append(ValidateRules(r, req.config));
   return resp;
 }
 
@@ -363,6 +373,7 @@ server::ValidateDataResourceConfigResponse Provider::ValidateDataResourceConfig(
     return resp;
   }
   resp.diagnostics = ValidateConfig(res->schema, req.config);
+  resp.diagnostics.Append(ValidateRules(*res, req.config));
   return resp;
 }
 
@@ -532,6 +543,13 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   const Layers& layers = Engine::Of(d);
   const value::Value timeouts = TimeoutsOf(*res, req.planned_state);
 
+  // The type's rules of the apply step come before anything is sent.
+  if (Diagnostics refused = value::EnforceRules(res->rules, ReaderRuleView(d, value::RuleStep::kApply, &m));
+      refused.HasError()) {
+    resp.diagnostics = std::move(refused);
+    resp.new_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
+    return resp;
+  }
   if (create) {
     if (res->create) {
       resp.diagnostics =

@@ -26,6 +26,7 @@
 #include "tfplugin/sdk/val.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/path.h"
+#include "tfplugin/value/rules.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/stated.h"
 
@@ -269,7 +270,10 @@ struct Resource {
   std::string name{};
   // A data source's answer when nothing matches; not served.
   value::NothingMatches nothing_matches{};
-  // What the type does beyond its schema's checks, for its reference page; not served.
+  // What the type holds a configuration to beyond its attributes' own checks: each rule refuses at
+  // its step and states itself on the reference page (tfplugin/sdk/rules.h); not served.
+  value::Rules rules{};
+  // What the type does beyond refusing configuration, for its reference page; not served.
   std::vector<value::Stated> stated{};
 };
 

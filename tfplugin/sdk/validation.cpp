@@ -234,7 +234,7 @@ ValidateFunc IntBetween(int64_t min, int64_t max) {
 }
 
 ValidateFunc IntAtLeast(int64_t min) {
-  return Ruled{value::RangeRule(min, std::numeric_limits<int64_t>::max()), [min](const Val& v, std::string_view key) {
+  return Ruled{value::RangeRule(min, std::nullopt), [min](const Val& v, std::string_view key) {
     if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
     if (v.Int() < min) return Fail(fmt::format("expected {} to be at least ({}), got {}", key, min, v.Int()));
     return ValidateResult{};
@@ -242,7 +242,7 @@ ValidateFunc IntAtLeast(int64_t min) {
 }
 
 ValidateFunc IntAtMost(int64_t max) {
-  return Ruled{value::RangeRule(std::numeric_limits<int64_t>::min(), max), [max](const Val& v, std::string_view key) {
+  return Ruled{value::RangeRule(std::nullopt, max), [max](const Val& v, std::string_view key) {
     if (!IsInt(v)) return Fail(fmt::format("expected type of {} to be integer", key));
     if (v.Int() > max) return Fail(fmt::format("expected {} to be at most ({}), got {}", key, max, v.Int()));
     return ValidateResult{};

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"len_ok", StringLenBetween(2, 3), Val("abc"), ""},
         MessageCase{"len_bad", StringLenBetween(16, 16), Val("short"),
                     "expected length of mode to be in the range (16 - 16), got short"},
+        // Two characters of two bytes each: the length counts four, as the typed check does.
+        MessageCase{"len_counts_bytes", StringLenBetween(1, 2), Val("\xc3\xa9\xc3\xa9"),
+                    "expected length of mode to be in the range (1 - 2), got \xc3\xa9\xc3\xa9"},
         MessageCase{"empty_ok", StringIsEmpty(), Val(""), ""},
         MessageCase{"empty_bad", StringIsEmpty(), Val("x"), R"(expected "mode" to be an empty string: got x)"},
         MessageCase{"empty_type", StringIsEmpty(), Val(1), R"(expected type of "mode" to be string)"},
@@ -245,7 +248,7 @@ TEST(ValidationTest, BoundChecksTellTheirRule) {
     Schema s;
     const char* rule;
   } rows[] = {
-      {String().Validate(StringLenBetween(3, 85)), "From 3 to 85 characters."},
+      {String().Validate(StringLenBetween(3, 85)), "From 3 to 85 bytes."},
       {String().Validate(ToDiagFunc(StringIsNotEmpty())), "Not empty."},
       {String().Validate(StringIsJSON()), "A JSON text, or empty."},
       {Int().Validate(IntBetween(1, 9)), "From 1 to 9."},

@@ -1,34 +1,40 @@
-// The sentences a reference page states a value check's rule in, the same for both toolkits:
-// what the check holds the value to, from the bounds the check itself uses. None of it is served.
+// The sentences a reference page states a check's rule in, the same for both toolkits: what the
+// check holds the value to, from the bounds the check itself uses, and what a rule across
+// attributes demands. None of it is served.
 #pragma once
 
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tivrak::tfplugin::value {
 
-// A text's length in characters: `max` < 0 for no upper bound.
-inline std::string LengthRule(int64_t min, int64_t max) {
-  if (max < 0) return min == 1 ? "Not empty." : "At least " + std::to_string(min) + " characters.";
-  if (min <= 0) return "At most " + std::to_string(max) + " characters.";
-  if (min == max) return "Exactly " + std::to_string(min) + (min == 1 ? " character." : " characters.");
-  return "From " + std::to_string(min) + " to " + std::to_string(max) + " characters.";
+// A bound left out (std::nullopt) is no bound on that side. A text's length counts the bytes of
+// its UTF-8 form, in both toolkits' checks.
+inline std::string LengthRule(std::optional<int64_t> min, std::optional<int64_t> max) {
+  const int64_t lo = min.value_or(0);
+  if (!max) return lo == 1 ? "Not empty." : "At least " + std::to_string(lo) + " bytes.";
+  if (lo <= 0) return "At most " + std::to_string(*max) + " bytes.";
+  if (lo == *max) return "Exactly " + std::to_string(lo) + (lo == 1 ? " byte." : " bytes.");
+  return "From " + std::to_string(lo) + " to " + std::to_string(*max) + " bytes.";
 }
 
-// A number's range; the type's own limits stand for no bound.
-inline std::string RangeRule(int64_t min, int64_t max) {
-  if (max == std::numeric_limits<int64_t>::max()) return "At least " + std::to_string(min) + ".";
-  if (min == std::numeric_limits<int64_t>::min()) return "At most " + std::to_string(max) + ".";
-  return "From " + std::to_string(min) + " to " + std::to_string(max) + ".";
+// A number's range.
+inline std::string RangeRule(std::optional<int64_t> min, std::optional<int64_t> max) {
+  if (!max) return "At least " + std::to_string(min.value_or(0)) + ".";
+  if (!min) return "At most " + std::to_string(*max) + ".";
+  return "From " + std::to_string(*min) + " to " + std::to_string(*max) + ".";
 }
 
-// A collection's number of elements: `max` < 0 for no upper bound.
-inline std::string SizeRule(int64_t min, int64_t max) {
-  if (max < 0) return min == 1 ? "At least one element." : "At least " + std::to_string(min) + " elements.";
-  if (min <= 0) return "At most " + std::to_string(max) + " elements.";
-  if (min == max) return min == 1 ? "Exactly one element." : "Exactly " + std::to_string(min) + " elements.";
-  return "From " + std::to_string(min) + " to " + std::to_string(max) + " elements.";
+// A collection's number of elements.
+inline std::string SizeRule(std::optional<int64_t> min, std::optional<int64_t> max) {
+  const int64_t lo = min.value_or(0);
+  if (!max) return lo == 1 ? "At least one element." : "At least " + std::to_string(lo) + " elements.";
+  if (lo <= 0) return "At most " + std::to_string(*max) + " elements.";
+  if (lo == *max) return lo == 1 ? "Exactly one element." : "Exactly " + std::to_string(lo) + " elements.";
+  return "From " + std::to_string(lo) + " to " + std::to_string(*max) + " elements.";
 }
 
 // A check's own message ("a name must only contain letters") as a sentence of the page.
@@ -47,6 +53,25 @@ inline std::string EachElementRule(const std::string& rules) {
   const size_t at = std::string("Each element: ").size();
   if (out[at] >= 'A' && out[at] <= 'Z') out[at] = static_cast<char>(out[at] - 'A' + 'a');
   return out;
+}
+
+// Names in backticks joined into one phrase: "`a`", "`a` and `b`", "`a`, `b` and `c`" (`word`
+// before the last).
+inline std::string NameList(const std::vector<std::string>& names, std::string_view word) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " " + std::string(word) + " " : std::string(", ");
+    out += "`" + names[i] + "`";
+  }
+  return out;
+}
+
+// Rules across attributes, as the Rules list of a page says them.
+inline std::string TogetherRule(const std::vector<std::string>& paths) {
+  return NameList(paths, "and") + " are set together or not at all.";
+}
+inline std::string AlsoRequiresRule(const std::string& path, const std::vector<std::string>& others) {
+  return "When `" + path + "` is set, " + NameList(others, "and") + " must be set too.";
 }
 
 }  // namespace tivrak::tfplugin::value

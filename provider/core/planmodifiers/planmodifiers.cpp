@@ -18,6 +18,11 @@ constexpr const char* kUseStateIf =
     "Use if you want to suppress value changes. Once provided function returns true, the value of this attribute in "
     "state will not change. ";
 
+// What an update refusal states on its attribute's page line.
+std::optional<value::Rule> Unchangeable(const std::string& path) {
+  return value::Rule::NotChangeable(path).At(value::RuleStep::kPlan);
+}
+
 void UpdateNotSupported(const fw::AttributePath& path, fw::Diagnostics* diags) {
   diags->AddError("Update not Supported", "updating field `" + path.ToString() + "` is not possible");
 }
@@ -32,6 +37,7 @@ class PreventUpdateIfStored final : public fw::TypedPlanModifier<V> {
     if (req.state_value.IsNull() || req.plan_value == req.state_value) return;
     UpdateNotSupported(req.path, &resp->diagnostics);
   }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
 };
 
 bool NoPriorState(const fw::State* state) { return state == nullptr || state->IsNull(); }
@@ -44,6 +50,7 @@ class PreventStringUpdateModifier final : public fw::StringPlanModifier {
     if (NoPriorState(req.state) || req.plan_value == req.state_value) return;
     UpdateNotSupported(req.path, &resp->diagnostics);
   }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
 };
 
 class PreventStringUpdateIfKnownModifier final : public fw::StringPlanModifier {
@@ -60,6 +67,7 @@ class PreventStringUpdateIfKnownModifier final : public fw::StringPlanModifier {
     if (req.plan_value == req.state_value) return;
     resp->diagnostics.AddError("validation error", "updating '" + path_ + "' is not allowed");
   }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
 
  private:
   std::string path_;
@@ -75,6 +83,9 @@ class StringRequiredForCreateModifier final : public fw::StringPlanModifier {
     if (!NoPriorState(req.state) || !req.plan_value.IsNull()) return;
     resp->diagnostics.AddError("Required Field Missing",
                                "field `" + req.path.ToString() + "` is required during creation");
+  }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override {
+    return value::Rule::RequiredWhen(path, value::When::Creating()).At(value::RuleStep::kPlan);
   }
 };
 

@@ -124,7 +124,8 @@ class RequiredBlockValidator final : public tfplugin::framework::Validator {
 }  // namespace
 
 tfplugin::framework::ValidatorPtr RequiredBlock() {
-  static const tfplugin::framework::ValidatorPtr v = std::make_shared<RequiredBlockValidator>();
+  static const tfplugin::framework::ValidatorPtr v =
+      tfplugin::framework::Accepting({}, "Must be set.", std::make_shared<RequiredBlockValidator>());
   return v;
 }
 

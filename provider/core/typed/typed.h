@@ -226,6 +226,15 @@ class Core {
 
 }  // namespace detail
 
+// A check of the configuration that asks the platform: `sentence` is what the type's page says
+// of it (about the attributes `about`), `check` does it.
+template <typename M>
+struct PlatformCheck {
+  std::string sentence{};
+  std::vector<std::string> about{};
+  std::function<Status(Op&, const M& config)> check{};
+};
+
 template <typename M>
 struct ResourceDef {
   std::string type_name{};
@@ -253,9 +262,13 @@ struct ResourceDef {
   std::function<Status(Op&, std::string_view id, M& m)> import{};
   std::function<Status(Op&, Change<M>&)> modify_plan{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
-  // A configuration check that may call the platform; `op.Configured()` is false while the
-  // provider is not configured yet. It reports through the diagnostics.
-  std::function<Status(Op&, const M& config)> validate_config{};
+  // What the type refuses beyond its attributes' own checks, each at its step with its message;
+  // its page states each one (tfplugin/value/rules.h, typed::Check).
+  tfplugin::value::Rules rules{};
+  // A configuration check that asks the platform (which the rules cannot), with what its page says
+  // of it; run while Terraform validates, `op.Configured()` false before the provider is
+  // configured. It reports through the diagnostics.
+  PlatformCheck<M> validate_config{};
 };
 
 // A data source's answer when nothing matches: NothingMatches::Empty("groups").
@@ -271,6 +284,7 @@ struct DataSourceDef {
   // `m` starts as the configuration; what it holds afterwards is the state.
   std::function<Status(Op&, M& m)> read{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
+  tfplugin::value::Rules rules{};
 };
 
 template <typename M>
@@ -324,6 +338,16 @@ class TypedResource final : public Described<meta::Resource> {
  public:
   TypedResource(std::shared_ptr<const ResourceDef<M>> def, std::shared_ptr<const Core> core)
       : Described(std::move(core)), def_(std::move(def)) {}
+  tfplugin::value::Rules Rules() const override {
+    tfplugin::value::Rules out = def_->rules;
+    // The platform check is the base's to run; the page states it from the same declaration.
+    if (const PlatformCheck<M>& p = def_->validate_config; p.check) {
+      out.push_back(tfplugin::value::Rule::Check(p.sentence, [](const tfplugin::value::RuleView&,
+                                                               tfplugin::framework::Diagnostics*) {})
+                        .About(p.about));
+    }
+    return out;
+  }
 
   void Create(const Context& ctx, const tfplugin::framework::CreateRequest& req,
               tfplugin::framework::CreateResponse* resp) override {
@@ -404,12 +428,12 @@ class TypedResource final : public Described<meta::Resource> {
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {
-    if (!def_->validate_config) return;
+    if (!def_->validate_config.check) return;
     M m;
     resp->diagnostics.Append(req.config.Get(&m));
     if (resp->diagnostics.HasError()) return;
     Op op(ctx, &resp->diagnostics, client, cache, nullptr);
-    (void)def_->validate_config(op, m);
+    (void)def_->validate_config.check(op, m);
   }
 
   void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,
@@ -435,6 +459,7 @@ class TypedDataSource final : public Described<meta::DataSource> {
  public:
   TypedDataSource(std::shared_ptr<const DataSourceDef<M>> def, std::shared_ptr<const Core> core)
       : Described(std::move(core)), def_(std::move(def)) {}
+  tfplugin::value::Rules Rules() const override { return def_->rules; }
   void Read(const Context& ctx, const tfplugin::framework::DataSourceReadRequest& req,
             tfplugin::framework::DataSourceReadResponse* resp) override {
     M m;
@@ -480,28 +505,52 @@ tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
   return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
 }
 
-// A configuration check of the whole model: `check` sees the configuration decoded into M (a
-// configuration that does not decode reports that instead).
+// What a named check of the whole model reads: the configuration at validate, the plan at plan
+// and apply (`m`); the prior state at plan and apply, null when creating and at validate; and
+// the configuration as written.
 template <typename M>
-tfplugin::framework::ConfigValidatorPtr ModelCheck(
-    std::string description, std::function<void(const M&, tfplugin::framework::Diagnostics*)> check) {
-  class Check final : public tfplugin::framework::ConfigValidator {
-   public:
-    Check(std::string d, std::function<void(const M&, tfplugin::framework::Diagnostics*)> f)
-        : d_(std::move(d)), f_(std::move(f)) {}
-    std::string Description() const override { return d_; }
-    void ValidateConfig(const Context&, const tfplugin::framework::Config& config,
-                        tfplugin::framework::Diagnostics* diags) const override {
-      M m;
-      diags->Append(config.Get(&m));
-      if (!diags->HasError()) f_(m, diags);
-    }
+struct Checked {
+  const M& m;
+  const M* prior;
+  const M& config;
+};
 
-   private:
-    std::string d_;
-    std::function<void(const M&, tfplugin::framework::Diagnostics*)> f_;
-  };
-  return std::make_shared<Check>(std::move(description), std::move(check));
+// A named check of the whole model, as a rule (tfplugin/value/rules.h): `check` adds its refusals
+// with the paths they refuse. `sentence`, written from the check's own constants, is what the
+// page says of it.
+template <typename M>
+using ModelCheckFn = std::function<void(const Checked<M>& c, tfplugin::framework::Diagnostics* out)>;
+
+template <typename M>
+tfplugin::value::Rule Check(std::string sentence, ModelCheckFn<M> check) {
+  return tfplugin::value::Rule::Check(
+      std::move(sentence), [check = std::move(check)](const tfplugin::value::RuleView& v,
+                                                      tfplugin::framework::Diagnostics* out) {
+        const auto* values = dynamic_cast<const tfplugin::value::ValueRuleView*>(&v);
+        if (!values) return;
+        const auto decode = [out](const tfplugin::value::Value& from, M* to) {
+          const tfplugin::framework::Diagnostics d = tfplugin::framework::ValueAs(from, to);
+          out->Append(d);
+          return !d.HasError();
+        };
+        M m, config;
+        if (!decode(values->object(), &m) || !decode(values->config(), &config)) return;
+        std::optional<M> prior;
+        if (!v.creating() && !values->prior().IsNull() && !decode(values->prior(), &prior.emplace())) return;
+        // A check of its own diagnostics: what other rules found is not its to see.
+        tfplugin::framework::Diagnostics found;
+        check(Checked<M>{m, prior ? &*prior : nullptr, config}, &found);
+        out->Append(found);
+      });
+}
+
+// The same over the model alone (the configuration at validate, the plan otherwise).
+template <typename M>
+tfplugin::value::Rule Check(std::string sentence, void (*check)(const M& m, tfplugin::framework::Diagnostics* out)) {
+  return Check<M>(std::move(sentence), ModelCheckFn<M>([check](const Checked<M>& c,
+                                                               tfplugin::framework::Diagnostics* out) {
+                    check(c.m, out);
+                  }));
 }
 
 template <typename M>

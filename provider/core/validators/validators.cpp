@@ -243,9 +243,14 @@ void EmailValidator::ValidateTyped(const Context&, const fw::TypedValidatorReque
                   "The provided email address '" + v + "' is not valid: " + s.error().Message());
 }
 
-fw::ValidatorPtr Email() { return std::make_shared<EmailValidator>(); }
-fw::ValidatorPtr FileReadable() { return std::make_shared<FileReadableValidator>(); }
-fw::ValidatorPtr NotEmptyString() { return std::make_shared<NotEmptyStringValidator>(); }
-fw::ValidatorPtr NonEmptyObject() { return std::make_shared<NonEmptyObjectValidator>(); }
+// Each says on its attribute's page what it takes.
+fw::ValidatorPtr Email() { return fw::Accepting({}, "An e-mail address.", std::make_shared<EmailValidator>()); }
+fw::ValidatorPtr FileReadable() {
+  return fw::Accepting({}, "The path of a file the plug-in can read.", std::make_shared<FileReadableValidator>());
+}
+fw::ValidatorPtr NotEmptyString() { return fw::Accepting({}, "Not empty.", std::make_shared<NotEmptyStringValidator>()); }
+fw::ValidatorPtr NonEmptyObject() {
+  return fw::Accepting({}, "Left out, or with at least one attribute set.", std::make_shared<NonEmptyObjectValidator>());
+}
 
 }  // namespace tivrak::provider::validators

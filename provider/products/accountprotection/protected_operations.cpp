@@ -126,10 +126,9 @@ sdk::Resource ProtectedOperationsResource() {
             return Ok();
           },
           .gone = Gone(),
-          .plan_check =
-              appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
-                                  appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"),
-                                  appsec::VerifyUnchanged(std::string(kProduct), "operation_id")}),
+          .rules = {appsec::Unchanged(std::string(kProduct), "config_id"),
+                    appsec::Unchanged(std::string(kProduct), "security_policy_id"),
+                    appsec::Unchanged(std::string(kProduct), "operation_id")},
       },
       kelvor::Client);
   r.description = "Manages one protected operation of a security policy, which account protection watches.";

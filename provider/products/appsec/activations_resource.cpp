@@ -10,6 +10,7 @@
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -137,7 +138,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
                    .DiffSuppress(SuppressFieldsForAppSecActivation)
                    .Description("Note describing the activation. Will use timestamp if omitted.")},
       {"notification_emails",
-       sdk::SetOf(sdk::String().Validate(ValidateNotificationEmail))
+       sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotificationEmail, ValidateNotificationEmail)))
            .Required()
            .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)
            .Description("List of email addresses to be notified with the results of the activation")},
@@ -150,7 +151,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.importer = sdk::Importer{Import};
   // Each update is a new activation with its own ID; the note and the addresses plan a change
   // only together with one of these.
-  r.customize_diff = VerifyIDUnchanged;
+  r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;

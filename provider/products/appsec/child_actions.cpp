@@ -76,7 +76,7 @@ sdk::Resource ChildActionResource(ChildAction row) {
       .read_back_as_refresh = true,
       .remove = [m](const Step& s,
                     const DocumentPlace& p) { return m->put(s, m->remove_call, TargetOf(*m, p), m->reset); },
-      .plan_check = m->plan_check ? m->plan_check : PlanChecks({VerifyIDUnchanged}),
+      .rules = m->rules.empty() ? tfplugin::value::Rules{IDsUnchanged()} : m->rules,
   };
   o.NameSteps(m->name);
   return VersionObjectResource(std::move(o), apiclient::appsec::Client);

@@ -64,8 +64,8 @@ struct ChildAction {
   std::function<Status(const Step&, std::string_view call, const ChildTarget&, const ChildValues&)> put{};
   // The object's values; ErrObjectGone (or a 404) when the policy no longer lists the object.
   std::function<Result<ChildValues>(const Step&, const ChildTarget&)> get{};
-  // The plan check; VerifyIDUnchanged when none.
-  tfplugin::sdk::CustomizeDiffFunc plan_check{};
+  // What the type refuses; IDsUnchanged when none.
+  tfplugin::value::Rules rules{};
 };
 
 tfplugin::sdk::Resource ChildActionResource(ChildAction member);

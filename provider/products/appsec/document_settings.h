@@ -112,8 +112,8 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   }
   sdk::Schema document = JSONDocumentAttr(s.platform_members).Description(s.attribute_description);
   schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
-  std::vector<sdk::CustomizeDiffFunc> checks = {VerifyUnchanged(s.product, "config_id")};
-  if (s.policy) checks.push_back(VerifyUnchanged(s.product, "security_policy_id"));
+  tfplugin::value::Rules rules = {Unchanged(s.product, "config_id")};
+  if (s.policy) rules.push_back(Unchanged(s.product, "security_policy_id"));
   Object o{
       .type = s.type,
       .product = s.product,
@@ -157,7 +157,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
           }),
       .id_from_read = true,
       .gone = std::move(gone),
-      .plan_check = PlanChecks(std::move(checks)),
+      .rules = std::move(rules),
   };
   if (s.log_malformed_id && s.policy) {
     o.check_id = [](const typename Object::Frame& f, std::string_view id) {

@@ -7,6 +7,7 @@
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -78,9 +79,11 @@ Result<std::string> IDText(const json::Any& id) {
   return Error::New(fmt::format("{} is no object ID", text));
 }
 
-sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribute) {
-  return [product = std::move(product), attribute = std::move(attribute)](
-             const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {
+tfplugin::value::Rule Unchanged(std::string product, std::string attribute) {
+  const std::string sentence = "`" + attribute + "` cannot change once the object is created.";
+  const std::string about = attribute;
+  return sdk::PlanCheck(sentence, [product = std::move(product), attribute = std::move(attribute)](
+                                      const sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {
     if (d.Id().empty() || !d.HasChange(attribute) || !d.NewValueKnown(attribute)) return Ok();
     auto [old_v, new_v] = d.GetChange(attribute);
     Error err =
@@ -88,7 +91,8 @@ sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribut
                                attribute, ValueText(new_v), ValueText(old_v)));
     if (auto m = meta::FromProviderData(meta)) m->Log({product, "verifyIDUnchanged"})->Error(err.Message());
     return err;
-  };
+  })
+      .About({about});
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -46,9 +46,9 @@ Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view
 // (never as 1.234567e+06). Anything else names no object and is refused.
 Result<std::string> IDText(const json::Any& id);
 
-// The plan check that refuses to change `attribute` of an existing resource, logged at error
+// The rule that refuses a plan changing `attribute` of an existing resource, logged at error
 // level under `product`: "<attribute> value <new> specified in configuration differs from
 // resource ID's value <old>". A value not known yet is checked when it is.
-tfplugin::sdk::CustomizeDiffFunc VerifyUnchanged(std::string product, std::string attribute);
+tfplugin::value::Rule Unchanged(std::string product, std::string attribute);
 
 }  // namespace tivrak::provider::products::appsec

@@ -105,8 +105,7 @@ TEST(Documents, AnExistingResourceKeepsItsIDAttributes) {
   r.schema = {{"config_id", sdk::Int().Required()},
               {"security_policy_id", sdk::String().Required()},
               {"document", JSONDocumentAttr().Required()}};
-  r.customize_diff =
-      PlanChecks({VerifyUnchanged("product", "config_id"), VerifyUnchanged("product", "security_policy_id")});
+  r.rules = {Unchanged("product", "config_id"), Unchanged("product", "security_policy_id")};
   sdk::testutil::OneResource t(r);
   auto planned = [&t](const std::string& prior, const std::string& config) {
     return sdk::testutil::Summaries(t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config)).diagnostics);
@@ -115,7 +114,7 @@ TEST(Documents, AnExistingResourceKeepsItsIDAttributes) {
   EXPECT_EQ(planned(prior, R"({"config_id":13,"security_policy_id":"p1","document":"{}"})"),
             "config_id value 13 specified in configuration differs from resource ID's value 12");
   EXPECT_EQ(planned(prior, R"({"config_id":13,"security_policy_id":"p2","document":"{}"})"),
-            "config_id value 13 specified in configuration differs from resource ID's value 12\n"
+            "config_id value 13 specified in configuration differs from resource ID's value 12 | "
             "security_policy_id value p2 specified in configuration differs from resource ID's value p1");
   EXPECT_EQ(planned(prior, R"({"config_id":12,"security_policy_id":"p1","document":"{\"a\":1}"})"), "");
   EXPECT_EQ(planned("", R"({"config_id":13,"security_policy_id":"p2","document":"{}"})"), "") << "a create";

@@ -170,7 +170,7 @@ sdk::Resource MatchTargetResource() {
       {"config_id", ConfigIDArg()},
       {"match_target", sdk::String()
                            .Required()
-                           .Validate(JSONText())
+                           .Validate(JSONDocument())
                            .DiffSuppress(SuppressEquivalentMatchTargetDiffs)
                            .Description("JSON-formatted definition of the match target")},
       {"match_target_id", sdk::Int().Computed().Description("Unique identifier of the match target")},
@@ -181,7 +181,7 @@ sdk::Resource MatchTargetResource() {
   r.update = schemamap::Run(schemamap::KeepStateOnFailure(Update));
   r.delete_ = RunDelete(Delete);
   r.importer = sdk::Importer{Import};
-  r.customize_diff = PlanChecks({VerifyIDUnchanged});
+  r.rules = {IDsUnchanged()};
   return r;
 }
 

@@ -127,7 +127,7 @@ sdk::Resource PolicyResource(Kind kind) {
   r.update = UpdateThenRead(with(Update), r.read);
   r.delete_ = RunDelete(with(Delete));
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = PlanChecks({VerifyIDUnchanged});
+  r.rules = {IDsUnchanged()};
   return r;
 }
 

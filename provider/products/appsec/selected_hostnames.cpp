@@ -10,6 +10,7 @@
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/match_targets.h"
 #include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -21,7 +22,7 @@ namespace tpl = provider::templates;
 using sdk::Val;
 
 // Both lists empty, or one host in both, is refused before anything is sent.
-Status VerifyHostNotInBothLists(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status VerifyHostNotInBothLists(const sdk::ResourceDiff& d, const sdk::Meta&) {
   // A list known only after apply is judged then.
   if (!d.NewValueKnown("protected_hosts") || !d.NewValueKnown("evaluated_hosts")) return Ok();
   const std::vector<Val> protected_hosts = d.Get("protected_hosts").List();
@@ -146,7 +147,10 @@ sdk::Resource SelectedHostnamesResource() {
       r.read);
   r.delete_ = Forget();
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = PlanChecks({VerifyIDUnchanged, VerifyHostNotInBothLists});
+  r.rules = {IDsUnchanged(), sdk::PlanCheck("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "
+                                            "and no host is in both.",
+                                            VerifyHostNotInBothLists)
+                                 .About({"protected_hosts", "evaluated_hosts"})};
   return r;
 }
 

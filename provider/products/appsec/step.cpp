@@ -169,7 +169,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.read = std::move(def.read);
   r.update = std::move(def.update);
   r.delete_ = std::move(def.delete_);
-  if (def.plan_check) r.customize_diff = PlanChecks({VerifyIDUnchanged});
+  if (def.plan_check) r.rules = {IDsUnchanged()};
   if (def.import) r.importer = sdk::PassthroughImporter();
   PlanOutputTextOnUpdate(r);
   return r;

@@ -166,7 +166,7 @@ tfplugin::sdk::CrudFunc Forget();
 void PlanOutputTextOnUpdate(tfplugin::sdk::Resource& r);
 
 // The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the
-// four steps, the plan check [VerifyIDUnchanged] (unless `plan_check` is false), the output text
+// four steps, the rule IDsUnchanged (unless `plan_check` is false), the output text
 // planned as PlanOutputTextOnUpdate says, and, when
 // `import` is true, the pass-through import. A setting whose create and update are one write
 // (told which it is) gives `write` in their place: create then reads back, update reads back and

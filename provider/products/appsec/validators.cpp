@@ -5,10 +5,12 @@
 
 #include <array>
 
+#include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
@@ -103,7 +105,19 @@ sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePat
 
 sdk::ValidateDiagFunc JSONText() { return sdk::ToDiagFunc(sdk::StringIsJSON()); }
 
-Status VerifyIDUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+sdk::ValidateDiagFunc JSONDocument() {
+  return sdk::Accepting({}, "A JSON text.", [](const sdk::Val& v, const AttributePath& path) {
+    sdk::Diagnostics d = JSONText()(v, path);
+    if (d.empty() && v.kind() == sdk::Val::Kind::kString && v.String().empty()) {
+      const std::string name = path.steps().empty() ? "" : path.steps().back().name;
+      d.AddError(fmt::format("{} contains an invalid JSON: {}", sdk::QuoteGo(name), json::Valid("").error().Message()),
+                 "", path);
+    }
+    return d;
+  });
+}
+
+Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
   if (d.HasChange("config_id")) {
     auto [old_v, new_v] = d.GetChange("config_id");
     if (old_v.Int() > 0) {
@@ -133,11 +147,21 @@ Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sd
   return d.ForceNew("security_policy_id");
 }
 
-Status ValidateRuleActionAndConditionException(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.Get("rule_action").String() == "none" && !d.Get("condition_exception").String().empty()) {
-    return Error::New("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
-  }
-  return Ok();
+tfplugin::value::Rule IDsUnchanged() {
+  return sdk::PlanCheck("`config_id`, and `security_policy_id` where the type has one, cannot change once set.",
+                        VerifyIDUnchanged);
+}
+
+tfplugin::value::Rule RuleActionWithConditionException() {
+  return tfplugin::value::Rule::RefusedWhen("rule_action", {"none"}, tfplugin::value::When::Set("condition_exception"))
+      .At(tfplugin::value::RuleStep::kPlan)
+      .Says("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
+}
+
+tfplugin::value::Rule ActionWithConditionException(const std::string& action_attr) {
+  return tfplugin::value::Rule::RefusedWhen(action_attr, {"none"}, tfplugin::value::When::Set("condition_exception"))
+      .At(tfplugin::value::RuleStep::kPlan)
+      .Says("action cannot be 'none' if non-empty condition/exception is supplied");
 }
 
 Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception) {
@@ -145,10 +169,6 @@ Status ValidateActionAndConditionException(std::string_view action, std::string_
     return Error::New("action cannot be 'none' if non-empty condition/exception is supplied");
   }
   return Ok();
-}
-
-sdk::CustomizeDiffFunc PlanChecks(std::vector<sdk::CustomizeDiffFunc> checks) {
-  return sdk::CustomizeDiffAll(std::move(checks));
 }
 
 }  // namespace tivrak::provider::products::appsec

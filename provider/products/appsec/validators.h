@@ -17,6 +17,9 @@ tfplugin::sdk::ValidateDiagFunc ValidateActions();
 // The rate-control actions: "alert", "delay", "deny", "monitor", "none", "slow", "tarpit", or one
 // of "deny_custom_", "cond_action_", "serve_alt_", "challenge_" followed by an action ID.
 tfplugin::sdk::ValidateDiagFunc ValidateWithTruvamActions();
+// What the two element checks below take, as their attributes' pages say it.
+inline constexpr const char* kNotEmptyElements = "Each element is a text that is not empty.";
+inline constexpr const char* kNotificationEmail = "Each element is an e-mail address, not blank.";
 // An element of a list of texts that must not be empty.
 tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val& v,
                                                        const tfplugin::value::AttributePath& path);
@@ -25,20 +28,23 @@ tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v
                                                      const tfplugin::value::AttributePath& path);
 // Text that is empty or JSON ("%q contains an invalid JSON: %s" otherwise).
 tfplugin::sdk::ValidateDiagFunc JSONText();
+// A JSON document a write sends as it is: the empty text is no document and is refused the same
+// way, while the configuration is checked, rather than by the platform at apply.
+tfplugin::sdk::ValidateDiagFunc JSONDocument();
 
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).
-Status VerifyIDUnchanged(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+// VerifyIDUnchanged as the type's rule, which its page states.
+tfplugin::value::Rule IDsUnchanged();
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.
 Status ReplaceOnPolicyScopeChange(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-// "none" as `rule_action` with a non-empty `condition_exception`.
-Status ValidateRuleActionAndConditionException(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                               const tfplugin::sdk::Meta& meta);
+// "none" as `rule_action` with a non-empty `condition_exception`, as the type's rule.
+tfplugin::value::Rule RuleActionWithConditionException();
+// The same for the other firewall actions, in their words.
+tfplugin::value::Rule ActionWithConditionException(const std::string& action_attr);
 // The same over an action and its condition-exception text, for create and update steps.
 Status ValidateActionAndConditionException(std::string_view action, std::string_view condition_exception);
-
-// The plan check of a security resource: every check in order, their errors one a line.
-tfplugin::sdk::CustomizeDiffFunc PlanChecks(std::vector<tfplugin::sdk::CustomizeDiffFunc> checks);
 
 }  // namespace tivrak::provider::products::appsec

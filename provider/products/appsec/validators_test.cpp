@@ -116,16 +116,16 @@ TEST(Validators, ActionAndConditionException) {
             "action cannot be 'none' if non-empty condition/exception is supplied");
 }
 
-// The plan checks on a small resource of the usual shape.
+// The plan rules on a small resource of the usual shape.
 class PlanCheck : public ::testing::Test {
  protected:
-  static sdk::Resource Shape(std::vector<sdk::CustomizeDiffFunc> checks) {
+  static sdk::Resource Shape(tfplugin::value::Rules rules) {
     sdk::Resource r;
     r.schema = {{"config_id", sdk::Int().Required()},
                 {"security_policy_id", sdk::String().Optional()},
                 {"rule_action", sdk::String().Optional()},
                 {"condition_exception", sdk::String().Optional()}};
-    r.customize_diff = PlanChecks(std::move(checks));
+    r.rules = std::move(rules);
     return r;
   }
   static std::string Planned(sdk::testutil::OneResource& t, const std::string& prior,
@@ -136,7 +136,7 @@ class PlanCheck : public ::testing::Test {
 };
 
 TEST_F(PlanCheck, AnExistingResourceKeepsItsConfigurationAndPolicy) {
-  sdk::testutil::OneResource t(Shape({VerifyIDUnchanged}));
+  sdk::testutil::OneResource t(Shape({IDsUnchanged()}));
   const std::string prior = R"({"id":"10:pol_1","config_id":10,"security_policy_id":"pol_1"})";
   EXPECT_EQ(Planned(t, prior, R"({"config_id":20,"security_policy_id":"pol_1"})"),
             "config_id value 20 specified in configuration differs from resource ID's value 10");
@@ -150,13 +150,13 @@ TEST_F(PlanCheck, AnExistingResourceKeepsItsConfigurationAndPolicy) {
             "");
 }
 
-TEST_F(PlanCheck, EveryCheckRunsAndTheirErrorsAreJoined) {
-  sdk::testutil::OneResource t(Shape({VerifyIDUnchanged, ValidateRuleActionAndConditionException}));
+TEST_F(PlanCheck, EveryRuleRunsAndEachRefusalIsItsOwn) {
+  sdk::testutil::OneResource t(Shape({IDsUnchanged(), RuleActionWithConditionException()}));
   const std::string prior = R"({"id":"10:p:1","config_id":10,"security_policy_id":"p"})";
   EXPECT_EQ(
       Planned(t, prior,
               R"({"config_id":20,"security_policy_id":"p","rule_action":"none","condition_exception":"{}"})"),
-      "config_id value 20 specified in configuration differs from resource ID's value 10\n"
+      "config_id value 20 specified in configuration differs from resource ID's value 10 | "
       "`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
   EXPECT_EQ(
       Planned(t, prior,

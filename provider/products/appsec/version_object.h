@@ -185,7 +185,10 @@ struct VersionObject {
   // The errors of a read that finds the object gone; none: the security client's (IsGone). A
   // configuration gone is always one. A delete meeting one of them, or IsGone, succeeds.
   std::vector<Error> gone{};
+  // A plan step of the type's own (one that plans, not one that refuses).
   tfplugin::sdk::CustomizeDiffFunc plan_check{};
+  // What the type refuses, each at its step; its page states them.
+  tfplugin::value::Rules rules{};
   std::optional<tfplugin::sdk::Importer> importer = tfplugin::sdk::PassthroughImporter();
 
   // Names the steps a row leaves unnamed "resource<name>Create", "...Read", "...Update", "...Delete".
@@ -310,6 +313,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
     r.delete_ = Forget();
   }
   r.customize_diff = o->plan_check;
+  r.rules = o->rules;
   if (o->importer) r.importer = *o->importer;
   PlanOutputTextOnUpdate(r);
   return r;

@@ -103,6 +103,9 @@ std::vector<Problem> ConfigProblems(const KeyModel& config);
 // The first refusal of a plan; `prior` is null at creation, `plan` at destruction.
 std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan);
 
+// ConfigProblems and PlanProblem as the type's rules, each with what its page says of it.
+tfplugin::value::Rules KeyRules();
+
 // `primary_guid` from the slot marked primary (A first), else the empty text.
 void SetupPrimaryGUID(KeyModel& m);
 // Both slots from the platform's versions, lowest number first: a slot keeps the version it

@@ -167,6 +167,30 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
   return std::nullopt;
 }
 
+tfplugin::value::Rules KeyRules() {
+  const std::string without_id = "`KOVRAD_CLOUDINARY` or `ZEVLO_QUEUE_IT`";
+  return {
+      typed::Check<KeyModel>(
+          "Unless `authentication_method` is " + without_id +
+              ", each credential slot that is set needs its `cloud_access_key_id`; with those two, "
+              "`network_configuration.additional_cdn` cannot be set; with `" + std::string(kQelt) +
+              "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 to 64.",
+          [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
+            for (const Problem& p : ConfigProblems(c.m)) out->AddError(p.summary, p.detail, p.path);
+          })
+          .About({"authentication_method", "credentials_a", "credentials_b", "network_configuration"}),
+      typed::Check<KeyModel>(
+          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and the two "
+          "slots' `cloud_access_key_id` differ; an update cannot swap the two slots, nor change a slot's "
+          "`cloud_secret_access_key` without its `cloud_access_key_id`.",
+          [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
+            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m)) out->AddError(p->summary, p->detail, p->path);
+          })
+          .About({"credentials_a", "credentials_b"})
+          .At(tfplugin::value::RuleStep::kPlan),
+  };
+}
+
 void SetupPrimaryGUID(KeyModel& m) {
   for (Slot s : {Slot::kA, Slot::kB}) {
     const CredentialsModel* slot = Present(SlotOf(m, s));

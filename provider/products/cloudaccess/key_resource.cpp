@@ -27,8 +27,6 @@ const CredentialsModel* Present(const framework::Nested<CredentialsModel>& slot)
   return slot.IsKnown() ? &*slot : nullptr;
 }
 
-Status Reported(Op& op, const Problem& p) { return op.AddError(p.summary, p.detail, p.path); }
-
 // What was planned but never came to exist: null in a state written after a failure.
 void Settle(KeyModel& m) {
   for (Slot s : {Slot::kA, Slot::kB}) {
@@ -341,17 +339,6 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
 }
 
 // Runs the configuration checks of the model.
-class ConfigChecks final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "the access key's credential and network rules"; }
-  void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
-    KeyModel m;
-    diags->Append(config.Get(&m));
-    if (diags->HasError()) return;
-    for (const Problem& p : ConfigProblems(m)) diags->AddError(p.summary, p.detail, p.path);
-  }
-};
-
 }  // namespace
 
 framework::ResourceFactory NewKeyResource(Timings t) {
@@ -366,11 +353,7 @@ framework::ResourceFactory NewKeyResource(Timings t) {
        .update = [t](Op& op, KeyModel& m, const KeyModel& prior) { return Update(t, op, m, prior); },
        .delete_ = [t](Op& op, const KeyModel& m) { return Delete(t, op, m); },
        .import = Import,
-       .modify_plan = [](Op& op, typed::Change<KeyModel>& c) -> Status {
-         std::optional<Problem> p = PlanProblem(c.prior, c.plan);
-         return p ? Reported(op, *p) : Ok();
-       },
-       .config_validators = {std::make_shared<ConfigChecks>()}});
+       .rules = KeyRules()});
 }
 
 }  // namespace tivrak::provider::products::cloudaccess

@@ -118,31 +118,33 @@ class Steps {
  public:
   explicit Steps(activationResourceConfig config) : config_(config) {}
 
-  static Status ValidateConfig(const framework::Config& config, Diagnostics* diags) {
-    activationResourceModel m;
-    diags->Append(config.Get(&m));
-    if (diags->HasError()) return Ok();
-    if (m.staging_generation_id.IsUnknown() || m.production_generation_id.IsUnknown()) return Ok();
-    if (!m.staging_generation_id.IsNull() || !m.production_generation_id.IsNull()) return Ok();
+  static void ValidateConfig(const typed::Checked<activationResourceModel>& c, Diagnostics* diags) {
+    const activationResourceModel& m = c.m;
+    if (m.staging_generation_id.IsUnknown() || m.production_generation_id.IsUnknown()) return;
+    if (!m.staging_generation_id.IsNull() || !m.production_generation_id.IsNull()) return;
     diags->AddError("Missing Activation Target", "At least one of staging_generation_id or production_generation_id must be set.");
-    return Ok();
   }
 
-  static Status ModifyPlan(Op& op, typed::Change<activationResourceModel>& c) {
-    if (c.IsDestroy()) return Ok();
-    activationResourceModel& plan = *c.plan;
-    Diagnostics d;
-    if (c.IsCreate()) {
+  // Both networks needing a promotion in one apply must name one generation.
+  static void CheckPromotionTargets(const typed::Checked<activationResourceModel>& c, Diagnostics* d) {
+    const activationResourceModel& plan = c.m;
+    if (!c.prior) {
       conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id,
                                              !plan.staging_generation_id.IsNull(),
-                                             !plan.production_generation_id.IsNull(), d);
-      return op.Append(d);
+                                             !plan.production_generation_id.IsNull(), *d);
+      return;
     }
+    const bool s = NeedsPromotion(plan.staging_generation_id, Decoded(c.prior->staging));
+    const bool p = NeedsPromotion(plan.production_generation_id, Decoded(c.prior->production));
+    conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id, s, p, *d);
+  }
+
+  static Status ModifyPlan(Op&, typed::Change<activationResourceModel>& c) {
+    if (!c.IsUpdate()) return Ok();
+    activationResourceModel& plan = *c.plan;
     const Network staging = Decoded(c.prior->staging), production = Decoded(c.prior->production);
     const bool s = NeedsPromotion(plan.staging_generation_id, staging);
     const bool p = NeedsPromotion(plan.production_generation_id, production);
-    conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id, s, p, d);
-    TIVRAK_RETURN_IF_ERROR(op.Append(d));
     plan.staging = s ? Tracked::Unknown() : c.prior->staging;
     plan.production = p ? Tracked::Unknown() : c.prior->production;
     return Ok();
@@ -321,14 +323,6 @@ class Steps {
   activationResourceConfig config_;
 };
 
-class TargetCheck final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "staging_generation_id or production_generation_id is set"; }
-  void ValidateConfig(const Context&, const framework::Config& config, Diagnostics* diags) const override {
-    (void)Steps::ValidateConfig(config, diags);
-  }
-};
-
 }  // namespace
 
 framework::ResourceFactory NewActivationResource(activationResourceConfig config) {
@@ -345,7 +339,15 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
        .delete_ = Steps::Delete,
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .config_validators = {std::make_shared<TargetCheck>()}});
+       .rules = {typed::Check<activationResourceModel>(
+                     "At least one of `staging_generation_id` and `production_generation_id` is set.",
+                     Steps::ValidateConfig),
+                 typed::Check<activationResourceModel>(
+                     "When both networks need a promotion in one apply, `staging_generation_id` and "
+                     "`production_generation_id` name the same generation: a promotion always makes the "
+                     "lineage's head generation active.",
+                     Steps::CheckPromotionTargets)
+                     .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

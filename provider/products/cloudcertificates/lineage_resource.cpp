@@ -366,23 +366,17 @@ Status ModifyPlan(Op& op, typed::Change<lineageResourceModel>& c) {
 }
 
 // The two narrower geographic classes need the enhanced network.
-class GeoClassCheck final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "geo_class needs secure_network ENHANCED_TLS"; }
-  void ValidateConfig(const Context&, const framework::Config& config, Diagnostics* diags) const override {
-    String geo, network;
-    diags->Append(config.GetAttribute(framework::AttributePath::Root().Attr("geo_class"), &geo));
-    diags->Append(config.GetAttribute(framework::AttributePath::Root().Attr("secure_network"), &network));
-    if (diags->HasError() || !geo.IsKnown() || !network.IsKnown()) return;
-    const std::string& g = geo.ValueString();
-    if ((g == "CONTIGUOUS_US" || g == "RESERVED_GLOBAL") && network.ValueString() != "ENHANCED_TLS") {
-      diags->AddError("Invalid Geo Class",
-                      fmt::format("geo_class {} is only valid when secure_network is {}.", Quote(g),
-                                  Quote("ENHANCED_TLS")),
-                      framework::AttributePath::Root().Attr("geo_class"));
-    }
-  }
-};
+tfplugin::value::Rules LineageRules() {
+  using tfplugin::value::When;
+  return {tfplugin::value::Rule::RefusedWhen(
+              "geo_class", {"CONTIGUOUS_US", "RESERVED_GLOBAL"},
+              When::Set("secure_network").And(When::IsNot("secure_network", {"ENHANCED_TLS"})))
+              .Says([](const tfplugin::value::RuleView& v) {
+                return std::pair{std::string("Invalid Geo Class"),
+                                 fmt::format("geo_class {} is only valid when secure_network is {}.",
+                                             Quote(v.At("geo_class").text), Quote("ENHANCED_TLS"))};
+              })};
+}
 
 }  // namespace
 
@@ -399,7 +393,7 @@ framework::ResourceFactory NewLineageResource() {
        .delete_ = Delete,
        .import = Import,
        .modify_plan = ModifyPlan,
-       .config_validators = {std::make_shared<GeoClassCheck>()}});
+       .rules = LineageRules()});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -10,6 +10,8 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/dns/records.h"
+#include "tfplugin/sdk/rules.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::dns {
 
@@ -157,6 +159,43 @@ sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
     }
   }
   return out;
+}
+
+tfplugin::value::Rules RecordRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::RuleView;
+  // What each type needs set, from the same table ValidateRecord runs.
+  std::vector<std::string> needs;
+  for (const RecordType& t : RecordTypes()) {
+    std::vector<std::string> keys;
+    for (const CheckRule& rule : t.checks) {
+      std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
+      const bool named = rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired ||
+                         rule.kind == CheckRule::kUint16 || rule.kind == CheckRule::kOneOf;
+      if (named && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+    }
+    if (!keys.empty()) needs.push_back("`" + std::string(t.name) + "` needs " + tfplugin::value::NameList(keys, "and"));
+  }
+  return {
+      Rule::Check("Before a record set is written, what its `recordtype` needs is set and in range: " +
+                      Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const sdk::Reader* d = sdk::ReaderOf(v);
+                    if (!d) return;
+                    if (Status st = ValidateRecord(*d); !st.ok()) {
+                      const std::string name = d->Get("name").String();
+                      out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
+                                                 : fmt::format("DNS record validation failure for {}", name),
+                                    st.error().Message());
+                    }
+                  })
+          .At(RuleStep::kApply),
+      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.", ValidateDNSKEYProtocol),
+      sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
+                       "are set.",
+                       ValidateDSNumbers),
+  };
 }
 
 namespace checks {

@@ -97,10 +97,6 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   Result<Identity> id = ReadIdentity(d, false);
   if (!id.ok()) return Fail(id.error());
   s.log->Infof("Record Create. zone: {}, host: {}, recordtype: {}", id->zone, id->name, id->type);
-  if (Status st = ValidateRecord(d); !st.ok()) {
-    return Fail(fmt::format("DNS record validation failure for recordset {}", id->name),
-                st.error().Message());
-  }
   std::lock_guard<std::mutex> lock(LockOf(id->type));
 
   s.log->Debugf("Searching for records [{}]", id->zone);
@@ -164,9 +160,6 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     if (t.kind() != Val::Kind::kString) return Fail("record is of invalid type; should be 'string'");
   }
   s.log->Info("record Update", "zone", id->zone, "host", id->name, "recordtype", id->type);
-  if (Status st = ValidateRecord(d); !st.ok()) {
-    return Fail(fmt::format("DNS record validation failure for {}", id->name), st.error().Message());
-  }
   std::lock_guard<std::mutex> lock(LockOf(id->type));
 
   Result<api::GetRecordResponse> existing = s.client->GetRecord(s.ctx, {id->zone, id->name, id->type});
@@ -440,7 +433,7 @@ sdk::SchemaMap Schema() {
       {"zone", String()
                    .Required()
                    .ForceNew()
-                   .Validate(NotEmptyZone)
+                   .Validate(sdk::Accepting({}, "Not empty.", sdk::ToDiagFunc(NotEmptyZone)))
                    .Description("The zone that holds the record set.")},
       {"name",
        String().Required().ForceNew().Description("The owner name of the record set, including the zone.")},
@@ -634,9 +627,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   };
   r.importer = sdk::Importer{Import};
   r.customize_diff = PlanWrittenValues;
-  r.validate_raw_resource_config_funcs = {
-      [](const Context&, const tfplugin::value::Value& c) { return ValidateDNSKEYProtocol(c); },
-      [](const Context&, const tfplugin::value::Value& c) { return ValidateDSNumbers(c); }};
+  r.rules = RecordRules();
   return r;
 }
 

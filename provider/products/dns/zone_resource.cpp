@@ -14,6 +14,7 @@
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
 #include "provider/products/dns/records.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::dns {
 
@@ -41,32 +42,48 @@ sdk::Diagnostics ValidateZoneType(const Val& v, const tfplugin::value::Attribute
 
 bool HasEntry(const sdk::ResourceData& d, std::string_view key) { return d.Get(key).Len() > 0; }
 
-Status CheckZone(const sdk::ResourceData& d) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string zone, ReadString(d, "zone"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "type"));
-  TIVRAK_ASSIGN_OR_RETURN(std::string target, ReadString(d, "target"));
-  const std::string t = Upper(type);
-  const bool masters = d.Get("masters").Len() > 0;
-  const bool sign = d.Get("sign_and_serve").Bool();
-  if (t == "SECONDARY" && !masters) {
-    return Errorf("masters list must be populated in  Secondary zone {} configuration", zone);
-  }
-  if (t != "SECONDARY" && masters)
-    return Errorf("masters list can not be populated  in {} zone {} configuration", t, zone);
-  if (t == "ALIAS" && target.empty())
-    return Errorf("target must be populated in Alias zone {} configuration", zone);
-  if (t != "ALIAS" && !target.empty())
-    return Errorf("target can not be populated in {} zone {} configuration", t, zone);
-  if (sign && t == "ALIAS") return Errorf("sign_and_serve is not valid in {} zone {} configuration", t, zone);
-  const Val& multi = d.Get("multi_provider_dnssec");
-  if (multi.Len() > 0 && multi[0]["enabled"].Bool() && !sign) {
-    return Errorf("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {} configuration",
-                  zone);
-  }
-  if (t != "SECONDARY" && HasEntry(d, "tsig_key")) {
-    return Errorf("tsig_key can not be populated in {} zone {} configuration", t, zone);
-  }
-  return Ok();
+// A zone type's rules, refused when a create or an update runs, in the words the zone's checks
+// have always used: `{T}` is the configured type in upper case, `{Z}` the zone.
+tfplugin::value::Rule::MessageFn ZoneMessage(std::string text) {
+  return [text = std::move(text)](const tfplugin::value::RuleView& v) {
+    std::string out = text;
+    for (auto [mark, with] : {std::pair<std::string, std::string>{"{T}", Upper(v.At("type").text)},
+                              std::pair<std::string, std::string>{"{Z}", v.At("zone").text}}) {
+      if (size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), with);
+    }
+    return std::pair{out, std::string()};
+  };
+}
+
+tfplugin::value::Rules ZoneRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::When;
+  const auto is = [](const char* t) { return When::Is("type", {t}).AnyCase(); };
+  const auto is_not = [](const char* t) { return When::IsNot("type", {t}).AnyCase(); };
+  return {
+      Rule::RequiredWhen("masters", is("SECONDARY"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("masters list must be populated in  Secondary zone {Z} configuration")),
+      Rule::RefusedWhen("masters", is_not("SECONDARY"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("masters list can not be populated  in {T} zone {Z} configuration")),
+      Rule::RequiredWhen("target", is("ALIAS"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("target must be populated in Alias zone {Z} configuration")),
+      Rule::RefusedWhen("target", is_not("ALIAS"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("target can not be populated in {T} zone {Z} configuration")),
+      Rule::RefusedWhen("sign_and_serve", {"true"}, is("ALIAS"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("sign_and_serve is not valid in {T} zone {Z} configuration")),
+      Rule::RequiredWhen("sign_and_serve", When::Is("multi_provider_dnssec.enabled", {"true"}))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {Z} configuration")),
+      Rule::RefusedWhen("tsig_key", is_not("SECONDARY"))
+          .At(RuleStep::kApply)
+          .Says(ZoneMessage("tsig_key can not be populated in {T} zone {Z} configuration")),
+  };
 }
 
 std::vector<std::string> Strings(const Val& set) {
@@ -181,9 +198,9 @@ Status EnsureSOAAndNS(const Operation& s, const api::ZoneResponse& z) {
   return s.client->CreateRecordSets(s.ctx, {sets, z.Zone, {true}});
 }
 
-// The configured zone name and type, after the configuration's rules; create and update start here.
+// The configured zone name and type (the type's rules have held them already); create and
+// update start here.
 Result<std::pair<std::string, std::string>> CheckedZoneAndType(const sdk::ResourceData& d) {
-  TIVRAK_RETURN_IF_ERROR(CheckZone(d));
   TIVRAK_ASSIGN_OR_RETURN(std::string zone, tf::GetStringValue("zone", d));
   TIVRAK_ASSIGN_OR_RETURN(std::string type, tf::GetStringValue("type", d));
   return std::pair{zone, type};
@@ -413,7 +430,7 @@ sdk::SchemaMap Schema() {
   using sdk::ListOf;
   using sdk::SetOf;
   using sdk::String;
-  const auto not_blank = [] { return String().Required().Validate(tf::IsNotBlank); };
+  const auto not_blank = [] { return String().Required().Validate(tf::NotBlank()); };
   return {
       {"contract",
        String()
@@ -424,7 +441,7 @@ sdk::SchemaMap Schema() {
       {"type", String()
                    .Required()
                    .ForceNew()
-                   .Validate(ValidateZoneType)
+                   .Validate(sdk::Accepting({"PRIMARY", "SECONDARY", "ALIAS"}, "", ValidateZoneType))
                    .Stored(tf::Upper())
                    .Description("The zone type: PRIMARY, SECONDARY or ALIAS, in any case.")},
       {"masters", SetOf(String()).Optional().Description(
@@ -527,6 +544,7 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.importer = sdk::Importer{ImportZone};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
+  r.rules = ZoneRules();
   return r;
 }
 

@@ -114,7 +114,6 @@ Status Create(const Kind& k, Duration interval, schemamap::Op& op) {
   auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
   const Context ctx = LoggingContext(op.ctx, log);
   auto client = ClientOf(op.meta);
-  TIVRAK_RETURN_IF_ERROR(ValidateResolvedDNSNameSettings(op.d));
   api::CreateEnrollmentRequest req;
   TIVRAK_ASSIGN_OR_RETURN(static_cast<api::EnrollmentRequestBody&>(req), Body(k, op.d, true));
   TIVRAK_ASSIGN_OR_RETURN(std::string contract, tf::GetStringValue("contract_id", op.d));
@@ -149,7 +148,6 @@ Status Update(const Kind& k, Duration interval, schemamap::Op& op) {
     op.log().Debug("Enrollment does not have to be updated. Verifying status.");
     return Wait(k, op, ctx, *client, id, interval);
   }
-  TIVRAK_RETURN_IF_ERROR(ValidateResolvedDNSNameSettings(op.d));
   api::UpdateEnrollmentRequest req;
   TIVRAK_ASSIGN_OR_RETURN(static_cast<api::EnrollmentRequestBody&>(req), Body(k, op.d, false));
   req.EnrollmentID = id;
@@ -373,10 +371,10 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   r.importer = sdk::Importer{[kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     return Import(*kind, ctx, d, meta);
   }};
-  std::vector<sdk::CustomizeDiffFunc> plan{ValidateNetworkConfigurationPresent, SetDefaultEnableForAllSANs,
-                                           UpdateDNSNamesForAllSANs, ValidateDNSNameSettingsConflict};
+  std::vector<sdk::CustomizeDiffFunc> plan{SetDefaultEnableForAllSANs, UpdateDNSNamesForAllSANs};
   if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
   r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
+  r.rules = NetworkRules();
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.
   r.schema_version = 1;

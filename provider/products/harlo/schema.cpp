@@ -9,6 +9,8 @@
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/harlo/harlo.h"
 #include "provider/products/harlo/shared.h"
+#include "tfplugin/sdk/rules.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::harlo {
 
@@ -193,7 +195,7 @@ const sdk::Resource& NetworkConfigurationBlock() {
        sdk::Bool().Optional().Computed().Description(
            "When true (default), traffic is directed using all SANs listed in the enrollment.")},
       {"dns_names",
-       sdk::SetOf(sdk::String().Validate(DNSNameElement))
+       sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, "Each element is a text that is not empty.", DNSNameElement)))
            .Optional()
            .Computed()
            .Description("Explicit DNS names for traffic direction when enable_for_all_sans is false.")},
@@ -273,6 +275,8 @@ Result<api::CSR> GetCSR(const sdk::Reader& d) {
 
 Result<api::NetworkConfiguration> GetNetworkConfig(const sdk::Reader& d) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> list, tf::GetListValue("network_configuration", d));
+  // The type's rule refuses a configuration without the block first; a caller outside the
+  // provider's steps gets the same words.
   if (list.empty()) return Error::New("'network_configuration' is required");
   TIVRAK_ASSIGN_OR_RETURN(bool sni_only, tf::GetBoolValue("sni_only", d));
   TIVRAK_ASSIGN_OR_RETURN(std::string secure_network, tf::GetStringValue("secure_network", d));
@@ -424,11 +428,6 @@ bool SetTo(const tf::RawConfig& c, std::string_view key, bool value) {
   auto [v, found] = c.GetOk(key);
   return found && v.kind() == Val::Kind::kBool && v.Bool() == value;
 }
-// Written: known and not null.
-bool Written(const tf::RawConfig& c, std::string_view key) {
-  auto [v, found] = c.GetOk(key);
-  return found && !v.IsNil();
-}
 // Left out: null (not unknown).
 bool Null(const tf::RawConfig& c, std::string_view key) {
   auto [v, found] = c.GetOk(key);
@@ -440,29 +439,6 @@ bool FirstBlockExists(const tf::RawConfig& c) {
   if (!found || list.IsNil() || list.Len() == 0) return false;
   auto [first, known] = c.GetOk("network_configuration.0");
   return known && !first.IsNil();
-}
-
-Status ValidateDNSNameSettings(const sdk::Reader& d) {
-  std::optional<tf::RawConfig> c = Usable(d);
-  if (!c) return Ok();
-  if (SetTo(*c, "sni_only", false)) {
-    if (FirstBlockExists(*c) && (Written(*c, "network_configuration.0.enable_for_all_sans") ||
-                                 Written(*c, "network_configuration.0.dns_names"))) {
-      return Error::New("'enable_for_all_sans' and 'dns_names' cannot be provided when 'sni_only' is false");
-    }
-    return Ok();
-  }
-  if (SetTo(*c, "sni_only", true) && FirstBlockExists(*c)) {
-    const bool names = Written(*c, "network_configuration.0.dns_names");
-    if (names && SetTo(*c, "network_configuration.0.enable_for_all_sans", true)) {
-      return Error::New("'dns_names' cannot be provided when 'enable_for_all_sans' is true");
-    }
-    if (SetTo(*c, "network_configuration.0.enable_for_all_sans", false) &&
-        Null(*c, "network_configuration.0.dns_names")) {
-      return Error::New("'dns_names' is required when 'enable_for_all_sans' is false");
-    }
-  }
-  return Ok();
 }
 
 // The planned network block with `key` replaced.
@@ -478,14 +454,6 @@ Status ReplanFirstBlock(sdk::ResourceDiff& d, std::string_view key, Val value) {
 }
 
 }  // namespace
-
-Status ValidateNetworkConfigurationPresent(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  std::optional<tf::RawConfig> c = Usable(d);
-  if (!c) return Ok();
-  auto [list, found] = c->GetOk("network_configuration");
-  if (found && (list.IsNil() || list.Len() == 0)) return Error::New("'network_configuration' is required");
-  return Ok();
-}
 
 Status SetDefaultEnableForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   std::optional<tf::RawConfig> c = Usable(d);
@@ -510,18 +478,48 @@ Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk:
   return ReplanFirstBlock(d, "dns_names", Val(names));
 }
 
-Status ValidateDNSNameSettingsConflict(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  TIVRAK_RETURN_IF_ERROR(ValidateDNSNameSettings(d));
-  std::optional<tf::RawConfig> c = Usable(d);
-  const bool switched_off = c && FirstBlockExists(*c) &&
-                            SetTo(*c, "network_configuration.0.enable_for_all_sans", false) &&
-                            d.HasChange("network_configuration.0.enable_for_all_sans");
-  if (switched_off && !d.HasChange("network_configuration.0.dns_names")) {
-    return Error::New("'dns_names' must change when switching 'enable_for_all_sans' from true to false");
-  }
-  return Ok();
+// Both enrollments' rules of the network block, checked on the configuration as written while
+// planning and again when a create or an update runs.
+tfplugin::value::Rules NetworkRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::When;
+  constexpr const char* kAllSANs = "network_configuration.enable_for_all_sans";
+  constexpr const char* kNames = "network_configuration.dns_names";
+  const std::vector<RuleStep> both = {RuleStep::kPlan, RuleStep::kApply};
+  constexpr const char* kNotSNI = "'enable_for_all_sans' and 'dns_names' cannot be provided when 'sni_only' is false";
+  const When sni = When::Is("sni_only", {"true"});
+  return {
+      // Left out, a block list is written empty.
+      Rule::Required("network_configuration")
+          .AsWritten()
+          .Missing([](const std::string& elements) { return elements == "0"; })
+          .At(both)
+          .Says("'network_configuration' is required"),
+      Rule::RefusedWhen(kAllSANs, When::Is("sni_only", {"false"})).AsWritten().At(both).Says(kNotSNI),
+      Rule::RefusedWhen(kNames, When::Is("sni_only", {"false"})).AsWritten().At(both).Says(kNotSNI),
+      Rule::RefusedWhen(kNames, When(sni).And(When::Is(kAllSANs, {"true"})))
+          .AsWritten()
+          .At(both)
+          .Says("'dns_names' cannot be provided when 'enable_for_all_sans' is true"),
+      Rule::RequiredWhen(kNames, When(sni).And(When::Is(kAllSANs, {"false"})))
+          .AsWritten()
+          .At(both)
+          .Says("'dns_names' is required when 'enable_for_all_sans' is false"),
+      Rule::Check("When `network_configuration.enable_for_all_sans` changes to `false`, "
+                  "`network_configuration.dns_names` must change too.",
+                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                    const sdk::Reader* d = sdk::ReaderOf(v);
+                    if (!d || v.Configured(kAllSANs).text != "false") return;
+                    if (d->HasChange("network_configuration.0.enable_for_all_sans") &&
+                        !d->HasChange("network_configuration.0.dns_names")) {
+                      out->AddError("'dns_names' must change when switching 'enable_for_all_sans' from true to false",
+                                    "", v.PathOf(kNames));
+                    }
+                  })
+          .About({kAllSANs, kNames})
+          .At(RuleStep::kPlan),
+  };
 }
-
-Status ValidateResolvedDNSNameSettings(const sdk::Reader& d) { return ValidateDNSNameSettings(d); }
 
 }  // namespace tivrak::provider::products::harlo

@@ -57,16 +57,12 @@ Result<AttrMap> ReadAttrs(const apiclient::harlo::Enrollment& e, const tfplugin:
 // among the SANs, its slots.
 AttrMap CreateAttrs(const apiclient::harlo::Enrollment& e, int64_t enrollment_id);
 
-// ---- plan steps and the apply-time check ----
-Status ValidateNetworkConfigurationPresent(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                           const tfplugin::sdk::Meta& meta);
+// ---- plan steps and the rules of the network block ----
 Status SetDefaultEnableForAllSANs(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                   const tfplugin::sdk::Meta& meta);
 Status UpdateDNSNamesForAllSANs(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                 const tfplugin::sdk::Meta& meta);
-Status ValidateDNSNameSettingsConflict(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                       const tfplugin::sdk::Meta& meta);
-Status ValidateResolvedDNSNameSettings(const tfplugin::sdk::Reader& d);
+tfplugin::value::Rules NetworkRules();
 
 // ---- deletion ----
 // Removes the enrollment, acknowledges or cancels the deletion change's warnings once, and polls

@@ -708,8 +708,14 @@ fw::ResourceFactory APIClientResource() {
                                              .delete_ = Delete,
                                              .import = Import,
                                              .modify_plan = ModifyPlan,
-                                             .config_validators = {typed::ModelCheck<APIClientModel>(
-                                                 "API client groups, APIs and purge options", CheckConfig)}});
+                                             .rules = {typed::Check<APIClientModel>(
+                                                 "In `group_access`, `groups` lists a group when "
+                                                 "`clone_authorized_user_groups` is false and none when it is true; "
+                                                 "in `api_access`, `apis` lists an API when `all_accessible_apis` is "
+                                                 "false and none when it is true, which also needs `purge_options`; "
+                                                 "`purge_options.cp_code_access.cp_codes` is empty when "
+                                                 "`all_current_and_new_cp_codes` is true.",
+                                                 CheckConfig)}});
 }
 
 }  // namespace tivrak::provider::products::iam

@@ -100,6 +100,12 @@ void SortByGroup(L& grants) {
 
 }  // namespace
 
+// The two patterns of Phones() in words.
+const char* const kPhoneRule =
+    "A North American number of ten digits whose area code does not start with 0, with an optional leading `1` or "
+    "`+1`, the area code optionally in parentheses, separators `-`, `.` or `\\` and an extension of up to 30 digits; "
+    "or an international number: `+`, a first digit other than 1, then up to 40 digits, spaces or hyphens.";
+
 bool PhonePatternsReady() { return Phones().north_american.ok() && Phones().international.ok(); }
 
 std::vector<Error> ValidatePhone(std::string_view value, std::string_view key) {
@@ -155,6 +161,8 @@ Result<std::vector<api::AuthGrantRequest>> DecodeGrants(std::string_view text) {
   for (api::AuthGrantRequest& g : decoded) grants.push_back(std::move(g));
   return grants;
 }
+
+const char* const kGrantsRule = "A JSON list of at least one role assignment.";
 
 Status ValidateGrants(std::string_view text) {
   if (text.empty()) return Ok();
@@ -238,16 +246,18 @@ Result<api::UserNotifications> NotificationsFrom(const sdk::Val& list) {
   return n;
 }
 
-Status CustomizePasswordDiff(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (!d.HasChange("password")) return Ok();
-  auto [before, after] = d.GetChange("password");
-  const bool had = before.kind() == sdk::Val::Kind::kString && !before.String().empty();
-  const bool has = after.kind() == sdk::Val::Kind::kString && !after.String().empty();
-  if (had && !has) {
-    return Error::New(
-        "deleting the password field or setting the password to an empty string is not allowed");
-  }
-  return Ok();
+tfplugin::value::Rule PasswordKept() {
+  constexpr const char* kRefused = "deleting the password field or setting the password to an empty string is not allowed";
+  return tfplugin::value::Rule::Check(
+             "Once set, `password` cannot be removed or set to an empty text; a new password replaces it.",
+             [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const tfplugin::value::Seen now = v.At("password");
+               if (!v.creating() && v.Prior("password").set() && !now.set() && !now.unknown()) {
+                 out->AddError(kRefused, "", v.PathOf("password"));
+               }
+             })
+      .About({"password"})
+      .At(tfplugin::value::RuleStep::kPlan);
 }
 
 Status CustomizeNotificationDiff(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {

@@ -21,6 +21,8 @@ bool PhonePatternsReady();
 
 // "" is valid; otherwise the text must be a North American or an international number.
 std::vector<Error> ValidatePhone(std::string_view value, std::string_view key);
+// What ValidatePhone holds a number to, as its page says it.
+extern const char* const kPhoneRule;
 // "(617) 555-1234" or "(617) 555-1234 x99" for a North American number; any other text as given.
 std::string CanonicalPhone(std::string_view text);
 // Equal when the digits are.
@@ -34,6 +36,8 @@ bool SameEmail(std::string_view stored, std::string_view planned);
 Result<std::vector<apiclient::iam::AuthGrantRequest>> DecodeGrants(std::string_view text);
 // Diagnostics' texts for a configured grant list ("" passes).
 Status ValidateGrants(std::string_view text);
+// What ValidateGrants holds the text to, as its page says it.
+extern const char* const kGrantsRule;
 // The compact form of the grants, keys in their fixed order; "" and an unknown value as given.
 std::string GrantsStateForm(std::string_view text);
 // Equal once both lists are sorted by group at every level.
@@ -46,9 +50,10 @@ std::string DefaultNotificationsText();
 // The record of the first block of a user_notifications list.
 Result<apiclient::iam::UserNotifications> NotificationsFrom(const tfplugin::sdk::Val& list);
 
-// Plan checks of the user type.
-Status CustomizePasswordDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                             const tfplugin::sdk::Meta& meta);
+// The user type's rule that a password once set stays: removing it or emptying it is refused
+// while planning.
+tfplugin::value::Rule PasswordKept();
+// Plans the default notifications where the configuration has none.
 Status CustomizeNotificationDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                  const tfplugin::sdk::Meta& meta);
 

@@ -11,6 +11,7 @@
 #include "provider/products/iam/normalise.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::iam {
 
@@ -35,6 +36,9 @@ sdk::Diagnostics GrantsValid(const sdk::Val& v, const tfplugin::value::Attribute
   if (Status st = ValidateGrants(v.String()); !st.ok()) d.AddError(st.error().Message(), "", path);
   return d;
 }
+// The checks as the page states them.
+sdk::ValidateDiagFunc PhoneCheck() { return sdk::Accepting({}, kPhoneRule, sdk::ToDiagFunc(PhoneValid)); }
+sdk::ValidateDiagFunc GrantsCheck() { return sdk::Accepting({}, kGrantsRule, GrantsValid); }
 bool SuppressPhone(std::string_view, std::string_view stored, std::string_view planned,
                    const sdk::ResourceData&) {
   return SamePhoneDigits(stored, planned);
@@ -51,7 +55,7 @@ bool SuppressGrants(std::string_view, std::string_view stored, std::string_view 
 sdk::Schema Phone(std::string description) {
   return sdk::String()
       .Optional()
-      .Validate(sdk::ValidateFunc(PhoneValid))
+      .Validate(PhoneCheck())
       .Stored({PhoneState, SuppressPhone})
       .Description(std::move(description));
 }
@@ -101,7 +105,7 @@ const schemamap::Attrs& Rows() {
            sdk::Bool().Optional().Description("Indicates whether multi-factor authentication is allowed")),
       Attr("auth_grants_json", sdk::String()
                                    .Required()
-                                   .Validate(sdk::ValidateDiagFunc(GrantsValid))
+                                   .Validate(GrantsCheck())
                                    .Stored({GrantsState, SuppressGrants})
                                    .Description("A user's per-account role assignments, in JSON form")),
       Attr("contact_type", sdk::String().Optional().Computed().Description("To help characterize the user"))
@@ -114,7 +118,7 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::TimeZone),
       Attr("secondary_email", sdk::String()
                                   .Optional()
-                                  .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                  .Validate(tf::NotBlank())
                                   .Stored({EmailState, SuppressEmail})
                                   .Description("The user's secondary email address")),
       Attr("mobile_phone", Phone("The user's mobile phone number")).Copy(&Info::MobilePhone),
@@ -161,10 +165,10 @@ const schemamap::Attrs& Rows() {
 
 // ---- request pieces ----
 
+// Both true is refused by the type's rule before a create or an update gets here.
 Result<api::Authentication> AuthenticationMethod(const sdk::Reader& d) {
   const bool tfa = d.Get("enable_tfa").kind() == sdk::Val::Kind::kBool && d.Get("enable_tfa").Bool();
   const bool mfa = d.Get("enable_mfa").kind() == sdk::Val::Kind::kBool && d.Get("enable_mfa").Bool();
-  if (tfa && mfa) return Error::New("only one of 'enable_tfa' or 'enable_mfa' can be set");
   if (tfa) return api::kTFA;
   if (mfa) return api::kMFA;
   return api::kNoAuthentication;
@@ -331,8 +335,6 @@ Status Update(schemamap::Op& op) {
     if (advise) return Errorf("{}: {}\n{}", what, err.Message(), Advice(err.Message()));
     return Errorf("{}: {}", what, err.Message());
   };
-  if (op.d.HasChange("email"))
-    return failed("failed to update user", Error::New("cannot change email address"), false);
   const bool info_changed =
       op.d.HasChanges({"first_name", "last_name", "phone", "time_zone", "job_title", "enable_tfa",
                        "enable_mfa", "secondary_email", "mobile_phone", "address", "city", "state",
@@ -389,7 +391,15 @@ sdk::Resource UserResource() {
                                             .delete_ = Delete});
   r.description = "Manage a user in your account.";
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = sdk::CustomizeDiffAll({CustomizePasswordDiff, CustomizeNotificationDiff});
+  r.customize_diff = CustomizeNotificationDiff;
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::When;
+  r.rules = {Rule::RefusedWhen("enable_tfa", {"true"}, When::Is("enable_mfa", {"true"}))
+                 .At(RuleStep::kApply)
+                 .Says("only one of 'enable_tfa' or 'enable_mfa' can be set"),
+             Rule::NotChangeable("email").At(RuleStep::kApply).Says("failed to update user: cannot change email address"),
+             PasswordKept()};
   r.stated = {tfplugin::value::Stated::Text("user_notifications", DefaultNotificationsText())};
   return r;
 }

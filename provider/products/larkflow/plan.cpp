@@ -1,10 +1,11 @@
-// The plan checks of tivrak_larkflow: six steps, all run, their errors joined one per line.
+// The plan checks of tivrak_larkflow as the type's rules: all run, each error a diagnostic of its own.
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "base/text.h"
 #include "provider/products/larkflow/stream.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::larkflow {
 
@@ -37,7 +38,7 @@ std::string FirstPresent(const sdk::ResourceDiff& d, const std::vector<std::stri
   return "";
 }
 
-Status ValidateLatencyProfileLogType(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateLatencyProfileLogType(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
   const tfplugin::value::Value raw = d.GetRawConfig();
   if (raw.IsNull() || !raw.IsKnown()) return Ok();
@@ -82,7 +83,7 @@ Status ValidateWebSocketFieldsSupport(const sdk::ResourceDiff& d) {
   return Ok();
 }
 
-Status ValidateConfig(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d)) return Ok();
   if (d.NewValueKnown("log_type") && !RawValueUnknownInDiff(d, "log_type")) {
     const std::string log_type = LogTypeFromDiff(d);
@@ -145,7 +146,7 @@ Status ValidateNonCDNGroupID(const std::string& group, const std::string& log_ty
   return Ok();
 }
 
-Status ValidateContractAndGroupIDsByLogType(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateContractAndGroupIDsByLogType(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
   const std::string log_type = LogTypeFromDiff(d);
   if (log_type == "CDN") {
@@ -170,7 +171,7 @@ Status ValidateContractAndGroupIDsByLogType(const Context&, sdk::ResourceDiff& d
   return Ok();
 }
 
-Status ValidateNoScopeWithZimbrelSupport(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateNoScopeWithZimbrelSupport(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support")) return Ok();
   if (!PlannedTrue(d, "zimbrel_support") || LogTypeFromDiff(d) != "CDN" || RawValueUnknownInDiff(d, "log_type")) {
     return Ok();
@@ -189,7 +190,7 @@ Status ValidateNoScopeWithZimbrelSupport(const Context&, sdk::ResourceDiff& d, c
   return Ok();
 }
 
-Status ValidateObjectLimit(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateObjectLimit(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support")) return Ok();
   if (!PlannedTrue(d, "zimbrel_support") || RawValueUnknownInDiff(d, "properties") ||
       RawValueUnknownInDiff(d, "environments")) {
@@ -209,9 +210,48 @@ Status ValidateObjectLimit(const Context&, sdk::ResourceDiff& d, const sdk::Meta
 
 }  // namespace
 
-sdk::CustomizeDiffFunc PlanChecks() {
-  return sdk::CustomizeDiffAll({ValidateLatencyProfileLogType, ValidateConfig, ValidateContractAndGroupIDsByLogType,
-                                ValidateNoScopeWithZimbrelSupport, ValidateObjectLimit});
+tfplugin::value::Rules PlanRules() {
+  using sdk::PlanCheck;
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  return {
+      PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
+      PlanCheck(fmt::format("Each `log_type` needs its own attributes and refuses the others; `zimbrel_support` "
+                            "takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; "
+                            "`websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the "
+                            "midgress field {} (`collect_midgress` asks for it); a connector that names its own files "
+                            "takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only "
+                            "connector only the `JSON` format.",
+                            kMidgressField),
+                ValidateConfig),
+      // Checked again when the stream is written, with the values known then.
+      Rule::Check("`contract_id` and `group_id` are required when `log_type` is not `CDN`; a `group_id` is a "
+                  "group number of at least 1, with or without the `grp_` prefix.",
+                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                    const sdk::Reader* d = sdk::ReaderOf(v);
+                    if (!d) return;
+                    Status st = Ok();
+                    if (const auto* diff = dynamic_cast<const sdk::ResourceDiff*>(d)) {
+                      st = ValidateContractAndGroupIDsByLogType(*diff, {});
+                    } else if (const std::string log_type = d->Get("log_type").String(); !log_type.empty()) {
+                      if (auto contract = GetContractIDForStream(*d, log_type); !contract.ok()) {
+                        st = contract.error();
+                      } else if (auto group = GetGroupIDForStream(*d, log_type); !group.ok()) {
+                        st = group.error();
+                      }
+                    }
+                    if (!st.ok()) out->AddError(st.error().Message());
+                  })
+          .About({"contract_id", "group_id"})
+          .At({RuleStep::kPlan, RuleStep::kApply}),
+      PlanCheck("With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
+                "the streams are account-wide.",
+                ValidateNoScopeWithZimbrelSupport),
+      PlanCheck(fmt::format("With `zimbrel_support = true`, a stream monitors at most {} properties and environments "
+                            "together.",
+                            kObjectLimit),
+                ValidateObjectLimit),
+  };
 }
 
 }  // namespace tivrak::provider::products::larkflow

@@ -545,7 +545,7 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.description =
       "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";
   r.importer = sdk::Importer{ImportStream};
-  r.customize_diff = PlanChecks();
+  r.rules = PlanRules();
   return r;
 }
 

@@ -149,7 +149,7 @@ sdk::SchemaMap ResourceSchema() {
                         "Requires `zimbrel_support = true` and the `CDN` log type. Use the fields whose "
                         "`dataset_field_type` is `WebSocket` in the `tivrak_larkflow_dataset_fields` data source. A "
                         "field that general and WebSocket logs share can be listed both here and in `dataset_fields`.")},
-      {"notification_emails", sdk::ListOf(sdk::String().Validate(tf::ValidateEmail))
+      {"notification_emails", sdk::ListOf(sdk::String().Validate(tf::Email()))
                                   .Optional()
                                   .Description("E-mail addresses to which the stream's notifications are sent.")},
       {"properties", sdk::ListOf(sdk::String().Stored(tf::WithoutPrefix("prp_")))

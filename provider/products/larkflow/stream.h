@@ -123,7 +123,7 @@ Status ValidateStreamTypeConfigFromDiff(const sdk::ResourceDiff& d, const std::s
 
 // ---- plan checks ----
 
-sdk::CustomizeDiffFunc PlanChecks();
+tfplugin::value::Rules PlanRules();
 std::string NormalizeContractID(std::string_view s);
 // The forms the read stores (stored forms, so that a plan shows what the apply answers; a
 // property ID is tf::WithoutPrefix("prp_")): the contract without "ctr_" and the group in

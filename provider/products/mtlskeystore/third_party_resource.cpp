@@ -492,11 +492,8 @@ Status ModifyPlan(Op& op, typed::Change<ThirdPartyModel>& c) {
     return Ok();
   }
   if (c.IsUpdate()) {
-    if (!(c.plan->subject == c.prior->subject) && !c.plan->subject.IsUnknown()) {
-      return op.AddError("Cannot Update 'subject'",
-                         "The `subject` attribute cannot be updated after the resource has been created.",
-                         framework::AttributePath().Attr("subject"));
-    }
+    // A planned subject differs from the stored one only where the type's rule refuses the plan.
+    if (!(c.plan->subject == c.prior->subject) && !c.plan->subject.IsUnknown()) return Ok();
     if (!(c.plan->notification_emails == c.prior->notification_emails) ||
         !(c.plan->certificate_name == c.prior->certificate_name)) {
       logger->Debug("only 'notification_emails' or 'certificate_name' changed, using state value for versions instead");
@@ -547,7 +544,19 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
        .update = Update,
        .delete_ = Delete,
        .import = Import,
-       .modify_plan = ModifyPlan});
+       .modify_plan = ModifyPlan,
+       .rules = {typed::Check<ThirdPartyModel>(
+                     "`subject` cannot change once the object is created.",
+                     [](const typed::Checked<ThirdPartyModel>& c, framework::Diagnostics* diags) {
+                       if (c.prior && !(c.m.subject == c.prior->subject) && !c.m.subject.IsUnknown()) {
+                         diags->AddError("Cannot Update 'subject'",
+                                         "The `subject` attribute cannot be updated after the resource has been "
+                                         "created.",
+                                         framework::AttributePath().Attr("subject"));
+                       }
+                     })
+                     .About({"subject"})
+                     .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore

@@ -112,40 +112,40 @@ class Steps {
     return Ok();
   }
 
-  static Status ModifyPlan(Op& op, typed::Change<UploadModel>& c) {
-    hostlog::FromContext(op.ctx)->Debug("MTLS Keystore Client Certificate Upload ModifyPlan");
-    if (!c.IsUpdate()) return Ok();
-    const UploadModel &plan = *c.plan, &state = *c.prior;
+  // An upload is one version: what it sends changes only with a new version, which needs a new
+  // certificate.
+  static void CheckVersion(const typed::Checked<UploadModel>& c, framework::Diagnostics* diags) {
+    if (!c.prior) return;
+    const UploadModel &plan = c.m, &state = *c.prior;
     if (plan.version_number == state.version_number) {
       constexpr const char* kSummary = "Only updates with a different version_number are supported";
       if (!(plan.trust_chain == state.trust_chain)) {
-        op.AddError(kSummary, "The trust_chain attribute cannot be updated after the initial upload. Please create "
-                              "a new version with the updated trust chain.");
+        diags->AddError(kSummary, "The trust_chain attribute cannot be updated after the initial upload. Please "
+                                  "create a new version with the updated trust chain.");
       }
       if (!(plan.signed_certificate == state.signed_certificate)) {
-        op.AddError(kSummary, "The signed_certificate attribute cannot be updated after the initial upload. Please "
-                              "create a new version with the updated signed certificate.");
+        diags->AddError(kSummary, "The signed_certificate attribute cannot be updated after the initial upload. "
+                                  "Please create a new version with the updated signed certificate.");
       }
       if (!(plan.auto_acknowledge_warnings == state.auto_acknowledge_warnings)) {
-        op.AddError(kSummary, "The auto_acknowledge_warnings attribute cannot be updated after the initial upload. "
-                              "Please create a new version with the updated auto_acknowledge_warnings.");
+        diags->AddError(kSummary, "The auto_acknowledge_warnings attribute cannot be updated after the initial "
+                                  "upload. Please create a new version with the updated auto_acknowledge_warnings.");
       }
       if (!(plan.wait_for_deployment == state.wait_for_deployment)) {
-        op.AddError(kSummary, "The wait_for_deployment attribute cannot be updated after the initial upload. Please "
-                              "create a new version with the updated wait_for_deployment.");
+        diags->AddError(kSummary, "The wait_for_deployment attribute cannot be updated after the initial upload. "
+                                  "Please create a new version with the updated wait_for_deployment.");
       }
       if (!(plan.timeouts == state.timeouts)) {
-        op.AddError(kSummary, "The timeouts attribute cannot be updated after the initial upload. Please create a "
-                              "new version with the updated timeout.");
+        diags->AddError(kSummary, "The timeouts attribute cannot be updated after the initial upload. Please create "
+                                  "a new version with the updated timeout.");
       }
-      return Ok();
+      return;
     }
     if (plan.signed_certificate == state.signed_certificate) {
-      return op.AddError("No change in signed certificate",
-                         "Updating version_number requires a change in the signed_certificate attribute. Please "
-                         "provide a new signed certificate for the new version.");
+      diags->AddError("No change in signed certificate",
+                      "Updating version_number requires a change in the signed_certificate attribute. Please "
+                      "provide a new signed certificate for the new version.");
     }
-    return Ok();
   }
 
  private:
@@ -262,7 +262,11 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
        .read = Steps::Read,
        .update = [steps](Op& op, UploadModel& m, const UploadModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
-       .modify_plan = Steps::ModifyPlan});
+       .rules = {typed::Check<UploadModel>(
+                     "`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and "
+                     "`timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.",
+                     Steps::CheckVersion)
+                     .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore

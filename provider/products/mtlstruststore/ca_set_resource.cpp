@@ -29,6 +29,8 @@ using Certs = framework::Nested<std::vector<CertificateModel>>;
 constexpr Duration kDeleteTimeout = std::chrono::minutes(60);
 constexpr const char* kPEMPattern = "-----BEGIN CERTIFICATE-----\n[0-9A-Za-z+/=\\s]+\n-----END CERTIFICATE-----";
 
+constexpr const char* kThreePeriods = "...";
+
 framework::Attribute NameRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringLengthBetween(3, 64), framework::StringRegexMatches(kNamePattern, kNamePatternMessage)})
@@ -257,7 +259,7 @@ class Steps {
   static Status ValidateConfig(Op& op, const CASetModel& m) {
     hostlog::FromContext(op.ctx)->Debug("Validating CA set resource configuration");
     if (!op.Configured()) return Ok();
-    if (m.name.IsKnown() && m.name.ValueString().find("...") != std::string::npos) {
+    if (m.name.IsKnown() && m.name.ValueString().find(kThreePeriods) != std::string::npos) {
       return op.AddError("Invalid CA set name", "CA set name cannot contain three consecutive periods (...)",
                          framework::AttributePath::Root().Attr("name"));
     }
@@ -610,7 +612,12 @@ framework::ResourceFactory NewCASetResource() {
        .delete_ = Steps::Delete,
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .validate_config = Steps::ValidateConfig});
+       .validate_config = {.sentence = "Once the provider is configured, `name` cannot contain three consecutive "
+                                       "periods (`" + std::string(kThreePeriods) + "`), and the platform checks "
+                                       "`certificates` while the configuration is validated and again before a "
+                                       "create or an update.",
+                           .about = {"name", "certificates"},
+                           .check = Steps::ValidateConfig}});
 }
 
 }  // namespace tivrak::provider::products::mtlstruststore

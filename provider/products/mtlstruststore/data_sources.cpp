@@ -850,9 +850,11 @@ framework::DataSourceFactory NewCASetVersionsDataSource() {
        .nothing_matches =
            typed::NothingMatches::Empty("versions").UnknownParent({"id"}).UnmatchedFails({"name"}),
        .read = ReadVersions,
-       .config_validators = {OneOf("id", "name"),
-                             typed::ModelCheck<VersionsDSModel>("Active versions only are never deleted ones.",
-                                                                ValidateVersions)}});
+       .config_validators = {OneOf("id", "name")},
+       .rules = {typed::Check<VersionsDSModel>(
+                     "`active_versions_only` is not true when `ca_set_version_statuses` includes `DELETED`.",
+                     ValidateVersions)
+                     .About({"active_versions_only"})}});
 }
 
 framework::DataSourceFactory NewCASetCertificatesDataSource() {
@@ -866,9 +868,11 @@ framework::DataSourceFactory NewCASetCertificatesDataSource() {
            },
        .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadCertificates,
-       .config_validators = {OneOf("id", "name"),
-                             typed::ModelCheck<CertificatesDSModel>("At least one include option, a future date.",
-                                                                    ValidateCertificates)}});
+       .config_validators = {OneOf("id", "name")},
+       .rules = {typed::Check<CertificatesDSModel>(
+           "At least one of `include_active` and `include_expired` is true, or `include_expiring_in_days` or "
+           "`include_expiring_by_date` is set; `include_expiring_by_date` is an RFC 3339 time not in the past.",
+           ValidateCertificates)}});
 }
 
 framework::DataSourceFactory NewCASetsDataSource() {
@@ -878,7 +882,10 @@ framework::DataSourceFactory NewCASetsDataSource() {
        .schema = [] { return typed::SchemaOf<CASetsDSModel>("Retrieve the MTLS Truststore CA Sets of the account."); },
        .nothing_matches = typed::NothingMatches::Empty("ca_sets"),
        .read = ReadCASets,
-       .config_validators = {typed::ModelCheck<CASetsDSModel>("Deleted CA sets are never active.", ValidateCASets)}});
+       .rules = {typed::Check<CASetsDSModel>("`activated_on` is `INACTIVE` or left out when `ca_set_statuses` "
+                                             "includes `DELETED` or `DELETING`.",
+                                             ValidateCASets)
+                     .About({"activated_on"})}});
 }
 
 framework::DataSourceFactory NewCASetActivitiesDataSource() {

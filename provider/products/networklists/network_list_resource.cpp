@@ -9,6 +9,7 @@
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::networklists {
@@ -96,16 +97,6 @@ const schemamap::Attrs& Rows() {
   return rows;
 }
 
-// The list's contract and group are given both or neither; the page states it as a rule.
-const std::vector<std::string> kContractAndGroup{"contract_id", "group_id"};
-
-Status CheckContractAndGroup(const std::string& contract_id, int64_t group_id) {
-  if ((!contract_id.empty() && group_id == 0) || (contract_id.empty() && group_id > 0)) {
-    return Error::New("If either a contract_id or group_id is provided, both must be provided");
-  }
-  return Ok();
-}
-
 std::vector<std::string> ConfiguredElements(const sdk::Reader& d) {
   std::vector<std::string> out;
   for (const sdk::Val& v : d.Get("list").List()) out.push_back(v.String());
@@ -116,7 +107,6 @@ Status CreateList(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   Create req = op.Fill<Create>();
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, StringOrEmpty("mode", op.d));
-  TIVRAK_RETURN_IF_ERROR(CheckContractAndGroup(req.ContractID, req.GroupID));
   // Lists that already bear the name and type are looked up, but a new list starts from the
   // configured elements alone: nothing of another list is copied into it.
   TIVRAK_RETURN_IF_ERROR(
@@ -134,7 +124,6 @@ Status UpdateList(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   Update req = op.Fill<Update>();
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, StringOrEmpty("mode", op.d));
-  TIVRAK_RETURN_IF_ERROR(CheckContractAndGroup(req.ContractID, req.GroupID));
   TIVRAK_ASSIGN_OR_RETURN(auto current,
                           op.Calling("getNetworkList", client->GetNetworkList(op.ctx, {op.d.Id()})));
   req.List = json::List<std::string>(ElementsToUpdate(mode, ConfiguredElements(op.d), current.List));
@@ -167,27 +156,30 @@ Status RemoveList(schemamap::Op& op) {
 // A contract or group that moves from one set value to another is refused; setting or clearing
 // one is a change like any other. The new value is the configured one: the diff suppression
 // below keeps a value-to-value change out of the plan.
-Status VerifyContractGroupUnchanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
-  auto refuse = [&](std::string_view key, const std::string& configured, const std::string& stored) {
-    Error e =
-        Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
-                               key, configured, stored));
-    LoggerOf(meta, "VerifyContractGroupUnchanged")->Errorf("{}", e.Message());
-    return e;
+// An update may drop the contract or the group, or give one where there was none, but not move
+// the list to another.
+void VerifyContractGroupUnchanged(const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+  const sdk::Reader* d = sdk::ReaderOf(v);
+  if (!d || v.creating()) return;
+  auto refuse = [&](const char* key, const std::string& configured, const std::string& stored) {
+    const std::string e =
+        fmt::format("{} value {} specified in configuration differs from resource ID's value {}", key, configured, stored);
+    if (const sdk::Meta* meta = sdk::MetaOf(v)) LoggerOf(*meta, "VerifyContractGroupUnchanged")->Errorf("{}", e);
+    out->AddError(e, "", v.PathOf(key));
   };
-  const tf::RawConfig raw = tf::NewRawConfig(d);
-  const std::string old_contract = d.GetChange("contract_id").first.String();
-  TIVRAK_ASSIGN_OR_RETURN(std::string new_contract, StringOrEmpty("contract_id", raw));
-  if (!old_contract.empty() && !new_contract.empty() && old_contract != new_contract) {
-    return refuse("contract_id", new_contract, old_contract);
+  const tf::RawConfig raw = tf::NewRawConfig(*d);
+  const std::string old_contract = d->GetChange("contract_id").first.String();
+  Result<std::string> new_contract = StringOrEmpty("contract_id", raw);
+  if (!new_contract.ok()) return out->AddError(new_contract.error().Message());
+  if (!old_contract.empty() && !new_contract->empty() && old_contract != *new_contract) {
+    return refuse("contract_id", *new_contract, old_contract);
   }
-  const int64_t old_group = d.GetChange("group_id").first.Int();
+  const int64_t old_group = d->GetChange("group_id").first.Int();
   Result<int64_t> configured_group = tf::GetInt64Value("group_id", raw);
   const int64_t new_group = configured_group.ok() ? *configured_group : 0;
   if (old_group > 0 && new_group > 0 && old_group != new_group) {
     return refuse("group_id", FormatInt(new_group), FormatInt(old_group));
   }
-  return Ok();
 }
 
 // The debug line of a new list of elements; the row's rule plans the sync point unknown.
@@ -211,8 +203,15 @@ sdk::Resource NetworkListResource() {
                               .delete_ = RemoveList});
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = sdk::CustomizeDiffAll({VerifyContractGroupUnchanged, LogNewSyncPoint});
-  r.stated = {tfplugin::value::Stated::Together(kContractAndGroup)};
+  r.customize_diff = LogNewSyncPoint;
+  using tfplugin::value::Rule;
+  r.rules = {Rule::Together({"contract_id", "group_id"})
+                 .At(tfplugin::value::RuleStep::kApply)
+                 .Says("If either a contract_id or group_id is provided, both must be provided"),
+             Rule::Check("Once the list has a contract or a group, an update cannot name another one.",
+                         VerifyContractGroupUnchanged)
+                 .About({"contract_id", "group_id"})
+                 .At(tfplugin::value::RuleStep::kPlan)};
   return r;
 }
 

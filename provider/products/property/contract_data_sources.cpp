@@ -89,7 +89,7 @@ const schemamap::Attrs& ProductsRows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("contract_id", sdk::String()
                                          .Required()
-                                         .Validate(sdk::ValidateDiagFunc(common::tf::IsNotBlank))
+                                         .Validate(common::tf::NotBlank())
                                          .Description("ID of the contract whose products to list")),
       schemamap::Attr(
           "products",

@@ -158,10 +158,9 @@ std::string UseCasesText(const json::List<tumvel::UseCase>& cases) {
 
 Status Create(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
               const sdk::Meta& m) {
+  // The type's rules have held the product, the name's prefix and the use cases to theirs.
   const std::string product = d.Get("product_id").String();
-  if (product.empty()) return Error::New("product_id is required to create an edge hostname");
   const EdgeHostnameParts parts = SplitEdgeHostname(d.Get("edge_hostname").String());
-  TIVRAK_RETURN_IF_ERROR(ValidateDomainPrefix(d.Get("edge_hostname").String()));
   TIVRAK_ASSIGN_OR_RETURN(json::List<tumvel::UseCase> use_cases, UseCases(d.Get("use_cases").String()));
   const std::string network = SecureNetworkOf(parts.suffix);
   const std::string contract = AddPrefix(d.Get("contract_id").String(), "ctr_");
@@ -299,13 +298,37 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   return Ok();
 }
 
-sdk::Diagnostics CheckPrefix(const sdk::Val& v, const tfplugin::value::AttributePath& path) {
-  if (v.IsUnknown() || v.String().empty()) return {};
-  Status s = ValidateDomainPrefix(v.String());
-  if (s.ok()) return {};
-  sdk::Diagnostics diags;
-  diags.AddError(s.error().Message(), "", path);
-  return diags;
+// The name's prefix before each suffix, on the configuration and again when a create runs (the
+// name may be known only then); the product a create needs; use cases a create can send.
+tfplugin::value::Rules EdgeHostnameRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::RuleView;
+  return {
+      Rule::Check(EdgeHostnameSuffixesText(),
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen name = v.At("edge_hostname");
+                    if (!name.set()) return;
+                    if (Status s = ValidateDomainPrefix(name.text); !s.ok()) {
+                      out->AddError(s.error().Message(), "", v.PathOf("edge_hostname"));
+                    }
+                  })
+          .About({"edge_hostname"})
+          .At({RuleStep::kValidate, RuleStep::kApply}),
+      Rule::RequiredWhen("product_id", tfplugin::value::When::Creating())
+          .At(RuleStep::kApply)
+          .Says("product_id is required to create an edge hostname"),
+      Rule::Check("`use_cases` is a JSON list of objects whose `option`, `type` and `useCase` are texts.",
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen text = v.At("use_cases");
+                    if (!v.creating() || !text.set()) return;
+                    if (auto cases = UseCases(text.text); !cases.ok()) {
+                      out->AddError(cases.error().Message(), "", v.PathOf("use_cases"));
+                    }
+                  })
+          .About({"use_cases"})
+          .At(RuleStep::kApply),
+  };
 }
 
 using Step = std::function<Status(const SecureEdgeHostNameResourceConfig&, const Context&, sdk::ResourceData&,
@@ -333,8 +356,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
            .Required()
            .ForceNew()
            .Stored({AppendDefaultSuffixToEdgeHostname, DiffSuppressEdgeHostname})
-           .Validate(sdk::Accepting({}, EdgeHostnameSuffixesText(),
-                                    common::tf::AggregateValidations({common::tf::IsNotBlank, CheckPrefix})))
+           .Validate(common::tf::NotBlank())
            .Description("The edge hostname's domain name; \"edge.tivrak.net\" is appended when it ends in "
                         "none of the platform's edge hostname suffixes")},
       {"ttl",
@@ -368,6 +390,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.description = "Manages an edge hostname, which property hostnames point to so that the platform serves them.";
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
+  r.rules = EdgeHostnameRules();
   return r;
 }
 

@@ -288,7 +288,7 @@ sdk::SchemaMap Schema() {
                    .Description("A descriptive name for the include")},
       {"rule_format", sdk::String()
                           .Required()
-                          .Validate(tf::AggregateValidations({tf::IsNotBlank, tf::ValidateRuleFormat()}))
+                          .Validate(tf::AggregateValidations({tf::NotBlank(), tf::ValidateRuleFormat()}))
                           .Description("Indicates the versioned set of features and criteria")},
       {"type",
        sdk::String()

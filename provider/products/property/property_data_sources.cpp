@@ -199,12 +199,12 @@ sdk::Resource DataSourceProperties() {
                {"group_id",
                 sdk::String()
                     .Required()
-                    .Validate(tf::IsNotBlank)
+                    .Validate(tf::NotBlank())
                     .Description(
                         "The ID of the group whose properties are listed, with or without the grp_ prefix.")},
                {"contract_id", sdk::String()
                                    .Required()
-                                   .Validate(tf::IsNotBlank)
+                                   .Validate(tf::NotBlank())
                                    .Description("The ID of the contract whose properties are listed, with or "
                                                 "without the ctr_ prefix.")},
                {"properties", sdk::ListOf(sdk::Block(PropertyRows().Schema()))
@@ -228,7 +228,7 @@ sdk::Resource DataSourcePropertiesSearch() {
                     .Validate(tf::ValidateStringInSlice({"edgeHostname", "hostname", "propertyName"}))
                     .Description(
                         "Key must have one of three values: 'edgeHostname', 'hostname' or 'propertyName'")},
-               {"value", sdk::String().Required().Validate(tf::IsNotBlank).Description("Value of Search")},
+               {"value", sdk::String().Required().Validate(tf::NotBlank()).Description("Value of Search")},
                {"properties", sdk::ListOf(sdk::Block(SearchItemRows().Schema()))
                                   .Computed()
                                   .Description("List of properties")},

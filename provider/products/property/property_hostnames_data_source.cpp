@@ -284,15 +284,15 @@ sdk::Resource DataSourcePropertyHostnames() {
            {
                {"group_id", sdk::String()
                                 .Required()
-                                .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                .Validate(tf::NotBlank())
                                 .Description("The unique identifier for the group.")},
                {"contract_id", sdk::String()
                                    .Required()
-                                   .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                   .Validate(tf::NotBlank())
                                    .Description("The unique identifier for the contract.")},
                {"property_id", PrefixedID(kPropertyPrefix)
                                    .Required()
-                                   .Validate(sdk::ValidateDiagFunc(tf::IsNotBlank))
+                                   .Validate(tf::NotBlank())
                                    .Description("The unique identifier for the property.")},
                {"version",
                 sdk::Int().Optional().Computed().Description(

@@ -112,7 +112,7 @@ sdk::Resource DataSourcePropertyRules() {
                {"contract_id", PrefixedID(kContractPrefix)
                                    .Optional()
                                    .Computed()
-                                   .Validate(tf::IsNotBlank)
+                                   .Validate(tf::NotBlank())
                                    .Description("The ID of the property's contract, with or without the ctr_ "
                                                 "prefix; give it together "
                                                 "with `group_id`. Read from the property when left out.")},
@@ -120,13 +120,13 @@ sdk::Resource DataSourcePropertyRules() {
                 PrefixedID(kGroupPrefix)
                     .Optional()
                     .Computed()
-                    .Validate(tf::IsNotBlank)
+                    .Validate(tf::NotBlank())
                     .Description(
                         "The ID of the property's group, with or without the grp_ prefix; give it together "
                         "with `contract_id`. Read from the property when left out.")},
                {"property_id", PrefixedID(kPropertyPrefix)
                                    .Required()
-                                   .Validate(tf::IsNotBlank)
+                                   .Validate(tf::NotBlank())
                                    .Description("ID of the property whose rules to read")},
                {"version", sdk::Int().Optional().Computed().Description(
                                "This is a computed value - provider will always use 'latest' version, "

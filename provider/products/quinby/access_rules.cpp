@@ -201,7 +201,9 @@ api::RuleBody AccessRuleBody(const AccessRuleModel& rule) {
 }
 
 const ReconcileStep<ServiceList>& ServiceStep() {
-  static const ReconcileStep<ServiceList> step{ValidateService, ReconcileService, ReadService};
+  static const ReconcileStep<ServiceList> step{
+      ValidateService, "Each access rule of `service` has a name of its own: the platform matches rules by name.",
+      ReconcileService, ReadService};
   return step;
 }
 

@@ -780,17 +780,68 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
   }
 }
 
-void ValidateConfig(const M& c, framework::Diagnostics* diags) {
-  for (const AdvancedSettingError& e : ValidateAdvancedSettings(KnownElements(c.advanced_settings))) {
-    diags->AddError("Invalid Advanced Setting", e.err.Message(),
-                    framework::AttributePath().Attr("advanced_settings").Key(e.key));
-  }
-  ValidateServers(c, diags);
-  ValidateTunnelHosts(c, diags);
-  AgentsStep().Validate(c.agents, diags);
-  ServiceStep().Validate(c.service, diags);
-  ValidateAuthSettingsBlocks(ChoiceOf(c), diags);
-  ValidateWappHost(c.domain, c.host, diags);
+constexpr const char* kWappHost =
+    "On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).";
+
+// What the application is held to beyond its attributes' own checks, each with what its page says.
+tfplugin::value::Rules ApplicationRules() {
+  using tfplugin::value::RuleStep;
+  const auto on = [](auto check) {
+    return [check](const typed::Checked<M>& c, framework::Diagnostics* diags) { check(c.m, diags); };
+  };
+  return {
+      typed::Check<M>("Each key of `advanced_settings` is a setting the application has, in one of its two "
+                      "spellings and not both, with a value of that setting's kind.",
+                      on([](const M& c, framework::Diagnostics* diags) {
+                        for (const AdvancedSettingError& e : ValidateAdvancedSettings(KnownElements(c.advanced_settings))) {
+                          diags->AddError("Invalid Advanced Setting", e.err.Message(),
+                                          framework::AttributePath().Attr("advanced_settings").Key(e.key));
+                        }
+                      }))
+          .About({"advanced_settings"}),
+      typed::Check<M>("Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform "
+                      "ignores a server without all three.",
+                      on(ValidateServers))
+          .About({"servers"}),
+      typed::Check<M>("`tunnel_internal_hosts` is set only when `app_type` is `tunnel` and `client_app_mode` is "
+                      "`tunnel`: the platform ignores the hosts of other applications.",
+                      on(ValidateTunnelHosts))
+          .About({"tunnel_internal_hosts"}),
+      typed::Check<M>("An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or "
+                      "recreate the application.",
+                      [](const typed::Checked<M>& c, framework::Diagnostics* diags) {
+                        if (!c.prior || Whole(c.m) == Whole(*c.prior)) return;
+                        const auto& now = c.m.tunnel_internal_hosts;
+                        const auto& before = c.prior->tunnel_internal_hosts;
+                        if (!now.IsUnknown() && (now.IsNull() || now->empty()) && before.IsKnown() &&
+                            !before->empty()) {
+                          diags->AddError("Invalid Tunnel Hosts",
+                                          "The API doesn't remove every tunnel_internal_hosts block of an "
+                                          "application; keep at least one, or recreate the application",
+                                          kTunnelPath);
+                        }
+                      })
+          .About({"tunnel_internal_hosts"})
+          .At(RuleStep::kPlan),
+      typed::Check<M>(AgentsStep().rule, on([](const M& c, framework::Diagnostics* d) { AgentsStep().Validate(c.agents, d); }))
+          .About({"agents"}),
+      typed::Check<M>(ServiceStep().rule,
+                      on([](const M& c, framework::Diagnostics* d) { ServiceStep().Validate(c.service, d); }))
+          .About({"service"}),
+      typed::Check<M>("Only the settings block of the protocol the application uses is set: `saml_settings` for "
+                      "SAML, `oidc_settings` for OIDC, `wsfed_settings` for WS-Federation.",
+                      on([](const M& c, framework::Diagnostics* d) { ValidateAuthSettingsBlocks(ChoiceOf(c), d); }))
+          .About({"saml_settings", "oidc_settings", "wsfed_settings"}),
+      typed::Check<M>(kWappHost, on([](const M& c, framework::Diagnostics* d) { ValidateWappHost(c.domain, c.host, d); }))
+          .About({"host"}),
+      // The domain may be known only from the prior state: the plan of an update checks it again.
+      typed::Check<M>(kWappHost,
+                      [](const typed::Checked<M>& c, framework::Diagnostics* d) {
+                        if (c.prior && !(Whole(c.m) == Whole(*c.prior))) ValidateWappHost(c.m.domain, c.config.host, d);
+                      })
+          .About({"host"})
+          .At(RuleStep::kPlan),
+  };
 }
 
 Status ModifyPlan(Op& op, typed::Change<M>& c) {
@@ -810,17 +861,6 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
     }
     return Ok();
   }
-  if (!plan.tunnel_internal_hosts.IsUnknown() &&
-      (plan.tunnel_internal_hosts.IsNull() || plan.tunnel_internal_hosts->empty()) &&
-      prior.tunnel_internal_hosts.IsKnown() && !prior.tunnel_internal_hosts->empty()) {
-    return op.AddError("Invalid Tunnel Hosts",
-                       "The API doesn't remove every tunnel_internal_hosts block of an application; keep at least "
-                       "one, or recreate the application",
-                       kTunnelPath);
-  }
-  framework::Diagnostics host_diags;
-  ValidateWappHost(plan.domain, c.config->host, &host_diags);
-  TIVRAK_RETURN_IF_ERROR(op.Append(host_diags));
   if (!(plan.popregion == prior.popregion)) plan.pop = plan.popname = String::Unknown();
   const bool host_changed = HostChanged(plan, prior);
   if (host_changed) {
@@ -863,9 +903,7 @@ framework::ResourceFactory ApplicationResource() {
       .delete_ = Delete,
       .import = Import,
       .modify_plan = ModifyPlan,
-      .config_validators = {typed::ModelCheck<M>("advanced settings, servers, tunnel hosts, connectors, the "
-                                                 "protocol and the host fit the application",
-                                                 ValidateConfig)},
+      .rules = ApplicationRules(),
   });
 }
 

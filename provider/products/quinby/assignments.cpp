@@ -418,7 +418,9 @@ framework::Attribute EnableMFARules(framework::Attribute a) {
 }
 
 const ReconcileStep<framework::Set>& AgentsStep() {
-  static const ReconcileStep<framework::Set> step{ValidateAgents, ReconcileAgents, ReadAgents};
+  static const ReconcileStep<framework::Set> step{
+      ValidateAgents, "No two of `agents` differ only in letter case: they name the same connector.", ReconcileAgents,
+      ReadAgents};
   return step;
 }
 
@@ -459,7 +461,7 @@ bool IDPMayBeReassigned(const AuthAssignment& plan, const AuthAssignment* prior)
 }
 
 const ReconcileStep<AuthAssignment>& AuthenticationStep() {
-  static const ReconcileStep<AuthAssignment> step{nullptr, ReconcileAuthentication, ReadAuthentication};
+  static const ReconcileStep<AuthAssignment> step{nullptr, nullptr, ReconcileAuthentication, ReadAuthentication};
   return step;
 }
 

@@ -29,6 +29,8 @@ template <typename V>
 struct ReconcileStep {
   // Configuration checks beyond single attributes; may be null.
   void (*validate)(const V& config, tfplugin::framework::Diagnostics* diags) = nullptr;
+  // What `validate` holds the value to, as the application's page says it.
+  const char* rule = nullptr;
   // Makes the platform follow `planned`; `prior` is null on create. True when the step assigned
   // anew something whose values the platform regenerates.
   Result<bool> (*reconcile)(typed::Op& op, apiclient::quinby::QUINBY& client, const AppRef& app,

@@ -14,6 +14,7 @@
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/sarn.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::sarn {
 
@@ -60,7 +61,8 @@ const schemamap::Attrs& Rows() {
       Attr("type",
            String()
                .Required()
-               .Validate(ValidateDomainType)
+               .Validate(sdk::Accepting({"basic", "full", "weighted", "static", "failover-only"},
+                                        "In any letter case.", ValidateDomainType))
                .Description(
                    "The domain's load-balancing type: basic, full, weighted, static or failover-only."))
           .From(&D::Type),
@@ -384,16 +386,19 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
-Status PreventNameUpdateWithoutContractAndGroup(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (!d.HasChange("name")) return Ok();
-  // A value known only at apply (another object's attribute) may well be set.
-  const auto missing = [&d](std::string_view key) {
-    return d.NewValueKnown(key) && d.Get(key).String().empty();
-  };
-  if (missing("contract") || missing("group"))
-    return Error::New(
-        "`contract` and `group` must be provided when creating new domain or changing its `name`");
-  return Ok();
+// A new domain, or a renamed one (which is a new domain), is created in a contract and a group. A
+// value known only at apply (another object's attribute) may well be set.
+tfplugin::value::Rules DomainRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::When;
+  constexpr const char* kMissing = "`contract` and `group` must be provided when creating new domain or changing its `name`";
+  tfplugin::value::Rules out;
+  for (const char* key : {"contract", "group"}) {
+    out.push_back(Rule::RequiredWhen(key, When::Creating().Or(When::Changing("name")))
+                      .At(tfplugin::value::RuleStep::kPlan)
+                      .Says(kMissing));
+  }
+  return out;
 }
 
 }  // namespace
@@ -404,7 +409,7 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   r.description =
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";
-  r.customize_diff = PreventNameUpdateWithoutContractAndGroup;
+  r.rules = DomainRules();
   return r;
 }
 

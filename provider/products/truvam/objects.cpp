@@ -158,9 +158,9 @@ sdk::Resource ObjectResource(const Kind& k) {
   sdk::Schema text = appsec::JSONDocumentAttr(ignored).Required();
   text = std::move(text).Description(k.attribute_description);
   schema.emplace(k.attribute, std::move(text));
-  std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
-  if (k.policy) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), "security_policy_id"));
-  if (k.named) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), k.id_attribute));
+  tfplugin::value::Rules rules = {appsec::Unchanged(std::string(kProduct), "config_id")};
+  if (k.policy) rules.push_back(appsec::Unchanged(std::string(kProduct), "security_policy_id"));
+  if (k.named) rules.push_back(appsec::Unchanged(std::string(kProduct), k.id_attribute));
   Object o{
       .type = k.type,
       .product = std::string(kProduct),
@@ -199,7 +199,7 @@ sdk::Resource ObjectResource(const Kind& k) {
           }),
       .id_from_read = true,
       .gone = {ErrGone},
-      .plan_check = appsec::PlanChecks(std::move(checks)),
+      .rules = std::move(rules),
   };
   if (k.by_update) {
     o.forgotten = k.forgotten;

@@ -65,8 +65,8 @@ sdk::Resource OrderResource(const Order& o) {
     layout.named = true;
     schema.emplace(o.scope, sdk::String().Required().Description(o.scope_description));
   }
-  std::vector<sdk::CustomizeDiffFunc> checks = {appsec::VerifyUnchanged(std::string(kProduct), "config_id")};
-  if (!o.scope.empty()) checks.push_back(appsec::VerifyUnchanged(std::string(kProduct), o.scope));
+  tfplugin::value::Rules rules = {appsec::Unchanged(std::string(kProduct), "config_id")};
+  if (!o.scope.empty()) rules.push_back(appsec::Unchanged(std::string(kProduct), o.scope));
   sdk::Resource r = appsec::VersionObjectResource(
       Object{
           .type = o.type,
@@ -106,7 +106,7 @@ sdk::Resource OrderResource(const Order& o) {
           .id_from_read = true,
           .forgotten = o.forgotten,
           .gone = {apiclient::errs::StatusTarget(404)},
-          .plan_check = appsec::PlanChecks(std::move(checks)),
+          .rules = std::move(rules),
       },
       api::Client);
   r.description = o.description;

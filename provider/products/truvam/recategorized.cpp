@@ -125,8 +125,7 @@ Types Recategorized() {
        .delete_ = Delete});
   r.description = "Moves a predefined bot into another bot category of a security configuration.";
   r.importer = sdk::PassthroughImporter();
-  r.customize_diff = appsec::PlanChecks({appsec::VerifyUnchanged(std::string(kProduct), "config_id"),
-                                         appsec::VerifyUnchanged(std::string(kProduct), "bot_id")});
+  r.rules = {appsec::Unchanged(std::string(kProduct), "config_id"), appsec::Unchanged(std::string(kProduct), "bot_id")};
   Types types;
   types.resources.emplace_back("tivrak_truvam_recategorized_tivrak_defined_bot", std::move(r));
   return types;

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "tfplugin/sdk/facts.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::common::tf {
 
@@ -132,6 +133,8 @@ Diagnostics IsNotBlank(const Val& v, const value::AttributePath&) {
   return {};
 }
 
+sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNotBlank); }
+
 sdk::ValidateDiagFunc ValidateNetwork() {
   return sdk::Accepting(Networks(), "In any letter case.", [](const Val& v, const value::AttributePath&) {
     if (v.kind() != Val::Kind::kString) return Fail("'network' value is not a string: " + v.ToString());
@@ -145,6 +148,10 @@ sdk::ValidateDiagFunc ValidateNetwork() {
 }
 
 Diagnostics ValidateEmail(const Val& v, const value::AttributePath&) { return Email(v, *ProcessResolver()); }
+
+sdk::ValidateDiagFunc Email() {
+  return sdk::Accepting({}, "An e-mail address whose domain has mail exchange or address records.", ValidateEmail);
+}
 
 sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver) {
   return [resolver = std::move(resolver)](const Val& v, const value::AttributePath&) { return Email(v, *resolver); };
@@ -172,13 +179,13 @@ sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed) {
 }
 
 sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum) {
-  return [minimum](const Val& v, const value::AttributePath&) -> Diagnostics {
+  return sdk::Accepting({}, value::SizeRule(minimum, std::nullopt), [minimum](const Val& v, const value::AttributePath&) -> Diagnostics {
     if (v.kind() != Val::Kind::kMap) return Fail("expected type of " + v.ToString() + " to be map[string]interface{}");
     if (static_cast<int64_t>(v.Len()) < minimum) {
       return Fail(fmt::format("map must contain at least {} element(s), but has {}", minimum, v.Len()));
     }
     return {};
-  };
+  });
 }
 
 sdk::ValidateDiagFunc AggregateValidations(std::vector<sdk::ValidateDiagFunc> validators) {

@@ -23,6 +23,8 @@ inline constexpr std::string_view kRuleFormatForm = "vYYYY-MM-DD";
 // A missing value, "", 0, false or an empty collection: "provided value cannot be blank".
 tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
+// IsNotBlank as an attribute's check, which its page states ("Not empty.").
+tfplugin::sdk::ValidateDiagFunc NotBlank();
 // One of production, prod, p, staging, stag, s in any letter case.
 tfplugin::sdk::ValidateDiagFunc ValidateNetwork();
 // Present ("cannot be blank"), of address form and with a domain that DNS knows as a mail
@@ -30,6 +32,8 @@ tfplugin::sdk::ValidateDiagFunc ValidateNetwork();
 // the address passes with a warning, since plans also run without DNS.
 tfplugin::sdk::Diagnostics ValidateEmail(const tfplugin::sdk::Val& v,
                                          const tfplugin::value::AttributePath& path);
+// ValidateEmail as an attribute's check, which its page states.
+tfplugin::sdk::ValidateDiagFunc Email();
 // The same over a resolver of the caller's choice.
 tfplugin::sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver);
 // A rule format's name of the form vYYYY-MM-DD, or empty.

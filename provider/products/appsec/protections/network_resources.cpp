@@ -118,7 +118,7 @@ Status IPGeoDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description,
                          const char* description) {
   return sdk::ListOf(sdk::Block(
-                         {{lists, sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
+                         {{lists, sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotEmptyElements, ValidateEmptyElementsInList)))
                                       .Optional()
                                       .Description(lists_description)},
                           {"action", sdk::String()
@@ -211,7 +211,7 @@ sdk::Resource IPGeoResource() {
                                          "The ASN network lists to block, with the action for their traffic; "
                                          "an action left out is deny")},
            {"exception_ip_network_lists",
-            sdk::SetOf(sdk::String().Validate(ValidateEmptyElementsInList))
+            sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotEmptyElements, ValidateEmptyElementsInList)))
                 .Optional()
                 .Description("List of IDs of network lists allowed through the firewall regardless of the mode")},
            {"ukraine_geo_control_action",

@@ -152,12 +152,9 @@ int64_t MaximumHits(int64_t threshold) { return static_cast<int64_t>(static_cast
 // Each check runs whatever the earlier ones found; some stop at once when an error is already
 // reported, so that one mistake is not reported again in other words. A value still unknown
 // (from an object made in the same apply) shows no fault: the check of it runs once it is known.
-class PolicyChecks final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "URL protection policy settings are consistent"; }
-  void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
-    PolicyModel m;
-    diags->Append(config.Get(&m));
+struct PolicyChecks {
+  static void Run(const typed::Checked<PolicyModel>& c, framework::Diagnostics* diags) {
+    const PolicyModel& m = c.m;
     // The checks read the configuration alone: a configuration ID still unknown hides nothing.
     if (diags->HasError()) return;
     Threshold(m, diags);
@@ -421,7 +418,12 @@ framework::ResourceFactory URLProtectionPolicyResource() {
       .update = Update,
       .delete_ = Delete,
       .import = Import,
-      .config_validators = {std::make_shared<const PolicyChecks>()},
+      .rules = {typed::Check<PolicyModel>(
+          "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and `api_definitions` is set; with "
+          "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of `max_rate_threshold`, "
+          "its `categories` are not empty and each of its `custom_criteria` is a `CLIENT_LIST` with `list_ids`; a "
+          "`bypass_conditions` entry of type `RequestHeaderCondition` lists its `names`.",
+          PolicyChecks::Run)},
   });
 }
 

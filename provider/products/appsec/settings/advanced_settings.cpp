@@ -25,7 +25,7 @@ Result<api::UpdateAdvancedSettingsLoggingRequest> Document(const sdk::ResourceDa
 }
 
 sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same) {
-  return sdk::String().Required().Validate(JSONText()).DiffSuppress(std::move(same)).Description(
+  return sdk::String().Required().Validate(JSONDocument()).DiffSuppress(std::move(same)).Description(
       std::move(description));
 }
 

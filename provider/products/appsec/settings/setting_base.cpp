@@ -39,8 +39,8 @@ Status ImportAttributes(const Context&, sdk::ResourceData& d, const sdk::Meta&) 
 // A setting keeps its configuration and policy; one whose policy is optional and that gains or
 // loses it changes its target, so it is replaced (the old target reset, the new one written).
 sdk::CustomizeDiffFunc PlanCheck(Style s) {
-  if (s == Style::kByID || s == Style::kByAttributes) return PlanChecks({VerifyIDUnchanged, ReplaceOnPolicyScopeChange});
-  return PlanChecks({VerifyIDUnchanged});
+  if (s == Style::kByID || s == Style::kByAttributes) return ReplaceOnPolicyScopeChange;
+  return {};
 }
 
 sdk::SchemaMap Schema(Style s, sdk::SchemaMap attrs) {

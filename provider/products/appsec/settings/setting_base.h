@@ -136,6 +136,7 @@ Built Build(Member<R> member) {
           }),
       .read_back_as_refresh = true,
       .plan_check = internal::PlanCheck(m->style),
+      .rules = {IDsUnchanged()},
   };
   o.NameSteps(m->name);
   if (m->reset) {

@@ -78,7 +78,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
       .schema = {{"config_id", ConfigIDArg()},
                  {k->attr, sdk::String()
                                .Required()
-                               .Validate(JSONText())
+                               .Validate(JSONDocument())
                                .DiffSuppress(k->suppress)
                                .Description(k->attr_text)},
                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},
@@ -110,7 +110,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
         Cleared cleared{*k, s, AtOf(p)};
         return k->remove(s, cleared.at);
       },
-      .plan_check = PlanChecks({VerifyIDUnchanged}),
+      .rules = {IDsUnchanged()},
   };
   o.NameSteps(k->name);
   return {k->type, VersionObjectResource(std::move(o), api::Client)};

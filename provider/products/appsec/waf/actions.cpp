@@ -110,14 +110,8 @@ ChildAction FirewallAction(const Member& m) {
   };
   // "none" with a condition exception is refused at plan, whatever else is still unknown, and
   // again before anything is written.
-  a.plan_check = PlanChecks(
-      {VerifyIDUnchanged,
-       m.rule_plan_check
-           ? sdk::CustomizeDiffFunc(ValidateRuleActionAndConditionException)
-           : [attr = m.action_attr](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
-               if (!d.NewValueKnown(attr) || !d.NewValueKnown("condition_exception")) return Ok();
-               return ValidateActionAndConditionException(d.Get(attr).String(), d.Get("condition_exception").String());
-             }});
+  a.rules = {IDsUnchanged(), m.rule_plan_check ? RuleActionWithConditionException()
+                                               : ActionWithConditionException(m.action_attr)};
   return a;
 }
 

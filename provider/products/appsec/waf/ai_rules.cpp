@@ -258,13 +258,9 @@ Status Import(Op& op, std::string_view id, AIRulesModel& m) {
 }
 
 // One mode or the other, whole: the status alone, or a rule with its action.
-class ModeChecks final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "ai_rule_status, or rule_id with action"; }
-  void ValidateConfig(const Context&, const framework::Config& config,
-                      framework::Diagnostics* diags) const override {
-    AIRulesModel m;
-    diags->Append(config.Get(&m));
+struct ModeChecks {
+  static void Run(const typed::Checked<AIRulesModel>& c, framework::Diagnostics* diags) {
+    const AIRulesModel& m = c.m;
     if (diags->HasError()) return;
     const auto status = framework::AttributePath::Root().Attr("ai_rule_status");
     if (m.ai_rule_status.IsKnown() && (m.rule_id.IsKnown() || m.action.IsKnown())) {
@@ -428,7 +424,8 @@ framework::ResourceFactory WAFAIRulesResource() {
       .update = Update,
       .delete_ = Delete,
       .import = Import,
-      .config_validators = {std::make_shared<const ModeChecks>()},
+      .rules = {typed::Check<AIRulesModel>(
+          "Either `ai_rule_status`, or `rule_id` and `action` together, is set.", ModeChecks::Run)},
   });
 }
 

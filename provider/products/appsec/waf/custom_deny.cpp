@@ -38,7 +38,7 @@ sdk::Resource CustomDenyResource() {
                  {"custom_deny",
                   sdk::String()
                       .Required()
-                      .Validate(JSONText())
+                      .Validate(JSONDocument())
                       .DiffSuppress(SuppressCustomDenyJSONDiffs)
                       .Description("JSON-formatted information about the properties and property "
                                    "values for the custom deny")}},
@@ -76,7 +76,7 @@ sdk::Resource CustomDenyResource() {
             return s.Send("removeCustomDeny",
                           s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
           },
-      .plan_check = PlanChecks({VerifyIDUnchanged}),
+      .rules = {IDsUnchanged()},
   };
   o.NameSteps("CustomDeny");
   return VersionObjectResource(std::move(o), api::Client);

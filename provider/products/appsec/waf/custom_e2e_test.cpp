@@ -371,9 +371,13 @@ TEST_P(CustomE2E, CustomDenyLifecycle) {
   ExpectEmptyPlan(*fresh, updated);
   auto bad = NewDriver()->Import(updated, addr, "x:deny_custom_700001");
   EXPECT_FALSE(bad.ok()) << "the configuration part must be a number";
-  auto invalid = NewDriver()->Plan(
-      Config().Resource("tivrak_appsec_custom_deny", "d", {{"config_id", config_id_}, {"custom_deny", "{"}}).str());
-  EXPECT_TRUE(invalid.HasError("contains an invalid JSON")) << invalid.Report();
+  // Neither a broken text nor an empty one is a document: both are refused by the plan, before
+  // anything is sent.
+  for (const char* text : {"{", ""}) {
+    auto invalid = NewDriver()->Plan(
+        Config().Resource("tivrak_appsec_custom_deny", "d", {{"config_id", config_id_}, {"custom_deny", text}}).str());
+    EXPECT_TRUE(invalid.HasError("\"custom_deny\" contains an invalid JSON")) << text << "\n" << invalid.Report();
+  }
 
   auto destroyed = d->Destroy(updated);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();

@@ -197,7 +197,7 @@ sdk::Resource CustomRuleResource() {
       .schema = {{"config_id", ConfigIDArg()},
                  {"custom_rule", sdk::String()
                                      .Required()
-                                     .Validate(JSONText())
+                                     .Validate(JSONDocument())
                                      .DiffSuppress(SuppressJSONDiffsIgnoringArrayOrder)
                                      .Description("JSON-formatted definition of the custom rule")},
                  {"custom_rule_id", sdk::Int().Computed().Description("Unique identifier of the custom rule")}},

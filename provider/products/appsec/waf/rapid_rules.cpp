@@ -98,12 +98,9 @@ Result<RuleDefinitions> DefinitionsOf(Op* op, framework::Diagnostics* diags, con
   return defs;
 }
 
-class RapidRulesChecks final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "rapid rules default action and rule definitions are valid"; }
-  void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
-    RapidRulesResourceModel m;
-    diags->Append(config.Get(&m));
+struct RapidRulesChecks {
+  static void Run(const typed::Checked<RapidRulesResourceModel>& c, framework::Diagnostics* diags) {
+    const RapidRulesResourceModel& m = c.m;
     if (diags->HasError()) return;
     if (m.default_action.IsKnown()) {
       framework::Diagnostics found;
@@ -659,7 +656,10 @@ framework::ResourceFactory RapidRulesResource() {
       .update = Update,
       .delete_ = Delete,
       .import = Import,
-      .config_validators = {std::make_shared<const RapidRulesChecks>()},
+      .rules = {typed::Check<RapidRulesResourceModel>(
+          "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
+          "whose entries each give a rule's `id`, an action it takes and its `lock`.",
+          RapidRulesChecks::Run)},
   });
 }
 

@@ -205,12 +205,9 @@ framework::Diagnostics CheckEntries(const std::vector<typename K::Entry>& entrie
 }
 
 // One attribute error for the first set that has problems.
-class RulesetChecks final : public framework::ConfigValidator {
- public:
-  std::string Description() const override { return "WAF ruleset entries are unique, named and well-formed"; }
-  void ValidateConfig(const Context&, const framework::Config& config, framework::Diagnostics* diags) const override {
-    RulesetModel m;
-    diags->Append(config.Get(&m));
+struct RulesetChecks {
+  static void Run(const typed::Checked<RulesetModel>& c, framework::Diagnostics* diags) {
+    const RulesetModel& m = c.m;
     if (diags->HasError()) return;
     if (Check<Rules>(m, diags)) Check<Groups>(m, diags);
   }
@@ -592,7 +589,11 @@ framework::ResourceFactory WAFRulesetResource() {
       .delete_ = Delete,
       .import = Import,
       .modify_plan = ModifyPlan,
-      .config_validators = {std::make_shared<const RulesetChecks>()},
+      .rules = {typed::Check<RulesetModel>(
+          "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "
+          "of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out "
+          "or a JSON condition exception with conditions or exceptions in it.",
+          RulesetChecks::Run)},
   });
 }
 
