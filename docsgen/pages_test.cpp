@@ -17,6 +17,7 @@
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/timeouts/timeouts.h"
+#include "testing/hcl/hcl.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
 #include "tfplugin/framework/validators.h"
@@ -804,6 +805,53 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
   }
 }
 
+// Configuration a page shows can be pasted as it stands: each `terraform` block reads as HCL,
+// and no inline code writes a block of several arguments on one line, which HCL refuses.
+TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
+  // An inline code span `name { a = 1, b = 2 }`.
+  const auto one_line_block = [](std::string_view span) {
+    const size_t open = span.find(" { "), close = span.rfind(" }");
+    if (open == std::string_view::npos || close != span.size() - 2 || span.find('\n') != std::string_view::npos) {
+      return false;
+    }
+    const std::string_view body = span.substr(open + 3, close - open - 3);
+    return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
+  };
+  for (const Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) {
+    size_t at = 0;
+    while ((at = p.text.find("```terraform\n", at)) != std::string::npos) {
+      const size_t begin = at + 13, end = p.text.find("\n```", begin);
+      ASSERT_NE(end, std::string::npos) << p.path;
+      auto parsed = testing::hcl::Parse(p.text.substr(begin, end - begin + 1), p.path);
+      EXPECT_TRUE(parsed.ok()) << p.path << ": " << parsed.error().Message();
+      at = end;
+    }
+    std::istringstream lines(p.text);
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("```")) fenced = !fenced;
+      if (fenced) continue;
+      for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+        const size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string_view span = std::string_view(line).substr(open + 1, close - open - 1);
+        EXPECT_FALSE(one_line_block(span)) << p.path << ": " << span;
+        open = close;
+      }
+    }
+  }
+  // The user's filled-in notifications are such a block, with every field of the fill.
+  std::string iam_user;
+  for (const Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) {
+    if (p.path == "resources/iam_user.md") iam_user = p.text;
+  }
+  EXPECT_NE(iam_user.find("```terraform\nuser_notifications {\n"
+                          "  api_client_credential_expiry_notification = false\n"
+                          "  enable_email_notifications                = true\n"),
+            std::string::npos)
+      << "resources/iam_user.md shows no block of the notifications the plan fills in";
+}
+
 // What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
 TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
   std::map<std::string, std::string> pages;
@@ -830,7 +878,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
       {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
       {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
-       {"Left out, the plan fills it in as `user_notifications {", "enable_email_notifications = true"}},
+       {"Left out, the plan fills it in with the block shown at the top of the page."}},
       {"resources/networklist_activations.md", "Once an activation is sent",
        {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",

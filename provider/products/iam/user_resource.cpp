@@ -390,7 +390,9 @@ sdk::Resource UserResource() {
   r.description = "Manage a user in your account.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = sdk::CustomizeDiffAll({CustomizePasswordDiff, CustomizeNotificationDiff});
-  r.stated = {tfplugin::value::Stated::Text("user_notifications", DefaultNotificationsText())};
+  r.stated = {tfplugin::value::Stated::Text("", DefaultNotificationsText()),
+              tfplugin::value::Stated::Text("user_notifications",
+                                            "Left out, the plan fills it in with the block shown at the top of the page.")};
   return r;
 }
 
