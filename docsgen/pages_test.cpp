@@ -881,6 +881,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"Left out, the plan fills it in with the block shown at the top of the page."}},
       {"resources/networklist_activations.md", "Once an activation is sent",
        {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
+      {"data-sources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
+       {"a JSON list; the JSON text `null` when none matches."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
   };
