@@ -394,6 +394,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKTimeouts(r, schema, t.facts);
       StatedFacts(r.stated, t);
       t.importable = r.importer.has_value();
+      t.import_stores = r.import_stores;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -411,6 +412,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       TypeInfo& t = add(Kind::kResource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
       t.importable = TypedImportable(*r);
+      t.import_stores = r->ImportStoresAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();

@@ -73,6 +73,10 @@ class Widget final : public framework::Resource {
   void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
   void Update(const Context&, const framework::UpdateRequest&, framework::UpdateResponse*) override {}
   void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
+  // Said of an import it has not: the tables' check names that.
+  tfplugin::value::ImportStores ImportStoresAnswer() const override {
+    return {.stores = "An import stores every part.", .apply = "An apply drops the others.", .match = "List them all."};
+  }
 };
 
 // A typed data source whose `tree` repeats its own shape five levels deep (the deepest without
@@ -211,6 +215,9 @@ sdk::Resource RuleType() {
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
   r.importer = sdk::PassthroughImporter();
+  r.import_stores = {.stores = "An import stores the rule's hosts under keys of its own.",
+                     .apply = "An apply under other keys removes those hosts and adds them again.",
+                     .match = "Write the keys the import stored."};
   r.timeouts = sdk::ResourceTimeout{.create = std::chrono::minutes(5), .delete_ = std::chrono::hours(1)};
   return r;
 }
@@ -247,6 +254,9 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   EXPECT_EQ(rule->schema.block.block_types.size(), 3u);
   EXPECT_TRUE(rule->importable);
   EXPECT_FALSE(widget->importable);
+  // What each toolkit's type says its import stores.
+  EXPECT_EQ(rule->import_stores.stores, "An import stores the rule's hosts under keys of its own.");
+  EXPECT_EQ(widget->import_stores.match, "List them all.");
 
   struct Row {
     const TypeInfo* type;
@@ -396,6 +406,8 @@ Or with the import command:
 ```shell
 terraform import tivrak_test_rule.example r
 ```
+
+**After an import.** An import stores the rule's hosts under keys of its own. An apply under other keys removes those hosts and adds them again. Write the keys the import stored.
 )");
 }
 
@@ -629,6 +641,13 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
   const std::string from_tf = TypePage(*rule, tf, TestCatalog());
   EXPECT_THAT(from_tf, HasSubstr("By name: `NAME`.\n\nWith Terraform 1.5 or later"));
   EXPECT_THAT(from_tf, HasSubstr("Or with the import command:\n\n```shell\nterraform import tivrak_test_rule.example 'r'\n```"));
+  // Then what the import stores, what an apply after it does and how to plan nothing, in that order.
+  for (const std::string& page : {from_sh, from_tf}) {
+    EXPECT_TRUE(page.ends_with("```\n\n**After an import.** An import stores the rule's hosts under keys of its own. An "
+                               "apply under other keys removes those hosts and adds them again. Write the keys the "
+                               "import stored.\n"))
+        << page;
+  }
 }
 
 TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {
@@ -763,6 +782,18 @@ TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
     }
     EXPECT_THAT(CheckTables(c), ::testing::Contains(r.problem));
   }
+}
+
+TEST(TablesTest, WhatAnImportStoresIsSaidWholeOfATypeThatImports) {
+  Catalog c = TestCatalog();
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("resource tivrak_test_widget says what its import stores but "
+                                                  "imports nothing"));
+  EXPECT_THAT(CheckTables(c), ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_rule"))));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_rule") t.import_stores.apply = "";
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("resource tivrak_test_rule: what its import stores lacks a sentence (\"\")"));
 }
 
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {

@@ -14,6 +14,7 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 
 namespace tivrak::tfplugin::framework {
@@ -135,6 +136,8 @@ class Resource {
   virtual void ImportState(const Context& ctx, const ImportStateRequest& req, ImportStateResponse* resp);
   virtual void ValidateConfig(const Context& ctx, const ValidateConfigRequest& req, ValidateConfigResponse* resp);
   virtual std::vector<ConfigValidatorPtr> ConfigValidators(const Context& ctx);
+  // What an import stores that a configuration must match; not served.
+  virtual value::ImportStores ImportStoresAnswer() const { return {}; }
 };
 
 // ---- data sources ----

@@ -27,6 +27,7 @@
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/stated.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -271,6 +272,9 @@ struct Resource {
   value::NothingMatches nothing_matches{};
   // What the type does beyond its schema's checks, for its reference page; not served.
   std::vector<value::Stated> stated{};
+  // What an import stores that a configuration must match, for the page's import section; not
+  // served.
+  value::ImportStores import_stores{};
 };
 
 // Ends the process when a row of `m` (or an element schema) states its stored form twice: a
