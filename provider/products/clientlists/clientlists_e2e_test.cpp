@@ -289,6 +289,10 @@ TEST_P(ClientListsE2E, UserNamesReadBackAsWritten) {
   auto fresh = NewDriver();
   ASSERT_TRUE(fresh->Import(cfg, kList, id).ok());
   EXPECT_EQ(ItemValues(*fresh), (std::set<std::string>{"alice", "bob"})) << "an import shows user names";
+  ExpectEmptyPlan(*fresh, ListConfig(ListBody("users", "USER_ID", {{{"value", "alice"}}, {{"value", "bob"}}})));
+  auto by_id = fresh->Plan(cfg);
+  ASSERT_NE(by_id.FindChange(kList), nullptr) << by_id.Report();
+  EXPECT_EQ(by_id.FindChange(kList)->action, tfdriver::Action::kUpdate);
 
   // IDs alone need no translation.
   const size_t before = fp_.RequestCount();

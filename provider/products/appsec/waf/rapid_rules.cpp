@@ -657,6 +657,13 @@ framework::ResourceFactory RapidRulesResource() {
       .update = Update,
       .delete_ = Delete,
       .import = Import,
+      .import_stores =
+          {.stores = "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
+                     "its lock and its condition exception.",
+           .apply = "An apply under a `rule_definitions` that leaves some of them out resets each rule left out to "
+                    "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON list.",
+           .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
+                    "the configuration and change only the rules you mean to."},
       .config_validators = {std::make_shared<const RapidRulesChecks>()},
   });
 }
