@@ -848,7 +848,10 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
     const std::string_view body = span.substr(open + 3, close - open - 3);
     return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
   };
-  for (const Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) {
+  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  std::string iam_user;
+  for (const Page& p : pages) {
+    if (p.path == "resources/iam_user.md") iam_user = p.text;
     size_t at = 0;
     while ((at = p.text.find("```terraform\n", at)) != std::string::npos) {
       const size_t begin = at + 13, end = p.text.find("\n```", begin);
@@ -872,10 +875,6 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
     }
   }
   // The user's filled-in notifications are such a block, with every field of the fill.
-  std::string iam_user;
-  for (const Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) {
-    if (p.path == "resources/iam_user.md") iam_user = p.text;
-  }
   EXPECT_NE(iam_user.find("```terraform\nuser_notifications {\n"
                           "  api_client_credential_expiry_notification = false\n"
                           "  enable_email_notifications                = true\n"),
