@@ -443,6 +443,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
       t.importable = r.importer.has_value();
+      t.import_stores = r.import_stores;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -463,6 +464,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
       DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
+      t.import_stores = r->ImportStoresAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();

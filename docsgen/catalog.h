@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/schema.h"
 
@@ -77,6 +78,8 @@ struct TypeInfo {
   std::map<std::string, AttrFacts> facts;
   std::vector<Rule> rules;  // each once, in the order the schema declares them
   bool importable = false;  // resources only
+  // Resources only: what an import stores that a configuration must match.
+  tfplugin::value::ImportStores import_stores;
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
   // The checks that refuse configuration without saying what they hold it to (an attribute's

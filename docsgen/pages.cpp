@@ -130,9 +130,15 @@ ImportExamples ImportsOf(const ExampleFiles& examples) {
 
 namespace {
 
+// What the type says its import stores that a configuration must match, after the commands.
+std::string AfterImport(const tfplugin::value::ImportStores& s) {
+  if (s.empty()) return "";
+  return "**After an import.** " + Trim(s.stores) + " " + Trim(s.apply) + " " + Trim(s.match) + "\n\n";
+}
+
 // The import block (Terraform 1.5 and later) and the import command, each from the file that
-// has it or made from the other one.
-std::string ImportSection(const ExampleFiles& examples) {
+// has it or made from the other one, then what the import stores.
+std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
   std::string out = "## Import\n\n";
   std::string prose, blocks, commands;
   if (!examples.import_tf.empty()) SplitImport(examples.import_tf, prose, blocks);
@@ -152,7 +158,8 @@ std::string ImportSection(const ExampleFiles& examples) {
     commands = TrimEnd(commands);
   }
   if (blocks.empty() && commands.empty()) {
-    return out + "This resource can be imported; its import example is not written yet.\n\n";
+    return out + "This resource can be imported; its import example is not written yet.\n\n" +
+           AfterImport(t.import_stores);
   }
   if (!prose.empty()) out += prose + "\n\n";
   if (!blocks.empty()) {
@@ -166,7 +173,7 @@ std::string ImportSection(const ExampleFiles& examples) {
     out += blocks.empty() ? "With the import command:\n\n" : "Or with the import command:\n\n";
     out += "```shell\n" + commands + "\n```\n\n";
   }
-  return out;
+  return out + AfterImport(t.import_stores);
 }
 
 std::string RelatedSection(const TypeInfo& t, const Catalog& c) {
@@ -291,7 +298,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
 
   out += SchemaSection(root, t.facts, t.rules);
 
-  if (t.kind == Kind::kResource && t.importable) out += ImportSection(examples);
+  if (t.kind == Kind::kResource && t.importable) out += ImportSection(t, examples);
   return TrimEnd(out) + "\n";
 }
 

@@ -19,6 +19,7 @@
 #include "main/products.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "provider/core/timeouts/timeouts.h"
+#include "testing/hcl/hcl.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/timeouts.h"
 #include "tfplugin/framework/validators.h"
@@ -117,6 +118,10 @@ class Widget final : public framework::Resource {
   void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
   void Update(const Context&, const framework::UpdateRequest&, framework::UpdateResponse*) override {}
   void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
+  // Said of an import it has not: the tables' check names that.
+  tfplugin::value::ImportStores ImportStoresAnswer() const override {
+    return {.stores = "An import stores every part.", .apply = "An apply drops the others.", .match = "List them all."};
+  }
 };
 
 // A typed data source whose `tree` repeats its own shape five levels deep (the deepest without
@@ -350,6 +355,9 @@ sdk::Resource RuleType() {
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
   r.importer = sdk::PassthroughImporter();
+  r.import_stores = {.stores = "An import stores the rule's hosts under keys of its own.",
+                     .apply = "An apply under other keys removes those hosts and adds them again.",
+                     .match = "Write the keys the import stored."};
   r.timeouts = sdk::ResourceTimeout{.create = std::chrono::minutes(5), .delete_ = std::chrono::hours(1)};
   return r;
 }
@@ -387,6 +395,9 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   EXPECT_EQ(rule->schema.block.block_types.size(), 3u);
   EXPECT_TRUE(rule->importable);
   EXPECT_FALSE(widget->importable);
+  // What each toolkit's type says its import stores.
+  EXPECT_EQ(rule->import_stores.stores, "An import stores the rule's hosts under keys of its own.");
+  EXPECT_EQ(widget->import_stores.match, "List them all.");
 
   struct Row {
     const TypeInfo* type;
@@ -545,6 +556,8 @@ Or with the import command:
 ```shell
 terraform import tivrak_test_rule.example r
 ```
+
+**After an import.** An import stores the rule's hosts under keys of its own. An apply under other keys removes those hosts and adds them again. Write the keys the import stored.
 )");
 }
 
@@ -925,6 +938,13 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
   const std::string from_tf = TypePage(*rule, tf, TestCatalog());
   EXPECT_THAT(from_tf, HasSubstr("By name: `NAME`.\n\nWith Terraform 1.5 or later"));
   EXPECT_THAT(from_tf, HasSubstr("Or with the import command:\n\n```shell\nterraform import tivrak_test_rule.example 'r'\n```"));
+  // Then what the import stores, what an apply after it does and how to plan nothing, in that order.
+  for (const std::string& page : {from_sh, from_tf}) {
+    EXPECT_TRUE(page.ends_with("```\n\n**After an import.** An import stores the rule's hosts under keys of its own. An "
+                               "apply under other keys removes those hosts and adds them again. Write the keys the "
+                               "import stored.\n"))
+        << page;
+  }
 }
 
 TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {
@@ -1064,6 +1084,18 @@ TEST(TablesTest, ADataSourceWithoutItsAnswerOrNamingWhatItLacksIsNamed) {
   }
 }
 
+TEST(TablesTest, WhatAnImportStoresIsSaidWholeOfATypeThatImports) {
+  Catalog c = TestCatalog();
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("resource tivrak_test_widget says what its import stores but "
+                                                  "imports nothing"));
+  EXPECT_THAT(CheckTables(c), ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_rule"))));
+  for (TypeInfo& t : c.types) {
+    if (t.name == "tivrak_test_rule") t.import_stores.apply = "";
+  }
+  EXPECT_THAT(CheckTables(c),
+              ::testing::Contains("resource tivrak_test_rule: what its import stores lacks a sentence (\"\")"));
+}
+
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {
   const std::vector<Page> pages{{"a.md", std::string(kMaxPageBytes, 'x')}, {"b.md", std::string(kMaxPageBytes + 1, 'x')}};
   EXPECT_THAT(Oversized(pages), ::testing::ElementsAre("docs/b.md: 500001 bytes"));
@@ -1114,6 +1146,52 @@ TEST(CommittedPagesTest, EveryCheckOfTheWholeConfigurationIsStated) {
   }
 }
 
+// Configuration a page shows can be pasted as it stands: each `terraform` block reads as HCL,
+// and no inline code writes a block of several arguments on one line, which HCL refuses.
+TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
+  // An inline code span `name { a = 1, b = 2 }`.
+  const auto one_line_block = [](std::string_view span) {
+    const size_t open = span.find(" { "), close = span.rfind(" }");
+    if (open == std::string_view::npos || close != span.size() - 2 || span.find('\n') != std::string_view::npos) {
+      return false;
+    }
+    const std::string_view body = span.substr(open + 3, close - open - 3);
+    return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
+  };
+  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  std::string iam_user;
+  for (const Page& p : pages) {
+    if (p.path == "resources/iam_user.md") iam_user = p.text;
+    size_t at = 0;
+    while ((at = p.text.find("```terraform\n", at)) != std::string::npos) {
+      const size_t begin = at + 13, end = p.text.find("\n```", begin);
+      ASSERT_NE(end, std::string::npos) << p.path;
+      auto parsed = testing::hcl::Parse(p.text.substr(begin, end - begin + 1), p.path);
+      EXPECT_TRUE(parsed.ok()) << p.path << ": " << parsed.error().Message();
+      at = end;
+    }
+    std::istringstream lines(p.text);
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("```")) fenced = !fenced;
+      if (fenced) continue;
+      for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+        const size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string_view span = std::string_view(line).substr(open + 1, close - open - 1);
+        EXPECT_FALSE(one_line_block(span)) << p.path << ": " << span;
+        open = close;
+      }
+    }
+  }
+  // The user's filled-in notifications are such a block, with every field of the fill.
+  EXPECT_NE(iam_user.find("```terraform\nuser_notifications {\n"
+                          "  api_client_credential_expiry_notification = false\n"
+                          "  enable_email_notifications                = true\n"),
+            std::string::npos)
+      << "resources/iam_user.md shows no block of the notifications the plan fills in";
+}
+
 // What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
 TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
   std::map<std::string, std::string> pages;
@@ -1140,9 +1218,11 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
       {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
       {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
-       {"Left out, the plan fills it in as `user_notifications {", "enable_email_notifications = true"}},
+       {"Left out, the plan fills it in with the block shown at the top of the page."}},
       {"resources/networklist_activations.md", "Once an activation is sent",
        {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
+      {"data-sources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
+       {"a JSON list; the JSON text `null` when none matches."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
   };

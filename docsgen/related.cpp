@@ -251,6 +251,14 @@ std::vector<std::string> CheckTables(const Catalog& c) {
   std::set<std::string> packages;
   for (const TypeInfo& t : c.types) {
     packages.insert(t.package);
+    if (const tfplugin::value::ImportStores& s = t.import_stores; !s.empty()) {
+      if (!t.importable) out.push_back(fmt::format("resource {} says what its import stores but imports nothing", t.name));
+      for (const std::string* part : {&s.stores, &s.apply, &s.match}) {
+        if (part->empty() || part->back() != '.') {
+          out.push_back(fmt::format("resource {}: what its import stores lacks a sentence (\"{}\")", t.name, *part));
+        }
+      }
+    }
     if (t.kind != Kind::kDataSource) continue;
     const tfplugin::value::NothingMatches& m = t.nothing_matches;
     if (m.answer == Answer::kUnsaid) {

@@ -54,13 +54,19 @@ std::vector<Problem> RunResult::Warnings() const {
   return out;
 }
 
-bool RunResult::HasError(std::string_view text) const {
-  for (const auto& p : problems_) {
-    if (p.severity != Severity::kError) continue;
+namespace {
+bool HasProblem(const std::vector<Problem>& problems, Severity severity, std::string_view text) {
+  for (const auto& p : problems) {
+    if (p.severity != severity) continue;
     if (p.summary.find(text) != std::string::npos || p.detail.find(text) != std::string::npos) return true;
   }
   return false;
 }
+}  // namespace
+
+bool RunResult::HasError(std::string_view text) const { return HasProblem(problems_, Severity::kError, text); }
+
+bool RunResult::HasWarning(std::string_view text) const { return HasProblem(problems_, Severity::kWarning, text); }
 
 const Change* RunResult::FindChange(std::string_view address) const {
   for (const auto& c : changes_) {

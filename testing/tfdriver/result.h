@@ -50,6 +50,8 @@ class RunResult {
   std::vector<Problem> Warnings() const;
   // Whether an error's summary or detail contains `text`.
   bool HasError(std::string_view text) const;
+  // Whether a warning's summary or detail contains `text`.
+  bool HasWarning(std::string_view text) const;
   // Checks Terraform relaxed because the answer set legacy_type_system; it logs them as warnings.
   const std::vector<std::string>& legacy_warnings() const { return legacy_warnings_; }
   const std::vector<Change>& changes() const { return changes_; }

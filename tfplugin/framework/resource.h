@@ -14,6 +14,7 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/rules.h"
 
@@ -140,6 +141,8 @@ class Resource {
   // each rule at its step (validate, after ModifyPlan, before Create or Update) and the reference
   // page states it. Not served.
   virtual value::Rules Rules() const { return {}; }
+  // What an import stores that a configuration must match; not served.
+  virtual value::ImportStores ImportStoresAnswer() const { return {}; }
 };
 
 // ---- data sources ----

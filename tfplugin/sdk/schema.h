@@ -28,6 +28,7 @@
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/rules.h"
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/stated.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -275,6 +276,9 @@ struct Resource {
   value::Rules rules{};
   // What the type does beyond refusing configuration, for its reference page; not served.
   std::vector<value::Stated> stated{};
+  // What an import stores that a configuration must match, for the page's import section; not
+  // served.
+  value::ImportStores import_stores{};
 };
 
 // Ends the process when a row of `m`, of any block below it or an element schema at any depth

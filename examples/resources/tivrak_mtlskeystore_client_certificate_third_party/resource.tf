@@ -14,7 +14,8 @@ resource "tivrak_mtlskeystore_client_certificate_third_party" "example" {
   }
 }
 
-# The signing request to take to the CA.
-output "csr" {
-  value = tivrak_mtlskeystore_client_certificate_third_party.example.versions["v1"].csr_block.csr
+# The versions by key, each with the signing request to take to the CA. After an import the keys
+# are the ones the import made, so no key is written here.
+output "versions" {
+  value = tivrak_mtlskeystore_client_certificate_third_party.example.versions
 }

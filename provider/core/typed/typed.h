@@ -260,6 +260,8 @@ struct ResourceDef {
   std::function<Status(Op&, const M& state)> delete_{};
   // Fills what the import ID gives (Terraform reads afterwards); without it import is refused.
   std::function<Status(Op&, std::string_view id, M& m)> import{};
+  // What the import stores that a configuration must match (the page's import section says it).
+  tfplugin::value::ImportStores import_stores{};
   std::function<Status(Op&, Change<M>&)> modify_plan{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
   // What the type refuses beyond its attributes' own checks, each at its step with its message;
@@ -425,6 +427,7 @@ class TypedResource final : public Described<meta::Resource> {
     if (core_->Finish(*op, Step::kImport, def_->import(*op, req.id, m)))
       resp->diagnostics.Append(resp->state.Set(m));
   }
+  tfplugin::value::ImportStores ImportStoresAnswer() const override { return def_->import_stores; }
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {

@@ -108,6 +108,9 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
   m.status = String::Known(s.VersionNumber && s.Status ? *s.Status : "");
 }
 
+// A read that finds nothing on the state's network: the activation is gone.
+const Error ErrNothingActive = Error::New("the API holds no activation on the network");
+
 // A failed version is activated through a clone, and the network then shows the clone's number.
 // Private state keeps which clone stood in for which configured version, so that clone is not
 // taken for an activation made outside Terraform.
@@ -210,10 +213,13 @@ Status Read(Op& op, ActivationModel& m) {
     if (Vanished(endpoint.error())) return endpoint.error();
     return op.AddAPIError("Unable to read Endpoint", endpoint.error());
   }
+  // A network taken off (deactivated outside Terraform) holds no activation: the next plan
+  // activates again.
+  const api::VersionState& s = NetworkState(*endpoint, m.network.ValueString());
+  if (!s.VersionNumber || HasStatus(s, api::kStatusDeactivated)) return ErrNothingActive;
   PopulateFrom(*endpoint, m);
   // A version activated outside Terraform shows as a change of `version`, not only of `status`;
   // the clone that stands in for the configured version does not.
-  const api::VersionState& s = NetworkState(*endpoint, m.network.ValueString());
   if (s.IsActive() && s.VersionNumber && *s.VersionNumber != m.version.ValueInt64() &&
       !StandsIn(op, m, s.VersionNumber))
     m.version = Int64::Known(*s.VersionNumber);
@@ -314,7 +320,7 @@ framework::ResourceFactory ActivationResource(Settings settings) {
        .name = "API activation",
        .identity = {"api_id", "network"},
        .import_id = {":", {"api_id", "network"}},
-       .gone = {api::StatusError(404)},
+       .gone = {api::StatusError(404), ErrNothingActive},
        .schema = [] { return typed::SchemaOf<ActivationModel>("API Definition configuration activation"); },
        .create =
            [settings](Op& op, ActivationModel& m) {

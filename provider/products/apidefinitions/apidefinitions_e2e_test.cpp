@@ -221,14 +221,36 @@ TEST_P(APIDefinitionsE2E, ActivationRetriesServerErrorsFollowsDriftImportsAndDea
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(api_->Network(id, "STAGING").status, "DEACTIVATED");
 
-  // Vanished: removed with a warning.
-  ASSERT_TRUE(other->Apply(imported_cfg).ok());
+  // Vanished: removed with a warning. The other state's activation went with the destroy, so its
+  // apply activates again (without warnings to acknowledge now).
+  api_->SetAlerts(json::array());
+  auto reactivated = other->Apply(imported_cfg);
+  ASSERT_TRUE(reactivated.ok()) << reactivated.Report();
   api_->RemoveAPI(id);
   auto refreshed = other->Refresh(imported_cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "API activation not found")) << refreshed.Report();
   EXPECT_FALSE(other->StateValue(kActivation).has_value());
   ExpectSigned();
+}
+
+// Deactivated outside Terraform: the network shows the version as deactivated, which is no
+// activation. The refresh removes it with a warning and the next plan activates it again.
+TEST_P(APIDefinitionsE2E, DeactivatedOutsideIsNoActivation) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  const std::string cfg = ActivationConfig(id, 1, true);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->DeactivateOutside(id, "STAGING");
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  EXPECT_TRUE(plan.HasWarning("API activation not found")) << plan.Report();
+  ASSERT_NE(plan.FindChange(kActivation), nullptr) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kActivation)->action, tfdriver::Action::kCreate);
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->Network(id, "STAGING").status, "ACTIVE");
+  ExpectEmptyPlan(*d, cfg);
 }
 
 // A failed version is activated through a clone; state keeps the configured number.

@@ -101,7 +101,7 @@ struct OperationsLookupModel {
               TIVRAK_ATTR(api_id).Required("The ID of the API endpoint whose operations are wanted."),
               TIVRAK_ATTR(version).Computed("The production version number of the endpoint."),
               TIVRAK_ATTR(resource_operations)
-                  .Computed("The matching operations as a JSON list.")
+                  .Computed("The matching operations as a JSON list; the JSON text `null` when none matches.")
                   .With(ComputedOperationsRules),
               TIVRAK_ATTR(resource_path).Optional("Keep only operations whose resource has exactly this path."),
               TIVRAK_ATTR(resource_name).Optional("Keep only operations whose resource has exactly this name."))

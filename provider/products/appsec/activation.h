@@ -41,7 +41,8 @@ tfplugin::sdk::Diagnostics ActivateVersion(ActivationRun& run);
 // deactivation that ends FAILED is an error.
 tfplugin::sdk::Diagnostics DeactivateVersion(ActivationRun& run);
 
-// The latest history entry of the network whose status is one of `statuses`, or none.
+// The latest history entry of the network whose status is one of `statuses`, or none; none too
+// when a finished deactivation of the network comes first.
 Result<std::optional<apiclient::appsec::Activation>> FindActivation(
     const Context& ctx, apiclient::appsec::APPSEC& client, int64_t config_id, std::string_view network,
     const std::vector<std::string_view>& statuses);

@@ -18,6 +18,7 @@ namespace sdk = tfplugin::sdk;
 
 constexpr std::string_view kActivated = "ACTIVATED";
 constexpr std::string_view kAborted = "ABORTED";
+constexpr std::string_view kDeactivated = "DEACTIVATED";
 constexpr std::string_view kFailed = "FAILED";
 constexpr Duration kMaxRetryWait = std::chrono::minutes(5);
 constexpr int kMaxPollFailures = 5;
@@ -31,7 +32,7 @@ const std::vector<std::string_view>& LiveOrDeactivating() {
                                                   "DEACTIVATION_IN_PROGRESS", "DEACTIVATION_PENDING"};
   return s;
 }
-bool IsDeactivationFinal(std::string_view s) { return s == "DEACTIVATED" || s == kAborted || s == kFailed; }
+bool IsDeactivationFinal(std::string_view s) { return s == kDeactivated || s == kAborted || s == kFailed; }
 
 Duration PollUnit(const ActivationConfig& t) {
   return t.poll_time_unit == Duration::zero() ? std::chrono::minutes(1) : t.poll_time_unit;
@@ -209,9 +210,12 @@ Result<std::optional<api::Activation>> FindActivation(const Context& ctx, api::A
   if (!history.ok())
     return Errorf("failed to get activation history for config {}: {}", config_id, history.error());
   for (const api::Activation& a : history->ActivationHistory) {
-    if (a.Network == network && std::find(statuses.begin(), statuses.end(), a.Status) != statuses.end()) {
+    if (a.Network != network) continue;
+    if (std::find(statuses.begin(), statuses.end(), a.Status) != statuses.end()) {
       return std::optional<api::Activation>(a);
     }
+    // A finished deactivation leaves nothing live: the activations listed behind it are over.
+    if (a.Status == kDeactivated) break;
   }
   return std::optional<api::Activation>();
 }

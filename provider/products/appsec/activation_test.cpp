@@ -340,16 +340,31 @@ class Deactivation : public Engine {
 };
 
 TEST_F(Deactivation, WhatIsLiveOnTheNetworkIsTakenOff) {
-  history_ = {Entry(44, 6, "DEACTIVATED", "PRODUCTION"), Entry(43, 4, "ACTIVATED", "PRODUCTION")};
+  history_ = {Entry(44, 6, "ACTIVATED", "PRODUCTION"), Entry(43, 4, "DEACTIVATED", "PRODUCTION")};
   statuses_ = {std::string("PENDING_DEACTIVATION"), std::string("DEACTIVATED")};
   EXPECT_TRUE(Deactivate().empty());
   ASSERT_EQ(removed_.size(), 1u);
   EXPECT_EQ(removed_[0].Action, "DEACTIVATE");
-  EXPECT_EQ(removed_[0].ActivationID, 43);
+  EXPECT_EQ(removed_[0].ActivationID, 44);
   EXPECT_EQ(removed_[0].ActivationConfigs[0].ConfigVersion, 5) << "the resource's version";
   EXPECT_EQ(data_.Id(), "90");
   EXPECT_EQ(data_.Get("status").String(), "DEACTIVATED");
   EXPECT_EQ(clock_->Slept(), minutes(1)) << "one poll unit between the status requests";
+}
+
+// A finished deactivation first on the network: the activation listed behind it is over, so
+// nothing is live and nothing is sent; one on the other network does not count.
+TEST_F(Deactivation, NothingIsLiveBehindAFinishedDeactivation) {
+  history_ = {Entry(45, 6, "DEACTIVATED", "STAGING"), Entry(44, 6, "DEACTIVATED", "PRODUCTION"),
+              Entry(43, 4, "ACTIVATED", "PRODUCTION")};
+  statuses_ = {std::string("DEACTIVATED")};
+  EXPECT_TRUE(Deactivate().empty());
+  EXPECT_TRUE(removed_.empty());
+  history_ = {Entry(45, 6, "DEACTIVATED", "STAGING"), Entry(43, 4, "ACTIVATED", "PRODUCTION")};
+  statuses_ = {std::string("DEACTIVATED")};
+  EXPECT_TRUE(Deactivate().empty());
+  ASSERT_EQ(removed_.size(), 1u);
+  EXPECT_EQ(removed_[0].ActivationID, 43);
 }
 
 TEST_F(Deactivation, OutcomesAndFailures) {

@@ -683,6 +683,28 @@ TEST_P(AppSecE2E, ALiveVersionIsAdoptedAndImported) {
   ExpectSigned();
 }
 
+// Taken off the network elsewhere, with no refresh since: the history lists the finished
+// deactivation first, so nothing is live. The destroy sends nothing, and an activation of the same
+// version is sent again rather than adopted from the entry behind it.
+TEST_P(AppSecE2E, ATakenOffVersionIsNoActivation) {
+  const int64_t id = api_->AddConfig("taken off");
+  const std::string cfg = ActivationConfig(ActivationBody(id, 1));
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ASSERT_EQ(Sent(fp_, "POST", "/activations"), 1u);
+  api_->TakeOff(id, "STAGING");
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(Sent(fp_, "POST", "/activations"), 1u) << "no deactivation sent";
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(Sent(fp_, "POST", "/activations"), 2u);
+  EXPECT_EQ(api_->GetConfig(id)->staging_version, 1);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // ---- data sources ----
 
 TEST_P(AppSecE2E, DataSourcesWithTheirFilters) {

@@ -163,6 +163,17 @@ schemamap::OpFunc Delete(ActivationSettings settings) {
     log->Debug("Deleting client list activation");
     auto client = ClientOf(meta);
     TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetResourceAttrs(d));
+    // Nothing active on the network (deactivated outside Terraform): nothing to deactivate.
+    auto list = client->GetClientList(ctx, {a.list_id, false});
+    if (!list.ok()) {
+      log->Errorf("calling 'GetClientList' failed: {}", list.error().Message());
+      return list.error();
+    }
+    if ((a.network == cl::kProduction.value ? list->ProductionActiveVersion : list->StagingActiveVersion) == 0) {
+      log->Debugf("client list {} is not active on {}, nothing to deactivate", a.list_id, a.network);
+      d.SetId("");
+      return Ok();
+    }
     const cl::CreateDeactivationRequest req =
         Request(a.list_id, a.network, cl::kDeactivate, a.comments, a.emails, a.siebel_ticket_id);
     Result<cl::CreateDeactivationResponse> made = Error::New("not sent");

@@ -289,6 +289,10 @@ TEST_P(ClientListsE2E, UserNamesReadBackAsWritten) {
   auto fresh = NewDriver();
   ASSERT_TRUE(fresh->Import(cfg, kList, id).ok());
   EXPECT_EQ(ItemValues(*fresh), (std::set<std::string>{"alice", "bob"})) << "an import shows user names";
+  ExpectEmptyPlan(*fresh, ListConfig(ListBody("users", "USER_ID", {{{"value", "alice"}}, {{"value", "bob"}}})));
+  auto by_id = fresh->Plan(cfg);
+  ASSERT_NE(by_id.FindChange(kList), nullptr) << by_id.Report();
+  EXPECT_EQ(by_id.FindChange(kList)->action, tfdriver::Action::kUpdate);
 
   // IDs alone need no translation.
   const size_t before = fp_.RequestCount();
@@ -372,6 +376,27 @@ TEST_P(ClientListsE2E, ActivationFollowsTheListAndDeactivatesOnDestroy) {
   EXPECT_EQ(last.recipients, std::vector<std::string>{"ops@example.com"});
   EXPECT_FALSE(d->StateValue(kActivation).has_value());
   ExpectSigned();
+}
+
+// Deactivated outside Terraform: the network's active version reads 0, so the plan activates
+// again; a destroy that was not refreshed finds nothing active and sends nothing.
+TEST_P(ClientListsE2E, DeactivatedOutsideIsNoActivation) {
+  if (!InProcess()) GTEST_SKIP() << "the binary waits 30 s before each status read";
+  auto d = NewDriver();
+  const std::string cfg = ActivationConfig({{{"value", "1.2.3.4"}}}, json::object());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string list_id = d->StateString(kList, "id");
+  api_->AddActivation({list_id, "DEACTIVATE", "STAGING", "by hand", "", {}, 1, 0, false});
+  auto plan = d->Plan(cfg);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kActivation), nullptr) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+
+  const size_t before = api_->Activations().size();
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->Activations().size(), before) << "no deactivation sent";
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
 }
 
 // A new item makes a new version, which is activated anew, and counts one more: another list's

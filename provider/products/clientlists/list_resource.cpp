@@ -343,6 +343,14 @@ sdk::Resource ListResource() {
                                             .delete_ = Delete});
   r.description = "Manages a client list: its name, type, notes, tags, contract and group, and its items.";
   r.importer = sdk::PassthroughImporter();
+  // With no configured items to follow, the read shows each user it can name by the name
+  // (ShouldUseUsername).
+  r.import_stores = {
+      .stores = "In a `USER_ID` list an import stores each item the platform names a user for under the user's "
+                "name, not the user ID.",
+      .apply = "A configuration that writes such an item by its user ID plans the items changed.",
+      .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
+               "lists them); an item written by its ID reads back as the ID once the configuration holds it."};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges, CheckItems});
   return r;
 }

@@ -206,6 +206,10 @@ TEST_P(CloudAccessE2E, ImportInBothFormsThenSecretsWithoutCalls) {
     EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_access_key_id"), "AKID-1");
     EXPECT_EQ(d->StateString(kAddr, "credentials_b.cloud_access_key_id"), "AKID-2");
     EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_secret_access_key"), "");
+    // The slots the other way round are refused.
+    auto crossed =
+        d->Plan(Cfg(KeyBody("imported", Slot("AKID-2", "secret-2", true), Slot("AKID-1", "secret-1", false))));
+    EXPECT_TRUE(crossed.HasError("cannot change order of `credentials_a` and `credentials_b`")) << crossed.Report();
     // The configured secrets and primary mark come into state without a call.
     const size_t writes = Count("POST", "/") + Count("DELETE", "/") + Count("PUT", "/");
     auto taken = d->Apply(cfg);

@@ -353,6 +353,14 @@ framework::ResourceFactory NewKeyResource(Timings t) {
        .update = [t](Op& op, KeyModel& m, const KeyModel& prior) { return Update(t, op, m, prior); },
        .delete_ = [t](Op& op, const KeyModel& m) { return Delete(t, op, m); },
        .import = Import,
+       .import_stores = {.stores = "An import stores the key's older version in `credentials_a` and the newer one in "
+                                   "`credentials_b`, with empty secrets, whichever slots they were made in.",
+                         .apply = "A configuration that holds them the other way round is refused at plan (\"cannot "
+                                  "change order of `credentials_a` and `credentials_b`\"), so after a rotation a new "
+                                  "import under the same configuration can fail the plan.",
+                         .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
+                                  "and the newer one's in `credentials_b`; the configured secrets then come into the "
+                                  "state without a call."},
        .rules = KeyRules()});
 }
 

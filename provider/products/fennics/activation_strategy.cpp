@@ -255,6 +255,13 @@ const std::optional<shared::PolicyActivation>& Effective(const shared::Policy& p
                               : p.CurrentActivations.Production.Effective;
 }
 
+// The network's effective record when it is an activation: a finished deactivation stays the
+// effective record until the next activation, and leaves nothing active.
+const shared::PolicyActivation* Live(const shared::Policy& p, const std::string& network) {
+  const std::optional<shared::PolicyActivation>& e = Effective(p, network);
+  return e && e->Operation.str() == "ACTIVATION" ? &*e : nullptr;
+}
+
 class SharedActivation final : public ActivationStrategy {
  public:
   explicit SharedActivation(std::shared_ptr<shared::Fennics> client) : client_(std::move(client)) {}
@@ -303,9 +310,8 @@ class SharedActivation final : public ActivationStrategy {
                                                           const std::string& network, Duration) override {
     TIVRAK_ASSIGN_OR_RETURN(shared::Policy p, client_->GetPolicy(ctx, {.PolicyID = id}));
     TIVRAK_ASSIGN_OR_RETURN(std::string net, SharedNetwork(network));
-    const std::optional<shared::PolicyActivation>& e = Effective(p, net);
-    if (!e) return std::optional<AttrMap>();
-    // An effective deactivation fills the attributes as well.
+    const shared::PolicyActivation* e = Live(p, net);
+    if (e == nullptr) return std::optional<AttrMap>();
     return std::optional<AttrMap>(
         AttrMap{{"policy_id", Val::Int64(e->PolicyID)},
                 {"network", Val(e->Network.str() == "STAGING" ? "staging" : "prod")},
@@ -323,6 +329,10 @@ class SharedActivation final : public ActivationStrategy {
   Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t version, const std::string& network,
                           Duration poll, common::gone::Destroy& destroy) override {
     TIVRAK_ASSIGN_OR_RETURN(network_, SharedNetwork(network));
+    // Nothing active on the network (deactivated outside, or never active): nothing to send, as
+    // the platform refuses to deactivate a version that is not active.
+    TIVRAK_ASSIGN_OR_RETURN(shared::Policy p, client_->GetPolicy(ctx, {.PolicyID = id}));
+    if (Live(p, network_) == nullptr) return Ok();
     shared::DeactivatePolicyRequest req{
         .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     TIVRAK_ASSIGN_OR_RETURN(shared::PolicyActivation sent, client_->DeactivatePolicy(ctx, req));

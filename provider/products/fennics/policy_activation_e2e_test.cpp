@@ -170,6 +170,32 @@ TEST_P(PolicyActivationE2E, AnUnreadDeactivationFailsTheDestroy) {
   ExpectSigned();
 }
 
+// Deactivated outside Terraform: the shared API then shows the finished deactivation as the
+// network's effective record. The plan makes the activation again, and a destroy that was not
+// refreshed finds nothing active and sends nothing (the platform refuses to deactivate a version
+// that is not active).
+TEST_P(PolicyActivationE2E, DeactivatedOutsideIsNoActivation) {
+  for (const Generation& g : Generations()) {
+    SCOPED_TRACE(g.shared ? "shared" : "older");
+    const std::string cfg = ActivationOf(g);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    api_->Deactivate(PolicyOf(g), "staging");
+    auto plan = d->Plan(cfg);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kStaging), nullptr) << plan.Report();
+    EXPECT_EQ(plan.FindChange(kStaging)->action, tfdriver::Action::kCreate);
+    EXPECT_TRUE(Warned(plan, "Policy Activation not found")) << plan.Report();
+
+    const size_t before = fp_.Requests().size();
+    auto destroyed = DestroyWithoutRefresh(*d);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_EQ(Writes(before), 0u);
+    EXPECT_FALSE(d->StateValue(kStaging).has_value());
+    EXPECT_EQ(api_->ActiveVersion(PolicyOf(g), "staging"), 0);
+  }
+}
+
 TEST_P(PolicyActivationE2E, SharedPolicyOnBothNetworksRetriedUpdatedAndDestroyed) {
   auto d = NewDriver();
   api_->RefusePolicyActivations(2, 503, "try again later");

@@ -121,7 +121,9 @@ Status ReadClient(Op& op, ClientModel& m) {
   m.api_access = APIAccessFrom(c.APIAccess);
   m.ip_acl = IPACLFrom(c.IPACL);
   m.purge_options = PurgeOptionsFrom(c.PurgeOptions);
-  m.group_access = GroupAccessModel{Bool::Known(c.GroupAccess.CloneAuthorizedUserGroups), ReadGroups(c.GroupAccess.Groups)};
+  Result<std::vector<GroupModel>> groups = ReadGroups(c.GroupAccess.Groups);
+  if (!groups.ok()) return op.AddError("unsupported subgroup depth", groups.error().Message());
+  m.group_access = GroupAccessModel{Bool::Known(c.GroupAccess.CloneAuthorizedUserGroups), std::move(*groups)};
   if (!c.Credentials.empty()) {
     auto& out = m.credentials.emplace();
     for (const api::APIClientCredential& r : c.Credentials) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apiclient/iam/types.h"
+#include "base/result.h"
 #include "provider/core/typed/attrs.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/schema.h"
@@ -279,7 +280,8 @@ struct APIClientModel {
 fw::List IntList(const json::List<int64_t>& l);
 // RFC 3339 with the fraction it has; the zero time is shown, not left empty.
 std::string TimeText(const Time& t);
-std::vector<GroupModel> ReadGroups(const json::List<apiclient::iam::ClientGroup>& groups);
+// Refused when the tree is deeper than the schema's kGroupDepth levels.
+Result<std::vector<GroupModel>> ReadGroups(const json::List<apiclient::iam::ClientGroup>& groups);
 CredentialActionsModel CredentialActions(const apiclient::iam::CredentialActions& a);
 fw::Nested<ClientActionsModel> ClientActionsFrom(const std::optional<apiclient::iam::APIClientActions>& actions);
 fw::Nested<PurgeOptionsModel> PurgeOptionsFrom(const std::optional<apiclient::iam::PurgeOptions>& options);

@@ -188,15 +188,29 @@ api::CreateAPIClientRequest CreateRequest(const APIClientModel& m) {
 
 // ---- answer to model ----
 
-std::vector<GroupModel> ReadGroups(const json::List<api::ClientGroup>& groups) {
+namespace {
+// Level `depth` of the tree from the top; below the last level the schema holds nothing, so a
+// deeper tree is refused rather than cut short.
+Result<std::vector<GroupModel>> ReadLevel(const json::List<api::ClientGroup>& groups, int depth) {
   std::vector<GroupModel> out;
   for (const api::ClientGroup& g : groups) {
+    if (depth == kGroupDepth && !g.Subgroups.empty()) {
+      return Errorf("group_access.groups: group {} has sub-groups below the deepest of the {} levels the attribute holds",
+                    g.GroupID, kGroupDepth);
+    }
+    std::vector<GroupModel> below;
+    if (depth < kGroupDepth) {
+      TIVRAK_ASSIGN_OR_RETURN(below, ReadLevel(g.Subgroups, depth + 1));
+    }
     out.push_back({fw::Int64::Known(g.GroupID), fw::String::Known(g.GroupName), fw::Bool::Known(g.IsBlocked),
                    fw::Int64::Known(g.ParentGroupID), fw::String::Known(g.RoleDescription),
-                   fw::Int64::Known(g.RoleID), fw::String::Known(g.RoleName), ReadGroups(g.Subgroups)});
+                   fw::Int64::Known(g.RoleID), fw::String::Known(g.RoleName), std::move(below)});
   }
   return out;
 }
+}  // namespace
+
+Result<std::vector<GroupModel>> ReadGroups(const json::List<api::ClientGroup>& groups) { return ReadLevel(groups, 1); }
 
 CredentialActionsModel CredentialActions(const api::CredentialActions& a) {
   return {fw::Bool::Known(a.Delete), fw::Bool::Known(a.Activate), fw::Bool::Known(a.Deactivate),
@@ -314,8 +328,8 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
   m.notification_emails = TextList(got.NotificationEmails);
   m.purge_options = PurgeOptionsFrom(got.PurgeOptions);
   m.ip_acl = IPACLFrom(got.IPACL);
-  m.group_access = GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups),
-                                    ReadGroups(got.GroupAccess.Groups)};
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<GroupModel> groups, ReadGroups(got.GroupAccess.Groups));
+  m.group_access = GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups), std::move(groups)};
   m.actions = ClientActionsFrom(got.Actions);
   TIVRAK_RETURN_IF_ERROR(SetCredential(got, made, m));
   m.api_access = APIAccessFrom(got.APIAccess);

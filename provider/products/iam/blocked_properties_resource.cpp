@@ -21,6 +21,21 @@ namespace api = apiclient::iam;
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
+// The platform keeps the list in an order of its own, which means nothing: a configured list that
+// holds the stored properties in another order plans no change, after an import too.
+bool SameInAnyOrder(std::string_view, std::string_view, std::string_view, const sdk::ResourceData& d) {
+  const auto [stored, planned] = d.GetChange("blocked_properties");
+  if (stored.kind() != sdk::Val::Kind::kList || planned.kind() != sdk::Val::Kind::kList) return false;
+  std::vector<sdk::Val> left = planned.List();
+  if (stored.List().size() != left.size()) return false;
+  for (const sdk::Val& p : stored.List()) {
+    auto match = std::find(left.begin(), left.end(), p);
+    if (match == left.end()) return false;
+    left.erase(match);
+  }
+  return true;
+}
+
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
@@ -33,6 +48,7 @@ const schemamap::Attrs& Rows() {
       Attr("blocked_properties", sdk::ListOf(sdk::Int())
                                      .Required()
                                      .MinItems(1)
+                                     .DiffSuppress(SameInAnyOrder)
                                      .Description("List of properties to block for a user")),
   }};
   return rows;

@@ -425,6 +425,15 @@ TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
   auto fresh = NewDriver();
   ASSERT_TRUE(fresh->Import(existing, kAddr, "ID-c:20").ok());
   ExpectEmptyPlan(*fresh, existing);
+  // Imported in the platform's order: a configuration in another order plans nothing, one with
+  // other properties an update.
+  api_->SetBlocked("ID-d", 20, {5, 8, 6});
+  auto ordered = NewDriver();
+  ASSERT_TRUE(ordered->Import(cfg("ID-d", 20, {6, 5, 8}), kAddr, "ID-d:20").ok());
+  ExpectEmptyPlan(*ordered, cfg("ID-d", 20, {6, 5, 8}));
+  ExpectEmptyPlan(*ordered, cfg("ID-d", 20, {8, 6, 5}));
+  EXPECT_EQ(ActionOf(ordered->Plan(cfg("ID-d", 20, {6, 5, 9})), kAddr), tfdriver::Action::kUpdate);
+  EXPECT_EQ(ActionOf(ordered->Plan(cfg("ID-d", 20, {6, 5, 8, 8})), kAddr), tfdriver::Action::kUpdate);
   EXPECT_TRUE(NewDriver()
                   ->Import(existing, kAddr, "ID-c")
                   .HasError("id 'ID-c' is incorrectly formatted: should be of form 'identityID:groupID'"));
@@ -696,6 +705,47 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
   EXPECT_EQ((*api_->APIClient(id))["notificationEmails"], json::array());
   EXPECT_TRUE((*api_->APIClient(id))["apiAccess"]["apis"].is_null());
   ExpectEmptyPlan(*d, cfg);
+}
+
+// A group tree of `levels` levels as a create sends it: group 1, its sub-group 2, ...
+json GroupChain(int levels, int64_t group = 1) {
+  json g = {{"groupId", group}, {"roleId", 5}};
+  if (levels > 1) g["subgroups"] = GroupChain(levels - 1, group + 1);
+  return json::array({g});
+}
+
+// The client's group tree as deep as the schema holds reads whole; one level more is refused with
+// the attribute and its limit, by the resource's refresh and by the data source.
+TEST_P(IAMTypedE2E, APIClientGroupTreeDeeperThanTheSchemaIsRefused) {
+  auto d = NewDriver();
+  const std::string cfg = ClientConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString("tivrak_iam_api_client.a", "client_id");
+  const std::string both =
+      Config().Resource("tivrak_iam_api_client", "a", ClientBody()).Data("tivrak_iam_api_client", "x", {{"client_id", id}}).str();
+  const struct {
+    int levels;
+    bool fits;
+  } cases[] = {{50, true}, {51, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    api_->SetAPIClientGroups(id, GroupChain(c.levels));
+    auto read = d->Refresh(both);
+    if (c.fits) {
+      ASSERT_TRUE(read.ok()) << read.Report();
+      std::string path = "group_access.groups[0]";
+      for (int i = 1; i < c.levels; ++i) path += ".sub_groups[0]";
+      EXPECT_EQ(Text(*d, "data.tivrak_iam_api_client.x", path + ".group_id"), "50");
+      continue;
+    }
+    const std::string limit =
+        "group_access.groups: group 50 has sub-groups below the deepest of the 50 levels the attribute holds";
+    ASSERT_EQ(read.Errors().size(), 2u) << read.Report();
+    for (const auto& e : read.Errors()) {
+      EXPECT_THAT(e.detail, ::testing::HasSubstr(limit)) << read.Report();
+      EXPECT_THAT(e.summary + e.detail, ::testing::Not(::testing::HasSubstr("bug in the provider")));
+    }
+  }
 }
 
 // Under the Terraform CLI: a group, a role and a user granted that role in that group by

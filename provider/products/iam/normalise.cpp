@@ -209,15 +209,21 @@ sdk::Val DefaultNotifications() {
 }
 
 std::string DefaultNotificationsText() {
-  std::string fields;
   const sdk::Val block = DefaultNotifications().List().front();
+  size_t width = 0;
+  for (const auto& [key, v] : block.Map()) width = std::max(width, key.size());
+  std::string lines;
   for (const auto& [key, v] : block.Map()) {
     const std::string shown = v.kind() == sdk::Val::Kind::kBool ? (v.Bool() ? "true" : "false")
                               : v.kind() == sdk::Val::Kind::kList && v.List().empty() ? "[]"
                                                                                        : v.ToString();
-    fields += fmt::format("{}{} = {}", fields.empty() ? "" : ", ", key, shown);
+    lines += fmt::format("  {:<{}} = {}\n", key, width, shown);
   }
-  return fmt::format("Left out, the plan fills it in as `user_notifications {{ {} }}`.", fields);
+  // Laid out as `terraform fmt` writes it, so it can be pasted into a configuration as it stands.
+  return fmt::format(
+      "Left out, `user_notifications` is filled in by the plan as this block, which a configuration can hold as "
+      "it stands:\n\n```terraform\nuser_notifications {{\n{}}}\n```",
+      lines);
 }
 
 Result<api::UserNotifications> NotificationsFrom(const sdk::Val& list) {

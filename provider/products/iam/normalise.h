@@ -45,7 +45,7 @@ bool SameGrants(std::string_view stored, std::string_view planned);
 
 // The block a configuration without user_notifications plans.
 tfplugin::sdk::Val DefaultNotifications();
-// That block as the reference page states it.
+// That block as the reference page states it: a paragraph with the block as configuration.
 std::string DefaultNotificationsText();
 // The record of the first block of a user_notifications list.
 Result<apiclient::iam::UserNotifications> NotificationsFrom(const tfplugin::sdk::Val& list);

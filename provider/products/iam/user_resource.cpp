@@ -400,7 +400,9 @@ sdk::Resource UserResource() {
                  .Says("only one of 'enable_tfa' or 'enable_mfa' can be set"),
              Rule::NotChangeable("email").At(RuleStep::kApply).Says("failed to update user: cannot change email address"),
              PasswordKept()};
-  r.stated = {tfplugin::value::Stated::Text("user_notifications", DefaultNotificationsText())};
+  r.stated = {tfplugin::value::Stated::Text("", DefaultNotificationsText()),
+              tfplugin::value::Stated::Text("user_notifications",
+                                            "Left out, the plan fills it in with the block shown at the top of the page.")};
   return r;
 }
 

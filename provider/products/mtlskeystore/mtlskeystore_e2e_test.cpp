@@ -481,6 +481,12 @@ TEST_P(KeystoreE2E, ThirdPartyImportRefreshAndVanish) {
     ASSERT_TRUE(imported.ok()) << imported.Report();
     EXPECT_EQ(d->StateString(kTP, "contract_id"), "ctr_C-9");
     ExpectEmptyPlan(*d, ThirdParty(body));
+    // A key of the configuration's own would delete the imported version and rotate a new one.
+    json own = body;
+    own["versions"] = {{"v1", json::object()}};
+    auto other_keys = d->Plan(ThirdParty(own));
+    ASSERT_NE(other_keys.FindChange(kTP), nullptr) << other_keys.Report();
+    EXPECT_EQ(other_keys.FindChange(kTP)->action, tfdriver::Action::kUpdate);
   }
   struct Bad {
     std::string id, summary;

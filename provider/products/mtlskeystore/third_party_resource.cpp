@@ -531,6 +531,22 @@ Status ModifyPlan(Op& op, typed::Change<ThirdPartyModel>& c) {
 
 }  // namespace
 
+// What an import stores: the platform knows none of the configuration's keys, so each version is
+// stored under the key GeneratedKey gives it.
+value::ImportStores ImportedKeys() {
+  V sample;
+  sample.CreatedDate = *ParseRFC3339("2026-12-22T09:02:00Z");
+  sample.Version = 1;
+  return {.stores = fmt::format("An import stores each version under a key made of its creation time and number, "
+                                "such as `{}` for version 1 created at 09:02 UTC on 22 December 2026: the platform "
+                                "knows none of the keys a configuration gives.",
+                                GeneratedKey(sample)),
+          .apply = "An apply under other keys deletes the versions whose keys it no longer finds and rotates a new "
+                   "version for each key it does not know.",
+          .match = "To plan nothing, write `versions` with the keys the import stored (`terraform state show` lists "
+                   "them) and refer to a version by that key; versions added later take keys of your own."};
+}
+
 framework::ResourceFactory NewClientCertificateThirdPartyResource() {
   return typed::NewResource<ThirdPartyModel>(
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
@@ -544,6 +560,7 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
        .update = Update,
        .delete_ = Delete,
        .import = Import,
+       .import_stores = ImportedKeys(),
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<ThirdPartyModel>(
                      "`subject` cannot change once the object is created.",

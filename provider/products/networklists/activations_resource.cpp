@@ -26,6 +26,8 @@ namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
 constexpr int kMaxRetryablePollFailures = 5;
+// A read that finds the list deactivated on its network: the activation is gone.
+const Error ErrNotActive = Error::New("the network list is not active on the network");
 constexpr std::string_view kActivated = "ACTIVATED";
 
 // Polls are never closer together than the settings' floor.
@@ -82,10 +84,17 @@ schemamap::OpFunc Activate(ActivationSettings settings, bool update) {
   };
 }
 
+// What the list's status on its network says when nothing of it is live there.
+bool Deactivated(std::string_view status) { return status == "INACTIVE" || status == "DEACTIVATED"; }
+
 Status Read(schemamap::Op& op) {
   op.log().Debug("Reading resource activation");
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseInt(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(nl::GetActivationResponse got, ClientOf(op.meta)->GetActivation(op.ctx, {id}));
+  // The request keeps its own status after the list was deactivated outside Terraform; the list's
+  // status on the network, which the record carries beside it, tells: a deactivated list holds no
+  // activation.
+  if (Deactivated(got.NetworkList.ActivationStatus)) return ErrNotActive;
   if (Status st = op.d.Set("status", got.ActivationStatus); !st.ok()) return st;
   op.d.SetId(FormatInt(got.ActivationID));
   return Ok();
@@ -95,6 +104,15 @@ Status Delete(schemamap::Op& op) {
   op.log().Debug("removing activation from local state");
   op.AddWarning("removing activation resource (will be removed from local state only)");
   return Ok();
+}
+
+const std::vector<Error>& GoneOrNotActive() {
+  static const std::vector<Error> kGone = [] {
+    std::vector<Error> out = Gone();
+    out.push_back(ErrNotActive);
+    return out;
+  }();
+  return kGone;
 }
 
 // The comments and recipients travel with an activation; alone they cause none.
@@ -195,7 +213,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                                {schemamap::Verb::kRead, "resourceActivationsRead"},
                                                {schemamap::Verb::kUpdate, "resourceActivationsUpdate"},
                                                {schemamap::Verb::kDelete, "resourceActivationsDelete"}},
-                                 .gone = Gone(),
+                                 .gone = GoneOrNotActive(),
                                  .attrs = &rows,
                                  .create = Activate(settings, false),
                                  .read = Read,

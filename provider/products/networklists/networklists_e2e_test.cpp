@@ -464,6 +464,24 @@ TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   ExpectSigned();
 }
 
+// Deactivated outside Terraform: the activation's record keeps its own status, but the list's
+// status on the network beside it is inactive. The refresh removes the activation with a warning
+// and the next plan activates the list again.
+TEST_P(NetworkListsE2E, DeactivatedOutsideIsNoActivation) {
+  auto d = NewDriver();
+  const std::string cfg = ActivationConfig({"1.2.3.4"}, "STAGING");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->Deactivate(d->StateString(kList, "id"), "STAGING");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(refreshed.HasWarning("Network List Activation not found")) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_FALSE(api_->Activations().back().deactivation);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(NetworkListsE2E, BusyActivationsAreRetriedAndAReadFailureKeepsTheActivation) {
   if (!InProcess()) GTEST_SKIP() << "the binary pauses 10 s and more between attempts";
   auto d = NewDriver();

@@ -237,9 +237,11 @@ Result<apiclient::tumvel::IncludeActivation> FindLatestIncludeActivation(
 // The full answer for the newest ACTIVE activation of the network.
 Result<apiclient::tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeActivation(
     const Context& ctx, apiclient::tumvel::TUMVEL& client, const IncludeActivationAttrs& attrs);
-// Whether the configured version holds the network with an activation of `type`.
+// Whether the configured version (any version with `any_version`) holds the network with an
+// activation of `type`.
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
-                                             const IncludeActivationData& data, std::string_view type);
+                                             const IncludeActivationData& data, std::string_view type,
+                                             bool any_version = false);
 // Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
 // DEACTIVATED); nothing to wait for without one, nor, in a delete (`deleting`) whose own
 // request has not gone out, when the include is gone.

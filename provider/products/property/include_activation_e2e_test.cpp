@@ -198,15 +198,33 @@ TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerrafor
   ASSERT_TRUE(v);
   EXPECT_EQ(v->AsNumber().ToInt64().value_or(-1), 2);
 
-  // Deactivated outside Terraform: the resource leaves the state, and the next plan activates.
+  // Deactivated outside Terraform: the resource leaves the state with a warning, and the next plan
+  // activates.
   api_->ActivateInclude(include_, 2, "STAGING", "DEACTIVATE");
   auto gone = d->Refresh(cfg);
   ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(gone.HasWarning("Property Include Activation not found")) << gone.Report();
   EXPECT_FALSE(d->StateValue(kAddr));
   auto planned = d->Plan(cfg);
   ASSERT_TRUE(planned.ok()) << planned.Report();
   EXPECT_EQ(planned.FindChange(kAddr)->action, tfdriver::Action::kCreate);
   ExpectSigned();
+}
+
+// Another version activated and then deactivated outside Terraform, with no refresh since: the
+// network holds nothing live, so the destroy sends nothing.
+TEST_P(IncludeActivationE2E, ADestroyThatFindsNothingLiveSendsNothing) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->ActivateInclude(include_, 2, "STAGING");
+  api_->ActivateInclude(include_, 2, "STAGING", "DEACTIVATE");
+  const int sent = api_->IncludeActivationRequests();
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_EQ(api_->IncludeActivationRequests(), sent);
+  EXPECT_EQ(Count("POST", ActivationsPath()), 1u) << "only the create's activation";
+  EXPECT_FALSE(d->StateValue(kAddr));
 }
 
 TEST_P(IncludeActivationE2E, ALostAnswerIsFoundInTheHistoryAndNotSentAgain) {

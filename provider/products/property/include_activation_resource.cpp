@@ -166,8 +166,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   const tumvel::IncludeActivation& a = got->Activation;
   if (a.ActivationType.str() == kDeactivate) {
     op.logger->Info("include is deactivated, needs recreation");
-    d.SetId("");
-    return {};
+    return gone(fmt::format("the include was deactivated on {}", attrs->network));
   }
   std::string validations;
   if (got->Validations) {
@@ -232,13 +231,15 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       !w.empty()) {
     return w;
   }
-  Result<bool> deactivated = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kDeactivate);
-  if (!deactivated.ok() && op.destroy.Gone(deactivated.error(), IncludeGone())) {
+  // Nothing live on the network (the latest active record a deactivation of any version, or none):
+  // nothing to deactivate.
+  Result<bool> live = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kActivate, /*any_version=*/true);
+  if (!live.ok() && op.destroy.Gone(live.error(), IncludeGone())) {
     op.logger->Debug("include not found, nothing to deactivate");
     return {};
   }
-  if (!deactivated.ok()) return ErrorDiagnostic(deactivated.error());
-  if (*deactivated) {
+  if (!live.ok()) return ErrorDiagnostic(live.error());
+  if (!*live) {
     op.logger->Debug("include version already deactivated");
     return {};
   }

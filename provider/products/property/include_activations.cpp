@@ -166,7 +166,8 @@ Result<tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeActivation(co
 }
 
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
-                                             const IncludeActivationData& data, std::string_view type) {
+                                             const IncludeActivationData& data, std::string_view type,
+                                             bool any_version) {
   const IncludeActivationAttrs attrs = data.Attrs();
   Result<tumvel::IncludeActivation> active =
       FindLatestIncludeActivation(ctx, client, attrs, [&](const tumvel::IncludeActivation& a) {
@@ -176,7 +177,7 @@ Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL&
     if (Is(active.error(), ErrNoLatestIncludeActivation)) return false;
     return active.error();
   }
-  return active->ActivationType.str() == type && active->IncludeVersion == data.version;
+  return active->ActivationType.str() == type && (any_version || active->IncludeVersion == data.version);
 }
 
 sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,

@@ -200,6 +200,16 @@ Status Import(Op& op, std::string_view import_id, GroupModel& m) {
   return Ok();
 }
 
+// The platform does not answer the access group: only an import ID that names it stores it.
+tfplugin::value::ImportStores ImportedGroup() {
+  return {.stores = "An import stores `access_group.group_id` only when the import ID names the group "
+                    "(`REPORTING_GROUP_ID,GROUP_ID`): the platform does not answer it.",
+          .apply = "A configuration that sets `access_group.group_id` after an import without it is refused at plan "
+                   "(\"Resource was imported without a group_id\").",
+          .match = "To plan nothing, import with the group when the configuration sets `access_group.group_id`, or "
+                   "leave it out after an import of the ID alone."};
+}
+
 // group_id can be neither added to an imported group nor changed.
 Status ModifyPlan(Op& op, typed::Change<GroupModel>& c) {
   if (!c.IsUpdate() || !c.plan->access_group.IsKnown() || !c.prior->access_group.IsKnown()) return Ok();
@@ -241,6 +251,7 @@ framework::ResourceFactory GroupResource() {
                                          .update = Update,
                                          .delete_ = Delete,
                                          .import = Import,
+                                         .import_stores = ImportedGroup(),
                                          .modify_plan = ModifyPlan});
 }
 

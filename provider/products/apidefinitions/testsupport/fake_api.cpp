@@ -263,6 +263,10 @@ void FakeAPI::ActivateOutside(int64_t id, const std::string& network, int64_t ve
   });
 }
 
+void FakeAPI::DeactivateOutside(int64_t id, const std::string& network) {
+  apis_.Change(id, [&](API& a) { StateOf(a, network).status = "DEACTIVATED"; });
+}
+
 void FakeAPI::FailOnNetwork(int64_t id, const std::string& network, int64_t version) {
   apis_.Change(id, [&](API& a) {
     StateOf(a, network) = {version, "FAILED"};

@@ -38,6 +38,8 @@ class FakeAPI {
   NetworkState Network(int64_t id, const std::string& network) const;
   // Activates a version as another tool would: active at once, the version locked.
   void ActivateOutside(int64_t id, const std::string& network, int64_t version);
+  // Takes the network's version off as another tool would: deactivated at once.
+  void DeactivateOutside(int64_t id, const std::string& network);
   // The network reports the activation of `version` as failed.
   void FailOnNetwork(int64_t id, const std::string& network, int64_t version);
 

@@ -85,7 +85,14 @@ void FakeAppSec::SetLive(int64_t config_id, int64_t version, const std::string& 
 
 void FakeAppSec::TakeOff(int64_t config_id, const std::string& network) {
   std::lock_guard lock(mu_);
-  Deactivated(configs_.at(config_id), network);
+  Config& c = configs_.at(config_id);
+  const int64_t live = network == "STAGING" ? c.staging_version : c.production_version;
+  Deactivated(c, network);
+  c.history.insert(c.history.begin(), json{{"activationId", next_activation_++},
+                                           {"version", live},
+                                           {"status", "DEACTIVATED"},
+                                           {"Network", network},
+                                           {"notificationEmails", json::array({"someone@example.com"})}});
 }
 
 void FakeAppSec::RemoveConfig(int64_t id) {
@@ -212,10 +219,8 @@ void FakeAppSec::Deactivated(Config& c, const std::string& network) {
   if (c.versions.count(live)) {
     (network == "STAGING" ? c.versions[live].staging : c.versions[live].production) = "Deactivated";
   }
+  // The history is a log: the activations before keep their own statuses.
   live = 0;
-  for (json& h : c.history) {
-    if (h["Network"] == network && h["status"] == "ACTIVATED") h["status"] = "DEACTIVATED";
-  }
 }
 
 fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {

@@ -139,6 +139,10 @@ TEST_P(RapidE2E, RapidRulesLifecycle) {
   EXPECT_NE(fresh->StateString(kAddr, "rule_definitions").find("\n    \"id\": 3000101,\n"), std::string::npos)
       << fresh->StateString(kAddr, "rule_definitions");
   ExpectEmptyPlan(*fresh, all);
+  // Leaving the others out would reset them to `none`.
+  auto fewer = fresh->Plan(Cfg(R"([{"id": 3000100, "action": "deny", "lock": true}])", "alert"));
+  ASSERT_NE(fewer.FindChange(kAddr), nullptr) << fewer.Report();
+  EXPECT_EQ(fewer.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
   struct Bad {
     std::string id, error;
   };

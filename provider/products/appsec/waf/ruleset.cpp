@@ -588,6 +588,13 @@ framework::ResourceFactory WAFRulesetResource() {
       .update = Update,
       .delete_ = Delete,
       .import = Import,
+      .import_stores = {.stores = "An import stores in `rules` and `attack_groups` every rule and attack group of the "
+                                  "policy whose action is not `none`.",
+                        .apply = "An apply under a configuration that leaves some of them out sets each one left "
+                                 "out to `none`, and a destroy sets every one the state holds to `none`.",
+                        .match = "To plan nothing, list every rule and attack group the import stored, with the "
+                                 "action and condition exception it stored (`terraform state show` prints them), "
+                                 "and change only those you mean to."},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<RulesetModel>(
           "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "

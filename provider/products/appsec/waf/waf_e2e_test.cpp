@@ -515,6 +515,25 @@ TEST_P(WAFE2E, RulesetLifecycle) {
   auto listed = fresh->StateAttr(addr, "rules");
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(listed->Elements().size(), 3u) << "950002 now alert and two untouched rules; 3000 is none";
+  // The configuration that lists only what it changed would set the others to `none`; one that
+  // lists every imported entry as stored plans nothing.
+  auto fewer = fresh->Plan(updated);
+  ASSERT_NE(fewer.FindChange(addr), nullptr) << fewer.Report();
+  EXPECT_EQ(fewer.FindChange(addr)->action, tfdriver::Action::kUpdate);
+  const auto entries = [&](const char* set, const char* id, const char* action) {
+    json out = json::array();
+    const std::optional<tivrak::tfplugin::value::Value> stored = fresh->StateAttr(addr, set);
+    for (const auto& e : stored->Elements()) {
+      json entry = {{id, json::parse(e.GetAttr(id).DebugString())}, {action, e.GetAttr(action).AsString()}};
+      if (!e.GetAttr("condition_exception").IsNull()) {
+        entry["condition_exception"] = e.GetAttr("condition_exception").AsString();
+      }
+      out.push_back(std::move(entry));
+    }
+    return out;
+  };
+  ExpectEmptyPlan(*fresh, cfg(entries("rules", "rule_id", "rule_action"),
+                              entries("attack_groups", "attack_group", "attack_group_action")));
   auto bad = NewDriver()->Import(updated, addr, std::to_string(config_id_) + ":");
   EXPECT_TRUE(bad.HasError("invalid security policy id ''")) << bad.Report();
 

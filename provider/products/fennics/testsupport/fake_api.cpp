@@ -63,6 +63,14 @@ void Promote(FakeAPI::Policy& p, json& entry) {
   if (n >= 1 && n <= static_cast<int64_t>(p.versions.size())) p.versions[n - 1].active_on.push_back(on);
 }
 
+// A shared policy's activation on `network` ended: its finished deactivation becomes the network's
+// effective record.
+void Leave(FakeAPI::Policy& p, const std::string& network) {
+  for (size_t n = 0; n < p.versions.size(); ++n) {
+    if (std::erase(p.versions[n].active_on, network) > 0) p.deactivated[network] = static_cast<int64_t>(n + 1);
+  }
+}
+
 int64_t Number(const std::string& raw_query, const std::string& key, int64_t fallback) {
   std::optional<std::string> v = fp::QueryValue(raw_query, key);
   return v && !v->empty() ? std::stoll(*v) : fallback;
@@ -117,9 +125,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   auto shared_policy = [activation](int64_t id, Policy& p) {
     json current = json::object();
     if (p.deactivation_reads > 0 && --p.deactivation_reads == 0) {
-      for (Version& v : p.versions) {
-        for (const std::string& network : p.leaving) std::erase(v.active_on, network);
-      }
+      for (const std::string& network : p.leaving) Leave(p, network);
       p.leaving.clear();
     }
     for (const std::string network : {"staging", "production"}) {
@@ -133,6 +139,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         info["latest"] =
             activation(id, static_cast<int64_t>(n + 1), network, leaving ? "DEACTIVATION" : "ACTIVATION",
                        leaving ? "IN_PROGRESS" : "SUCCESS");
+      }
+      if (auto gone = p.deactivated.find(network); info.empty() && gone != p.deactivated.end()) {
+        info["effective"] = activation(id, gone->second, network, "DEACTIVATION", "SUCCESS");
+        info["latest"] = info["effective"];
       }
       if (!info.empty()) current[network] = info;
     }
@@ -526,6 +536,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     // An activation takes effect once its record succeeds; a deactivation after a read or two, as
     // the platform's deactivations do.
     if (operation == "DEACTIVATION") {
+      const auto& on = p.versions[n - 1].active_on;
+      if (std::find(on.begin(), on.end(), network) == on.end()) {
+        return Problem(400, "Bad Request",
+                       fmt::format("version {} of policy {} is not active on {}", n, id, Upper(network)));
+      }
       lost_reads_ = std::exchange(lost_reads_after_deactivation_, 0);
       if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
         p.leaving.push_back(network);
@@ -564,8 +579,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           n <= static_cast<int64_t>(policy->second.versions.size())) {
         for (Version& v : policy->second.versions) std::erase(v.active_on, network);
         policy->second.versions[n - 1].active_on.push_back(network);
+        policy->second.deactivated.erase(network);
       } else if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
-        for (Version& v : policy->second.versions) std::erase(v.active_on, network);
+        Leave(policy->second, network);
         std::erase(policy->second.leaving, network);
         if (policy->second.leaving.empty()) policy->second.deactivation_reads = 0;
       }
@@ -659,6 +675,7 @@ void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network,
   if (p.shared) {
     for (Version& v : p.versions) std::erase(v.active_on, network);
     p.versions.at(version - 1).active_on.push_back(network);
+    p.deactivated.erase(network);
     return;
   }
   if (properties.empty()) properties.push_back("prop_" + OlderNetwork(network));
@@ -673,6 +690,7 @@ void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network,
 void FakeAPI::Deactivate(int64_t id, const std::string& network) {
   std::lock_guard lock(mu_);
   Policy& p = policies_.at(id);
+  if (p.shared) return Leave(p, network);
   for (Version& v : p.versions) std::erase(v.active_on, network);
   std::erase_if(p.history, [&](const json& e) { return e["network"] == OlderNetwork(network); });
 }

@@ -39,6 +39,9 @@ class FakeAPI {
     // it leaves.
     int deactivation_reads = 0;
     std::vector<std::string> leaving{};
+    // Shared API: by network ("staging", "production"), the version whose finished deactivation is
+    // the network's effective record, as the platform shows it until the next activation.
+    std::map<std::string, int64_t> deactivated{};
     // Older API: the activation history ("network" "staging" or "prod") and the properties by name
     // with their IDs.
     std::vector<nlohmann::json> history{};
@@ -55,7 +58,7 @@ class FakeAPI {
   void Activate(int64_t id, int64_t version, const std::string& network,
                 std::vector<std::string> properties = {});
   // The policy's activation on a network ("staging", "production") ended outside Terraform; the
-  // older API then lists no activation there.
+  // older API then lists no activation there, the shared API shows the deactivation as effective.
   void Deactivate(int64_t id, const std::string& network);
   // Older API: the properties active on a network ("staging", "prod"), sorted.
   std::vector<std::string> ActiveProperties(int64_t id, const std::string& network) const;

@@ -61,6 +61,10 @@ class FakeAPI {
   // API clients: the stored record as the platform answers it, credentials included.
   std::optional<nlohmann::json> APIClient(const std::string& id) const { return clients_.Get(id); }
   bool RemoveAPIClient(const std::string& id) { return clients_.Remove(id); }
+  // The client's group access changed outside Terraform: `groups` as a create sends them.
+  void SetAPIClientGroups(const std::string& id, nlohmann::json groups) {
+    clients_.Change(id, [&](nlohmann::json& c) { c["groupAccess"]["groups"] = std::move(groups); });
+  }
   // The number of body updates, credential updates and deactivations each client received.
   int ClientCalls(const std::string& id, const std::string& what) const;
   // A second credential, created before the first, as another tool would add it.

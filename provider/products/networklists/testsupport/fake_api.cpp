@@ -168,9 +168,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     for (size_t i = activations_.size(); i-- > 0;) {
       const Activation& a = activations_[i];
       if (a.list_id == parts[0] && a.network == parts[2]) {
-        return fp::Reply(200, activation_json(kFirstActivation + static_cast<int64_t>(i), a,
-                                              a.reads_left > 0 ? "PENDING_ACTIVATION" : "ACTIVATED")
-                                  .dump());
+        const std::string status = a.deactivation ? "INACTIVE" : a.reads_left > 0 ? "PENDING_ACTIVATION" : "ACTIVATED";
+        return fp::Reply(200, activation_json(kFirstActivation + static_cast<int64_t>(i), a, status).dump());
       }
     }
     return NotFound("activation of " + parts[0]);
@@ -184,6 +183,14 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     Activation& a = activations_[static_cast<size_t>(id - kFirstActivation)];
     const std::string status = a.reads_left > 0 ? "PENDING_ACTIVATION" : "ACTIVATED";
     if (a.reads_left > 0) --a.reads_left;
+    // The list as it stands on the network now: a later deactivation shows here.
+    std::string list_status = status;
+    for (size_t i = activations_.size(); i-- > static_cast<size_t>(id - kFirstActivation) + 1;) {
+      const Activation& later = activations_[i];
+      if (later.list_id != a.list_id || later.network != a.network) continue;
+      list_status = later.deactivation ? "INACTIVE" : later.reads_left > 0 ? "PENDING_ACTIVATION" : "ACTIVATED";
+      break;
+    }
     return fp::Reply(200, json{{"activationId", id},
                                {"createDate", "2025-01-02T03:04:05Z"},
                                {"createdBy", "tester"},
@@ -191,7 +198,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                                {"fast", false},
                                {"status", status},
                                {"networkList", {{"activationComments", a.comments},
-                                                {"activationStatus", status},
+                                                {"activationStatus", list_status},
                                                 {"syncPoint", a.sync_point},
                                                 {"uniqueId", a.list_id}}}}
                               .dump());
@@ -256,6 +263,13 @@ void FakeAPI::RefuseActivations(int status, int times) {
 void FakeAPI::set_refuse_removal(bool on) {
   std::lock_guard<std::mutex> lock(mu_);
   refuse_removal_ = on;
+}
+
+void FakeAPI::Deactivate(const std::string& list_id, const std::string& network) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Activation a{list_id, network, "by hand", {}, 0, 0};
+  a.deactivation = true;
+  activations_.push_back(std::move(a));
 }
 
 std::vector<FakeAPI::Activation> FakeAPI::Activations() const {

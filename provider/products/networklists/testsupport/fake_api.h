@@ -31,6 +31,7 @@ class FakeAPI {
     std::vector<std::string> recipients;
     int64_t sync_point = 0;
     int reads_left = 0;  // status reads before it is ACTIVATED
+    bool deactivation = false;  // a deactivation: the list's status on the network is then INACTIVE
   };
 
   // A list made outside Terraform; returns its ID.
@@ -49,6 +50,8 @@ class FakeAPI {
   void set_refuse_removal(bool on);
 
   std::vector<Activation> Activations() const;
+  // The list deactivated on `network` outside Terraform.
+  void Deactivate(const std::string& list_id, const std::string& network);
   // Pairs of recipient and list ID.
   std::set<std::pair<std::string, std::string>> Subscriptions() const;
 
