@@ -93,8 +93,6 @@ constexpr const char* kNoExamplesAccount =
 
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
-      // ---- security configurations ----
-      {"tivrak_appsec_malware_policy_actions", {Step::kApply, "fake: serves no malware policies"}},
       // ---- bot management ----
       {"tivrak_truvam_bot_detection_action",
        {Step::kApply, "fake: holds no bot detection 4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3, which the example names"}},
