@@ -29,7 +29,7 @@ std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, fakeplatform::Seeds seed
                           {{"action", "alert"}, {"lock", false}, {"title", "Rapid D"}, {"version", 1},
                            {"riskScoreGroups", {"CMD"}}});
     }
-    appsec.AddApiEndpoint(config, 1, 6001, "Orders API", {"sp01_1001", "sp02_1002", "sp03_1003", "sp04_1004"});
+    appsec.AddApiEndpoint(config, 1, 6001, "Orders API", {"sp03_1003"});
     ids.push_back(config);
   }
   // The configuration the rename example names by its ID: a platform that holds the others under
