@@ -93,26 +93,6 @@ constexpr const char* kNoExamplesAccount =
 
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
-      // ---- security configurations ----
-      {"tivrak_appsec_advanced_settings_url_evasion_defense",
-       {Step::kApply, "fake: no client list \"Trusted\", which the example looks up by name, so `bypass_lists` is empty"}},
-      {"tivrak_appsec_api_request_constraints",
-       {Step::kApply, "fake: the Storefront configuration has no API endpoint \"Orders API\", which the example looks up"}},
-      {"tivrak_appsec_behavioral_ddos_action", {Step::kApply, "fake: serves no behavioral DDoS profiles"}},
-      {"tivrak_appsec_behavioral_ddos_profile", {Step::kApply, "fake: serves no behavioral DDoS profiles"}},
-      {"tivrak_appsec_configuration_rename",
-       {Step::kApply, "fake: holds no configuration 12345, which the example renames"}},
-      {"tivrak_appsec_malware_policy", {Step::kApply, "fake: serves no malware policies"}},
-      {"tivrak_appsec_malware_policy_action", {Step::kApply, "fake: serves no malware policies"}},
-      {"tivrak_appsec_malware_policy_actions", {Step::kApply, "fake: serves no malware policies"}},
-      {"tivrak_appsec_rapid_rules",
-       {Step::kApply, "fake: holds rapid rules 3000100 to 3000102; the example names 3000013"}},
-      {"tivrak_appsec_security_policy_rename",
-       {Step::kApply, "fake: the Storefront configuration holds no policy shop_54321, which the example renames"}},
-      {"tivrak_appsec_url_protection_action", {Step::kApply, "fake: serves no URL protection policies"}},
-      {"tivrak_appsec_url_protection_policy",
-       {Step::kApply, "fake: no client list \"Partners\", which the example looks up by name (and no URL protection "
-                      "policies)"}},
       // ---- bot management ----
       {"tivrak_truvam_bot_detection_action",
        {Step::kApply, "fake: holds no bot detection 4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3, which the example names"}},

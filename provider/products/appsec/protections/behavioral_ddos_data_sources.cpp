@@ -197,7 +197,7 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
                         .Computed()
                         .Description("List of Behavioral DDoS profiles with full details.")}};
           },
-      .nothing_matches = typed::NothingMatches::Error(),
+      .nothing_matches = typed::NothingMatches::Empty("behavioral_ddos_profiles").UnknownParent({"config_id"}),
       .read = [](Op& op, DDoSProfilesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -284,7 +284,8 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
                         .Computed()
                         .Description("List of Behavioral DDoS profile actions for the security policy.")}};
           },
-      .nothing_matches = typed::NothingMatches::Error(),
+      .nothing_matches = typed::NothingMatches::Empty("behavioral_ddos_actions")
+                             .UnknownParent({"config_id", "security_policy_id"}),
       .read = [](Op& op, DDoSActionsModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();

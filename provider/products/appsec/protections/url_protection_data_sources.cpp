@@ -101,7 +101,7 @@ framework::DataSourceFactory URLProtectionPoliciesDataSource() {
                                    .Computed()
                                    .Description("List of url protection policies")}};
           },
-      .nothing_matches = typed::NothingMatches::Error(),
+      .nothing_matches = typed::NothingMatches::Null("url_protection_policies").UnknownParent({"config_id"}),
       .read = [](Op& op, URLProtectionPoliciesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -170,7 +170,8 @@ framework::DataSourceFactory URLProtectionPoliciesActionsDataSource() {
                                    .Computed()
                                    .Description("List of URL protection policies actions.")}};
           },
-      .nothing_matches = typed::NothingMatches::Error(),
+      .nothing_matches = typed::NothingMatches::Empty("url_protection_policies_actions")
+                             .UnknownParent({"config_id", "security_policy_id"}),
       .read = [](Op& op, URLProtectionAllActionsModel& m) -> Status {
         const std::string failed = "Read URL Protection Policies Actions failed";
         auto client = op.Client(api::Client);

@@ -126,6 +126,10 @@ class FakeAppSec {
   // POST settings).
   void ChangeSetting(int64_t config_id, const std::string& key, nlohmann::json value);
 
+  // A rapid rule beside the three every policy holds at first, in a policy of a version.
+  void AddRapidRule(int64_t config_id, int64_t version, const std::string& policy_id, int64_t id,
+                    nlohmann::json rule);
+
   // Changes the latest version's Version::rates as another tool would.
   void EditRates(int64_t config_id, const std::function<void(nlohmann::json&)>& edit);
 

@@ -37,6 +37,14 @@ bool Empty(const json& ce) {
 
 }  // namespace
 
+void FakeAppSec::AddRapidRule(int64_t config_id, int64_t version, const std::string& policy_id, int64_t id,
+                              json rule) {
+  std::lock_guard lock(mu_);
+  json& rapid = configs_.at(config_id).versions.at(version).policies.at(policy_id).custom["rapid"];
+  if (rapid.is_null()) rapid = InitialRapidRules();
+  rapid["rules"][std::to_string(id)] = std::move(rule);
+}
+
 std::optional<fp::Reply> FakeAppSec::ServeRapidRules(const std::vector<std::string>& s, const std::string& m,
                                                      const std::string& raw_query, const json& body, Version& v) {
   if (s.size() < 7 || s[4] != "security-policies" || s[6] != "rapid-rules") return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "provider/products/appsec/testsupport/fake_policy_objects.h"
+
 namespace tivrak::provider::products::appsec::testsupport {
 
 namespace fakeplatform = testing::fakeplatform;
@@ -20,8 +22,19 @@ std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, fakeplatform::Seeds seed
     appsec.AddPolicy(config, 1, "sp02_1002", "Storefront");
     appsec.AddPolicy(config, 1, "sp03_1003", "Storefront checkout");
     appsec.AddPolicy(config, 1, "sp04_1004", "Storefront catalog");
+    // Named by ID, not looked up: the renamed policy and the rapid rule.
+    appsec.AddPolicy(config, 1, "shop_54321", "Storefront shop");
+    for (const char* policy : {"sp01_1001", "sp02_1002", "sp03_1003", "sp04_1004", "shop_54321"}) {
+      appsec.AddRapidRule(config, 1, policy, 3000013,
+                          {{"action", "alert"}, {"lock", false}, {"title", "Rapid D"}, {"version", 1},
+                           {"riskScoreGroups", {"CMD"}}});
+    }
+    appsec.AddApiEndpoint(config, 1, 6001, "Orders API", {"sp03_1003"});
     ids.push_back(config);
   }
+  // The configuration the rename example names by its ID: a platform that holds the others under
+  // other IDs holds none under this one.
+  if (seeds == fakeplatform::Seeds::kFirst) appsec.AddConfig("Storefront EU", {"eu.example.com"}, 12345);
   return ids;
 }
 
@@ -29,7 +42,12 @@ namespace {
 
 class Fake final : public fakeplatform::ProductFake {
  public:
-  explicit Fake(fakeplatform::FakePlatform& fp) : ProductFake(fp), api_(fp) {}
+  explicit Fake(fakeplatform::FakePlatform& fp)
+      : ProductFake(fp),
+        api_(fp),
+        url_protections_(api_, FakePolicyObjects::URLProtection()),
+        ddos_profiles_(api_, FakePolicyObjects::BehavioralDDoS()),
+        malware_policies_(api_, FakePolicyObjects::Malware()) {}
 
   void HoldExamples(fakeplatform::Seeds seeds) override { storefront_ = HoldStorefront(api_, seeds); }
 
@@ -78,6 +96,8 @@ class Fake final : public fakeplatform::ProductFake {
 
  private:
   FakeAppSec api_;
+  // The lists of a version with a policy's action for each entry.
+  FakePolicyObjects url_protections_, ddos_profiles_, malware_policies_;
   std::vector<int64_t> storefront_;
 };
 

@@ -13,8 +13,10 @@
 namespace tivrak::provider::products::appsec::testsupport {
 
 // The configurations "Storefront security" and "Storefront", each with the policies "Storefront
-// policy", "Storefront" and "Storefront checkout", which the examples look up by name; returns
-// their IDs.
+// policy", "Storefront", "Storefront checkout" and "Storefront catalog" and the API endpoint
+// "Orders API", which the examples look up by name, and the objects they name by ID: the policy
+// shop_54321, rapid rule 3000013 in every policy and, under the first IDs, configuration 12345;
+// returns the IDs of the two.
 std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, testing::fakeplatform::Seeds seeds);
 
 std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(testing::fakeplatform::FakePlatform& fp);

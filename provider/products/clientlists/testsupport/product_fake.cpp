@@ -8,7 +8,16 @@ namespace fake = testing::fakeplatform;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeAPI>(
-      fp, {.others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); }});
+      fp, {.examples =
+               [](FakeAPI& api, fake::Seeds seeds) {
+                 // Under other IDs: the numbers a fresh fake gives first are spent.
+                 if (seeds == fake::Seeds::kOtherIDs) {
+                   for (int i = 0; i < 2; ++i) api.RemoveList(api.AddList({.name = "Spent", .type = "IP"}));
+                 }
+                 // The IP lists the security examples exempt by name.
+                 for (const char* name : {"Trusted", "Partners"}) api.AddList({.name = name, .type = "IP"});
+               },
+           .others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); }});
 }
 
 }  // namespace tivrak::provider::products::clientlists::testsupport
