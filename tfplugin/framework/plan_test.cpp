@@ -5,6 +5,7 @@
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::framework {
 namespace {
@@ -291,6 +292,40 @@ TEST(PlanTest, AttributeModifierErrorSkipsModifyPlan) {
                                    {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
   EXPECT_TRUE(resp.diagnostics.HasError());
   EXPECT_FALSE(called);
+}
+
+// A refusal of the resource's own ModifyPlan reaches the watch with the mark taken before it; a
+// warning, or a plan it leaves alone, does not.
+TEST(PlanTest, TheWatchSeesWhatModifyPlanRefuses) {
+  struct Case {
+    std::string name;
+    std::function<void(ModifyPlanResponse*)> step;
+    std::vector<std::string> reported;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"refused", [](ModifyPlanResponse* r) { r->diagnostics.AddError("No", "not this way"); },
+            {"7 test_thing No: not this way"}},
+           {"warned", [](ModifyPlanResponse* r) { r->diagnostics.AddWarning("Hm"); }, {}},
+           {"left alone", [](ModifyPlanResponse*) {}, {}},
+       }) {
+    FuncResource r;
+    r.schema = FlatSchema();
+    r.modify_plan = [&c](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* resp) { c.step(resp); };
+    std::vector<std::string> reported;
+    auto watch = std::make_shared<value::OwnStepWatch>();
+    watch->mark = [] { return uint64_t{7}; };
+    watch->refused = [&reported](uint64_t mark, const std::string& type, const std::string& message) {
+      reported.push_back(std::to_string(mark) + " " + type + " " + message);
+    };
+    value::WatchOwnSteps(watch);
+    Provider p = testing::Serve(r);
+    Value prior = Obj(r.schema, kPrior);
+    Value config = Obj(r.schema, kConfig);
+    p.PlanResourceChange(Context::Background(),
+                         {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
+    value::WatchOwnSteps(nullptr);
+    EXPECT_EQ(reported, c.reported) << c.name;
+  }
 }
 
 // A map of many entries, each with its own modifier, plans in one pass.

@@ -2,6 +2,7 @@
 
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -354,7 +355,13 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   PlanResult plan = PlanChange(
       ctx, e->schema, OrNull(req.prior_state, type), OrNull(req.config, type), OrNull(req.proposed_new_state, type),
       std::move(priv), [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
+        const value::OwnPlanStep own;
         instance->ModifyPlan(c, mreq, mresp);
+        for (const auto& d : mresp->diagnostics) {
+          if (d.severity != value::Severity::kError) continue;
+          own.Refused(req.type_name, d.summary + (d.detail.empty() ? "" : ": " + d.detail));
+          break;
+        }
       });
   // The type's declared rules judge the plan its own steps made.
   if (!plan.diagnostics.HasError() && !plan.planned.IsNull()) {

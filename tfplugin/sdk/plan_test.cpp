@@ -6,7 +6,9 @@
 #include <set>
 
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/test_util.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::sdk {
 namespace {
@@ -110,6 +112,43 @@ TEST(PlanTest, DestroyPlansNullWithoutCustomizeDiff) {
   EXPECT_TRUE(resp.planned_state.IsNull());
   EXPECT_EQ(resp.planned_private, "keep");
   EXPECT_FALSE(ran);
+}
+
+// A refusal of the type's own plan customisation reaches the watch with the mark taken before it,
+// also when the plan replaces the object; a refusal of a declared rule does not, nor does a plan
+// nothing refuses.
+TEST(PlanTest, TheWatchSeesWhatThePlanCustomisationRefuses) {
+  struct Case {
+    std::string name, prior, config;
+    std::vector<std::string> reported;
+  };
+  const std::string stored = R"({"id":"1","name":"a","note":"n","status":"ok","port":80,"enabled":false})";
+  for (const Case& c : std::vector<Case>{
+           {"own step, create", "", R"({"name":"a","note":"own"})", {"3 t own note"}},
+           {"own step, replacement", stored, R"({"name":"b","note":"own"})", {"3 t own note"}},
+           {"declared rule", stored, R"({"name":"a","note":"rule"})", {}},
+           {"nothing refused", stored, R"({"name":"a","note":"fine"})", {}},
+       }) {
+    Resource r = Primitives();
+    r.customize_diff = [](const Context&, ResourceDiff& d, const Meta&) -> Status {
+      return d.Get("note").String() == "own" ? Error::New("own note") : Ok();
+    };
+    r.rules = {PlanCheck("A note is not `rule`.", [](const ResourceDiff& d, const Meta&) -> Status {
+      return d.Get("note").String() == "rule" ? Error::New("rule note") : Ok();
+    })};
+    OneResource t(r);
+    std::vector<std::string> reported;
+    auto watch = std::make_shared<value::OwnStepWatch>();
+    watch->mark = [] { return uint64_t{3}; };
+    watch->refused = [&reported](uint64_t mark, const std::string& type, const std::string& message) {
+      reported.push_back(std::to_string(mark) + " " + type + " " + message);
+    };
+    value::WatchOwnSteps(watch);
+    auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
+    value::WatchOwnSteps(nullptr);
+    EXPECT_EQ(reported, c.reported) << c.name;
+    EXPECT_EQ(resp.diagnostics.HasError(), c.name != "nothing refused") << c.name;
+  }
 }
 
 TEST(PlanTest, UnknownConfigOfForceNewAttributeReplaces) {

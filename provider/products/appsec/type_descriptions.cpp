@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/validators.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -233,6 +234,7 @@ void Describe(subprovider::SDKTypes& types, std::string_view Described::*text) {
 }  // namespace
 
 void DescribeTypes(subprovider::Subprovider& s) {
+  for (auto& [name, r] : s.sdk_resources) NameTheIDs(r);
   Describe(s.sdk_resources, &Described::resource);
   Describe(s.sdk_data_sources, &Described::data_source);
 }

@@ -147,9 +147,25 @@ Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sd
   return d.ForceNew("security_policy_id");
 }
 
-tfplugin::value::Rule IDsUnchanged() {
-  return sdk::PlanCheck("`config_id`, and `security_policy_id` where the type has one, cannot change once set.",
-                        VerifyIDUnchanged);
+namespace {
+
+constexpr std::string_view kIDsUnchanged = "`config_id`, and `security_policy_id` where the type has one, cannot change once set.";
+
+}  // namespace
+
+tfplugin::value::Rule IDsUnchanged() { return sdk::PlanCheck(std::string(kIDsUnchanged), VerifyIDUnchanged); }
+
+void NameTheIDs(sdk::Resource& r) {
+  const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
+  std::vector<std::string> named;
+  for (const char* id : {"config_id", "security_policy_id"}) {
+    if (schema.contains(id)) named.push_back(fmt::format("`{}`", id));
+  }
+  if (named.empty()) return;
+  const std::string sentence = fmt::format("{} cannot change once set.", Join(named, " and "));
+  for (tfplugin::value::Rule& rule : r.rules) {
+    if (rule.Sentence() == kIDsUnchanged) rule = sdk::PlanCheck(sentence, VerifyIDUnchanged);
+  }
 }
 
 tfplugin::value::Rule RuleActionWithConditionException() {

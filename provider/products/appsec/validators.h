@@ -35,8 +35,10 @@ tfplugin::sdk::ValidateDiagFunc JSONDocument();
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).
 Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-// VerifyIDUnchanged as the type's rule, which its page states.
+// VerifyIDUnchanged as the type's rule, which its page states; NameTheIDs words it for the one
+// type, naming of `config_id` and `security_policy_id` those its schema has.
 tfplugin::value::Rule IDsUnchanged();
+void NameTheIDs(tfplugin::sdk::Resource& r);
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.
 Status ReplaceOnPolicyScopeChange(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);

@@ -54,7 +54,9 @@ tfplugin::framework::DataSourceFactory ListsDataSource();
 inline constexpr std::string_view kKeyValuesType = "REQUEST_HEADER_NAME_VALUE";
 
 // Every broken rule of every element, one message a line; none when all are valid.
+// ItemsSentence says the same rules for the page.
 Status ValidateItems(std::string_view list_type, const std::vector<tfplugin::sdk::Val>& items);
+std::string ItemsSentence();
 // An expiration date as UTC with exactly three digits of milliseconds and "+00:00"; a text that
 // is no date is returned as it is.
 std::string NormalizeExpirationDate(std::string_view date);

@@ -96,6 +96,13 @@ Status ValidateItems(std::string_view list_type, const std::vector<sdk::Val>& it
   return Error::New(Join(problems, "\n"));
 }
 
+std::string ItemsSentence() {
+  return fmt::format("In a `{}` list each item sets `key` and `values` and leaves out `value`; in any other list each "
+                     "item sets `value` and leaves out `key` and `values`. An item's `expiration_date` is an ISO 8601 "
+                     "date-time no more precise than milliseconds.",
+                     kKeyValuesType);
+}
+
 std::string NormalizeExpirationDate(std::string_view date) {
   Result<Time> t = ParseExpiration(date);
   if (!t.ok()) return std::string(date);

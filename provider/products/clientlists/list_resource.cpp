@@ -14,6 +14,7 @@
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::clientlists {
@@ -278,7 +279,7 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
 }
 
 // Items whose values are not known yet are checked once they are.
-Status CheckItems(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status CheckItems(const sdk::ResourceDiff& d, const sdk::Meta&) {
   const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
   return configured ? ValidateItems(d.Get("type").String(), *configured) : Ok();
 }
@@ -351,7 +352,8 @@ sdk::Resource ListResource() {
       .apply = "A configuration that writes such an item by its user ID plans the items changed.",
       .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
                "lists them); an item written by its ID reads back as the ID once the configuration holds it."};
-  r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges, CheckItems});
+  r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
+  r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"})};
   return r;
 }
 

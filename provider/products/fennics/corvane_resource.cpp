@@ -19,6 +19,7 @@
 #include "provider/products/fennics/operation.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::fennics {
@@ -344,7 +345,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return d.Set("version", Val::Int64(highest));
 }
 
-Status EnsureTotalPercentageSum(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status EnsureTotalPercentageSum(const sdk::ResourceDiff& d, const sdk::Meta&) {
   const Val centers = d.Get("data_centers");
   std::vector<double> percents;
   for (const Val& dc : centers.List()) percents.push_back(Number(dc["percent"]));
@@ -493,7 +494,8 @@ sdk::Resource CorvaneResource() {
       "Manages a load-balancing origin (corvane) and its configuration versions: data centers, balancing "
       "type and liveness test.";
   r.importer = sdk::Importer{Import};
-  r.customize_diff = EnsureTotalPercentageSum;
+  r.rules = {sdk::PlanCheck("The `percent` of the `data_centers` add up to 100.", EnsureTotalPercentageSum)
+                 .About({"data_centers"})};
   return r;
 }
 

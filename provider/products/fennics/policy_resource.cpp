@@ -22,10 +22,12 @@
 #include "provider/products/fennics/policy.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::fennics {
 
 namespace sdk = tfplugin::sdk;
+namespace value = tfplugin::value;
 namespace tf = common::tf;
 namespace older = apiclient::fennics;
 namespace shared = apiclient::fennics::v3;
@@ -320,7 +322,7 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   return d.Clear("description");
 }
 
-Status FennicTypeChangesValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status FennicTypeChangesValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Id().empty()) return Ok();
   if (d.HasChange("is_shared")) {
     return Error::New(
@@ -335,7 +337,7 @@ Status FennicTypeChangesValidation(const Context&, sdk::ResourceDiff& d, const s
   return Ok();
 }
 
-Status FennicCodeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status FennicCodeValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
   const Val is_shared = d.Get("is_shared");
   const bool shared_policy = is_shared.kind() == Val::Kind::kBool && is_shared.Bool();
   const Val code_val = d.Get("fennic_code");
@@ -351,14 +353,13 @@ Status FennicCodeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Met
                 shared_policy ? "shared" : "legacy", list);
 }
 
-Status FennicCodeChangeValidation(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (!d.Id().empty() && d.HasChange("fennic_code")) {
-    return Error::New(
-        "fennic code cannot be changed after creation, please destroy policy and create new one with "
-        "modified "
-        "`fennic_code`");
+// `A`, `B` or `C`.
+std::string Listed(const std::vector<std::string>& codes) {
+  std::string out;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    out += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + ("`" + codes[i] + "`");
   }
-  return Ok();
+  return out;
 }
 
 bool SuppressMatchRuleFormat(std::string_view, std::string_view old_value, std::string_view new_value,
@@ -428,9 +429,19 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "Manages an edge policy, of the older edge-policy API or a shared policy of the newer one, with its "
       "versions and their match rules.";
   r.importer = sdk::Importer{Import};
-  r.customize_diff =
-      sdk::CustomizeDiffAll({SuppressDescriptionChange, FennicTypeChangesValidation, FennicCodeValidation,
-                             FennicCodeChangeValidation});
+  r.customize_diff = SuppressDescriptionChange;
+  r.rules = {
+      sdk::PlanCheck("An update keeps `is_shared`, and a shared policy keeps its `name`.", FennicTypeChangesValidation)
+          .About({"is_shared", "name"}),
+      sdk::PlanCheck(fmt::format("`fennic_code` is one of {} in a shared policy, one of {} in an older-API one "
+                                 "(in any letter case).",
+                                 Listed(kSharedCodes), Listed(kOlderCodes)),
+                     FennicCodeValidation)
+          .About({"fennic_code", "is_shared"}),
+      value::Rule::NotChangeable("fennic_code")
+          .Says("fennic code cannot be changed after creation, please destroy policy and create new one with "
+                "modified `fennic_code`"),
+  };
   return r;
 }
 

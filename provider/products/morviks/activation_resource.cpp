@@ -17,6 +17,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::morviks {
 
@@ -218,7 +219,7 @@ Status CheckMorvikExistsOnDiff(const Context& ctx, sdk::ResourceDiff& d, const s
   return Errorf("{}: morvik with id={} was not found", ErrMorvikActivation, id);
 }
 
-Status ValidateAutoPinChanged(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateAutoPinChanged(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.HasChange("auto_pin") && !d.HasChange("version") && !d.HasChange("network") && !d.HasChange("morvik_id")) {
     return Errorf("{}: 'auto_pin' can only be changed together with 'version', 'network', or 'morvik_id'",
                   ErrMorvikActivation);
@@ -263,7 +264,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
       "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
       "it when destroyed.";
   r.importer = sdk::Importer{Import};
-  r.customize_diff = sdk::CustomizeDiffAll({CheckMorvikExistsOnDiff, ValidateAutoPinChanged});
+  r.customize_diff = CheckMorvikExistsOnDiff;
+  r.rules = {sdk::PlanCheck("`auto_pin` changes only together with `version`, `network` or `morvik_id`.",
+                            ValidateAutoPinChanged)
+                 .About({"auto_pin"})};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};

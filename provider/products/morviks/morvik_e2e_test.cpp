@@ -15,6 +15,7 @@
 #include "provider/products/morviks/testsupport/fake_morviks.h"
 #include "provider/products/morviks/testsupport/fast.h"
 #include "testing/fakeplatform/fakeplatform.h"
+#include "testing/producte2e/own_steps.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
@@ -71,6 +72,7 @@ class FunctionE2E : public producte2e::ProductE2E {
     ASSERT_TRUE(kTrustsFake);
     ServeInProcess({NewSubprovider(Fast(site_, dir_))});
     api_ = std::make_unique<FakeMorviks>(fp_);
+    producte2e::AlsoAsked([this] { return site_.RequestCount(); });
     site_.Handle("GET", kDownload, [this](const fakeplatform::RecordedRequest&) {
       if (download_status_ != 200) return fakeplatform::Reply(download_status_, "<html>not here</html>", {}, "text/html");
       return fakeplatform::Reply(200, Bundle(kCode), {}, "application/gzip");
@@ -303,6 +305,7 @@ TEST_P(FunctionE2E, RefusedBundlesGroupsAndIDs) {
   ExpectEmptyPlan(*d, cfg);
 
   // A bundle that cannot be opened, or is not a bundle, fails the plan of an existing function.
+  producte2e::RefusesWhatTheMachineHolds();
   auto missing = d->Plan(FnConfig(Fn(Path("nowhere.tgz"))));
   EXPECT_TRUE(missing.HasError("cannot open bundle file (" + Path("nowhere.tgz") + "):")) << missing.Report();
   WriteFile(Path("text.tgz"), "not a bundle");

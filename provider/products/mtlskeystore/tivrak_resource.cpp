@@ -177,39 +177,58 @@ Status SetVersions(const std::vector<V>& listed, TivrakModel& m) {
   return Ok();
 }
 
-Result<std::vector<int64_t>> Numbers(Op& op, const framework::Set& s) {
+std::vector<int64_t> Numbers(const framework::Set& s) {
   std::vector<int64_t> out;
   if (s.IsNull() || s.IsUnknown()) return out;
-  TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(s, &out)));
+  (void)framework::ElementsAs(s, &out);
   return out;
 }
 
 std::string Bracketed(const std::vector<int64_t>& n) { return fmt::format("[{}]", fmt::join(n, ", ")); }
 
-// Whether the plan revokes the current version (the greatest number in state); revoking any
-// other or more than one at a time is refused.
-Result<bool> NeedsRevokeCurrentVersion(Op& op, const TivrakModel& plan, const TivrakModel& state) {
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> planned, Numbers(op, plan.revoked_versions));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> stored, Numbers(op, state.revoked_versions));
+// The versions the plan revokes that the state does not.
+std::vector<int64_t> NewlyRevoked(const TivrakModel& plan, const TivrakModel& state) {
+  const std::vector<int64_t> planned = Numbers(plan.revoked_versions), stored = Numbers(state.revoked_versions);
   std::vector<int64_t> added;
   for (int64_t n : planned) {
     if (std::find(stored.begin(), stored.end(), n) == stored.end()) added.push_back(n);
   }
-  if (added.empty()) return false;
-  if (added.size() > 1) {
-    return op.AddError("Only one version can be revoked",
-                       fmt::format("Only one, current version can be revoked at a time. Current configuration "
-                                   "contains versions {} to be revoked.",
-                                   Bracketed(added)));
-  }
+  return added;
+}
+
+std::vector<int64_t> KnownVersions(const TivrakModel& state) {
   std::vector<int64_t> known;
   for (const VersionModel& v : state.versions.ValueOrEmpty()) known.push_back(v.version.ValueInt64());
+  return known;
+}
+
+// Revoking any version but the current one (the greatest number in state), or more than one at a
+// time, is refused.
+void CheckRevoked(const typed::Checked<TivrakModel>& c, framework::Diagnostics* out) {
+  if (!c.prior) return;
+  const std::vector<int64_t> added = NewlyRevoked(c.m, *c.prior);
+  if (added.empty()) return;
+  if (added.size() > 1) {
+    out->AddError("Only one version can be revoked",
+                  fmt::format("Only one, current version can be revoked at a time. Current configuration "
+                              "contains versions {} to be revoked.",
+                              Bracketed(added)));
+    return;
+  }
+  const std::vector<int64_t> known = KnownVersions(*c.prior);
+  if (!known.empty() && added[0] == *std::max_element(known.begin(), known.end())) return;
+  out->AddError("Invalid Version to Revoke",
+                fmt::format("Version {} is not the current version of the client certificate (Recent versions: "
+                            "{}). Revoking only current version is supported.",
+                            added[0], Bracketed(known)));
+}
+
+// Whether the plan revokes the current version (CheckRevoked refuses any other revocation).
+bool NeedsRevokeCurrentVersion(const TivrakModel& plan, const TivrakModel& state) {
+  const std::vector<int64_t> added = NewlyRevoked(plan, state);
+  const std::vector<int64_t> known = KnownVersions(state);
   // With no version in state there is nothing to compare with, and so nothing to revoke.
-  if (!known.empty() && added[0] == *std::max_element(known.begin(), known.end())) return true;
-  return op.AddError("Invalid Version to Revoke",
-                     fmt::format("Version {} is not the current version of the client certificate (Recent versions: "
-                                 "{}). Revoking only current version is supported.",
-                                 added[0], Bracketed(known)));
+  return added.size() == 1 && !known.empty() && added[0] == *std::max_element(known.begin(), known.end());
 }
 
 // ---- the steps ----
@@ -298,7 +317,7 @@ class Steps {
       typed::FromAPI(*got, m);
       logger->Debug("Client Certificate Name or Notification Emails updated successfully");
     }
-    TIVRAK_ASSIGN_OR_RETURN(bool rotate, NeedsRevokeCurrentVersion(op, m, prior));
+    const bool rotate = NeedsRevokeCurrentVersion(m, prior);
     if (!rotate) {
       if (m.versions.IsUnknown()) m.versions = prior.versions;
       return Ok();
@@ -363,7 +382,7 @@ class Steps {
       return Ok();
     }
     if (!c.IsUpdate()) return Ok();
-    TIVRAK_ASSIGN_OR_RETURN(bool rotate, NeedsRevokeCurrentVersion(op, *c.plan, *c.prior));
+    const bool rotate = NeedsRevokeCurrentVersion(*c.plan, *c.prior);
     // After a revocation the versions are known only once the new one is deployed.
     if (!rotate) c.plan->versions = c.prior->versions;
     if (c.plan->previous_guid.IsUnknown()) c.plan->previous_guid = c.prior->previous_guid;
@@ -390,7 +409,12 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
        .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
        .import = Steps::Import,
-       .modify_plan = Steps::ModifyPlan});
+       .modify_plan = Steps::ModifyPlan,
+       .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "
+                                           "current one (the greatest in `versions`).",
+                                           CheckRevoked)
+                     .About({"revoked_versions"})
+                     .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore

@@ -257,20 +257,18 @@ Status UpdatePropertyRules(const Context& ctx, apiclient::tumvel::TUMVEL& client
 int HashHostname(const tfplugin::sdk::Val& element);
 // The rule tree as the plan shows it: null options of the top rule's behaviors dropped, compact.
 Result<std::string> UnifyRulesDiff(const apiclient::tumvel::RulesUpdate& rules);
-Status HostNamesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                           const tfplugin::sdk::Meta& meta);
+// The property's refusals of its hostnames, declared as its rules (PropertyRules).
+Status HostNamesCustomDiff(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
 Status PropertyRulesCustomDiff(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                const tfplugin::sdk::Meta& meta);
 Status SetPropertyVersionsComputed(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
                                    const tfplugin::sdk::Meta& meta);
-Status EnsureHostnamesSingleDefinition(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                       const tfplugin::sdk::Meta& meta);
-Status EnsureOSTRELCertificatesConsistency(const Context& ctx, tfplugin::sdk::ResourceDiff& d,
-                                           const tfplugin::sdk::Meta& meta);
+Status EnsureHostnamesSingleDefinition(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+Status EnsureOSTRELCertificatesConsistency(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
 bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old_value,
                                       std::string_view new_value, const tfplugin::sdk::ResourceData& d);
 // Create and update refuse OSTREL hostnames without a certificate to bind.
-Status ValidateAtLeastOneCertIDProvidedOSTREL(const tfplugin::sdk::ResourceData& d);
+Status ValidateAtLeastOneCertIDProvidedOSTREL(const tfplugin::sdk::Reader& d);
 // Whether `key` is written (not null) in the configuration.
 bool InRawConfig(const tfplugin::sdk::Reader& d, std::string_view key);
 

@@ -144,7 +144,7 @@ Result<bool> CanTriggerNewPropertyVersion(const sdk::Reader& d) {
 
 }  // namespace
 
-Status HostNamesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::Meta& meta) {
+Status HostNamesCustomDiff(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
   auto logger = meta::Must(meta)->Log({"TUMVEL", "hostNamesCustomDiff"});
   auto [old_v, new_v] = d.GetChange("hostnames");
   if (!old_v.AsSet()) {
@@ -218,14 +218,14 @@ bool PropertyVersionNotesDiffSuppress(std::string_view, std::string_view, std::s
   return new_version.ok() && !*new_version;
 }
 
-Status EnsureHostnamesSingleDefinition(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status EnsureHostnamesSingleDefinition(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (!d.Get("use_hostname_bucket").Bool()) return Ok();
   TIVRAK_ASSIGN_OR_RETURN(sdk::Set hostnames, PlannedHostnames(d));
   if (hostnames.Len() > 0) return Error::New("hostnames should be empty for use_hostname_bucket enabled");
   return Ok();
 }
 
-Status EnsureOSTRELCertificatesConsistency(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+Status EnsureOSTRELCertificatesConsistency(const sdk::ResourceDiff& d, const sdk::Meta&) {
   TIVRAK_ASSIGN_OR_RETURN(sdk::Set hostnames, PlannedHostnames(d));
   const std::set<std::string> pending = UnknownOSTRELCertIDByCnameFrom(d.GetRawConfig());
   for (const Val& e : hostnames.List()) {
@@ -257,7 +257,7 @@ Status EnsureOSTRELCertificatesConsistency(const Context&, sdk::ResourceDiff& d,
   return Ok();
 }
 
-Status ValidateAtLeastOneCertIDProvidedOSTREL(const sdk::ResourceData& d) {
+Status ValidateAtLeastOneCertIDProvidedOSTREL(const sdk::Reader& d) {
   Result<sdk::Set> hostnames = common::tf::GetSetValue("hostnames", d);
   if (!hostnames.ok()) {
     if (Is(hostnames.error(), common::tf::ErrNotFound())) return Ok();

@@ -1,8 +1,11 @@
 // tivrak_property: its schema, the upgrade of version-0 state, create and read. Update, delete
 // and import are in property_update.cpp, the plan customisation in property_diff.cpp.
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -11,6 +14,7 @@
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
 #include "provider/products/property/rules/compare.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::property {
 
@@ -223,7 +227,6 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (!taken_over.ok() && !Is(taken_over.error(), tf::ErrNotFound())) return taken_over.error();
   const std::string rule_format = d.Get("rule_format").String();
   const bool bucket = d.Get("use_hostname_bucket").Bool();
-  TIVRAK_RETURN_IF_ERROR(ValidateAtLeastOneCertIDProvidedOSTREL(d));
 
   std::string property_id = taken_over.ok() ? *taken_over : "";
   if (property_id.empty()) {
@@ -378,9 +381,36 @@ sdk::Resource PropertyResource() {
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};
-  r.customize_diff =
-      sdk::CustomizeDiffSequence({HostNamesCustomDiff, PropertyRulesCustomDiff, SetPropertyVersionsComputed,
-                                  EnsureHostnamesSingleDefinition, EnsureOSTRELCertificatesConsistency});
+  r.customize_diff = sdk::CustomizeDiffSequence({PropertyRulesCustomDiff, SetPropertyVersionsComputed});
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  r.rules = {
+      sdk::PlanCheck("An update that had `hostnames` keeps at least one.", HostNamesCustomDiff).About({"hostnames"}),
+      sdk::PlanCheck("With `use_hostname_bucket = true`, `hostnames` is left out.", EnsureHostnamesSingleDefinition)
+          .About({"hostnames", "use_hostname_bucket"}),
+      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{0}` sets `ostrel_cert_id` "
+                                 "or `ostrel_certificates` (not both); any other leaves out those, `mtls` and "
+                                 "`tls_configuration`.",
+                                 kCertTypeOSTREL),
+                     EnsureOSTRELCertificatesConsistency)
+          .About({"hostnames"}),
+      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has its certificate: "
+                              "`ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`.",
+                              kCertTypeOSTREL),
+                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                    const sdk::Reader* d = sdk::ReaderOf(v);
+                    if (!d) return;
+                    if (Status st = ValidateAtLeastOneCertIDProvidedOSTREL(*d); !st.ok()) {
+                      out->AddError(st.error().Message());
+                    }
+                  })
+          .About({"hostnames"})
+          .At(RuleStep::kApply),
+  };
+  for (const char* key : {"contract_id", "product_id", "property_id", "use_hostname_bucket"}) {
+    r.rules.push_back(Rule::NotChangeable(key).At(RuleStep::kApply).Says(
+        fmt::format("property attribute {} cannot be changed after creation (immutable)", Quote(key))));
+  }
   return r;
 }
 

@@ -219,6 +219,26 @@ TEST_P(PropertyE2E, HostnamesAddedAndRemoved) {
   ExpectSigned();
 }
 
+// What identifies a property on the platform is refused as an update before anything is written,
+// each in its own words; the state keeps what was created.
+TEST_P(PropertyE2E, WhatCannotChangeIsRefusedBeforeTheUpdate) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Base())).ok());
+  const std::string id = ID(*d);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, Json>>{
+           {"contract_id", "ctr_2-XYZ"}, {"product_id", "prd_Other"}, {"property_id", "prp_9"}}) {
+    SCOPED_TRACE(key);
+    const size_t before = fp_.RequestCount();
+    auto refused = d->Apply(Config(Base({{key, value}})));
+    EXPECT_TRUE(refused.HasError("property attribute \"" + key + "\" cannot be changed after creation (immutable)"))
+        << refused.Report();
+    const auto sent = fp_.Requests();
+    for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "GET") << sent[i].path;
+    EXPECT_EQ(d->StateString(kAddr, "product_id"), "prd_Fresca");
+  }
+  EXPECT_EQ(ID(*d), id);
+}
+
 TEST_P(PropertyE2E, AdoptsAnExistingPropertyAndLeavesItOnDestroy) {
   const std::string id = api_->AddProperty("existing");
   auto d = NewDriver();

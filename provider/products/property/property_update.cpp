@@ -29,7 +29,6 @@ constexpr std::string_view kBootstrapSuffix = "property-bootstrap";
 // instead of taking the change as made.
 Status Update(const Context& c, sdk::ResourceData& d, const meta::Meta& m,
               const std::shared_ptr<apiclient::log::Interface>& logger) {
-  TIVRAK_RETURN_IF_ERROR(ValidateAtLeastOneCertIDProvidedOSTREL(d));
 
   auto [prior_group, planned_group_v] = d.GetChange("group_id");
   const std::string planned_group = AddPrefix(planned_group_v.String(), kGroupPrefix);
@@ -101,16 +100,6 @@ sdk::Diagnostics UpdatePropertyResource(const Context& ctx, sdk::ResourceData& d
   const Context c = WithOperationLog(ctx, logger);
 
   sdk::Diagnostics diags;
-  for (const char* key : {"contract_id", "product_id", "property_id", "use_hostname_bucket"}) {
-    if (!d.HasChange(key)) continue;
-    Error err = Errorf("property attribute {} cannot be changed after creation (immutable)", Quote(key));
-    logger->Error("could not update property", "error", err);
-    diags.AddError(err.Message());
-  }
-  if (diags.HasError()) {
-    d.Partial(true);
-    return diags;
-  }
   if (!d.HasChanges({"group_id", "hostnames", "rules", "rule_format"})) {
     logger->Debug("No changes to group_id, hostnames, rules, or rule_format (no update required)");
     return diags;

@@ -507,11 +507,16 @@ Status ModifyCustomPlan(Op& op, typed::Change<CustomModel>& c) {
                     "keep the same certificate.");
     }
   }
-  if (plan.private_key.IsNull()) {
-    return op.AddError("Missing private key", "`private_key` is required to create or update a custom app certificate.",
-                       framework::AttributePath().Attr("private_key"));
-  }
   return Ok();
+}
+
+// A plan that writes the certificate (any but one that keeps everything) needs its key.
+void CheckPrivateKey(const typed::Checked<CustomModel>& c, framework::Diagnostics* out) {
+  if (c.prior && SameInputs(c.m, *c.prior) && c.m.cert == c.prior->cert) return;
+  if (c.m.private_key.IsNull()) {
+    out->AddError("Missing private key", "`private_key` is required to create or update a custom app certificate.",
+                  framework::AttributePath().Attr("private_key"));
+  }
 }
 
 Status UpdateCustom(Op& op, CustomModel& m, const CustomModel& prior) {
@@ -627,6 +632,10 @@ framework::ResourceFactory CustomAppCertificateResource() {
       .delete_ = Delete<true>,
       .import = ImportCustom,
       .modify_plan = ModifyCustomPlan,
+      .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
+                                          CheckPrivateKey)
+                    .About({"private_key"})
+                    .At(tfplugin::value::RuleStep::kPlan)},
   });
 }
 

@@ -391,40 +391,49 @@ Status Import(Op& op, std::string_view id, ConnectorModel& m) {
 
 const framework::AttributePath kPackagePath = framework::AttributePath().Attr("package");
 
-void CheckName(Op& op, const ConnectorModel& plan) {
+void CheckName(const ConnectorModel& plan, framework::Diagnostics* out) {
   if (!plan.package.IsKnown() || plan.package.ValueString() != "aws" || !plan.name.IsKnown()) return;
   const std::string& name = plan.name.ValueString();
   if (!name.empty() && name[0] >= '0' && name[0] <= '9') {
-    op.AddError("Invalid Attribute Value",
-                fmt::format("names of {} connectors can't start with a digit, got: {}", Quote("aws"), Quote(name)),
-                framework::AttributePath().Attr("name"));
+    out->AddError("Invalid Attribute Value",
+                  fmt::format("names of {} connectors can't start with a digit, got: {}", Quote("aws"), Quote(name)),
+                  framework::AttributePath().Attr("name"));
   }
 }
 
-Status ModifyPlan(Op& op, typed::Change<ConnectorModel>& c) {
-  if (c.IsDestroy()) return Ok();
-  ConnectorModel& plan = *c.plan;
-  if (c.prior && plan.contract_id == c.prior->contract_id) {
-    const ConnectorModel& prior = *c.prior;
-    if (plan.package.IsKnown() && !(plan.package == prior.package)) {
-      return op.AddError("Update not Supported", "updating field `package` is not possible", kPackagePath);
+// The same contract's connector is updated in place; any other plan makes a new one.
+bool InPlace(const typed::Checked<ConnectorModel>& c) {
+  return c.prior && c.m.contract_id == c.prior->contract_id;
+}
+
+void CheckPlan(const typed::Checked<ConnectorModel>& c, framework::Diagnostics* out) {
+  const ConnectorModel& plan = c.m;
+  if (InPlace(c)) {
+    if (plan.package.IsKnown() && !(plan.package == c.prior->package)) {
+      out->AddError("Update not Supported", "updating field `package` is not possible", kPackagePath);
+      return;
     }
-    if (!(plan.name == prior.name)) CheckName(op, plan);
-    if (plan.approve.IsKnown() && plan.approve.ValueBool() && Pending(prior)) {
-      // Unknown values make Terraform run the update, which approves.
-      for (String* s : {&plan.state, &plan.os_version, &plan.public_ip, &plan.private_ip, &plan.region,
-                        &plan.download_url}) {
-        *s = String::Unknown();
-      }
-      plan.reach = Int64::Unknown();
-    }
-    return Ok();
+    if (!(plan.name == c.prior->name)) CheckName(plan, out);
+    return;
   }
   if (plan.package.IsKnown() && plan.package.ValueString() == "aws_classic") {
-    op.AddError("Unsupported package",
-                "\"aws_classic\" is no longer supported for new connectors, please use \"aws\" instead", kPackagePath);
+    out->AddError("Unsupported package",
+                  "\"aws_classic\" is no longer supported for new connectors, please use \"aws\" instead", kPackagePath);
   }
-  CheckName(op, plan);
+  CheckName(plan, out);
+}
+
+Status ModifyPlan(Op&, typed::Change<ConnectorModel>& c) {
+  if (c.IsDestroy() || !c.prior || !(c.plan->contract_id == c.prior->contract_id)) return Ok();
+  ConnectorModel& plan = *c.plan;
+  if (plan.approve.IsKnown() && plan.approve.ValueBool() && Pending(*c.prior)) {
+    // Unknown values make Terraform run the update, which approves.
+    for (String* s : {&plan.state, &plan.os_version, &plan.public_ip, &plan.private_ip, &plan.region,
+                      &plan.download_url}) {
+      *s = String::Unknown();
+    }
+    plan.reach = Int64::Unknown();
+  }
   return Ok();
 }
 
@@ -442,6 +451,12 @@ framework::ResourceFactory ConnectorResource() {
       .delete_ = Delete,
       .import = Import,
       .modify_plan = ModifyPlan,
+      .rules = {typed::Check<ConnectorModel>(
+                    "An update keeps `package`; a new connector's `package` is not `aws_classic`; an `aws` "
+                    "connector's `name` does not start with a digit.",
+                    CheckPlan)
+                    .About({"package", "name"})
+                    .At(tfplugin::value::RuleStep::kPlan)},
   });
 }
 

@@ -211,26 +211,25 @@ tfplugin::value::ImportStores ImportedGroup() {
 }
 
 // group_id can be neither added to an imported group nor changed.
-Status ModifyPlan(Op& op, typed::Change<GroupModel>& c) {
-  if (!c.IsUpdate() || !c.plan->access_group.IsKnown() || !c.prior->access_group.IsKnown()) return Ok();
+void CheckGroupID(const typed::Checked<GroupModel>& c, framework::Diagnostics* out) {
+  if (!c.prior || !c.m.access_group.IsKnown() || !c.prior->access_group.IsKnown()) return;
   const String& before = c.prior->access_group->group_id;
-  const String& after = c.plan->access_group->group_id;
+  const String& after = c.m.access_group->group_id;
   const auto path = framework::AttributePath().Attr("access_group").Attr("group_id");
   if (before.IsNull() && !after.IsNull()) {
-    return op.AddError(
+    out->AddError(
         "Resource was imported without a group_id",
         "The resource was imported without a group_id, but the configuration now specifies one. To fix "
         "this, remove the resource from state with: terraform state rm <address>, then re-import it "
         "with the group_id included in the import ID: terraform import <address> "
         "<reportingGroupID>,<groupID>",
         path);
+    return;
   }
   if (!(before == after)) {
-    return op.AddError(
-        "Cannot update access_group.group_id after creation",
-        "The group_id field cannot be changed once set. Remove the resource and recreate it instead.", path);
+    out->AddError("Cannot update access_group.group_id after creation",
+                  "The group_id field cannot be changed once set. Remove the resource and recreate it instead.", path);
   }
-  return Ok();
 }
 
 }  // namespace
@@ -252,7 +251,12 @@ framework::ResourceFactory GroupResource() {
                                          .delete_ = Delete,
                                          .import = Import,
                                          .import_stores = ImportedGroup(),
-                                         .modify_plan = ModifyPlan});
+                                         .rules = {typed::Check<GroupModel>(
+                                                       "An update keeps `access_group.group_id`: it cannot change "
+                                                       "once set, nor be added to a group imported without it.",
+                                                       CheckGroupID)
+                                                       .About({"access_group.group_id"})
+                                                       .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::reportinggroups

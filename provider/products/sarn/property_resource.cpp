@@ -17,6 +17,7 @@
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/property.h"
 #include "provider/products/sarn/sarn.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::sarn {
@@ -529,21 +530,6 @@ std::string Redacted(P p) {
   return json::Marshal(p).value_or("");
 }
 
-Status ValidatePropertyTypeForTrafficTarget(const sdk::ResourceData& d, const apiclient::log::Interface& log,
-                                            std::string_view name, std::string_view type) {
-  const bool targets = d.Get("traffic_target").Len() > 0;
-  const bool is_static = EqualFold(type, "STATIC");
-  if (is_static && targets) {
-    log.Errorf("Property {} create error. Static property cannot have traffic targets", name);
-    return Error::New("property create error. Static property cannot have traffic targets");
-  }
-  if (!is_static && !targets) {
-    log.Errorf("Property {} create error. Property must have one or more traffic targets", name);
-    return Error::New("property create error. Property must have one or more traffic targets");
-  }
-  return Ok();
-}
-
 // ---- steps ----
 
 std::variant<ObjectID, Diagnostics> SplitID(const sdk::ResourceData& d) {
@@ -595,8 +581,6 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   }
   Result<std::string> type = tf::GetStringValue("type", d);
   if (!type.ok()) return Fail(type.error());
-  if (Status st = ValidatePropertyTypeForTrafficTarget(d, *op.log, *name, *type); !st.ok())
-    return Fail(st.error());
   op.log->Infof("Creating property [{}] in domain [{}]", *name, *domain);
   P p;
   p.Name = *name;
@@ -653,10 +637,6 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("Property read error: {}", held.error().Message());
     return Fail(fmt::format("property read error: {}", held.error().Message()));
   }
-  if (Status st =
-          ValidatePropertyTypeForTrafficTarget(d, *op.log, d.Get("name").String(), d.Get("type").String());
-      !st.ok())
-    return Fail(st.error());
   op.log->Debugf("Updating Property BEFORE: {}", Redacted(*held));
   P p = *held;
   PopulatePropertyObject(d, p);
@@ -775,9 +755,20 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
       "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
       "out "
       "and the liveness tests of their servers.";
-  r.customize_diff = [](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-    return CustomDiffSARNProperty(d);
-  };
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::When;
+  r.rules = {Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
+                 .At(RuleStep::kApply)
+                 .Says("property create error. Static property cannot have traffic targets"),
+             Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
+                 .At(RuleStep::kApply)
+                 .Says("property create error. Property must have one or more traffic targets"),
+             sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the "
+                            "lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` "
+                            "or `FTP` sets `test_object`.",
+                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); })
+                 .About({"traffic_target", "liveness_test"})};
   return r;
 }
 

@@ -1055,6 +1055,38 @@ TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {
       << exists.Report();
 }
 
+// What the type takes of traffic targets is refused before anything about the property is asked
+// or sent at a create, and before anything is written at an update.
+TEST_P(SARNE2E, TrafficTargetsTheTypeTakesAreCheckedFirst) {
+  api_->AddDomain(kDomain);
+  json untargeted = PropertyBody();
+  untargeted.erase("traffic_target");
+  json targeted_static = PropertyBody({{"type", "Static"}});
+  const std::pair<json, std::string> cases[] = {
+      {untargeted, "property create error. Property must have one or more traffic targets"},
+      {targeted_static, "property create error. Static property cannot have traffic targets"},
+  };
+  for (const auto& [body, message] : cases) {
+    SCOPED_TRACE(message);
+    const size_t before = fp_.RequestCount();
+    auto refused = NewDriver()->Apply(PropertyConfig(body));
+    EXPECT_TRUE(refused.HasError(message)) << refused.Report();
+    const auto sent = fp_.Requests();
+    for (size_t i = before; i < sent.size(); ++i) {
+      EXPECT_THAT(sent[i].path, ::testing::Not(HasSubstr("/properties/"))) << sent[i].method;
+    }
+  }
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(PropertyConfig(PropertyBody())).ok());
+  const size_t before = fp_.RequestCount();
+  auto update = d->Apply(PropertyConfig(untargeted));
+  EXPECT_TRUE(update.HasError("Property must have one or more traffic targets")) << update.Report();
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) {
+    EXPECT_NE(sent[i].method, "PUT") << sent[i].path;
+  }
+}
+
 TEST_P(SARNE2E, PropertyPlanChecks) {
   api_->AddDomain(kDomain);
   json twoPrimaries = PropertyBody({{"type", "ranked-failover"}});
