@@ -86,11 +86,6 @@ struct Pending {
   Step step;
   const char* cause;
 };
-// The property fake's account is its own: the data sources' checks need a fake that does not hold
-// the examples' contract and group, so that account must be a seed the sweep asks for.
-constexpr const char* kNoExamplesAccount =
-    "fake: its account lacks the examples' contract ctr_1-ABCDE, group grp_12345 and product prd_Download_Delivery";
-
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
       // ---- security configurations ----
@@ -135,20 +130,6 @@ const std::map<std::string, Pending>& PendingTable() {
       // ---- network lists ----
       {"tivrak_networklist_description",
        {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},
-      // ---- properties ----
-      {"tivrak_cp_code", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_edge_hostname", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_activation", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_bootstrap", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_domainownership_late_validation", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_hostname_bucket", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_include",
-       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
-                      "only (ctr_1-ABC)"}},
-      {"tivrak_property_include_activation",
-       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
-                      "only (ctr_1-ABC)"}},
       // ---- zero-trust access ----
       {"tivrak_quinby_application",
        {Step::kApply, "fake: holds no identity provider \"Employees\", which the example names"}},
