@@ -118,13 +118,6 @@ const std::map<std::string, Pending>& PendingTable() {
        {Step::kRefreshGone, "fake: answers an empty list for a user it does not hold (the type then plans an update "
                             "where the user is gone)"}},
       {"tivrak_iam_group", {Step::kApply, "fake: holds no group 12345, the examples' parent group"}},
-      // ---- image and video policies ----
-      {"tivrak_imaging_policy_image",
-       {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
-                      "without the prefix, so the fake finds no set under the policy's contract"}},
-      {"tivrak_imaging_policy_video",
-       {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
-                      "without the prefix, so the fake finds no set under the policy's contract"}},
       // ---- edge compute and the key-value store ----
       {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
       // ---- network lists ----
