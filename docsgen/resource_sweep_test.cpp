@@ -86,11 +86,6 @@ struct Pending {
   Step step;
   const char* cause;
 };
-// The property fake's account is its own: the data sources' checks need a fake that does not hold
-// the examples' contract and group, so that account must be a seed the sweep asks for.
-constexpr const char* kNoExamplesAccount =
-    "fake: its account lacks the examples' contract ctr_1-ABCDE, group grp_12345 and product prd_Download_Delivery";
-
 const std::map<std::string, Pending>& PendingTable() {
   static const std::map<std::string, Pending> table{
       // ---- bot management ----
@@ -103,32 +98,11 @@ const std::map<std::string, Pending>& PendingTable() {
        {Step::kRefreshGone, "fake: answers an empty list for a user it does not hold (the type then plans an update "
                             "where the user is gone)"}},
       {"tivrak_iam_group", {Step::kApply, "fake: holds no group 12345, the examples' parent group"}},
-      // ---- image and video policies ----
-      {"tivrak_imaging_policy_image",
-       {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
-                      "without the prefix, so the fake finds no set under the policy's contract"}},
-      {"tivrak_imaging_policy_video",
-       {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
-                      "without the prefix, so the fake finds no set under the policy's contract"}},
       // ---- edge compute and the key-value store ----
       {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
       // ---- network lists ----
       {"tivrak_networklist_description",
        {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},
-      // ---- properties ----
-      {"tivrak_cp_code", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_edge_hostname", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_activation", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_bootstrap", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_domainownership_late_validation", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_hostname_bucket", {Step::kApply, kNoExamplesAccount}},
-      {"tivrak_property_include",
-       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
-                      "only (ctr_1-ABC)"}},
-      {"tivrak_property_include_activation",
-       {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
-                      "only (ctr_1-ABC)"}},
       // ---- zero-trust access ----
       {"tivrak_quinby_application",
        {Step::kApply, "fake: holds no identity provider \"Employees\", which the example names"}},

@@ -1,5 +1,5 @@
 resource "tivrak_imaging_policy_set" "storefront" {
-  contract_id = "ctr_1-ABCDE"
+  contract_id = "1-ABCDE"
   name        = "Storefront images"
   region      = "US"
   type        = "IMAGE"
@@ -24,11 +24,13 @@ data "tivrak_imaging_policy_image" "product_photos" {
   }
 }
 
-# Saved to staging; set activate_on_production once the policy has been checked there.
+# Saved to staging; set activate_on_production once the policy has been checked there. Its
+# contract is sent as written, so it is given as the platform knows it, without the prefix "ctr_"
+# (which the policy set removes itself).
 resource "tivrak_imaging_policy_image" "example" {
   policy_id              = "product-photos"
   policyset_id           = tivrak_imaging_policy_set.storefront.id
-  contract_id            = "ctr_1-ABCDE"
+  contract_id            = "1-ABCDE"
   json                   = data.tivrak_imaging_policy_image.product_photos.json
   activate_on_production = false
 }

@@ -1,6 +1,7 @@
 // tivrak_edge_hostname: created through the property API; its time to live, IP behaviour and
 // HTTPS service binding are changed, and it is deleted, through change requests of the
 // edge-hostname API, which the resource follows until they end and the change shows.
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "apiclient/dorvu/dorvu.h"
@@ -28,6 +29,9 @@ using common::str::AddPrefix;
 namespace {
 
 constexpr std::string_view kPending = "PENDING";
+// The create's refusal of an enhanced-TLS name without a certificate enrollment.
+constexpr const char* kNoCertificate =
+    "creating edge hostname: struct validation:\nEdgeHostname: {\n\tCertEnrollmentID: cannot be blank\n}";
 
 std::shared_ptr<tumvel::TUMVEL> TUMVEL(const sdk::Meta& m) {
   return meta::Must(m)->Client()->Get(tumvel::Client, true);
@@ -318,6 +322,19 @@ tfplugin::value::Rules EdgeHostnameRules() {
       Rule::RequiredWhen("product_id", tfplugin::value::When::Creating())
           .At(RuleStep::kApply)
           .Says("product_id is required to create an edge hostname"),
+      // The enhanced-TLS network serves a name only under a certificate enrollment of its own; the
+      // platform's client refuses the create without one, in these words.
+      Rule::Check(fmt::format("`certificate` is required to create an edge hostname that ends in `{}`.",
+                              tumvel::kEnhancedTLSSuffix),
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen name = v.At("edge_hostname");
+                    const tfplugin::value::Seen certificate = v.At("certificate");
+                    if (!v.creating() || !name.set() || certificate.set() || certificate.unknown()) return;
+                    if (SplitEdgeHostname(name.text).suffix != tumvel::kEnhancedTLSSuffix) return;
+                    out->AddError(kNoCertificate, "", v.PathOf("certificate"));
+                  })
+          .About({"certificate", "edge_hostname"})
+          .At({RuleStep::kPlan, RuleStep::kApply}),
       Rule::Check("`use_cases` is a JSON list of objects whose `option`, `type` and `useCase` are texts.",
                   [](const RuleView& v, sdk::Diagnostics* out) {
                     const tfplugin::value::Seen text = v.At("use_cases");

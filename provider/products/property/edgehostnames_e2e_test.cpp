@@ -489,6 +489,8 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
       {EdgeHostname("www.example.com", {{"https_service_binding", "h2"}}),
        "expected https_service_binding to be one of"},
       {EdgeHostname("www.example.com", {{"timeouts", Json::array({{{"default", "soon"}}})}}), "soon"},
+      {EdgeHostname("pay.example.com.secure.tivrak.net"), "CertEnrollmentID: cannot be blank"},
+      {EdgeHostname("pay.example.com.secure.tivrak.net", {{"certificate", 0}}), "CertEnrollmentID: cannot be blank"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e.dump());

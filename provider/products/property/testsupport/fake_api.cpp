@@ -43,7 +43,7 @@ const std::set<std::string> kBindings = {"H2", "H3", "H2_AND_H3"};
 
 }  // namespace
 
-FakeAPI::FakeAPI(fp::FakePlatform& platform) {
+FakeAPI::FakeAPI(fp::FakePlatform& platform) : contracts_(fixture::kContracts), groups_(fixture::kGroups) {
   ServeAccount(platform);
   ServeCPCodes(platform);
   ServeProperties(platform);
@@ -55,19 +55,53 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
 
 // ---- contracts, groups and products ----
 
+void FakeAPI::AddContract(Contract c) {
+  std::lock_guard lock(mu_);
+  contracts_.push_back(std::move(c));
+}
+
+void FakeAPI::AddGroup(Group g) {
+  std::lock_guard lock(mu_);
+  groups_.push_back(std::move(g));
+}
+
+const FakeAPI::Contract* FakeAPI::FindContract(const std::string& id) const {
+  for (const Contract& c : contracts_)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+const FakeAPI::Group* FakeAPI::FindGroup(const std::string& id) const {
+  for (const Group& g : groups_)
+    if (g.id == id) return &g;
+  return nullptr;
+}
+
+bool FakeAPI::GroupHasContract(const std::string& group, const std::string& contract) const {
+  const Group* g = FindGroup(group);
+  return g && std::find(g->contracts.begin(), g->contracts.end(), contract) != g->contracts.end();
+}
+
+bool FakeAPI::ContractHasProduct(const std::string& contract, const std::string& product) const {
+  const Contract* c = FindContract(contract);
+  return c && std::find(c->products.begin(), c->products.end(), product) != c->products.end();
+}
+
 void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
-  platform.Handle("GET", fixture::kBase + "/contracts", Guarded([](const fp::RecordedRequest&) {
+  platform.Handle("GET", fixture::kBase + "/contracts", Guarded([this](const fp::RecordedRequest&) {
+                    std::lock_guard lock(mu_);
                     json items = json::array();
-                    for (const auto& c : fixture::kContracts) {
+                    for (const auto& c : contracts_) {
                       items.push_back({{"contractId", c.id}, {"contractTypeName", c.type}});
                     }
                     return fp::Reply(
                         200,
                         json{{"accountId", fixture::kAccount}, {"contracts", {{"items", items}}}}.dump());
                   }));
-  platform.Handle("GET", fixture::kBase + "/groups", Guarded([](const fp::RecordedRequest&) {
+  platform.Handle("GET", fixture::kBase + "/groups", Guarded([this](const fp::RecordedRequest&) {
+                    std::lock_guard lock(mu_);
                     json items = json::array();
-                    for (const auto& g : fixture::kGroups) {
+                    for (const auto& g : groups_) {
                       json item = {{"groupId", g.id}, {"groupName", g.name}, {"contractIds", g.contracts}};
                       if (!g.parent.empty()) item["parentGroupId"] = g.parent;
                       items.push_back(item);
@@ -77,10 +111,11 @@ void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
                                                {"groups", {{"items", items}}}}
                                               .dump());
                   }));
-  platform.Handle("GET", fixture::kBase + "/products", Guarded([](const fp::RecordedRequest& r) {
+  platform.Handle("GET", fixture::kBase + "/products", Guarded([this](const fp::RecordedRequest& r) {
                     const std::string id = fixture::WithPrefix(r.QueryValues()["contractId"], "ctr_");
                     if (id.empty()) return Problem(400, "Bad Request", "contractId is required");
-                    const fixture::Contract* c = fixture::FindContract(id);
+                    std::lock_guard lock(mu_);
+                    const Contract* c = FindContract(id);
                     if (!c) return Problem(403, "Forbidden", "no such contract");
                     json items = json::array();
                     for (const auto& p : c->products)
@@ -136,10 +171,10 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
       return Problem(400, "Bad request");
     }
     const std::string product = body.value("productId", ""), name = body.value("cpcodeName", "");
-    if (!fixture::ContractHasProduct(q["contractId"], product) || name.empty()) {
+    std::lock_guard lock(mu_);
+    if (!ContractHasProduct(q["contractId"], product) || name.empty()) {
       return Problem(400, "Invalid CP code", r.body);
     }
-    std::lock_guard lock(mu_);
     const std::string id = "cpc_" + std::to_string(next_id_++);
     cp_codes_[id] = {.name = name,
                      .pending_name = "",
@@ -266,17 +301,17 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
       return Problem(400, "Bad request");
     }
     const std::string suffix = b.value("domainSuffix", ""), network = b.value("secureNetwork", "");
+    std::lock_guard lock(mu_);
     auto known = kSuffixNetworks.find(suffix);
     if (known == kSuffixNetworks.end() || known->second != network ||
         b.value("secure", false) != (network != "STANDARD_TLS") || b.value("domainPrefix", "").empty() ||
-        !fixture::ContractHasProduct(q["contractId"], b.value("productId", "")) ||
+        !ContractHasProduct(q["contractId"], b.value("productId", "")) ||
         !kIPBehaviors.count(b.value("ipVersionBehavior", "")) ||
         (network == "ENHANCED_TLS" && b.value("certEnrollmentId", int64_t{0}) == 0) ||
         (b.contains("httpsServiceBinding") &&
          !kBindings.count(b["httpsServiceBinding"].get<std::string>()))) {
       return Problem(400, "Invalid edge hostname", r.body);
     }
-    std::lock_guard lock(mu_);
     if (!FindEdgeHostname(suffix, b["domainPrefix"]).empty()) return Problem(400, "Edge hostname exists");
     const int64_t n = next_id_++;
     const std::string id = "ehn_" + std::to_string(n);

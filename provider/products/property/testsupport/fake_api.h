@@ -30,6 +30,19 @@ class FakeAPI {
   // otherwise, grp_100.
   explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
 
+  // ---- the account ----
+  struct Contract {
+    std::string id, type;
+    std::vector<std::string> products;
+  };
+  struct Group {
+    std::string id, name, parent;
+    std::vector<std::string> contracts;
+  };
+  // A contract or group besides those the account holds from the start.
+  void AddContract(Contract c);
+  void AddGroup(Group g);
+
   // ---- CP codes ----
   // A CP code made outside Terraform; returns its ID ("cpc_N").
   std::string AddCPCode(const std::string& name, const std::string& product);
@@ -139,8 +152,9 @@ class FakeAPI {
   int BucketPatches() const;
   size_t LargestPatch() const;
 
-  // ---- includes (contract ctr_1-ABC, group grp_100) and their activations ----
-  // An include made outside Terraform with `versions` versions; returns its ID.
+  // ---- includes and their activations ----
+  // An include made outside Terraform (contract ctr_1-ABC, group grp_100) with `versions`
+  // versions; returns its ID.
   std::string AddInclude(const std::string& name, int versions = 1);
   // An activation (or deactivation) of `version` on `network` that has ended, made outside Terraform.
   void ActivateInclude(const std::string& include_id, int64_t version, const std::string& network,
@@ -186,7 +200,8 @@ class FakeAPI {
     std::string outcome;
   };
   struct Include {
-    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca", group_id = "grp_100", asset_id;
+    std::string id, name, type = "MICROSERVICES", product_id = "prd_Fresca", contract_id, group_id = "grp_100",
+                                 asset_id;
     std::vector<Version> versions;
     std::vector<Activation> activations;
   };
@@ -200,6 +215,12 @@ class FakeAPI {
     std::string moved_from;                        // shown instead of group_id while hide_move > 0
     int hide_move = 0;
   };
+
+  // The account's contracts and groups (the caller holds mu_).
+  const Contract* FindContract(const std::string& id) const;
+  const Group* FindGroup(const std::string& id) const;
+  bool GroupHasContract(const std::string& group, const std::string& contract) const;
+  bool ContractHasProduct(const std::string& contract, const std::string& product) const;
 
   void ServeAccount(testing::fakeplatform::FakePlatform& fp);
   void ServeCPCodes(testing::fakeplatform::FakePlatform& fp);
@@ -240,7 +261,8 @@ class FakeAPI {
                                                     const testing::fakeplatform::RecordedRequest& r);
   testing::fakeplatform::Reply NewInclude(const testing::fakeplatform::RecordedRequest& r);
   nlohmann::json IncludeJSON(const Include& inc) const;
-  std::string AddIncludeLocked(const std::string& name, const std::string& type, const std::string& group_id,
+  std::string AddIncludeLocked(const std::string& name, const std::string& type, const std::string& contract_id,
+                               const std::string& group_id,
                                const std::string& product_id, const std::string& rule_format, int versions);
   testing::fakeplatform::Reply NewIncludeActivation(Include& inc, const nlohmann::json& body);
   std::string Stamp();
@@ -249,6 +271,8 @@ class FakeAPI {
                           const std::string& rule_format, bool bucket);
 
   mutable std::mutex mu_;  // guards the whole model
+  std::vector<Contract> contracts_;
+  std::vector<Group> groups_;
   std::map<std::string, Property> properties_;
   nlohmann::json rule_errors_ = nlohmann::json::array();
   int move_delay_ = 0;

@@ -94,7 +94,7 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
         const std::string contract = WithPrefix(r.QueryValues()["contractId"], "ctr_");
         const std::string group = WithPrefix(r.QueryValues()["groupId"], "grp_");
         const std::string product = WithPrefix(body["productId"].get<std::string>(), "prd_");
-        if (!fixture::GroupHasContract(group, contract) || !fixture::ContractHasProduct(contract, product)) {
+        if (!GroupHasContract(group, contract) || !ContractHasProduct(contract, product)) {
           return Problem(404, "Not Found", "contract, group or product not found");
         }
         std::string id =
@@ -478,7 +478,7 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
             return Problem(400, "Bad Request", "the property is not in the source group");
           }
           const std::string dest = "grp_" + std::to_string(body["destinationGroupId"].get<int64_t>());
-          if (!fixture::FindGroup(dest)) {
+          if (!FindGroup(dest)) {
             return Problem(400, "Bad Request", "no such destination group");
           }
           p.moved_from = p.group_id;
@@ -825,18 +825,20 @@ json FakeAPI::RulesAnswer(const Property& p, const Version& v) const {
 
 std::string FakeAPI::AddInclude(const std::string& name, int versions) {
   std::lock_guard lock(mu_);
-  return AddIncludeLocked(name, "MICROSERVICES", "grp_100", "prd_Fresca", "latest", versions);
+  return AddIncludeLocked(name, "MICROSERVICES", kContract, fixture::kGroup, "prd_Fresca", "latest", versions);
 }
 
 std::string FakeAPI::AddIncludeLocked(const std::string& name, const std::string& type,
-                                              const std::string& group_id, const std::string& product_id,
-                                              const std::string& rule_format, int versions) {
+                                      const std::string& contract_id, const std::string& group_id,
+                                      const std::string& product_id, const std::string& rule_format,
+                                      int versions) {
   Include inc;
   inc.id = "inc_" + std::to_string(next_id_);
   inc.asset_id = "aid_" + std::to_string(next_id_ + 5000);
   ++next_id_;
   inc.name = name;
   inc.type = type;
+  inc.contract_id = contract_id;
   inc.group_id = group_id;
   inc.product_id = product_id;
   for (int i = 1; i <= versions; ++i) {
@@ -924,10 +926,11 @@ fp::Reply FakeAPI::ServeInclude(const fp::RecordedRequest& r) {
   if (const std::string g = r.QueryValues()["groupId"]; !g.empty() && WithPrefix(g, "grp_") != inc.group_id) {
     return Problem(403, "Forbidden", "the include is not in group " + g);
   }
-  if (const std::string c = r.QueryValues()["contractId"]; !c.empty() && WithPrefix(c, "ctr_") != kContract) {
+  if (const std::string c = r.QueryValues()["contractId"];
+      !c.empty() && WithPrefix(c, "ctr_") != inc.contract_id) {
     return Problem(403, "Forbidden", "the include is not in contract " + c);
   }
-  const json common = {{"accountId", kAccount}, {"contractId", kContract}, {"groupId", inc.group_id}};
+  const json common = {{"accountId", kAccount}, {"contractId", inc.contract_id}, {"groupId", inc.group_id}};
   if (seg.size() == 1 || seg[1] == "versions") return ServeIncludeVersions(inc, seg, r);
   if (seg.size() == 2 && seg[1] == "parents" && r.method == "GET") {
     json items = json::array();
@@ -1052,7 +1055,7 @@ int64_t FakeAPI::IncludeLatestVersion(const std::string& include_id) const {
 }
 
 json FakeAPI::IncludeJSON(const Include& inc) const {
-  json out = {{"accountId", kAccount},   {"contractId", kContract},  {"groupId", inc.group_id},
+  json out = {{"accountId", kAccount},   {"contractId", inc.contract_id},  {"groupId", inc.group_id},
               {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
               {"includeType", inc.type}, {"latestVersion", inc.versions.size()}};
   for (const Version& v : inc.versions) {
@@ -1064,17 +1067,15 @@ json FakeAPI::IncludeJSON(const Include& inc) const {
 
 fp::Reply FakeAPI::NewInclude(const fp::RecordedRequest& r) {
   std::lock_guard lock(mu_);
-  const std::string contract = r.QueryValues()["contractId"];
-  const std::string group = r.QueryValues()["groupId"];
-  if (contract.empty()) return Problem(400, "Bad Request", "contractId is required");
-  if (WithPrefix(contract, "ctr_") != kContract) return Problem(403, "Forbidden", "no such contract");
-  if (!group.empty() && !fixture::GroupHasContract(WithPrefix(group, "grp_"), kContract)) {
-    return Problem(403, "Forbidden", "no such group");
-  }
+  if (r.QueryValues()["contractId"].empty()) return Problem(400, "Bad Request", "contractId is required");
+  const std::string contract = WithPrefix(r.QueryValues()["contractId"], "ctr_");
+  const std::string group = WithPrefix(r.QueryValues()["groupId"], "grp_");
+  if (!FindContract(contract)) return Problem(403, "Forbidden", "no such contract");
+  if (!group.empty() && !GroupHasContract(group, contract)) return Problem(403, "Forbidden", "no such group");
   if (r.method == "GET") {
     json items = json::array();
     for (const auto& [id, inc] : includes_) {
-      if (group.empty() || inc.group_id == WithPrefix(group, "grp_")) items.push_back(IncludeJSON(inc));
+      if (inc.contract_id == contract && (group.empty() || inc.group_id == group)) items.push_back(IncludeJSON(inc));
     }
     return fp::Reply(200, json{{"includes", {{"items", items}}}}.dump());
   }
@@ -1087,16 +1088,15 @@ fp::Reply FakeAPI::NewInclude(const fp::RecordedRequest& r) {
   const std::string product = WithPrefix(body.value("productId", ""), "prd_");
   if (name.empty()) return Problem(400, "Bad Request", "includeName is required");
   if (type != "MICROSERVICES" && type != "COMMON_SETTINGS") return Problem(400, "Bad Request", "bad includeType");
-  if (!fixture::ContractHasProduct(kContract, product)) {
+  if (!ContractHasProduct(contract, product)) {
     return Problem(404, "Not Found", "no such product");
   }
   for (const auto& [id, inc] : includes_) {
     if (inc.name == name) return Problem(409, "Conflict", "an include of this name exists");
   }
-  const std::string id =
-      AddIncludeLocked(name, type, WithPrefix(group, "grp_"), product, body.value("ruleFormat", "latest"), 1);
-  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + kContract +
-                                                 "&groupId=" + WithPrefix(group, "grp_")}}
+  const std::string id = AddIncludeLocked(name, type, contract, group, product, body.value("ruleFormat", "latest"), 1);
+  return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + contract +
+                                                 "&groupId=" + group}}
                             .dump());
 }
 
@@ -1121,7 +1121,7 @@ fp::Reply FakeAPI::ServeIncludeVersions(Include& inc, const std::vector<std::str
     }
     return Problem(405, "Method Not Allowed", r.method);
   }
-  const json head = {{"accountId", kAccount},   {"contractId", kContract},  {"groupId", inc.group_id},
+  const json head = {{"accountId", kAccount},   {"contractId", inc.contract_id},  {"groupId", inc.group_id},
                      {"assetId", inc.asset_id}, {"includeId", inc.id},      {"includeName", inc.name},
                      {"includeType", inc.type}};
   const auto version_json = [&](const Version& v) {
@@ -1147,7 +1147,7 @@ fp::Reply FakeAPI::ServeIncludeVersions(Include& inc, const std::vector<std::str
     v.rule_writes = 0;
     inc.versions.push_back(v);
     return fp::Reply(201, json{{"versionLink", kBase + "/includes/" + inc.id + "/versions/" +
-                                                   std::to_string(v.number) + "?contractId=" + kContract +
+                                                   std::to_string(v.number) + "?contractId=" + inc.contract_id +
                                                    "&groupId=" + inc.group_id}}
                               .dump());
   }

@@ -9,6 +9,22 @@ using fake::Arguments;
 using fake::Holding;
 using nlohmann::json;
 
+namespace {
+
+// The model, holding for the examples the account they are written against (its own account is
+// left without it: a read that names the examples' contract or group finds nothing there).
+class Fake final : public fake::ModelFake<FakeAPI> {
+ public:
+  using ModelFake::ModelFake;
+  void HoldExamples(fake::Seeds seeds) override {
+    (void)seeds;  // contracts and groups keep their IDs on every platform
+    api.AddContract({"ctr_1-ABCDE", "DIRECT", {"prd_Download_Delivery"}});
+    api.AddGroup({"grp_12345", "Downloads", "", {"ctr_1-ABCDE"}});
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   // A contract and group the platform knows, with `more`.
   const auto in_group = [](Arguments more) {
@@ -16,8 +32,8 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
     more.emplace("group_id", "grp_100");
     return more;
   };
-  return fake::Modelled<FakeAPI>(
-      fp, {// Besides the contracts, groups and products the model holds from the start.
+  return std::make_unique<Fake>(
+      fp, Fake::Table{// Besides the contracts, groups and products the model holds from the start.
            .others =
                [](FakeAPI& api) {
                  api.AddProperty("other.example.org");
