@@ -113,16 +113,6 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_appsec_url_protection_policy",
        {Step::kApply, "fake: no client list \"Partners\", which the example looks up by name (and no URL protection "
                       "policies)"}},
-      // ---- bot management ----
-      {"tivrak_truvam_bot_detection_action",
-       {Step::kApply, "fake: holds no bot detection 4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3, which the example names"}},
-      {"tivrak_truvam_tivrak_bot_category_action",
-       {Step::kApply, "fake: holds no bot category 0c508e1d-73a4-4366-9e48-3c4a080f1c5d, which the example names"}},
-      // ---- identity and access ----
-      {"tivrak_iam_blocked_user_properties",
-       {Step::kRefreshGone, "fake: answers an empty list for a user it does not hold (the type then plans an update "
-                            "where the user is gone)"}},
-      {"tivrak_iam_group", {Step::kApply, "fake: holds no group 12345, the examples' parent group"}},
       // ---- image and video policies ----
       {"tivrak_imaging_policy_image",
        {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
@@ -130,11 +120,6 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_imaging_policy_video",
        {Step::kApply, "example: the policy sends `contract_id` as written (ctr_1-ABCDE) and its set the contract "
                       "without the prefix, so the fake finds no set under the policy's contract"}},
-      // ---- edge compute and the key-value store ----
-      {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
-      // ---- network lists ----
-      {"tivrak_networklist_description",
-       {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},
       // ---- properties ----
       {"tivrak_cp_code", {Step::kApply, kNoExamplesAccount}},
       {"tivrak_edge_hostname", {Step::kApply, kNoExamplesAccount}},
@@ -149,9 +134,6 @@ const std::map<std::string, Pending>& PendingTable() {
       {"tivrak_property_include_activation",
        {Step::kApply, "fake: its account lacks the examples' contract, and makes includes in its first contract "
                       "only (ctr_1-ABC)"}},
-      // ---- zero-trust access ----
-      {"tivrak_quinby_application",
-       {Step::kApply, "fake: holds no identity provider \"Employees\", which the example names"}},
   };
   return table;
 }

@@ -77,17 +77,21 @@ struct ReadState {
   std::function<Arguments(F& api, FakePlatform& fp)> hold;
 };
 
-// A product's fake made of its model `F` (made on the platform) and a table: the objects it holds
-// besides those, and the reads' states of their own.
+// A product's fake made of its model `F` (made on the platform) and a table: the objects the
+// examples name, the objects it holds besides those, and the reads' states of their own.
 template <typename F>
 class ModelFake : public ProductFake {
  public:
   struct Table {
+    std::function<void(F& api, Seeds seeds)> examples{};
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
+  void HoldExamples(Seeds seeds) override {
+    if (table_.examples) table_.examples(api, seeds);
+  }
   void HoldOthers() override {
     if (table_.others) table_.others(api);
   }
