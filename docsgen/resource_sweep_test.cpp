@@ -81,32 +81,13 @@ const std::map<std::string, Cannot>& CannotTable() {
 
 // Faults found and not mended yet: the step each fails first, and why. The cause names what
 // holds the fault: the type's own code, its example, or the product's fake (which grows from the
-// API's description, in provider/products/<product>/testsupport).
+// API's description, in provider/products/<product>/testsupport). Empty while every type passes.
 struct Pending {
   Step step;
   const char* cause;
 };
 const std::map<std::string, Pending>& PendingTable() {
-  static const std::map<std::string, Pending> table{
-      // ---- bot management ----
-      {"tivrak_truvam_bot_detection_action",
-       {Step::kApply, "fake: holds no bot detection 4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3, which the example names"}},
-      {"tivrak_truvam_tivrak_bot_category_action",
-       {Step::kApply, "fake: holds no bot category 0c508e1d-73a4-4366-9e48-3c4a080f1c5d, which the example names"}},
-      // ---- identity and access ----
-      {"tivrak_iam_blocked_user_properties",
-       {Step::kRefreshGone, "fake: answers an empty list for a user it does not hold (the type then plans an update "
-                            "where the user is gone)"}},
-      {"tivrak_iam_group", {Step::kApply, "fake: holds no group 12345, the examples' parent group"}},
-      // ---- edge compute and the key-value store ----
-      {"tivrak_morvik", {Step::kApply, "fake: holds no resource tier \"Basic Compute\", which the example looks up"}},
-      // ---- network lists ----
-      {"tivrak_networklist_description",
-       {Step::kApply, "fake: holds no list 12345_BLOCKEDRANGES, which the example describes"}},
-      // ---- zero-trust access ----
-      {"tivrak_quinby_application",
-       {Step::kApply, "fake: holds no identity provider \"Employees\", which the example names"}},
-  };
+  static const std::map<std::string, Pending> table{};
   return table;
 }
 

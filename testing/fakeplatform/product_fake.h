@@ -78,7 +78,7 @@ struct ReadState {
 };
 
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
-// examples look up, the objects it holds besides those, and the reads' states of their own.
+// examples name, the objects it holds besides those, and the reads' states of their own.
 template <typename F>
 class ModelFake : public ProductFake {
  public:

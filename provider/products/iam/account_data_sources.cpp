@@ -279,8 +279,10 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
        .name = "Blocked Properties",
        .schema = typed::RowsSchema<BlockedPropertiesModel>(
            "Lists the properties a user cannot reach in a group of the account."),
-       // The contract is asked for only to name what is blocked.
-       .nothing_matches = typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id"}),
+       // The contract is asked for only to name what is blocked; the platform keeps no list of an
+       // identity it does not hold.
+       .nothing_matches =
+           typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id", "ui_identity_id"}),
        .read = ReadBlockedProperties});
 }
 

@@ -300,9 +300,14 @@ TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
   const std::string blog = properties.AddProperty("blog", "grp_100");
   const std::string elsewhere = properties.AddProperty("elsewhere", "grp_200");
   auto number = [&](const std::string& id) { return std::stoll(properties.AssetOf(id).substr(4)); };
-  api_->SetBlocked("ID-1", 100, {number(blog), number(shop)});
-  api_->SetBlocked("ID-2", 100, {});
-  api_->SetBlocked("ID-3", 100, {number(shop), number(elsewhere)});
+  // The identities are users of the account: the platform keeps lists of those only.
+  std::vector<std::string> users;
+  for (const char* name : {"ann", "bob", "cid"}) {
+    users.push_back(api_->AddUser({{"firstName", name}, {"email", std::string(name) + "@example.com"}}));
+  }
+  api_->SetBlocked(users[0], 100, {number(blog), number(shop)});
+  api_->SetBlocked(users[1], 100, {});
+  api_->SetBlocked(users[2], 100, {number(shop), number(elsewhere)});
   auto cfg = [](const std::string& identity) {
     return Config()
         .Data("tivrak_iam_blocked_properties", "b",
@@ -310,7 +315,7 @@ TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
         .str();
   };
   auto d = NewDriver();
-  auto applied = d->Apply(cfg("ID-1"));
+  auto applied = d->Apply(cfg(users[0]));
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(Attr(*d, "data.tivrak_iam_blocked_properties.b", "blocked_properties"),
             json::array({{{"property_id", blog}, {"asset_id", number(blog)}},
@@ -322,13 +327,13 @@ TEST_P(IAMDataE2E, BlockedPropertiesMapNamesToPropertyIDs) {
 
   const size_t listings = Calls("/tumvel/v1/properties").size();
   EXPECT_EQ(listings, 1u) << "the group's properties are listed once for all blocked properties";
-  applied = d->Apply(cfg("ID-2"));
+  applied = d->Apply(cfg(users[1]));
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(Attr(*d, "data.tivrak_iam_blocked_properties.b", "blocked_properties"), json::array());
   EXPECT_EQ(Calls("/tumvel/v1/properties").size(), listings) << "no look-up without blocked properties";
 
   // A name the contract and group do not have fails the whole read.
-  auto missing = d->Apply(cfg("ID-3"));
+  auto missing = d->Apply(cfg(users[2]));
   ASSERT_EQ(missing.Errors().size(), 1u) << missing.Report();
   EXPECT_EQ(missing.Errors()[0].summary, "fetching TUMVEL propertyID failed");
   EXPECT_THAT(missing.Errors()[0].detail, HasSubstr("elsewhere"));

@@ -393,50 +393,60 @@ TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
                   {{"identity_id", identity}, {"group_id", group}, {"blocked_properties", properties}})
         .str();
   };
+  // The identities whose lists the platform keeps: users of the account.
+  auto user = [&](const std::string& name) {
+    return api_->AddUser({{"firstName", name}, {"lastName", "Roe"}, {"email", name + "@example.com"}});
+  };
+  const std::string a = user("ann"), b = user("bob"), held = user("cid"), ordered_user = user("dee");
   api_->set_reverse_blocked(true);
   auto d = NewDriver();
-  std::string c = cfg("ID-a", 10, {1, 3, 2});
+  std::string c = cfg(a, 10, {1, 3, 2});
   auto created = d->Apply(c);
   ASSERT_TRUE(created.ok()) << created.Report();
-  EXPECT_EQ(d->StateString(kAddr, "id"), "ID-a:10");
+  EXPECT_EQ(d->StateString(kAddr, "id"), a + ":10");
   EXPECT_EQ(Text(*d, kAddr, "blocked_properties[0]"), "1") << "the configured order stays";
   ExpectEmptyPlan(*d, c);
 
-  c = cfg("ID-a", 10, {1, 3, 2, 7});
+  c = cfg(a, 10, {1, 3, 2, 7});
   ASSERT_TRUE(d->Apply(c).ok());
-  EXPECT_EQ(api_->Blocked("ID-a", 10), (std::vector<int64_t>{1, 3, 2, 7}));
+  EXPECT_EQ(api_->Blocked(a, 10), (std::vector<int64_t>{1, 3, 2, 7}));
   ExpectEmptyPlan(*d, c);
 
   // Another identity is another list.
-  c = cfg("ID-b", 10, {1, 3, 2, 7});
+  c = cfg(b, 10, {1, 3, 2, 7});
   auto moved = d->Plan(c);
   EXPECT_EQ(ActionOf(moved, kAddr), tfdriver::Action::kDeleteThenCreate) << moved.Report();
   auto replaced = d->Apply(c);
   ASSERT_TRUE(replaced.ok()) << replaced.Report();
-  EXPECT_EQ(d->StateString(kAddr, "id"), "ID-b:10");
-  EXPECT_EQ(api_->Blocked("ID-b", 10), (std::vector<int64_t>{1, 3, 2, 7}));
+  EXPECT_EQ(d->StateString(kAddr, "id"), b + ":10");
+  EXPECT_EQ(api_->Blocked(b, 10), (std::vector<int64_t>{1, 3, 2, 7}));
   ExpectEmptyPlan(*d, c);
 
   // A list already on the platform must be imported first.
-  api_->SetBlocked("ID-c", 20, {5});
-  const std::string existing = cfg("ID-c", 20, {5});
+  api_->SetBlocked(held, 20, {5});
+  const std::string existing = cfg(held, 20, {5});
   EXPECT_TRUE(NewDriver()->Apply(existing).HasError(
       "there are already blocked properties on server, please import resource first"));
   auto fresh = NewDriver();
-  ASSERT_TRUE(fresh->Import(existing, kAddr, "ID-c:20").ok());
+  ASSERT_TRUE(fresh->Import(existing, kAddr, held + ":20").ok());
   ExpectEmptyPlan(*fresh, existing);
   // Imported in the platform's order: a configuration in another order plans nothing, one with
   // other properties an update.
-  api_->SetBlocked("ID-d", 20, {5, 8, 6});
+  api_->SetBlocked(ordered_user, 20, {5, 8, 6});
   auto ordered = NewDriver();
-  ASSERT_TRUE(ordered->Import(cfg("ID-d", 20, {6, 5, 8}), kAddr, "ID-d:20").ok());
-  ExpectEmptyPlan(*ordered, cfg("ID-d", 20, {6, 5, 8}));
-  ExpectEmptyPlan(*ordered, cfg("ID-d", 20, {8, 6, 5}));
-  EXPECT_EQ(ActionOf(ordered->Plan(cfg("ID-d", 20, {6, 5, 9})), kAddr), tfdriver::Action::kUpdate);
-  EXPECT_EQ(ActionOf(ordered->Plan(cfg("ID-d", 20, {6, 5, 8, 8})), kAddr), tfdriver::Action::kUpdate);
+  ASSERT_TRUE(ordered->Import(cfg(ordered_user, 20, {6, 5, 8}), kAddr, ordered_user + ":20").ok());
+  ExpectEmptyPlan(*ordered, cfg(ordered_user, 20, {6, 5, 8}));
+  ExpectEmptyPlan(*ordered, cfg(ordered_user, 20, {8, 6, 5}));
+  EXPECT_EQ(ActionOf(ordered->Plan(cfg(ordered_user, 20, {6, 5, 9})), kAddr), tfdriver::Action::kUpdate);
+  EXPECT_EQ(ActionOf(ordered->Plan(cfg(ordered_user, 20, {6, 5, 8, 8})), kAddr), tfdriver::Action::kUpdate);
   EXPECT_TRUE(NewDriver()
-                  ->Import(existing, kAddr, "ID-c")
-                  .HasError("id 'ID-c' is incorrectly formatted: should be of form 'identityID:groupID'"));
+                  ->Import(existing, kAddr, held)
+                  .HasError("id '" + held + "' is incorrectly formatted: should be of form 'identityID:groupID'"));
+
+  // A user who is gone takes the list along: the platform knows no list of an identity it does not
+  // hold (404).
+  ASSERT_TRUE(api_->RemoveUser(held));
+  ExpectVanishedRemoved(*fresh, existing, kAddr, "IAM Blocked User Properties not found");
 
   auto destroyed = d->Destroy(c);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
@@ -444,7 +454,7 @@ TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
                      "IAM API does not support deletion of blocked properties - resource will only be "
                      "removed from state."));
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
-  EXPECT_EQ(api_->Blocked("ID-b", 10).size(), 4u) << "the platform's list stays";
+  EXPECT_EQ(api_->Blocked(b, 10).size(), 4u) << "the platform's list stays";
 }
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAndDestroy) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"
@@ -22,15 +24,22 @@ std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, testing::fakeplatform::S
 std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(testing::fakeplatform::FakePlatform& fp);
 
 // A product's model `F`, made on the security-configuration model, which holds the configurations
-// the examples name.
+// the examples name, and what `examples` holds of the product's own that they name.
 template <typename F>
 class InSecurityConfigurations : public testing::fakeplatform::ProductFake {
  public:
-  explicit InSecurityConfigurations(testing::fakeplatform::FakePlatform& fp)
-      : ProductFake(fp), appsec(fp), api(appsec) {}
-  void HoldExamples(testing::fakeplatform::Seeds seeds) override { HoldStorefront(appsec, seeds); }
+  using Examples = std::function<void(F& api, testing::fakeplatform::Seeds seeds)>;
+  explicit InSecurityConfigurations(testing::fakeplatform::FakePlatform& fp, Examples examples = {})
+      : ProductFake(fp), appsec(fp), api(appsec), examples_(std::move(examples)) {}
+  void HoldExamples(testing::fakeplatform::Seeds seeds) override {
+    HoldStorefront(appsec, seeds);
+    if (examples_) examples_(api, seeds);
+  }
   FakeAppSec appsec;
   F api;
+
+ private:
+  Examples examples_;
 };
 
 }  // namespace tivrak::provider::products::appsec::testsupport

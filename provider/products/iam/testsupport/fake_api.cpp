@@ -206,6 +206,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("", users + "/[^/]+/groups/\\d+/blocked-properties",
                   [this, users](const fp::RecordedRequest& r) {
                     const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
+                    // The identity is a user's or an API client's; the platform knows no list of
+                    // any other.
+                    if (!users_.Has(parts[0]) && !clients_.Has(parts[0])) return NotFound("identity " + parts[0]);
                     const std::string key = parts[0] + ":" + parts[2];
                     if (r.method == "PUT") {
                       const json body = Parse(r.body);
@@ -435,6 +438,10 @@ std::vector<std::string> FakeAPI::Passwords() const {
 
 int64_t FakeAPI::AddGroup(int64_t parent, const std::string& name) {
   return groups_.Add(json{{"groupName", name}, {"parentGroupId", parent}});
+}
+
+void FakeAPI::PutGroup(int64_t id, int64_t parent, const std::string& name) {
+  groups_.Put(id, json{{"groupName", name}, {"parentGroupId", parent}});
 }
 
 json FakeAPI::GroupAnswer(int64_t id, const json& g) const {

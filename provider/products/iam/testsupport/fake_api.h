@@ -37,6 +37,8 @@ class FakeAPI {
   void FailLocks(bool on) { fail_locks_ = on; }
 
   int64_t AddGroup(int64_t parent, const std::string& name);
+  // A group under the ID the account gave it.
+  void PutGroup(int64_t id, int64_t parent, const std::string& name);
   std::optional<nlohmann::json> Group(int64_t id) const { return groups_.Get(id); }
   bool RemoveGroup(int64_t id) { return groups_.Remove(id); }
 

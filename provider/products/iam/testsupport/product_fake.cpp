@@ -9,8 +9,22 @@ using fake::Arguments;
 using fake::Holding;
 using nlohmann::json;
 
+namespace {
+
+constexpr int64_t kExamplesGroup = 12345;
+
+Arguments WithoutGroups(FakeAPI& api, fake::FakePlatform&) {
+  api.RemoveGroup(kExamplesGroup);
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   fake::ModelFake<FakeAPI>::Table table;
+  // The account's top group, which the examples name by its ID: the account keeps it whatever
+  // the examples made.
+  table.examples = [](FakeAPI& api, fake::Seeds) { api.PutGroup(kExamplesGroup, 0, "Example account"); };
   // The fixed look-ups, which the fake answers alike for every user and country.
   for (const auto& [type, path] : std::initializer_list<std::pair<const char*, const char*>>{
            {"tivrak_iam_allowed_apis", "/identity-management/v3/users/jdoe/allowed-apis"},
@@ -31,6 +45,15 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            [](FakeAPI& api, fake::FakePlatform&) {
              api.AddUser({{"firstName", "J"}, {"lastName", "Doe"}, {"email", "jdoe@example.com"}});
              return Arguments{{"username", "jdoe@example.com"}};
+           }},
+          // No group: the reads of groups find not even the account's own.
+          {"tivrak_iam_group", Holding::kNothing, WithoutGroups},
+          {"tivrak_iam_groups", Holding::kNothing, WithoutGroups},
+          // A user blocked from nothing in the examples' group.
+          {"tivrak_iam_blocked_properties", Holding::kNothing,
+           [](FakeAPI& api, fake::FakePlatform&) {
+             const std::string user = api.AddUser({{"firstName", "Free"}, {"email", "free@example.com"}});
+             return Arguments{{"ui_identity_id", user}, {"group_id", kExamplesGroup}, {"contract_id", "ctr_1-ABCDE"}};
            }},
           // A property the platform knows, with no user.
           {"tivrak_iam_property_users", Holding::kNothing,

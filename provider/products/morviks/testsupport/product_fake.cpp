@@ -10,12 +10,30 @@ using fake::Holding;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeMorviks>(
-      fp, {.others =
+      fp, {.examples =
+               [](FakeMorviks& api, fake::Seeds) {
+                 // The tier the examples look up by name, which the platform offers every contract.
+                 api.set_resource_tiers(
+                     {{"resourceTiers",
+                       {{{"resourceTierId", 100},
+                         {"resourceTierName", "Basic Compute"},
+                         {"morvikLimits",
+                          {{{"limitName", "Maximum CPU time during initialization"},
+                            {"limitValue", 30},
+                            {"limitUnit", "MILLISECOND"}}}}}}}});
+               },
+           .others =
                [](FakeMorviks& api) {
                  api.AddFunction("other-function", 12345, 1);
                  api.AddNamespace("staging", "other_namespace", {});
                },
            .reads = {
+               // A contract with no tier.
+               {"tivrak_morviks_resource_tier", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.set_resource_tiers({{"resourceTiers", nlohmann::json::array()}});
+                  return Arguments{};
+                }},
                // A function never activated.
                {"tivrak_morvik_activation", Holding::kNothing,
                 [](FakeMorviks& api, fake::FakePlatform&) {

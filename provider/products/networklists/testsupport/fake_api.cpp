@@ -228,6 +228,8 @@ std::string FakeAPI::AddList(List list) {
   return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUTSIDE"; });
 }
 
+void FakeAPI::PutList(const std::string& id, List list) { lists_.Put(id, std::move(list)); }
+
 void FakeAPI::RemoveList(const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   lists_.Remove(id);

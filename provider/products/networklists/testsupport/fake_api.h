@@ -36,6 +36,8 @@ class FakeAPI {
 
   // A list made outside Terraform; returns its ID.
   std::string AddList(List list);
+  // A list under the ID the platform gave it.
+  void PutList(const std::string& id, List list);
   void RemoveList(const std::string& id);
   bool HasList(const std::string& id) const;
   List GetList(const std::string& id) const;

@@ -9,7 +9,17 @@ using fake::Holding;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeAPI>(
-      fp, {.others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); },
+      fp, {.examples =
+               [](FakeAPI& api, fake::Seeds seeds) {
+                 // The list the examples describe by its ID; elsewhere, the same list under another ID.
+                 FakeAPI::List list{.name = "Refused ranges", .type = "IP", .elements = {"192.0.2.0/24"}};
+                 if (seeds == fake::Seeds::kFirst) {
+                   api.PutList("12345_BLOCKEDRANGES", std::move(list));
+                 } else {
+                   api.AddList(std::move(list));
+                 }
+               },
+           .others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); },
            .reads = {{"tivrak_networklist_network_lists", Holding::kOthers,
                       fake::Naming{{{"name", "Other list"}, {"type", "IP"}}}}}});
 }

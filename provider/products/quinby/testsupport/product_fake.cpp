@@ -9,13 +9,30 @@ using fake::Arguments;
 using fake::Holding;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
-  return fake::Modelled<FakeAPI>(fp, {.others =
+  return fake::Modelled<FakeAPI>(fp, {.examples =
+                                          [](FakeAPI& api, fake::Seeds seeds) {
+                                            // The employees' identity provider the examples name,
+                                            // with its directory and group; elsewhere under other
+                                            // IDs.
+                                            const std::string n = seeds == fake::Seeds::kFirst ? "1" : "2";
+                                            const std::string idp = "EmployeesIDP" + n + "000000000";
+                                            api.AddIDP("1-ABCDE", "Employees", idp);
+                                            api.AddDirectory(idp, "Cloud Directory", "CloudDirectory" + n + "0000000",
+                                                             {{"Inventory", "InventoryGroup" + n + "0000000"}});
+                                          },
+                                      .others =
                                           [](FakeAPI& api) {
                                             api.AddApplication("1-ABCDE", "other", "OtherApplication000000");
                                             api.AddCategory("1-ABCDE", "other", "OtherCategory000000000");
                                             api.AddIDP("1-ABCDE", "other", "OtherIDP00000000000000");
                                           },
                                       .reads = {
+                                          // A contract the platform knows, with no identity provider.
+                                          {"tivrak_quinby_idps", Holding::kNothing,
+                                           [](FakeAPI& api, fake::FakePlatform&) {
+                                             api.AddContract("1-FGHIJ");
+                                             return Arguments{{"contract_id", "1-FGHIJ"}};
+                                           }},
                                           // A contract the platform knows, with no application.
                                           {"tivrak_quinby_applications", Holding::kNothing,
                                            [](FakeAPI& api, fake::FakePlatform&) {

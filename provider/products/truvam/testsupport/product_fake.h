@@ -10,9 +10,17 @@
 
 namespace tivrak::provider::products::truvam::testsupport {
 
+// The catalogue entries the examples name by ID are the platform's own, under the same IDs
+// whatever the examples made.
 inline std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(
     testing::fakeplatform::FakePlatform& fp) {
-  return std::make_unique<appsec::testsupport::InSecurityConfigurations<FakeTruvam>>(fp);
+  return std::make_unique<appsec::testsupport::InSecurityConfigurations<FakeTruvam>>(
+      fp, [](FakeTruvam& api, testing::fakeplatform::Seeds) {
+        api.catalogue()["categories"].push_back(
+            {{"categoryId", "0c508e1d-73a4-4366-9e48-3c4a080f1c5d"}, {"categoryName", "Site Monitoring Services"}});
+        api.catalogue()["detections"].push_back(
+            {{"detectionId", "4ab7e51a-2f89-4c6e-8bd5-e2b7c0a8f1d3"}, {"detectionName", "Declared Bots"}});
+      });
 }
 
 }  // namespace tivrak::provider::products::truvam::testsupport
