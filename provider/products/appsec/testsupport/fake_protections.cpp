@@ -297,6 +297,7 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
   }
   if (s[6] != "api-request-constraints") return std::nullopt;
   json& actions = v.further["constraints"][policy];
+  if (actions.is_null()) actions = json::object();  // no endpoint's action written yet
   auto action_of = [&actions](const json& e) {
     return actions.value(std::to_string(e["id"].get<int64_t>()), std::string("none"));
   };
