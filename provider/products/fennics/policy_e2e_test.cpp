@@ -194,6 +194,10 @@ TEST_P(PolicyE2E, StoredRulesDifferingOnlyInOrderOrPlatformMembersPlanNothing) {
 
 TEST_P(PolicyE2E, PlanChecks) {
   auto d = NewDriver();
+  // A new policy needs a name: refused while planning, before anything is created.
+  auto unnamed = d->Plan(
+      Config().Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
+  EXPECT_TRUE(unnamed.HasError("value not found: name")) << unnamed.Report();
   // A lower-case code passes the plan and creates the older-API policy of that type.
   const std::string lower = Config()
                                 .Resource("tivrak_fennics_policy", "p",

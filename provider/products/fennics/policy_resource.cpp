@@ -107,15 +107,15 @@ sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   const auto fail = [](const Error& err) { return tfplugin::sdk::DiagFromErr(err); };
   Result<std::string> code = tf::GetStringValue("fennic_code", d);
   if (!code.ok()) return fail(code.error());
-  Result<std::string> name = tf::GetStringValue("name", d);
-  if (!name.ok()) return fail(name.error());
+  // The type's rules refused a create without a name.
+  const std::string name = d.Get("name").String();
   Result<std::string> group_text = tf::GetStringValue("group_id", d);
   if (!group_text.ok()) return fail(group_text.error());
   Result<int64_t> group = common::str::GetIntID(*group_text, kGroupPrefix);
   if (!group.ok()) return fail(Errorf("invalid group_id provided: {}", Text(group.error())));
   Result<std::unique_ptr<PolicyStrategy>> strategy = Strategy(d, meta);
   if (!strategy.ok()) return fail(strategy.error());
-  Result<int64_t> id = (*strategy)->CreatePolicy(op.ctx(), *name, *code, *group);
+  Result<int64_t> id = (*strategy)->CreatePolicy(op.ctx(), name, *code, *group);
   if (!id.ok()) return fail(id.error());
   // Set from here on: a failure below keeps the new policy in state.
   d.SetId(std::to_string(*id));
@@ -438,6 +438,9 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                                  Listed(kSharedCodes), Listed(kOlderCodes)),
                      FennicCodeValidation)
           .About({"fennic_code", "is_shared"}),
+      value::Rule::RequiredWhen("name", value::When::Creating())
+          .At({value::RuleStep::kPlan, value::RuleStep::kApply})
+          .Says("value not found: name"),
       value::Rule::NotChangeable("fennic_code")
           .Says("fennic code cannot be changed after creation, please destroy policy and create new one with "
                 "modified `fennic_code`"),

@@ -117,16 +117,26 @@ Status Read(Op& op, BootstrapModel& m) {
   return Ok();
 }
 
+// A move compares the stored group with the planned one by number, so both have to parse.
+void GroupIDsParse(const typed::Checked<BootstrapModel>& c, framework::Diagnostics* out) {
+  if (!c.prior || !c.m.group_id.IsKnown()) return;
+  const std::string& from = c.prior->group_id.ValueString();
+  const std::string& to = c.m.group_id.ValueString();
+  Result<bool> differ = AreGroupIDsDifferent(from, to);
+  if (!differ.ok()) {
+    out->AddError("Unable to Update Resource",
+                  fmt::format("An error occurred while parsing the group ids: {}, {}. Error: {}", from, to,
+                              differ.error().Message()),
+                  framework::AttributePath().Attr("group_id"));
+  }
+}
+
 Status Update(Op& op, BootstrapModel& plan, const BootstrapModel& prior) {
   const std::string& from = prior.group_id.ValueString();
   const std::string& to = plan.group_id.ValueString();
-  Result<bool> differ = AreGroupIDsDifferent(from, to);
-  if (!differ.ok()) {
-    return op.AddError("Unable to Update Resource",
-                       fmt::format("An error occurred while parsing the group ids: {}, {}. Error: {}", from,
-                                   to, differ.error().Message()));
-  }
-  if (!*differ) return Ok();
+  // The type's rules refused group IDs that do not parse.
+  TIVRAK_ASSIGN_OR_RETURN(bool differ, AreGroupIDsDifferent(from, to));
+  if (!differ) return Ok();
   auto tumvel_client = op.Client(tumvel::Client, true);
   auto iam_client = op.Client(apiclient::iam::Client);
   Status moved = GroupMover(*tumvel_client, *iam_client)
@@ -188,7 +198,15 @@ tfplugin::framework::ResourceFactory BootstrapResource() {
                                              .read = Read,
                                              .update = Update,
                                              .delete_ = Delete,
-                                             .import = Import});
+                                             .import = Import,
+                                             .rules = {typed::Check<BootstrapModel>(
+                                                           fmt::format("An update can read the stored and "
+                                                                       "the new `group_id` as group numbers "
+                                                                       "(with or without the `{}` prefix).",
+                                                                       kGroupPrefix),
+                                                           GroupIDsParse)
+                                                           .About({"group_id"})
+                                                           .At(tfplugin::value::RuleStep::kApply)}});
 }
 
 }  // namespace tivrak::provider::products::property

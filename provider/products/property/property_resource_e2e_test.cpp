@@ -517,6 +517,11 @@ TEST_P(PropertyE2E, BootstrapCreateRefuseAndMove) {
   ASSERT_TRUE(renamed.FindChange(kBootstrap)) << renamed.Report();
   EXPECT_EQ(renamed.FindChange(kBootstrap)->action, tfdriver::Action::kDeleteThenCreate);
 
+  // A group that is no number is refused before anything moves.
+  auto unparsed = d->Apply(BootstrapConfig(Bare({{"group_id", "grp_x"}}), true));
+  EXPECT_TRUE(unparsed.HasError("An error occurred while parsing the group ids: grp_100, grp_x.")) << unparsed.Report();
+  EXPECT_EQ(api_->GroupOf(id), "grp_100");
+
   // A move to another group in place.
   api_->Activate(id, 1, "STAGING");
   const std::string moved = BootstrapConfig(Bare({{"group_id", "grp_200"}}), true);

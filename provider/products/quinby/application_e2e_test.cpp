@@ -421,6 +421,10 @@ TEST_P(ApplicationE2E, CustomDomainCertificates) {
   uploaded.type = 1;
   const std::string shop = api_->AddCertificate(uploaded);
   auto d = NewDriver();
+  // Unnamed, it is refused before the application is created.
+  auto refused = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}}));
+  EXPECT_TRUE(refused.HasError("cert_name is required when cert_type is \"uploaded\"")) << refused.Report();
+  EXPECT_EQ(LastBody(fp_, "POST", "/mgmt-pop/apps"), "") << "nothing created";
   json cfg = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}, {"cert_name", "shop"}};
   auto created = d->Apply(AppConfig(cfg));
   ASSERT_TRUE(created.ok()) << created.Report();

@@ -783,6 +783,16 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
 constexpr const char* kWappHost =
     "On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).";
 
+// The platform finds an uploaded certificate by its name only; the check runs on what is planned, so
+// a name the platform is still to give counts as none.
+void ValidateUploadedCertName(const typed::Checked<M>& c, framework::Diagnostics* diags) {
+  if (Text(c.m.domain) != "custom" || Text(c.m.cert_type) != "uploaded" || !Text(c.m.cert_name).empty()) return;
+  const Error missing = Error::New("cert_name is required when cert_type is \"uploaded\"");
+  diags->AddError("Failed to Find Certificate",
+                  c.m.uuid_url.IsKnown() ? Detail(c.m.uuid_url.ValueString(), missing) : missing.Message(),
+                  framework::AttributePath().Attr("cert_name"));
+}
+
 // What the application is held to beyond its attributes' own checks, each with what its page says.
 tfplugin::value::Rules ApplicationRules() {
   using tfplugin::value::RuleStep;
@@ -832,6 +842,11 @@ tfplugin::value::Rules ApplicationRules() {
                       "SAML, `oidc_settings` for OIDC, `wsfed_settings` for WS-Federation.",
                       on([](const M& c, framework::Diagnostics* d) { ValidateAuthSettingsBlocks(ChoiceOf(c), d); }))
           .About({"saml_settings", "oidc_settings", "wsfed_settings"}),
+      typed::Check<M>("On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name "
+                      "still to come from the platform does not count.",
+                      ValidateUploadedCertName)
+          .About({"cert_name"})
+          .At(RuleStep::kApply),
       typed::Check<M>(kWappHost, on([](const M& c, framework::Diagnostics* d) { ValidateWappHost(c.domain, c.host, d); }))
           .About({"host"}),
       // The domain may be known only from the prior state: the plan of an update checks it again.

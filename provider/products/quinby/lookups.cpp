@@ -157,9 +157,6 @@ Result<std::optional<std::string>> CustomDomainCert(const Context& ctx, api::QUI
                                                     const std::string& host) {
   constexpr int64_t kUploaded = 1, kHost = 5;
   if (cert_type.IsKnown() && cert_type.ValueString() == "uploaded") {
-    if (!cert_name.IsKnown() || cert_name.ValueString().empty()) {
-      return Error::New("cert_name is required when cert_type is \"uploaded\"");
-    }
     TIVRAK_ASSIGN_OR_RETURN(auto all, ListThinCertificates(ctx, client, contract, kUploaded));
     for (const auto& c : all) {
       if (c.Name == cert_name.ValueString()) return std::optional<std::string>(c.UUIDURL);

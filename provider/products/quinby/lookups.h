@@ -71,7 +71,8 @@ Result<std::vector<apiclient::quinby::ThinCertificateResponse>> ListThinCertific
                                                                                       int64_t type,
                                                                                       const std::string& name = "");
 // The certificate for a custom-domain application: the uploaded one named `cert_name` when
-// `cert_type` is "uploaded", else the host's (created when there is none yet); none without host.
+// `cert_type` is "uploaded" (the application's rules refused it unnamed), else the host's
+// (created when there is none yet); none without host.
 Result<std::optional<std::string>> CustomDomainCert(const Context& ctx, apiclient::quinby::QUINBY& client,
                                                     const std::string& contract,
                                                     const tfplugin::framework::String& cert_type,

@@ -44,9 +44,6 @@ TEST(LookupTest, NothingIsAskedWithoutAName) {
   auto none = ResolveAppCategory(apitest::Bg(), *client, "C-1", String::Null());
   ASSERT_TRUE(none.ok());
   EXPECT_FALSE(none->has_value());
-  auto no_name = CustomDomainCert(apitest::Bg(), *client, "C-1", String::Known("uploaded"), String::Null(), "h");
-  ASSERT_FALSE(no_name.ok());
-  EXPECT_EQ(no_name.error().Message(), R"(cert_name is required when cert_type is "uploaded")");
   auto no_host = CustomDomainCert(apitest::Bg(), *client, "C-1", String::Known("self_signed"), String::Null(), "");
   ASSERT_TRUE(no_host.ok());
   EXPECT_FALSE(no_host->has_value());
