@@ -23,6 +23,7 @@
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::fennics {
 
@@ -353,15 +354,6 @@ Status FennicCodeValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
                 shared_policy ? "shared" : "legacy", list);
 }
 
-// `A`, `B` or `C`.
-std::string Listed(const std::vector<std::string>& codes) {
-  std::string out;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    out += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + ("`" + codes[i] + "`");
-  }
-  return out;
-}
-
 bool SuppressMatchRuleFormat(std::string_view, std::string_view old_value, std::string_view new_value,
                              const sdk::ResourceData&) {
   return old_value == new_value || (old_value == "1.0" && new_value.empty());
@@ -435,7 +427,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
           .About({"is_shared", "name"}),
       sdk::PlanCheck(fmt::format("`fennic_code` is one of {} in a shared policy, one of {} in an older-API one "
                                  "(in any letter case).",
-                                 Listed(kSharedCodes), Listed(kOlderCodes)),
+                                 value::NameList(kSharedCodes, "or"), value::NameList(kOlderCodes, "or")),
                      FennicCodeValidation)
           .About({"fennic_code", "is_shared"}),
       value::Rule::RequiredWhen("name", value::When::Creating())
