@@ -52,6 +52,14 @@ const std::map<std::pair<Kind, std::string>, entry::Product>& TheOwners() {
   return owners;
 }
 
+std::vector<std::string> ServedNames(Kind kind) {
+  std::vector<std::string> out;
+  for (const auto& [key, product] : TheOwners()) {
+    if (key.first == kind) out.push_back(key.second);
+  }
+  return out;
+}
+
 const TypeInfo* Served(Kind kind, const std::string& name) {
   auto owner = TheOwners().find({kind, name});
   return owner == TheOwners().end() ? nullptr : CatalogOf(owner->second).Find(kind, name);

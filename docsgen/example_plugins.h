@@ -34,6 +34,8 @@ Packages PackagesOf(const hcl::Configuration& config, const std::string& own);
 
 // Every served type's product.
 const std::map<std::pair<Kind, std::string>, entry::Product>& TheOwners();
+// The names of every served type of `kind`, in order.
+std::vector<std::string> ServedNames(Kind kind);
 // The served type of that kind and name, from its product's catalog (made on first use); null
 // when none is served.
 const TypeInfo* Served(Kind kind, const std::string& name);

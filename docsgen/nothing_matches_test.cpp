@@ -583,14 +583,6 @@ Reading Ready(const TypeInfo& t, Holding holding) {
 
 // ---- the test ----
 
-std::vector<std::string> DataSources() {
-  std::vector<std::string> out;
-  for (const auto& [key, product] : TheOwners()) {
-    if (key.first == Kind::kDataSource) out.push_back(key.second);
-  }
-  return out;
-}
-
 class NothingMatchesTest : public ::testing::TestWithParam<std::string> {};
 
 // `config` with the argument of the data block at `address` set to `u`'s value.
@@ -687,7 +679,7 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
-INSTANTIATE_TEST_SUITE_P(DataSources, NothingMatchesTest, ::testing::ValuesIn(DataSources()), TestName);
+INSTANTIATE_TEST_SUITE_P(DataSources, NothingMatchesTest, ::testing::ValuesIn(ServedNames(Kind::kDataSource)), TestName);
 
 }  // namespace
 }  // namespace tivrak::docsgen

@@ -218,14 +218,6 @@ std::optional<std::string> Given(const std::string& variable) {
 
 // ---- every resource type served ----
 
-std::vector<std::string> Resources() {
-  std::vector<std::string> out;
-  for (const auto& [key, product] : TheOwners()) {
-    if (key.first == Kind::kResource) out.push_back(key.second);
-  }
-  return out;
-}
-
 class ResourceSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourceSweep, ItsExampleRunsAndSurvivesItsPlatformVanishing) {
@@ -259,7 +251,7 @@ TEST_P(ResourceSweep, ItsExampleRunsAndSurvivesItsPlatformVanishing) {
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
-INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(Resources()), TestName);
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(ServedNames(Kind::kResource)), TestName);
 
 }  // namespace
 }  // namespace tivrak::docsgen
