@@ -254,6 +254,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
       std::string& accepts = t.facts[s.path].accepts;
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
+    if (s.never_sent) t.never_sent.push_back(s.path);
   }
 }
 

@@ -87,6 +87,9 @@ struct TypeInfo {
   tfplugin::value::ImportID import_id;
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
+  // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
+  // as schema paths; the timeouts besides, which no toolkit sends.
+  std::vector<std::string> never_sent;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.
