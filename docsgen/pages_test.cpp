@@ -827,7 +827,8 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
 }
 
 // A declared rule refuses at its step, with the message its declaration gives, on the attribute it
-// names, in both toolkits; and the page says what the same declaration says of it.
+// names, marked as a rule's refusal, in both toolkits; and the page says what the same declaration
+// says of it.
 TEST(DeclaredRulesTest, ARefusalAndItsSentenceComeFromOneDeclaration) {
   auto server = entry::NewProviderServer({TestProduct()});
   ASSERT_TRUE(server.ok()) << server.error().Message();
@@ -882,6 +883,8 @@ TEST(DeclaredRulesTest, ARefusalAndItsSentenceComeFromOneDeclaration) {
         }
         if (step > at) continue;
         ASSERT_THAT(errors, ::testing::ElementsAre(row.refused));
+        // Marked as a declared rule's, as the product tests read it.
+        EXPECT_TRUE(found[step][0].by_rule);
         ASSERT_TRUE(found[step][0].attribute.has_value());
         EXPECT_EQ(found[step][0].attribute->ToString(), row.at);
       }

@@ -13,16 +13,14 @@
 #include "testing/hcl/terraform_json.h"
 #include "testing/producte2e/own_steps.h"
 #include "testing/tfdriver/config.h"
-#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::testing::producte2e {
 
 namespace {
 
-// What the flow told the watch (own_steps.h); one flow runs at a time.
+// What the flow said of its refusals (own_steps.h); one flow runs at a time.
 struct Told {
   std::mutex mu;
-  std::vector<std::function<size_t()>> asked;
   bool machine = false;
 };
 
@@ -31,21 +29,7 @@ Told& TheFlow() {
   return t;
 }
 
-uint64_t AskedOfOthers() {
-  Told& t = TheFlow();
-  std::lock_guard<std::mutex> hold(t.mu);
-  uint64_t n = 0;
-  for (const auto& count : t.asked) n += count();
-  return n;
-}
-
 }  // namespace
-
-void AlsoAsked(std::function<size_t()> count) {
-  Told& t = TheFlow();
-  std::lock_guard<std::mutex> hold(t.mu);
-  t.asked.push_back(std::move(count));
-}
 
 void RefusesWhatTheMachineHolds() {
   Told& t = TheFlow();
@@ -56,21 +40,6 @@ void RefusesWhatTheMachineHolds() {
 ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options,
                        std::string binary)
     : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {
-  // A type's own plan step refuses only on what the platform answered; a refusal of the
-  // configuration alone is one of its declared rules, which its page states.
-  auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
-  watch->mark = [this] { return static_cast<uint64_t>(fp_.RequestCount()) + AskedOfOthers(); };
-  watch->refused = [this](uint64_t mark, const std::string& type_name, const std::string& message) {
-    if (static_cast<uint64_t>(fp_.RequestCount()) + AskedOfOthers() != mark) return;
-    {
-      Told& t = TheFlow();
-      std::lock_guard<std::mutex> hold(t.mu);
-      if (t.machine) return;
-    }
-    ADD_FAILURE() << type_name << ": a plan step of its own refused the configuration without asking the platform; "
-                  << "declare the refusal as one of the type's rules (tfplugin/value/rules.h): " << message;
-  };
-  tfplugin::value::WatchOwnSteps(std::move(watch));
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;
@@ -84,11 +53,9 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
 }
 
 ProductE2E::~ProductE2E() {
-  tfplugin::value::WatchOwnSteps(nullptr);
   {
     Told& t = TheFlow();
     std::lock_guard<std::mutex> hold(t.mu);
-    t.asked.clear();
     t.machine = false;
   }
   if (!recording_ || recording_->empty()) return;

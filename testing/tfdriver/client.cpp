@@ -28,6 +28,17 @@ using value::Value;
 
 namespace {
 
+// The answer's diagnostics, each a declared rule made marked so (server::kByRuleKey).
+server::Diagnostics MarkedDiagnostics(const grpc::ClientContext& cc,
+                                      const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& in) {
+  server::Diagnostics out = server::FromProto(in);
+  const auto& trailing = cc.GetServerTrailingMetadata();
+  if (auto it = trailing.find(server::kByRuleKey); it != trailing.end()) {
+    server::MarkByRule(std::string_view(it->second.data(), it->second.size()), &out);
+  }
+  return out;
+}
+
 // How deep Terraform's protobuf decoder follows nested messages.
 constexpr int kTerraformRecursionLimit = 10000;
 
@@ -400,7 +411,7 @@ server::ValidateResourceConfigResponse GrpcClient::ValidateResourceConfig(const 
     out.diagnostics.push_back(RpcError(st, "ValidateResourceConfig"));
     return out;
   }
-  out.diagnostics = server::FromProto(resp.diagnostics());
+  out.diagnostics = MarkedDiagnostics(cc, resp.diagnostics());
   return out;
 }
 
@@ -492,7 +503,7 @@ server::PlanResourceChangeResponse GrpcClient::PlanResourceChange(const Context&
     out.diagnostics.push_back(RpcError(st, "PlanResourceChange"));
     return out;
   }
-  out.diagnostics = server::FromProto(resp.diagnostics());
+  out.diagnostics = MarkedDiagnostics(cc, resp.diagnostics());
   Impl::Decode(resp.planned_state(), *t, out.planned_state, out.diagnostics);
   for (const auto& p : resp.requires_replace()) out.requires_replace.push_back(server::FromProto(p));
   out.planned_private = resp.planned_private();
@@ -521,7 +532,7 @@ server::ApplyResourceChangeResponse GrpcClient::ApplyResourceChange(const Contex
     out.diagnostics.push_back(RpcError(st, "ApplyResourceChange"));
     return out;
   }
-  out.diagnostics = server::FromProto(resp.diagnostics());
+  out.diagnostics = MarkedDiagnostics(cc, resp.diagnostics());
   Impl::Decode(resp.new_state(), *t, out.new_state, out.diagnostics);
   out.private_ = resp.private_();
   out.legacy_type_system = resp.legacy_type_system();

@@ -25,6 +25,7 @@ std::string_view ActionName(Action a) {
 std::string Problem::ToString() const {
   std::string s = severity == Severity::kError ? "Error: " : "Warning: ";
   s += summary;
+  if (by_rule) s += " (a declared rule)";
   if (!address.empty()) s += " [" + address + (path && !path->empty() ? " " + path->ToString() : "") + "]";
   if (!detail.empty()) s += "\n  " + detail;
   return s;

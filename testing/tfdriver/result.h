@@ -25,6 +25,9 @@ struct Problem {
   std::string address;                        // the object or provider it concerns
   std::optional<tfplugin::value::AttributePath> path;   // attribute the problem points at
   bool from_provider = false;                 // a diagnostic the provider returned
+  // A refusal one of the type's declared rules made (tfplugin/value/rules.h), as the provider
+  // marks it; the driver knows it, the Terraform CLI runner never does.
+  bool by_rule = false;
   std::string ToString() const;
 };
 

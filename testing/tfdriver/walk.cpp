@@ -152,7 +152,7 @@ bool Walk::Diags(const Diagnostics& diags, const std::string& address) {
   bool ok = true;
   for (const auto& dg : diags) {
     if (dg.severity == Severity::kError) ok = false;
-    run.AddProblem(Problem{dg.severity, dg.summary, dg.detail, address, dg.attribute, true});
+    run.AddProblem(Problem{dg.severity, dg.summary, dg.detail, address, dg.attribute, true, dg.by_rule});
   }
   return ok;
 }

@@ -281,6 +281,10 @@ value::Value RunChain(const ModifierWalk& w, const std::vector<PlanModifierPtr>&
     PlanModifierRequest req{path, c, resp.plan_value, s, w.config, w.plan, w.state, w.private_state};
     resp.diagnostics.clear();
     m->Modify(w.ctx, req, &resp);
+    // A modifier that states its rule refuses as a declared rule does.
+    if (resp.diagnostics.HasError() && m->StatedRule(path.ToString())) {
+      for (value::Diagnostic& d : resp.diagnostics) d.by_rule = d.severity == value::Severity::kError;
+    }
     w.diags->Append(resp.diagnostics);
     if (resp.diagnostics.HasError()) break;
   }

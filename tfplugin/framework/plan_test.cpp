@@ -5,7 +5,6 @@
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
-#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::framework {
 namespace {
@@ -294,37 +293,60 @@ TEST(PlanTest, AttributeModifierErrorSkipsModifyPlan) {
   EXPECT_FALSE(called);
 }
 
-// A refusal of the resource's own ModifyPlan reaches the watch with the mark taken before it; a
-// warning, or a plan it leaves alone, does not.
-TEST(PlanTest, TheWatchSeesWhatModifyPlanRefuses) {
+// An attribute modifier that states the rule it refuses by, as the provider's update refusals do.
+class StatedRefusal final : public TypedPlanModifier<String> {
+ public:
+  std::string Description() const override { return "refuses an update"; }
+  void ModifyTyped(const Context&, const TypedPlanModifierRequest<String>& req,
+                   TypedPlanModifierResponse<String>* resp) const override {
+    if (req.state->IsNull() || req.plan_value == req.state_value) return;
+    resp->diagnostics.AddError("Update not Supported", "updating `" + req.path.ToString() + "` is not possible");
+  }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override {
+    return value::Rule::NotChangeable(path).At(value::RuleStep::kPlan);
+  }
+};
+
+// A refusal is marked as a declared rule's only where it comes from one: an attribute modifier
+// that states its rule, not one that states none, nor the resource's own ModifyPlan; a warning
+// beside it is never marked.
+TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
   struct Case {
     std::string name;
+    PlanModifierPtr modifier;
     std::function<void(ModifyPlanResponse*)> step;
-    std::vector<std::string> reported;
+    bool marked;
   };
+  const PlanModifierPtr none = MakePlanModifier<String>("nothing", [](const Context&, const TypedPlanModifierRequest<String>&,
+                                                                      TypedPlanModifierResponse<String>*) {});
   for (const Case& c : std::vector<Case>{
-           {"refused", [](ModifyPlanResponse* r) { r->diagnostics.AddError("No", "not this way"); },
-            {"7 test_thing No: not this way"}},
-           {"warned", [](ModifyPlanResponse* r) { r->diagnostics.AddWarning("Hm"); }, {}},
-           {"left alone", [](ModifyPlanResponse*) {}, {}},
+           {"stated modifier", std::make_shared<StatedRefusal>(), nullptr, true},
+           {"unstated modifier", RefuseUpdate(), nullptr, false},
+           {"modify plan", none, [](ModifyPlanResponse* r) { r->diagnostics.AddError("No", "not this way"); }, false},
        }) {
     FuncResource r;
-    r.schema = FlatSchema();
-    r.modify_plan = [&c](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* resp) { c.step(resp); };
-    std::vector<std::string> reported;
-    auto watch = std::make_shared<value::OwnStepWatch>();
-    watch->mark = [] { return uint64_t{7}; };
-    watch->refused = [&reported](uint64_t mark, const std::string& type, const std::string& message) {
-      reported.push_back(std::to_string(mark) + " " + type + " " + message);
+    r.schema = Schema{.attributes = {StringAttribute("id").Computed().PlanModifiers({UseStateForUnknown()}),
+                                     StringAttribute("name").Required(),
+                                     StringAttribute("note").Optional().PlanModifiers({c.modifier})}};
+    r.modify_plan = [&c](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* resp) {
+      resp->diagnostics.AddWarning("Hm");
+      if (c.step) c.step(resp);
     };
-    value::WatchOwnSteps(watch);
     Provider p = testing::Serve(r);
-    Value prior = Obj(r.schema, kPrior);
-    Value config = Obj(r.schema, kConfig);
-    p.PlanResourceChange(Context::Background(),
-                         {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
-    value::WatchOwnSteps(nullptr);
-    EXPECT_EQ(reported, c.reported) << c.name;
+    Value prior = Obj(r.schema, {{"id", Str("x")}, {"name", Str("a")}, {"note", Str("old")}});
+    Value config = Obj(r.schema, {{"name", Str("a")}, {"note", Str(c.step ? "old" : "new")}});
+    auto resp = p.PlanResourceChange(Context::Background(),
+                                     {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
+    std::vector<std::pair<std::string, bool>> errors;
+    for (const value::Diagnostic& d : resp.diagnostics) {
+      if (d.severity == value::Severity::kError) {
+        errors.emplace_back(d.summary, d.by_rule);
+      } else {
+        EXPECT_FALSE(d.by_rule) << c.name;
+      }
+    }
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_EQ(errors[0].second, c.marked) << c.name << ": " << errors[0].first;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
-#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -355,13 +354,8 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   PlanResult plan = PlanChange(
       ctx, e->schema, OrNull(req.prior_state, type), OrNull(req.config, type), OrNull(req.proposed_new_state, type),
       std::move(priv), [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
-        const value::OwnPlanStep own;
         instance->ModifyPlan(c, mreq, mresp);
-        for (const auto& d : mresp->diagnostics) {
-          if (d.severity != value::Severity::kError) continue;
-          own.Refused(req.type_name, d.summary + (d.detail.empty() ? "" : ": " + d.detail));
-          break;
-        }
+        value::MarkAsked(instance->Rules(), value::RuleStep::kPlan, &mresp->diagnostics);
       });
   // The type's declared rules judge the plan its own steps made.
   if (!plan.diagnostics.HasError() && !plan.planned.IsNull()) {
@@ -417,6 +411,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     CreateRequest creq{Config(schema, config), Plan(schema, planned)};
     CreateResponse cresp{State(schema, value::Value::Null(type)), priv, {}};
     instance->Create(ctx, creq, &cresp);
+    value::MarkAsked(instance->Rules(), value::RuleStep::kApply, &cresp.diagnostics);
     r.diagnostics.Append(cresp.diagnostics);
     out = std::move(cresp.state);
     out_private = std::move(cresp.private_state);
@@ -428,6 +423,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     UpdateRequest ureq{Config(schema, config), Plan(schema, planned), State(schema, prior), priv};
     UpdateResponse uresp{State(schema, planned), priv, {}};
     instance->Update(ctx, ureq, &uresp);
+    value::MarkAsked(instance->Rules(), value::RuleStep::kApply, &uresp.diagnostics);
     r.diagnostics.Append(uresp.diagnostics);
     out = std::move(uresp.state);
     out_private = std::move(uresp.private_state);

@@ -351,10 +351,10 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
         return out;
       }
     }
-    if (!st.ok()) out.own_refusal = st.error().Message();
     if (st.ok() && rules) st = ApplyUnknownOnRules(*res, rd);
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());
+      value::MarkAsked(res->rules, value::RuleStep::kPlan, &out.diagnostics);
       out.planned = planned_tree;
       return out;
     }
@@ -374,7 +374,6 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     // A replacement is planned as a create; plan customisation sees no ID again.
     PlanResult fresh = Plan(ctx, res, Val(), "", cfg, raw_config, meta, timeouts);
     out.diagnostics.Append(fresh.diagnostics);
-    out.own_refusal = std::move(fresh.own_refusal);
     out.planned = fresh.planned;
     return out;
   }

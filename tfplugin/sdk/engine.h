@@ -50,7 +50,6 @@ struct PlanResult {
   std::vector<std::string> requires_new;  // flattened keys
   bool id_unknown = false;                // the update plans a new ID
   Diagnostics diagnostics;
-  std::string own_refusal;                // what the type's own plan customisation refused
 };
 
 class Engine {

@@ -8,7 +8,6 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/test_util.h"
-#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::sdk {
 namespace {
@@ -114,20 +113,19 @@ TEST(PlanTest, DestroyPlansNullWithoutCustomizeDiff) {
   EXPECT_FALSE(ran);
 }
 
-// A refusal of the type's own plan customisation reaches the watch with the mark taken before it,
-// also when the plan replaces the object; a refusal of a declared rule does not, nor does a plan
-// nothing refuses.
-TEST(PlanTest, TheWatchSeesWhatThePlanCustomisationRefuses) {
+// A refusal of a declared rule is marked as one, also when the plan replaces the object; a
+// refusal of the type's own plan customisation is not.
+TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
   struct Case {
     std::string name, prior, config;
-    std::vector<std::string> reported;
+    bool marked;
   };
   const std::string stored = R"({"id":"1","name":"a","note":"n","status":"ok","port":80,"enabled":false})";
   for (const Case& c : std::vector<Case>{
-           {"own step, create", "", R"({"name":"a","note":"own"})", {"3 t own note"}},
-           {"own step, replacement", stored, R"({"name":"b","note":"own"})", {"3 t own note"}},
-           {"declared rule", stored, R"({"name":"a","note":"rule"})", {}},
-           {"nothing refused", stored, R"({"name":"a","note":"fine"})", {}},
+           {"own step, create", "", R"({"name":"a","note":"own"})", false},
+           {"own step, replacement", stored, R"({"name":"b","note":"own"})", false},
+           {"declared rule", stored, R"({"name":"a","note":"rule"})", true},
+           {"declared rule, replacement", stored, R"({"name":"b","note":"rule"})", true},
        }) {
     Resource r = Primitives();
     r.customize_diff = [](const Context&, ResourceDiff& d, const Meta&) -> Status {
@@ -137,17 +135,9 @@ TEST(PlanTest, TheWatchSeesWhatThePlanCustomisationRefuses) {
       return d.Get("note").String() == "rule" ? Error::New("rule note") : Ok();
     })};
     OneResource t(r);
-    std::vector<std::string> reported;
-    auto watch = std::make_shared<value::OwnStepWatch>();
-    watch->mark = [] { return uint64_t{3}; };
-    watch->refused = [&reported](uint64_t mark, const std::string& type, const std::string& message) {
-      reported.push_back(std::to_string(mark) + " " + type + " " + message);
-    };
-    value::WatchOwnSteps(watch);
     auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
-    value::WatchOwnSteps(nullptr);
-    EXPECT_EQ(reported, c.reported) << c.name;
-    EXPECT_EQ(resp.diagnostics.HasError(), c.name != "nothing refused") << c.name;
+    ASSERT_EQ(resp.diagnostics.size(), 1u) << c.name;
+    EXPECT_EQ(resp.diagnostics[0].by_rule, c.marked) << c.name << ": " << resp.diagnostics[0].summary;
   }
 }
 

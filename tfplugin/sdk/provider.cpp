@@ -11,7 +11,6 @@
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
-#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -476,10 +475,8 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   Val old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
   std::string old_id = IdOf(req.prior_state);
   Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
-  const value::OwnPlanStep own;
   internal::PlanResult plan =
       Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(), ResolveTimeouts(req.config));
-  if (!plan.own_refusal.empty()) own.Refused(req.type_name, plan.own_refusal);
   resp.diagnostics = std::move(plan.diagnostics);
   if (resp.diagnostics.HasError()) {
     resp.planned_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
@@ -564,6 +561,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
           RunWithTimeout(ctx, d.Timeout("update"), [&](const Context& c) { return res->update(c, d, m); });
     }
   }
+  value::MarkAsked(res->rules, value::RuleStep::kApply, &resp.diagnostics);
   if (d.Id().empty()) {
     const bool failed = resp.diagnostics.HasError();
     if (!failed) {

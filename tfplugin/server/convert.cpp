@@ -1,5 +1,7 @@
 #include "tfplugin/server/convert.h"
 
+#include <charconv>
+
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
@@ -206,6 +208,28 @@ void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out) {
 
 void ToProto(const Diagnostics& in, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out) {
   for (const auto& d : in) ToProto(d, out->Add());
+}
+
+std::string ByRuleIndices(const Diagnostics& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (!in[i].by_rule) continue;
+    if (!out.empty()) out += ',';
+    out += std::to_string(i);
+  }
+  return out;
+}
+
+void MarkByRule(std::string_view indices, Diagnostics* out) {
+  while (!indices.empty()) {
+    const size_t comma = indices.find(',');
+    const std::string_view one = indices.substr(0, comma);
+    size_t i = 0;
+    const auto [end, err] = std::from_chars(one.data(), one.data() + one.size(), i);
+    if (err == std::errc() && end == one.data() + one.size() && i < out->size()) (*out)[i].by_rule = true;
+    if (comma == std::string_view::npos) break;
+    indices.remove_prefix(comma + 1);
+  }
 }
 
 void ToProto(const ServerCapabilities& in, tfplugin6::ServerCapabilities* out) {

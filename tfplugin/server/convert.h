@@ -2,6 +2,9 @@
 // messages. Internal to the server and to clients of the protocol (the test driver).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "tfplugin/proto/tfplugin6.pb.h"
 #include "tfplugin/server/provider.h"
 
@@ -19,6 +22,12 @@ void ToProto(const GetProviderSchemaResponse& in, tfplugin6::GetProviderSchema::
 std::string DeterministicBytes(const google::protobuf::Message& m);
 void ToProto(const value::Diagnostic& in, tfplugin6::Diagnostic* out);
 void ToProto(const Diagnostics& in, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
+// Which diagnostics of an answer a declared rule made (value::Diagnostic::by_rule), which the
+// protocol's message cannot say: their indices ("0,2") under kByRuleKey in the call's trailing
+// metadata, which Terraform ignores and the test driver reads back. Empty when none is.
+inline constexpr const char* kByRuleKey = "tivrak-by-rule";
+std::string ByRuleIndices(const Diagnostics& in);
+void MarkByRule(std::string_view indices, Diagnostics* out);
 void ToProto(const value::AttributePath& in, tfplugin6::AttributePath* out);
 void ToProto(const ServerCapabilities& in, tfplugin6::ServerCapabilities* out);
 void ToProto(const ClientCapabilities& in, tfplugin6::ClientCapabilities* out);

@@ -183,6 +183,7 @@ class Adapter final
       Guard(diags, [&] { diags.Append(provider_->ValidateResourceConfig(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
+    MarkRules(sc, diags);
     return grpc::Status::OK;
   }
 
@@ -249,6 +250,7 @@ class Adapter final
       if (out.deferred) ToProto(*out.deferred, resp->mutable_deferred());
     }
     ToProto(diags, resp->mutable_diagnostics());
+    MarkRules(sc, diags);
     return grpc::Status::OK;
   }
 
@@ -272,6 +274,7 @@ class Adapter final
       resp->set_legacy_type_system(out.legacy_type_system);
     }
     ToProto(diags, resp->mutable_diagnostics());
+    MarkRules(sc, diags);
     return grpc::Status::OK;
   }
 
@@ -424,6 +427,13 @@ class Adapter final
     Context ctx = Context::Background();
     std::list<std::function<void()>>::iterator it;
   };
+
+  // Which diagnostics a declared rule made, beside the protocol's message (convert.h).
+  static void MarkRules(grpc::ServerContext* sc, const Diagnostics& diags) {
+    if (std::string marked = ByRuleIndices(diags); sc != nullptr && !marked.empty()) {
+      sc->AddTrailingMetadata(kByRuleKey, marked);
+    }
+  }
 
   // Runs provider code; a thrown exception becomes an error diagnostic instead of ending the process.
   template <typename F>

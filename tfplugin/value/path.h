@@ -48,6 +48,10 @@ struct Diagnostic {
   std::string summary;
   std::string detail;
   std::optional<AttributePath> attribute;
+  // One of the type's declared rules (rules.h) made this refusal: the refusal of configuration
+  // its page states. Kept in process and carried to a test's driver beside the protocol's fields
+  // (tfplugin/server), never shown to Terraform.
+  bool by_rule = false;
 
   static Diagnostic Error(std::string summary, std::string detail = {},
                           std::optional<AttributePath> attribute = std::nullopt);

@@ -243,6 +243,13 @@ Rule Rule::Check(std::string sentence, CheckFn check) {
   return r;
 }
 
+Rule Rule::Asks(std::string sentence) {
+  Rule r(Kind::kCheck);
+  r.sentence_ = std::move(sentence);
+  r.asks_ = true;
+  return r;
+}
+
 Rule Rule::At(RuleStep step) && { return std::move(*this).At(std::vector<RuleStep>{step}); }
 
 Rule Rule::At(std::vector<RuleStep> steps) && {
@@ -286,6 +293,23 @@ bool Rule::RunsAt(RuleStep step) const {
   const bool needs_plan = kind_ == Kind::kNotChangeable || (when_ && when_->NeedsPlan());
   // A named check says its step; one that does not runs where the configuration is checked.
   return step == (needs_plan ? RuleStep::kPlan : RuleStep::kValidate);
+}
+
+bool Rule::Covers(const Diagnostic& d, RuleStep step) const {
+  if (!asks_ || d.severity != Severity::kError || !RunsAt(step)) return false;
+  if (!summary_.empty() && d.summary.starts_with(summary_)) return true;
+  if (!d.attribute) return false;
+  // The attribute names along the refused path, as the rule names its attributes.
+  std::string at;
+  for (const PathStep& s : d.attribute->steps()) {
+    if (s.kind != PathStep::Kind::kAttribute) continue;
+    if (!at.empty()) at += '.';
+    at += s.name;
+  }
+  return std::any_of(paths_.begin(), paths_.end(), [&](const std::string& p) {
+    const std::string q = Qualified(p);
+    return at == q || at.starts_with(q + ".");
+  });
 }
 
 bool Rule::IsSet(const Seen& s) const { return s.set() && !(missing_ && missing_(s.text)); }
@@ -393,15 +417,24 @@ void Rule::EnforceOne(const RuleView& v, Diagnostics* out) const {
 }
 
 void Rule::Enforce(const RuleView& v, Diagnostics* out) const {
-  if (!RunsAt(v.step())) return;
-  if (scope_.empty()) return EnforceOne(v, out);
-  for (const std::unique_ptr<const RuleView>& e : v.Elements(scope_)) EnforceOne(*e, out);
+  if (asks_ || !RunsAt(v.step())) return;
+  const size_t from = out->size();
+  if (scope_.empty()) {
+    EnforceOne(v, out);
+  } else {
+    for (const std::unique_ptr<const RuleView>& e : v.Elements(scope_)) EnforceOne(*e, out);
+  }
+  for (size_t i = from; i < out->size(); ++i) (*out)[i].by_rule = true;
 }
 
 std::string Rule::StepSentence() const {
   const bool apply_only = !steps_.empty() && std::all_of(steps_.begin(), steps_.end(), [](RuleStep s) {
     return s == RuleStep::kApply;
   });
+  if (asks_) {
+    return apply_only ? "Checked at apply, against what the platform holds."
+                      : "Checked against what the platform holds.";
+  }
   return apply_only ? "Checked at apply, not at plan." : "";
 }
 
@@ -510,6 +543,12 @@ Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {
   Diagnostics out;
   for (const Rule& r : rules) r.Enforce(v, &out);
   return out;
+}
+
+void MarkAsked(const Rules& rules, RuleStep step, Diagnostics* diags) {
+  for (Diagnostic& d : *diags) {
+    if (!d.by_rule) d.by_rule = std::any_of(rules.begin(), rules.end(), [&](const Rule& r) { return r.Covers(d, step); });
+  }
 }
 
 // ---- the view over values ----

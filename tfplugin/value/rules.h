@@ -128,6 +128,11 @@ class Rule {
   // Anything else: `check` does the work and `sentence` says it, written from the same
   // constants.
   static Rule Check(std::string sentence, CheckFn check);
+  // A refusal of what the platform answered, which the type's own plan or apply step makes (a
+  // policy that sheds load or not): `sentence` says it for the page, and at its steps the
+  // toolkit marks that step's refusals of the attributes it is `About` (or, with `Says`, those
+  // whose summary begins with its summary) as this rule's. It refuses nothing itself.
+  static Rule Asks(std::string sentence);
 
   // The steps it runs at; by default the first that can decide it (validate, or plan for a rule
   // that reads the prior object).
@@ -147,7 +152,10 @@ class Rule {
   Rule About(std::vector<std::string> paths) &&;
 
   bool RunsAt(RuleStep step) const;
-  // Adds its refusals of `v` to `out`, when `v`'s step is one of its steps.
+  // It is an Asks rule that runs at `step` and `d` is one of its refusals.
+  bool Covers(const Diagnostic& d, RuleStep step) const;
+  // Adds its refusals of `v` to `out`, when `v`'s step is one of its steps, each marked
+  // `by_rule`.
   void Enforce(const RuleView& v, Diagnostics* out) const;
 
   // The rule as a sentence of the page's Rules list, naming what it reads.
@@ -163,7 +171,7 @@ class Rule {
   // it), so a page lists it among the type's rules.
   bool Listed() const;
   // When it is checked, where a page should say so ("Checked at apply, not at plan."); empty
-  // when it is checked while planning.
+  // when it is checked while planning. An Asks rule says that the platform's answer decides it.
   std::string StepSentence() const;
 
  private:
@@ -189,12 +197,16 @@ class Rule {
   std::function<bool(const std::string&)> missing_;
   std::string sentence_;
   CheckFn check_;
+  bool asks_ = false;
 };
 
 using Rules = std::vector<Rule>;
 
 // Checks every rule of `rules` that runs at `v`'s step.
 Diagnostics EnforceRules(const Rules& rules, const RuleView& v);
+// Marks each error of `diags`, which the type's own step made at `step`, that an Asks rule of
+// `rules` covers as a rule's refusal.
+void MarkAsked(const Rules& rules, RuleStep step, Diagnostics* diags);
 
 // A view over whole objects of values: the configuration, the plan and the prior state (null where
 // there is none). `zero_is_unset`: an empty text, 0, false and an empty collection count as not

@@ -71,6 +71,7 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
                        const Seen z = v.At("zone");
                        if (z.set() && z.text.back() != '.') out->AddError("zone must end with a dot", "", v.PathOf("zone"));
                      }).About({"zone"});
+  const Rule asks = Rule::Asks("The platform holds the zone.").About({"zone"}).At(RuleStep::kPlan);
 
   const Value secondary = Zone({{"zone", Value::String("a.test")}, {"type", Value::String("secondary")}});
   const Case cases[] = {
@@ -112,6 +113,8 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
       {"within each element, held", nested, RuleStep::kValidate, null, Zone({{"net", Net(false, {"a"})}}), "", ""},
       {"named check", check, RuleStep::kValidate, null, Zone({{"zone", Value::String("a.test")}}),
        "zone must end with a dot", "zone"},
+      {"asks refuses nothing itself", asks, RuleStep::kPlan, null, Zone({{"zone", Value::String("a.test")}}), "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,8 +127,43 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
     }
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].summary, c.refused);
+    EXPECT_TRUE(d[0].by_rule);
     ASSERT_TRUE(d[0].attribute.has_value());
     EXPECT_EQ(d[0].attribute->ToString(), c.at);
+  }
+}
+
+// An Asks rule marks the errors its type's own step made at the rule's step on the attributes it
+// is about (a nested one's too), or whose summary begins with its own; nothing else.
+TEST(RulesTest, AnAsksRuleMarksTheStepsRefusalsItCovers) {
+  const Rules rules = {
+      Rule::Asks("The platform holds the zone.").About({"zone", "net"}).At(RuleStep::kPlan),
+      Rule::Asks("The platform knows the contract.").Says("unknown contract").At(RuleStep::kApply),
+      Rule::Check("A zone ends with a dot.", nullptr).About({"target"}),
+  };
+  const struct {
+    const char* name;
+    RuleStep step;
+    Diagnostic d;
+    bool marked;
+  } cases[] = {
+      {"its attribute", RuleStep::kPlan, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")), true},
+      {"within its attribute", RuleStep::kPlan,
+       Diagnostic::Error("no names", "", AttributePath().Attr("net").Index(0).Attr("names")), true},
+      {"another step", RuleStep::kApply, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")), false},
+      {"another attribute", RuleStep::kPlan, Diagnostic::Error("no zone", "", AttributePath().Attr("zonefile")),
+       false},
+      {"an attribute a check is about", RuleStep::kPlan,
+       Diagnostic::Error("no target", "", AttributePath().Attr("target")), false},
+      {"its summary", RuleStep::kApply, Diagnostic::Error("unknown contract ctr_1"), true},
+      {"no attribute", RuleStep::kPlan, Diagnostic::Error("no zone"), false},
+      {"a warning", RuleStep::kPlan, Diagnostic::Warning("no zone", "", AttributePath().Attr("zone")), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Diagnostics d{c.d};
+    MarkAsked(rules, c.step, &d);
+    EXPECT_EQ(d[0].by_rule, c.marked);
   }
 }
 
@@ -161,6 +199,12 @@ TEST(RulesTest, SentencesComeFromTheDeclaration) {
       {"named check", Rule::Check("A zone ends with a dot.", nullptr).About({"zone"}), "A zone ends with a dot.",
        "zone", "A zone ends with a dot."},
       {"required", Rule::Required("network"), "`network` must be set.", "network", "Must be set."},
+      {"asks", Rule::Asks("The platform holds the zone.").About({"zone"}).At(RuleStep::kPlan),
+       "The platform holds the zone. Checked against what the platform holds.", "zone",
+       "The platform holds the zone. Checked against what the platform holds."},
+      {"asks, at apply", Rule::Asks("The platform holds the zone.").About({"zone"}).At(RuleStep::kApply),
+       "The platform holds the zone. Checked at apply, against what the platform holds.", "zone",
+       "The platform holds the zone. Checked at apply, against what the platform holds."},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

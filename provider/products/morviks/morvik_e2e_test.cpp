@@ -72,7 +72,6 @@ class FunctionE2E : public producte2e::ProductE2E {
     ASSERT_TRUE(kTrustsFake);
     ServeInProcess({NewSubprovider(Fast(site_, dir_))});
     api_ = std::make_unique<FakeMorviks>(fp_);
-    producte2e::AlsoAsked([this] { return site_.RequestCount(); });
     site_.Handle("GET", kDownload, [this](const fakeplatform::RecordedRequest&) {
       if (download_status_ != 200) return fakeplatform::Reply(download_status_, "<html>not here</html>", {}, "text/html");
       return fakeplatform::Reply(200, Bundle(kCode), {}, "application/gzip");
