@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/asked.h"
+
 namespace tivrak {
 
 const Error& ErrCanceled() {
@@ -142,9 +144,17 @@ Status Context::SleepUntil(TimePoint t) const {
     if (!state_->err) {
       state_->clock->WaitUntil(lock, state_->cv, until, [this] { return state_->err.has_value(); });
     }
-    if (state_->err) return *state_->err;
+    if (state_->err) {
+      const Error ended = *state_->err;
+      lock.unlock();
+      Asked::Ended(*this);
+      return ended;
+    }
   }
-  if (state_->deadline && clock().Now() >= *state_->deadline) return ErrDeadlineExceeded();
+  if (state_->deadline && clock().Now() >= *state_->deadline) {
+    Asked::Ended(*this);
+    return ErrDeadlineExceeded();
+  }
   return Ok();
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/asked.h"
+
 namespace tivrak {
 namespace {
 
@@ -69,6 +71,24 @@ TEST(ContextTest, DeadlineInVirtualTime) {
   // A child's deadline never extends its parent's.
   auto inner = limited.ctx.WithTimeout(1h);
   EXPECT_EQ(inner.ctx.Deadline(), limited.ctx.Deadline());
+}
+
+// A context that counts what a call asks (base/asked.h) counts each wait it ended, by its
+// deadline or by a cancel, in its children too; a wait that ran its course is no end.
+TEST(ContextTest, AWaitTheContextEndsIsCounted) {
+  auto clock = std::make_shared<FakeClock>();
+  auto asked = std::make_shared<Asked>();
+  auto limited = Asked::Counting(Context::WithClock(clock), asked).WithTimeout(10s);
+  EXPECT_TRUE(limited.ctx.Sleep(4s).ok());
+  EXPECT_EQ(asked->ended(), 0);
+  EXPECT_FALSE(limited.ctx.WithCancel().ctx.Sleep(30s).ok());
+  EXPECT_EQ(asked->ended(), 1);
+  limited.cancel();
+  EXPECT_FALSE(limited.ctx.Sleep(1s).ok());
+  EXPECT_EQ(asked->ended(), 2);
+  Asked::Denied(limited.ctx);
+  EXPECT_EQ(asked->refused(), 1);
+  EXPECT_EQ(asked->sent(), 0);
 }
 
 TEST(ContextTest, ChildOfEndedContextStartsEnded) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/session_client.h"
+#include "base/asked.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
@@ -286,6 +287,33 @@ TEST(FrameTest, StylesWordAndWrapEachFailure) {
       EXPECT_EQ(err.Causes().size(), size_t{c.sentinel} + size_t{c.cause} + size_t{c.lead});
     }
     EXPECT_EQ(p.fp.RequestCount(), c.failure == kInvalid || c.failure == kBuild ? 0u : 1u);
+  }
+}
+
+// Under a context that counts what is asked, a request the client's own check refuses counts as
+// such and is not sent; one sent counts with how it was answered.
+TEST(FrameTest, WhatACallAsksIsCountedUnderAContextThatCounts) {
+  struct Case {
+    const char* name;
+    bool invalid;
+    int status;
+    int sent, refused, invalids;
+  };
+  for (const Case& c : std::vector<Case>{{"invalid", true, 200, 0, 0, 1},
+                                         {"answered", false, 200, 1, 0, 0},
+                                         {"refused", false, 404, 1, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    Platform p;
+    p.AnswerAll(c.status, "[]");
+    TestClient client(p.session);
+    auto asked = std::make_shared<Asked>();
+    Call call{c.invalid ? Status(Error::New("Name: cannot be blank")) : Ok(), "/things"};
+    const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200, .style = kOlder};
+    (void)frame::Run<std::vector<int64_t>>(Asked::Counting(Context::Background(), asked), client, op,
+                                           std::move(call));
+    EXPECT_EQ(asked->sent(), c.sent);
+    EXPECT_EQ(asked->refused(), c.refused);
+    EXPECT_EQ(asked->invalid(), c.invalids);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "testing/productprovider/product_provider.h"
 
+#include <gtest/gtest.h>
+
 #include "apiclient/http/transport.h"
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/session/session.h"
 #include "base/abort.h"
+#include "base/asked.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/tivrak/configure.h"
 #include "tfplugin/framework/provider.h"
@@ -94,6 +97,78 @@ class Typed final : public framework::ProviderDefinition {
   SubproviderList subs_;
 };
 
+// Hands every call on to the provider, and a plan's or an apply's refusal that no declared rule
+// made to the test, with what the call asked of the platform.
+class Held final : public tfplugin::server::ProviderServer {
+ public:
+  Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> refused)
+      : inner_(std::move(inner)), refused_(std::move(refused)) {}
+
+#define TIVRAK_HELD_FORWARD(Method)                                                                   \
+  tfplugin::server::Method##Response Method(const Context& ctx, const tfplugin::server::Method##Request& req) \
+      override {                                                                                      \
+    return inner_->Method(ctx, req);                                                                  \
+  }
+  TIVRAK_HELD_FORWARD(GetMetadata)
+  TIVRAK_HELD_FORWARD(GetProviderSchema)
+  TIVRAK_HELD_FORWARD(ValidateProviderConfig)
+  TIVRAK_HELD_FORWARD(ConfigureProvider)
+  TIVRAK_HELD_FORWARD(StopProvider)
+  TIVRAK_HELD_FORWARD(ValidateResourceConfig)
+  TIVRAK_HELD_FORWARD(ValidateDataResourceConfig)
+  TIVRAK_HELD_FORWARD(UpgradeResourceState)
+  TIVRAK_HELD_FORWARD(ReadResource)
+  TIVRAK_HELD_FORWARD(ImportResourceState)
+  TIVRAK_HELD_FORWARD(ReadDataSource)
+  TIVRAK_HELD_FORWARD(ValidateActionConfig)
+  TIVRAK_HELD_FORWARD(PlanAction)
+#undef TIVRAK_HELD_FORWARD
+
+  tfplugin::server::InvokeActionResponse InvokeAction(const Context& ctx,
+                                                      const tfplugin::server::InvokeActionRequest& req,
+                                                      const tfplugin::server::InvokeActionProgressFn& progress) override {
+    return inner_->InvokeAction(ctx, req, progress);
+  }
+
+  tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
+      const Context& ctx, const tfplugin::server::PlanResourceChangeRequest& req) override {
+    auto asked = std::make_shared<Asked>();
+    tfplugin::server::PlanResourceChangeResponse r = inner_->PlanResourceChange(Asked::Counting(ctx, asked), req);
+    // A destroy's plan runs no step of the type's.
+    if (!req.config.IsNull()) Check(req.type_name, "plan", r.diagnostics, *asked);
+    return r;
+  }
+
+  tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
+      const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override {
+    auto asked = std::make_shared<Asked>();
+    tfplugin::server::ApplyResourceChangeResponse r = inner_->ApplyResourceChange(Asked::Counting(ctx, asked), req);
+    if (!req.planned_state.IsNull()) {
+      Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *asked);
+    }
+    return r;
+  }
+
+ private:
+  void Check(const std::string& type_name, const char* step, const tfplugin::server::Diagnostics& diags,
+             const Asked& asked) const {
+    for (const tfplugin::value::Diagnostic& d : diags) {
+      if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
+      refused_(Refusal{.type_name = type_name,
+                       .step = step,
+                       .message = d.summary + (d.detail.empty() ? "" : ": " + d.detail),
+                       .sent = asked.sent(),
+                       .refused = asked.refused(),
+                       .invalid = asked.invalid(),
+                       .ended = asked.ended()});
+      return;
+    }
+  }
+
+  std::shared_ptr<tfplugin::server::ProviderServer> inner_;
+  std::function<void(const Refusal&)> refused_;
+};
+
 std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
                                            subprovider::SDKTypes Subprovider::*list) {
   std::map<std::string, sdk::Resource> out;
@@ -109,6 +184,7 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
+  std::function<void(const Refusal&)> refused = std::move(options.refused);
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
       .resources = Merge(subproviders, &Subprovider::sdk_resources),
@@ -124,7 +200,23 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
   auto joined = tfplugin::mux::New(Context::Background(),
                                    {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
-  return *joined;
+  if (!refused) return *joined;
+  return std::make_shared<Held>(*joined, std::move(refused));
+}
+
+void FailUnexplained(const Refusal& r) {
+  const std::string why = r.Unexplained();
+  if (why.empty()) return;
+  ADD_FAILURE() << r.type_name << ": its " << r.step << " refused the configuration, and " << why
+                << "; declare the refusal as one of the type's rules (tfplugin/value/rules.h), which run before "
+                << "anything is sent: " << r.message;
+}
+
+std::string Refusal::Unexplained() const {
+  if (invalid > 0) return "an API client's own check refused a request before sending it";
+  if (refused > 0 || ended > 0) return "";
+  if (sent == 0) return "nothing was asked of the platform";
+  return "the platform answered every request with success";
 }
 
 }  // namespace tivrak::testing::productprovider

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/clock.h"
 #include "provider/core/clients/clients.h"
@@ -23,13 +24,35 @@ struct Retries {
   Duration wait_max{0};
 };
 
+// A refusal of a plan, or of an apply's create or update, that no declared rule of the type made
+// (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/asked.h).
+struct Refusal {
+  std::string type_name;
+  std::string step;     // "plan", "create" or "update"
+  std::string message;  // its first error that no rule made: summary, and detail after ": "
+  int sent = 0, refused = 0, invalid = 0, ended = 0;
+
+  // Why it refused what the configuration alone shows: a client's own check refused a request,
+  // or nothing was asked of the platform, or every request was answered with success. Empty when
+  // the platform refused a request (or did not answer), whose answer the refusal passes on, or
+  // when a stop or a deadline ended a wait of the call.
+  std::string Unexplained() const;
+};
+
 struct Options {
   // Runs on each configure call's client factory before it is handed out: a test installs its
   // doubles here.
   std::function<void(provider::clients::Client&)> clients{};
   // Sessions retry as the plug-in's do; without, a failed request fails at once.
   std::optional<Retries> retries{};
+  // Hears every Refusal; none, and nothing is counted. A refusal of what the configuration alone
+  // shows is one of the type's rules, which run before a create or an update sends anything.
+  std::function<void(const Refusal&)> refused{};
 };
+
+// What the product tests do with a Refusal (Options::refused): an unexplained one fails the test,
+// naming the type, the step and why.
+void FailUnexplained(const Refusal& r);
 
 // Two sub-providers declaring one type name are a mistake in the test and end the process.
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,

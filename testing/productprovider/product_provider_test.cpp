@@ -1,0 +1,147 @@
+#include "testing/productprovider/product_provider.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apiclient/http/message.h"
+#include "apiclient/session/session.h"
+#include "base/asked.h"
+#include "provider/core/meta/meta.h"
+#include "testing/tfdriver/driver.h"
+#include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/value/rules.h"
+
+namespace tivrak::testing::productprovider {
+namespace {
+
+namespace sdk = tfplugin::sdk;
+namespace value = tfplugin::value;
+
+// A type whose create refuses as its `mode` says, after asking the platform what the mode needs,
+// and whose plan refuses the mode "plan".
+sdk::Resource Probe(std::string host) {
+  sdk::Resource r;
+  r.schema = {{"mode", sdk::String().Required()}, {"level", sdk::String().Optional()}};
+  r.customize_diff = [](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
+    return d.Get("mode").String() == "plan" ? Error::New("no plan") : Ok();
+  };
+  r.create = [host](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+    const std::string mode = d.Get("mode").String();
+    auto ask = [&](const std::string& path) {
+      Result<apiclient::http::Request> req = apiclient::http::NewRequest(ctx, "GET", "https://" + host + path);
+      if (req.ok()) (void)provider::meta::Must(m)->Session()->Exec(*req);
+    };
+    if (mode == "answered" || mode == "asked") ask("/probe/ok");
+    if (mode == "refused") ask("/probe/missing");
+    if (mode == "invalid") {
+      ask("/probe/ok");
+      Asked::Invalid(ctx);
+    }
+    sdk::Diagnostics out;
+    if (mode == "asked") {
+      out.AddError("Level not allowed", "", value::AttributePath().Attr("level"));
+    } else {
+      out.AddError("no " + mode);
+    }
+    return out;
+  };
+  r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+  r.delete_ = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+  r.rules = {value::Rule::Check("`mode` is not `ruled`.",
+                                [](const value::RuleView& v, value::Diagnostics* out) {
+                                  if (v.At("mode").text == "ruled") out->AddError("ruled out", "", v.PathOf("mode"));
+                                })
+                 .About({"mode"})
+                 .At(value::RuleStep::kApply),
+             value::Rule::Asks("`level` is one the platform allows.").About({"level"}).At(value::RuleStep::kApply)};
+  return r;
+}
+
+class HeldRefusalsTest : public ::testing::Test {
+ protected:
+  HeldRefusalsTest() {
+    fp_.Handle("GET", "/probe/ok", [](const fakeplatform::RecordedRequest&) { return fakeplatform::Reply(200, "{}"); });
+  }
+  std::unique_ptr<tfdriver::Driver> NewDriver() {
+    return std::make_unique<tfdriver::Driver>([this] {
+      return New(fp_, {{.sdk_resources = {{"tivrak_probe", Probe(fp_.host())}}}}, {.refused = [this](const Refusal& r) {
+                   std::lock_guard<std::mutex> hold(mu_);
+                   heard_.push_back(r);
+                 }});
+    });
+  }
+  std::vector<Refusal> Heard() {
+    std::lock_guard<std::mutex> hold(mu_);
+    return heard_;
+  }
+
+  fakeplatform::FakePlatform fp_;
+  std::mutex mu_;
+  std::vector<Refusal> heard_;
+};
+
+std::string Config(const std::string& mode) {
+  return R"({"provider":{"tivrak":{}},"resource":{"tivrak_probe":{"p":{"mode":")" + mode + R"("}}}})";
+}
+
+// Each refusal of a plan or a create reaches the test with what its call asked of the platform,
+// unless a declared rule made it; the platform's answer alone explains one.
+TEST_F(HeldRefusalsTest, ARefusalNoRuleMadeComesWithWhatItsCallAsked) {
+  struct Case {
+    std::string mode;
+    std::optional<std::string> step;  // none: nothing heard, the refusal is marked
+    int sent, refused, invalid;
+    std::string why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"quiet", "create", 0, 0, 0, "nothing was asked of the platform"},
+           {"answered", "create", 1, 0, 0, "the platform answered every request with success"},
+           {"refused", "create", 1, 1, 0, ""},
+           {"invalid", "create", 1, 0, 1, "an API client's own check refused a request before sending it"},
+           {"plan", "plan", 0, 0, 0, "nothing was asked of the platform"},
+           {"ruled", std::nullopt, 0, 0, 0, ""},
+       }) {
+    SCOPED_TRACE(c.mode);
+    heard_.clear();
+    const tfdriver::RunResult r = NewDriver()->Apply(Config(c.mode));
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].by_rule, !c.step.has_value());
+    const std::vector<Refusal> heard = Heard();
+    if (!c.step) {
+      EXPECT_TRUE(heard.empty());
+      continue;
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].type_name, "tivrak_probe");
+    EXPECT_EQ(heard[0].step, *c.step);
+    EXPECT_EQ(heard[0].message, "no " + c.mode);
+    EXPECT_EQ(heard[0].sent, c.sent);
+    EXPECT_EQ(heard[0].refused, c.refused);
+    EXPECT_EQ(heard[0].invalid, c.invalid);
+    EXPECT_EQ(heard[0].Unexplained(), c.why);
+  }
+}
+
+// A refusal of what the platform answered that an Asks rule declares is marked as that rule's.
+TEST_F(HeldRefusalsTest, ARefusalAnAsksRuleCoversIsMarked) {
+  const tfdriver::RunResult r = NewDriver()->Apply(
+      R"({"provider":{"tivrak":{}},"resource":{"tivrak_probe":{"p":{"mode":"asked","level":"9"}}}})");
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_TRUE(r.Errors()[0].by_rule);
+  EXPECT_EQ(r.Errors()[0].summary, "Level not allowed");
+  EXPECT_TRUE(Heard().empty());
+}
+
+TEST(FailUnexplainedTest, FailsARefusalThePlatformDidNotMake) {
+  EXPECT_NONFATAL_FAILURE(FailUnexplained({.type_name = "tivrak_x", .step = "update", .message = "no"}),
+                          "tivrak_x: its update refused the configuration, and nothing was asked of the platform");
+  FailUnexplained({.type_name = "tivrak_x", .step = "update", .message = "no", .sent = 2, .refused = 1});
+}
+
+}  // namespace
+}  // namespace tivrak::testing::productprovider
