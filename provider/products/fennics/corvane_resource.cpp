@@ -494,8 +494,19 @@ sdk::Resource CorvaneResource() {
       "Manages a load-balancing origin (corvane) and its configuration versions: data centers, balancing "
       "type and liveness test.";
   r.importer = sdk::Importer{Import};
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
   r.rules = {sdk::PlanCheck("The `percent` of the `data_centers` add up to 100.", EnsureTotalPercentageSum)
-                 .About({"data_centers"})};
+                 .About({"data_centers"}),
+             Rule::Asks("A create refuses an `origin_id` that the platform holds already: import it instead.")
+                 .Says("the origin with the provided origin_id")
+                 .About({"origin_id"})
+                 .At(RuleStep::kApply),
+             Rule::Asks("A data center whose origin the platform serves through traffic management leaves out "
+                        "`liveness_hosts`.")
+                 .Says("'liveness_hosts' field should be omitted for SARN hostname")
+                 .About({"data_centers"})
+                 .At(RuleStep::kApply)};
   return r;
 }
 

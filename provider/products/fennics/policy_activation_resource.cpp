@@ -270,6 +270,12 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.importer = sdk::Importer{Import};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
+  // Which API holds the policy, and so which kind it is, only the platform tells.
+  r.rules = {tfplugin::value::Rule::Asks("`associated_properties` is required for a policy of the older API and "
+                                         "cannot be set for a shared one.")
+                 .Says("'associated_properties' is required for non-shared policies")
+                 .About({"associated_properties"})
+                 .At(tfplugin::value::RuleStep::kApply)};
   return r;
 }
 

@@ -242,6 +242,43 @@ TEST_P(PolicyE2E, PlanChecks) {
 // A group written with its prefix (or with leading zeros) and a code in lower case are stored as
 // the platform answers them; a second policy that takes them from the first is planned with that
 // form, so its plan holds at apply.
+// What the configuration alone shows is refused while it is validated, so that no policy is made
+// and then refused: match rules no version write can take (a rule of the type), a group that is no
+// number (the attribute's check).
+TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
+  struct Case {
+    const char* name;
+    json body;
+    std::string message;
+    std::string at;
+  };
+  json no_group = PolicyBody("p1", true, "");
+  no_group["group_id"] = "grp_x1";
+  const std::vector<Case> cases = {
+      {"not JSON", PolicyBody("p1", true, "not json"), "unable to unmarshal match rules: ", "match_rules"},
+      {"no list", PolicyBody("p1", false, R"({"name":"r1"})"),
+       "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects", "match_rules"},
+      {"a rule of the other generation", PolicyBody("p1", true, R"([{"name":"r1","type":"crvnMatchRule"}])"),
+       "unsupported match rule type: crvnMatchRule", "match_rules"},
+      {"no group number", no_group, "invalid group_id provided: ", "group_id"},
+  };
+  auto d = NewDriver();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", c.body).str();
+    const auto validated = d->Validate(cfg);
+    ASSERT_EQ(validated.Errors().size(), 1u) << validated.Report();
+    EXPECT_THAT(validated.Errors()[0].summary, HasSubstr(c.message));
+    EXPECT_EQ(validated.Errors()[0].by_rule, c.at == "match_rules");
+    ASSERT_TRUE(validated.Errors()[0].path.has_value());
+    EXPECT_EQ(validated.Errors()[0].path->ToString(), c.at);
+    const size_t before = fp_.RequestCount();
+    EXPECT_FALSE(d->Apply(cfg).ok());
+    EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+    EXPECT_FALSE(d->StateValue(kPolicy).has_value());
+  }
+}
+
 TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
   struct Case {
     const char* attribute;

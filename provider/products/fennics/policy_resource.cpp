@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -385,6 +386,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
        sdk::String()
            .Required()
            .Stored(tf::WithoutPrefix(std::string(kGroupPrefix)))
+           .Validate(tf::PrefixedNumber(std::string(kGroupPrefix)))
            .Description("Defines the group association for the policy. You must have edit privileges "
                         "for the group.")},
       {"match_rule_format", sdk::String()
@@ -433,6 +435,18 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       value::Rule::RequiredWhen("name", value::When::Creating())
           .At({value::RuleStep::kPlan, value::RuleStep::kApply})
           .Says("value not found: name"),
+      // What the configuration alone shows, before the create makes the policy.
+      value::Rule::Check("`match_rules` is a JSON array of match rules as the policy's API (`is_shared`) takes them.",
+                         [](const value::RuleView& v, sdk::Diagnostics* out) {
+                           const value::Seen rules = v.At("match_rules");
+                           const value::Seen is_shared = v.At("is_shared");
+                           if (!rules.set() || is_shared.unknown()) return;
+                           if (Status st = DecodableMatchRules(rules.text, is_shared.text == "true"); !st.ok()) {
+                             out->AddError(st.error().Message(), "", v.PathOf("match_rules"));
+                           }
+                         })
+          .About({"match_rules", "is_shared"})
+          .At(value::RuleStep::kValidate),
       value::Rule::NotChangeable("fennic_code")
           .Says("fennic code cannot be changed after creation, please destroy policy and create new one with "
                 "modified `fennic_code`"),

@@ -439,4 +439,14 @@ Result<std::string> SanitizeMatchRules(std::string_view rules) {
   return text;
 }
 
+Status DecodableMatchRules(std::string_view rules, bool is_shared) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string clean, SanitizeMatchRules(rules));
+  if (is_shared) {
+    TIVRAK_RETURN_IF_ERROR(DecodeRules<shared::MatchRules>(clean));
+  } else {
+    TIVRAK_RETURN_IF_ERROR(DecodeRules<older::MatchRules>(clean));
+  }
+  return Ok();
+}
+
 }  // namespace tivrak::provider::products::fennics

@@ -135,6 +135,18 @@ Diagnostics IsNotBlank(const Val& v, const value::AttributePath&) {
 
 sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNotBlank); }
 
+sdk::ValidateDiagFunc PrefixedNumber(std::string prefix) {
+  const std::string sentence = fmt::format("A whole number, with or without `{}`.", prefix);
+  return sdk::Accepting({}, sentence, [prefix](const Val& v, const value::AttributePath& path) {
+    const std::string text = v.kind() == Val::Kind::kString ? v.String() : std::string();
+    if (text.empty()) return Diagnostics{};
+    const std::string_view digits = text.starts_with(prefix) ? std::string_view(text).substr(prefix.size()) : text;
+    Result<int64_t> n = ParseInt(digits, 10, 64);
+    if (n.ok()) return Diagnostics{};
+    return Fail(fmt::format("invalid {} provided: {}", LastAttributeName(path), n.error().Message()));
+  });
+}
+
 sdk::ValidateDiagFunc ValidateNetwork() {
   return sdk::Accepting(Networks(), "In any letter case.", [](const Val& v, const value::AttributePath&) {
     if (v.kind() != Val::Kind::kString) return Fail("'network' value is not a string: " + v.ToString());

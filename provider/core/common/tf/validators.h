@@ -25,6 +25,9 @@ tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // IsNotBlank as an attribute's check, which its page states ("Not empty.").
 tfplugin::sdk::ValidateDiagFunc NotBlank();
+// A whole number written with or without `prefix` (a group's "grp_"), as a create reads it:
+// "invalid <attribute> provided: <why not>". Unset passes.
+tfplugin::sdk::ValidateDiagFunc PrefixedNumber(std::string prefix);
 // One of production, prod, p, staging, stag, s in any letter case.
 tfplugin::sdk::ValidateDiagFunc ValidateNetwork();
 // Present ("cannot be blank"), of address form and with a domain that DNS knows as a mail
