@@ -187,14 +187,29 @@ Status GetEdgeHostnameRequest::Validate() const {
 }
 
 namespace {
+std::vector<v::Choice> Choices(const std::vector<std::string>& values) { return {values.begin(), values.end()}; }
+}  // namespace
+
+const std::vector<std::string>& IPVersionBehaviors() {
+  static const std::vector<std::string> values = {"IPV4", "IPV6_PERFORMANCE", "IPV6_COMPLIANCE"};
+  return values;
+}
+
+const std::vector<std::string>& UseCaseTypes() {
+  static const std::vector<std::string> values = {"GLOBAL"};
+  return values;
+}
+
+Status ValidateUseCase(const UseCase& u) {
+  return Errors{{"Option", Req(u.Option)},
+                {"Type", v::Validate(u.Type, v::Required(), v::In(Choices(UseCaseTypes())))},
+                {"UseCase", Req(u.UseCaseName)}}
+      .Filter();
+}
+
+namespace {
 
 Status EdgeHostnameCreateErrors(const EdgeHostnameCreate& e) {
-  auto use_case = [](const UseCase& u) {
-    return Errors{{"Option", Req(u.Option)},
-                  {"Type", v::Validate(u.Type, v::Required(), v::In({"GLOBAL"}))},
-                  {"UseCase", Req(u.UseCaseName)}}
-        .Filter();
-  };
   const std::string& net = e.SecureNetwork;
   return Errors{
       {"DomainPrefix", Req(e.DomainPrefix)},
@@ -205,9 +220,9 @@ Status EdgeHostnameCreateErrors(const EdgeHostnameCreate& e) {
       {"ProductID", Req(e.ProductID)},
       {"CertEnrollmentID", v::Validate(e.CertEnrollmentID, v::When(net == "ENHANCED_TLS", {v::Required()}))},
       {"IPVersionBehavior",
-       v::Validate(e.IPVersionBehavior, v::Required(), v::In({"IPV4", "IPV6_PERFORMANCE", "IPV6_COMPLIANCE"}))},
+       v::Validate(e.IPVersionBehavior, v::Required(), v::In(Choices(IPVersionBehaviors())))},
       {"SecureNetwork", v::Validate(net, v::In({"STANDARD_TLS", "SHARED_CERT", "ENHANCED_TLS"}))},
-      {"UseCases", EachOf(e.UseCases, use_case)},
+      {"UseCases", EachOf(e.UseCases, ValidateUseCase)},
       {"HTTPSServiceBinding", v::Validate(e.HTTPSServiceBinding, v::In({"H2", "H3", "H2_AND_H3"}))},
   }
       .Filter();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apiclient/tumvel/types.h"
 #include "base/result.h"
@@ -18,6 +19,13 @@ Status ValidateComplianceRecord(const std::optional<ComplianceRecord>& record, s
 Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix);
 // What ValidateDomainPrefix holds a prefix to, as a sentence for a reference page.
 std::string DomainPrefixRule();
+
+// The IP versions a new edge hostname may serve, and the types its use cases may have: what its
+// create's check accepts.
+const std::vector<std::string>& IPVersionBehaviors();
+const std::vector<std::string>& UseCaseTypes();
+// A new edge hostname's use case, as its create's check holds each one.
+Status ValidateUseCase(const UseCase& u);
 
 // Certificates, mutual TLS and TLS settings belong to hostnames whose certificates come from
 // OSTREL, and such a hostname names its certificates in exactly one way.

@@ -6,6 +6,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -124,8 +125,10 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   sdk::Resource r;
   auto fixed = [](std::string_view prefix) { return PrefixedID(prefix).Required().ForceNew(); };
   r.schema = {
-      {"name", sdk::String().Required().Description(
-                   "The CP code's name, as reports show it; a new name is changed in place")},
+      {"name", sdk::String()
+                   .Required()
+                   .Validate(common::tf::NotBlank())
+                   .Description("The CP code's name, as reports show it; a new name is changed in place")},
       {"contract_id", fixed(kContractPrefix).Description("ID of the contract the CP code belongs to")},
       {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
       {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},

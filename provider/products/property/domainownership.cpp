@@ -16,9 +16,12 @@ std::vector<framework::Attribute> DomainKeyAttributes(bool required) {
         Computed("domain_name", "The domain name whose ownership is proven, such as www.example.com."),
         Computed("validation_scope", "How far the proof of ownership reaches: HOST, DOMAIN or WILDCARD.")};
   }
+  // The API client refuses such a name before sending it.
   return {framework::StringAttribute("domain_name")
               .Required()
-              .Validators({framework::StringLengthBetween(1, 200)})
+              .Validators({framework::StringLengthBetween(1, 200),
+                           framework::StringRegexMatches("^[^* ](.*[^ ])?$",
+                                                         "must not begin with '*', nor begin or end with a blank")})
               .Description("The domain name whose ownership is proven, such as www.example.com, at most 200 "
                            "characters."),
           framework::StringAttribute("validation_scope")

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "apiclient/domainownership/domainownership.h"
+#include "base/asked.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
 #include "provider/products/property/edgehostnames.h"
@@ -102,6 +103,7 @@ std::vector<DomainModel> Add(Op& op, api::DomainOwnership& client, const std::ve
   for (const api::AddDomainError& e : added->Errors) {
     *status = op.AddError(e.Title, e.DomainName + " (" + e.ValidationScope + "): " + e.Detail);
   }
+  if (!added->Errors.empty()) Asked::Denied(op.ctx);
   return accepted;
 }
 

@@ -6,6 +6,8 @@
 
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/tumvel/tumvel.h"
+#include "apiclient/tumvel/validation.h"
+#include "base/asked.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -18,6 +20,7 @@
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::property {
 
@@ -62,6 +65,7 @@ Status FollowChangeRequest(const Context& ctx, dorvu::DORVU& client, int64_t cha
         dorvu::ChangeRequest cr,
         client.GetChangeRequest(c, {.ChangeID = change_id, .IncludeDeliveryPolicy = std::nullopt}));
     if (ChangeRequestFailed(cr.Status)) {
+      Asked::Denied(c);
       return Errorf("change request {} ended in status {}: {}", change_id, cr.Status, cr.StatusMessage);
     }
     return cr.Status != kPending;
@@ -349,16 +353,24 @@ tfplugin::value::Rules EdgeHostnameRules() {
       NotMoved("contract_id"),
       NotMoved("group_id"),
       NotMoved("product_id"),
-      Rule::Check("`use_cases` is a JSON list of objects whose `option`, `type` and `useCase` are texts.",
+      // Only a create sends them: a change replaces the object.
+      Rule::Check(fmt::format("`use_cases` is a JSON list of objects, each with the texts `option`, `useCase` and "
+                              "`type`, which is {}.",
+                              tfplugin::value::NameList(tumvel::UseCaseTypes(), "or")),
                   [](const RuleView& v, sdk::Diagnostics* out) {
                     const tfplugin::value::Seen text = v.At("use_cases");
-                    if (!v.creating() || !text.set()) return;
-                    if (auto cases = UseCases(text.text); !cases.ok()) {
-                      out->AddError(cases.error().Message(), "", v.PathOf("use_cases"));
+                    if ((v.step() == RuleStep::kApply && !v.creating()) || !text.set()) return;
+                    auto cases = UseCases(text.text);
+                    if (!cases.ok()) return out->AddError(cases.error().Message(), "", v.PathOf("use_cases"));
+                    for (size_t i = 0; i < cases->size(); ++i) {
+                      if (Status s = tumvel::ValidateUseCase((*cases)[i]); !s.ok()) {
+                        out->AddError(fmt::format("use_cases: {}: {}", i, s.error().Message()), "",
+                                      v.PathOf("use_cases"));
+                      }
                     }
                   })
           .About({"use_cases"})
-          .At(RuleStep::kApply),
+          .At({RuleStep::kValidate, RuleStep::kApply}),
   };
 }
 
@@ -403,8 +415,11 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
        sdk::Int().Optional().Description(
            "The time to live, or number of seconds to keep an edge hostname assigned to a map or target. If "
            "not provided default value for product is used.")},
-      {"ip_behavior", sdk::String().Required().Description(
-                          "The IP version the edge hostname serves: IPV4, IPV6_PERFORMANCE or IPV6_COMPLIANCE")},
+      {"ip_behavior", sdk::String()
+                          .Required()
+                          .Validate(common::tf::ValidateStringInSlice(tumvel::IPVersionBehaviors()))
+                          .Description("The IP version the edge hostname serves: IPV4, IPV6_PERFORMANCE or "
+                                       "IPV6_COMPLIANCE")},
       {"status_update_email",
        sdk::ListOf(sdk::String())
            .Optional()

@@ -491,6 +491,13 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
       {EdgeHostname("www.example.com", {{"timeouts", Json::array({{{"default", "soon"}}})}}), "soon"},
       {EdgeHostname("pay.example.com.secure.tivrak.net"), "CertEnrollmentID: cannot be blank"},
       {EdgeHostname("pay.example.com.secure.tivrak.net", {{"certificate", 0}}), "CertEnrollmentID: cannot be blank"},
+      // What the create's own check refuses, refused while the configuration is validated.
+      {EdgeHostname("www.example.com", {{"ip_behavior", "IPV5"}}), "expected ip_behavior to be one of"},
+      {EdgeHostname("www.example.com",
+                    {{"use_cases", R"([{"option":"BACKGROUND","type":"REGIONAL","useCase":"Download_Mode"}])"}}),
+       "use_cases: 0: Type: must be a valid value"},
+      {EdgeHostname("www.example.com", {{"use_cases", R"([{"type":"GLOBAL","useCase":"Download_Mode"}])"}}),
+       "use_cases: 0: Option: cannot be blank"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e.dump());
@@ -679,6 +686,30 @@ Json Validation(const std::string& method, const Json& timeouts = Json()) {
         {{"domain_name", "b.example.com"}, {"validation_scope", "DOMAIN"}, {"validation_method", method}}}}};
   if (!timeouts.is_null()) v["timeouts"] = timeouts;
   return {{"tivrak_property_domainownership_validation", {{"v", v}}}};
+}
+
+// Names the clients would refuse before sending are refused while the configuration is validated:
+// a CP code without a name, a domain to register or validate that begins with `*` or a blank.
+TEST_P(EdgeHostnamesE2E, NamesTheClientsWouldRefuseAreRefusedAtValidate) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  Json wildcard = Validation("DNS_TXT");
+  wildcard["tivrak_property_domainownership_validation"]["v"]["domains"][0]["domain_name"] = "*.example.com";
+  const struct {
+    const char* name;
+    Json resources;
+    std::string error;
+  } cases[] = {
+      {"a CP code without a name", CPCode(""), "provided value cannot be blank"},
+      {"a validation of a wildcard", wildcard, "must not begin with '*', nor begin or end with a blank"},
+      {"a domain that begins with a blank", Domains({{" a.example.com", "HOST"}}),
+       "must not begin with '*', nor begin or end with a blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto validated = NewDriver()->Validate(Config(c.resources));
+    EXPECT_TRUE(validated.HasError(c.error)) << validated.Report();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
 TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {

@@ -279,6 +279,22 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description =
       "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
+  // The update refuses it as well; the plan already knows.
+  r.rules = {tfplugin::value::Rule::Check(
+                 "An update changes `auto_acknowledge_rule_warnings` only together with `version`.",
+                 [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                   if (v.creating()) return;
+                   const tfplugin::value::Seen was = v.Prior("auto_acknowledge_rule_warnings");
+                   const tfplugin::value::Seen is = v.At("auto_acknowledge_rule_warnings");
+                   const tfplugin::value::Seen version = v.At("version");
+                   if (is.unknown() || version.unknown() || was.text == is.text) return;
+                   if (v.Prior("version").text != version.text) return;
+                   out->AddError("'auto_acknowledge_rule_warnings' attribute cannot be updated after resource "
+                                 "creation without 'version' attribute modification",
+                                 "", v.PathOf("auto_acknowledge_rule_warnings"));
+                 })
+                 .About({"auto_acknowledge_rule_warnings", "version"})
+                 .At(tfplugin::value::RuleStep::kPlan)};
   return r;
 }
 

@@ -337,6 +337,11 @@ sdk::Resource ResourcePropertyInclude() {
   r.importer = sdk::Importer{Import};
   r.customize_diff =
       sdk::CustomizeDiffAll({PropertyRulesCustomDiff, SetIncludeVersionsComputedOnRulesChange});
+  // The read gives the product back, so only the configuration tells a create that lacks it.
+  r.rules = {tfplugin::value::Rule::RequiredWhen("product_id", tfplugin::value::When::Creating())
+                 .AsWritten()
+                 .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply})
+                 .Says("The argument \"product_id\" is required during create, but no definition was found")};
   return r;
 }
 

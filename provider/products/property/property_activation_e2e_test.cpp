@@ -129,7 +129,7 @@ TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
       return root.dump();
     };
     ExpectReferenceFollowsUpdate(*d, cfg, kAddr, c.attr, "tivrak_cp_code.c", "name");
-    auto destroyed = d->Destroy(cfg("", true));
+    auto destroyed = d->Destroy(cfg("gone", true));
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   }
 }

@@ -1,6 +1,7 @@
 // tivrak_property_activation: one version of a property activated on one network, followed to its
 // final status; a destroy deactivates it. A request that may have reached the platform is looked
 // for in the activation history before it is sent again, so a retry never activates twice.
+#include "base/asked.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -345,6 +346,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       d.SetId("");
       return {};
     }
+    if (s == kStatusAborted || s == kStatusFailed) Asked::Denied(op.ctx);
     if (s == kStatusAborted) return ErrorDiagnostic(Error::New("deactivation request aborted"));
     if (s == kStatusFailed) return ErrorDiagnostic(Error::New("deactivation request failed in downstream system"));
     if (Status slept = op.ctx.Sleep(interval); !slept.ok()) {
@@ -446,6 +448,15 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
       "destroyed.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
+  using tfplugin::value::Rule;
+  r.rules = {Rule::Asks("A version whose rule tree the platform finds errors in is not activated.")
+                 .Says("activation cannot continue due to rule errors")
+                 .About({"version"})
+                 .At(tfplugin::value::RuleStep::kApply),
+             Rule::Asks("`auto_acknowledge_rule_warnings` cannot change while the version is active on the network.")
+                 .Says("Cannot update 'auto_acknowledge_rule_warnings'")
+                 .About({"auto_acknowledge_rule_warnings"})
+                 .At(tfplugin::value::RuleStep::kApply)};
   return r;
 }
 

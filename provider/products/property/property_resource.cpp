@@ -14,6 +14,7 @@
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
 #include "provider/products/property/rules/compare.h"
+#include "provider/products/property/rules/decoded.h"
 #include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::property {
@@ -34,14 +35,16 @@ sdk::ValidateDiagFunc NotEmpty(std::string message) {
   };
 }
 
+// A JSON object, or null as a decoder into a map takes it.
+bool IsJSONObject(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && (text[first] == '{' || text[first] == 'n') && json::Valid(text).ok();
+}
+
 sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePath& path) {
   sdk::Diagnostics out;
   const std::string& text = v.String();
-  if (text.empty()) return out;
-  // A JSON object, or null as a decoder into a map takes it.
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  const bool object_or_null = first != std::string::npos && (text[first] == '{' || text[first] == 'n');
-  if (!object_or_null || !json::Valid(text).ok()) out.AddError("rules are not valid JSON", "", path);
+  if (!text.empty() && !IsJSONObject(text)) out.AddError("rules are not valid JSON", "", path);
   return out;
 }
 
@@ -394,6 +397,18 @@ sdk::Resource PropertyResource() {
                                  kCertTypeOSTREL),
                      EnsureOSTRELCertificatesConsistency)
           .About({"hostnames"}),
+      // The plan reads the tree in canonical form; the configuration alone shows one it cannot read.
+      Rule::Check("`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.",
+                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen text = v.At("rules");
+                    if (!text.set() || !IsJSONObject(text.text)) return;
+                    if (auto tree = rules::DecodeRules(text.text); !tree.ok()) {
+                      out->AddError(fmt::format("cannot parse rules JSON from config: {}", tree.error().Message()), "",
+                                    v.PathOf("rules"));
+                    }
+                  })
+          .About({"rules"})
+          .At(RuleStep::kValidate),
       Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has its certificate: "
                               "`ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`.",
                               kCertTypeOSTREL),
