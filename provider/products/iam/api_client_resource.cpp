@@ -593,12 +593,6 @@ Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
   if (!c.IsUpdate()) return Ok();
   APIClientModel& plan = *c.plan;
   const APIClientModel& prior = *c.prior;
-  const bool changed = [&] {
-    value::Value a, b;
-    (void)fw::ValueFrom(plan, APIClientType(), &a);
-    (void)fw::ValueFrom(prior, APIClientType(), &b);
-    return a != b;
-  }();
   // An imported client's credential stays untracked.
   if (prior.credential.IsNull() && plan.credential.IsUnknown()) plan.credential = prior.credential;
   // The credential: unchanged settings keep the prior object; a new status recounts.
@@ -630,10 +624,6 @@ Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
     a.delete_ = fw::Bool::Unknown();
     a.deactivate_all = fw::Bool::Unknown();
     plan.actions = a;
-  }
-  if (changed && prior.lock.IsKnown() && prior.lock.ValueBool() && plan.lock.IsKnown() &&
-      plan.lock.ValueBool()) {
-    return op.AddError("lock", "You cannot change API client without unlocking it first.");
   }
   if (plan.group_access.IsKnown() && prior.group_access.IsKnown()) {
     GroupAccessModel& g = *plan.group_access;
@@ -667,6 +657,19 @@ Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
     }
   }
   return Ok();
+}
+
+// A locked client takes no change while it stays locked: the plan against the prior state, once
+// the plan steps have kept what did not change.
+void CheckLocked(const typed::Checked<APIClientModel>& c, fw::Diagnostics* out) {
+  if (c.prior == nullptr) return;
+  const auto locked = [](const fw::Bool& b) { return b.IsKnown() && b.ValueBool(); };
+  if (!locked(c.prior->lock) || !locked(c.m.lock)) return;
+  value::Value planned, prior;
+  (void)fw::ValueFrom(c.m, APIClientType(), &planned);
+  (void)fw::ValueFrom(*c.prior, APIClientType(), &prior);
+  if (planned == prior) return;
+  out->AddError("lock", "You cannot change API client without unlocking it first.", fw::AttributePath().Attr("lock"));
 }
 
 // ---- configuration ----
@@ -729,7 +732,35 @@ fw::ResourceFactory APIClientResource() {
                                                  "false and none when it is true, which also needs `purge_options`; "
                                                  "`purge_options.cp_code_access.cp_codes` is empty when "
                                                  "`all_current_and_new_cp_codes` is true.",
-                                                 CheckConfig)}});
+                                                 CheckConfig),
+                                                       typed::Check<APIClientModel>(
+                                                           "While `lock` is true and stays so, an update changes "
+                                                           "nothing else; one that sets `lock` to false may change "
+                                                           "the rest with it.",
+                                                           typed::ModelCheckFn<APIClientModel>(CheckLocked))
+                                                           .About({"lock"})
+                                                           .At(tfplugin::value::RuleStep::kPlan),
+                                                       // What the plan step checks against the platform's
+                                                       // lists for the first authorized user.
+                                                       tfplugin::value::Rule::Asks(
+                                                           "Each API of `api_access.apis` is one the first of "
+                                                           "`authorized_users` may use.")
+                                                           .Says("API Validation Error")
+                                                           .About({"api_access"})
+                                                           .At(tfplugin::value::RuleStep::kPlan),
+                                                       tfplugin::value::Rule::Asks(
+                                                           "`purge_options` is set only with `all_accessible_apis` "
+                                                           "true or the content-purge API among `api_access.apis`.")
+                                                           .Says("Invalid configuration attribute")
+                                                           .About({"purge_options"})
+                                                           .At(tfplugin::value::RuleStep::kPlan),
+                                                       tfplugin::value::Rule::Asks(
+                                                           "Each CP code of `purge_options.cp_code_access.cp_codes` "
+                                                           "is one the first of `authorized_users` may reach in "
+                                                           "the groups of `group_access`.")
+                                                           .Says("provided invalid data")
+                                                           .About({"purge_options"})
+                                                           .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::iam

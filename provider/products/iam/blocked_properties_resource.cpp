@@ -165,6 +165,11 @@ sdk::Resource BlockedUserPropertiesResource() {
     if (d.Id().empty()) return Error::New("id cannot be empty");
     return Ok();
   }};
+  r.rules = {tfplugin::value::Rule::Asks("A create refuses a user and group that the platform blocks properties "
+                                         "for already: import them instead.")
+                 .Says("there are already blocked properties on server")
+                 .About({"identity_id", "group_id"})
+                 .At(tfplugin::value::RuleStep::kApply)};
   return r;
 }
 

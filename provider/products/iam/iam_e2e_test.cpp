@@ -620,8 +620,9 @@ TEST_P(IAMTypedE2E, APIClientSecretLockCredentialImportVanishAndDestroy) {
   json edit = locked_more;
   edit["client_description"] = "other";
   auto refused = d->Plan(ClientConfig(edit));
-  EXPECT_TRUE(refused.HasError("You cannot change API client without unlocking it first."))
-      << refused.Report();
+  ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  EXPECT_EQ(refused.Errors()[0].detail, "You cannot change API client without unlocking it first.");
+  EXPECT_TRUE(refused.Errors()[0].by_rule) << "one of the type's rules, which its page states";
   edit["lock"] = false;
   cfg = ClientConfig(edit);
   auto unlocked = d->Apply(cfg);
