@@ -325,24 +325,28 @@ Status UpdateSiemSettingsRequest::Validate() const {
 }
 Status RemoveSiemSettingsRequest::Validate() const { return ListForm(VersionIDs(ConfigID, Version)); }
 
+const std::vector<std::string>& ExceptionActionTypes() {
+  static const std::vector<std::string> types = {"alert", "deny",   "all_custom", "abort",   "allow", "delay",
+                                                 "ignore", "monitor", "slow",      "tarpit", "*"};
+  return types;
+}
+
+Status ValidateExceptionActionType(const std::string& type) {
+  const std::vector<std::string>& known = ExceptionActionTypes();
+  if (std::find(known.begin(), known.end(), type) != known.end()) return Ok();
+  return tivrak::Error::New(fmt::format("value '{}' is invalid. Must be one of: [{}]", type, fmt::join(known, " ")));
+}
+
 // One protection of the eleven, and action types of the eleven, the first unknown one reported.
 Status Exception::Validate() const {
   static const std::vector<std::string_view> kProtections = {
       "botmanagement", "ipgeo", "rate", "urlProtection", "slowpost", "customrules", "waf", "apirequestconstraints",
       "clientrep", "malwareprotection", "kelvorProtection"};
-  static const std::vector<std::string_view> kActionTypes = {"alert", "deny",    "all_custom", "abort",
-                                                             "allow", "delay",   "ignore",     "monitor",
-                                                             "slow",  "tarpit",  "*"};
   static const std::string kProtectionText =
       fmt::format("value '{{{{.value}}}}' is invalid. Must be one of: '{}'", fmt::join(kProtections, "', '"));
   std::vector<v::Choice> protections(kProtections.begin(), kProtections.end());
   const auto known_actions = [this]() -> Status {
-    for (const std::string& t : ActionTypes) {
-      if (std::find(kActionTypes.begin(), kActionTypes.end(), t) == kActionTypes.end()) {
-        return tivrak::Error::New(
-            fmt::format("value '{}' is invalid. Must be one of: [{}]", t, fmt::join(kActionTypes, " ")));
-      }
-    }
+    for (const std::string& t : ActionTypes) TIVRAK_RETURN_IF_ERROR(ValidateExceptionActionType(t));
     return Ok();
   };
   return ListForm({TIVRAK_VALIDATE(Protection, v::Required(), v::OneOf(protections).Error(kProtectionText)),

@@ -814,6 +814,11 @@ struct GetSiemDefinitionsRequest {
   std::string SiemDefinitionName;
 };
 
+// The action types an exception may name, as its check holds them, and that check of one:
+// "value 'x' is invalid. Must be one of: [alert deny ...]".
+const std::vector<std::string>& ExceptionActionTypes();
+Status ValidateExceptionActionType(const std::string& type);
+
 // Events of one protection left out of the SIEM, by the action types taken.
 struct Exception {
   std::string Protection;

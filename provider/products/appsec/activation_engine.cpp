@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/products/appsec/activation.h"
 #include "provider/products/appsec/versions.h"
@@ -250,7 +251,10 @@ PollResult PollActivationWithBackoff(const Context& ctx, api::APPSEC& client, st
   bool skip_wait = false;
   while (true) {
     if (status == kActivated || status == kAborted) return {status, std::nullopt};
-    if (status == kFailed) return {status, Errorf("activation failed with status: {}", status)};
+    if (status == kFailed) {
+      Asked::Denied(ctx);
+      return {status, Errorf("activation failed with status: {}", status)};
+    }
     if (!skip_wait) {
       const Duration wait = polls <= 2 ? unit * 2 : polls <= 6 ? unit : unit * 3;
       log->Debug(fmt::format("activation poll attempt {}: waiting {} before next status check (status: {})",

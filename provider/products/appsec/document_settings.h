@@ -114,6 +114,10 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
   tfplugin::value::Rules rules = {Unchanged(s.product, "config_id")};
   if (s.policy) rules.push_back(Unchanged(s.product, "security_policy_id"));
+  // Optional for what the platform may lack, but every write sends one (RequiredString below).
+  if (!s.required) {
+    rules.push_back(tfplugin::value::Rule::Required(s.attribute).AsWritten().Says("value not found: " + s.attribute));
+  }
   Object o{
       .type = s.type,
       .product = s.product,

@@ -2,6 +2,8 @@
 // evaluated, written as JSON to the editable version. Destroy leaves the order as it is.
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "apiclient/appsec/appsec.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
@@ -70,6 +72,45 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Send(s, std::move(req), id.first);
 }
 
+// The sequence's match target type, as a text of the attribute holds it; none when it does not
+// decode.
+std::optional<std::string> TypeOf(const tfplugin::value::Seen& text) {
+  api::UpdateMatchTargetSequenceRequest req;
+  if (!text.set() || !json::Unmarshal(text.text, req).ok()) return std::nullopt;
+  return req.Type;
+}
+
+// What the create and the update would refuse of the configuration, before anything is sent.
+tfplugin::value::Rules SequenceRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  using tfplugin::value::RuleView;
+  return {
+      Rule::Check("`match_target_sequence` is a match target sequence: its `type` and its `targetSequence` list.",
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen text = v.At("match_target_sequence");
+                    api::UpdateMatchTargetSequenceRequest req;
+                    if (!text.set()) return;
+                    if (Status st = json::Unmarshal(text.text, req); !st.ok()) {
+                      out->AddError(st.error().Message(), "", v.PathOf("match_target_sequence"));
+                    }
+                  })
+          .About({"match_target_sequence"})
+          .At(RuleStep::kValidate),
+      Rule::Check("An update keeps the sequence's `type`.",
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    if (v.creating()) return;
+                    const std::optional<std::string> before = TypeOf(v.Prior("match_target_sequence"));
+                    const std::optional<std::string> after = TypeOf(v.At("match_target_sequence"));
+                    if (!before || !after || *before == *after) return;
+                    out->AddError(fmt::format("match target type {} cannot be changed to {}", *before, *after), "",
+                                  v.PathOf("match_target_sequence"));
+                  })
+          .About({"match_target_sequence"})
+          .At(RuleStep::kPlan),
+  };
+}
+
 }  // namespace
 
 sdk::Resource MatchTargetSequenceResource() {
@@ -89,6 +130,7 @@ sdk::Resource MatchTargetSequenceResource() {
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
       .import = false,
+      .rules = SequenceRules(),
   });
 }
 

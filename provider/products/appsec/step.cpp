@@ -170,6 +170,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.update = std::move(def.update);
   r.delete_ = std::move(def.delete_);
   if (def.plan_check) r.rules = {IDsUnchanged()};
+  r.rules.insert(r.rules.end(), def.rules.begin(), def.rules.end());
   if (def.import) r.importer = sdk::PassthroughImporter();
   PlanOutputTextOnUpdate(r);
   return r;

@@ -180,6 +180,8 @@ struct SettingDef {
   tfplugin::sdk::CrudFunc delete_{};
   bool plan_check = true;
   bool import = true;
+  // What the setting refuses of its configuration beyond IDsUnchanged, each at its step.
+  tfplugin::value::Rules rules{};
 };
 tfplugin::sdk::Resource SettingResource(SettingDef def);
 

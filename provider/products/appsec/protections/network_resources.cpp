@@ -233,6 +233,7 @@ sdk::Resource BypassNetworkListsResource() {
                  {"security_policy_id", PolicyIDArg(true)},
                  {"bypass_network_list", sdk::SetOf(sdk::String())
                                              .Required()
+                                             .MinItems(1)
                                              .Description("List of network list IDs that compose the bypass list")}},
       .read = read,
       .write = BypassWrite,

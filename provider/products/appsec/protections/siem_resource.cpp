@@ -8,6 +8,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/step.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -141,7 +142,16 @@ std::string ExceptionsText() {
 sdk::Resource SiemSettingsResource() {
   sdk::SchemaMap exceptions;
   for (const Protection& p : kProtections) {
-    exceptions.emplace(p.attribute, sdk::SetOf(sdk::String()).Optional().MinItems(1).Description(
+    // The request's own check of each type, while the configuration is validated.
+    const sdk::ValidateDiagFunc known = sdk::Accepting(
+        api::ExceptionActionTypes(), "", [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+          sdk::Diagnostics out;
+          if (Status s = api::ValidateExceptionActionType(v.String()); !s.ok()) {
+            out.AddError(s.error().Message(), "", path);
+          }
+          return out;
+        });
+    exceptions.emplace(p.attribute, sdk::SetOf(sdk::String().Validate(known)).Optional().MinItems(1).Description(
                                         std::string("Action types of ") + p.key + " excluded from SIEM events"));
   }
   sdk::CrudFunc read = ReadOrRemove("SIEM Settings", Read);
@@ -166,6 +176,10 @@ sdk::Resource SiemSettingsResource() {
       .read = read,
       .write = Write,
       .delete_ = RunDelete(Delete),
+      // A create refuses 0; an update sends it.
+      .rules = {tfplugin::value::Rule::RequiredWhen("siem_id", tfplugin::value::When::Creating())
+                    .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply})
+                    .Says("value not found: siem_id")},
   });
 }
 

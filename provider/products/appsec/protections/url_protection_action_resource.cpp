@@ -193,6 +193,12 @@ framework::ResourceFactory URLProtectionActionResource() {
       },
       .import = Import,
       .modify_plan = CheckLoadShedding,
+      .rules = {tfplugin::value::Rule::Asks(
+                    "Required when the URL protection policy has intelligent load shedding on, and only `none` when "
+                    "it has it off; the policy is read once its ID is known: at plan, or at apply when it is made in "
+                    "the same run.")
+                    .About({"load_shedding_action"})
+                    .At(tfplugin::value::RuleStep::kPlan)},
   });
 }
 

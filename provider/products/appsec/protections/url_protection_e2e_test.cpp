@@ -568,9 +568,11 @@ TEST_P(URLProtectionActionE2E, ThroughTheLifecycle) {
 
 TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
   // Values of the action rule, and the load-shedding action against the policy's load shedding.
+  // A refusal of what the policy holds is the declared rule's that its page states.
   struct Case {
     json action;
     const char* error;
+    bool declared = false;
   };
   const Case cases[] = {
       {Action(shedding_, "alert", "deny"), ""},
@@ -578,18 +580,21 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
       {Action(shedding_, "deny_custom_", "deny"), "must start with 'deny_custom_'"},
       {Action(shedding_, "block", "deny"), "block"},
       {Action(shedding_, "", "deny"), "cannot be empty"},
-      {Action(shedding_, "deny"), "load_shedding_action is required when intelligent load shedding is enabled"},
+      {Action(shedding_, "deny"), "load_shedding_action is required when intelligent load shedding is enabled", true},
       {Action(plain_, "deny", "none"), ""},
-      {Action(plain_, "deny", "deny"), "load_shedding_action is not allowed when intelligent load shedding is disabled"},
+      {Action(plain_, "deny", "deny"), "load_shedding_action is not allowed when intelligent load shedding is disabled",
+       true},
       {Action(999, "deny"), "URL Protection Policy could not be found"},
   };
   for (const Case& k : cases) {
     auto planned = NewDriver()->Plan(Config().Resource("tivrak_appsec_url_protection_action", "a", k.action).str());
     if (std::string(k.error).empty()) {
       EXPECT_TRUE(planned.ok()) << k.action.dump() << planned.Report();
-    } else {
-      EXPECT_TRUE(planned.HasError(k.error)) << k.action.dump() << planned.Report();
+      continue;
     }
+    EXPECT_TRUE(planned.HasError(k.error)) << k.action.dump() << planned.Report();
+    ASSERT_FALSE(planned.Errors().empty());
+    EXPECT_EQ(planned.Errors()[0].by_rule, k.declared) << k.action.dump();
   }
 
   // Written, then not read back: kept in state (tainted), not lost.
