@@ -6,6 +6,7 @@
 #include <set>
 
 #include "apiclient/clientlists/clientlists.h"
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
@@ -346,7 +347,10 @@ Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::Clie
       return Error::New(fmt::format("polling activation failed: {}", got.error().Message()));
     }
     if (got->ActivationStatus.value == expected) return got;
-    if (got->ActivationStatus == "FAILED") return ErrActivationFailed;
+    if (got->ActivationStatus == "FAILED") {
+      Asked::Denied(c);
+      return ErrActivationFailed;
+    }
   }
 }
 
@@ -397,6 +401,10 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
+  r.rules = {tfplugin::value::Rule::Asks("`version` is the list's latest version on the platform.")
+                 .Says("only latest version can be activated")
+                 .About({"version"})
+                 .At(tfplugin::value::RuleStep::kApply)};
   return r;
 }
 

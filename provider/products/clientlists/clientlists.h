@@ -57,6 +57,11 @@ inline constexpr std::string_view kKeyValuesType = "REQUEST_HEADER_NAME_VALUE";
 // ItemsSentence says the same rules for the page.
 Status ValidateItems(std::string_view list_type, const std::vector<tfplugin::sdk::Val>& items);
 std::string ItemsSentence();
+// The first two items of one identifier (`key` in a REQUEST_HEADER_NAME_VALUE list, `value` in
+// any other), an identifier that `same_as` maps counting as what it maps to (a user's name as
+// the user ID the platform gives it).
+Status UniqueItems(std::string_view list_type, const std::vector<tfplugin::sdk::Val>& items,
+                   const std::map<std::string, std::string>& same_as = {});
 // An expiration date as UTC with exactly three digits of milliseconds and "+00:00"; a text that
 // is no date is returned as it is.
 std::string NormalizeExpirationDate(std::string_view date);

@@ -188,7 +188,7 @@ TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
   }
   for (const std::string& r : Sent()) EXPECT_THAT(r, ::testing::Not(HasSubstr("/client-list/"))) << r;
   json nameless = ListBody("", "IP", json::array());
-  EXPECT_TRUE(d->Apply(ListConfig(nameless)).HasError("value not found: name"));
+  EXPECT_TRUE(d->Apply(ListConfig(nameless)).HasError("provided value cannot be blank"));
   EXPECT_FALSE(d->StateValue(kList).has_value());
   ExpectSigned();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "apiclient/clientlists/clientlists.h"
 #include "base/text.h"
@@ -98,9 +99,26 @@ Status ValidateItems(std::string_view list_type, const std::vector<sdk::Val>& it
 
 std::string ItemsSentence() {
   return fmt::format("In a `{}` list each item sets `key` and `values` and leaves out `value`; in any other list each "
-                     "item sets `value` and leaves out `key` and `values`. An item's `expiration_date` is an ISO 8601 "
-                     "date-time no more precise than milliseconds.",
+                     "item sets `value` and leaves out `key` and `values`. No two items share that `key` or "
+                     "`value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than "
+                     "milliseconds.",
                      kKeyValuesType);
+}
+
+Status UniqueItems(std::string_view list_type, const std::vector<sdk::Val>& items,
+                   const std::map<std::string, std::string>& same_as) {
+  const std::string field = KeyValues(list_type) ? "key" : "value";
+  std::set<std::string> seen;
+  for (const sdk::Val& e : items) {
+    const std::string written = e[field].String();
+    std::string compared = written;
+    if (auto it = same_as.find(written); it != same_as.end() && !it->second.empty()) compared = it->second;
+    if (!seen.insert(compared).second) {
+      return Error::New(
+          fmt::format("'Items' collection contains duplicate values for '{}' field. Duplicate value: {}", field, written));
+    }
+  }
+  return Ok();
 }
 
 std::string NormalizeExpirationDate(std::string_view date) {

@@ -10,6 +10,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
@@ -75,23 +76,11 @@ Result<std::map<std::string, std::string>> TranslateUsernames(const Context& ctx
   return client.TranslateUsernames(ctx, std::move(names));
 }
 
-// Two items of one identifier are refused before anything is sent; in a USER_ID list a name
-// and the ID it stands for are the same item.
+// In a USER_ID list a name and the ID it stands for are the same item, which only the
+// platform's translation shows; the plan refused items written alike (CheckItems).
 Status ValidateItemsUniqueness(const Context& ctx, const sdk::ResourceData& d, cl::ClientLists& client) {
   TIVRAK_ASSIGN_OR_RETURN(auto ids, TranslateUsernames(ctx, d, client));
-  const bool key_values = d.Get("type").String() == kKeyValuesType;
-  const std::string field = key_values ? "key" : "value";
-  std::set<std::string> seen;
-  for (const sdk::Val& e : Items(d)) {
-    const std::string written = e[field].String();
-    std::string compared = written;
-    if (auto it = ids.find(written); it != ids.end() && !it->second.empty()) compared = it->second;
-    if (!seen.insert(compared).second) {
-      return Error::New(
-          fmt::format("'Items' collection contains duplicate values for '{}' field. Duplicate value: {}", field, written));
-    }
-  }
-  return Ok();
+  return UniqueItems(d.Get("type").String(), Items(d), ids);
 }
 
 struct Attrs {
@@ -281,7 +270,9 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
 // Items whose values are not known yet are checked once they are.
 Status CheckItems(const sdk::ResourceDiff& d, const sdk::Meta&) {
   const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
-  return configured ? ValidateItems(d.Get("type").String(), *configured) : Ok();
+  if (!configured) return Ok();
+  TIVRAK_RETURN_IF_ERROR(ValidateItems(d.Get("type").String(), *configured));
+  return UniqueItems(d.Get("type").String(), *configured);
 }
 
 }  // namespace
@@ -313,7 +304,8 @@ sdk::Resource ListResource() {
                "'2028-09-06T15:58:39.225+00:00'.")},
   });
   static const schemamap::Attrs rows{{
-      schemamap::Attr("name", sdk::String().Required().Description("The name of the client list.")),
+      schemamap::Attr("name", sdk::String().Required().Validate(tf::NotBlank()).Description(
+                                  "The name of the client list.")),
       schemamap::Attr("type", sdk::String()
                                   .Required()
                                   .ForceNew()
@@ -353,7 +345,13 @@ sdk::Resource ListResource() {
       .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
                "lists them); an item written by its ID reads back as the ID once the configuration holds it."};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
-  r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"})};
+  r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"}),
+             tfplugin::value::Rule::Asks(fmt::format("In a `{}` list an item written by a user's name and one written "
+                                                     "by the user ID the platform gives that name are the same item.",
+                                                     kUserID))
+                 .Says("'Items' collection contains duplicate values for")
+                 .About({"items"})
+                 .At(tfplugin::value::RuleStep::kApply)};
   return r;
 }
 
