@@ -52,10 +52,16 @@ Status Network::Validate() const {
                              "same time"));
 }
 
+const std::vector<std::string>& Region::Regions() {
+  static const std::vector<std::string> regions = {"US", "EMEA", "ASIA", "AUSTRALIA", "JAPAN", "CHINA"};
+  return regions;
+}
+
 Status Region::Validate() const {
-  return v::Apply(*this, v::OneOf({"US", "EMEA", "ASIA", "AUSTRALIA", "JAPAN", "CHINA"})
-                             .Error("value '{{.value}}' is invalid. Must be one of: 'US', 'EMEA', 'ASIA', "
-                                    "'AUSTRALIA', 'JAPAN', 'CHINA'"));
+  static const std::vector<v::Choice> choices(Regions().begin(), Regions().end());
+  static const std::string message =
+      fmt::format("value '{{{{.value}}}}' is invalid. Must be one of: '{}'", fmt::join(Regions(), "', '"));
+  return v::Apply(*this, v::OneOf(choices).Error(message));
 }
 
 Status MediaType::Validate() const {

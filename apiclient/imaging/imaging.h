@@ -44,10 +44,11 @@ inline const Network kNetworkStaging{"staging"};
 inline const Network kNetworkProduction{"production"};
 inline const Network kNetworkBoth{""};
 
-// "US", "EMEA", "ASIA", "AUSTRALIA", "JAPAN", "CHINA".
+// One of Regions(): "US", "EMEA", "ASIA", "AUSTRALIA", "JAPAN", "CHINA".
 struct Region : json::NamedString {
   using NamedString::NamedString;
   Status Validate() const;
+  static const std::vector<std::string>& Regions();
 };
 
 // "IMAGE" or "VIDEO".

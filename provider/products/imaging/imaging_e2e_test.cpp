@@ -329,10 +329,12 @@ TEST_P(PolicySetE2E, PolicySetTypeChangeReplaces) {
   EXPECT_FALSE(api_->HasSet(first));
   EXPECT_EQ(api_->GetSet(d->StateString(kSet, "id")).type, "VIDEO");
   ExpectEmptyPlan(*d, cfg);
-  // A region outside the client's list passes the plan and is refused when sent.
+  // A region outside the client's list is refused before anything is sent.
   body["region"] = "MARS";
+  const size_t before = fp_.RequestCount();
   auto refused = d->Apply(Config().Resource("tivrak_imaging_policy_set", "s", body).str());
-  EXPECT_TRUE(refused.HasError("update policy set")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("value 'MARS' is invalid. Must be one of: 'US', 'EMEA'")) << refused.Report();
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 }
 
 TEST_P(ImagingE2E, ImportOfAllThreeThenEachVanishes) {

@@ -84,9 +84,19 @@ const schemamap::Attrs& Rows() {
               .Description("The unique identifier for the Tivrak Contract containing the Policy Set(s)")),
       schemamap::Attr("name", sdk::String().Required().Description("A friendly name for the Policy Set"))
           .From(&P::Name),
+      // The request's own check, while the configuration is validated.
       schemamap::Attr("region",
-                      sdk::String().Required().Description(
-                          "The geographic region which media using this Policy Set is optimized for"))
+                      sdk::String()
+                          .Required()
+                          .Validate(sdk::Accepting(api::Region::Regions(), "",
+                                                   [](const sdk::Val& v, const tfplugin::value::AttributePath& p) {
+                                                     sdk::Diagnostics out;
+                                                     if (Status s = api::Region(v.String()).Validate(); !s.ok()) {
+                                                       out.AddError(s.error().Message(), "", p);
+                                                     }
+                                                     return out;
+                                                   }))
+                          .Description("The geographic region which media using this Policy Set is optimized for"))
           .From(&P::Region, [](const api::Region& r) { return std::string(r); }),
       schemamap::Attr("type", sdk::String()
                                   .Required()
