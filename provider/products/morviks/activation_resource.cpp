@@ -265,9 +265,21 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
       "it when destroyed.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = CheckMorvikExistsOnDiff;
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
   r.rules = {sdk::PlanCheck("`auto_pin` changes only together with `version`, `network` or `morvik_id`.",
                             ValidateAutoPinChanged)
-                 .About({"auto_pin"})};
+                 .About({"auto_pin"}),
+             // The plan asks the platform for the function (CheckMorvikExistsOnDiff), the apply for its
+             // versions.
+             Rule::Asks("`morvik_id` is a function the platform holds.")
+                 .Says(std::string(ErrMorvikActivation.Message()) + ": morvik with id=")
+                 .About({"morvik_id"})
+                 .At(RuleStep::kPlan),
+             Rule::Asks("`version` is one of the function's versions on the platform.")
+                 .Says(std::string(ErrMorvikActivation.Message()) + ": version '")
+                 .About({"version"})
+                 .At(RuleStep::kApply)};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};

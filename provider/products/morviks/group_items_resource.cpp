@@ -28,7 +28,8 @@ const schemamap::Attrs& Rows() {
                       sdk::String().Required().ForceNew().Description("The name for the Pellor namespace.")),
       schemamap::Attr("network", NetworkSchema("The network against which to execute the API request.").ForceNew()),
       schemamap::Attr("group_name", sdk::String().Required().ForceNew().Description("The name of the Pellor group.")),
-      schemamap::Attr("items", sdk::MapOf(sdk::String())
+      // An item without a value cannot be written (the map then reads as empty at create).
+      schemamap::Attr("items", sdk::MapOf(sdk::String().Validate(tf::NotBlank()))
                                    .Required()
                                    .Validate(tf::ValidateMapMinimalLength(1))
                                    .Description("A map of items within the specified group. Each item consists of "

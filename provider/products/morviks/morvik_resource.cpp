@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "apiclient/http/message.h"
+#include "base/asked.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -44,6 +46,7 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
       schemamap::Attr("group_id", sdk::String()
                                       .Required()
                                       .Stored(tf::WithoutPrefix("grp_"))
+                                      .Validate(tf::PrefixedNumber("grp_"))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
                       sdk::Int().Required().ForceNew().Description("The unique identifier of a resource tier"))
@@ -108,7 +111,10 @@ Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const Morv
 // Validates the bundle and stores its warnings; the platform's errors stop the upload.
 Status ValidateAndKeepWarnings(const Calls& c, schemamap::Op& op, const std::string& bytes) {
   TIVRAK_ASSIGN_OR_RETURN(api::ValidateBundleResponse checked, c.client->ValidateBundle(c.ctx, {api::Bundle::Of(bytes)}));
-  if (!checked.Errors.empty()) return Errorf("local bundle is not valid: {}", FormatIssues(checked.Errors));
+  if (!checked.Errors.empty()) {
+    Asked::Denied(c.ctx);
+    return Errorf("local bundle is not valid: {}", FormatIssues(checked.Errors));
+  }
   Result<std::vector<std::string>> warnings = ConvertWarningsToListOfStrings(checked);
   if (!warnings.ok()) return Errorf("cannot marshal json {}", warnings.error());
   return op.Set({{"warnings", sdk::Val(*warnings)}});

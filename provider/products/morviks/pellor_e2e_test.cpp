@@ -290,9 +290,9 @@ TEST_P(GroupItemsE2E, GroupItemsRefusedValuesAndTimeoutsOnly) {
   auto bad_timeout = d->Plan(ItemsConfig({{"a", "1"}}, {{"timeouts", json::array({{{"default", "soon"}}})}}));
   EXPECT_TRUE(bad_timeout.HasError("provided incorrect duration")) << bad_timeout.Report();
 
-  // An empty value cannot be written: nothing is sent.
+  // An empty value cannot be written: refused before anything is sent.
   auto blank = d->Apply(ItemsConfig({{"a", ""}}));
-  EXPECT_FALSE(blank.ok());
+  EXPECT_TRUE(blank.HasError("provided value cannot be blank")) << blank.Report();
   EXPECT_TRUE(api_->WriteTypes().empty()) << blank.Report();
 
   const std::string cfg = ItemsConfig({{"a", "1"}});
