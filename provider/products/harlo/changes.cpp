@@ -93,7 +93,7 @@ Result<api::StatusInfo> WaitForChange(const Context& ctx, api::HARLO& client, in
   for (;;) {
     Result<api::Change> change = client.GetChangeStatus(ctx, {enrollment_id, change_id});
     if (!change.ok()) return ChangeReadFailed(ctx, seen, change.error());
-    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(*change, enrollment_id, change_id));
+    TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo s, StatusInfoOf(ctx, *change, enrollment_id, change_id));
     seen = s.Status;
     if (done(s)) return s;
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {

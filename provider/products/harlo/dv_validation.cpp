@@ -149,6 +149,9 @@ sdk::Resource DVValidationResource(Duration change_status) {
       "Completes the domain validation of an enrollment's pending change once its challenges are published, "
       "and waits until the change has passed it.";
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(20)};
+  // The one argument that does not replace: the plan refuses its change, which the update would.
+  r.rules = {tfplugin::value::Rule::NotChangeable("acknowledge_post_verification_warnings")
+                 .Says("Update in this resource is not allowed")};
   // States before version 1 hold the toolkit's single timeouts block.
   r.schema_version = 1;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};

@@ -411,6 +411,11 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.description =
       "Manages a certificate enrollment whose certificate a certificate authority outside the platform signs, "
       "and waits until its pending change has passed verification.";
+  r.rules.push_back(tfplugin::value::Rule::Asks("Each warning the platform raises on the enrollment's change is "
+                                                "one `auto_approve_warnings` approves.")
+                        .Says("warnings cannot be approved")
+                        .About({"auto_approve_warnings"})
+                        .At(tfplugin::value::RuleStep::kApply));
   return r;
 }
 

@@ -112,8 +112,8 @@ Result<apiclient::harlo::StatusInfo> WaitForTerminalChangeStatus(const Context& 
                                                                  const std::vector<std::string>& targets);
 
 // The status information of a change answer; an answer without it is an error naming the
-// enrollment and the change, never a status reached or passed.
-Result<apiclient::harlo::StatusInfo> StatusInfoOf(const apiclient::harlo::Change& change,
+// enrollment and the change, never a status reached or passed (and what `ctx` asked was denied).
+Result<apiclient::harlo::StatusInfo> StatusInfoOf(const Context& ctx, const apiclient::harlo::Change& change,
                                                   int64_t enrollment_id, int64_t change_id);
 // The error of a change-status read in those two waits: when the end of the context cut the read
 // short, the end of the wait (with the last status read, when there was one).

@@ -9,6 +9,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -47,7 +48,7 @@ Status SendAckChangeManagement(const Context& ctx, api::HARLO& client, int64_t i
 
 Result<api::StatusInfo> ChangeStatus(const Context& ctx, api::HARLO& client, int64_t id, int64_t change) {
   TIVRAK_ASSIGN_OR_RETURN(api::Change c, client.GetChangeStatus(ctx, {id, change}));
-  return StatusInfoOf(c, id, change);
+  return StatusInfoOf(ctx, c, id, change);
 }
 
 Status ProcessPostVerificationWarnings(const schemamap::Op& op, const Context& ctx, api::HARLO& client,
@@ -274,8 +275,10 @@ const schemamap::Attrs& Rows() {
 
 }  // namespace
 
-Result<api::StatusInfo> StatusInfoOf(const api::Change& change, int64_t enrollment_id, int64_t change_id) {
+Result<api::StatusInfo> StatusInfoOf(const Context& ctx, const api::Change& change, int64_t enrollment_id,
+                                     int64_t change_id) {
   if (change.StatusInfo) return *change.StatusInfo;
+  Asked::Denied(ctx);
   return Error::New(fmt::format("change {} of enrollment {} was answered without status information",
                                 change_id, enrollment_id));
 }
@@ -366,6 +369,28 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
   r.description = "Enables to upload a certificates and trust-chains for third-party enrollment";
   r.importer = sdk::Importer{Import};
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(2)};
+  // A trust chain goes with its certificate (CheckForTrustChainWithoutCert, before anything is sent);
+  // the rest turns on the enrollment's change as the platform holds it.
+  using tfplugin::value::Rule;
+  using tfplugin::value::RuleStep;
+  r.rules = {Rule::Asks("The enrollment has a pending change that takes the certificates.")
+                 .Says("provided enrollment has no pending changes")
+                 .About({"enrollment_id"})
+                 .At(RuleStep::kApply),
+             Rule::Asks("An update uploads only while the change takes certificates, before the certificate is on "
+                        "the staging or production network.")
+                 .Says("cannot make changes to")
+                 .At(RuleStep::kApply),
+             Rule::Asks("Each post-verification warning the platform raises is acknowledged "
+                        "(`acknowledge_post_verification_warnings`) or approved (`auto_approve_warnings`).")
+                 .Says("could not process post verification warnings")
+                 .About({"acknowledge_post_verification_warnings", "auto_approve_warnings"})
+                 .At(RuleStep::kApply),
+             tfplugin::value::Rule::RequiredWith("trust_chain_rsa_pem", {"certificate_rsa_pem"})
+                 .Says("provided RSA trust chain without RSA certificate. Please remove it or add a certificate"),
+             tfplugin::value::Rule::RequiredWith("trust_chain_ecdsa_pem", {"certificate_ecdsa_pem"})
+                 .Says("provided ECDSA trust chain without ECDSA certificate. Please remove it or add a "
+                       "certificate")};
   return r;
 }
 
