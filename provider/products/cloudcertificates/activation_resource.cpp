@@ -347,7 +347,11 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
                      "`production_generation_id` name the same generation: a promotion always makes the "
                      "lineage's head generation active.",
                      Steps::CheckPromotionTargets)
-                     .At(tfplugin::value::RuleStep::kPlan)}});
+                     .At(tfplugin::value::RuleStep::kPlan),
+                 tfplugin::value::Rule::Asks("A create refuses a generation the platform has active on the "
+                                             "networks already: import that activation instead.")
+                     .Says("Generation Already Active")
+                     .At(tfplugin::value::RuleStep::kApply)}});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates

@@ -368,7 +368,11 @@ Status ModifyPlan(Op& op, typed::Change<lineageResourceModel>& c) {
 // The two narrower geographic classes need the enhanced network.
 tfplugin::value::Rules LineageRules() {
   using tfplugin::value::When;
-  return {tfplugin::value::Rule::RefusedWhen(
+  return {tfplugin::value::Rule::Asks("`lineage_name` is one no other lineage of the account has.")
+              .Says("Lineage Name Conflict")
+              .About({"lineage_name"})
+              .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
+          tfplugin::value::Rule::RefusedWhen(
               "geo_class", {"CONTIGUOUS_US", "RESERVED_GLOBAL"},
               When::Set("secure_network").And(When::IsNot("secure_network", {"ENHANCED_TLS"})))
               .Says([](const tfplugin::value::RuleView& v) {

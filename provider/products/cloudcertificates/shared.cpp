@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/reported/reported.h"
 #include "provider/core/retry/poll.h"
@@ -166,6 +167,7 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
     return out;
   }
   out.diagnostics = activationTerminalStatusDiagnostics(*polled.value);
+  if (out.diagnostics.HasError()) Asked::Denied(ctx);
   out.activation = std::move(polled.value);
   return out;
 }

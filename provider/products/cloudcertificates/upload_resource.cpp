@@ -492,7 +492,17 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
                          const uploadResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
        .import = Steps::Import,
-       .modify_plan = Steps::ModifyPlan});
+       .modify_plan = Steps::ModifyPlan,
+       // The plan reads the lineage: where the upload stands there decides.
+       .rules = {tfplugin::value::Rule::Asks("An update keeps to the generation the upload is bound to while it is "
+                                             "the lineage's head or current production generation, and adds "
+                                             "only an algorithm that generation lacks.")
+                     .Says("Generation No Longer Current")
+                     .At(tfplugin::value::RuleStep::kPlan),
+                 tfplugin::value::Rule::Asks("An algorithm whose certificate the platform has accepted cannot be "
+                                             "replaced or have its trust chain changed.")
+                     .Says("Algorithm Change Not Supported")
+                     .At(tfplugin::value::RuleStep::kPlan)}});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates
