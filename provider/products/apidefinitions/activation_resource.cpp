@@ -334,7 +334,14 @@ framework::ResourceFactory ActivationResource(Settings settings) {
              return HandleActivation(op, m, settings);
            },
        .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
-       .import = Import});
+       .import = Import,
+       // The platform's verification of the version decides.
+       .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
+                                             "activated, nor one it finds warnings in unless "
+                                             "`auto_acknowledge_warnings` is true.")
+                     .Says("Unable to proceed due to Activation")
+                     .About({"auto_acknowledge_warnings"})
+                     .At(tfplugin::value::RuleStep::kApply)}});
 }
 
 }  // namespace tivrak::provider::products::apidefinitions

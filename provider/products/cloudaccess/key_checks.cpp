@@ -170,6 +170,11 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
 tfplugin::value::Rules KeyRules() {
   const std::string without_id = "`KOVRAD_CLOUDINARY` or `ZEVLO_QUEUE_IT`";
   return {
+      // Which versions are in use only the platform knows.
+      tfplugin::value::Rule::Asks("An update that drops a credential slot's version refuses one the platform has "
+                                  "assigned to a property or an environment.")
+          .Says("version deletion with association error")
+          .At(tfplugin::value::RuleStep::kApply),
       typed::Check<KeyModel>(
           "Unless `authentication_method` is " + without_id +
               ", each credential slot that is set needs its `cloud_access_key_id`; with those two, "

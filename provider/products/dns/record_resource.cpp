@@ -629,6 +629,11 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   r.import_id = {"#", {"zone", "name", {"recordtype", "RECORD_TYPE"}}};
   r.customize_diff = PlanWrittenValues;
   r.rules = RecordRules();
+  r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a record set that the zone holds already under "
+                                                "its `name` and `recordtype`: import it instead.")
+                        .Says("Recordset exists. Please import.")
+                        .About({"name", "recordtype"})
+                        .At(tfplugin::value::RuleStep::kApply));
   return r;
 }
 

@@ -546,6 +546,11 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();
+  r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a `zone` that the platform holds already: import "
+                                                "it instead.")
+                        .Says("Zone exists. Please import.")
+                        .About({"zone"})
+                        .At(tfplugin::value::RuleStep::kApply));
   return r;
 }
 

@@ -266,7 +266,12 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
                      "`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and "
                      "`timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.",
                      Steps::CheckVersion)
-                     .At(tfplugin::value::RuleStep::kPlan)}});
+                     .At(tfplugin::value::RuleStep::kPlan),
+                 tfplugin::value::Rule::Asks("`version_number` is a version the client certificate has on the "
+                                             "platform.")
+                     .Says("Error validating client certificate version")
+                     .About({"version_number"})
+                     .At(tfplugin::value::RuleStep::kApply)}});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore
