@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/validators.h"
@@ -39,6 +40,7 @@ Result<api::AppService> FindAccessService(Op& op, api::QUINBY& client, const App
   for (const api::GetACLServiceObject& o : *objects) {
     if (o.Service.ServiceType == kAccessControlService) return o.Service;
   }
+  Asked::Denied(op.ctx);
   return Error::New(fmt::format("application {} has no access control service", app.uuid));
 }
 

@@ -835,6 +835,28 @@ tfplugin::value::Rules ApplicationRules() {
           .At(RuleStep::kPlan),
       typed::Check<M>(AgentsStep().rule, on([](const M& c, framework::Diagnostics* d) { AgentsStep().Validate(c.agents, d); }))
           .About({"agents"}),
+      // The assignment's own check, before any name is looked up.
+      typed::Check<M>("With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names "
+                      "`app_directories`.",
+                      on([](const M& c, framework::Diagnostics* d) {
+                        if (!c.auth_enabled.IsKnown() || c.auth_enabled.ValueString() != "true") return;
+                        if (!c.app_authentication.IsKnown() || c.app_authentication->empty()) return;
+                        const AppAuthenticationModel& a = c.app_authentication->front();
+                        if (a.app_idp.IsUnknown() || !a.app_directories.IsKnown() || a.app_directories->empty())
+                          return;
+                        if (a.app_idp.IsNull() || a.app_idp.ValueString().empty()) {
+                          d->AddError("Failed to Assign Identity Provider",
+                                      "app_authentication.app_idp is required to assign directories",
+                                      framework::AttributePath().Attr("app_authentication").Index(0).Attr("app_idp"));
+                        }
+                      }))
+          .About({"app_authentication", "auth_enabled"}),
+      // What the configuration names by name (categories, bundles, POPs, certificates, connectors,
+      // identity providers, their directories and groups) is looked up on the platform.
+      tfplugin::value::Rule::Asks("Each category, bundle, POP, certificate, connector, identity provider, directory "
+                                  "and group the application names is one the platform holds.")
+          .Says("Failed to Find")
+          .At(RuleStep::kApply),
       typed::Check<M>(ServiceStep().rule,
                       on([](const M& c, framework::Diagnostics* d) { ServiceStep().Validate(c.service, d); }))
           .About({"service"}),
