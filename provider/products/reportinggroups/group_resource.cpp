@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "apiclient/reportinggroups/reportinggroups.h"
+#include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/customtypes/customtypes.h"
@@ -28,6 +29,26 @@ using typed::Op;
 
 constexpr std::string_view kImportFormat = "reportingGroupID[,groupID]";
 
+// A whole number with or without `prefix`, as the create and the update convert it, refused in
+// the words of that conversion (ParseID).
+framework::ValidatorPtr NumberRule(std::string summary, std::string what, std::string prefix) {
+  const std::string sentence = fmt::format("A whole number, with or without `{}`.", prefix);
+  return framework::Accepting(
+      {}, sentence,
+      framework::MakeValidator<String>(
+          sentence, [summary, what, prefix](const Context&, const framework::TypedValidatorRequest<String>& r,
+                                            framework::Diagnostics* d) {
+            if (!r.config_value.IsKnown() || r.config_value.ValueString().empty()) return;
+            const std::string text = r.config_value.ValueString();
+            if (Result<int64_t> n = GetInt64ID(text, prefix); !n.ok()) {
+              d->AddError(summary,
+                          fmt::format("Error with conversion {} string to int64. Got {}: {}", what, Quote(text),
+                                      n.error().Message()),
+                          r.path);
+            }
+          }));
+}
+
 }  // namespace
 
 framework::Attribute ContractIDRules(framework::Attribute a) {
@@ -37,13 +58,16 @@ framework::Attribute ContractIDRules(framework::Attribute a) {
 }
 
 framework::Attribute GroupIDRules(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::StringRequiredForCreate()});
+  return std::move(a)
+      .Validators({NumberRule("Invalid Access Group ID", "GroupID", std::string(kGroupPrefix))})
+      .PlanModifiers({planmodifiers::StringRequiredForCreate()});
 }
 
 framework::Attribute CPCodeIDRules(framework::Attribute a) {
   return std::move(a)
       .CustomType(customtypes::NewIgnorePrefixType(std::string(kCPCodePrefix)))
-      .Validators({validators::NotEmptyString()});
+      .Validators({validators::NotEmptyString(),
+                   NumberRule("Invalid CP Code ID", "CP Code ID", std::string(kCPCodePrefix))});
 }
 
 framework::Attribute NotEmptyRule(framework::Attribute a) {
@@ -83,8 +107,10 @@ std::string Unprefixed(const String& contract_id) {
 
 // The first contract of an answer with its CP codes in the answer's order; more are a warning.
 Status PopulateContract(Op& op, const json::List<rg::Contract>& contracts, GroupModel& m) {
-  if (contracts.empty())
+  if (contracts.empty()) {
+    Asked::Denied(op.ctx);
     return op.AddError("No Contract Data", "Expected one contract in API response, but got none.");
+  }
   const rg::Contract& first = contracts.front();
   if (contracts.size() > 1) {
     std::string others;
