@@ -410,6 +410,7 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";
   r.rules = DomainRules();
+  r.rules.push_back(AlreadyHeld("domain already exists error", "the account"));
   return r;
 }
 

@@ -48,6 +48,8 @@ struct MapKind<api::ASMap> {
   static constexpr const char* kWhat = "SARN AS map";
   static constexpr const char* kMembers = "as_numbers";
   static constexpr bool kAttrMode = true;
+  // The client refuses an AS map without assignments before sending it.
+  static constexpr bool kNeedsAssignments = true;
   static constexpr const char* kDescription =
       "Manages an autonomous-system map of a SARN domain: the datacenter that answers the clients of each "
       "group of autonomous systems.";
@@ -385,6 +387,10 @@ struct Map {
   static sdk::Resource New(Duration interval) {
     sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
     r.description = K::kDescription;
+    r.rules = {AlreadyHeld(Label() + " already exists error", "the domain")};
+    if constexpr (requires { K::kNeedsAssignments; }) {
+      r.rules.push_back(tfplugin::value::Rule::Required("assignment").Says("ASMap: Assignments: cannot be blank"));
+    }
     return r;
   }
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "apiclient/session/session.h"
+#include "base/asked.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/sarn/sarn.h"
@@ -51,8 +52,17 @@ std::optional<sdk::Diagnostics> Refused(const Operation& op,
                                         const std::optional<apiclient::sarn::ResponseStatus>& status) {
   const std::string* why = Denied(status);
   if (!why) return std::nullopt;
+  Asked::Denied(op.ctx);
   op.log->Errorf("{}", *why);
   return Fail(*why);
+}
+
+tfplugin::value::Rule AlreadyHeld(std::string summary, std::string_view where) {
+  return tfplugin::value::Rule::Asks(
+             fmt::format("A create refuses a `name` that {} holds already: import that object instead.", where))
+      .Says(std::move(summary))
+      .About({"name"})
+      .At(tfplugin::value::RuleStep::kApply);
 }
 
 sdk::Diagnostics Then(sdk::Diagnostics first, const sdk::Diagnostics& read) {

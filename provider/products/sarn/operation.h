@@ -62,6 +62,10 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
   return r;
 }
 
+// The refusal of a create whose `name` the platform holds already in `where` ("the domain"),
+// `summary` the start of the refusal's summary: the object is to be imported instead.
+tfplugin::value::Rule AlreadyHeld(std::string summary, std::string_view where);
+
 // Logs "<summary>: <why>" at error level; the diagnostic `summary` with the text of `why` as detail.
 tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why);
 // A delete whose object (or its domain) the platform does not find (`why` matches `gone`): it is

@@ -768,7 +768,8 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
                             "lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` "
                             "or `FTP` sets `test_object`.",
                             [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); })
-                 .About({"traffic_target", "liveness_test"})};
+                 .About({"traffic_target", "liveness_test"}),
+             AlreadyHeld("property already exists", "the domain")};
   return r;
 }
 
