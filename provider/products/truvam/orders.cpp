@@ -54,7 +54,8 @@ const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.pol
 sdk::Resource OrderResource(const Order& o) {
   namespace vo = appsec::version_object;
   vo::Layout layout{.hint = o.hint};
-  sdk::Schema list = sdk::ListOf(sdk::String()).Required();
+  // Every write sends the whole list: an empty one is refused before anything is sent.
+  sdk::Schema list = sdk::ListOf(sdk::String()).Required().MinItems(1);
   list = std::move(list).Description(o.list_description);
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
   if (o.scope == "security_policy_id") {
