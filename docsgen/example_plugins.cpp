@@ -135,7 +135,10 @@ void Renew(Planning& p, const Packages& packages, Seeded seeded) {
 }
 
 void Planning::Serve(const Packages& packages) {
-  server = testing::productprovider::New(fp, SubprovidersOf(packages));
+  // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
+  // any other that is not the platform's answer, as the products' own flows do.
+  server = testing::productprovider::New(fp, SubprovidersOf(packages),
+                                         {.refused = testing::productprovider::FailUnexplained});
 }
 
 Planning& PlanningOf(const Packages& packages, Seeded seeded) {

@@ -40,6 +40,19 @@ void RefusesWhatTheMachineHolds() {
 ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, productprovider::Options options,
                        std::string binary)
     : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {
+  // A refusal of the configuration alone is one of the type's declared rules, which its page
+  // states and which run before anything is sent; a type's own steps refuse only what the
+  // platform answered.
+  if (!options_.refused) {
+    options_.refused = [](const productprovider::Refusal& r) {
+      {
+        Told& t = TheFlow();
+        std::lock_guard<std::mutex> hold(t.mu);
+        if (t.machine && r.step == "plan") return;
+      }
+      productprovider::FailUnexplained(r);
+    };
+  }
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;
