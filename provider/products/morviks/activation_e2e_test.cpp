@@ -89,7 +89,7 @@ TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
       return root.dump();
     };
     ExpectReferenceFollowsUpdate(*d, cfg, kAct, c.attr, "tivrak_pellor_group_items.g", "items[\"note\"]");
-    auto destroyed = d->Destroy(cfg("", true));
+    auto destroyed = d->Destroy(cfg("gone", true));
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   }
 }
