@@ -163,6 +163,19 @@ sdk::Resource ObjectResource(const Kind& k) {
   tfplugin::value::Rules rules = {appsec::Unchanged(std::string(kProduct), "config_id")};
   if (k.policy) rules.push_back(appsec::Unchanged(std::string(kProduct), "security_policy_id"));
   if (k.named) rules.push_back(appsec::Unchanged(std::string(kProduct), k.id_attribute));
+  // Every write but a create of an unnamed kind sets the ID member in the document, so it is an
+  // object: the configuration alone shows one that is not.
+  rules.push_back(tfplugin::value::Rule::Check(
+                      fmt::format("`{}` is a JSON object.", k.attribute),
+                      [&k](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                        const tfplugin::value::Seen text = v.At(k.attribute);
+                        if (!text.set()) return;
+                        if (Result<std::string> object = appsec::ObjectPayload(text.text, "", ""); !object.ok()) {
+                          out->AddError(object.error().Message(), "", v.PathOf(k.attribute));
+                        }
+                      })
+                      .About({k.attribute})
+                      .At(tfplugin::value::RuleStep::kValidate));
   Object o{
       .type = k.type,
       .product = std::string(kProduct),

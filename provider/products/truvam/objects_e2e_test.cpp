@@ -276,6 +276,8 @@ TEST_P(TruvamObjectsE2E, ARefusedDocumentClonesNoVersion) {
   auto d = NewDriver();
   auto refused = d->Apply(cfg("null"));
   EXPECT_TRUE(refused.HasError("json: cannot use null as a JSON object")) << refused.Report();
+  ASSERT_FALSE(refused.Errors().empty());
+  EXPECT_TRUE(refused.Errors()[0].by_rule) << "a rule of the type, which its page states";
   EXPECT_EQ(appsec_->GetConfig(config_)->versions.size(), 1u) << "a refused create clones nothing";
 
   auto created = d->Apply(cfg(R"({"action":"deny"})"));

@@ -87,8 +87,10 @@ TEST_P(TruvamOrdersE2E, OrdersAreWrittenWholeAndOnlyForgotten) {
                                  " specified in configuration differs from resource ID's value " +
                                  std::to_string(config_)))
         << refused.Report();
+    const size_t asked = fp_.RequestCount();
     auto empty = NewDriver()->Apply(cfg({}, config_));
-    EXPECT_TRUE(empty.HasError("value not found: " + row.list)) << empty.Report();
+    EXPECT_TRUE(empty.HasError(row.list + ": attribute supports 1 item as a minimum")) << empty.Report();
+    EXPECT_EQ(fp_.RequestCount(), asked) << "refused before anything is sent";
 
     const size_t before = fp_.RequestCount();
     auto destroyed = d->Destroy(cfg({"a", "b"}, config_));
