@@ -160,6 +160,11 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
       return OK({{"overLappingList", list}});
     }
   }
+  // The content types malware protection can scan: the platform's own list, the same in every
+  // version.
+  if (area == "malware-policies" && s.size() == 6 && s[5] == "content-types" && m == "GET") {
+    return OK({{"malwareContentTypes", {"application/pdf", "application/x-msdownload", "application/zip"}}});
+  }
   // The areas kept whole: a read answers what was stored, a write replaces it.
   std::string path;
   for (size_t i = 4; i < s.size(); ++i) path += (i > 4 ? "/" : "") + s[i];
