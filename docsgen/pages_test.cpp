@@ -1392,8 +1392,9 @@ TEST(CommittedPagesTest, SayEachRuleOnceInItsPlace) {
       if (!line.starts_with("- `")) continue;
       EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Must be set."))) << p.path;
       std::vector<std::string> said;
-      for (const std::string& s : Split(line, ". ")) {
-        if (s.size() < 20) continue;  // "Defaults to `0`", a name
+      for (std::string s : Split(line, ". ")) {
+        if (s.ends_with('.')) s.pop_back();  // the line's last sentence
+        if (s.size() < 20) continue;         // "Defaults to `0`", a name
         EXPECT_TRUE(std::find(said.begin(), said.end(), s) == said.end()) << p.path << " says twice: " << s;
         said.push_back(s);
       }
