@@ -1154,6 +1154,20 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
     return !d.empty() && d.find_first_not_of("0123456789hms") == std::string::npos;
   };
   for (const Page& p : pages) {
+    // No line says a sentence twice, nor "Must be set." of an argument it lists as optional: a
+    // rule is said once, in its place.
+    std::istringstream lines(p.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("- `")) continue;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Must be set."))) << p.path;
+      std::vector<std::string> said;
+      for (std::string s : Split(line, ". ")) {
+        if (s.ends_with('.')) s.pop_back();  // the line's last sentence
+        if (s.size() < 20) continue;         // "Defaults to `0`", a name
+        EXPECT_TRUE(std::find(said.begin(), said.end(), s) == said.end()) << p.path << " says twice: " << s;
+        said.push_back(s);
+      }
+    }
     const size_t at = p.text.find("\n## Timeouts\n");
     if (at == std::string::npos) continue;
     std::istringstream in(p.text.substr(at, p.text.find("\n## ", at + 1) - at));
@@ -1383,24 +1397,6 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
   }
 }
 
-// No line of any page says a sentence twice, nor "Must be set." of an argument it lists as
-// optional: a rule is said once, in its place.
-TEST(CommittedPagesTest, SayEachRuleOnceInItsPlace) {
-  for (const Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) {
-    std::istringstream in(p.text);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.starts_with("- `")) continue;
-      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Must be set."))) << p.path;
-      std::vector<std::string> said;
-      for (std::string s : Split(line, ". ")) {
-        if (s.ends_with('.')) s.pop_back();  // the line's last sentence
-        if (s.size() < 20) continue;         // "Defaults to `0`", a name
-        EXPECT_TRUE(std::find(said.begin(), said.end(), s) == said.end()) << p.path << " says twice: " << s;
-        said.push_back(s);
-      }
-    }
-  }
-}
 
 // The README's table of families is what the products say of themselves now.
 TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
