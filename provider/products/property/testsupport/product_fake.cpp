@@ -90,6 +90,10 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                 [=](FakeAPI& api, fake::FakePlatform&) {
                   return in_group({{"property_id", api.AddProperty("held.example.com")}});
                 }},
+               {"tivrak_property_hostnames_diff", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"property_id", api.AddProperty("held.example.com")}});
+                }},
                // An include never activated.
                {"tivrak_property_include_activation", Holding::kNothing,
                 [=](FakeAPI& api, fake::FakePlatform&) {
