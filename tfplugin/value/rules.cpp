@@ -435,7 +435,7 @@ std::string Rule::StepSentence() const {
     return apply_only ? "Checked at apply, against what the platform holds."
                       : "Checked against what the platform holds.";
   }
-  return apply_only ? "Checked at apply, not at plan." : "";
+  return apply_only ? std::string(kCheckedAtApply) : "";
 }
 
 bool Rule::Listed() const {
@@ -537,6 +537,10 @@ std::string Rule::Mention(const std::string& path) const {
 
 std::string Rule::RequiredToCreate() const {
   return kind_ == Kind::kRequiredWhen && when_ && when_->IsCreating() ? Qualified(paths_[0]) : std::string();
+}
+
+std::string Rule::AlwaysRequired() const {
+  return kind_ == Kind::kRequiredWhen && !when_ ? Qualified(paths_[0]) : std::string();
 }
 
 Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {
