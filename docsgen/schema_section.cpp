@@ -336,29 +336,48 @@ class SchemaWriter {
   }
 
   // The rules of one line, each once, with when they are checked said once: those checked at
-  // apply only come last, followed by one sentence that says so.
+  // apply only, or against what the platform holds, come last, each kind followed by one sentence
+  // that says so.
   static std::string WhenChecked(const std::vector<std::string>& said) {
-    const std::string suffix = " " + std::string(value::kCheckedAtApply);
+    struct When {
+      std::string_view sentence, phrase;
+      std::vector<std::string> rules;
+    };
+    When whens[] = {{value::kCheckedAtApply, "at apply, not at plan", {}},
+                    {value::kCheckedOnThePlatform, "against what the platform holds", {}},
+                    {value::kCheckedAtApplyOnThePlatform, "at apply, against what the platform holds", {}}};
     std::string out;
-    std::vector<std::string> at_apply;
     for (size_t i = 0; i < said.size(); ++i) {
       const std::string& s = said[i];
       if (std::find(said.begin(), said.begin() + i, s) != said.begin() + i) continue;  // said already
-      if (s.size() > suffix.size() && s.ends_with(suffix)) {
-        at_apply.push_back(s.substr(0, s.size() - suffix.size()));
-      } else {
-        out = Sentence(out, s);
+      When* when = nullptr;
+      for (When& w : whens) {
+        const std::string suffix = " " + std::string(w.sentence);
+        if (s.size() > suffix.size() && s.ends_with(suffix)) {
+          w.rules.push_back(s.substr(0, s.size() - suffix.size()));
+          when = &w;
+          break;
+        }
       }
+      if (when == nullptr) out = Sentence(out, s);
     }
-    if (at_apply.empty()) return out;
-    const bool only = out.empty();
-    for (const std::string& s : at_apply) out = Sentence(out, s);
-    if (at_apply.size() == 1) return Sentence(out, std::string(value::kCheckedAtApply));
     static constexpr const char* kNumbers[] = {"", "", "two", "three", "four", "five"};
-    const std::string n = at_apply.size() < 6 ? kNumbers[at_apply.size()] : std::to_string(at_apply.size());
-    return Sentence(out, only && at_apply.size() == 2 ? "Both are checked at apply, not at plan."
-                         : only                       ? "All are checked at apply, not at plan."
-                                                      : "The last " + n + " are checked at apply, not at plan.");
+    for (const When& w : whens) {
+      if (w.rules.empty()) continue;
+      const bool only = out.empty();
+      for (const std::string& s : w.rules) out = Sentence(out, s);
+      const size_t k = w.rules.size();
+      if (k == 1) {
+        out = Sentence(out, std::string(w.sentence));
+        continue;
+      }
+      const std::string n = k < 6 ? kNumbers[k] : std::to_string(k);
+      const std::string phrase(w.phrase);
+      out = Sentence(out, only && k == 2 ? "Both are checked " + phrase + "."
+                          : only         ? "All are checked " + phrase + "."
+                                         : "The last " + n + " are checked " + phrase + ".");
+    }
+    return out;
   }
 
   Item MakeItem(const std::string& name, Group group, const std::string& kind, const std::vector<std::string>& marks,

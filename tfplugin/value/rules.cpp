@@ -432,8 +432,7 @@ std::string Rule::StepSentence() const {
     return s == RuleStep::kApply;
   });
   if (asks_) {
-    return apply_only ? "Checked at apply, against what the platform holds."
-                      : "Checked against what the platform holds.";
+    return std::string(apply_only ? kCheckedAtApplyOnThePlatform : kCheckedOnThePlatform);
   }
   return apply_only ? std::string(kCheckedAtApply) : "";
 }

@@ -31,6 +31,9 @@ enum class RuleStep { kValidate, kPlan, kApply };
 
 // What a page says of a rule checked at apply only.
 inline constexpr std::string_view kCheckedAtApply = "Checked at apply, not at plan.";
+// What it says of an Asks rule, which the platform's answer decides: at its steps, or at apply only.
+inline constexpr std::string_view kCheckedOnThePlatform = "Checked against what the platform holds.";
+inline constexpr std::string_view kCheckedAtApplyOnThePlatform = "Checked at apply, against what the platform holds.";
 
 // What a rule reads of one attribute.
 struct Seen {
