@@ -13,7 +13,6 @@
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
-#include "provider/products/property/rules/compare.h"
 #include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::property {
@@ -126,7 +125,7 @@ sdk::SchemaMap Schema() {
                     .Optional()
                     .Computed()
                     .Validate(ValidateRules)
-                    .Stored({PropertyRulesStateFunc, rules::DiffSuppressPropertyRules})
+                    .Stored({PropertyRulesStateFunc, PropertyRulesDiffSuppress})
                     .Description("Property Rules as JSON")},
       {"version_notes", sdk::String()
                             .Optional()
