@@ -212,13 +212,9 @@ Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const s
   return Ok();
 }
 
-bool PropertyRulesDiffSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
+bool PropertyRulesDiffSuppress(std::string_view, std::string_view old_value, std::string_view new_value,
                                const sdk::ResourceData& d) {
-  if (!InRawConfig(d, "version_notes")) return rules::DiffSuppressPropertyRules(key, old_value, new_value, d);
-  if (old_value.empty() || new_value.empty()) return old_value.empty() && new_value.empty();
-  auto old_rules = rules::DecodeRules(old_value);
-  auto new_rules = rules::DecodeRules(new_value);
-  return old_rules.ok() && new_rules.ok() && rules::RulesEqual((*old_rules)->Rules, (*new_rules)->Rules);
+  return rules::SameRules(old_value, new_value, /*comments=*/!InRawConfig(d, "version_notes"));
 }
 
 bool PropertyVersionNotesDiffSuppress(std::string_view, std::string_view, std::string_view,
