@@ -254,6 +254,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
       std::string& accepts = t.facts[s.path].accepts;
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
+    if (s.never_sent) t.never_sent.push_back(s.path);
   }
 }
 
@@ -265,6 +266,12 @@ void DeclaredFacts(const value::Rules& rules, TypeInfo& t) {
     if (const std::string path = r.RequiredToCreate(); !path.empty()) {
       AttrFacts& f = t.facts[path];
       f.required_to_create = true;
+      if (std::string when = r.StepSentence(); !when.empty()) f.limits.push_back(std::move(when));
+      continue;
+    }
+    if (const std::string path = r.AlwaysRequired(); !path.empty()) {
+      AttrFacts& f = t.facts[path];
+      f.required = true;
       if (std::string when = r.StepSentence(); !when.empty()) f.limits.push_back(std::move(when));
       continue;
     }
@@ -327,6 +334,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     if (a.IsNested()) AttributeFacts(a.attributes, at, t);
     AttrFacts f;
     for (const framework::ValidatorPtr& v : a.validators) {
+      f.required = f.required || framework::Demands(*v);
       // A typed check that gives no values or rule of its own says what it holds the value to in
       // its description, the framework's own account of a check.
       if (!framework::StatesItself(*v, at)) {
@@ -350,7 +358,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.default_value = Literal(resp.value);
       }
     }
-    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty()) {
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty() || f.required) {
       t.facts[path] = std::move(f);
     }
     for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
@@ -364,6 +372,7 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
     const value::AttributePath at = prefix.Attr(b.name);
     ValidatorRules(b.validators, at, t.rules);
     for (const framework::ValidatorPtr& v : b.validators) {
+      if (framework::Demands(*v)) t.facts[SchemaPath(at)].required = true;
       if (framework::StatesItself(*v, at)) continue;
       if (v->Description().empty()) t.unstated.push_back(SchemaPath(at));
       t.facts[SchemaPath(at)].limits.push_back(value::MessageRule(v->Description()));
@@ -444,6 +453,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       DeclaredFacts(r.rules, t);
       t.importable = r.importer.has_value();
       t.import_stores = r.import_stores;
+      t.import_id = r.import_id;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -451,6 +461,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
       if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
+      StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
       t.nothing_matches = r.nothing_matches;
     }
@@ -462,9 +473,11 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kResource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      StatedFacts(r->StatedAnswer(), t);
       DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
       t.import_stores = r->ImportStoresAnswer();
+      t.import_id = r->ImportIDAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();
@@ -474,6 +487,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kDataSource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      StatedFacts(r->StatedAnswer(), t);
       DeclaredFacts(r->Rules(), t);
       t.nothing_matches = r->NothingMatchesAnswer();
     }

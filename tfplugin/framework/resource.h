@@ -14,9 +14,11 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/rules.h"
+#include "tfplugin/value/stated.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -143,6 +145,10 @@ class Resource {
   virtual value::Rules Rules() const { return {}; }
   // What an import stores that a configuration must match; not served.
   virtual value::ImportStores ImportStoresAnswer() const { return {}; }
+  // What the import ID is made of (nothing declared: the `id` attribute); not served.
+  virtual value::ImportID ImportIDAnswer() const { return {}; }
+  // What the type's steps do beyond refusing configuration, for its page; not served.
+  virtual std::vector<value::Stated> StatedAnswer() const { return {}; }
 };
 
 // ---- data sources ----
@@ -169,6 +175,8 @@ class DataSource {
   virtual value::NothingMatches NothingMatchesAnswer() const { return {}; }
   // Rules of the validate step, as for resources; not served.
   virtual value::Rules Rules() const { return {}; }
+  // What the read does beyond refusing configuration, for its page; not served.
+  virtual std::vector<value::Stated> StatedAnswer() const { return {}; }
 };
 
 // ---- actions ----

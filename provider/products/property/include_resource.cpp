@@ -300,7 +300,8 @@ sdk::SchemaMap Schema() {
        sdk::String()
            .Optional()
            .Computed()
-           .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
+           .Validate(tf::JSONOrEmpty("then no rule tree is written, and the include keeps the one it has (a new "
+                                     "include, the one the platform gives it)."))
            .Stored({PropertyRulesStateFunc,
                     tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules})})
            .Description("Property Rules as JSON")},
@@ -325,11 +326,7 @@ sdk::Resource ResourcePropertyInclude() {
       schemamap::NewResource({.log_key = "TUMVEL",
                               .name = "Property Include",
                               .gone = {tumvel::ErrNotFound},
-                              .import_id =
-                                  [](const sdk::ResourceData& d) {
-                                    return fmt::format("{}:{}:{}", d.Get("contract_id").ToString(),
-                                                       d.Get("group_id").ToString(), d.Id());
-                                  },
+                              .import_id = {":", {"contract_id", "group_id", {"id", "INCLUDE_ID"}}},
                               .client_logs_with_step = true,
                               .create = CreateStep,
                               .read = ReadStep,

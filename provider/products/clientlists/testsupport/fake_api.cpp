@@ -215,7 +215,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     for (const Item& i : l->items) content.push_back(item_json(l->type, i, true));
     return fp::Reply(200, json{{"content", content}}.dump());
   });
-  platform.Handle("POST", "/appsec/v1/search/user/external-uuid", [this](const fp::RecordedRequest& r) {
+  platform.HandleRead("POST", "/appsec/v1/search/user/external-uuid", [this](const fp::RecordedRequest& r) {
     json b = json::parse(r.body, nullptr, false);
     if (!b.is_array() || b.empty()) return Problem(400, "Bad Request", "a list of user names");
     std::lock_guard<std::mutex> lock(mu_);
@@ -305,6 +305,8 @@ void FakeAPI::AddUser(std::string name, std::string id) {
 std::string FakeAPI::AddList(List list) {
   return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUT"; });
 }
+
+void FakeAPI::PutList(const std::string& id, List list) { lists_.Put(id, std::move(list)); }
 
 void FakeAPI::RemoveList(const std::string& id) { lists_.Remove(id); }
 
