@@ -181,4 +181,13 @@ std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::optional<std::string> InputFor(const std::string& variable) {
+  auto has = [&](std::string_view part) { return variable.find(part) != std::string::npos; };
+  if (has("private_key")) return "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+  if (has("pem") || has("certificate") || has("chain")) {
+    return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
+  }
+  return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
+}
+
 }  // namespace tivrak::docsgen

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,5 +94,9 @@ class InFolder {
 
 // Each line indented, one a line.
 std::string Lines(const std::vector<std::string>& lines);
+
+// What a user passes for an example's input variable (-var): the secrets and PEM texts that an
+// example cannot hold, told apart by their names.
+std::optional<std::string> InputFor(const std::string& variable);
 
 }  // namespace tivrak::docsgen

@@ -381,6 +381,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                           {schemamap::Verb::kUpdate, "Update"},
                                                           {schemamap::Verb::kDelete, "Delete"}},
                                             .gone = {NotFound()},
+                                            .import_id = {":", {"list_id", "network"}},
                                             .attrs = &rows,
                                             .create = Create(settings),
                                             .read = Read,

@@ -595,6 +595,7 @@ framework::ResourceFactory NewCASetResource() {
       {.type_name = "tivrak_mtlstruststore_ca_set",
        .name = "CA Set",
        .identity = {"id"},
+       .import_id = tfplugin::value::ImportID({"id", "CA_SET_ID"}),
        .gone = {api::ErrCASetNotFound},
        .schema =
            [] {

@@ -488,7 +488,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
       {.type_name = "tivrak_property_hostname_bucket",
        .name = "Property Hostname Bucket",
        .identity = {"id", "property_id", "network"},
-       .import_id = {":", {"property_id", "network"}},
+       .import_id = tfplugin::value::ImportID(":", {"property_id", "network", "contract_id", "group_id"}).Counts({2, 4}),
        .gone = {tumvel::ErrNotFound, ErrNoHostnames},
        .schema = Schema,
        .create = [ops](Op& op, BucketModel& m) { return ops->Create(op, m); },

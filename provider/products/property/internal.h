@@ -287,5 +287,8 @@ Status DeletePropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d
                               const tfplugin::sdk::Meta& meta);
 Status ImportPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
                               const tfplugin::sdk::Meta& meta);
+// What ImportPropertyResource takes: "propertyID[,contractID,groupID][,version]", the bootstrap
+// marker after it for a property that `property_id` takes over.
+tfplugin::value::ImportID PropertyImportID();
 
 }  // namespace tivrak::provider::products::property
