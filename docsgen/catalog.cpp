@@ -445,6 +445,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       DeclaredFacts(r.rules, t);
       t.importable = r.importer.has_value();
       t.import_stores = r.import_stores;
+      t.import_id = r.import_id;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -466,6 +467,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
       t.import_stores = r->ImportStoresAnswer();
+      t.import_id = r->ImportIDAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/schema.h"
@@ -80,6 +81,10 @@ struct TypeInfo {
   bool importable = false;  // resources only
   // Resources only: what an import stores that a configuration must match.
   tfplugin::value::ImportStores import_stores;
+  // Resources that import: what the import ID is made of. `import_id.Form()` is the page's
+  // import form, `import_id.Of(state)` the ID of the object a state holds (the state as stored,
+  // decoded with `schema`), which imports it again; nullopt when that state cannot give one.
+  tfplugin::value::ImportID import_id;
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
   // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
