@@ -110,6 +110,7 @@ std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package, 
     fake->HoldExamples(seeded == Seeded::kExamplesElsewhere ? fakeplatform::Seeds::kOtherIDs
                                                             : fakeplatform::Seeds::kFirst);
   }
+  if (seeded == Seeded::kExamplesAndReads) fake->HoldExampleReads();
   return fake;
 }
 
@@ -153,6 +154,15 @@ Planning& PlanningOf(const Packages& packages, Seeded seeded) {
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
   return PlanningOf(packages, seeded).Factory();
 }
+
+Planning& Renewed(const Packages& packages, Seeded seeded) {
+  Planning& p = PlanningOf(packages, seeded);
+  Renew(p, packages, seeded);
+  return p;
+}
+
+InFolder::InFolder(const fs::path& dir) : back_(fs::current_path()) { fs::current_path(dir); }
+InFolder::~InFolder() { fs::current_path(back_); }
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;

@@ -59,8 +59,10 @@ struct Planning {
 
 // What the fake holds besides what its product's model holds from the start: nothing, or what the
 // examples look up by name (ProductFake::HoldExamples); kExamplesElsewhere holds those under other
-// IDs, as a platform that no longer holds what a state names and holds others by their names.
-enum class Seeded { kNo, kExamples, kExamplesElsewhere };
+// IDs, as a platform that no longer holds what a state names and holds others by their names;
+// kExamplesAndReads holds besides them what the data-source and action examples read by their IDs
+// (ProductFake::HoldExampleReads).
+enum class Seeded { kNo, kExamples, kExamplesElsewhere, kExamplesAndReads };
 
 bool HasFake(const std::string& package);
 // A fake platform with the fake of `package` on it, not served yet.
@@ -71,6 +73,21 @@ void Renew(Planning& p, const Packages& packages, Seeded seeded);
 // One plug-in and fake per set of products, kept for the process.
 Planning& PlanningOf(const Packages& packages, Seeded seeded = Seeded::kNo);
 tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
+// PlanningOf's plug-in on new fakes of every product of `packages` at each call (Renew).
+Planning& Renewed(const Packages& packages, Seeded seeded);
+
+// The working directory is `dir` while it lives, as Terraform runs in the folder of its
+// configuration: the files an example reads are named from there.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& dir);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path back_;
+};
 
 // Each line indented, one a line.
 std::string Lines(const std::vector<std::string>& lines);
