@@ -42,6 +42,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "provider/core/common/gone/gone.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -105,6 +106,13 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_iam_ip_allowlist",
        {{Step::kRefreshGone}, "the account's own switch: no platform is without it, so it is never gone"}},
+      {"tivrak_property",
+       {{Step::kChange, "group_id"},
+        "the platform moves only a property activated before, and the example's property is never activated"}},
+      {"tivrak_property_activation",
+       {{Step::kDestroy},
+        "a change of network activates the version there in place and leaves the first network active, which no "
+        "resource then holds, so the platform refuses the property's delete"}},
       {"tivrak_networklist_subscription",
        {{Step::kRefreshGone},
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
@@ -122,42 +130,38 @@ const Exceptions& PendingTable() {
       {"tivrak_apidefinitions_activation", {{Step::kChange, "notes"}, "the apply reports the change of notes done with nothing sent"}},
       {"tivrak_apidefinitions_activation", {{Step::kChange, "notification_recipients"}, "the apply reports the change of notification_recipients done with nothing sent"}},
       {"tivrak_apidefinitions_activation", {{Step::kImport}, "the plan after the import updates notes, notification_recipients, which its ImportStores does not declare"}},
-      {"tivrak_appsec_eval", {{Step::kImport}, "the plan after the import updates eval_mode, eval_operation, which its ImportStores does not declare"}},
-      {"tivrak_appsec_url_protection_policy", {{Step::kChange, "intelligent_load_shedding.custom_criteria[0].type"}, "its check takes CLIENT_LIST only and states no values, so nothing else is derived or can be changed to"}},
-      {"tivrak_clientlist_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
+      {"tivrak_apidefinitions_api", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kImport}, "its declared import ID needs rule_id, which the policy-wide example leaves null"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kRefreshGone}, "no import ID is formed from its state to name it by: its declared form needs rule_id, which the example leaves null"}},
+      {"tivrak_clientlist_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_cloudaccess_key", {{Step::kChange, "credentials_a.primary_key"}, "the apply reports the change of credentials_a.primary_key done with nothing sent"}},
-      {"tivrak_cloudcertificates_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_edge_hostname", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_fennics_corvane_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_dv_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_third_party_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
+      {"tivrak_cloudcertificates_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_edge_hostname", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_corvane_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_policy", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_dv_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_third_party_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_harlo_upload_certificate", {{Step::kChange, "auto_approve_warnings"}, "the apply reports the change of auto_approve_warnings done with nothing sent"}},
       {"tivrak_harlo_upload_certificate", {{Step::kChange, "wait_for_deployment"}, "the apply reports the change of wait_for_deployment done with nothing sent"}},
       {"tivrak_harlo_upload_certificate", {{Step::kImport}, "the plan after the import updates auto_approve_warnings, wait_for_deployment, which its ImportStores does not declare"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "api_access.all_accessible_apis"}, "true is refused beside the APIs the example lists by a check that is not a declared rule"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "group_access.clone_authorized_user_groups"}, "true is refused beside the groups the example lists by a check that is not a declared rule"}},
       {"tivrak_iam_api_client", {{Step::kChange, "group_access.groups[0].group_id"}, "a change of a group gives group_name anew at apply, which the plan kept (inconsistent result)"}},
       {"tivrak_iam_api_client", {{Step::kChange, "group_access.groups[0].role_id"}, "a change of a role gives role_description anew at apply, which the plan kept (inconsistent result)"}},
       {"tivrak_iam_group", {{Step::kChange, "parent_group_id"}, "the derived parent group 12346 is not on the fake: a second configuration names a group the fake holds"}},
+      {"tivrak_iam_ip_allowlist", {{Step::kImport}, "declares no import ID yet and its state has no `id` to form one from"}},
+      {"tivrak_imaging_policy_image", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_imaging_policy_video", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_larkflow", {{Step::kChange, "delivery_configuration[0].field_delimiter"}, "SPACE is the only delimiter: another is refused by the API client at apply, not by a declared rule"}},
       {"tivrak_larkflow", {{Step::kChange, "delivery_configuration[0].format"}, "JSON takes no delimiter: refused by the API client at apply, not by a declared rule"}},
       {"tivrak_larkflow", {{Step::kChange, "group_id"}, "the apply of a changed group gives another value than planned, in a type with sensitive attributes"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kChange, "timeouts.create"}, "a change of the timeouts alone is refused at apply (\"Only updates with a different version_number are supported\")"}},
       {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_networklist_network_list", {{Step::kImport}, "the plan after the import updates list, which its ImportStores does not declare"}},
-      {"tivrak_parvex_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_property", {{Step::kChange, "group_id"}, "the platform moves no property that was never activated, and the example activates none"}},
-      {"tivrak_property_activation", {{Step::kDestroy}, "a change of network activates on PRODUCTION in place and leaves STAGING active, so the destroy cannot remove the property"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "notify_emails"}, "a change of notify_emails plans nothing, and the type does not declare it never sent on its own"}},
       {"tivrak_quinby_application", {{Step::kImport}, "the plan after the import updates app_authentication, which its ImportStores does not declare"}},
       {"tivrak_quinby_connector", {{Step::kChange, "approve"}, "the apply reports the change of approve done with nothing sent"}},
       {"tivrak_quinby_connector", {{Step::kImport}, "the plan after the import updates approve, which its ImportStores does not declare"}},
       {"tivrak_quinby_custom_app_certificate", {{Step::kImport}, "the plan after the import updates private_key, which its ImportStores does not declare"}},
-      {"tivrak_sarn_asmap", {{Step::kChange, "assignment[0].as_numbers"}, "a changed number of as_numbers plans nothing (the set is compared wrongly?)"}},
-      {"tivrak_sarn_domain", {{Step::kImport}, "the plan after the import updates contract, group, which its ImportStores does not declare"}},
+      {"tivrak_reportinggroups_group", {{Step::kImport}, "declares no import ID yet: its `id` leaves out the access group, so the plan after the import refuses the configured group_id"}},
+      {"tivrak_sarn_domain", {{Step::kImport}, "declares no import ID yet: its `id` (the name) leaves out group and contract, which the plan after the import updates"}},
   };
   return table;
 }
@@ -190,10 +194,34 @@ std::vector<std::string> Spellings(const std::vector<std::string>& names) {
   return out;
 }
 
-// Each of `addresses` has left the state with a warning of its own: one at its address that names
-// it as the user imports it again (`names`: its import ID, formed from the state it had), as the
-// gone warnings of every base do (common::gone::Warning: "<name> not found", "<name> <ID> was not
-// found on the platform ...").
+// The words of a warning that says an object is gone: the summary of every base's gone warning
+// ("<name> not found", common::gone::Warning) and of the texts some types' own reads give ("Lineage
+// Not Found", "... was not found on the server"), in any letter case.
+bool SaysGone(const tfdriver::Problem& w) {
+  static const std::string words = [] {
+    std::string s = provider::common::gone::Warning("", "").first;
+    return s.substr(s.find_first_not_of(' '));
+  }();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return lower(w.summary).find(words) != std::string::npos || lower(w.detail).find(words) != std::string::npos;
+}
+
+// Whether `w` is the gone warning of the object at `address`: at its address, saying it is not
+// found, and naming it by one of `spellings`.
+bool IsGoneWarningOf(const tfdriver::Problem& w, const std::string& address, const std::vector<std::string>& spellings) {
+  return w.address == address && SaysGone(w) && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
+           return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
+         });
+}
+
+// Each of `addresses` has left the state with its gone warning: one at its address that says it is
+// not found and names it as the user imports it again (`names`: its import ID, formed from the
+// state it had), as the gone warnings of every base do (common::gone::Warning: "<name> not found",
+// "<name> <ID> was not found on the platform ..."). Another warning at the address that happens to
+// name it (a deprecation, a check's) is not one.
 std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d,
                                 const std::vector<std::string>& addresses,
                                 const std::map<std::string, std::vector<std::string>>& names) {
@@ -202,12 +230,9 @@ std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Dr
   for (const std::string& a : addresses) {
     const auto named = names.find(a);
     const std::vector<std::string> spellings = Spellings(named == names.end() ? std::vector<std::string>{} : named->second);
-    const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const tfdriver::Problem& w) {
-      return w.address == a && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
-               return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
-             });
-    });
-    if (!warned) out += a + ": no warning that names it (" + Lines(spellings) + ")\n";
+    const bool warned = std::any_of(warnings.begin(), warnings.end(),
+                                    [&](const tfdriver::Problem& w) { return IsGoneWarningOf(w, a, spellings); });
+    if (!warned) out += a + ": no gone warning (\"... not found\") that names it (" + Lines(spellings) + ")\n";
     if (d.state().Find(a)) out += a + ": still in state\n";
   }
   return out.empty() ? "" : out + r.Report();
@@ -833,6 +858,38 @@ std::optional<std::string> GivenVariable(const std::string& variable) {
     return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
   }
   return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
+}
+
+// ---- the sweep's own checks ----
+
+TEST(SweepChecks, OnlyTheGoneWarningAtItsAddressNamingItCounts) {
+  const std::string at = "tivrak_x.example";
+  const std::vector<std::string> names = Spellings({"prp_1:STAGING"});
+  const auto [summary, detail] = provider::common::gone::Warning("Property Activation", "prp_1:STAGING");
+  const auto warning = [](std::string s, std::string d, std::string a) {
+    tfdriver::Problem w;
+    w.severity = value::Severity::kWarning;
+    w.summary = std::move(s);
+    w.detail = std::move(d);
+    w.address = std::move(a);
+    return w;
+  };
+  struct Case {
+    const char* what;
+    tfdriver::Problem w;
+    bool gone;
+  };
+  const std::vector<Case> cases = {
+      {"the base's gone warning", warning(summary, detail, at), true},
+      {"a type's own text, its ID unprefixed", warning("Lineage Not Found", "1:STAGING is gone", at), true},
+      {"found only in the detail", warning("Resource Removal", "prp_1:STAGING was not found on the server", at), true},
+      {"another warning that names it", warning("Deprecated", "prp_1:STAGING uses an old field", at), false},
+      {"the gone warning of another object", warning(summary, detail, "tivrak_x.other"), false},
+      {"a gone warning that names another", warning("Lineage not found", "prp_2:STAGING", at), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsGoneWarningOf(c.w, at, names), c.gone) << c.what;
+  }
 }
 
 // ---- every resource type served ----
