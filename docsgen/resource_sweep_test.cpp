@@ -4,8 +4,8 @@
 // - its example (examples/resources/<type>, every use) is applied against its product's fake and
 //   planned with nothing to do, before and after a refresh that stores what the platform reads;
 // - each of the type's objects is forgotten and imported by the ID its state forms (the type's
-//   declared import ID, TypeInfo::import_id), and the plan
-//   after that is empty, or differs only in what the type's ImportStores declares;
+//   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
+//   in what the type's ImportStores declares;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
