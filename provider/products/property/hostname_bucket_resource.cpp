@@ -497,6 +497,9 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                        const BucketModel& prior) { return ops->Update(op, plan, prior); },
        .delete_ = [ops](Op& op, const BucketModel& m) { return ops->Delete(op, m); },
        .import = Import,
+       // ModifyPlan keeps the stored ones while the hostnames stay.
+       .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
+                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"})},
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<BucketModel>("Where set, `hostname_count` must be the number of entries of "
                                            "`hostnames`: leave it unset to have the plan count them.",
