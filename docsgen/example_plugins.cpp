@@ -9,6 +9,8 @@
 #include "main/product_fakes.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
+#include "testing/tfdriver/checks.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::docsgen {
 
@@ -136,6 +138,15 @@ void Renew(Planning& p, const Packages& packages, Seeded seeded) {
 }
 
 void Planning::Serve(const Packages& packages) {
+  // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
+  // configured value is the provider's error, also where Terraform lets a schema-map type's plan
+  // pass.
+  static std::once_flag watched;
+  std::call_once(watched, [] {
+    auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
+    watch->judge = tfdriver::PlanRuleJudge();
+    tfplugin::value::WatchOwnSteps(std::move(watch));
+  });
   server = testing::productprovider::New(fp, SubprovidersOf(packages));
 }
 
