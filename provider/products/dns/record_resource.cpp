@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apiclient/dns/dns.h"
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
@@ -49,7 +50,7 @@ std::string NextId(const sdk::ResourceData& d, const Identity& id, std::string_v
 std::mutex& LockOf(std::string_view type) {
   std::mutex* mu = RecordLock(type);
   // The schema admits only the 28 types, and the table holds a lock for each.
-  if (mu == nullptr) std::abort();
+  if (mu == nullptr) Abort(fmt::format("dns: the record table holds no lock for record type {:?}", type));
   return *mu;
 }
 
