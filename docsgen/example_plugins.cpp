@@ -101,36 +101,34 @@ bool HasFake(const std::string& package) { return entry::ProductFakeOf(package) 
 
 namespace {
 
-std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package, Seeded seeded,
+std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package,
+                                                    std::optional<fakeplatform::Seeds> examples,
                                                     fakeplatform::FakePlatform& fp) {
   const auto* maker = entry::ProductFakeOf(package);
   if (!maker) return nullptr;
   std::unique_ptr<fakeplatform::ProductFake> fake = maker->make(fp);
-  if (seeded != Seeded::kNo) {
-    fake->HoldExamples(seeded == Seeded::kExamplesElsewhere ? fakeplatform::Seeds::kOtherIDs
-                                                            : fakeplatform::Seeds::kFirst);
-  }
+  if (examples) fake->HoldExamples(*examples);
   return fake;
 }
 
 }  // namespace
 
-std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded) {
+std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fakeplatform::Seeds> examples) {
   auto p = std::make_unique<Planning>();
-  p->fake = MakeFake(package, seeded, p->fp);
+  p->fake = MakeFake(package, examples, p->fp);
   return p;
 }
 
-void Renew(Planning& p, const Packages& packages, Seeded seeded) {
+void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples) {
   p.fp.Reset();  // the old fakes' routes first: they point at them
   p.fake.reset();
   p.beside.clear();
-  p.fake = MakeFake(packages.front(), seeded, p.fp);
+  p.fake = MakeFake(packages.front(), examples, p.fp);
   const auto* first = entry::ProductFakeOf(packages.front());
   for (size_t i = 1; i < packages.size(); ++i) {
     // A product whose fake holds another's model inside its own brings it along.
     if (first && first->inside && packages[i] == first->inside) continue;
-    if (auto made = MakeFake(packages[i], seeded, p.fp)) p.beside.push_back(std::move(made));
+    if (auto made = MakeFake(packages[i], examples, p.fp)) p.beside.push_back(std::move(made));
   }
 }
 
@@ -138,20 +136,16 @@ void Planning::Serve(const Packages& packages) {
   server = testing::productprovider::New(fp, SubprovidersOf(packages));
 }
 
-Planning& PlanningOf(const Packages& packages, Seeded seeded) {
+Planning& ServeOnFake(const Packages& packages) {
   static std::mutex mu;
-  static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
+  static std::map<Packages, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
-  std::unique_ptr<Planning>& p = made[{packages, seeded}];
+  std::unique_ptr<Planning>& p = made[packages];
   if (!p) {
-    p = NewFake(packages.front(), seeded);
+    p = NewFake(packages.front(), std::nullopt);
     p->Serve(packages);
   }
   return *p;
-}
-
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
-  return PlanningOf(packages, seeded).Factory();
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

@@ -33,7 +33,7 @@ std::vector<std::string> Check(const LoadedExample& ex, Kind kind, const std::st
   tfdriver::RunResult v = validate.Validate(ex.config.json());
   if (!v.ok()) return Located(ex.config, v);
   if (kind != Kind::kResource) return {};
-  tfdriver::Driver plan(PlanningFor(packages));
+  tfdriver::Driver plan(ServeOnFake(packages).Factory());
   tfdriver::RunResult p = plan.Plan(ex.plan.json());
   if (!p.ok()) return Located(ex.plan, p);
   std::vector<std::string> out;

@@ -124,7 +124,7 @@ Planning& SweepPlanning(const Packages& packages) {
   std::lock_guard lock(mu);
   auto& p = made[packages];
   if (!p) {
-    p = NewFake(packages.front(), Seeded::kExamples);
+    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
     p->Serve(packages);
   }
   return *p;
@@ -165,7 +165,7 @@ Outcome Play(const LoadedExample& ex, const fs::path& dir, const Packages& packa
   tfdriver::Options options;
   options.clock = std::make_shared<FakeClock>();
 
-  Renew(p, packages, Seeded::kExamples);
+  Renew(p, packages, fakeplatform::Seeds::kFirst);
   tfdriver::Driver d(p.Factory(), options);
   check(Step::kApply, [&] { return Failed(d.Apply(cfg)); });
   if (out.failed) return out;
@@ -179,7 +179,7 @@ Outcome Play(const LoadedExample& ex, const fs::path& dir, const Packages& packa
   });
   check(Step::kDestroy, [&] { return NothingLeft(d.Destroy(cfg), d); });
 
-  Renew(p, packages, Seeded::kExamplesElsewhere);
+  Renew(p, packages, fakeplatform::Seeds::kOtherIDs);
   tfdriver::Driver gone(p.Factory(), options);
   gone.state() = stored;
   check(Step::kRefreshGone, [&] {
