@@ -1,6 +1,7 @@
 #include "provider/core/schemamap/resource.h"
 
 #include <algorithm>
+#include <array>
 
 #include "apiclient/log/log.h"
 #include "apiclient/session/session.h"
@@ -41,8 +42,9 @@ std::string StepLogName(const ResourceDef& def, Verb verb) {
   if (auto it = def.log_names.find(verb); it != def.log_names.end()) return it->second;
   std::string name = def.name;
   std::erase(name, ' ');
-  static constexpr const char* kSteps[] = {"Create", "Read", "Update", "Delete"};
-  return "resource" + name + kSteps[static_cast<int>(verb)];
+  static constexpr auto kSteps = std::to_array<std::string_view>({"Create", "Read", "Update", "Delete"});
+  static_assert(kSteps.size() == static_cast<size_t>(Verb::kDelete) + 1);
+  return "resource" + name + std::string(kSteps[static_cast<size_t>(verb)]);
 }
 
 namespace {

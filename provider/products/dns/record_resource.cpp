@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "apiclient/dns/dns.h"
 #include "base/abort.h"
@@ -559,8 +560,9 @@ sdk::SchemaMap Schema() {
 }  // namespace
 
 Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclient::log::Interface& log) {
-  static constexpr std::string_view kNames[] = {"CREATE", "UPDATE", "DELETE"};
-  const std::string_view op = kNames[static_cast<int>(w.op)];
+  static constexpr auto kNames = std::to_array<std::string_view>({"CREATE", "UPDATE", "DELETE"});
+  static_assert(kNames.size() == static_cast<size_t>(WriteOp::kDelete) + 1);
+  const std::string_view op = kNames[static_cast<size_t>(w.op)];
   log.Debugf("executeRecordFunction - zone: {}, host: {}, recordtype: {}", w.zone, w.body.Name,
              w.body.RecordType);
   const auto attempt = [&]() -> Status {
