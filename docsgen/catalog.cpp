@@ -256,6 +256,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
       std::string& accepts = t.facts[s.path].accepts;
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
+    if (s.never_sent) t.never_sent.push_back(s.path);
   }
 }
 
@@ -446,6 +447,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       DeclaredFacts(r.rules, t);
       t.importable = r.importer.has_value();
       t.import_stores = r.import_stores;
+      t.import_id = r.import_id;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -467,6 +469,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
       t.import_stores = r->ImportStoresAnswer();
+      t.import_id = r->ImportIDAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();

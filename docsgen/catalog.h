@@ -16,6 +16,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/schema.h"
@@ -83,8 +84,15 @@ struct TypeInfo {
   bool importable = false;  // resources only
   // Resources only: what an import stores that a configuration must match.
   tfplugin::value::ImportStores import_stores;
+  // Resources that import: what the import ID is made of. `import_id.Form()` is the page's
+  // import form, `import_id.Of(state)` the ID of the object a state holds (the state as stored,
+  // decoded with `schema`), which imports it again; nullopt when that state cannot give one.
+  tfplugin::value::ImportID import_id;
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
+  // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
+  // as schema paths; the timeouts besides, which no toolkit sends.
+  std::vector<std::string> never_sent;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

@@ -327,6 +327,7 @@ struct FakePlatform::Impl {
     std::string method;
     std::regex pattern;
     Handler handler;
+    bool reads = false;
   };
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
@@ -375,6 +376,7 @@ struct FakePlatform::Impl {
     Handler handler;
     {
       std::lock_guard<std::mutex> g(mu);
+      r.read = r.method == "GET" || r.method == "HEAD";
       requests.push_back(r);
       if (options.verify_signatures && !r.signature_ok) {
         nlohmann::json body = {{"type", "https://problems.tivrak.test/authn/deny"},
@@ -397,6 +399,7 @@ struct FakePlatform::Impl {
           if ((route.method.empty() || route.method == r.method) && std::regex_match(r.path, route.pattern)) {
             handler = route.handler;
             found = true;
+            requests.back().read = requests.back().read || route.reads;
             break;
           }
         }
@@ -508,6 +511,11 @@ Expectation& FakePlatform::ExpectMatching(std::string method, std::string path_p
 void FakePlatform::Handle(std::string method, std::string path_pattern, Handler handler) {
   std::lock_guard<std::mutex> g(impl_->mu);
   impl_->routes.push_back(Impl::Route{std::move(method), std::regex(path_pattern), std::move(handler)});
+}
+
+void FakePlatform::HandleRead(std::string method, std::string path_pattern, Handler handler) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->routes.push_back(Impl::Route{std::move(method), std::regex(path_pattern), std::move(handler), true});
 }
 
 std::vector<RecordedRequest> FakePlatform::Requests() const {

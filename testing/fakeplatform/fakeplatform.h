@@ -38,6 +38,9 @@ struct RecordedRequest {
   int remote_port = 0;
   bool signature_ok = false;
   std::string signature_problem;  // why the check failed
+  // It only reads: a GET or a HEAD, or a request of another method that its handler answers as a
+  // read (FakePlatform::HandleRead: a search sent as a POST). Known once it is answered.
+  bool read = false;
 
   // First value of a header, names compared without regard to case; empty when absent.
   std::string Header(std::string_view name) const;
@@ -127,6 +130,9 @@ class FakePlatform {
   // A callback for a method ("" for any) and a path pattern (full ECMAScript regex match). Handlers
   // are asked after the expectations, in the order added.
   void Handle(std::string method, std::string path_pattern, Handler handler);
+  // The same for requests that only read though their method is not GET (a search or a check sent
+  // as a POST), so that RecordedRequest::read tells a test which requests wrote.
+  void HandleRead(std::string method, std::string path_pattern, Handler handler);
 
   std::vector<RecordedRequest> Requests() const;
   RecordedRequest LastRequest() const;

@@ -1,6 +1,7 @@
 #include "testing/fakeplatform/kit.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -111,6 +112,34 @@ TEST(Kit, CollectionGivesEveryConcurrentAddItsOwnID) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(c.size(), 800u);
   EXPECT_EQ(c.All().back().first, 800);
+}
+
+// A test that asks which requests wrote reads RecordedRequest::read: GET and HEAD read, any other
+// method writes unless its handler answers it as a read.
+TEST(FakePlatform, TellsTheRequestsThatReadFromThoseThatWrite) {
+  FakePlatform::Options plain;
+  plain.tls = false;
+  plain.verify_signatures = false;
+  FakePlatform fp(plain);
+  fp.Handle("", "/lists(/.*)?", [](const RecordedRequest&) { return Reply(200, "{}"); });
+  fp.HandleRead("POST", "/search", [](const RecordedRequest&) { return Reply(200, "[]"); });
+  httplib::Client client("127.0.0.1", fp.port());
+  ASSERT_TRUE(client.Get("/lists/1"));
+  ASSERT_TRUE(client.Head("/lists/1"));
+  ASSERT_TRUE(client.Post("/lists", "{}", "application/json"));
+  ASSERT_TRUE(client.Put("/lists/1", "{}", "application/json"));
+  ASSERT_TRUE(client.Delete("/lists/1"));
+  ASSERT_TRUE(client.Post("/search", "{}", "application/json"));
+  ASSERT_TRUE(client.Post("/nothing-answers", "{}", "application/json"));
+  std::vector<std::pair<std::string, bool>> seen;
+  for (const RecordedRequest& r : fp.Requests()) seen.emplace_back(r.method + " " + r.path, r.read);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"GET /lists/1", true},
+                                                             {"HEAD /lists/1", true},
+                                                             {"POST /lists", false},
+                                                             {"PUT /lists/1", false},
+                                                             {"DELETE /lists/1", false},
+                                                             {"POST /search", true},
+                                                             {"POST /nothing-answers", false}}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tfplugin/framework/schema.h"
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
+#include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/rules.h"
@@ -143,6 +144,8 @@ class Resource {
   virtual value::Rules Rules() const { return {}; }
   // What an import stores that a configuration must match; not served.
   virtual value::ImportStores ImportStoresAnswer() const { return {}; }
+  // What the import ID is made of (nothing declared: the `id` attribute); not served.
+  virtual value::ImportID ImportIDAnswer() const { return {}; }
 };
 
 // ---- data sources ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tfplugin/sdk/engine.h"
+#include "tfplugin/sdk/tree.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -124,6 +125,14 @@ Status ResourceData::Set(std::string_view key, const Val& v) {
 }
 
 std::string ResourceData::Id() const { return l_->id; }
+std::string ResourceData::ImportID() const {
+  if (!l_->res || !l_->res->import_id.declared()) return Id();
+  const Val tree = internal::Engine::ResultTree(*this);
+  std::map<std::string, value::Value> attrs;
+  for (const auto& [name, s] : l_->schema()) attrs.emplace(name, internal::ToValue(tree[name], s, internal::TypeOf(s)));
+  if (!attrs.count("id")) attrs["id"] = Id().empty() ? value::Value::Null(value::Type::String()) : value::Value::String(Id());
+  return l_->res->import_id.Of(value::Value::ObjectOf(std::move(attrs))).value_or(Id());
+}
 void ResourceData::SetId(std::string id) {
   if (!id.empty()) l_->last_id = id;
   l_->id = std::move(id);

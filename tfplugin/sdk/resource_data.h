@@ -69,6 +69,9 @@ class ResourceData final : public Reader {
   // Writes a top-level attribute: blocks as lists of maps, sets from lists or Sets.
   Status Set(std::string_view key, const Val& v);
   std::string Id() const override;
+  // The import ID of the object it holds, as the resource's `import_id` forms it from its values;
+  // its ID where that declares nothing or cannot form one. Messages that say it is gone name it so.
+  std::string ImportID() const;
   // An empty ID after Read means the object is gone.
   void SetId(std::string id);
   // With partial mode on, the state written after update is the prior state.

@@ -28,6 +28,7 @@
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/rules.h"
 #include "tfplugin/value/schema.h"
+#include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/stated.h"
 
@@ -279,6 +280,9 @@ struct Resource {
   // What an import stores that a configuration must match, for the page's import section; not
   // served.
   value::ImportStores import_stores{};
+  // What the import ID is made of (nothing declared: the `id` attribute): the page's import form,
+  // and how messages that say an object is gone name it (ResourceData::ImportID); not served.
+  value::ImportID import_id{};
 };
 
 // Ends the process when a row of `m`, of any block below it or an element schema at any depth

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tivrak::tfplugin::value {
 
@@ -13,8 +14,11 @@ struct ImportStores {
   std::string stores{};  // what the import stores, as sentences
   std::string apply{};   // what an apply under a configuration that differs then does
   std::string match{};   // how to write the configuration that then plans nothing
+  // The top-level attributes the plan after an import may update under a configuration that
+  // differs: what the sentences are about.
+  std::vector<std::string> attributes{};
 
-  bool empty() const { return stores.empty() && apply.empty() && match.empty(); }
+  bool empty() const { return stores.empty() && apply.empty() && match.empty() && attributes.empty(); }
 };
 
 }  // namespace tivrak::tfplugin::value

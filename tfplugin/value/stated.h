@@ -10,9 +10,16 @@ namespace tivrak::tfplugin::value {
 struct Stated {
   // A sentence on one attribute or block (`path`), or on the type itself (empty `path`).
   static Stated Text(std::string path, std::string text) { return {.path = std::move(path), .text = std::move(text)}; }
+  // An argument the platform never receives on its own (only the plug-in reads it, or it goes
+  // out only with a change of another): a change of it alone sends nothing, and an import cannot
+  // read it back. `text` says so on its line.
+  static Stated NeverSent(std::string path, std::string text) {
+    return {.path = std::move(path), .text = std::move(text), .never_sent = true};
+  }
 
   std::string path{};
   std::string text{};
+  bool never_sent = false;
 };
 
 }  // namespace tivrak::tfplugin::value

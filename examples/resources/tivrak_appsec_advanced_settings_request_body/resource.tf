@@ -1,3 +1,5 @@
+# Policy override
+
 data "tivrak_appsec_configuration" "example" {
   name = "Storefront"
 }

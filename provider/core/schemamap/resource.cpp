@@ -98,9 +98,10 @@ sdk::Resource NewResource(ResourceDef def) {
   sdk::Resource r;
   if (shared->attrs) r.schema = shared->attrs->Schema();
   r.name = shared->name;
+  r.import_id = shared->import_id;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
   r.read = Noted(read, [shared](Step s, const StepNotes&) {
-    return ReadOrRemove(shared->name, shared->gone, std::move(s), shared->import_id);
+    return ReadOrRemove(shared->name, shared->gone, std::move(s));
   });
   // The same read after a write: an object it does not find is kept and the write fails.
   const sdk::CrudFunc read_back = r.read;

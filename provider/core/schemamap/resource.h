@@ -160,8 +160,9 @@ struct ResourceDef {
   // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
   // with one has nothing left to delete.
   std::vector<Error> gone{};
-  // The import ID, where it is more than the resource ID: the gone warning names the object so.
-  ImportIDOf import_id{};
+  // What the import ID is made of, where it is more than the resource ID (the result's
+  // `import_id`): the gone warning names the object so.
+  tfplugin::value::ImportID import_id{};
   // The step's logger also goes into `op.ctx`, so the API client's own lines carry its field.
   bool client_logs_with_step = false;
   // The rows; the schema is theirs. Lives as long as the provider (a function's static).

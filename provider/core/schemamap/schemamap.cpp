@@ -31,13 +31,13 @@ sdk::CrudFunc RunDelete(std::vector<Error> gone, DeleteStep del) {
   });
 }
 
-sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read, ImportIDOf import_id) {
-  return [name = std::move(name), gone = std::move(gone), read = std::move(read),
-          import_id = std::move(import_id)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read) {
+  return [name = std::move(name), gone = std::move(gone), read = std::move(read)](
+             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     Status st = read(ctx, d, meta);
     if (st.ok()) return sdk::Diagnostics{};
     if (!common::gone::Matches(st.error(), gone)) return sdk::DiagFromErr(st.error());
-    return RemoveGone(d, name, import_id);
+    return RemoveGone(d, name);
   };
 }
 
@@ -47,8 +47,8 @@ sdk::Diagnostics Fail(std::string summary, std::string detail) {
   return d;
 }
 
-sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name, const ImportIDOf& import_id) {
-  const std::string named = import_id ? import_id(d) : d.Id();
+sdk::Diagnostics RemoveGone(sdk::ResourceData& d, std::string_view name) {
+  const std::string named = d.ImportID();
   if (d.Writing()) {
     auto [summary, detail] = common::gone::AfterWrite(name, named, d.IsNewResource());
     return Fail(std::move(summary), std::move(detail));

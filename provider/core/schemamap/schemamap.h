@@ -26,15 +26,10 @@ using Step = std::function<Status(const Context& ctx, tfplugin::sdk::ResourceDat
 
 tfplugin::sdk::CrudFunc Run(Step step);
 
-// The import ID of the object `d` holds, where it is more than the resource ID (a contract and a
-// group beside it): the gone messages name the object so, as the user imports it.
-using ImportIDOf = std::function<std::string(const tfplugin::sdk::ResourceData& d)>;
-
 // A read whose error matches one of `gone` removes the object from state (the next plan creates
 // it again) with the warning "<name> not found" naming it (RemoveGone); any other error is
 // reported.
-tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read,
-                                     ImportIDOf import_id = {});
+tfplugin::sdk::CrudFunc ReadOrRemove(std::string name, std::vector<Error> gone, Step read);
 
 // A delete whose error matches one of `gone` found the object (or what it hangs on) gone already,
 // which is what it was for: it succeeds and the object leaves state. Any other error is reported
@@ -57,12 +52,11 @@ tfplugin::sdk::Diagnostics Fail(std::string summary, std::string detail = {});
 inline tfplugin::sdk::Diagnostics Fail(const Error& err) { return Fail(err.Message()); }
 
 // The object is gone on the platform: out of state with the warning "<name> not found" naming it
-// by `import_id`, else its ID, so the next plan creates it again. In the read that ends a create
-// or an update (Writing) the write went through and the platform does not show it yet: an error
-// of the same summary, and the ID stays (a created object is tainted, to be replaced by the next
-// apply).
-tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name,
-                                      const ImportIDOf& import_id = {});
+// as it is imported (the resource's `import_id`, ResourceData::ImportID), so the next plan creates
+// it again. In the read that ends a create or an update (Writing) the write went through and the
+// platform does not show it yet: an error of the same summary, and the ID stays (a created object
+// is tainted, to be replaced by the next apply).
+tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::string_view name);
 
 // An update whose failure keeps the prior state (the toolkit would store the plan), so the
 // change that did not happen is planned again: ThenRead(KeepStateOnFailure(Update), read).

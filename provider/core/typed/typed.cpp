@@ -75,21 +75,6 @@ Words WordsOf(Step step) {
   return {"", "", ""};
 }
 
-// The plain text of a known identity value: strings as they are, numbers in decimal.
-std::optional<std::string> IdentityText(const value::Value& v) {
-  if (v.IsNull() || !v.IsWhollyKnown()) return std::nullopt;
-  switch (v.type().kind()) {
-    case value::TypeKind::kString:
-      return v.AsString();
-    case value::TypeKind::kNumber:
-      return v.AsNumber().ToString();
-    case value::TypeKind::kBool:
-      return v.AsBool() ? "true" : "false";
-    default:
-      return v.DebugString();
-  }
-}
-
 value::Value AttrOrNull(const value::Value& object, const std::string& name) {
   if (object.IsNull() || !object.IsKnown() || !object.type().AttributeType(name)) return value::Value();
   return object.GetAttr(name);
@@ -104,7 +89,7 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
                               std::function<void(const std::string&)> progress) const {
   hostlog::Args fields;
   for (const std::string& name : info_.identity) {
-    if (auto text = IdentityText(AttrOrNull(known, name))) {
+    if (auto text = value::PartText(AttrOrNull(known, name))) {
       fields.emplace_back(name);
       fields.emplace_back(*text);
     }
@@ -135,11 +120,10 @@ bool Core::Finish(Op& op, Step step, const Status& st) const {
 }
 
 std::string Core::IdentityOf(const value::Value& object) const {
-  const bool imported = !info_.import_id.attributes.empty();
-  const std::string& separator = imported ? info_.import_id.separator : ",";
+  if (std::optional<std::string> id = info_.import_id.Of(object)) return *id;
   std::string id;
-  for (const std::string& name : imported ? info_.import_id.attributes : info_.identity) {
-    if (auto text = IdentityText(AttrOrNull(object, name))) id += (id.empty() ? "" : separator) + *text;
+  for (const std::string& name : info_.identity) {
+    if (auto text = value::PartText(AttrOrNull(object, name))) id += (id.empty() ? "" : ",") + *text;
   }
   return id;
 }
@@ -168,7 +152,7 @@ void Core::Removed(Op& op, Step step, const value::Value& known) const {
 bool Core::Created(const Op& op, const value::Value& planned, const value::Value& attempted) const {
   bool created = op.created();
   for (const std::string& name : info_.identity) {
-    created = created || (!AttrOrNull(planned, name).IsKnown() && IdentityText(AttrOrNull(attempted, name)));
+    created = created || (!AttrOrNull(planned, name).IsKnown() && value::PartText(AttrOrNull(attempted, name)));
   }
   return created;
 }
@@ -185,7 +169,7 @@ void Core::KeepIdentity(const Op& op, const value::Value& planned, const value::
   if (!Created(op, planned, attempted)) return;
   for (const std::string& name : info_.identity) {
     value::Value v = AttrOrNull(attempted, name);
-    if (IdentityText(v)) (void)state.SetAttribute(framework::AttributePath().Attr(name), v);
+    if (value::PartText(v)) (void)state.SetAttribute(framework::AttributePath().Attr(name), v);
   }
 }
 

@@ -159,13 +159,6 @@ struct Change {
   bool IsDestroy() const { return !plan; }
 };
 
-// An import ID as attributes: their names in order, joined by `separator` ("config_id",
-// "security_policy_id" and "rule_id" by ":" give "43001:ptwo_120101:678").
-struct ImportID {
-  std::string separator{};
-  std::vector<std::string> attributes{};
-};
-
 namespace detail {
 
 // The parts of a definition that do not depend on the model.
@@ -173,7 +166,8 @@ struct Info {
   std::string type_name;
   std::string name;
   std::vector<std::string> identity;
-  ImportID import_id;
+  // What the import ID is made of: the definition's, else the identity attributes joined by ",".
+  tfplugin::value::ImportID import_id;
   std::vector<Error> gone;
   std::function<tfplugin::framework::Schema()> schema;
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators;
@@ -218,8 +212,8 @@ class Core {
 
  private:
   bool Created(const Op& op, const tfplugin::value::Value& planned, const tfplugin::value::Value& attempted) const;
-  // How messages name the object: its import ID (`import_id`), else its known identity
-  // attributes joined by ",".
+  // How messages name the object: its import ID, formed from what `object` holds; else its known
+  // identity attributes joined by ",".
   std::string IdentityOf(const tfplugin::value::Value& object) const;
   Info info_;
 };
@@ -242,9 +236,10 @@ struct ResourceDef {
   std::string name{};
   // Top-level attributes that identify the object on the platform.
   std::vector<std::string> identity{};
-  // What the import ID is made of, where it is more than the one identity attribute: messages
-  // that say the object is gone name it so, as the user imports it.
-  ImportID import_id{};
+  // What the import ID is made of (tfplugin/value/import_id.h), where it is more than the
+  // identity attributes joined by ",": the page shows its form, the ID of a stored object is
+  // formed from it, and messages that say the object is gone name it so, as the user imports it.
+  tfplugin::value::ImportID import_id{};
   // Errors (matched with Is) by which a read says the object no longer exists; a delete failing
   // with one has nothing left to delete.
   std::vector<Error> gone{};
@@ -428,6 +423,7 @@ class TypedResource final : public Described<meta::Resource> {
       resp->diagnostics.Append(resp->state.Set(m));
   }
   tfplugin::value::ImportStores ImportStoresAnswer() const override { return def_->import_stores; }
+  tfplugin::value::ImportID ImportIDAnswer() const override { return core_->info().import_id; }
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {
@@ -503,7 +499,9 @@ class TypedAction final : public Described<meta::Action> {
 template <typename M>
 tfplugin::framework::ResourceFactory NewResource(ResourceDef<M> def) {
   auto core = std::make_shared<const detail::Core>(detail::Info{
-      def.type_name, def.name, def.identity, def.import_id, def.gone, def.schema, def.config_validators});
+      def.type_name, def.name, def.identity,
+      def.import_id.declared() ? def.import_id : tfplugin::value::ImportID(",", {def.identity.begin(), def.identity.end()}),
+      def.gone, def.schema, def.config_validators});
   auto shared = std::make_shared<const ResourceDef<M>>(std::move(def));
   return [shared, core] { return std::make_unique<detail::TypedResource<M>>(shared, core); };
 }

@@ -64,12 +64,6 @@ sdk::CrudFunc Deactivate(ActivationConfig timing) {
   };
 }
 
-// The activation as its import takes it: "configID:version:network".
-std::string ImportID(const sdk::ResourceData& d) {
-  return fmt::format("{}:{}:{}", d.Get("config_id").ToString(), d.Get("version").ToString(),
-                     d.Get("network").ToString());
-}
-
 // What is live on the network now; nothing live there removes the resource.
 sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceActivationsRead");
@@ -83,10 +77,10 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   if (!live.ok()) {
     const Error err = s.Calling("findCurrentActiveVersion", live.error());
     // A configuration gone has nothing live either: a refresh error would block every plan.
-    if (IsGone(err)) return schemamap::RemoveGone(d, "Activation", ImportID);
+    if (IsGone(err)) return schemamap::RemoveGone(d, "Activation");
     return sdk::DiagFromErr(err);
   }
-  if (!live->has_value()) return schemamap::RemoveGone(d, "Activation", ImportID);
+  if (!live->has_value()) return schemamap::RemoveGone(d, "Activation");
   const api::Activation& a = **live;
   Status st = SetAll(d, {{"config_id", Val::Int64(*config_id)},
                          {"network", *network},
@@ -149,6 +143,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.read = Read;
   r.delete_ = Deactivate(config);
   r.importer = sdk::Importer{Import};
+  r.import_id = {":", {"config_id", "version", "network"}};
   // Each update is a new activation with its own ID; the note and the addresses plan a change
   // only together with one of these.
   r.rules = {IDsUnchanged()};

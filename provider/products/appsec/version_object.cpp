@@ -33,6 +33,17 @@ std::string IDOf(const Layout& l, const DocumentPlace& p) {
   return id;
 }
 
+tfplugin::value::ImportID ImportIDOf(const Layout& l) {
+  std::vector<tfplugin::value::ImportID::Part> parts{"config_id"};
+  if (PolicyScope(l)) parts.emplace_back("security_policy_id");
+  if (!l.id_attribute.empty()) parts.emplace_back(l.id_attribute);
+  // The import takes the ID as the resource's own, which the read writes again as IDOf makes it.
+  tfplugin::value::ImportID id = tfplugin::value::ImportID(":", std::move(parts)).Whole("id");
+  // Only a setting leaves its policy out: an object's own ID comes last.
+  if (l.policy == Policy::kOptional && l.id_attribute.empty()) id.Optional(1);
+  return id;
+}
+
 Result<DocumentPlace> FromAttributes(const Layout& l, const sdk::ResourceData& d) {
   DocumentPlace p;
   TIVRAK_ASSIGN_OR_RETURN(p.config_id, RequiredInt(d, "config_id"));

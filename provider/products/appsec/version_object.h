@@ -140,6 +140,10 @@ struct Layout {
 
 bool PolicyScope(const Layout& l);
 std::string IDOf(const Layout& l, const DocumentPlace& p);
+// What IDOf makes the ID of, as the type declares its import ID: `config_id`, the policy where the
+// place has one (which a setting of the configuration or of a policy may leave out), the object's
+// own ID.
+tfplugin::value::ImportID ImportIDOf(const Layout& l);
 Result<DocumentPlace> FromAttributes(const Layout& l, const tfplugin::sdk::ResourceData& d);
 Result<DocumentPlace> FromID(const Layout& l, const tfplugin::sdk::ResourceData& d);
 // The place's members in state: `config_id`, `security_policy_id`, the object's ID.
@@ -313,6 +317,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   r.customize_diff = o->plan_check;
   r.rules = o->rules;
   if (o->importer) r.importer = *o->importer;
+  r.import_id = vo::ImportIDOf(o->layout);
   PlanOutputTextOnUpdate(r);
   return r;
 }

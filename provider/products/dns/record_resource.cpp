@@ -629,6 +629,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
     return Delete(ctx, d, m, config);
   };
   r.importer = sdk::Importer{Import};
+  r.import_id = {"#", {"zone", "name", {"recordtype", "RECORD_TYPE"}}};
   r.customize_diff = PlanWrittenValues;
   r.rules = RecordRules();
   return r;

@@ -542,6 +542,7 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
     return DeleteZone(ctx, d, m, config);
   };
   r.importer = sdk::Importer{ImportZone};
+  r.import_id = tfplugin::value::ImportID("zone");
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

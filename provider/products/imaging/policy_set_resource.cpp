@@ -195,10 +195,7 @@ sdk::Resource PolicySetResource() {
                                             {schemamap::Verb::kUpdate, "resourceImagingPolicySetUpdate"},
                                             {schemamap::Verb::kDelete, "resourceImagingPolicySetDelete"}},
                               .gone = Gone(),
-                              .import_id =
-                                  [](const sdk::ResourceData& d) {
-                                    return fmt::format("{}:{}", d.Id(), d.Get("contract_id").ToString());
-                                  },
+                              .import_id = {":", {{"id", "POLICY_SET_ID"}, "contract_id"}},
                               .client_logs_with_step = true,
                               .attrs = &Rows(),
                               .create = Create,

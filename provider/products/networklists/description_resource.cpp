@@ -59,6 +59,17 @@ sdk::Resource DescriptionResource() {
        .delete_ = [](schemamap::Op&) { return Ok(); }});
   r.description = "Manages the name and description of an existing network list.";
   r.importer = sdk::PassthroughImporter();
+  // The read confirms the list and writes nothing else.
+  r.stated = {tfplugin::value::Stated::Text(
+      "", "The read confirms the list and reads nothing back: a name or description changed on the platform "
+          "by others shows no difference.")};
+  r.import_stores = {
+      .stores = "An import stores the list's ID alone: the read gives nothing back, so `network_list_id`, `name` "
+                "and `description` stay empty.",
+      .apply = "The plan after it updates all three, and the apply sends the configured name and description.",
+      .match = "No configuration plans nothing after an import, since the platform's name and description cannot "
+               "be read; the apply that follows only sends the configured ones again.",
+      .attributes = {"network_list_id", "name", "description"}};
   return r;
 }
 

@@ -130,9 +130,8 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
       {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
       {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},
   };
-  r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read, [](const sdk::ResourceData& d) {
-    return fmt::format("{},{},{}", d.Id(), d.Get("contract_id").ToString(), d.Get("group_id").ToString());
-  });
+  r.import_id = tfplugin::value::ImportID(",", {{"id", "CP_CODE_ID"}, "contract_id", "group_id"});
+  r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = schemamap::ThenRead(
       KeepPriorStateOnFailure([config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {

@@ -302,8 +302,17 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   return Ok();
 }
 
+tfplugin::value::Rule NotMoved(std::string path) {
+  std::string summary = path + " cannot be changed";
+  return tfplugin::value::Rule::NotChangeable(std::move(path))
+      .Says(std::move(summary),
+            "The platform changes an edge hostname's time to live, IP behaviour and HTTPS service binding "
+            "only: for another contract, group or product, create another edge hostname.");
+}
+
 // The name's prefix before each suffix, on the configuration and again when a create runs (the
-// name may be known only then); the product a create needs; use cases a create can send.
+// name may be known only then); the product a create needs; use cases a create can send; the
+// contract, group and product, which no call changes.
 tfplugin::value::Rules EdgeHostnameRules() {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
@@ -335,6 +344,11 @@ tfplugin::value::Rules EdgeHostnameRules() {
                   })
           .About({"certificate", "edge_hostname"})
           .At({RuleStep::kPlan, RuleStep::kApply}),
+      // The change API changes the time to live, the IP behaviour and the HTTPS service binding
+      // only: no call moves an edge hostname to another contract, group or product.
+      NotMoved("contract_id"),
+      NotMoved("group_id"),
+      NotMoved("product_id"),
       Rule::Check("`use_cases` is a JSON list of objects whose `option`, `type` and `useCase` are texts.",
                   [](const RuleView& v, sdk::Diagnostics* out) {
                     const tfplugin::value::Seen text = v.At("use_cases");
@@ -346,6 +360,15 @@ tfplugin::value::Rules EdgeHostnameRules() {
           .About({"use_cases"})
           .At(RuleStep::kApply),
   };
+}
+
+// A change of the certificate enrollment makes a new edge hostname, but not where the state
+// holds none: an import cannot read it (no read of the platform gives it), so the plan after an
+// import stores the configured one.
+Status CertificateChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty() || !d.HasChange("certificate")) return Ok();
+  if (d.GetChange("certificate").first.Int() == 0) return Ok();
+  return d.ForceNew("certificate");
 }
 
 using Step = std::function<Status(const SecureEdgeHostNameResourceConfig&, const Context&, sdk::ResourceData&,
@@ -386,7 +409,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
        sdk::ListOf(sdk::String())
            .Optional()
            .Description("Email address that should receive updates on the IP behavior update request.")},
-      {"certificate", sdk::Int().Optional().ForceNew().Description(
+      {"certificate", sdk::Int().Optional().Description(
                           "ID of the certificate enrollment of an enhanced TLS edge hostname")},
       {"use_cases", sdk::String()
                         .Optional()
@@ -408,6 +431,22 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
   r.rules = EdgeHostnameRules();
+  r.customize_diff = CertificateChange;
+  r.stated = {
+      tfplugin::value::Stated::NeverSent(
+          "status_update_email",
+          "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
+          "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),
+      tfplugin::value::Stated::Text("certificate", "A change of it makes a new edge hostname, except where the "
+                                                   "state holds none, as after an import."),
+  };
+  r.import_stores = {
+      .stores = "An import cannot read the certificate enrollment (`certificate`): no read of the platform gives it.",
+      .apply = "The plan after it stores the configured `certificate` without making a new edge hostname, and "
+               "sends nothing for it.",
+      .match = "Write `certificate` as the edge hostname was created with it: a later change of it makes a new "
+               "edge hostname.",
+      .attributes = {"certificate"}};
   return r;
 }
 

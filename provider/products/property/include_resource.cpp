@@ -325,11 +325,7 @@ sdk::Resource ResourcePropertyInclude() {
       schemamap::NewResource({.log_key = "TUMVEL",
                               .name = "Property Include",
                               .gone = {tumvel::ErrNotFound},
-                              .import_id =
-                                  [](const sdk::ResourceData& d) {
-                                    return fmt::format("{}:{}:{}", d.Get("contract_id").ToString(),
-                                                       d.Get("group_id").ToString(), d.Id());
-                                  },
+                              .import_id = {":", {"contract_id", "group_id", {"id", "INCLUDE_ID"}}},
                               .client_logs_with_step = true,
                               .create = CreateStep,
                               .read = ReadStep,

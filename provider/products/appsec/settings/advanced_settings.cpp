@@ -138,7 +138,12 @@ Built RequestBody() {
       },
       .store = [](sdk::ResourceData& d, const api::GetAdvancedSettingsRequestBodyResponse& r, const Where& w) -> Status {
         TIVRAK_RETURN_IF_ERROR(Set(d, "request_body_inspection_limit", r.RequestBodyInspectionLimitInKB.value));
-        if (w.policy_id.empty()) return Ok();
+        if (w.policy_id.empty()) {
+          // Configuration-wide the override is neither sent nor read: it stays as configured, true
+          // unless set, which is what an import (no configuration yet) stores.
+          if (d.GetOkExists("request_body_inspection_limit_override").second) return Ok();
+          return Set(d, "request_body_inspection_limit_override", true);
+        }
         return Set(d, "request_body_inspection_limit_override", r.RequestBodyInspectionLimitOverride);
       },
       .template_key = [](const Where& w) -> std::string {

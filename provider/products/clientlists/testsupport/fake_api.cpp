@@ -215,7 +215,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     for (const Item& i : l->items) content.push_back(item_json(l->type, i, true));
     return fp::Reply(200, json{{"content", content}}.dump());
   });
-  platform.Handle("POST", "/appsec/v1/search/user/external-uuid", [this](const fp::RecordedRequest& r) {
+  platform.HandleRead("POST", "/appsec/v1/search/user/external-uuid", [this](const fp::RecordedRequest& r) {
     json b = json::parse(r.body, nullptr, false);
     if (!b.is_array() || b.empty()) return Problem(400, "Bad Request", "a list of user names");
     std::lock_guard<std::mutex> lock(mu_);

@@ -401,7 +401,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     }
                     return Refuse(404, "activation-or-deactivation-request-not-found", "no such activation");
                   });
-  platform.Handle("POST", kBase + "/certificates/validate", [](const fp::RecordedRequest& r) {
+  platform.HandleRead("POST", kBase + "/certificates/validate", [](const fp::RecordedRequest& r) {
     json body = json::parse(r.body, nullptr, false);
     json certs = json::array(), warnings = json::array(), errors = json::array();
     const json submitted = body.value("certificates", json::array());

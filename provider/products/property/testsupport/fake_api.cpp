@@ -598,7 +598,7 @@ void FakeAPI::ServeDomains(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, out.dump());
   });
-  platform.Handle("POST", base + "/search", [this, body_domains](const fp::RecordedRequest& r) {
+  platform.HandleRead("POST", base + "/search", [this, body_domains](const fp::RecordedRequest& r) {
     auto wanted = body_domains(r);
     if (!wanted) return ServiceProblem(400, "Bad request");
     std::lock_guard lock(mu_);

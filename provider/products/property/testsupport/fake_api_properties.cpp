@@ -413,7 +413,7 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
   platform.Handle("", kBase + "/includes/[^/]+(/.*)?",
                   Guarded([this](const fp::RecordedRequest& r) { return ServeInclude(r); }));
 
-  platform.Handle("POST", kBase + "/search/find-by-value", Guarded([this](const fp::RecordedRequest& r) {
+  platform.HandleRead("POST", kBase + "/search/find-by-value", Guarded([this](const fp::RecordedRequest& r) {
                     json body = json::parse(r.body, nullptr, false);
                     if (body.is_discarded() || !body.is_object() || body.size() != 1) {
                       return Problem(400, "Bad Request", "one search member expected");

@@ -1,0 +1,3 @@
+resource "tivrak_appsec_activations" "example" {
+  network = "PRODUCTION"
+}

@@ -1,0 +1,3 @@
+resource "tivrak_appsec_rapid_rules" "example" {
+  default_action = "deny"
+}

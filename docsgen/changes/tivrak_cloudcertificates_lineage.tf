@@ -1,0 +1,6 @@
+resource "tivrak_cloudcertificates_lineage" "example" {
+  key_specs = {
+    ECDSA = "P-384"
+    RSA   = "4096"
+  }
+}

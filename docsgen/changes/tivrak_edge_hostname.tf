@@ -1,0 +1,3 @@
+resource "tivrak_edge_hostname" "example" {
+  ip_behavior = "IPV4"
+}

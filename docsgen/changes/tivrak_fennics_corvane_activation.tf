@@ -1,0 +1,3 @@
+resource "tivrak_fennics_corvane_activation" "example" {
+  network = "PRODUCTION"
+}

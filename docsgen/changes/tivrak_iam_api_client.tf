@@ -1,0 +1,3 @@
+resource "tivrak_iam_api_client" "example" {
+  client_type = "SERVICE_ACCOUNT"
+}

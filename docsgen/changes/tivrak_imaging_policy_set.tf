@@ -1,0 +1,3 @@
+resource "tivrak_imaging_policy_set" "example" {
+  region = "EMEA"
+}

@@ -1,0 +1,3 @@
+resource "tivrak_networklist_activations" "example" {
+  network = "PRODUCTION"
+}
