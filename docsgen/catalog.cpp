@@ -271,6 +271,12 @@ void DeclaredFacts(const value::Rules& rules, TypeInfo& t) {
       if (std::string when = r.StepSentence(); !when.empty()) f.limits.push_back(std::move(when));
       continue;
     }
+    if (const std::string path = r.AlwaysRequired(); !path.empty()) {
+      AttrFacts& f = t.facts[path];
+      f.required = true;
+      if (std::string when = r.StepSentence(); !when.empty()) f.limits.push_back(std::move(when));
+      continue;
+    }
     const std::vector<std::string> subjects = r.Subjects();
     if (!r.Listed() && subjects.size() == 1) {
       // A check declared once for each of its steps is said once.
@@ -330,6 +336,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     if (a.IsNested()) AttributeFacts(a.attributes, at, t);
     AttrFacts f;
     for (const framework::ValidatorPtr& v : a.validators) {
+      f.required = f.required || framework::Demands(*v);
       // A typed check that gives no values or rule of its own says what it holds the value to in
       // its description, the framework's own account of a check.
       if (!framework::StatesItself(*v, at)) {
@@ -353,7 +360,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
         f.default_value = Literal(resp.value);
       }
     }
-    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty()) {
+    if (!f.default_value.empty() || !f.allowed.empty() || !f.accepts.empty() || !f.limits.empty() || f.required) {
       t.facts[path] = std::move(f);
     }
     for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
@@ -367,6 +374,7 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
     const value::AttributePath at = prefix.Attr(b.name);
     ValidatorRules(b.validators, at, t.rules);
     for (const framework::ValidatorPtr& v : b.validators) {
+      if (framework::Demands(*v)) t.facts[SchemaPath(at)].required = true;
       if (framework::StatesItself(*v, at)) continue;
       if (v->Description().empty()) t.unstated.push_back(SchemaPath(at));
       t.facts[SchemaPath(at)].limits.push_back(value::MessageRule(v->Description()));
@@ -455,6 +463,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
       if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
+      StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
       t.nothing_matches = r.nothing_matches;
     }
@@ -466,6 +475,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kResource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      StatedFacts(r->StatedAnswer(), t);
       DeclaredFacts(r->Rules(), t);
       t.importable = TypedImportable(*r);
       t.import_stores = r->ImportStoresAnswer();
@@ -479,6 +489,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       r->Schema(ctx, &schema);
       TypeInfo& t = add(Kind::kDataSource, meta.type_name, p);
       TypedFacts(schema.schema, r->ConfigValidators(ctx), t);
+      StatedFacts(r->StatedAnswer(), t);
       DeclaredFacts(r->Rules(), t);
       t.nothing_matches = r->NothingMatchesAnswer();
     }

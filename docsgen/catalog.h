@@ -47,6 +47,7 @@ struct AttrFacts {
   // a rule), each a sentence; a page leaves out one the description already says.
   std::vector<std::string> limits;
   bool required_to_create = false;   // Optional, but a create refuses it left out
+  bool required = false;             // Optional in the schema, but refused left out: a required one
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema

@@ -66,10 +66,30 @@ bool HasFake(const std::string& package);
 std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fakeplatform::Seeds> examples);
 // New fakes in place of the old, on the same platform and plug-in, of every product of `packages`
 // (an example that is applied reaches them all): nothing the old ones held is held any longer.
-void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples);
+// With `example_reads` they hold besides the examples' objects what the data-source and action
+// examples read by their IDs (ProductFake::HoldExampleReads).
+void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples,
+           bool example_reads = false);
 // Serves `packages` on a fake that holds nothing more than its product's model, once per set of
 // products: the plug-in and fake are kept for the process.
 Planning& ServeOnFake(const Packages& packages);
+// Serves `packages` for the data-source and action example runs, on a plug-in of its own per set
+// of products, kept as ServeOnFake's, whose fakes are renewed at each call with the examples'
+// objects and what those examples read (Renew with `example_reads`).
+Planning& ServeExampleRun(const Packages& packages);
+
+// The working directory is `dir` while it lives, as Terraform runs in the folder of its
+// configuration: the files an example reads are named from there.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& dir);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path back_;
+};
 
 // Each line indented, one a line.
 std::string Lines(const std::vector<std::string>& lines);

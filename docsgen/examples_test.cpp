@@ -6,11 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "base/clock.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
@@ -266,6 +269,146 @@ TEST(ProductFakes, OneForEachProductInItsOrder) {
   for (const entry::Product& p : entry::Products()) products.push_back(p.package);
   for (const auto& f : entry::ProductFakes()) fakes.push_back(f.package);
   EXPECT_EQ(fakes, products) << "main/product_fakes.cpp lists a fake per product, in the order of main/products.cpp";
+}
+
+// ---- every served data source's example read, every served action's example invoked ----
+
+// A served type whose example cannot run on its product's fake for good, and why. Its example is
+// still run, and must fail: an entry that no longer fails goes.
+const std::map<std::string, const char*>& CannotRunTable() {
+  static const std::map<std::string, const char*> table{};
+  return table;
+}
+
+// What a user passes for an example's input variables (-var), by their names.
+std::optional<std::string> GivenToRun(const std::string& variable) {
+  if (variable == "openapi_file") {
+    static const std::string file = [] {
+      const std::string f = ::testing::TempDir() + "/docsgen-example-openapi.yaml";
+      std::ofstream(f) << "openapi: 3.0.0\ninfo:\n  title: Storefront\n  version: 1.0.0\npaths: {}\n";
+      return f;
+    }();
+    return file;
+  }
+  return std::nullopt;
+}
+
+// Why the example does not run as its page shows it; empty when it does. A data source's example
+// is read, as a plan reads it (applied where it declares what it reads); an action's example is
+// applied and each of its uses invoked. It runs in a copy of its folder: what it reads is there,
+// and what it writes (a function's bundle) stays out of the checkout.
+std::string RunProblems(const Example& e, const LoadedExample& ex, const std::string& package) {
+  const Packages packages = PackagesOf(ex.run, package);
+  Planning& p = ServeExampleRun(packages);
+  const fs::path copy = fs::path(::testing::TempDir()) / "example-runs" / e.type;
+  fs::remove_all(copy);
+  fs::create_directories(copy.parent_path());
+  fs::copy(e.dir, copy, fs::copy_options::recursive);
+  const InFolder in(copy);
+  tfdriver::Options options;
+  options.clock = std::make_shared<FakeClock>();  // every wait of the plug-in passes at once
+  tfdriver::Driver d(p.Factory(), options);
+  const std::string cfg = ex.run.json();
+  const auto failed = [&](std::string_view step, const tfdriver::RunResult& r) {
+    return std::string(step) + ":\n" + Lines(Located(ex.run, r)) + r.Report();
+  };
+  const bool manages = std::any_of(ex.run.declared().begin(), ex.run.declared().end(),
+                                   [](const hcl::Declared& d) { return d.kind == hcl::Declared::Kind::kResource; });
+  if (e.kind == Kind::kDataSource && !manages) {
+    const tfdriver::RunResult r = d.Plan(cfg);
+    if (!r.ok()) return failed("the read", r);
+    for (const std::string& a : ex.main_addresses) {
+      const tfdriver::Change* c = r.FindChange(a);
+      if (!c || c->action != tfdriver::Action::kNoOp) return a + ": not read at plan\n" + r.Report();
+    }
+    return "";
+  }
+  const tfdriver::RunResult applied = d.Apply(cfg);
+  if (!applied.ok()) return failed("the apply", applied);
+  for (const std::string& a : ex.main_addresses) {
+    if (e.kind == Kind::kDataSource) {
+      if (!d.state().Find(a)) return a + ": not read by the apply\n" + applied.Report();
+      continue;
+    }
+    const tfdriver::RunResult invoked = d.Invoke(cfg, a);
+    if (!invoked.ok()) return failed("the invocation of " + a, invoked);
+  }
+  return "";
+}
+
+struct Runnable {
+  Kind kind;
+  std::string type;
+};
+
+// How gtest names a type in its messages.
+void PrintTo(const Runnable& r, std::ostream* os) { *os << KindFolder(r.kind) << "/" << r.type; }
+
+// Every data source and action the registry serves.
+std::vector<Runnable> ServedRunnables() {
+  std::vector<Runnable> out;
+  for (Kind k : {Kind::kDataSource, Kind::kAction}) {
+    for (const std::string& name : ServedNames(k)) out.push_back({k, name});
+  }
+  return out;
+}
+
+class ExampleRunTest : public ::testing::TestWithParam<Runnable> {};
+
+TEST_P(ExampleRunTest, RunsOnItsProductsFake) {
+  const Runnable& r = GetParam();
+  const TypeInfo* t = Served(r.kind, r.type);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
+  const Example e{r.kind, r.type, Root() / "examples" / std::string(KindFolder(r.kind)) / r.type};
+  ASSERT_TRUE(fs::exists(e.dir)) << r.type << " has no example (" << e.dir.string() << ")";
+  auto loaded = LoadExample(e, *t, GivenToRun);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
+  const std::string problems = RunProblems(e, *loaded, t->package);
+  if (const auto cannot = CannotRunTable().find(r.type); cannot != CannotRunTable().end()) {
+    ASSERT_NE(problems, "") << r.type << " runs now: remove its entry (\"" << cannot->second << "\")";
+    GTEST_SKIP() << r.type << ": its example cannot run on its fake: " << cannot->second;
+  }
+  EXPECT_EQ(problems, "") << e.Name() << " does not run as its page shows it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Served, ExampleRunTest, ::testing::ValuesIn(ServedRunnables()),
+                         [](const ::testing::TestParamInfo<Runnable>& info) {
+                           return std::string(info.param.kind == Kind::kAction ? "action_" : "data_") +
+                                  info.param.type;
+                         });
+
+// The run fails at the example's line where Terraform would stop, and where the platform refuses.
+TEST_F(BrokenExampleTest, AnExampleThatCannotRunFailsItsRun) {
+  using ::testing::HasSubstr;
+  const auto run = [&](const Example& e) {
+    const TypeInfo* t = Served(e.kind, e.type);
+    auto loaded = LoadExample(e, *t);
+    EXPECT_TRUE(loaded.ok()) << loaded.error().Message();
+    return loaded.ok() ? RunProblems(e, *loaded, t->package) : "";
+  };
+  // A rollback to the previous production generation of a lineage that has none.
+  EXPECT_THAT(run(Write(Kind::kAction, "tivrak_cloudcertificates_rollback",
+                        {{"action.tf", "resource \"tivrak_cloudcertificates_lineage\" \"l\" {\n"
+                                       "  contract_id    = \"ctr_1-ABCDE\"\n"
+                                       "  group_id       = 12345\n"
+                                       "  secure_network = \"ENHANCED_TLS\"\n"
+                                       "  sans           = [\"www.example.com\"]\n"
+                                       "  key_specs      = { RSA = \"2048\" }\n"
+                                       "}\n\n"
+                                       "action \"tivrak_cloudcertificates_rollback\" \"example\" {\n"
+                                       "  config {\n"
+                                       "    lineage_id    = tivrak_cloudcertificates_lineage.l.lineage_id\n"
+                                       "    generation_id = tivrak_cloudcertificates_lineage.l.previous_production.generation_id\n"
+                                       "    timeouts      = { invoke = \"45m\" }\n"
+                                       "  }\n}\n"}})),
+              HasSubstr("action.tf:12: action.tivrak_cloudcertificates_rollback.example.generation_id: Attempt to "
+                        "get attribute from null value"));
+  // A lineage that is not there.
+  EXPECT_THAT(run(Write(Kind::kDataSource, "tivrak_cloudcertificates_lineage",
+                        {{"data-source.tf", "data \"tivrak_cloudcertificates_lineage\" \"example\" {\n"
+                                            "  lineage_id = 999\n}\n"}})),
+              HasSubstr("data-source.tf:1: data.tivrak_cloudcertificates_lineage.example: Lineage Not Found"));
 }
 
 // ---- coverage: its own ctest entry, failing until every type has its example ----

@@ -358,6 +358,8 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
       return attribute.empty() ? "the read succeeds" : "the read succeeds with `" + attribute + "` empty";
     case Answer::kNull:
       return "the read succeeds with `" + attribute + "` null";
+    case Answer::kText:
+      return "the read succeeds with `" + attribute + "` holding its text of nothing";
     case Answer::kLocal:
       return "the read succeeds without a request";
     case Answer::kUnsaid:
@@ -368,7 +370,9 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
 
 // Why the read does not answer as declared; empty when it does. The platform's error is one the
 // read got from the platform: it asked.
-std::string Differs(Answer a, const std::string& attribute, const Read& r, bool parent = false) {
+// `text`: what kText declares the attribute holds.
+std::string Differs(Answer a, const std::string& attribute, const Read& r, bool parent = false,
+                    const std::string& text = "") {
   if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
   const bool failed = r.kind == Read::Kind::kFailed;
   if (a == Answer::kError && failed && parent) {
@@ -380,8 +384,13 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
   if (failed) return "the read failed:\n" + r.report;
   if (a == Answer::kLocal && r.requests > 0)
     return std::to_string(r.requests) + " requests reached the platform";
-  if (attribute.empty() || (a != Answer::kEmpty && a != Answer::kNull)) return "";
+  if (attribute.empty() || (a != Answer::kEmpty && a != Answer::kNull && a != Answer::kText)) return "";
   const value::Value got = r.after.GetAttr(attribute);
+  if (a == Answer::kText) {
+    const bool holds = !got.IsNull() && got.IsKnown() && got.type().kind() == value::TypeKind::kString &&
+                       got.AsString() == text;
+    return holds ? "" : "`" + attribute + "` is " + (got.IsNull() ? std::string("null") : got.DebugString());
+  }
   if (a == Answer::kEmpty ? !IsEmpty(got) : !got.IsNull()) {
     return "`" + attribute + "` is " + (got.IsNull() ? std::string("null") : got.DebugString());
   }
@@ -623,7 +632,7 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   ASSERT_FALSE(empty.config.address.empty()) << "no data \"" << type << "\" block";
   const std::string differs =
       Differs(said.answer, said.attribute,
-              RunRead(*empty.on, empty.config.json, empty.config.address));
+              RunRead(*empty.on, empty.config.json, empty.config.address), false, said.text);
   EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.attribute);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.
@@ -665,7 +674,7 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
       }
     }
     const std::string cfg = WithArgument(others.json, others.address, u);
-    EXPECT_EQ(Differs(a, attr, RunRead(*holding.on, cfg, others.address), parent), "")
+    EXPECT_EQ(Differs(a, attr, RunRead(*holding.on, cfg, others.address), parent, said.text), "")
         << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
         << Said(a, attr, parent);
   }

@@ -113,6 +113,10 @@ class Widget final : public framework::Resource {
                                       .defaults = {{"create", std::chrono::hours(1)},
                                                    {"update", std::chrono::minutes(30)}}}),
     };
+    // A block the configuration must hold, which Terraform cannot mark required.
+    resp->schema.blocks = {framework::ListNestedBlock("frame", {framework::StringAttribute("wood").Optional()})
+                               .Description("What holds it.")
+                               .Validators({framework::Demanding(framework::SizeAtLeast(1))})};
   }
   void Create(const Context&, const framework::CreateRequest&, framework::CreateResponse*) override {}
   void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
@@ -224,9 +228,16 @@ sdk::Resource Pair() {
                     .Computed()
                     .MaxItems(1)
                     .Description("The notes.")},
+      {"label", sdk::String().Optional().Description("What it is called.")},
+      {"latch", sdk::String().Optional().Description("How it closes.")},
+      {"bolt", sdk::String().Optional().Description("What locks it.")},
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
-  r.rules = {tfplugin::value::Rule::Together({"contract_id", "group_id"})};
+  using tfplugin::value::When;
+  using Step = tfplugin::value::RuleStep;
+  r.rules = {tfplugin::value::Rule::Together({"contract_id", "group_id"}), tfplugin::value::Rule::Required("label"),
+             tfplugin::value::Rule::RequiredWhen("bolt", When::Is("latch", {"ON"})).At(Step::kApply),
+             tfplugin::value::Rule::RefusedWhen("bolt", When::IsNot("latch", {"ON"})).At(Step::kApply)};
   r.stated = {tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
               tfplugin::value::Stated::Text("", "It waits until the pair is live.")};
   return r;
@@ -826,6 +837,24 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
                               "`notes { on = true }`."));
 }
 
+// Each rule is said once in its place: an argument that must be set is listed among the required
+// ones (in both toolkits), and the rules of one line checked at apply say so once.
+TEST(PagesTest, EachRuleIsSaidOnceInItsPlace) {
+  using ::testing::HasSubstr;
+  const auto section = [](const std::string& page, const std::string& heading) {
+    const size_t at = page.find("\n### " + heading + "\n");
+    return at == std::string::npos ? std::string() : page.substr(at, page.find("\n### ", at + 1) - at);
+  };
+  const std::string pair = TypePage(*TestCatalog().Find(Kind::kResource, "tivrak_test_pair"), {}, TestCatalog());
+  EXPECT_THAT(section(pair, "Required"), HasSubstr("\n- `label` (String) What it is called.\n"));
+  EXPECT_THAT(section(pair, "Optional"), ::testing::Not(HasSubstr("`label`")));
+  EXPECT_THAT(pair, HasSubstr("- `bolt` (String) What locks it. Required when `latch` is `ON`. Cannot be set when "
+                              "`latch` is not `ON`. Both are checked at apply, not at plan.\n"));
+  const std::string widget = TypePage(*TestCatalog().Find(Kind::kResource, "tivrak_test_widget"), {}, TestCatalog());
+  EXPECT_THAT(section(widget, "Required"), HasSubstr("\n- `frame` (Block List) What holds it."));
+  EXPECT_THAT(widget, ::testing::Not(HasSubstr("Must be set.")));
+}
+
 // A declared rule refuses at its step, with the message its declaration gives, on the attribute it
 // names, in both toolkits; and the page says what the same declaration says of it.
 TEST(DeclaredRulesTest, ARefusalAndItsSentenceComeFromOneDeclaration) {
@@ -1125,6 +1154,20 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
     return !d.empty() && d.find_first_not_of("0123456789hms") == std::string::npos;
   };
   for (const Page& p : pages) {
+    // No line says a sentence twice, nor "Must be set." of an argument it lists as optional: a
+    // rule is said once, in its place.
+    std::istringstream lines(p.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("- `")) continue;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Must be set."))) << p.path;
+      std::vector<std::string> said;
+      for (std::string s : Split(line, ". ")) {
+        if (s.ends_with('.')) s.pop_back();  // the line's last sentence
+        if (s.size() < 20) continue;         // "Defaults to `0`", a name
+        EXPECT_TRUE(std::find(said.begin(), said.end(), s) == said.end()) << p.path << " says twice: " << s;
+        said.push_back(s);
+      }
+    }
     const size_t at = p.text.find("\n## Timeouts\n");
     if (at == std::string::npos) continue;
     std::istringstream in(p.text.substr(at, p.text.find("\n## ", at + 1) - at));
@@ -1136,14 +1179,78 @@ TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
   }
 }
 
-// No served type checks its whole configuration but through a combination or one of its rules,
-// whose page then states it.
-TEST(CommittedPagesTest, EveryCheckOfTheWholeConfigurationIsStated) {
+// No served type has a check its page cannot state: each attribute check gives its values, rule or
+// sentence (those of the generated rule-format and image-policy trees from the table check they
+// are made from), and the whole configuration is checked only through a combination or one of
+// the type's rules.
+TEST(CommittedPagesTest, EveryCheckIsStated) {
   for (const TypeInfo& t : ServedCatalog().types) {
-    for (const std::string& u : t.unstated) {
-      EXPECT_FALSE(u.starts_with(kWholeConfiguration)) << t.name << ": " << u;
+    for (const std::string& u : t.unstated) ADD_FAILURE() << t.name << ": " << u;
+  }
+}
+
+// A schema-map attribute check that takes JSON: it refuses a broken text and takes an empty
+// object, or its page calls it JSON.
+bool ChecksJSON(const std::string& name, const sdk::Schema& s, const AttrFacts* f) {
+  const auto refuses = [&](const char* text) {
+    return s.validator(sdk::Val(std::string(text)), name, tfplugin::value::AttributePath().Attr(name)).HasError();
+  };
+  if (!refuses("{")) return false;
+  if (!refuses("{}")) return true;
+  if (!f) return false;
+  std::string said = f->accepts;
+  for (const std::string& l : f->limits) said += " " + l;
+  return said.find("JSON") != std::string::npos;
+}
+
+// Every JSON document of every served type either refuses the empty text while the configuration
+// is validated, its page saying "not empty", or takes it with what it then does said on its page
+// ("or empty: then ...").
+TEST(CommittedPagesTest, EveryJSONDocumentSaysWhatAnEmptyOneDoes) {
+  std::vector<std::string> documents;
+  const auto walk = [&](const TypeInfo& t, const sdk::SchemaMap& m, const std::string& prefix, auto&& self) -> void {
+    for (const auto& [name, s] : m) {
+      const std::string path = prefix.empty() ? name : prefix + "." + name;
+      if (s.IsBlock()) {
+        const sdk::Resource& r = *s.elem_resource;
+        self(t, r.schema_func ? r.schema_func() : r.schema, path, self);
+        continue;
+      }
+      if (s.type != sdk::Type::kString || !s.validator) continue;
+      const auto it = t.facts.find(path);
+      const AttrFacts* f = it == t.facts.end() ? nullptr : &it->second;
+      if (!ChecksJSON(name, s, f)) continue;
+      documents.push_back(t.name + "." + path);
+      std::string said = f ? f->accepts : "";
+      for (const std::string& l : f ? f->limits : std::vector<std::string>{}) said += " " + l;
+      const bool takes_empty =
+          !s.validator(sdk::Val(std::string()), name, tfplugin::value::AttributePath().Attr(name)).HasError();
+      if (takes_empty) {
+        const size_t at = said.find("or empty: ");
+        EXPECT_TRUE(at != std::string::npos && said.size() > at + 10)
+            << t.name << "." << path << " takes an empty text without saying what it does: " << said;
+      } else {
+        EXPECT_THAT(said, ::testing::HasSubstr("not empty")) << t.name << "." << path;
+      }
+    }
+  };
+  for (const entry::Product& p : entry::Products()) {
+    const provider::subprovider::Subprovider s = p.make();
+    for (const auto& [name, r] : s.sdk_resources) {
+      const TypeInfo* t = ServedCatalog().Find(Kind::kResource, name);
+      if (t) walk(*t, r.schema_func ? r.schema_func() : r.schema, "", walk);
+    }
+    for (const auto& [name, r] : s.sdk_data_sources) {
+      const TypeInfo* t = ServedCatalog().Find(Kind::kDataSource, name);
+      if (t) walk(*t, r.schema_func ? r.schema_func() : r.schema, "", walk);
     }
   }
+  // The families that hold JSON documents: security, bot management, account protection, images.
+  EXPECT_THAT(documents, ::testing::IsSupersetOf({"tivrak_appsec_custom_deny.custom_deny",
+                                                  "tivrak_truvam_transactional_endpoint.transactional_endpoint",
+                                                  "tivrak_kelvor_general_settings.general_settings",
+                                                  "tivrak_imaging_policy_video.json",
+                                                  "tivrak_appsec_rule.condition_exception"}));
 }
 
 // Configuration a page shows can be pasted as it stands: each `terraform` block reads as HCL,
@@ -1199,6 +1306,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
   struct Row {
     std::string page, line;
     std::vector<std::string> says;
+    std::vector<std::string> lacks{};
   } rows[] = {
       {"resources/appsec_rate_policy_action.md", "- `ipv4_action` (String)",
        {"Allowed values: `alert`, `delay`, `deny`, `monitor`, `none`, `slow`, `tarpit`.",
@@ -1225,6 +1333,59 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"a JSON list; the JSON text `null` when none matches."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
+      // Checks that said nothing of what they take.
+      {"resources/pellor.md", "- `retention_in_seconds` (Number)", {"0, or from 86400 (one day) to 315360000 (ten years)."}},
+      {"resources/pellor.md", "- `group_id` (Number)", {"At least 0."}},
+      {"resources/fennics_corvane.md", "- `country` (String)", {"A two-letter country code (ISO 3166-1 alpha-2)"}},
+      {"resources/property.md", "- `cname_from` (String)", {"Not empty."}},
+      {"resources/property.md", "- `ca_set_id` (String)", {"Decimal digits only, not empty."}},
+      {"resources/property.md", "- `rules` (String)", {"A JSON object, or empty: then no rule tree is written"}},
+      {"resources/appsec_penalty_box_conditions.md", "- `penalty_box_conditions` (String)",
+       {"A JSON text, not empty.", "at any depth, is refused."}},
+      // JSON documents: refused empty, or what empty does.
+      {"resources/truvam_transactional_endpoint.md", "- `transactional_endpoint` (String)", {"A JSON text, not empty."}},
+      {"resources/imaging_policy_video.md", "- `json` (String)", {"A JSON text, not empty."}},
+      {"resources/property_include.md", "- `rules` (String)",
+       {"A JSON text, or empty: then no rule tree is written, and the include keeps the one it has"}},
+      // Rules a user can write from, each once in its place.
+      {"resources/larkflow.md", "- Each `log_type` needs",
+       {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
+        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses "
+        "`app_sec_configs`"}},
+      {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
+       {"Required for APPSEC and ONDREL"}},
+      {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
+       {"Required for APPSEC and ONDREL"}},
+      {"resources/dns_zone.md", "- `masters` (Set of String)", {"Both are checked at apply, not at plan."}},
+      {"resources/cloudcertificates_lineage.md", "- `geo_class` (String)",
+       {"Cannot be `CONTIGUOUS_US` or `RESERVED_GLOBAL` when `secure_network` is not `ENHANCED_TLS`."},
+       {"need secure_network", "is set and"}},
+      // What a user meets beyond the checks.
+      {"resources/appsec_advanced_settings_ja4_fingerprint.md", "Destroying it deletes nothing:",
+       {"it writes the setting's default"}},
+      {"resources/appsec_advanced_settings_request_body.md", "Destroying it deletes nothing:",
+       {"`request_body_inspection_limit = \"default\"`, without a policy override"}},
+      {"resources/appsec_advanced_settings_request_body.md", "- `security_policy_id` (String)",
+       {"Setting it where it was left out, or leaving it out where it was set, replaces the resource"}},
+      {"resources/appsec_eval_penalty_box.md", "Destroying it deletes nothing:",
+       {"`penalty_box_protection = false` with `penalty_box_action = \"none\"`"}},
+      {"resources/appsec_clientside_protection_configuration.md", "Destroying it changes nothing on the platform", {}},
+      {"resources/appsec_clientside_protection_configuration.md", "- `security_policy_id` (String)",
+       {"Changing it replaces the resource"}},
+      {"resources/appsec_custom_rule.md", "Destroying it fails", {"while a security policy"}},
+      {"resources/mtlskeystore_client_certificate_upload.md", "Destroying it only removes it from the state", {}},
+      {"resources/appsec_security_policy_default_protections.md", "- `security_policy_prefix` (String)",
+       {"so the change is planned again on every run"}},
+      {"resources/appsec_security_policy_default_protections.md", "- `config_id` cannot change once set.", {},
+       {"security_policy_id"}},
+      {"resources/appsec_api_request_constraints.md", "Changing the policy-wide action writes it to every endpoint",
+       {"until their next apply"}},
+      {"resources/property_domainownership_validation.md", "- `id` (String)", {"`name:SCOPE`"}},
+      {"data-sources/property_hostnames_diff.md", "When nothing matches", {"`hostnames` is empty (`[]`)"}},
+      {"data-sources/truvam_transactional_endpoint.md", "When nothing matches",
+       {"`json` is `{\"operations\":null}`"}},
+      {"data-sources/apidefinitions_openapi.md", "What the platform could not read of the file comes back as warnings",
+       {}},
   };
   for (const Row& r : rows) {
     const std::string& text = pages[r.page];
@@ -1232,8 +1393,10 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
     ASSERT_NE(at, std::string::npos) << r.page << ": " << r.line;
     const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
     for (const std::string& s : r.says) EXPECT_THAT(line, ::testing::HasSubstr(s)) << r.page;
+    for (const std::string& s : r.lacks) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(s))) << r.page;
   }
 }
+
 
 // The README's table of families is what the products say of themselves now.
 TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {

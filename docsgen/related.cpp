@@ -180,6 +180,7 @@ std::string State(const TypeInfo& t, Answer a, const std::string& attribute) {
 
 std::string Said(const TypeInfo& t, Answer a, const std::string& attribute) {
   if (a == Answer::kError) return "the read fails with an error";
+  if (a == Answer::kText) return fmt::format("the read succeeds and `{}` is `{}`", attribute, t.nothing_matches.text);
   if (attribute.empty()) return "the read succeeds with an empty result";
   return fmt::format("the read succeeds and `{}` is {}", attribute, State(t, a, attribute));
 }
@@ -267,6 +268,9 @@ std::vector<std::string> CheckTables(const Catalog& c) {
     }
     if (m.answer == Answer::kNull && m.attribute.empty()) {
       out.push_back(fmt::format("data source {}: its answer of null names no attribute", t.name));
+    }
+    if (m.answer == Answer::kText && (m.attribute.empty() || m.text.empty())) {
+      out.push_back(fmt::format("data source {}: its answer of a text names no attribute or text", t.name));
     }
     std::vector<std::string> named;
     if (!m.attribute.empty()) named.push_back(m.attribute);

@@ -700,19 +700,6 @@ struct Outcome {
   std::vector<std::string> changes;  // "path: how its changed value came, what the apply did"
 };
 
-// The walks run in the example's folder, as Terraform runs in the folder of its configuration:
-// the files an example reads are named from there.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& dir) : back_(fs::current_path()) { fs::current_path(dir); }
-  ~InFolder() { fs::current_path(back_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path back_;
-};
-
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
 // every error the provider's, at the argument or at the object, on a type that declares a rule
 // about it.

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "docsgen/text.h"
 #include "tfplugin/value/rule_text.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::docsgen {
 
@@ -321,12 +322,43 @@ class SchemaWriter {
                                         values));
       }
       if (!f->accepts.empty()) out = Sentence(out, f->accepts);
+    }
+    std::vector<std::string> said;
+    if (const AttrFacts* f = Facts(path)) {
       for (const std::string& limit : f->limits) {
-        if (!StatesRule(description, limit)) out = Sentence(out, limit);
+        if (!StatesRule(description, limit)) said.push_back(limit);
       }
     }
-    for (const Rule& r : rules_) out = Sentence(out, RuleMention(r, path));
-    return out;
+    for (const Rule& r : rules_) {
+      if (std::string m = RuleMention(r, path); !m.empty()) said.push_back(std::move(m));
+    }
+    return Sentence(out, WhenChecked(said));
+  }
+
+  // The rules of one line, each once, with when they are checked said once: those checked at
+  // apply only come last, followed by one sentence that says so.
+  static std::string WhenChecked(const std::vector<std::string>& said) {
+    const std::string suffix = " " + std::string(value::kCheckedAtApply);
+    std::string out;
+    std::vector<std::string> at_apply;
+    for (size_t i = 0; i < said.size(); ++i) {
+      const std::string& s = said[i];
+      if (std::find(said.begin(), said.begin() + i, s) != said.begin() + i) continue;  // said already
+      if (s.size() > suffix.size() && s.ends_with(suffix)) {
+        at_apply.push_back(s.substr(0, s.size() - suffix.size()));
+      } else {
+        out = Sentence(out, s);
+      }
+    }
+    if (at_apply.empty()) return out;
+    const bool only = out.empty();
+    for (const std::string& s : at_apply) out = Sentence(out, s);
+    if (at_apply.size() == 1) return Sentence(out, std::string(value::kCheckedAtApply));
+    static constexpr const char* kNumbers[] = {"", "", "two", "three", "four", "five"};
+    const std::string n = at_apply.size() < 6 ? kNumbers[at_apply.size()] : std::to_string(at_apply.size());
+    return Sentence(out, only && at_apply.size() == 2 ? "Both are checked at apply, not at plan."
+                         : only                       ? "All are checked at apply, not at plan."
+                                                      : "The last " + n + " are checked at apply, not at plan.");
   }
 
   Item MakeItem(const std::string& name, Group group, const std::string& kind, const std::vector<std::string>& marks,
@@ -387,15 +419,17 @@ class SchemaWriter {
       } else {
         kind = TypeName(a.type);
       }
-      Item i = MakeItem(a.name, GroupOf(a), kind, marks, a.description, path, a.deprecated, a.deprecation_message);
+      // Optional in the schema but refused left out, it is listed among the required ones.
+      const Group group = Facts(path) && Facts(path)->required ? Group::kRequired : GroupOf(a);
+      Item i = MakeItem(a.name, group, kind, marks, a.description, path, a.deprecated, a.deprecation_message);
       if (a.nested && prefix.empty() && a.name == "timeouts") {
         timeouts_nested_ = a.nested.get();
         timeouts_ = true;
         Link(i, "timeouts");
       } else if (a.nested) {
-        i.child = Node{Anchor("att", path), path, nullptr, a.nested.get(), nullptr, GroupOf(a)};
+        i.child = Node{Anchor("att", path), path, nullptr, a.nested.get(), nullptr, group};
       } else if (const value::Type* obj = ObjectIn(a.type)) {
-        i.child = Node{Anchor("att", path), path, nullptr, nullptr, obj, GroupOf(a)};
+        i.child = Node{Anchor("att", path), path, nullptr, nullptr, obj, group};
       }
       if (i.child) Link(i, i.child->anchor);
       out.push_back(std::move(i));
@@ -419,7 +453,8 @@ class SchemaWriter {
         if (const AttrFacts* f = Facts(path); f && f->required_to_create && nb.min_items == 0) {
           marks.push_back("Required to create");
         }
-        Item i = MakeItem(nb.type_name, GroupOf(nb), kind, marks, nb.block->description, path, nb.block->deprecated,
+        const Group group = Facts(path) && Facts(path)->required ? Group::kRequired : GroupOf(nb);
+        Item i = MakeItem(nb.type_name, group, kind, marks, nb.block->description, path, nb.block->deprecated,
                           nb.block->deprecation_message);
         i.block = true;
         if (prefix.empty() && nb.type_name == "timeouts") {
@@ -427,7 +462,7 @@ class SchemaWriter {
           timeouts_ = true;
           Link(i, "timeouts");
         } else {
-          i.child = Node{Anchor("block", path), path, nb.block.get(), nullptr, nullptr, GroupOf(nb)};
+          i.child = Node{Anchor("block", path), path, nb.block.get(), nullptr, nullptr, group};
           Link(i, i.child->anchor);
         }
         out.push_back(std::move(i));

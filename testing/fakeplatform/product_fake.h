@@ -6,6 +6,7 @@
 //
 //   std::unique_ptr<ProductFake> fake = maker.make(fp);
 //   fake->HoldExamples();                       // the objects the examples look up by name
+//   fake->HoldExampleReads();                   // and those the data-source examples read by ID
 //   fake->HoldOthers();                         // besides those, objects no read names
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
 #pragma once
@@ -48,6 +49,10 @@ class ProductFake {
   // The objects the examples look up by name and the fake does not hold from the start (the
   // security products' "Storefront" configurations with their policies). Called once, first.
   virtual void HoldExamples(Seeds seeds = Seeds::kFirst) { (void)seeds; }
+  // Besides those, the objects the examples of its data sources and actions read by the IDs they
+  // name (a lineage, a profile of a configuration). A read that is to find nothing must not meet
+  // them, so only the runs of those examples hold them. Called once, after HoldExamples(kFirst).
+  virtual void HoldExampleReads() {}
   // Objects besides those, which no read names, where the fake takes objects from outside.
   virtual void HoldOthers() {}
   // Readies the fake, which holds the examples' objects (and for kOthers the others), with a state
@@ -78,12 +83,14 @@ struct ReadState {
 };
 
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
-// examples name, the objects it holds besides those, and the reads' states of their own.
+// examples name, those their reads find, the objects it holds besides those, and the reads'
+// states of their own.
 template <typename F>
 class ModelFake : public ProductFake {
  public:
   struct Table {
     std::function<void(F& api, Seeds seeds)> examples{};
+    std::function<void(F& api)> example_reads{};
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
   };
@@ -91,6 +98,9 @@ class ModelFake : public ProductFake {
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
   void HoldExamples(Seeds seeds) override {
     if (table_.examples) table_.examples(api, seeds);
+  }
+  void HoldExampleReads() override {
+    if (table_.example_reads) table_.example_reads(api);
   }
   void HoldOthers() override {
     if (table_.others) table_.others(api);

@@ -526,6 +526,25 @@ class Decoder {
     return Value::Null(type);
   }
 
+  // HCL's error where a step of `path` reads an attribute or element of a null value; null when
+  // none does (a step through an unknown value is unknown).
+  static const value::Diagnostic* IntoNull(const Value& root, const AttributePath& path) {
+    static const value::Diagnostic kAttribute = value::Diagnostic::Error(
+        "Attempt to get attribute from null value", "This value is null, so it does not have any attributes.");
+    static const value::Diagnostic kIndex =
+        value::Diagnostic::Error("Attempt to index null value", "This value is null, so it does not have any indices.");
+    AttributePath before;
+    for (const value::PathStep& step : path.steps()) {
+      const std::optional<Value> at = before.Apply(root);
+      if (!at || !at->IsKnown()) return nullptr;
+      if (at->IsNull()) return step.kind == value::PathStep::Kind::kAttribute ? &kAttribute : &kIndex;
+      before = step.kind == value::PathStep::Kind::kAttribute   ? before.Attr(step.name)
+               : step.kind == value::PathStep::Kind::kStringKey ? before.Key(step.name)
+                                                                : before.Index(step.index);
+    }
+    return nullptr;
+  }
+
   // A string template; nullopt after reporting a problem.
   std::optional<Value> Template(const std::string& s, const AttributePath& at) {
     auto parts = ParseTemplate(s);
@@ -544,6 +563,10 @@ class Decoder {
       if (!obj) {
         diags_.AddError("Reference to undeclared resource",
                         fmt::format("A managed resource or data source {} has not been declared.", QuoteJson(p.ref.address)), at);
+        return std::nullopt;
+      }
+      if (const value::Diagnostic* null = IntoNull(*obj, p.ref.path)) {
+        diags_.AddError(null->summary, null->detail, at);
         return std::nullopt;
       }
       std::optional<Value> v = p.ref.path.Apply(*obj);

@@ -128,6 +128,43 @@ TEST(DecodeBlockTest, UnknownMarkerAndReferences) {
   EXPECT_THAT(refs, ElementsAre("data.tivrak_y.b", "tivrak_x.a"));
 }
 
+// A reference that reads an attribute or element of a null value is Terraform's error; one of an
+// unknown value is unknown.
+TEST(DecodeBlockTest, ReadingIntoANullValueIsRefused) {
+  Type gen = Type::Object({{"id", Type::Number()}});
+  Type other = Type::Object({{"gen", gen}, {"ports", Type::List(Type::Number())}, {"tags", Type::Map(Type::Number())}});
+  Scope scope;
+  scope.lookup = [&](std::string_view address) -> std::optional<Value> {
+    if (address == "tivrak_x.null") {
+      return Value::Object(other, {{"gen", Value::Null(gen)}, {"ports", Value::Null(Type::List(Type::Number()))},
+                                   {"tags", Value::Null(Type::Map(Type::Number()))}});
+    }
+    return Value::Object(other, {{"gen", Value::Unknown(gen)}, {"ports", Value::Unknown(Type::List(Type::Number()))},
+                                 {"tags", Value::Unknown(Type::Map(Type::Number()))}});
+  };
+  const std::string attribute = "Attempt to get attribute from null value: This value is null, so it does not have any attributes. @count";
+  const std::string index = "Attempt to index null value: This value is null, so it does not have any indices. @count";
+  const struct {
+    const char* ref;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"tivrak_x.null.gen.id", {attribute}},
+      {"tivrak_x.null.ports[0]", {index}},
+      {"tivrak_x.null.tags[\\\"k\\\"]", {index}},
+      {"tivrak_x.unknown.gen.id", {}},
+      {"tivrak_x.unknown.ports[0]", {}},
+  };
+  for (const auto& c : cases) {
+    const Decoded d = Decode(std::string(R"({"name": "a", "count": "${)") + c.ref + R"(}"})", scope);
+    EXPECT_EQ(d.problems, c.want) << c.ref;
+    if (c.want.empty()) {
+      EXPECT_FALSE(d.v.GetAttr("count").IsKnown()) << c.ref;
+    }
+  }
+  // The null itself may be read.
+  EXPECT_THAT(Decode(R"({"name": "a", "any": "${tivrak_x.null.gen}"})", scope).problems, IsEmpty());
+}
+
 // A call is evaluated once its arguments are known, on the values references give, and its result
 // converted to the attribute's type; a call on an unknown is unknown.
 TEST(DecodeBlockTest, FunctionCallsOnReferences) {

@@ -27,8 +27,10 @@ std::optional<Duration> TimeoutDefault(const Validator& v);
 std::vector<std::string> AllowedElementValues(const Validator& v);
 // Whether it is a timeouts entry's check of its duration text (which the entry's text states).
 bool ChecksDuration(const Validator& v);
+// Whether it was made with Demanding: the attribute or block must be set.
+bool Demands(const Validator& v);
 // Whether a page can state what `v` (at `self`) holds the value to: its values, its rule, what
-// else it takes, the combination it demands or the duration it reads.
+// else it takes, the combination it demands, the duration it reads or that it must be set.
 bool StatesItself(const Validator& v, const AttributePath& self);
 
 // What a combination check demands of the paths it names.

@@ -18,6 +18,7 @@
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/rules.h"
+#include "tfplugin/value/stated.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -146,6 +147,8 @@ class Resource {
   virtual value::ImportStores ImportStoresAnswer() const { return {}; }
   // What the import ID is made of (nothing declared: the `id` attribute); not served.
   virtual value::ImportID ImportIDAnswer() const { return {}; }
+  // What the type's steps do beyond refusing configuration, for its page; not served.
+  virtual std::vector<value::Stated> StatedAnswer() const { return {}; }
 };
 
 // ---- data sources ----
@@ -172,6 +175,8 @@ class DataSource {
   virtual value::NothingMatches NothingMatchesAnswer() const { return {}; }
   // Rules of the validate step, as for resources; not served.
   virtual value::Rules Rules() const { return {}; }
+  // What the read does beyond refusing configuration, for its page; not served.
+  virtual std::vector<value::Stated> StatedAnswer() const { return {}; }
 };
 
 // ---- actions ----

@@ -31,6 +31,7 @@ struct Facts {
   std::vector<std::string> allowed;
   std::string more;
   std::string rule;
+  bool demands = false;  // Demanding: the value must be set
 };
 
 template <typename V, typename F>
@@ -493,11 +494,22 @@ std::string RuleText(const Validator& v) {
 
 bool StatesItself(const Validator& v, const AttributePath& self) {
   return !AllowedValues(v).empty() || !AllowedElementValues(v).empty() || !AcceptedText(v).empty() ||
-         !RuleText(v).empty() || CombinationOf(v, self).has_value() || ChecksDuration(v);
+         !RuleText(v).empty() || CombinationOf(v, self).has_value() || ChecksDuration(v) || Demands(v);
 }
 
 ValidatorPtr Accepting(std::vector<std::string> values, std::string more, ValidatorPtr check) {
   return std::make_shared<AcceptingValidator>(std::move(values), std::move(more), std::move(check));
+}
+
+ValidatorPtr Demanding(ValidatorPtr check) {
+  auto v = std::make_shared<AcceptingValidator>(std::vector<std::string>{}, std::string(), std::move(check));
+  v->demands = true;
+  return v;
+}
+
+bool Demands(const Validator& v) {
+  const auto* l = dynamic_cast<const Facts*>(&v);
+  return l && l->demands;
 }
 
 namespace {

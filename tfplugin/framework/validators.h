@@ -125,6 +125,10 @@ ValidatorPtr Any(std::vector<ValidatorPtr> validators);
 // ("In any letter case."). Either may be empty. Wrap a check of the value itself: the facts of
 // the wrapped check (a combination, ValuesAre's element values) are not read through it.
 ValidatorPtr Accepting(std::vector<std::string> values, std::string more, ValidatorPtr check);
+// `check`, which refuses the value left out though the schema lets it be (Terraform knows no
+// required blocks), so that a page lists the attribute or block among the required ones
+// (facts.h's Demands reads it back).
+ValidatorPtr Demanding(ValidatorPtr check);
 
 // ---- paths relative to the validated attribute, or from the root ----
 

@@ -17,7 +17,8 @@ std::vector<std::string> AllowedValues(const ValidateDiagFunc& f);
 std::string AcceptedText(const Schema& s);
 std::string AcceptedText(const ValidateDiagFunc& f);
 // The rule a bound check (StringLenBetween, StringIsNotEmpty, StringIsJSON, IntBetween, IntAtLeast,
-// IntAtMost, also behind ToDiagFunc) holds the value to, as a sentence; empty for any other.
+// IntAtMost, FloatBetween, also behind ToDiagFunc) or a check made with Ruling holds the value to,
+// as a sentence; empty for any other.
 std::string RuleText(const Schema& s);
 std::string RuleText(const ValidateDiagFunc& f);
 

@@ -3,6 +3,7 @@
 #include "tfplugin/sdk/facts.h"
 
 #include "base/json.h"
+#include "base/text.h"
 
 #include <fmt/format.h>
 
@@ -111,6 +112,12 @@ struct Ruled {
   ValidateResult operator()(const Val& v, std::string_view key) const { return f(v, key); }
 };
 
+struct RuledDiag {
+  std::string rule;
+  ValidateDiagFunc check;
+  Diagnostics operator()(const Val& v, const value::AttributePath& path) const { return check(v, path); }
+};
+
 struct AcceptingCheck {
   std::vector<std::string> values;
   std::string more;
@@ -140,6 +147,10 @@ Validator Schema::WithKey(ValidateFunc f) { return KeyValidator{std::move(f)}; }
 
 Validator Schema::WithPath(ValidateDiagFunc f) { return PathValidator{std::move(f)}; }
 
+ValidateFunc Ruling(std::string rule, ValidateFunc check) { return Ruled{std::move(rule), std::move(check)}; }
+
+ValidateDiagFunc Ruling(std::string rule, ValidateDiagFunc check) { return RuledDiag{std::move(rule), std::move(check)}; }
+
 ValidateDiagFunc Accepting(std::vector<std::string> values, std::string more, ValidateDiagFunc check) {
   return AcceptingCheck{std::move(values), std::move(more), std::move(check)};
 }
@@ -167,6 +178,7 @@ std::string AcceptedText(const Schema& s) {
 }
 
 std::string RuleText(const ValidateDiagFunc& f) {
+  if (const auto* r = f.target<RuledDiag>()) return r->rule;
   const auto* d = f.target<DiagOfValue>();
   return d ? RuleBy(d->f) : "";
 }
@@ -252,13 +264,14 @@ ValidateFunc IntAtMost(int64_t max) {
 ValidateFunc IntInSlice(std::vector<int64_t> valid) { return IntIn{std::move(valid)}; }
 
 ValidateFunc FloatBetween(double min, double max) {
-  return [min, max](const Val& v, std::string_view key) {
+  const std::string rule = fmt::format("From {} to {}.", FormatFloat(min, 'g'), FormatFloat(max, 'g'));
+  return Ruled{rule, [min, max](const Val& v, std::string_view key) {
     if (v.kind() != Val::Kind::kFloat) return Fail(fmt::format("expected type of {} to be float64", key));
     if (v.Float() < min || v.Float() > max) {
       return Fail(fmt::format("expected {} to be in the range ({:f} - {:f}), got {:f}", key, min, max, v.Float()));
     }
     return ValidateResult{};
-  };
+  }};
 }
 
 }  // namespace tivrak::tfplugin::sdk

@@ -20,6 +20,12 @@ ValidateDiagFunc ToDiagFunc(ValidateFunc f);
 // becomes of a value ("Or `deny_custom_` followed by a custom deny ID."). Either may be empty.
 ValidateDiagFunc Accepting(std::vector<std::string> values, std::string more, ValidateDiagFunc check);
 
+// `check` with the rule it holds the value to, as a reference page states it (facts.h's RuleText
+// reads it back; none of it reaches the protocol schema): for a product's own check of a bound or
+// shape. A page leaves out a rule whose bounds the attribute's description names already.
+ValidateFunc Ruling(std::string rule, ValidateFunc check);
+ValidateDiagFunc Ruling(std::string rule, ValidateDiagFunc check);
+
 ValidateFunc StringInSlice(std::vector<std::string> valid, bool ignore_case);
 ValidateFunc StringLenBetween(int64_t min, int64_t max);
 ValidateFunc StringIsEmpty();

@@ -254,6 +254,14 @@ TEST(ValidationTest, BoundChecksTellTheirRule) {
       {Int().Validate(IntBetween(1, 9)), "From 1 to 9."},
       {Int().Validate(ToDiagFunc(IntAtLeast(0))), "At least 0."},
       {Int().Validate(IntAtMost(9)), "At most 9."},
+      {Float().Validate(FloatBetween(-1, 99.5)), "From -1 to 99.5."},
+      // A product's own check with the rule it states.
+      {String().Validate(Ruling("A path ending in `.json`.", [](const Val&, std::string_view) { return ValidateResult{}; })),
+       "A path ending in `.json`."},
+      {Int().Validate(Ruling("From 30 to 3600.", ValidateDiagFunc([](const Val&, const value::AttributePath&) {
+         return Diagnostics{};
+       }))),
+       "From 30 to 3600."},
       {String().Validate(StringInSlice({"IP"}, false)), ""},
       {String(), ""},
   };

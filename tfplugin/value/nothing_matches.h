@@ -15,6 +15,7 @@ struct NothingMatches {
     kError,   // the read fails
     kEmpty,   // the read succeeds with nothing in its result: the attribute named is empty, not null
     kNull,    // the read succeeds and leaves the attribute named null
+    kText,    // the read succeeds with the text attribute named holding `text` (a document of nothing)
     kLocal,   // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
   };
 
@@ -33,6 +34,7 @@ struct NothingMatches {
   Answer answer = Answer::kUnsaid;
   std::string attribute{};  // kEmpty, kNull: the attribute that is then empty (where there is one) or null
   std::vector<Unmatched> unmatched{};
+  std::string text{};  // kText: what the attribute then holds
 
   static NothingMatches Error() { return {Answer::kError}; }
   // An empty list, set or map, or the empty text: what `length()` takes.
@@ -40,6 +42,10 @@ struct NothingMatches {
   // Null, as the typed data sources write a list without elements: what `length()` refuses.
   static NothingMatches Null(std::string attribute) { return {Answer::kNull, std::move(attribute)}; }
   static NothingMatches Local() { return {Answer::kLocal}; }
+  // The text `attribute` then holds: a JSON document of nothing, such as `{"items":null}`.
+  static NothingMatches Gives(std::string attribute, std::string text) {
+    return {.answer = Answer::kText, .attribute = std::move(attribute), .text = std::move(text)};
+  }
 
   // `arguments` that match nothing fail the read (one list of all such arguments).
   NothingMatches UnmatchedFails(std::vector<std::string> arguments) && {

@@ -402,7 +402,7 @@ std::string Rule::StepSentence() const {
   const bool apply_only = !steps_.empty() && std::all_of(steps_.begin(), steps_.end(), [](RuleStep s) {
     return s == RuleStep::kApply;
   });
-  return apply_only ? "Checked at apply, not at plan." : "";
+  return apply_only ? std::string(kCheckedAtApply) : "";
 }
 
 bool Rule::Listed() const {
@@ -504,6 +504,10 @@ std::string Rule::Mention(const std::string& path) const {
 
 std::string Rule::RequiredToCreate() const {
   return kind_ == Kind::kRequiredWhen && when_ && when_->IsCreating() ? Qualified(paths_[0]) : std::string();
+}
+
+std::string Rule::AlwaysRequired() const {
+  return kind_ == Kind::kRequiredWhen && !when_ ? Qualified(paths_[0]) : std::string();
 }
 
 Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {

@@ -29,6 +29,9 @@ namespace tivrak::tfplugin::value {
 // plan is applied (before the create or the update calls the platform).
 enum class RuleStep { kValidate, kPlan, kApply };
 
+// What a page says of a rule checked at apply only.
+inline constexpr std::string_view kCheckedAtApply = "Checked at apply, not at plan.";
+
 // What a rule reads of one attribute.
 struct Seen {
   enum class State { kUnset, kUnknown, kSet };
@@ -159,6 +162,9 @@ class Rule {
   std::vector<std::string> Subjects() const;
   // The path an argument required to create has (a rule that is exactly that); empty otherwise.
   std::string RequiredToCreate() const;
+  // The path of an argument the schema calls optional that must always be set (Required); empty
+  // otherwise.
+  std::string AlwaysRequired() const;
   // It names more than the attribute it is about (a condition's attributes, others required with
   // it), so a page lists it among the type's rules.
   bool Listed() const;

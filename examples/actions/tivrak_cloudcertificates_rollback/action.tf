@@ -1,19 +1,16 @@
-resource "tivrak_cloudcertificates_lineage" "example" {
-  contract_id    = "ctr_1-ABCDE"
-  group_id       = 12345
-  secure_network = "ENHANCED_TLS"
-  sans           = ["www.example.com"]
-  key_specs = {
-    RSA = "2048"
-  }
+# A lineage whose generations have been promoted to production twice: previous_production, the
+# rollback candidate, is null until then.
+data "tivrak_cloudcertificates_lineage" "storefront" {
+  lineage_id         = 4321
+  expand_generations = true
 }
 
 # Puts the previous production generation back on production:
 # `terraform apply -invoke=action.tivrak_cloudcertificates_rollback.example`.
 action "tivrak_cloudcertificates_rollback" "example" {
   config {
-    lineage_id    = tivrak_cloudcertificates_lineage.example.lineage_id
-    generation_id = tivrak_cloudcertificates_lineage.example.previous_production.generation_id
+    lineage_id    = data.tivrak_cloudcertificates_lineage.storefront.lineage_id
+    generation_id = data.tivrak_cloudcertificates_lineage.storefront.previous_production.generation_id
     timeouts = {
       invoke = "45m"
     }

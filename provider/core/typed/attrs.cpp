@@ -125,7 +125,7 @@ class RequiredBlockValidator final : public tfplugin::framework::Validator {
 
 tfplugin::framework::ValidatorPtr RequiredBlock() {
   static const tfplugin::framework::ValidatorPtr v =
-      tfplugin::framework::Accepting({}, "Must be set.", std::make_shared<RequiredBlockValidator>());
+      tfplugin::framework::Demanding(std::make_shared<RequiredBlockValidator>());
   return v;
 }
 

@@ -257,6 +257,9 @@ struct ResourceDef {
   std::function<Status(Op&, std::string_view id, M& m)> import{};
   // What the import stores that a configuration must match (the page's import section says it).
   tfplugin::value::ImportStores import_stores{};
+  // What the steps do beyond refusing configuration (a destroy that deletes nothing), each a
+  // sentence of the page built from the step's constants.
+  std::vector<tfplugin::value::Stated> stated{};
   std::function<Status(Op&, Change<M>&)> modify_plan{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
   // What the type refuses beyond its attributes' own checks, each at its step with its message;
@@ -278,6 +281,8 @@ struct DataSourceDef {
   std::function<tfplugin::framework::Schema()> schema{};
   // What the read answers when nothing matches (its page says it; a test holds the read to it).
   tfplugin::value::NothingMatches nothing_matches{};
+  // What the read does beyond refusing configuration, each a sentence of the page.
+  std::vector<tfplugin::value::Stated> stated{};
   // `m` starts as the configuration; what it holds afterwards is the state.
   std::function<Status(Op&, M& m)> read{};
   std::vector<tfplugin::framework::ConfigValidatorPtr> config_validators{};
@@ -424,6 +429,7 @@ class TypedResource final : public Described<meta::Resource> {
   }
   tfplugin::value::ImportStores ImportStoresAnswer() const override { return def_->import_stores; }
   tfplugin::value::ImportID ImportIDAnswer() const override { return core_->info().import_id; }
+  std::vector<tfplugin::value::Stated> StatedAnswer() const override { return def_->stated; }
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {
@@ -469,6 +475,7 @@ class TypedDataSource final : public Described<meta::DataSource> {
     if (core_->Finish(*op, Step::kRead, def_->read(*op, m))) resp->diagnostics.Append(resp->state.Set(m));
   }
   tfplugin::value::NothingMatches NothingMatchesAnswer() const override { return def_->nothing_matches; }
+  std::vector<tfplugin::value::Stated> StatedAnswer() const override { return def_->stated; }
 
  private:
   std::shared_ptr<const DataSourceDef<M>> def_;

@@ -145,6 +145,9 @@ framework::DataSourceFactory OpenAPIDataSource() {
        .schema = [] { return typed::SchemaOf<OpenAPIModel>("Map OpenAPI/Swagger file to API configuration"); },
        // A file the platform reads nothing of gives an empty document, with its problems as warnings.
        .nothing_matches = typed::NothingMatches::Empty(),
+       .stated = {tfplugin::value::Stated::Text(
+           "", "What the platform could not read of the file comes back as warnings, one for each problem it "
+               "reports, and `api` holds the document it made of the rest.")},
        .read = ReadOpenAPI});
 }
 

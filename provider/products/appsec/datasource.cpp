@@ -20,6 +20,7 @@ sdk::Resource DataSource(DataSourceDef def) {
   // The configuration and the policy name what the read is in: the platform refuses one it does
   // not hold with its own error, whatever the read would have found in it.
   NothingMatches said{def.nothing_matches.answer, def.nothing_matches.attribute};
+  said.text = def.nothing_matches.text;
   std::vector<std::string> in;
   if (config) in.push_back("config_id");
   if (policy) in.push_back("security_policy_id");

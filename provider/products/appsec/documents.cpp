@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/suppress.h"
@@ -22,7 +23,7 @@ std::string ValueText(const sdk::Val& v) {
 }  // namespace
 
 sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored) {
-  sdk::Schema s = sdk::String().Validate(JSONText());
+  sdk::Schema s = sdk::String().Validate(common::tf::JSONDocument());
   if (ignored.empty()) return std::move(s).DiffSuppress(SuppressEquivalentJSONDiffsGeneric);
   return std::move(s).DiffSuppress(
       [ignored = std::move(ignored)](std::string_view, std::string_view old_value, std::string_view new_value,

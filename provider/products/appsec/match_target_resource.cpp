@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
@@ -170,7 +171,7 @@ sdk::Resource MatchTargetResource() {
       {"config_id", ConfigIDArg()},
       {"match_target", sdk::String()
                            .Required()
-                           .Validate(JSONDocument())
+                           .Validate(common::tf::JSONDocument())
                            .DiffSuppress(SuppressEquivalentMatchTargetDiffs)
                            .Description("JSON-formatted definition of the match target")},
       {"match_target_id", sdk::Int().Computed().Description("Unique identifier of the match target")},

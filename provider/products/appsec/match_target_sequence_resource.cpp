@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
@@ -74,13 +75,13 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 sdk::Resource MatchTargetSequenceResource() {
   sdk::CrudFunc read = ReadOrRemove("Match Target Sequence", Read);
-  return SettingResource({
+  sdk::Resource r = SettingResource({
       .schema =
           {{"config_id", ConfigIDArg()},
            {"match_target_sequence",
             sdk::String()
                 .Optional()
-                .Validate(JSONText())
+                .Validate(common::tf::JSONDocument())
                 .DiffSuppress(SuppressEquivalentJSONDiffsGeneric)
                 .Description(
                     "JSON-formatted definition of the processing sequence for all defined match targets ")}},
@@ -90,6 +91,9 @@ sdk::Resource MatchTargetSequenceResource() {
       .delete_ = Forget(),
       .import = false,
   });
+  // Left out, the sequence is an empty text, which is no sequence to send.
+  r.rules.push_back(tfplugin::value::Rule::Required("match_target_sequence"));
+  return r;
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -128,6 +128,11 @@ sdk::Resource PolicyResource(Kind kind) {
   r.delete_ = RunDelete(with(Delete));
   r.importer = sdk::PassthroughImporter();
   r.rules = {IDsUnchanged()};
+  // Update sends only a new name, and the read derives the prefix from the policy ID.
+  r.stated = {tfplugin::value::Stated::Text(
+      "security_policy_prefix",
+      "Changing only the prefix of an existing policy sends nothing: the read gives back the prefix of the policy's "
+      "ID (before its first `_`), so the change is planned again on every run.")};
   return r;
 }
 

@@ -103,20 +103,6 @@ sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePat
   return {};
 }
 
-sdk::ValidateDiagFunc JSONText() { return sdk::ToDiagFunc(sdk::StringIsJSON()); }
-
-sdk::ValidateDiagFunc JSONDocument() {
-  return sdk::Accepting({}, "A JSON text.", [](const sdk::Val& v, const AttributePath& path) {
-    sdk::Diagnostics d = JSONText()(v, path);
-    if (d.empty() && v.kind() == sdk::Val::Kind::kString && v.String().empty()) {
-      const std::string name = path.steps().empty() ? "" : path.steps().back().name;
-      d.AddError(fmt::format("{} contains an invalid JSON: {}", sdk::QuoteGo(name), json::Valid("").error().Message()),
-                 "", path);
-    }
-    return d;
-  });
-}
-
 Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
   if (d.HasChange("config_id")) {
     auto [old_v, new_v] = d.GetChange("config_id");
@@ -158,8 +144,10 @@ tfplugin::value::Rule IDsUnchanged() { return sdk::PlanCheck(std::string(kIDsUnc
 void NameTheIDs(sdk::Resource& r) {
   const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
   std::vector<std::string> named;
+  // Only those the configuration sets: a read-only one never changes by the user's hand.
   for (const char* id : {"config_id", "security_policy_id"}) {
-    if (schema.contains(id)) named.push_back(fmt::format("`{}`", id));
+    const auto it = schema.find(id);
+    if (it != schema.end() && (it->second.required || it->second.optional)) named.push_back(fmt::format("`{}`", id));
   }
   if (named.empty()) return;
   const std::string sentence = fmt::format("{} cannot change once set.", Join(named, " and "));

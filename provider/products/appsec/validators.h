@@ -26,17 +26,12 @@ tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val&
 // An element of `notification_emails`.
 tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v,
                                                      const tfplugin::value::AttributePath& path);
-// Text that is empty or JSON ("%q contains an invalid JSON: %s" otherwise).
-tfplugin::sdk::ValidateDiagFunc JSONText();
-// A JSON document a write sends as it is: the empty text is no document and is refused the same
-// way, while the configuration is checked, rather than by the platform at apply.
-tfplugin::sdk::ValidateDiagFunc JSONDocument();
 
 // Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
 // it has an ID, to another security policy (`security_policy_id`).
 Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
 // VerifyIDUnchanged as the type's rule, which its page states; NameTheIDs words it for the one
-// type, naming of `config_id` and `security_policy_id` those its schema has.
+// type, naming of `config_id` and `security_policy_id` those its configuration sets.
 tfplugin::value::Rule IDsUnchanged();
 void NameTheIDs(tfplugin::sdk::Resource& r);
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a

@@ -96,16 +96,6 @@ TEST(Validators, ListElementsAndAddresses) {
   }
 }
 
-TEST(Validators, JSONText) {
-  const AttributePath path = AttributePath().Attr("pragma_header");
-  EXPECT_TRUE(JSONText()("", path).empty());
-  EXPECT_TRUE(JSONText()("{}", path).empty());
-  auto d = JSONText()("{\"a\": 1", path);
-  ASSERT_EQ(d.size(), 1u);
-  EXPECT_EQ(d[0].summary.rfind("\"pragma_header\" contains an invalid JSON: ", 0), 0u) << d[0].summary;
-  EXPECT_EQ(d[0].attribute, path);
-}
-
 TEST(Validators, ActionAndConditionException) {
   EXPECT_TRUE(ValidateActionAndConditionException("none", "").ok());
   EXPECT_TRUE(ValidateActionAndConditionException("NONE", "{}").ok());

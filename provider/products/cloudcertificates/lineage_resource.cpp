@@ -137,7 +137,7 @@ struct lineageResourceModel {
       TIVRAK_ATTR(group_id).Required("Group under the contract.").With(GroupRules),
       TIVRAK_ATTR(geo_class)
           .OptionalComputed("Geographic traffic class: STANDARD_WORLDWIDE (the default), CONTIGUOUS_US or "
-                            "RESERVED_GLOBAL; the last two need secure_network ENHANCED_TLS.")
+                            "RESERVED_GLOBAL.")
           .With(GeoClassRules)
           .KeepState(),
       TIVRAK_ATTR(lineage_name)
@@ -370,7 +370,7 @@ tfplugin::value::Rules LineageRules() {
   using tfplugin::value::When;
   return {tfplugin::value::Rule::RefusedWhen(
               "geo_class", {"CONTIGUOUS_US", "RESERVED_GLOBAL"},
-              When::Set("secure_network").And(When::IsNot("secure_network", {"ENHANCED_TLS"})))
+              When::IsNot("secure_network", {"ENHANCED_TLS"}))
               .Says([](const tfplugin::value::RuleView& v) {
                 return std::pair{std::string("Invalid Geo Class"),
                                  fmt::format("geo_class {} is only valid when secure_network is {}.",

@@ -18,6 +18,7 @@
 #include "provider/products/fennics/operation.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::fennics {
 
@@ -254,6 +255,17 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Ok();
 }
 
+// The texts a network may be written as, and the network each names.
+struct NetworkName {
+  std::string_view written, network;
+};
+const std::vector<NetworkName>& NetworkNames() {
+  static const std::vector<NetworkName> kNames = {{"STAGING", "STAGING"},       {"staging", "STAGING"},
+                                                  {"PRODUCTION", "PRODUCTION"}, {"production", "PRODUCTION"},
+                                                  {"prod", "PRODUCTION"}};
+  return kNames;
+}
+
 sdk::Diagnostics ValidateNetwork(const Val& v, const tfplugin::value::AttributePath& path) {
   if (v.kind() != Val::Kind::kString) {
     return {sdk::Diagnostic::Error(fmt::format("'network' value is not a string: {}", v.String()), {}, path)};
@@ -267,11 +279,19 @@ sdk::Diagnostics ValidateNetwork(const Val& v, const tfplugin::value::AttributeP
       {}, path)};
 }
 
+// What ValidateNetwork takes, as the page says it.
+sdk::ValidateDiagFunc NetworkCheck() {
+  std::vector<std::string> written;
+  for (const NetworkName& n : NetworkNames()) written.emplace_back(n.written);
+  return sdk::Accepting(std::move(written), "Stored as `STAGING` or `PRODUCTION`.", ValidateNetwork);
+}
+
 }  // namespace
 
 Result<std::string> LoadBalancerNetwork(std::string_view text) {
-  if (text == "STAGING" || text == "staging") return std::string("STAGING");
-  if (text == "prod" || text == "PRODUCTION" || text == "production") return std::string("PRODUCTION");
+  for (const NetworkName& n : NetworkNames()) {
+    if (text == n.written) return std::string(n.network);
+  }
   return ErrNetworkName;
 }
 
@@ -285,7 +305,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       {"network",
        sdk::String()
            .Required()
-           .Validate(sdk::ValidateDiagFunc(ValidateNetwork))
+           .Validate(NetworkCheck())
            .StateFunc([](const Val& v) {
              return v.kind() == Val::Kind::kString ? LoadBalancerNetwork(v.String()).value_or("")
                                                    : std::string();

@@ -88,7 +88,9 @@ sdk::Resource DataCenterBlock() {
                         .Description("The continent on which the data center is located")},
       {"country", sdk::String()
                       .Required()
-                      .Validate(sdk::ValidateDiagFunc(ValidateCountry))
+                      .Validate(sdk::Accepting(
+                          {}, "A two-letter country code (ISO 3166-1 alpha-2), such as `FR`, in any letter case.",
+                          ValidateCountry))
                       .Description("The country in which the data center is located")},
       {"origin_id",
        sdk::String().Required().Description(

@@ -93,20 +93,6 @@ inline bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
   return false;
 }
 
-// An enrollment as the service stores it.
-inline nlohmann::json StoredEnrollment(const std::string& validation_type, bool change_management = true) {
-  const nlohmann::json contact = {
-      {"firstName", "Ann"}, {"lastName", "Lee"}, {"email", "a@example.com"}, {"phone", "1"}};
-  return {{"validationType", validation_type},
-          {"certificateType", validation_type == "dv" ? "san" : "third-party"},
-          {"ra", validation_type == "dv" ? "lets-encrypt" : "third-party"},
-          {"adminContact", contact},
-          {"techContact", contact},
-          {"org", {{"name", "Example Org"}}},
-          {"csr", {{"cn", "example.com"}, {"sans", {"www.example.com"}}}},
-          {"networkConfiguration", {{"geography", "core"}, {"secureNetwork", "enhanced-tls"}}},
-          {"changeManagement", change_management},
-          {"signatureAlgorithm", "SHA-256"}};
-}
+using testsupport::StoredEnrollment;
 
 }  // namespace tivrak::provider::products::harlo

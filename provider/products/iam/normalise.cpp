@@ -162,10 +162,11 @@ Result<std::vector<api::AuthGrantRequest>> DecodeGrants(std::string_view text) {
   return grants;
 }
 
-const char* const kGrantsRule = "A JSON list of at least one role assignment.";
+const char* const kGrantsRule = "A JSON list of at least one role assignment, not empty.";
 
 Status ValidateGrants(std::string_view text) {
-  if (text.empty()) return Ok();
+  // An empty text holds no assignment, as `[]` does; a user is made with at least one.
+  if (text.empty()) return Error::New("auth_grants_json must contain at least one entry");
   Result<std::vector<api::AuthGrantRequest>> grants = DecodeGrants(text);
   if (!grants.ok()) return Errorf("auth_grants_json is not valid: {}", grants.error().Message());
   if (grants->empty()) return Error::New("auth_grants_json must contain at least one entry");

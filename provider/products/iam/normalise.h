@@ -34,7 +34,7 @@ bool SameEmail(std::string_view stored, std::string_view planned);
 
 // The grants of `auth_grants_json`; "" and null give none.
 Result<std::vector<apiclient::iam::AuthGrantRequest>> DecodeGrants(std::string_view text);
-// Diagnostics' texts for a configured grant list ("" passes).
+// Diagnostics' texts for a configured grant list; "", like `[]`, holds none and is refused.
 Status ValidateGrants(std::string_view text);
 // What ValidateGrants holds the text to, as its page says it.
 extern const char* const kGrantsRule;

@@ -63,9 +63,8 @@ TEST(GrantsTest, StateFormIsCompactWithFixedKeys) {
 }
 
 TEST(GrantsTest, Validation) {
-  EXPECT_TRUE(ValidateGrants("").ok());
   EXPECT_TRUE(ValidateGrants(R"([{"groupId":1,"roleId":2}])").ok());
-  for (const char* empty : {"[]", "null"}) {
+  for (const char* empty : {"", "[]", "null"}) {
     Status st = ValidateGrants(empty);
     ASSERT_FALSE(st.ok()) << empty;
     EXPECT_EQ(st.error().Message(), "auth_grants_json must contain at least one entry");

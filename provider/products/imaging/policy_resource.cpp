@@ -11,6 +11,7 @@
 #include "apiclient/imaging/imaging.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/imaging/imaging.h"
@@ -189,7 +190,7 @@ sdk::Resource PolicyResource(const Media& media) {
                           "Unique identifier for the Tivrak Contract containing the Policy Set(s)")},
       {"json", sdk::String()
                    .Required()
-                   .Validate(sdk::StringIsJSON())
+                   .Validate(tf::JSONDocument())
                    .DiffSuppress([m](std::string_view, std::string_view old_value, std::string_view new_value,
                                      const sdk::ResourceData&) { return EqualPolicy(*m, old_value, new_value); })
                    .Description("A JSON encoded policy")},

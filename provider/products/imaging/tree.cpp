@@ -18,6 +18,7 @@
 
 #include "provider/products/imaging/texts.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::imaging {
 
@@ -216,21 +217,21 @@ std::string KindBlockName(const api::RecordKind& kind) {
 }
 
 sdk::ValidateDiagFunc ValidateIsTypeBool() {
-  return [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  return sdk::Ruling("`true` or `false`.", [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
     if (v.String() == "true" || v.String() == "false") return sdk::Diagnostics{};
     return Refuse("incorrect attribute value type: expect boolean", path);
-  };
+  });
 }
 
 sdk::ValidateDiagFunc ValidateIsTypeInt() {
-  return [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  return sdk::Ruling("An integer.", [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
     if (ParseInteger(v.String())) return sdk::Diagnostics{};
     return Refuse("incorrect attribute value type: expect int", path);
-  };
+  });
 }
 
 sdk::ValidateDiagFunc ValidateIsTypeFloat() {
-  return [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  return sdk::Ruling("A finite number.", [](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
     // Decimal with an optional exponent, or hexadecimal with a binary one (digits may be grouped
     // by underscores there). Infinities and NaN are refused: the policy's JSON cannot hold them.
     static const RE2 kDecimal(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
@@ -252,17 +253,19 @@ sdk::ValidateDiagFunc ValidateIsTypeFloat() {
       }
     }
     return Refuse("incorrect attribute value type: expect float64", path);
-  };
+  });
 }
 
 sdk::ValidateDiagFunc StringAsIntBetween(std::optional<int64_t> min, std::optional<int64_t> max) {
-  return [min, max](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+  std::string rule = tfplugin::value::RangeRule(min, max);
+  rule[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(rule[0])));
+  return sdk::Ruling("An integer " + rule, [min, max](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
     std::optional<int64_t> n = ParseInteger(v.String());
     if (!n) return Refuse("incorrect attribute value type: expect int", path);
     if (min && *n < *min) return Refuse(fmt::format("provided value {} must be at least {}", *n, *min), path);
     if (max && *n > *max) return Refuse(fmt::format("provided value {} must be at most {}", *n, *max), path);
     return sdk::Diagnostics{};
-  };
+  });
 }
 
 sdk::ValidateDiagFunc ValidateGravity() { return sdk::ToDiagFunc(sdk::StringInSlice(Gravities(), false)); }

@@ -274,9 +274,18 @@ sdk::Schema AttributeSchema(const Field& f, std::string_view block) {
       s = std::move(s).Validate(
           sdk::ToDiagFunc(sdk::StringInSlice({"application/json", "application/json; charset=utf-8"}, false)));
       break;
-    case Rule::kHeaderName: s = std::move(s).Validate(sdk::ToDiagFunc(HeaderName)); break;
-    case Rule::kSorvane: s = std::move(s).Validate(sdk::ToDiagFunc(ValidateSorvaneEndpoint)); break;
-    case Rule::kDynatrace: s = std::move(s).Validate(sdk::ToDiagFunc(DynatraceEndpoint)); break;
+    // The description gives the form; the page adds that this block enforces it.
+    case Rule::kHeaderName:
+      s = std::move(s).Validate(sdk::Accepting(
+          {}, "A name with any other character is refused when the configuration is validated.",
+          sdk::ToDiagFunc(HeaderName)));
+      break;
+    case Rule::kSorvane:
+    case Rule::kDynatrace:
+      s = std::move(s).Validate(
+          sdk::Accepting({}, "A URL of any other form is refused when the configuration is validated.",
+                         sdk::ToDiagFunc(f.rule == Rule::kSorvane ? ValidateSorvaneEndpoint : DynatraceEndpoint)));
+      break;
     case Rule::kNewRelicContent: s = std::move(s).DiffSuppress(SuppressNewRelicDefaultContentType); break;
   }
   std::string text = FieldText(block, f.attribute);

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/rules.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::larkflow {
 
@@ -83,12 +84,37 @@ Status ValidateWebSocketFieldsSupport(const sdk::ResourceDiff& d) {
   return Ok();
 }
 
+Status ValidateLogTypeLists(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+  return ValidateStreamTypeConfigFromDiff(d, LogTypeFromDiff(d));
+}
+
+// The table LogTypeConfigs enforces, as the Rules list says it.
+std::string LogTypeListsSentence() {
+  std::vector<std::string> types;
+  for (const auto& [log_type, fields] : LogTypeConfigs()) {
+    std::vector<std::string> needs, refuses;
+    for (const FieldRequirement& r : fields) {
+      if (r.required) {
+        needs.push_back(r.required_unless_present.empty()
+                            ? "`" + r.field + "`"
+                            : fmt::format("at least one of `{}` and `{}`", r.field, r.required_unless_present));
+      }
+      if (r.forbidden) refuses.push_back(r.field);
+    }
+    std::sort(refuses.begin(), refuses.end());
+    std::string said = fmt::format("`{}` needs {}", log_type, needs.empty() ? "none of them" : Join(needs, " and "));
+    if (!refuses.empty()) said += " and refuses " + tfplugin::value::NameList(refuses, "and");
+    types.push_back(std::move(said));
+  }
+  return "Each `log_type` needs some of the lists of what a stream monitors and refuses others: " +
+         Join(types, "; ") + ".";
+}
+
 Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta&) {
   if (IsDestroy(d)) return Ok();
   if (d.NewValueKnown("log_type") && !RawValueUnknownInDiff(d, "log_type")) {
-    const std::string log_type = LogTypeFromDiff(d);
-    TIVRAK_RETURN_IF_ERROR(ValidateStreamTypeConfigFromDiff(d, log_type));
-    TIVRAK_RETURN_IF_ERROR(ValidateLogTypeZimbrelSupport(d, log_type));
+    TIVRAK_RETURN_IF_ERROR(ValidateLogTypeZimbrelSupport(d, LogTypeFromDiff(d)));
   }
   TIVRAK_RETURN_IF_ERROR(ValidateEnvironmentsSupport(d));
   TIVRAK_RETURN_IF_ERROR(ValidateWebSocketFieldsSupport(d));
@@ -146,7 +172,17 @@ Status ValidateNonCDNGroupID(const std::string& group, const std::string& log_ty
   return Ok();
 }
 
-Status ValidateContractAndGroupIDsByLogType(const sdk::ResourceDiff& d, const sdk::Meta&) {
+Status ValidateContractIDByLogType(const sdk::ResourceDiff& d) {
+  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+  const std::string log_type = LogTypeFromDiff(d);
+  if (log_type == "CDN" || RawValueUnknownInDiff(d, "contract_id")) return Ok();
+  if (NormalizeContractID(PlannedText(d, "contract_id")).empty()) {
+    return Errorf("`contract_id` is required for log_type {}", sdk::QuoteGo(log_type));
+  }
+  return Ok();
+}
+
+Status ValidateGroupIDByLogType(const sdk::ResourceDiff& d) {
   if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
   const std::string log_type = LogTypeFromDiff(d);
   if (log_type == "CDN") {
@@ -155,20 +191,30 @@ Status ValidateContractAndGroupIDsByLogType(const sdk::ResourceDiff& d, const sd
     }
     return Ok();
   }
-  const bool c = RawValueUnknownInDiff(d, "contract_id");
-  const bool g = RawValueUnknownInDiff(d, "group_id");
-  const std::string contract = NormalizeContractID(PlannedText(d, "contract_id"));
-  auto require_contract = [&]() -> Status {
-    if (contract.empty()) return Errorf("`contract_id` is required for log_type {}", sdk::QuoteGo(log_type));
-    return Ok();
-  };
-  if (!c && !g) {
-    TIVRAK_RETURN_IF_ERROR(require_contract());
-    return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
-  }
-  if (!c) return require_contract();
-  if (!g) return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
-  return Ok();
+  if (RawValueUnknownInDiff(d, "group_id")) return Ok();
+  return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
+}
+
+// A scope rule, checked at plan on the diff and again when the stream is written, with the values
+// known then.
+tfplugin::value::Rule ScopeRule(std::string attribute, std::string sentence,
+                                Status (*planned)(const sdk::ResourceDiff&),
+                                Status (*written)(const sdk::Reader&, const std::string&)) {
+  return tfplugin::value::Rule::Check(
+             std::move(sentence),
+             [planned, written](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const sdk::Reader* d = sdk::ReaderOf(v);
+               if (!d) return;
+               Status st = Ok();
+               if (const auto* diff = dynamic_cast<const sdk::ResourceDiff*>(d)) {
+                 st = planned(*diff);
+               } else if (const std::string log_type = d->Get("log_type").String(); !log_type.empty()) {
+                 st = written(*d, log_type);
+               }
+               if (!st.ok()) out->AddError(st.error().Message());
+             })
+      .About({std::move(attribute)})
+      .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply});
 }
 
 Status ValidateNoScopeWithZimbrelSupport(const sdk::ResourceDiff& d, const sdk::Meta&) {
@@ -216,34 +262,28 @@ tfplugin::value::Rules PlanRules() {
   using tfplugin::value::RuleStep;
   return {
       PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
-      PlanCheck(fmt::format("Each `log_type` needs its own attributes and refuses the others; `zimbrel_support` "
-                            "takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; "
+      PlanCheck(LogTypeListsSentence(), ValidateLogTypeLists),
+      PlanCheck(fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
+                            "`websocket_dataset_fields` need it; "
                             "`websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the "
                             "midgress field {} (`collect_midgress` asks for it); a connector that names its own files "
                             "takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only "
                             "connector only the `JSON` format.",
                             kMidgressField),
                 ValidateConfig),
-      // Checked again when the stream is written, with the values known then.
-      Rule::Check("`contract_id` and `group_id` are required when `log_type` is not `CDN`; a `group_id` is a "
-                  "group number of at least 1, with or without the `grp_` prefix.",
-                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
-                    const sdk::Reader* d = sdk::ReaderOf(v);
-                    if (!d) return;
-                    Status st = Ok();
-                    if (const auto* diff = dynamic_cast<const sdk::ResourceDiff*>(d)) {
-                      st = ValidateContractAndGroupIDsByLogType(*diff, {});
-                    } else if (const std::string log_type = d->Get("log_type").String(); !log_type.empty()) {
-                      if (auto contract = GetContractIDForStream(*d, log_type); !contract.ok()) {
-                        st = contract.error();
-                      } else if (auto group = GetGroupIDForStream(*d, log_type); !group.ok()) {
-                        st = group.error();
-                      }
-                    }
-                    if (!st.ok()) out->AddError(st.error().Message());
-                  })
-          .About({"contract_id", "group_id"})
-          .At({RuleStep::kPlan, RuleStep::kApply}),
+      ScopeRule("contract_id", "Required when `log_type` is not `CDN`.", ValidateContractIDByLogType,
+                [](const sdk::Reader& d, const std::string& log_type) -> Status {
+                  auto contract = GetContractIDForStream(d, log_type);
+                  return contract.ok() ? Ok() : Status(contract.error());
+                }),
+      ScopeRule("group_id",
+                "Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` "
+                "prefix.",
+                ValidateGroupIDByLogType,
+                [](const sdk::Reader& d, const std::string& log_type) -> Status {
+                  auto group = GetGroupIDForStream(d, log_type);
+                  return group.ok() ? Ok() : Status(group.error());
+                }),
       PlanCheck("With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
                 "the streams are account-wide.",
                 ValidateNoScopeWithZimbrelSupport),

@@ -22,6 +22,9 @@ sdk::ValidateResult NotWhiteSpace(const sdk::Val& v, std::string_view key) {
   return {};
 }
 
+// An element of a list of names.
+sdk::ValidateFunc NamesCheck() { return sdk::Ruling("Not empty or only white space.", NotWhiteSpace); }
+
 bool SameIgnoringCase(std::string_view, std::string_view old_value, std::string_view new_value,
                       const sdk::ResourceData&) {
   return EqualFold(old_value, new_value);
@@ -113,16 +116,15 @@ sdk::SchemaMap ResourceSchema() {
            .Optional()
            .Computed()
            .Stored({StoredContractID, tf::FieldPrefixSuppress("ctr_")})
-           .Description("Identifies the contract that has access to the product. Optional for CDN log type. Required "
-                        "for APPSEC and ONDREL. Whitespace-only values are treated as omitted for CDN.")},
+           .Description("Identifies the contract that has access to the product. Whitespace-only values are treated "
+                        "as omitted.")},
       {"group_id",
        sdk::String()
            .Optional()
            .Computed()
            .Stored({StoredGroupID, tf::FieldPrefixSuppress("grp_")})
            .Description("Identifies the group that has access to the product and for which the stream configuration "
-                        "was created. Optional for CDN log type. Required for APPSEC and ONDREL. On update, this "
-                        "value is not sent to the API.")},
+                        "was created. On update, this value is not sent to the API.")},
       {"created_by", sdk::String().Computed().Description("The user name of who created the stream.")},
       {"created_date", sdk::String().Computed().Description("The date and time when the stream was created.")},
       {"modified_by", written(sdk::String().Computed()).Description("The user name of who last modified the stream.")},
@@ -162,11 +164,11 @@ sdk::SchemaMap ResourceSchema() {
            .Description("Identifies the Zimbrel environments monitored in the stream. Requires `zimbrel_support = "
                         "true` and the `CDN` log type. A `CDN` stream needs at least one property or environment, and "
                         "a stream can have both.")},
-      {"zones", sdk::SetOf(sdk::String().Validate(NotWhiteSpace))
+      {"zones", sdk::SetOf(sdk::String().Validate(NamesCheck()))
                     .Optional()
                     .Description("Names of the Brisel zones monitored in an BRISEL stream. Required only for `BRISEL` "
                                  "and not allowed for other log types.")},
-      {"sarn_properties", sdk::SetOf(sdk::String().Validate(NotWhiteSpace))
+      {"sarn_properties", sdk::SetOf(sdk::String().Validate(NamesCheck()))
                               .Optional()
                               .Description("Names of the SARN properties monitored in a SARN stream. Required only for "
                                            "`SARN` and not allowed for other log types. Use names, not property IDs.")},

@@ -24,18 +24,24 @@ namespace tf = common::tf;
 constexpr std::string_view kInitialized = "INITIALIZED";
 
 // Every configured group id warns: the platform does not use it yet.
-sdk::Diagnostics DisplayGroupIDWarning(const sdk::Val&, const tfplugin::value::AttributePath& path) {
-  return {sdk::Diagnostic::Warning(
-      R"(Attribute "group_id" is required in order to support the next Pellor API release. Currently the value is not used.)",
-      "", path)};
+sdk::ValidateDiagFunc GroupIDWarning() {
+  return sdk::Accepting({}, "Any value also warns that the platform does not use it yet.",
+                        [](const sdk::Val&, const tfplugin::value::AttributePath& path) {
+                          return sdk::Diagnostics{sdk::Diagnostic::Warning(
+                              R"(Attribute "group_id" is required in order to support the next Pellor API release. Currently the value is not used.)",
+                              "", path)};
+                        });
 }
+
+// The bounds of a retention other than 0: one day and ten years.
+constexpr int64_t kMinRetention = 86400, kMaxRetention = 315360000;
 
 // 0, or one day to ten years; when both fail, the failures of both.
 sdk::ValidateResult ValidateRetention(const sdk::Val& v, std::string_view key) {
   sdk::ValidateResult zero = sdk::IntInSlice({0})(v, key);
   if (zero.errors.empty() && zero.warnings.empty()) return zero;
-  sdk::ValidateResult low = sdk::IntAtLeast(86400)(v, key);
-  sdk::ValidateResult high = sdk::IntAtMost(315360000)(v, key);
+  sdk::ValidateResult low = sdk::IntAtLeast(kMinRetention)(v, key);
+  sdk::ValidateResult high = sdk::IntAtMost(kMaxRetention)(v, key);
   if (low.errors.empty() && high.errors.empty() && low.warnings.empty() && high.warnings.empty()) return {};
   for (auto* r : {&low, &high}) {
     zero.errors.insert(zero.errors.end(), r->errors.begin(), r->errors.end());
@@ -56,13 +62,18 @@ const schemamap::Attrs& Rows() {
           sdk::Int()
               .Required()
               .ForceNew()
-              .Validate(tf::AggregateValidations({sdk::ToDiagFunc(sdk::IntAtLeast(0)), DisplayGroupIDWarning}))
+              .Validate(tf::AggregateValidations({sdk::ToDiagFunc(sdk::IntAtLeast(0)), GroupIDWarning()}))
               // Taken from the configuration once, at creation.
               .DiffSuppress([](std::string_view, std::string_view old_value, std::string_view,
                                const sdk::ResourceData&) { return !old_value.empty(); })
               .Description("Namespace ACC group ID. It will be used in PLRX API v2. Not updatable.")),
       schemamap::Attr("retention_in_seconds",
-                      sdk::Int().Required().Validate(ValidateRetention).Description(
+                      sdk::Int()
+                          .Required()
+                          .Validate(sdk::Ruling(fmt::format("0, or from {} (one day) to {} (ten years).", kMinRetention,
+                                                            kMaxRetention),
+                                                ValidateRetention))
+                          .Description(
                           "Retention period for data in this namespace. An update of this value will just affect "
                           "new PLRX items.")),
       schemamap::Attr("geo_location", sdk::String().Optional().ForceNew().Description("Storage location for data."))

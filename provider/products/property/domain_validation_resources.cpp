@@ -82,7 +82,8 @@ framework::Attribute ID() {
   return framework::StringAttribute("id")
       .Computed()
       .PlanModifiers({framework::UseStateForUnknown()})
-      .Description("The validated names, comma-separated.");
+      .Description("The validated names with their scopes, each as `name:SCOPE` (`example.com:DOMAIN`), "
+                   "comma-separated.");
 }
 
 // ---- domains ----

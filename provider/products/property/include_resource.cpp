@@ -300,7 +300,8 @@ sdk::SchemaMap Schema() {
        sdk::String()
            .Optional()
            .Computed()
-           .Validate(sdk::ToDiagFunc(sdk::StringIsJSON()))
+           .Validate(tf::JSONOrEmpty("then no rule tree is written, and the include keeps the one it has (a new "
+                                     "include, the one the platform gives it)."))
            .Stored({PropertyRulesStateFunc,
                     tf::DiffSuppressAny({SuppressDefaultRules, rules::DiffSuppressPropertyRules})})
            .Description("Property Rules as JSON")},

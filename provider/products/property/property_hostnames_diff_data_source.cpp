@@ -119,7 +119,8 @@ framework::DataSourceFactory NewHostnamesDiffDataSource() {
       {.type_name = "tivrak_property_hostnames_diff",
        .name = "Property Hostnames Diff",
        .schema = Schema,
-       .nothing_matches = typed::NothingMatches::Error(),
+       // A property without hostnames reads none; one the platform does not know fails with its error.
+       .nothing_matches = typed::NothingMatches::Empty("hostnames").UnknownParent({"property_id"}),
        .read = Read});
 }
 

@@ -15,6 +15,8 @@
 #include "provider/products/property/property.h"
 #include "provider/products/property/rules/compare.h"
 #include "tfplugin/sdk/rules.h"
+#include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::property {
 
@@ -27,11 +29,12 @@ using sdk::Val;
 namespace {
 
 sdk::ValidateDiagFunc NotEmpty(std::string message) {
-  return [message = std::move(message)](const Val& v, const tfplugin::value::AttributePath& path) {
-    sdk::Diagnostics out;
-    if (v.String().empty()) out.AddError(message, "", path);
-    return out;
-  };
+  return sdk::Ruling(tfplugin::value::LengthRule(1, std::nullopt),
+                     [message = std::move(message)](const Val& v, const tfplugin::value::AttributePath& path) {
+                       sdk::Diagnostics out;
+                       if (v.String().empty()) out.AddError(message, "", path);
+                       return out;
+                     });
 }
 
 sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePath& path) {
@@ -125,7 +128,10 @@ sdk::SchemaMap Schema() {
       {"rules", sdk::String()
                     .Optional()
                     .Computed()
-                    .Validate(ValidateRules)
+                    .Validate(sdk::Accepting({},
+                                             "A JSON object, or empty: then no rule tree is written, and a new "
+                                             "property keeps the one the platform gives it.",
+                                             ValidateRules))
                     .Stored({PropertyRulesStateFunc, rules::DiffSuppressPropertyRules})
                     .Description("Property Rules as JSON")},
       {"version_notes", sdk::String()

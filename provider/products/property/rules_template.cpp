@@ -220,7 +220,7 @@ sdk::Resource DataSourcePropertyRulesTemplate() {
                                            {"template_file",
                                             sdk::String()
                                                 .Required()
-                                                .Validate(TemplateFileName)
+                                                .Validate(sdk::Ruling("A path ending in `.json`.", TemplateFileName))
                                                 .Description("The rule tree template: a JSON file beside the "
                                                              "files it includes")},
                                            {"variables", sdk::

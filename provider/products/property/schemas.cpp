@@ -137,7 +137,7 @@ sdk::Resource MTLSBlock() {
   return sdk::Block({
       {"ca_set_id", sdk::String()
                         .Required()
-                        .Validate(CASetIDValidator)
+                        .Validate(sdk::Ruling("Decimal digits only, not empty.", CASetIDValidator))
                         .Description("The ID of the Certificate Authority (CA) set to use for mTLS.")},
       {"check_client_ocsp",
        sdk::Bool().Optional().Description("Indicates whether to check the client OCSP.")},

@@ -19,6 +19,7 @@
 #include "provider/products/sarn/sarn.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::sarn {
 
@@ -86,6 +87,8 @@ const std::vector<Field<TT>>& TargetFields() {
 
 // ---- plan checks ----
 
+constexpr int64_t kMinDynamicTTL = 30, kMaxDynamicTTL = 3600;
+
 Diagnostics ValidateTTL(const Val& v, const tfplugin::value::AttributePath& path) {
   Diagnostics out;
   if (path.steps().empty()) {
@@ -98,8 +101,8 @@ Diagnostics ValidateTTL(const Val& v, const tfplugin::value::AttributePath& path
     out.AddError("value must be of the specified type");
   } else if (v.kind() != Val::Kind::kInt && v.kind() != Val::Kind::kInt64) {
     out.AddError(fmt::format("{} validation failed to read field attribute", name));
-  } else if (v.Int() < 30 || v.Int() > 3600) {
-    out.AddError(fmt::format("{} value must be between 30 and 3600", name));
+  } else if (v.Int() < kMinDynamicTTL || v.Int() > kMaxDynamicTTL) {
+    out.AddError(fmt::format("{} value must be between {} and {}", name, kMinDynamicTTL, kMaxDynamicTTL));
   }
   return out;
 }
@@ -235,7 +238,7 @@ const schemamap::Attrs& Rows() {
           Int()
               .Optional()
               .Default(60)
-              .Validate(sdk::ValidateDiagFunc(ValidateTTL))
+              .Validate(sdk::Ruling(tfplugin::value::RangeRule(kMinDynamicTTL, kMaxDynamicTTL), ValidateTTL))
               .Description("TTL in seconds of records that follow liveness and load, from 30 to 3600.")),
       Attr("max_unreachable_penalty",
            Int().Optional().Description(

@@ -67,6 +67,13 @@ Call<std::string> List(Result<Resp> (api::Truvam::*op)(const Context&, Req), std
   };
 }
 
+// What a list read writes when the platform lists nothing: the answer without its list.
+template <typename Resp>
+std::string NothingListed() {
+  Result<std::string> text = json::Marshal(Resp{});
+  return text.ok() ? *text : std::string();
+}
+
 // A row's data source on the security core's reader.
 template <typename T>
 sdk::Resource RowDataSource(const Row<T>& row) {
@@ -284,7 +291,8 @@ const std::vector<ListRow>& Lists() {
        .failed = "calling 'GetTransactionalEndpointList': {}",
        .input_description =
            "Unique identifier of the API operation whose transactional endpoint to read; all when omitted",
-       .nothing_matches = appsec::NothingMatches::Empty(),
+       .nothing_matches =
+           appsec::NothingMatches::Gives("json", NothingListed<api::GetTransactionalEndpointListResponse>()),
        .call = List(&api::Truvam::GetTransactionalEndpointList,
                     &api::GetTransactionalEndpointListRequest::OperationID)},
   };

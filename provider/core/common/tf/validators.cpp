@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <re2/re2.h>
 
+#include "base/json.h"
 #include "base/text.h"
 #include "tfplugin/sdk/facts.h"
 #include "tfplugin/sdk/validation.h"
@@ -133,6 +134,22 @@ Diagnostics IsNotBlank(const Val& v, const value::AttributePath&) {
   return {};
 }
 
+sdk::ValidateDiagFunc JSONDocument() {
+  return sdk::Accepting({}, std::string(kJSONDocument), [](const Val& v, const value::AttributePath& path) {
+    Diagnostics d = sdk::ToDiagFunc(sdk::StringIsJSON())(v, path);
+    if (d.empty() && v.kind() == Val::Kind::kString && v.String().empty()) {
+      const std::string name = path.steps().empty() ? "" : path.steps().back().name;
+      d.AddError(fmt::format("{} contains an invalid JSON: {}", sdk::QuoteGo(name), json::Valid("").error().Message()),
+                 "", path);
+    }
+    return d;
+  });
+}
+
+sdk::ValidateDiagFunc JSONOrEmpty(std::string_view when_empty) {
+  return sdk::Accepting({}, fmt::format("A JSON text, or empty: {}", when_empty), sdk::ToDiagFunc(sdk::StringIsJSON()));
+}
+
 sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNotBlank); }
 
 sdk::ValidateDiagFunc ValidateNetwork() {
@@ -193,7 +210,9 @@ sdk::ValidateDiagFunc AggregateValidations(std::vector<sdk::ValidateDiagFunc> va
   std::string more;
   for (const auto& f : validators) {
     for (std::string& a : sdk::AllowedValues(f)) values.push_back(std::move(a));
-    if (std::string t = sdk::AcceptedText(f); !t.empty()) more += (more.empty() ? "" : " ") + t;
+    for (std::string t : {sdk::RuleText(f), sdk::AcceptedText(f)}) {
+      if (!t.empty()) more += (more.empty() ? "" : " ") + t;
+    }
   }
   sdk::ValidateDiagFunc all = [validators = std::move(validators)](const Val& v,
                                                                    const value::AttributePath& path) {

@@ -25,6 +25,14 @@ tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // IsNotBlank as an attribute's check, which its page states ("Not empty.").
 tfplugin::sdk::ValidateDiagFunc NotBlank();
+// A JSON document a write sends as it is. The empty text is no document: it is refused as broken
+// JSON is ("%q contains an invalid JSON: %s"), while the configuration is validated, rather than by
+// the platform or a read at apply. Its page says kJSONDocument.
+inline constexpr std::string_view kJSONDocument = "A JSON text, not empty.";
+tfplugin::sdk::ValidateDiagFunc JSONDocument();
+// A JSON text where the empty text has a meaning of its own: `when_empty` says what it does
+// ("then only the action is sent."), and the page says "A JSON text, or empty: " and that.
+tfplugin::sdk::ValidateDiagFunc JSONOrEmpty(std::string_view when_empty);
 // One of production, prod, p, staging, stag, s in any letter case.
 tfplugin::sdk::ValidateDiagFunc ValidateNetwork();
 // Present ("cannot be blank"), of address form and with a domain that DNS knows as a mail
@@ -44,7 +52,7 @@ tfplugin::sdk::ValidateDiagFunc ValidateRuleFormatAcceptLatest();
 tfplugin::sdk::ValidateDiagFunc ValidateStringInSlice(std::vector<std::string> allowed);
 tfplugin::sdk::ValidateDiagFunc ValidateMapMinimalLength(int minimum);
 // Every validator in order, all diagnostics joined; it accepts what its validators say they accept
-// (sdk::AllowedValues, sdk::AcceptedText), together.
+// and hold the value to (sdk::AllowedValues, sdk::RuleText, sdk::AcceptedText), together.
 tfplugin::sdk::ValidateDiagFunc AggregateValidations(std::vector<tfplugin::sdk::ValidateDiagFunc> validators);
 
 }  // namespace tivrak::provider::common::tf

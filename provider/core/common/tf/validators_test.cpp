@@ -39,6 +39,23 @@ TEST(IsNotBlankTest, Table) {
   }
 }
 
+// A JSON document refuses the empty text as it refuses broken JSON; a JSON text that may be empty
+// takes it, and each page says which.
+TEST(JSONDocumentTest, EmptyIsRefusedOrSaidWhatItDoes) {
+  const auto doc = value::AttributePath().Attr("custom_deny");
+  const sdk::ValidateDiagFunc document = JSONDocument();
+  EXPECT_EQ(Only(document("{}", doc)), "");
+  EXPECT_EQ(Only(document("", doc)).rfind("\"custom_deny\" contains an invalid JSON: ", 0), 0u) << Only(document("", doc));
+  EXPECT_EQ(Only(document("{", doc)).rfind("\"custom_deny\" contains an invalid JSON: ", 0), 0u);
+  EXPECT_EQ(sdk::AcceptedText(document), "A JSON text, not empty.");
+
+  const sdk::ValidateDiagFunc optional = JSONOrEmpty("then nothing is sent.");
+  EXPECT_EQ(Only(optional("", doc)), "");
+  EXPECT_EQ(Only(optional("[]", doc)), "");
+  EXPECT_EQ(Only(optional("{", doc)).rfind("\"custom_deny\" contains an invalid JSON: ", 0), 0u);
+  EXPECT_EQ(sdk::AcceptedText(optional), "A JSON text, or empty: then nothing is sent.");
+}
+
 TEST(ValidateNetworkTest, Table) {
   const sdk::ValidateDiagFunc f = ValidateNetwork();
   for (const char* ok : {"Staging", "P", "prod", "PRODUCTION", "s", "stag"}) EXPECT_EQ(Only(f(ok, kPath)), "");

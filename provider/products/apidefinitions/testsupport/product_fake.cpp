@@ -49,7 +49,17 @@ class Fake final : public fakeplatform::ModelFake<FakeAPI> {
 }  // namespace
 
 std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
-  return std::make_unique<Fake>(fp);
+  // The API the examples read by its name.
+  return std::make_unique<Fake>(
+      fp, Fake::Table{.example_reads = [](FakeAPI& api) {
+        nlohmann::ordered_json document = {{"name", "Storefront API"},
+                                           {"description", "Product catalogue of the storefront"},
+                                           {"hostnames", {"api.example.com"}},
+                                           {"basePath", "/store/v1"}};
+        document["resources"] = nlohmann::ordered_json::object();
+        document["resources"]["/products/{productId}"] = {{"name", "Product"}};
+        api.AddAPI(document, "1-ABCDE", 12345);
+      }});
 }
 
 }  // namespace tivrak::provider::products::apidefinitions::testsupport

@@ -121,7 +121,7 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 sdk::Resource ApiRequestConstraintsResource() {
   sdk::CrudFunc read = ReadOrRemove("API Request Constraints", Read);
-  return SettingResource({
+  sdk::Resource r = SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
                  {"security_policy_id", PolicyIDArg(true)},
                  // Another endpoint is another object: the update writes to the one in the ID.
@@ -138,6 +138,11 @@ sdk::Resource ApiRequestConstraintsResource() {
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
   });
+  // Update writes the policy-wide action to every endpoint, as create does.
+  r.stated = {tfplugin::value::Stated::Text(
+      "", "Changing the policy-wide action writes it to every endpoint of the policy again, those with a resource "
+          "of their own too: they hold the policy's action until their next apply writes their own back.")};
+  return r;
 }
 
 sdk::Resource ApiRequestConstraintsDataSource() {

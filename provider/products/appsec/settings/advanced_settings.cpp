@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/settings/setting_base.h"
 #include "provider/products/appsec/settings/settings.h"
@@ -25,7 +26,7 @@ Result<api::UpdateAdvancedSettingsLoggingRequest> Document(const sdk::ResourceDa
 }
 
 sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same) {
-  return sdk::String().Required().Validate(JSONDocument()).DiffSuppress(std::move(same)).Description(
+  return sdk::String().Required().Validate(common::tf::JSONDocument()).DiffSuppress(std::move(same)).Description(
       std::move(description));
 }
 
@@ -101,6 +102,10 @@ Built AttackPayloadLogging() {
   });
 }
 
+// What destroy writes back: the platform's own limit; no pragma exclusions.
+constexpr std::string_view kDefaultRequestBodyLimit = "default";
+constexpr std::string_view kNoPragma = "{}";
+
 Built RequestBody() {
   return Build(Member<api::GetAdvancedSettingsRequestBodyResponse>{
       .type = "tivrak_appsec_advanced_settings_request_body",
@@ -130,9 +135,11 @@ Built RequestBody() {
       },
       .reset = [](const Step& s, const Where& w, std::string_view call) {
         return s.Send(call, s.client->RemoveAdvancedSettingsRequestBody(
-                                s.ctx, {w.config_id, w.version, w.policy_id, api::RequestBodySizeLimit("default"),
-                                        false}));
+                                s.ctx, {w.config_id, w.version, w.policy_id,
+                                        api::RequestBodySizeLimit(std::string(kDefaultRequestBodyLimit)), false}));
       },
+      .reset_writes = fmt::format("`request_body_inspection_limit = \"{}\"`, without a policy override",
+                                  kDefaultRequestBodyLimit),
       .get = [](const Step& s, const Where& w) {
         return s.client->GetAdvancedSettingsRequestBody(s.ctx, {w.config_id, w.version, w.policy_id});
       },
@@ -222,8 +229,9 @@ Built PragmaHeader() {
       },
       .reset = [](const Step& s, const Where& w, std::string_view call) {
         return s.Send(call, s.client->UpdateAdvancedSettingsPragma(
-                                s.ctx, {w.config_id, w.version, w.policy_id, json::Raw{"{}"}}));
+                                s.ctx, {w.config_id, w.version, w.policy_id, json::Raw{std::string(kNoPragma)}}));
       },
+      .reset_writes = fmt::format("`pragma_header = \"{}\"`", kNoPragma),
       .get = [](const Step& s, const Where& w) {
         return s.client->GetAdvancedSettingsPragma(s.ctx, {w.config_id, w.version, w.policy_id, ""});
       },
@@ -256,6 +264,7 @@ Built EvasivePathMatch() {
         return s.Send(call, s.client->RemoveAdvancedSettingsEvasivePathMatch(
                                 s.ctx, {w.config_id, w.version, w.policy_id, false}));
       },
+      .reset_writes = "`enable_path_match = false`",
       .get = [](const Step& s, const Where& w) {
         return s.client->GetAdvancedSettingsEvasivePathMatch(s.ctx, {w.config_id, w.version, w.policy_id});
       },
@@ -388,6 +397,7 @@ Built PIILearning() {
       .reset = [](const Step& s, const Where& w, std::string_view call) {
         return s.Send(call, s.client->UpdateAdvancedSettingsPIILearning(s.ctx, {w.config_id, w.version, false}));
       },
+      .reset_writes = "`enable_pii_learning = false`",
       .get = [](const Step& s, const Where& w) {
         return s.client->GetAdvancedSettingsPIILearning(s.ctx, {w.config_id, w.version});
       },

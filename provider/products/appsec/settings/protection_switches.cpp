@@ -55,6 +55,7 @@ Built Switch(SwitchDef<Req> def) {
       },
       .reset = [def](const Step& s, const Where& w,
                      std::string_view call) { return s.Send(call, def.update(s, Request(w, def.request_flag, false))); },
+      .reset_writes = "`enabled = false`, switching the protection off",
       .get = [def](const Step& s, const Where& w) { return def.get(s, Request(w, def.request_flag, false)); },
       .store = [def](sdk::ResourceData& d, const api::ProtectionSwitches& r, const Where&) -> Status {
         TIVRAK_RETURN_IF_ERROR(Set(d, "enabled", r.*def.flag));

@@ -43,6 +43,21 @@ sdk::CustomizeDiffFunc PlanCheck(Style s) {
   return {};
 }
 
+std::vector<tfplugin::value::Stated> Stated(Style s, bool resets, const std::string& writes) {
+  using tfplugin::value::Stated;
+  std::vector<Stated> out = {Stated::Text(
+      "", !resets ? std::string("Destroying it only removes it from the state: the platform keeps the setting as it is.")
+                  : fmt::format("Destroying it deletes nothing: in the editable configuration version it writes {}.",
+                                writes.empty() ? std::string("the setting's default") : writes))};
+  // ReplaceOnPolicyScopeChange: the configuration's setting and a policy's are two objects.
+  if (PlanCheck(s)) {
+    out.push_back(Stated::Text("security_policy_id",
+                               "Setting it where it was left out, or leaving it out where it was set, replaces the "
+                               "resource: the configuration's setting and a policy's are two objects."));
+  }
+  return out;
+}
+
 sdk::SchemaMap Schema(Style s, sdk::SchemaMap attrs) {
   attrs["config_id"] = ConfigIDArg();
   if (PolicyScope(s)) attrs["security_policy_id"] = PolicyIDArg(s == Style::kPolicy);

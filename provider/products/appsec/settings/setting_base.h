@@ -76,6 +76,9 @@ struct Member {
   std::function<Result<Send>(const tfplugin::sdk::ResourceData&, const Where&)> input;
   // Destroy's write; none: destroy only forgets the setting.
   std::function<Status(const Step&, const Where&, std::string_view call)> reset{};
+  // What `reset` writes, as the page says it ("`penalty_box_action = \"none\"`..."), from the
+  // constants it sends; empty: the setting's default.
+  std::string reset_writes{};
   std::function<Result<R>(const Step&, const Where&)> get;
   std::function<Status(tfplugin::sdk::ResourceData&, const R&, const Where&)> store;
   // The data source's template, when the member has a data source.
@@ -104,6 +107,9 @@ version_object::Layout LayoutOf(Style s);
 inline Where WhereOf(const DocumentPlace& p) { return {p.config_id, p.version, p.policy_id}; }
 Status ImportAttributes(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
 tfplugin::sdk::CustomizeDiffFunc PlanCheck(Style s);
+// What destroy does (`resets`: it writes `writes`, or the default where empty) and, for a style
+// whose policy is optional, what setting or leaving out the policy does.
+std::vector<tfplugin::value::Stated> Stated(Style s, bool resets, const std::string& writes);
 tfplugin::sdk::SchemaMap Schema(Style s, tfplugin::sdk::SchemaMap attrs);
 tfplugin::sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::string text_description);
 }  // namespace internal
@@ -144,6 +150,7 @@ Built Build(Member<R> member) {
   }
   if (m->style == Style::kByAttributes) o.importer = sdk::Importer{internal::ImportAttributes};
   sdk::Resource r = VersionObjectResource(std::move(o), apiclient::appsec::Client);
+  r.stated = internal::Stated(m->style, m->reset != nullptr, m->reset_writes);
   if (!m->template_key) return {m->type, std::move(r), std::nullopt};
 
   sdk::SchemaMap ds_schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/lists.h"
 #include "provider/products/appsec/settings/settings.h"
@@ -78,7 +79,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
       .schema = {{"config_id", ConfigIDArg()},
                  {k->attr, sdk::String()
                                .Required()
-                               .Validate(JSONDocument())
+                               .Validate(common::tf::JSONDocument())
                                .DiffSuppress(k->suppress)
                                .Description(k->attr_text)},
                  {k->id_attr, sdk::Int().Computed().Description(k->id_text)}},

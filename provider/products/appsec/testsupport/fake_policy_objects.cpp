@@ -211,8 +211,8 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
   });
 }
 
-int64_t FakePolicyObjects::Add(int64_t config_id, int64_t version, json object) {
-  const int64_t id = shared_->next++;
+int64_t FakePolicyObjects::Add(int64_t config_id, int64_t version, json object, std::optional<int64_t> given) {
+  const int64_t id = given ? *given : shared_->next++;
   const Kind& k = shared_->kind;
   api_.Edit(config_id, [&](FakeAppSec::Config& c) {
     Area(c.versions.at(version), k.area)["policies"][std::to_string(id)] =

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ class FakePolicyObjects {
 
   FakePolicyObjects(FakeAppSec& api, Kind kind);
 
-  // An object made outside Terraform in a version, stored as given with its ID, configuration and
-  // version filled in; returns the ID.
-  int64_t Add(int64_t config_id, int64_t version, nlohmann::json object);
+  // An object made outside Terraform in a version, stored as given with its ID (`id`, or the next
+  // the platform gives), configuration and version filled in; returns the ID.
+  int64_t Add(int64_t config_id, int64_t version, nlohmann::json object, std::optional<int64_t> id = std::nullopt);
   // The stored object, or null.
   nlohmann::json Object(int64_t config_id, int64_t version, int64_t id) const;
   // Changes a stored object as another tool would.

@@ -164,6 +164,11 @@ std::optional<fp::Reply> FakeAppSec::ServeFurther(const std::vector<std::string>
   std::string path;
   for (size_t i = 4; i < s.size(); ++i) path += (i > 4 ? "/" : "") + s[i];
   json& docs = v.further["documents"];
+  // The content types malware protection can scan: the platform's own list, the same in every
+  // version, unless a test set the version's.
+  if (path == "malware-policies/content-types" && m == "GET" && !docs.contains(path)) {
+    return OK({{"malwareContentTypes", {"application/pdf", "application/x-msdownload", "application/zip"}}});
+  }
   // The SIEM settings: replaced by each write, the members it leaves out at the platform's
   // defaults.
   if (area == "siem" && s.size() == 5 && (m == "GET" || m == "PUT")) {

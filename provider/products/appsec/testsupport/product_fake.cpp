@@ -51,6 +51,29 @@ class Fake final : public fakeplatform::ProductFake {
 
   void HoldExamples(fakeplatform::Seeds seeds) override { storefront_ = HoldStorefront(api_, seeds); }
 
+  // What the examples read by ID in "Storefront security": URL protection policy 5678, behavioral
+  // DDoS profile 1234 and script behavior rule 1234 of "Storefront policy".
+  void HoldExampleReads() override {
+    const int64_t config = storefront_.front();
+    url_protections_.Add(config, 1,
+                         {{"name", "Checkout surge"},
+                          {"rateThreshold", 500},
+                          {"hostnamePaths", {{{"hostname", "www.example.com"}, {"paths", {"/checkout"}}}}}},
+                         5678);
+    ddos_profiles_.Add(config, 1,
+                       {{"name", "Storefront surge"}, {"sensitivity", "MODERATE"}, {"hostnames", {"www.example.com"}}},
+                       1234);
+    api_.SetDocument(config, 1, "security-policies/sp01_1001/client-side-protection-rules",
+                     json::array({{{"ruleId", 1234},
+                                   {"ruleName", "Checkout data access"},
+                                   {"activityType", "DATA_ACCESS"},
+                                   {"action", "ALERT"},
+                                   {"conditions",
+                                    {{"page", {{"condition", "MATCHES"}, {"values", {"/checkout"}}}},
+                                     {"script", {{"condition", "NOT_MATCHES"}, {"values", {"cdn.example.com"}}}},
+                                     {"activityTypeValues", {{"condition", "ANY"}, {"values", json::array()}}}}}}}));
+  }
+
   std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
     // Rapid rules turned on in every policy the examples name: none of them, or one.
     if (type == "tivrak_appsec_rapid_rules") {
@@ -86,6 +109,11 @@ class Fake final : public fakeplatform::ProductFake {
       return fakeplatform::Answering{
           ".*/selectable-hostnames",
           {{"configId", 1}, {"configVersion", 3}, {"availableSet", json::array()}}}(api_, fp());
+    }
+    // A version whose list of content types is empty.
+    if (type == "tivrak_appsec_malware_content_types") {
+      return fakeplatform::Answering{".*/malware-policies/content-types",
+                                     {{"malwareContentTypes", json::array()}}}(api_, fp());
     }
     if (type == "tivrak_appsec_waf_ai_rules") {
       return fakeplatform::Answering{".*/ai-rules",

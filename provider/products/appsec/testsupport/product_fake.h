@@ -24,22 +24,30 @@ std::vector<int64_t> HoldStorefront(FakeAppSec& appsec, testing::fakeplatform::S
 std::unique_ptr<testing::fakeplatform::ProductFake> NewProductFake(testing::fakeplatform::FakePlatform& fp);
 
 // A product's model `F`, made on the security-configuration model, which holds the configurations
-// the examples name, and what `examples` holds of the product's own that they name.
+// the examples name, what `examples` holds of the product's own that they name, and what `reads`
+// holds that its data-source examples read by ID (given the IDs of the two configurations).
 template <typename F>
 class InSecurityConfigurations : public testing::fakeplatform::ProductFake {
  public:
   using Examples = std::function<void(F& api, testing::fakeplatform::Seeds seeds)>;
-  explicit InSecurityConfigurations(testing::fakeplatform::FakePlatform& fp, Examples examples = {})
-      : ProductFake(fp), appsec(fp), api(appsec), examples_(std::move(examples)) {}
+  using Reads = std::function<void(F& api, const std::vector<int64_t>& storefront)>;
+  explicit InSecurityConfigurations(testing::fakeplatform::FakePlatform& fp, Examples examples = {},
+                                    Reads reads = {})
+      : ProductFake(fp), appsec(fp), api(appsec), examples_(std::move(examples)), reads_(std::move(reads)) {}
   void HoldExamples(testing::fakeplatform::Seeds seeds) override {
-    HoldStorefront(appsec, seeds);
+    storefront_ = HoldStorefront(appsec, seeds);
     if (examples_) examples_(api, seeds);
+  }
+  void HoldExampleReads() override {
+    if (reads_) reads_(api, storefront_);
   }
   FakeAppSec appsec;
   F api;
 
  private:
   Examples examples_;
+  Reads reads_;
+  std::vector<int64_t> storefront_;
 };
 
 }  // namespace tivrak::provider::products::appsec::testsupport

@@ -11,6 +11,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/child_actions.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/normalize.h"
@@ -98,7 +99,8 @@ ChildAction FirewallAction(const Member& m) {
                  {"condition_exception", sdk::String()
                                              .Optional()
                                              .Default("")
-                                             .Validate(JSONText())
+                                             .Validate(common::tf::JSONOrEmpty(
+                                                 "then only the action is sent, with no condition exception."))
                                              .DiffSuppress(m.suppress)
                                              .Description(m.exception_text),
                   false}},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
@@ -38,7 +39,7 @@ sdk::Resource CustomDenyResource() {
                  {"custom_deny",
                   sdk::String()
                       .Required()
-                      .Validate(JSONDocument())
+                      .Validate(common::tf::JSONDocument())
                       .DiffSuppress(SuppressCustomDenyJSONDiffs)
                       .Description("JSON-formatted information about the properties and property "
                                    "values for the custom deny")}},

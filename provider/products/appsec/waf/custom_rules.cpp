@@ -10,6 +10,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
@@ -193,11 +194,11 @@ framework::Schema UsageSchema() {
 
 sdk::Resource CustomRuleResource() {
   sdk::CrudFunc read = ReadOrRemove("Custom Rule", Read);
-  return SettingResource({
+  sdk::Resource r = SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
                  {"custom_rule", sdk::String()
                                      .Required()
-                                     .Validate(JSONDocument())
+                                     .Validate(common::tf::JSONDocument())
                                      .DiffSuppress(SuppressJSONDiffsIgnoringArrayOrder)
                                      .Description("JSON-formatted definition of the custom rule")},
                  {"custom_rule_id", sdk::Int().Computed().Description("Unique identifier of the custom rule")}},
@@ -206,6 +207,10 @@ sdk::Resource CustomRuleResource() {
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
   });
+  r.stated = {tfplugin::value::Stated::Text(
+      "", "Destroying it fails, naming the policies, while a security policy of the configuration's latest version "
+          "uses the rule or it is active: take it out of those policies first.")};
+  return r;
 }
 
 sdk::Resource CustomRulesDataSource() {

@@ -18,6 +18,9 @@ namespace sdk = tfplugin::sdk;
 using settings::Send;
 using settings::Where;
 
+// The operation destroy sends, which ends the evaluation.
+constexpr std::string_view kStop = "STOP";
+
 Status SendEval(const Step& s, const Where& at, std::string_view call, std::string operation, bool remove) {
   auto req = VersionRequest<api::UpdateEvalRequest>(at.config_id, at.version, at.policy_id);
   req.Eval = std::move(operation);
@@ -64,7 +67,8 @@ settings::Built Evaluation() {
         });
       },
       .reset = [](const Step& s, const Where& at,
-                  std::string_view call) { return SendEval(s, at, call, "STOP", true); },
+                  std::string_view call) { return SendEval(s, at, call, std::string(kStop), true); },
+      .reset_writes = fmt::format("the `{}` operation, which ends the evaluation", kStop),
       .get =
           [](const Step& s, const Where& at) {
             return s.client->GetEval(s.ctx, ModeRequest(at.config_id, at.version, at.policy_id));

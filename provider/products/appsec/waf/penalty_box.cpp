@@ -8,6 +8,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
@@ -29,6 +30,10 @@ struct Box {
   settings::Calls calls;
   std::string action_text, enabled_text, table_text, template_key;
 };
+
+// What destroy writes: the box off, taking no action; no conditions.
+constexpr std::string_view kResetAction = "none";
+constexpr std::string_view kNoConditionsOperator = "AND";
 
 template <auto Update, auto Get>
 settings::Built BoxOf(Box b) {
@@ -61,7 +66,8 @@ settings::Built BoxOf(Box b) {
         });
       },
       .reset = [send](const Step& s, const Where& at,
-                      std::string_view call) { return send(s, at, call, "none", false); },
+                      std::string_view call) { return send(s, at, call, std::string(kResetAction), false); },
+      .reset_writes = fmt::format("`penalty_box_protection = false` with `penalty_box_action = \"{}\"`", kResetAction),
       .get =
           [](const Step& s, const Where& at) {
             auto req = VersionRequest<api::GetPenaltyBoxRequest>(at.config_id, at.version, at.policy_id);
@@ -124,7 +130,12 @@ settings::Built ConditionsOf(Conditions c) {
       .calls = c.calls,
       .attrs = {{"penalty_box_conditions", sdk::String()
                                                .Required()
-                                               .Validate(CheckConditions)
+                                               .Validate(sdk::Accepting(
+                                                   {},
+                                                   fmt::format("{} A member that penalty-box conditions do not "
+                                                               "have, at any depth, is refused.",
+                                                               common::tf::kJSONDocument),
+                                                   CheckConditions))
                                                .DiffSuppress(SuppressEquivalentPenaltyBoxConditionsDiffs)
                                                .Description(c.conditions_text)}},
       .input = [send](const sdk::ResourceData& d, const Where&) -> Result<Send> {
@@ -140,8 +151,9 @@ settings::Built ConditionsOf(Conditions c) {
       .reset =
           [send](const Step& s, const Where& at, std::string_view call) {
             return send(s, at, call,
-                        {.ConditionOperator = "AND", .Conditions = api::RuleConditions::Empty()});
+                        {.ConditionOperator = std::string(kNoConditionsOperator), .Conditions = api::RuleConditions::Empty()});
           },
+      .reset_writes = fmt::format("no conditions (`{}` over an empty list)", kNoConditionsOperator),
       .get =
           [](const Step& s, const Where& at) {
             return (s.client.get()->*Get)(s.ctx, {at.config_id, at.version, at.policy_id});

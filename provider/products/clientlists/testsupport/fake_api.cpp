@@ -306,6 +306,8 @@ std::string FakeAPI::AddList(List list) {
   return lists_.Add(std::move(list), [](int64_t n) { return std::to_string(n) + "_OUT"; });
 }
 
+void FakeAPI::PutList(const std::string& id, List list) { lists_.Put(id, std::move(list)); }
+
 void FakeAPI::RemoveList(const std::string& id) { lists_.Remove(id); }
 
 void FakeAPI::Deprecate(const std::string& id) {

@@ -45,6 +45,8 @@ class FakeAPI {
   void AddUser(std::string name, std::string id);
   // A list made outside Terraform; returns its ID.
   std::string AddList(List list);
+  // The same under the ID given.
+  void PutList(const std::string& id, List list);
   void RemoveList(const std::string& id);
   void Deprecate(const std::string& id);
   // Items changed outside Terraform: a new version.

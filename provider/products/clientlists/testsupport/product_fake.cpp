@@ -17,6 +17,16 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                  // The IP lists the security examples exempt by name.
                  for (const char* name : {"Trusted", "Partners"}) api.AddList({.name = name, .type = "IP"});
                },
+           // The list the examples read by its ID.
+           .example_reads =
+               [](FakeAPI& api) {
+                 api.PutList("12345_STOREFRONTBLOCKED",
+                             {.name = "Storefront blocked addresses",
+                              .type = "IP",
+                              .contract_id = "ctr_1-ABCDE",
+                              .group_id = 12345,
+                              .items = {{.value = "192.0.2.0/24", .description = "Scraper network"}}});
+               },
            .others = [](FakeAPI& api) { api.AddList({.name = "Other list", .type = "IP"}); }});
 }
 

@@ -19,7 +19,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   };
   // The model takes no keys from outside but these: a read misses among none.
   return fake::Modelled<FakeAPI>(
-      fp, {.reads = {
+      fp, {// The key the examples read, whose version a property uses.
+           .example_reads = [=](FakeAPI& api) { api.Use(key(api, "storefront-s3-origin", {"AKID-1"}), 1); },
+           .reads = {
                // A key nothing uses.
                {"tivrak_cloudaccess_key_properties", Holding::kNothing,
                 [=](FakeAPI& api, fake::FakePlatform&) {

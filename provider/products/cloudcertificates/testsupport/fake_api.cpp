@@ -481,16 +481,23 @@ std::vector<std::string> FakeAPI::Signed(int64_t lineage, int64_t generation) co
   }
   return out;
 }
-int64_t FakeAPI::PromoteHead(int64_t lineage) {
+int64_t FakeAPI::PromoteHead(int64_t lineage, const std::string& network) {
   std::lock_guard lock(mu_);
   Lineage& l = lineages_.at(lineage);
-  Activation a{lineage, *l.head, "PRODUCTION", "PROMOTE", "PENDING", 0};
+  Activation a{lineage, *l.head, network, "PROMOTE", "PENDING", 0};
   const std::string final_status = final_status_;
   final_status_ = "COMPLETE";
   Finish(next_activation_, a);
   final_status_ = final_status;
   activations_[next_activation_] = a;
   return next_activation_++;
+}
+
+void FakeAPI::NumberFrom(int64_t lineage, int64_t generation, int64_t activation) {
+  std::lock_guard lock(mu_);
+  next_lineage_ = lineage;
+  next_generation_ = generation;
+  next_activation_ = activation;
 }
 
 void FakeAPI::SetGenerationStatus(int64_t lineage, int64_t generation, std::string status) {

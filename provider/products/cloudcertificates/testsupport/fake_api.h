@@ -39,9 +39,11 @@ class FakeAPI {
 
   // A lineage made outside Terraform, with a head generation in CSR_READY; returns its ID.
   int64_t AddLineage(const std::string& name, const std::vector<std::string>& key_types = {"RSA"});
-  // The head goes live on production at once, as an activation outside Terraform does; the
+  // The head goes live on the network at once, as an activation outside Terraform does; the
   // activation's ID.
-  int64_t PromoteHead(int64_t lineage);
+  int64_t PromoteHead(int64_t lineage, const std::string& network = "PRODUCTION");
+  // The IDs the next lineage, generation and activation get; each goes on counting from there.
+  void NumberFrom(int64_t lineage, int64_t generation, int64_t activation);
   void SetGenerationStatus(int64_t lineage, int64_t generation, std::string status);
   void RemoveLineage(int64_t id);
   void RemoveActivation(int64_t id);

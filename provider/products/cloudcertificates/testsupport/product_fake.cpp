@@ -8,13 +8,31 @@ namespace fake = testing::fakeplatform;
 using fake::Arguments;
 using fake::Holding;
 
+namespace {
+
+// What the examples read: lineage 4321, whose generations went to production twice (8764, with
+// activation 24680, then 8765: the rollback candidate and the current one) and whose head (8766)
+// is on staging.
+void HoldExampleReads(FakeAPI& api) {
+  api.NumberFrom(4321, 8764, 24680);
+  const int64_t lineage = api.AddLineage("storefront-production");
+  api.PromoteHead(lineage);
+  api.Renew(lineage);
+  api.PromoteHead(lineage);
+  api.Renew(lineage);
+  api.PromoteHead(lineage, "STAGING");
+}
+
+}  // namespace
+
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   // A lineage with nothing in its history yet.
   const auto new_lineage = [](FakeAPI& api, fake::FakePlatform&) {
     return Arguments{{"lineage_id", api.AddLineage("held")}};
   };
   return fake::Modelled<FakeAPI>(
-      fp, {.reads = {
+      fp, {.example_reads = HoldExampleReads,
+           .reads = {
                {"tivrak_cloudcertificates_activations", Holding::kNothing, new_lineage},
                {"tivrak_cloudcertificates_activity", Holding::kNothing, new_lineage},
                {"tivrak_cloudcertificates_archived_generations", Holding::kNothing, new_lineage},

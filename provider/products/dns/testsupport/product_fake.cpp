@@ -12,7 +12,21 @@ using nlohmann::json;
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeDNS>(
       fp,
-      {.others =
+      {// The signed zone the examples read, with the addresses of www.
+       .example_reads =
+           [](FakeDNS& api) {
+             api.AddZone("example.com", "PRIMARY", "1-ABCDE");
+             api.PutRecordSet("example.com", {"www.example.com", "A", 300, {"192.0.2.10", "192.0.2.11"}});
+             api.SetDNSSecStatus("example.com",
+                                 {{"zone", "example.com"},
+                                  {"alerts", json::array()},
+                                  {"currentRecords",
+                                   {{"dnskeyRecord", "example.com. 3600 IN DNSKEY 257 3 13 mdsswUyr3DPW132mOi8V9xESWE8j"},
+                                    {"dsRecord", "example.com. 86400 IN DS 2371 13 2 1f987cc6583e92df0890718c42"},
+                                    {"expectedTtl", 3600},
+                                    {"lastModifiedDate", "2024-05-01T10:20:30Z"}}}});
+           },
+       .others =
            [](FakeDNS& api) {
              api.AddZone("other.example.org");
              api.PutRecordSet("other.example.org", {"www.other.example.org", "A", 300, {"192.0.2.1"}});

@@ -636,6 +636,11 @@ void FakeAPI::SetOriginPendingReads(int reads) {
   pending_reads_ = reads;
 }
 
+void FakeAPI::NumberFrom(int64_t id) {
+  std::lock_guard lock(mu_);
+  next_id_ = id;
+}
+
 int64_t FakeAPI::AddPolicy(Policy p) {
   std::lock_guard lock(mu_);
   const int64_t id = next_id_++;

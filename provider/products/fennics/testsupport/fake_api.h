@@ -50,6 +50,8 @@ class FakeAPI {
 
   // A policy made outside Terraform; returns its ID.
   int64_t AddPolicy(Policy p);
+  // The ID the next policy gets; each goes on counting from there.
+  void NumberFrom(int64_t id);
   void RemovePolicy(int64_t id);
   bool HasPolicy(int64_t id) const;
   Policy GetPolicy(int64_t id) const;

@@ -331,6 +331,11 @@ void FakeAPI::set_without_status_info(bool on) {
   without_status_info_ = on;
 }
 
+void FakeAPI::NumberFrom(int64_t id) {
+  std::lock_guard lock(mu_);
+  next_enrollment_ = id;
+}
+
 int64_t FakeAPI::Add(json body, const std::string& contract) {
   std::lock_guard lock(mu_);
   const int64_t id = next_enrollment_++;

@@ -41,6 +41,8 @@ class FakeAPI {
 
   // An enrollment stored as the service holds it, with no change; its ID.
   int64_t Add(nlohmann::json body, const std::string& contract = "C-1A2B");
+  // The ID the next enrollment gets; each goes on counting from there.
+  void NumberFrom(int64_t id);
   // A contract the service knows, with no enrollment; one that ever held an enrollment is known
   // too. The enrollment list refuses a contract it does not know with 404.
   void AddContract(const std::string& contract);
@@ -98,5 +100,21 @@ class FakeAPI {
   int updates_ = 0, cancels_ = 0, uploads_ = 0;
   std::map<std::string, int> acks_;
 };
+
+// An enrollment as the service stores it.
+inline nlohmann::json StoredEnrollment(const std::string& validation_type, bool change_management = true) {
+  const nlohmann::json contact = {
+      {"firstName", "Ann"}, {"lastName", "Lee"}, {"email", "a@example.com"}, {"phone", "1"}};
+  return {{"validationType", validation_type},
+          {"certificateType", validation_type == "dv" ? "san" : "third-party"},
+          {"ra", validation_type == "dv" ? "lets-encrypt" : "third-party"},
+          {"adminContact", contact},
+          {"techContact", contact},
+          {"org", {{"name", "Example Org"}}},
+          {"csr", {{"cn", "example.com"}, {"sans", {"www.example.com"}}}},
+          {"networkConfiguration", {{"geography", "core"}, {"secureNetwork", "enhanced-tls"}}},
+          {"changeManagement", change_management},
+          {"signatureAlgorithm", "SHA-256"}};
+}
 
 }  // namespace tivrak::provider::products::harlo::testsupport

@@ -62,6 +62,30 @@ json GroupsAnswer(const json& groups, int64_t parent) {
   return out;
 }
 
+// A client as the platform stores it once made from `c`: its ID, what the platform adds, and one
+// active credential; `tag` tells its tokens apart.
+json NewClient(json c, const std::string& id, const std::string& tag, int64_t credential_id) {
+  c["clientId"] = id;
+  c["accessToken"] = "akab-access-" + tag;
+  c["baseURL"] = "https://akab-" + tag + ".example.net";
+  c["createdBy"] = "admin";
+  c["createdDate"] = "2026-03-04T05:06:07+02:00";
+  c["isLocked"] = false;
+  c["credentials"] = json::array({{{"credentialId", credential_id},
+                                   {"clientToken", "akab-token-" + tag},
+                                   {"createdOn", "2026-03-04T05:06:07Z"},
+                                   {"expiresOn", "2028-03-04T05:06:07Z"},
+                                   {"status", "ACTIVE"},
+                                   {"description", ""},
+                                   {"actions",
+                                    {{"delete", false},
+                                     {"activate", false},
+                                     {"deactivate", true},
+                                     {"editDescription", true},
+                                     {"editExpiration", true}}}}});
+  return c;
+}
+
 }  // namespace
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
@@ -261,25 +285,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (c.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
     const int n = next_client_++;
     const std::string id = "client-" + std::to_string(n);
-    c["clientId"] = id;
-    c["accessToken"] = "akab-access-" + std::to_string(n);
-    c["baseURL"] = "https://akab-" + std::to_string(n) + ".example.net";
-    c["createdBy"] = "admin";
-    c["createdDate"] = "2026-03-04T05:06:07+02:00";
-    c["isLocked"] = false;
-    c["credentials"] = json::array({{{"credentialId", 100 * n + 1},
-                                     {"clientToken", "akab-token-" + std::to_string(n)},
-                                     {"clientSecret", "secret-of-" + id},
-                                     {"createdOn", "2026-03-04T05:06:07Z"},
-                                     {"expiresOn", "2028-03-04T05:06:07Z"},
-                                     {"status", "ACTIVE"},
-                                     {"description", ""},
-                                     {"actions",
-                                      {{"delete", false},
-                                       {"activate", false},
-                                       {"deactivate", true},
-                                       {"editDescription", true},
-                                       {"editExpiration", true}}}}});
+    c = NewClient(std::move(c), id, std::to_string(n), 100 * n + 1);
+    c["credentials"][0]["clientSecret"] = "secret-of-" + id;
     clients_.Put(id, c);
     json made = c;
     made["activeCredentialCount"] = 1;
@@ -743,21 +750,30 @@ int64_t FakeAPI::AddRole(const std::string& name, const std::string& type, const
 }
 
 std::string FakeAPI::AddUser(json user) {
-  const std::string id = "ID-" + std::to_string(next_user_++);
+  const std::string id = user.value("uiIdentityId", "ID-" + std::to_string(next_user_++));
   user["uiIdentityId"] = id;
-  user["uiUserName"] = user.value("email", "");
+  if (!user.contains("uiUserName")) user["uiUserName"] = user.value("email", "");
   if (!user.contains("isLocked")) user["isLocked"] = false;
   users_.Put(id, user);
   return id;
 }
 
-int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments) {
+int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments,
+                              std::optional<int64_t> given) {
   json b = {{"cidrBlock", cidr}, {"enabled", true}, {"createdBy", "admin"}, {"createdDate", kDate}};
   if (comments) b["comments"] = *comments;
-  const int64_t id = cidr_.Add(b);
+  int64_t id = 0;
+  if (given) {
+    id = *given;
+    cidr_.Put(id, b);
+  } else {
+    id = cidr_.Add(b);
+  }
   cidr_.Change(id, [id](json& stored) { stored["cidrBlockId"] = id; });
   return id;
 }
+
+void FakeAPI::AddAPIClient(const std::string& id, json c) { clients_.Put(id, NewClient(std::move(c), id, id, 1)); }
 
 void FakeAPI::SetPropertyUsers(int64_t property, json users) { property_users_.Put(property, std::move(users)); }
 

@@ -25,7 +25,8 @@ class FakeAPI {
 
   // Users: the stored record (basic info, "authGrants", "notifications", "isLocked").
   std::optional<nlohmann::json> User(const std::string& id) const;
-  // A user made outside Terraform from its stored record; its sign-in name is its e-mail address.
+  // A user made outside Terraform from its stored record; its ID and sign-in name are the record's
+  // "uiIdentityId" and "uiUserName" where it holds them, else a new ID and its e-mail address.
   std::string AddUser(nlohmann::json user);
   void ChangeUser(const std::string& id, const nlohmann::json& patch);
   bool RemoveUser(const std::string& id) { return users_.Remove(id); }
@@ -54,8 +55,10 @@ class FakeAPI {
   void set_reverse_blocked(bool on) { reverse_blocked_ = on; }
 
   std::optional<nlohmann::json> CIDRBlock(int64_t id) const { return cidr_.Get(id); }
-  // A block added outside Terraform, never modified since.
-  int64_t AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments = std::nullopt);
+  // A block added outside Terraform (under `id`, or the next the platform gives), never modified
+  // since.
+  int64_t AddCIDRBlock(const std::string& cidr, std::optional<std::string> comments = std::nullopt,
+                       std::optional<int64_t> id = std::nullopt);
   bool RemoveCIDRBlock(int64_t id) { return cidr_.Remove(id); }
   // Reading a block back answers 500.
   void FailCIDRReads(bool on) { fail_cidr_reads_ = on; }
@@ -69,6 +72,9 @@ class FakeAPI {
   }
   // The number of body updates, credential updates and deactivations each client received.
   int ClientCalls(const std::string& id, const std::string& what) const;
+  // A client made outside Terraform with one active credential, from its stored body ("clientName",
+  // "apiAccess", "groupAccess", ...).
+  void AddAPIClient(const std::string& id, nlohmann::json client);
   // A second credential, created before the first, as another tool would add it.
   void AddOlderCredential(const std::string& id, int64_t credential_id);
 

@@ -25,6 +25,36 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   // The account's top group, which the examples name by its ID: the account keeps it whatever
   // the examples made.
   table.examples = [](FakeAPI& api, fake::Seeds) { api.PutGroup(kExamplesGroup, 0, "Example account"); };
+  // What the examples read: user jdoe (A-B-1CN7UZ) with a role in group 54321 below the account's
+  // group, blocked from nothing in that group and from property 123456 (aid_123456); group 67890
+  // below 54321; the role "Storefront editor"; CIDR block 1234; API client k5t4ypcmnz7wk3g2.
+  table.example_reads = [](FakeAPI& api) {
+    const int64_t role = api.AddRole("Storefront editor");
+    api.PutGroup(54321, kExamplesGroup, "Storefront");
+    api.PutGroup(67890, 54321, "Storefront operations");
+    const std::string user = api.AddUser({{"uiIdentityId", "A-B-1CN7UZ"},
+                                          {"uiUserName", "jdoe"},
+                                          {"firstName", "Jane"},
+                                          {"lastName", "Doe"},
+                                          {"email", "jdoe@example.com"},
+                                          {"country", "USA"},
+                                          {"phone", "(617) 555-0100"},
+                                          {"authGrants", {{{"groupId", 54321}, {"roleId", role}}}}});
+    api.SetBlocked(user, kExamplesGroup, {});
+    api.SetPropertyUsers(123456, json::array({{{"uiIdentityId", user},
+                                               {"firstName", "Jane"},
+                                               {"lastName", "Doe"},
+                                               {"isBlocked", true}}}));
+    api.AddCIDRBlock("192.0.2.0/24", "Office network", 1234);
+    api.AddAPIClient("k5t4ypcmnz7wk3g2",
+                     {{"clientName", "storefront-ci"},
+                      {"clientDescription", "Deploys the storefront's property configurations"},
+                      {"clientType", "CLIENT"},
+                      {"authorizedUsers", {"jdoe"}},
+                      {"notificationEmails", {"ops@example.com"}},
+                      {"apiAccess", {{"allAccessibleApis", false}, {"apis", json::array()}}},
+                      {"groupAccess", {{"cloneAuthorizedUserGroups", false}, {"groups", json::array()}}}});
+  };
   // The fixed look-ups, which the fake answers alike for every user and country.
   for (const auto& [type, path] : std::initializer_list<std::pair<const char*, const char*>>{
            {"tivrak_iam_allowed_apis", "/identity-management/v3/users/jdoe/allowed-apis"},

@@ -124,11 +124,17 @@ void FakeAPI::SetStatus(int64_t id, std::string status) {
   streams_[id].status = std::move(status);
   streams_[id].reads_left = moving ? std::max(transition_reads_, 1) : 0;
 }
-int64_t FakeAPI::AddV4(json body, std::string status) {
+int64_t FakeAPI::AddV4(json body, std::string status) { return AddCDN(std::move(body), std::move(status), true); }
+int64_t FakeAPI::AddV3(json body, std::string status) { return AddCDN(std::move(body), std::move(status), false); }
+void FakeAPI::NumberFrom(int64_t id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  next_id_ = id;
+}
+int64_t FakeAPI::AddCDN(json body, std::string status, bool v4) {
   std::lock_guard<std::mutex> lock(mu_);
   Stream s;
   s.id = next_id_++;
-  s.v4 = true;
+  s.v4 = v4;
   s.log_type = "CDN";
   s.body = std::move(body);
   s.status = std::move(status);

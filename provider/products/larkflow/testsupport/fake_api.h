@@ -47,8 +47,12 @@ class FakeAPI {
   // least).
   void Remove(int64_t id);
   void SetStatus(int64_t id, std::string status);
-  // A stream made outside Terraform through the stream API; returns its ID.
+  // A CDN stream made outside Terraform through the stream API, or through the older one; returns
+  // its ID.
   int64_t AddV4(nlohmann::json body, std::string status);
+  int64_t AddV3(nlohmann::json body, std::string status);
+  // The ID the next stream gets; each goes on counting from there.
+  void NumberFrom(int64_t id);
   // The stream gains Zimbrel configurations: only the stream API reads it from now on.
   void MarkV4(int64_t id);
   size_t Count() const;
@@ -59,6 +63,7 @@ class FakeAPI {
   nlohmann::json V3Answer(const Stream& s) const;
   nlohmann::json V4Answer(const Stream& s) const;
   void Read(Stream& s);
+  int64_t AddCDN(nlohmann::json body, std::string status, bool v4);
 
   mutable std::mutex mu_;
   std::map<int64_t, Stream> streams_;

@@ -10,7 +10,18 @@ using nlohmann::json;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeAPI>(
-      fp, {.reads = {
+      fp, {// What the examples read: CDN stream 12321, active.
+           .example_reads =
+               [](FakeAPI& api) {
+                 api.NumberFrom(12321);
+                 api.AddV3({{"streamName", "storefront-logs"},
+                            {"groupId", 12345},
+                            {"contractId", "1-ABCDE"},
+                            {"properties", {{{"propertyId", 123456}}}},
+                            {"destination", {{"destinationType", "HTTPS"}, {"displayName", "Log collector"}}}},
+                           "ACTIVATED");
+               },
+           .reads = {
                // The fake answers every contract and group alike.
                {"tivrak_larkflow_appsec_configs", Holding::kNothing,
                 fake::Answering{"/larkflow-config-api/v3/log/appsec/groups.*", json::array()}},

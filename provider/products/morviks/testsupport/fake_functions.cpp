@@ -292,6 +292,10 @@ void FakeMorviks::set_content_status(int status) {
   std::lock_guard lock(mu_);
   content_status_ = status;
 }
+void FakeMorviks::NumberFrom(int64_t id) {
+  std::lock_guard lock(mu_);
+  next_function_ = id;
+}
 int64_t FakeMorviks::AddFunction(const std::string& name, int64_t group_id, int64_t resource_tier_id) {
   std::lock_guard lock(mu_);
   const int64_t id = next_function_++;

@@ -71,6 +71,8 @@ class FakeMorviks {
 
   // Outside Terraform: a function, a version with its bundle, a change as another tool makes it.
   int64_t AddFunction(const std::string& name, int64_t group_id, int64_t resource_tier_id);
+  // The ID the next function gets; each goes on counting from there.
+  void NumberFrom(int64_t id);
   std::string AddVersion(int64_t id, const std::string& content);
   void RemoveFunction(int64_t id);
   int64_t AddActivation(int64_t id, const std::string& version, const std::string& network,

@@ -1,5 +1,6 @@
 #include "provider/products/morviks/testsupport/product_fake.h"
 
+#include "provider/products/morviks/testsupport/bundles.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
 
 namespace tivrak::provider::products::morviks::testsupport {
@@ -21,6 +22,18 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                           {{{"limitName", "Maximum CPU time during initialization"},
                             {"limitValue", 30},
                             {"limitUnit", "MILLISECOND"}}}}}}}});
+               },
+           // What the examples read: function 4321 "storefront-redirects" with a version active on
+           // production, and the namespace storefront_sessions on staging with its group redirects.
+           .example_reads =
+               [](FakeMorviks& api) {
+                 api.NumberFrom(4321);
+                 const int64_t id = api.AddFunction("storefront-redirects", 12345, 100);
+                 api.AddActivation(id, api.AddVersion(id, Bundle({{"main.js", "export function onClientRequest() {}"},
+                                                                  {"bundle.json", R"({"edgeworker-version": "1.0"})"}})),
+                                   "PRODUCTION");
+                 api.AddNamespace("staging", "storefront_sessions", {});
+                 api.PutItem("staging", "storefront_sessions", "redirects", "/old-shop", "/store/");
                },
            .others =
                [](FakeMorviks& api) {

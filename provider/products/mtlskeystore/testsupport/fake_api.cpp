@@ -280,14 +280,17 @@ void FakeAPI::Associate(int64_t certificate, int64_t version, int properties, in
     }
   });
 }
-int64_t FakeAPI::AddCertificate(const std::string& name, const std::string& signer, const std::string& subject) {
+int64_t FakeAPI::AddCertificate(const std::string& name, const std::string& signer, const std::string& subject,
+                                std::optional<int64_t> id) {
   std::lock_guard lock(mu_);
   Certificate c{name, "C-1", "CORE", "RSA", "STANDARD_TLS", signer, subject, 42, {"ops@example.com"}, {}, {}};
   Version v = NewVersion(c, 1);
   v.certificate = "-----BEGIN CERTIFICATE-----\nX\n-----END CERTIFICATE-----";
   v.status = "DEPLOYED";
   c.versions.push_back(v);
-  return certs_.Add(c);
+  if (!id) return certs_.Add(c);
+  certs_.Put(*id, c);
+  return *id;
 }
 void FakeAPI::AddCACertificate(const std::string& common_name, const std::string& status) {
   std::lock_guard lock(mu_);

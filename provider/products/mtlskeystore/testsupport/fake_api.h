@@ -24,8 +24,10 @@ class FakeAPI {
   void FailRotationsAfter(int successes);
   // The version is used by `properties` properties and `environments` Zimbrel environments.
   void Associate(int64_t certificate, int64_t version, int properties, int environments);
-  // A certificate made outside Terraform with one deployed version; returns its ID.
-  int64_t AddCertificate(const std::string& name, const std::string& signer, const std::string& subject);
+  // A certificate made outside Terraform with one deployed version (under `id`, or the next the
+  // platform gives); returns its ID.
+  int64_t AddCertificate(const std::string& name, const std::string& signer, const std::string& subject,
+                         std::optional<int64_t> id = std::nullopt);
   // Versions listed oldest first instead of newest first.
   void set_oldest_first(bool on);
   void AddCACertificate(const std::string& common_name, const std::string& status);

@@ -7,7 +7,14 @@ namespace tivrak::provider::products::mtlskeystore::testsupport {
 namespace fake = testing::fakeplatform;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
-  return fake::Modelled<FakeAPI>(fp, {.others = [](FakeAPI& api) {
+  return fake::Modelled<FakeAPI>(fp, {// The certificate the examples read, whose version two properties use.
+                                      .example_reads =
+                                          [](FakeAPI& api) {
+                                            api.AddCertificate("storefront-origin", "TIVRAK",
+                                                               "/CN=storefront-origin/O=Example Corp", 123456);
+                                            api.Associate(123456, 1, 2, 0);
+                                          },
+                                      .others = [](FakeAPI& api) {
                                    api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
                                    api.AddCACertificate("Other CA", "CURRENT");
                                  }});

@@ -446,6 +446,11 @@ void FakeAPI::AddEnrollment(const std::string& id, int64_t enrollment, const std
   std::lock_guard lock(mu_);
   sets_.Change(id, [&](CASet& s) { s.enrollments.emplace_back(enrollment, cn); });
 }
+void FakeAPI::NumberActivationsFrom(int64_t id) {
+  std::lock_guard lock(mu_);
+  next_activation_ = id;
+}
+
 int64_t FakeAPI::ActivateOutside(const std::string& id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
   const int64_t activation = next_activation_++;

@@ -29,6 +29,8 @@ class FakeAPI {
 
   // Activated on the network outside Terraform, completed at once; the activation's ID.
   int64_t ActivateOutside(const std::string& id, int64_t version, const std::string& network);
+  // The ID the next activation gets; each goes on counting from there.
+  void NumberActivationsFrom(int64_t id);
   // A CA set made outside Terraform with one version of these certificates; returns its ID.
   std::string AddCASet(const std::string& name, const std::vector<std::string>& pems);
   void Remove(const std::string& id);

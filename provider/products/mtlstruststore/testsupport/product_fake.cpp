@@ -20,7 +20,17 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   };
   return fake::Modelled<FakeAPI>(
       fp,
-      {.others = [](FakeAPI& api) { api.AddCASet("other-ca-set", {}); },
+      {// What the examples read: the CA set "storefront-api-clients", active on staging by activation
+       // 67890 and on production, used by an enrollment.
+       .example_reads =
+           [](FakeAPI& api) {
+             const std::string set = api.AddCASet("storefront-api-clients", {});
+             api.NumberActivationsFrom(67890);
+             api.ActivateOutside(set, 1, "STAGING");
+             api.ActivateOutside(set, 1, "PRODUCTION");
+             api.AddEnrollment(set, 12345, "www.example.com");
+           },
+       .others = [](FakeAPI& api) { api.AddCASet("other-ca-set", {}); },
        .reads = {
            // A CA set that exists, never activated; one activated, whose activations the
            // arguments are tried on.

@@ -218,9 +218,16 @@ void FakeAPI::set_properties(json properties) {
   properties_ = std::move(properties);
 }
 
-int64_t FakeAPI::Add(json configuration) {
+void FakeAPI::AddTrafficType(const std::string& location, json traffic_type) {
   std::lock_guard lock(mu_);
-  const int64_t id = configs_.Add({});
+  for (json& l : locations_) {
+    if (l.value("locationName", "") == location) l["trafficTypes"].push_back(traffic_type);
+  }
+}
+
+int64_t FakeAPI::Add(json configuration, std::optional<int64_t> given) {
+  std::lock_guard lock(mu_);
+  const int64_t id = given ? *given : configs_.Add({});
   configuration["configId"] = id;
   configs_.Put(id, {std::move(configuration), 0});
   return id;

@@ -27,10 +27,14 @@ class FakeAPI {
   void set_refuse_deletion(bool on);
   void set_capacities(nlohmann::json capacities);
   void set_locations(nlohmann::json locations);
+  // The location named `location` offers `traffic_type` ("trafficTypeId", "trafficType",
+  // "mapName") besides its own.
+  void AddTrafficType(const std::string& location, nlohmann::json traffic_type);
   void set_properties(nlohmann::json properties);
 
-  // A configuration made outside Terraform (its "configId" is set here); its ID.
-  int64_t Add(nlohmann::json configuration);
+  // A configuration made outside Terraform (its "configId" is set here: `id`, or the next the
+  // platform gives); its ID.
+  int64_t Add(nlohmann::json configuration, std::optional<int64_t> id = std::nullopt);
   std::optional<nlohmann::json> Get(int64_t id) const;
   void Change(int64_t id, const std::function<void(nlohmann::json&)>& change);
   void Remove(int64_t id);

@@ -10,7 +10,25 @@ using nlohmann::json;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeAPI>(
-      fp, {.reads = {
+      fp, {// What the examples read: configuration 1234, and web traffic over enhanced TLS in US East.
+           .example_reads =
+               [](FakeAPI& api) {
+                 api.AddTrafficType("US East",
+                                    {{"trafficTypeId", 4}, {"trafficType", "WEB_ENHANCED_TLS"}, {"mapName", "map-4"}});
+                 api.Add({{"configName", "storefront-wrapper"},
+                          {"contractId", "ctr_1-ABCDE"},
+                          {"comments", "Origin cache for the storefront properties"},
+                          {"propertyIds", {"123456"}},
+                          {"retainIdleObjects", false},
+                          {"notificationEmails", {"ops@example.com"}},
+                          {"status", "ACTIVE"},
+                          {"locations", {{{"comments", "North America"},
+                                          {"trafficTypeId", 4},
+                                          {"capacity", {{"value", 2}, {"unit", "TB"}}},
+                                          {"mapName", "map-4"}}}}},
+                         1234);
+               },
+           .reads = {
                {"tivrak_parvex_locations", Holding::kNothing,
                 fake::Answering{"/parvex/v1/locations", {{"locations", json::array()}}}},
                // The fake answers every contract alike.

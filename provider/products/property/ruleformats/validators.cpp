@@ -1,5 +1,7 @@
 #include "provider/products/property/ruleformats/validators.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "provider/products/property/ruleformats/pattern.h"
 #include "provider/products/property/ruleformats/tables.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::property::ruleformats {
 
@@ -47,6 +50,76 @@ sdk::ValidateDiagFunc ValidateAny(std::vector<sdk::ValidateDiagFunc> members) {
   };
 }
 
+namespace {
+
+// A pattern as inline code of a page, which may itself hold a backtick.
+std::string Code(std::string_view text) {
+  return text.find('`') == std::string_view::npos ? "`" + std::string(text) + "`" : "`` " + std::string(text) + " ``";
+}
+
+std::string Listed(const Check& c) {
+  std::vector<std::string> values = c.strings;
+  for (int64_t n : c.ints) values.push_back(std::to_string(n));
+  return "One of " + value::NameList(values, "or") + ".";
+}
+
+// What a table check takes, in parts: the empty text, what else it takes (each as the page says
+// it, in lower case), and a variable reference.
+struct Takes {
+  bool empty = false, variable = false;
+  std::vector<std::string> others;
+};
+
+void Collect(const Check& c, Takes& t) {
+  const auto lower = [](std::string s) {
+    s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return s.substr(0, s.size() - 1);  // without its period
+  };
+  switch (c.kind) {
+    case Check::Kind::kOneOf:
+    case Check::Kind::kIntOneOf:
+      t.others.push_back(lower(Listed(c)));
+      return;
+    case Check::Kind::kIntRange:
+      t.others.push_back(lower(value::RangeRule(c.ints[0], c.ints[1])));
+      return;
+    case Check::Kind::kLength:
+      t.others.push_back(lower(value::LengthRule(c.ints[0], c.ints[1])));
+      return;
+    case Check::Kind::kEmpty:
+      t.empty = true;
+      return;
+    case Check::Kind::kPattern:
+    case Check::Kind::kPatternOrVariable:
+      t.empty = true;  // ValidateRegex takes the empty text
+      t.variable = t.variable || c.kind == Check::Kind::kPatternOrVariable;
+      t.others.push_back("matched by the pattern " + Code(c.strings[0]));
+      return;
+    case Check::Kind::kAnyOf:
+      for (const Check& m : c.members) Collect(m, t);
+      return;
+  }
+}
+
+// What a table check holds a value to, as the page says it: "Empty, matched by the pattern `p`, or
+// holding a variable reference (`{{...}}`)."
+std::string Said(const Check& c) {
+  Takes t;
+  Collect(c, t);
+  std::vector<std::string> parts;
+  if (t.empty) parts.push_back("empty");
+  parts.insert(parts.end(), t.others.begin(), t.others.end());
+  if (t.variable) parts.push_back("holding a variable reference (`{{...}}`)");
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    out += (i == 0 ? "" : i + 1 == parts.size() ? ", or " : ", ") + parts[i];
+  }
+  out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  return out + ".";
+}
+
+}  // namespace
+
 sdk::ValidateDiagFunc MakeValidator(const Check& c) {
   switch (c.kind) {
     case Check::Kind::kOneOf:
@@ -58,15 +131,15 @@ sdk::ValidateDiagFunc MakeValidator(const Check& c) {
     case Check::Kind::kLength:
       return sdk::ToDiagFunc(sdk::StringLenBetween(c.ints[0], c.ints[1]));
     case Check::Kind::kEmpty:
-      return sdk::ToDiagFunc(sdk::StringIsEmpty());
+      return sdk::Ruling(Said(c), sdk::ToDiagFunc(sdk::StringIsEmpty()));
     case Check::Kind::kPattern:
-      return ValidateRegex(c.strings[0]);
+      return sdk::Ruling(Said(c), ValidateRegex(c.strings[0]));
     case Check::Kind::kPatternOrVariable:
-      return ValidateRegexOrVariable(c.strings[0]);
+      return sdk::Ruling(Said(c), ValidateRegexOrVariable(c.strings[0]));
     case Check::Kind::kAnyOf: {
       std::vector<sdk::ValidateDiagFunc> members;
       for (const Check& m : c.members) members.push_back(MakeValidator(m));
-      return ValidateAny(std::move(members));
+      return sdk::Ruling(Said(c), ValidateAny(std::move(members)));
     }
   }
   return nullptr;

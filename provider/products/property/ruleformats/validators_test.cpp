@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "provider/products/property/ruleformats/tables.h"
+#include "tfplugin/sdk/facts.h"
 
 namespace tivrak::provider::products::property::ruleformats {
 namespace {
@@ -122,6 +123,30 @@ Check Of(Check::Kind kind, std::vector<std::string> strings = {}, std::vector<in
   c.ints = std::move(ints);
   c.members = std::move(members);
   return c;
+}
+
+// What a page says of each check kind, built from the check: a pattern with a backtick in it is
+// code all the same, and an empty text allowed twice is said once.
+TEST(ValidatorsTest, EveryCheckKindSaysWhatItTakes) {
+  using K = Check::Kind;
+  const struct {
+    Check check;
+    const char* says;
+  } rows[] = {
+      {Of(K::kPattern, {"^[a-z]+$"}), "Empty, or matched by the pattern `^[a-z]+$`."},
+      {Of(K::kPatternOrVariable, {"^a`b$"}),
+       "Empty, matched by the pattern `` ^a`b$ ``, or holding a variable reference (`{{...}}`)."},
+      {Of(K::kEmpty), "Empty."},
+      {Of(K::kAnyOf, {}, {}, {Of(K::kEmpty), Of(K::kLength, {}, {16, 16})}), "Empty, or exactly 16 bytes."},
+      {Of(K::kAnyOf, {}, {}, {Of(K::kEmpty), Of(K::kPatternOrVariable, {"^[0-9]+$"})}),
+       "Empty, matched by the pattern `^[0-9]+$`, or holding a variable reference (`{{...}}`)."},
+      {Of(K::kAnyOf, {}, {}, {Of(K::kOneOf, {"A", "B"}), Of(K::kIntRange, {}, {1, 5})}),
+       "One of `A` or `B`, or from 1 to 5."},
+      {Of(K::kAnyOf, {}, {}, {Of(K::kPatternOrVariable, {"^[a-z.]+$"}), Of(K::kPatternOrVariable, {"^[0-9.]+$"})}),
+       "Empty, matched by the pattern `^[a-z.]+$`, matched by the pattern `^[0-9.]+$`, or holding a variable "
+       "reference (`{{...}}`)."},
+  };
+  for (const auto& r : rows) EXPECT_EQ(sdk::RuleText(MakeValidator(r.check)), r.says);
 }
 
 // Each check kind of the tables with the messages its refusals read.

@@ -43,7 +43,9 @@ const std::set<std::string> kBindings = {"H2", "H3", "H2_AND_H3"};
 
 }  // namespace
 
-FakeAPI::FakeAPI(fp::FakePlatform& platform) : contracts_(fixture::kContracts), groups_(fixture::kGroups) {
+FakeAPI::FakeAPI(fp::FakePlatform& platform)
+    : contracts_(fixture::kContracts), groups_(fixture::kGroups), made_in_contract_(fixture::kContract),
+      made_in_group_(fixture::kGroup) {
   ServeAccount(platform);
   ServeCPCodes(platform);
   ServeProperties(platform);
@@ -63,6 +65,17 @@ void FakeAPI::AddContract(Contract c) {
 void FakeAPI::AddGroup(Group g) {
   std::lock_guard lock(mu_);
   groups_.push_back(std::move(g));
+}
+
+void FakeAPI::MakeIn(std::string contract_id, std::string group_id) {
+  std::lock_guard lock(mu_);
+  made_in_contract_ = std::move(contract_id);
+  made_in_group_ = std::move(group_id);
+}
+
+void FakeAPI::NumberFrom(int64_t n) {
+  std::lock_guard lock(mu_);
+  next_id_ = n;
 }
 
 const FakeAPI::Contract* FakeAPI::FindContract(const std::string& id) const {
@@ -88,6 +101,11 @@ bool FakeAPI::ContractHasProduct(const std::string& contract, const std::string&
 }
 
 void FakeAPI::ServeAccount(fp::FakePlatform& platform) {
+  // The rule formats the platform offers, the same for every account.
+  platform.Handle("GET", fixture::kBase + "/rule-formats", Guarded([](const fp::RecordedRequest&) {
+                    return fp::Reply(
+                        200, json{{"ruleFormats", {{"items", {"latest", "v2024-10-21", "v2025-01-13"}}}}}.dump());
+                  }));
   platform.Handle("GET", fixture::kBase + "/contracts", Guarded([this](const fp::RecordedRequest&) {
                     std::lock_guard lock(mu_);
                     json items = json::array();
@@ -647,8 +665,8 @@ std::string FakeAPI::AddCPCode(const std::string& name, const std::string& produ
   cp_codes_[id] = {.name = name,
                    .pending_name = "",
                    .product = product,
-                   .contract = fixture::kContract,
-                   .group = fixture::kGroup,
+                   .contract = made_in_contract_,
+                   .group = made_in_group_,
                    .reads_until_renamed = 0};
   return id;
 }
@@ -689,6 +707,28 @@ void FakeAPI::set_propagation_404s(int n) {
   std::lock_guard lock(mu_);
   propagation_404s_ = n;
 }
+std::string FakeAPI::AddEdgeHostname(const std::string& prefix, const std::string& suffix,
+                                     const std::string& product_id) {
+  std::lock_guard lock(mu_);
+  const int64_t n = next_id_++;
+  const std::string id = "ehn_" + std::to_string(n);
+  edge_hostnames_[id] = {{"id", id},
+                         {"number", n},
+                         {"prefix", prefix},
+                         {"suffix", suffix},
+                         {"productId", product_id},
+                         {"secure", kSuffixNetworks.at(suffix) != "STANDARD_TLS"},
+                         {"ipVersionBehavior", "IPV4"},
+                         {"useCases", json::array()},
+                         {"httpsServiceBinding", json()},
+                         {"certificate", 0},
+                         {"contract", made_in_contract_},
+                         {"group", made_in_group_},
+                         {"ttl", 300},
+                         {"useDefaultTtl", true}};
+  return id;
+}
+
 void FakeAPI::RemoveEdgeHostname(const std::string& id) {
   std::lock_guard lock(mu_);
   edge_hostnames_.erase(id);

@@ -42,6 +42,11 @@ class FakeAPI {
   // A contract or group besides those the account holds from the start.
   void AddContract(Contract c);
   void AddGroup(Group g);
+  // Where properties, includes and CP codes made outside Terraform are made from now on (at first
+  // ctr_1-ABC and grp_100), and the number the next of them, or an edge hostname, is given, each
+  // on counting from there.
+  void MakeIn(std::string contract_id, std::string group_id);
+  void NumberFrom(int64_t n);
 
   // ---- CP codes ----
   // A CP code made outside Terraform; returns its ID ("cpc_N").
@@ -62,6 +67,8 @@ class FakeAPI {
   void set_change_failure(std::string status, std::string message);
   // Reads of the edge-hostname record that answer 404 once a change has ended.
   void set_propagation_404s(int n);
+  // An edge hostname made outside Terraform where MakeIn says, listed at once; returns its ID.
+  std::string AddEdgeHostname(const std::string& prefix, const std::string& suffix, const std::string& product_id);
   void RemoveEdgeHostname(const std::string& id);
   // The stored record ("ttl", "ipVersionBehavior", "httpsServiceBinding", ...), if any.
   std::optional<nlohmann::json> EdgeHostname(const std::string& id) const;
@@ -96,8 +103,9 @@ class FakeAPI {
     std::vector<std::string> includes;  // the includes its rule tree references
   };
 
-  // A property made outside Terraform; returns its ID.
-  std::string AddProperty(const std::string& name, const std::string& group_id = "grp_100",
+  // A property made outside Terraform (in the group MakeIn says when `group_id` is empty); returns
+  // its ID.
+  std::string AddProperty(const std::string& name, const std::string& group_id = "",
                           const std::string& product_id = "prd_Fresca", bool bucket = false);
   // Marks `version` active on STAGING or PRODUCTION (the one active before is deactivated) and
   // lists an activation.
@@ -146,6 +154,10 @@ class FakeAPI {
   // ---- hostname buckets ----
   // Reads of a new hostname activation that answer PENDING before it ends and its changes apply.
   void SetHostnameActivationReads(int reads);
+  // A hostname activation `id` of a bucket property made outside Terraform that has ended, which
+  // put `hostname` on `network` behind the edge hostname.
+  void ActivateBucketHostname(const std::string& property_id, const std::string& id, const std::string& network,
+                              const std::string& hostname, const std::string& edge_hostname_id);
   // The bucket's items as listed (every network).
   nlohmann::json BucketHostnames(const std::string& property_id) const;
   // Patches carried out, and the most operations one of them held.
@@ -153,7 +165,7 @@ class FakeAPI {
   size_t LargestPatch() const;
 
   // ---- includes and their activations ----
-  // An include made outside Terraform (contract ctr_1-ABC, group grp_100) with `versions`
+  // An include made outside Terraform (where MakeIn says) with `versions`
   // versions; returns its ID.
   std::string AddInclude(const std::string& name, int versions = 1);
   // An activation (or deactivation) of `version` on `network` that has ended, made outside Terraform.
@@ -251,6 +263,9 @@ class FakeAPI {
   testing::fakeplatform::Reply AccountHostnames(const testing::fakeplatform::RecordedRequest& r) const;
   // An ended hostname activation's additions and removals take effect on its network.
   void EndHostnameActivation(Property& p, Activation& a);
+  // A new hostname activation `id` of the bucket, pending, that makes `changes` on `network`.
+  Activation HostnameActivation(const Property& p, const std::string& id, const std::string& network,
+                                const std::string& note, nlohmann::json emails, nlohmann::json changes);
   testing::fakeplatform::Reply NewActivation(Property& p, const nlohmann::json& body);
   // The activation's status becomes its outcome; an ACTIVE one takes effect on its network, on
   // the version its record names under `version_key`.
@@ -299,6 +314,7 @@ class FakeAPI {
   std::map<Key, Domain> domains_;
   std::set<std::string> refused_;
   int64_t next_id_ = 1000;
+  std::string made_in_contract_, made_in_group_;
   std::string failure_status_, failure_message_;
   int rename_reads_ = 0, listing_reads_ = 0, pending_reads_ = 0, propagation_404s_ = 0, propagation_left_ = 0;
   int searches_until_validated_ = 0;

@@ -516,7 +516,8 @@ std::string FakeAPI::NewProperty(const std::string& name, const std::string& con
 std::string FakeAPI::AddProperty(const std::string& name, const std::string& group_id,
                                          const std::string& product_id, bool bucket) {
   std::lock_guard lock(mu_);
-  return NewProperty(name, kContract, group_id, product_id, "latest", bucket);
+  return NewProperty(name, made_in_contract_, group_id.empty() ? made_in_group_ : group_id, product_id, "latest",
+                     bucket);
 }
 
 void FakeAPI::Activate(const std::string& property_id, int64_t version, const std::string& network) {
@@ -825,7 +826,7 @@ json FakeAPI::RulesAnswer(const Property& p, const Version& v) const {
 
 std::string FakeAPI::AddInclude(const std::string& name, int versions) {
   std::lock_guard lock(mu_);
-  return AddIncludeLocked(name, "MICROSERVICES", kContract, fixture::kGroup, "prd_Fresca", "latest", versions);
+  return AddIncludeLocked(name, "MICROSERVICES", made_in_contract_, made_in_group_, "prd_Fresca", "latest", versions);
 }
 
 std::string FakeAPI::AddIncludeLocked(const std::string& name, const std::string& type,
@@ -1198,6 +1199,21 @@ void FakeAPI::SetHostnameActivationReads(int reads) {
   hostname_activation_reads_ = reads;
 }
 
+void FakeAPI::ActivateBucketHostname(const std::string& property_id, const std::string& id, const std::string& network,
+                                     const std::string& hostname, const std::string& edge_hostname_id) {
+  std::lock_guard lock(mu_);
+  Property* p = Find(property_id);
+  if (!p) return;
+  p->hostname_activations.push_back(
+      HostnameActivation(*p, id, network, "", json::array({"someone@example.com"}),
+                         json::array({{{"cnameFrom", hostname},
+                                       {"action", "ADD"},
+                                       {"certProvisioningType", "DEFAULT"},
+                                       {"edgeHostnameId", edge_hostname_id},
+                                       {"cnameTo", edge_hostname_id.substr(4) + ".edge.tivrak.net"}}})));
+  EndHostnameActivation(*p, p->hostname_activations.back());
+}
+
 json FakeAPI::BucketHostnames(const std::string& property_id) const {
   std::lock_guard lock(mu_);
   const Property* p = Find(property_id);
@@ -1255,6 +1271,25 @@ void FakeAPI::EndHostnameActivation(Property& p, Activation& a) {
   for (auto& [name, h] : bucket) p.bucket_hostnames.push_back(std::move(h));
 }
 
+FakeAPI::Activation FakeAPI::HostnameActivation(const Property& p, const std::string& id, const std::string& network,
+                                                const std::string& note, json emails, json changes) {
+  const std::string now = Stamp();
+  Activation a;
+  a.record = {{"hostnameActivationId", id},
+              {"propertyId", p.id},
+              {"propertyName", p.name},
+              {"network", network},
+              {"activationType", "ACTIVATE"},
+              {"status", "PENDING"},
+              {"submitDate", now},
+              {"updateDate", now},
+              {"note", note},
+              {"notifyEmails", std::move(emails)},
+              {"hostnames", std::move(changes)}};
+  a.outcome = "ACTIVE";
+  return a;
+}
+
 fp::Reply FakeAPI::ServeBucket(Property& p, const std::vector<std::string>& seg, const fp::RecordedRequest& r,
                                        const json& common) {
   if (!p.bucket) return Problem(400, "Bad Request", "the property does not use a hostname bucket");
@@ -1298,22 +1333,10 @@ fp::Reply FakeAPI::ServeBucket(Property& p, const std::vector<std::string>& seg,
     }
     ++bucket_patches_;
     largest_patch_ = std::max(largest_patch_, changes.size());
-    const std::string now = Stamp();
     const std::string id = "hac_" + std::to_string(next_activation_++);
-    Activation a;
-    a.record = {{"hostnameActivationId", id},
-                {"propertyId", p.id},
-                {"propertyName", p.name},
-                {"network", network},
-                {"activationType", "ACTIVATE"},
-                {"status", "PENDING"},
-                {"submitDate", now},
-                {"updateDate", now},
-                {"note", body.value("note", "")},
-                {"notifyEmails", body.value("notifyEmails", json::array())},
-                {"hostnames", changes}};
+    Activation a = HostnameActivation(p, id, network, body.value("note", ""),
+                                      body.value("notifyEmails", json::array()), changes);
     a.reads_left = hostname_activation_reads_;
-    a.outcome = "ACTIVE";
     p.hostname_activations.push_back(a);
     return fp::Reply(201, json{{"activationLink", kBase + "/properties/" + p.id + "/hostname-activations/" + id},
                                {"activationId", id},

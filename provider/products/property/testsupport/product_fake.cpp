@@ -23,6 +23,27 @@ class Fake final : public fake::ModelFake<FakeAPI> {
   }
 };
 
+// The group "Storefront"; in grp_12345, CP code "storefront", the edge hostname
+// downloads.example.com.secure.tivrak.net, and property prp_123456 "downloads.example.com" (a
+// hostname bucket), active on production, whose hostname downloads.example.com went to staging by
+// hostname activation hxn_123456, and whose rule tree uses include inc_123456 of two versions,
+// the second active on staging; the domain example.com.
+void HoldExampleReads(FakeAPI& api) {
+  api.AddGroup({"grp_54321", "Storefront", "", {"ctr_1-ABCDE"}});
+  api.MakeIn("ctr_1-ABCDE", "grp_12345");
+  api.AddCPCode("storefront", "prd_Download_Delivery");
+  const std::string edge = api.AddEdgeHostname("downloads.example.com", "secure.tivrak.net", "prd_Download_Delivery");
+  api.NumberFrom(123456);
+  const std::string property = api.AddProperty("downloads.example.com", "", "prd_Download_Delivery", /*bucket=*/true);
+  api.Activate(property, 1, "PRODUCTION");
+  api.ActivateBucketHostname(property, "hxn_123456", "STAGING", "downloads.example.com", edge);
+  api.NumberFrom(123456);
+  const std::string include = api.AddInclude("downloads_include", 2);
+  api.ActivateInclude(include, 2, "STAGING");
+  api.ReferenceInclude(property, 1, include);
+  api.AddDomain("example.com", "DOMAIN", true);
+}
+
 }  // namespace
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
@@ -33,7 +54,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
     return more;
   };
   return std::make_unique<Fake>(
-      fp, Fake::Table{// Besides the contracts, groups and products the model holds from the start.
+      fp, Fake::Table{// What the examples read in the account they are written against.
+           .example_reads = HoldExampleReads,
+           // Besides the contracts, groups and products the model holds from the start.
            .others =
                [](FakeAPI& api) {
                  api.AddProperty("other.example.org");
@@ -50,6 +73,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                {"tivrak_groups", Holding::kNothing,
                 fake::Answering{"/tumvel/v1/groups",
                                 {{"accountId", "act_1"}, {"groups", {{"items", json::array()}}}}}},
+               // A platform that offers no rule format.
+               {"tivrak_property_rule_formats", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/rule-formats", {{"ruleFormats", {{"items", json::array()}}}}}},
                // A contract the platform knows, with no product.
                {"tivrak_property_products", Holding::kNothing, fake::Naming{{{"contract_id", "ctr_2"}}}},
                // A property that exists, with no hostname activation.
@@ -61,6 +87,10 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                 }},
                // A property with no hostname.
                {"tivrak_property_hostnames", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"property_id", api.AddProperty("held.example.com")}});
+                }},
+               {"tivrak_property_hostnames_diff", Holding::kNothing,
                 [=](FakeAPI& api, fake::FakePlatform&) {
                   return in_group({{"property_id", api.AddProperty("held.example.com")}});
                 }},

@@ -20,6 +20,17 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                             api.AddDirectory(idp, "Cloud Directory", "CloudDirectory" + n + "0000000",
                                                              {{"Inventory", "InventoryGroup" + n + "0000000"}});
                                           },
+                                      // The application whose cipher suites the examples read.
+                                      .example_reads =
+                                          [](FakeAPI& api) {
+                                            api.AddApplication(
+                                                "1-ABCDE", "storefront-portal", "Nz8fXUWGRcmJsDcOhJpEGg",
+                                                {{"TLSv1.2-2020", {{"default", true},
+                                                                   {"selected", true},
+                                                                   {"ssl_cipher", "ECDHE-RSA-AES256-GCM-SHA384"},
+                                                                   {"ssl_protocols", "TLSv1.2;"},
+                                                                   {"weak_cipher", false}}}});
+                                          },
                                       .others =
                                           [](FakeAPI& api) {
                                             api.AddApplication("1-ABCDE", "other", "OtherApplication000000");

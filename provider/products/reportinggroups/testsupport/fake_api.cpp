@@ -161,6 +161,11 @@ int64_t FakeAPI::AddGroup(const std::string& name, const std::string& contract_i
   return groups_.Add(Group{name, contract_id, group_id, cp_codes});
 }
 
+void FakeAPI::PutGroup(int64_t id, const std::string& name, const std::string& contract_id,
+                       std::optional<int64_t> group_id, const std::set<int64_t>& cp_codes) {
+  groups_.Put(id, Group{name, contract_id, group_id, cp_codes});
+}
+
 void FakeAPI::RemoveGroup(int64_t id) {
   groups_.Remove(id);
 }

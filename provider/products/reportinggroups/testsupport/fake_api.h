@@ -33,6 +33,9 @@ class FakeAPI {
   // A group created outside Terraform; returns its ID.
   int64_t AddGroup(const std::string& name, const std::string& contract_id, std::optional<int64_t> group_id,
                    const std::set<int64_t>& cp_codes);
+  // The same under the reporting group ID given.
+  void PutGroup(int64_t id, const std::string& name, const std::string& contract_id, std::optional<int64_t> group_id,
+                const std::set<int64_t>& cp_codes);
   // Deletes outside Terraform.
   void RemoveGroup(int64_t id);
   bool HasGroup(int64_t id) const;

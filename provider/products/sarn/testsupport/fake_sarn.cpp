@@ -421,8 +421,8 @@ void FakeSARN::RemoveDomain(const std::string& name) {
 }
 
 int64_t FakeSARN::AddDatacenter(const std::string& domain, json dc) {
-  int64_t id = 0;
-  {
+  int64_t id = dc.value("datacenterId", int64_t{0});
+  if (id == 0) {
     std::lock_guard lock(mu_);
     id = next_datacenter_++;
   }

@@ -30,7 +30,7 @@ class FakeSARN {
   bool HasDomain(const std::string& name) const;
   nlohmann::json Domain(const std::string& name) const;  // null when absent
   void RemoveDomain(const std::string& name);
-  // The new datacenter's ID.
+  // The new datacenter's ID: the one `dc` names ("datacenterId"), or the next the platform gives.
   int64_t AddDatacenter(const std::string& domain, nlohmann::json dc);
   std::optional<nlohmann::json> Datacenter(const std::string& domain, int64_t id) const;
   void RemoveDatacenter(const std::string& domain, int64_t id);

@@ -10,6 +10,36 @@ using fake::Holding;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   fake::ModelFake<FakeSARN>::Table table{
+      // What the examples read: the domain storefront.sarn.net with datacenter 3131, its default
+      // datacenter 5400, the resource origin-load and the maps carriers, offices and regions.
+      .example_reads =
+          [](FakeSARN& api) {
+            const std::string domain = "storefront.sarn.net";
+            const nlohmann::json fallback = {{"datacenterId", 5400}, {"nickname", "Default Datacenter"}};
+            api.AddDomain(domain);
+            const int64_t boston =
+                api.AddDatacenter(domain, {{"datacenterId", 3131}, {"nickname", "Boston"}, {"city", "Boston"}});
+            api.AddDatacenter(domain, fallback);
+            // An assignment of `values` under `key` to Boston.
+            const auto to_boston = [boston](const char* key, nlohmann::json values) {
+              return nlohmann::json::array(
+                  {{{"datacenterId", boston}, {"nickname", "Boston"}, {key, std::move(values)}}});
+            };
+            api.PutObject(domain, "resources",
+                          {{"name", "origin-load"}, {"type", "Download score"}, {"aggregationType", "latest"}});
+            api.PutObject(domain, "as-maps",
+                          {{"name", "carriers"},
+                           {"defaultDatacenter", fallback},
+                           {"assignments", to_boston("asNumbers", {64496})}});
+            api.PutObject(domain, "cidr-maps",
+                          {{"name", "offices"},
+                           {"defaultDatacenter", fallback},
+                           {"assignments", to_boston("blocks", {"192.0.2.0/24"})}});
+            api.PutObject(domain, "geographic-maps",
+                          {{"name", "regions"},
+                           {"defaultDatacenter", fallback},
+                           {"assignments", to_boston("countries", {"US"})}});
+          },
       .others =
           [](FakeSARN& api) {
             api.AddDomain("other.sarn.net");
