@@ -9,6 +9,8 @@
 #include "main/product_fakes.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
+#include "testing/tfdriver/checks.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::docsgen {
 
@@ -135,6 +137,15 @@ void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Se
 }
 
 void Planning::Serve(const Packages& packages) {
+  // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
+  // configured value is the provider's error, also where Terraform lets a schema-map type's plan
+  // pass.
+  static std::once_flag watched;
+  std::call_once(watched, [] {
+    auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
+    watch->judge = tfdriver::PlanRuleJudge();
+    tfplugin::value::WatchOwnSteps(std::move(watch));
+  });
   server = testing::productprovider::New(fp, SubprovidersOf(packages));
 }
 
@@ -170,6 +181,15 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += "  " + l + "\n";
   return out;
+}
+
+std::optional<std::string> InputFor(const std::string& variable) {
+  auto has = [&](std::string_view part) { return variable.find(part) != std::string::npos; };
+  if (has("private_key")) return "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+  if (has("pem") || has("certificate") || has("chain")) {
+    return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
+  }
+  return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
 }
 
 }  // namespace tivrak::docsgen

@@ -53,7 +53,9 @@ struct Planning {
   // After Renew, the fakes of the other products the configuration reaches.
   std::vector<std::unique_ptr<fakeplatform::ProductFake>> beside;
   std::shared_ptr<tfplugin::server::ProviderServer> server;
-  // The plug-in of `packages` against the fake, once it holds what it is to hold.
+  // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
+  // installs, for the whole process, the watch under which a plan step of a type's own that
+  // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).
   void Serve(const Packages& packages);
   tfdriver::Driver::Factory Factory() const;
 };
@@ -93,5 +95,9 @@ class InFolder {
 
 // Each line indented, one a line.
 std::string Lines(const std::vector<std::string>& lines);
+
+// What a user passes for an example's input variable (-var): the secrets and PEM texts that an
+// example cannot hold, told apart by their names.
+std::optional<std::string> InputFor(const std::string& variable);
 
 }  // namespace tivrak::docsgen

@@ -12,6 +12,7 @@
 
 #include "testing/hcl/terraform_json.h"
 #include "testing/producte2e/own_steps.h"
+#include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/config.h"
 #include "tfplugin/value/own_steps.h"
 
@@ -57,8 +58,10 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
                        std::string binary)
     : subproviders_(std::move(subproviders)), options_(std::move(options)), binary_(std::move(binary)) {
   // A type's own plan step refuses only on what the platform answered; a refusal of the
-  // configuration alone is one of its declared rules, which its page states.
+  // configuration alone is one of its declared rules, which its page states. Nor does a step
+  // overwrite a configured value, which Terraform lets pass for a schema-map type.
   auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
+  watch->judge = tfdriver::PlanRuleJudge();
   watch->mark = [this] { return static_cast<uint64_t>(fp_.RequestCount()) + AskedOfOthers(); };
   watch->refused = [this](uint64_t mark, const std::string& type_name, const std::string& message) {
     if (static_cast<uint64_t>(fp_.RequestCount()) + AskedOfOthers() != mark) return;

@@ -477,10 +477,20 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   std::string old_id = IdOf(req.prior_state);
   Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
   const value::OwnPlanStep own;
-  internal::PlanResult plan =
-      Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(), ResolveTimeouts(req.config));
+  internal::PlanResult plan = Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(),
+                                           ResolveTimeouts(req.config), own.Judging());
   if (!plan.own_refusal.empty()) own.Refused(req.type_name, plan.own_refusal);
   resp.diagnostics = std::move(plan.diagnostics);
+  // A configured value a step overwrote, where nothing else refused the plan.
+  if (!resp.diagnostics.HasError() && !plan.own_steps.empty()) {
+    const value::Value id = IdValue(old_id), timeouts = TimeoutsOf(*res, req.config);
+    const auto planned = [&](const Val& tree) { return StateValue(*res, StateType(*res), tree, id, timeouts); };
+    for (const internal::OwnStep& s : plan.own_steps) {
+      own.Judge(
+          req.type_name, s.name, [&] { return CoreSchema(*res).block; }, req.prior_state, req.config,
+          planned(s.before), planned(s.after), &resp.diagnostics);
+    }
+  }
   if (resp.diagnostics.HasError()) {
     resp.planned_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
     return resp;

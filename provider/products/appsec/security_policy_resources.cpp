@@ -127,6 +127,7 @@ sdk::Resource PolicyResource(Kind kind) {
   r.update = UpdateThenRead(with(Update), r.read);
   r.delete_ = RunDelete(with(Delete));
   r.importer = sdk::PassthroughImporter();
+  r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
   r.rules = {IDsUnchanged()};
   // Update sends only a new name, and the read derives the prefix from the policy ID.
   r.stated = {tfplugin::value::Stated::Text(

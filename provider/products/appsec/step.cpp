@@ -171,6 +171,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.delete_ = std::move(def.delete_);
   if (def.plan_check) r.rules = {IDsUnchanged()};
   if (def.import) r.importer = sdk::PassthroughImporter();
+  if (def.import_id.declared()) r.import_id = std::move(def.import_id).Whole("id");
   PlanOutputTextOnUpdate(r);
   return r;
 }

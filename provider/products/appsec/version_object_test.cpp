@@ -104,6 +104,42 @@ TEST(VersionObjectPlace, AttributesPolicyAlwaysInTheID) {
   EXPECT_EQ(IDOf(l, {42, 3, "pol_1", ""}), "42:pol_1");
 }
 
+// What the import ID is made of, per layout: the page's form, and the ID formed from a state as
+// IDOf writes it, or, for a setting whose place is in its attributes, from them (a
+// configuration's own setting by its configuration alone, not "42:").
+TEST(VersionObjectPlace, ImportIDFormsTheIDAsItIsImported) {
+  namespace value = tfplugin::value;
+  const value::Type type = value::Type::Object({{"id", value::Type::String()},
+                                                {"config_id", value::Type::Number()},
+                                                {"security_policy_id", value::Type::String()},
+                                                {"rate_policy_id", value::Type::Number()}});
+  const auto state = [&](std::string id, std::string policy) {
+    return value::Value::Object(type, {{"id", value::Value::String(std::move(id))},
+                                       {"config_id", value::Value::Int(42)},
+                                       {"security_policy_id", value::Value::String(std::move(policy))},
+                                       {"rate_policy_id", value::Value::Int(7)}});
+  };
+  const struct {
+    Layout layout;
+    const char* form;
+    value::Value state;
+    const char* id;
+  } cases[] = {
+      {{}, "CONFIG_ID", state("42", ""), "42"},
+      {{.policy = Policy::kRequired}, "CONFIG_ID:SECURITY_POLICY_ID", state("42:pol_1", "pol_1"), "42:pol_1"},
+      {{.policy = Policy::kOptional}, "CONFIG_ID[:SECURITY_POLICY_ID]", state("42", ""), "42"},
+      {{.policy = Policy::kOptional}, "CONFIG_ID[:SECURITY_POLICY_ID]", state("42:pol_1", "pol_1"), "42:pol_1"},
+      {{.policy = Policy::kAttributes}, "CONFIG_ID[:SECURITY_POLICY_ID]", state("42:", ""), "42"},
+      {{.policy = Policy::kAttributes}, "CONFIG_ID[:SECURITY_POLICY_ID]", state("42:pol_1", "pol_1"), "42:pol_1"},
+      {{.id_attribute = "rate_policy_id", .numeric = true}, "CONFIG_ID:RATE_POLICY_ID", state("42:7", ""), "42:7"},
+  };
+  for (const auto& c : cases) {
+    const value::ImportID id = ImportIDOf(c.layout);
+    EXPECT_EQ(id.Form(), c.form);
+    EXPECT_EQ(id.Of(c.state), c.id) << c.form;
+  }
+}
+
 // A frame a family makes in a step of schemamap::NewResource notes with that step's operation:
 // what it adds comes with the step's end, and an appended error is the step's only failure.
 TEST(VersionObjectFrame, AFrameMadeFromAnOperationNotesWithIt) {

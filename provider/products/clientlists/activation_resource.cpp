@@ -271,15 +271,14 @@ Status PlanActivationParams(const Context&, sdk::ResourceDiff& d, const sdk::Met
     } else {
       const sdk::Val configured = ParamValue(name, written);
       if (ParamEqual(name, d.GetChange(name).first, configured)) continue;
-      if (required && configured.Len() == 0) {
-        log->Debugf("activation required, planning omitted '{}' as unknown", name);
+      // Where the activation may come, a configured value is planned as written.
+      const char* why = required ? "activation required" : "activation requirement unknown";
+      if ((required || unknown) && configured.Len() == 0) {
+        log->Debugf("{}, planning omitted '{}' as unknown", why, name);
         st = d.SetNewComputed(name);
-      } else if (required) {
-        log->Debugf("activation required, planning configured value of '{}'", name);
+      } else if (required || unknown) {
+        log->Debugf("{}, planning configured value of '{}'", why, name);
         st = d.SetNew(name, configured);
-      } else if (unknown) {
-        log->Debugf("activation requirement unknown, planning '{}' as unknown", name);
-        st = d.SetNewComputed(name);
       } else {
         log->Debugf("activation not required, suppressing change of '{}'", name);
         st = d.Clear(name);
@@ -382,6 +381,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                           {schemamap::Verb::kUpdate, "Update"},
                                                           {schemamap::Verb::kDelete, "Delete"}},
                                             .gone = {NotFound()},
+                                            .import_id = {":", {"list_id", "network"}},
                                             .attrs = &rows,
                                             .create = Create(settings),
                                             .read = Read,

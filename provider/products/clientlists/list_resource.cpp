@@ -337,6 +337,7 @@ sdk::Resource ListResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
                                             .name = "Client List",
                                             .gone = {NotFound(), ErrDeprecated},
+                                            .import_id = tfplugin::value::ImportID({"id", "LIST_ID"}),
                                             .attrs = &rows,
                                             .create = Create,
                                             .read = Read,

@@ -346,6 +346,7 @@ framework::ResourceFactory NewKeyResource(Timings t) {
       {.type_name = "tivrak_cloudaccess_key",
        .name = "Access Key",
        .identity = {"access_key_uid"},
+       .import_id = tfplugin::value::ImportID(",", {"access_key_uid", "group_id", "contract_id"}).Counts({1, 3}),
        .gone = {api::ErrAccessKeyNotFound},
        .schema = [] { return typed::SchemaOf<KeyModel>("Manages a cloud access key and its two credential slots."); },
        .create = [t](Op& op, KeyModel& m) { return Create(t, op, m); },

@@ -350,6 +350,7 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
       {.log_key = "HARLO",
        .name = "HARLO Upload Certificate",
        .gone = {api::ErrNotFound},
+       .import_id = tfplugin::value::ImportID("enrollment_id"),
        .client_logs_with_step = true,
        .attrs = &Rows(),
        .create = [change_status](schemamap::Op& op) { return Create(change_status, op); },

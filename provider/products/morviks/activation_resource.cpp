@@ -241,6 +241,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
        .name = "Morviks Activation",
        // Nothing live on the network, or no such function any more.
        .gone = {ErrMorvikNotActive, api::StatusError(404)},
+       // An import without `auto_pin` takes it as true.
+       .import_id = tfplugin::value::ImportID(
+                        ":", {"morvik_id", "network", tfplugin::value::ImportID::Part("auto_pin").Implied("true")})
+                        .Optional(2),
        .attrs = &Rows(),
        .create =
            [config](schemamap::Op& op) {

@@ -297,6 +297,7 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
       {.log_key = "Morviks",
        .name = "Morvik",
        .gone = {api::StatusError(404)},
+       .import_id = tfplugin::value::ImportID({"id", "MORVIK_ID"}),
        .attrs = rows.get(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = [rows](schemamap::Op& op) { return Read(op); },  // keeps the rows alive

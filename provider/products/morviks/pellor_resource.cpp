@@ -272,6 +272,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
       {.log_key = "Pellor",
        .name = "Pellor",
        .gone = {api::ErrNamespaceNotFound, api::ErrNotFound},
+       .import_id = tfplugin::value::ImportID(":", {"namespace_name", "network"}).Whole("id"),
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,

@@ -196,6 +196,7 @@ sdk::Resource NetworkListResource() {
                               .name = "Network List",
                               .log_names = {{schemamap::Verb::kDelete, "resourceNetworkListRemove"}},
                               .gone = Gone(),
+                              .import_id = tfplugin::value::ImportID({"id", "UNIQUE_ID"}),
                               .attrs = &Rows(),
                               .create = CreateList,
                               .read = ReadList,

@@ -280,6 +280,7 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description =
       "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
+  r.import_id = tfplugin::value::ImportID(":", {"contract_id", "group_id", "include_id", "network"}).Whole("id");
   return r;
 }
 

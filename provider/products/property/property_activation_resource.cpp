@@ -446,6 +446,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
       "destroyed.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
+  r.import_id = tfplugin::value::ImportID(":", {"property_id", "network"}).Whole("id");
   return r;
 }
 

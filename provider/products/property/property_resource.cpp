@@ -13,7 +13,6 @@
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
-#include "provider/products/property/rules/compare.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 #include "tfplugin/value/rule_text.h"
@@ -132,7 +131,7 @@ sdk::SchemaMap Schema() {
                                              "A JSON object, or empty: then no rule tree is written, and a new "
                                              "property keeps the one the platform gives it.",
                                              ValidateRules))
-                    .Stored({PropertyRulesStateFunc, rules::DiffSuppressPropertyRules})
+                    .Stored({PropertyRulesStateFunc, PropertyRulesDiffSuppress})
                     .Description("Property Rules as JSON")},
       {"version_notes", sdk::String()
                             .Optional()
@@ -387,6 +386,7 @@ sdk::Resource PropertyResource() {
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};
+  r.import_id = PropertyImportID();
   r.customize_diff = sdk::CustomizeDiffSequence({PropertyRulesCustomDiff, SetPropertyVersionsComputed});
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;

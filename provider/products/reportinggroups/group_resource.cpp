@@ -238,6 +238,9 @@ framework::ResourceFactory GroupResource() {
   return typed::NewResource<GroupModel>({.type_name = "tivrak_reportinggroups_group",
                                          .name = "Reporting Group",
                                          .identity = {"reporting_group_id"},
+                                         .import_id = tfplugin::value::ImportID(
+                                                          ",", {"reporting_group_id", "access_group.group_id"})
+                                                          .Optional(1),
                                          .gone = {rg::StatusError(404)},
                                          .schema =
                                              [] {

@@ -384,6 +384,7 @@ struct Map {
 
   static sdk::Resource New(Duration interval) {
     sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+    r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "MAP_NAME"}}).Whole("id");
     r.description = K::kDescription;
     return r;
   }

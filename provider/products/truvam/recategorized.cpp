@@ -117,6 +117,7 @@ Types Recategorized() {
                      {schemamap::Verb::kUpdate, "resourceRecategorizedTivrakDefinedBotUpdateAction"},
                      {schemamap::Verb::kDelete, "resourceRecategorizedTivrakDefinedBotDeleteAction"}},
        .gone = {apiclient::errs::StatusTarget(404)},
+       .import_id = tfplugin::value::ImportID(":", {"config_id", "bot_id"}).Whole("id"),
        .attrs = &rows,
        .create = Create,
        .read = Read,

@@ -166,6 +166,7 @@ sdk::Resource SiemSettingsResource() {
       .read = read,
       .write = Write,
       .delete_ = RunDelete(Delete),
+      .import_id = tfplugin::value::ImportID("config_id"),
   });
 }
 

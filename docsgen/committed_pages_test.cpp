@@ -1,0 +1,316 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "base/text.h"
+#include "docsgen/catalog.h"
+#include "docsgen/page_files.h"
+#include "docsgen/pages.h"
+#include "docsgen/readme.h"
+#include "docsgen/related.h"
+#include "main/entry.h"
+#include "main/products.h"
+#include "provider/core/subprovider/subprovider.h"
+#include "testing/hcl/hcl.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sdk = tfplugin::sdk;
+namespace value = tfplugin::value;
+
+const Catalog& ServedCatalog() {
+  static const Catalog c = [] {
+    auto got = BuildCatalog(entry::Products());
+    EXPECT_TRUE(got.ok()) << got.error().Message();
+    return got.ok() ? *got : Catalog{};
+  }();
+  return c;
+}
+
+// What every served type's page must hold, on the pages as generated now.
+TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
+  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  EXPECT_THAT(Oversized(pages), ::testing::IsEmpty());
+  EXPECT_THAT(CheckTables(ServedCatalog()), ::testing::IsEmpty());
+  // Every entry of a timeouts block says what an operation gets when it is left out, in one place
+  // and wording: "- `create` (String, Default: `30m`) ...".
+  auto one_wording = [](const std::string& line) {
+    const size_t at = line.find(" (String, Default: `");
+    const size_t end = line.find("`) ", at);
+    if (at == std::string::npos || end == std::string::npos) return false;
+    const std::string d = line.substr(at + 20, end - at - 20);
+    return !d.empty() && d.find_first_not_of("0123456789hms") == std::string::npos;
+  };
+  for (const Page& p : pages) {
+    // No line says a sentence twice, nor "Must be set." of an argument it lists as optional: a
+    // rule is said once, in its place.
+    std::istringstream lines(p.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("- `")) continue;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("Must be set."))) << p.path;
+      std::vector<std::string> said;
+      for (std::string s : Split(line, ". ")) {
+        if (s.ends_with('.')) s.pop_back();  // the line's last sentence
+        if (s.size() < 20) continue;         // "Defaults to `0`", a name
+        EXPECT_TRUE(std::find(said.begin(), said.end(), s) == said.end()) << p.path << " says twice: " << s;
+        said.push_back(s);
+      }
+    }
+    const size_t at = p.text.find("\n## Timeouts\n");
+    if (at == std::string::npos) continue;
+    std::istringstream in(p.text.substr(at, p.text.find("\n## ", at + 1) - at));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("- `")) continue;
+      EXPECT_TRUE(one_wording(line)) << p.path << ": " << line;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("when not set"))) << p.path;
+    }
+  }
+}
+
+// No served type has a check its page cannot state: each attribute check gives its values, rule or
+// sentence (those of the generated rule-format and image-policy trees from the table check they
+// are made from), and the whole configuration is checked only through a combination or one of
+// the type's rules.
+TEST(CommittedPagesTest, EveryCheckIsStated) {
+  for (const TypeInfo& t : ServedCatalog().types) {
+    for (const std::string& u : t.unstated) ADD_FAILURE() << t.name << ": " << u;
+  }
+}
+
+// A schema-map attribute check that takes JSON: it refuses a broken text and takes an empty
+// object, or its page calls it JSON.
+bool ChecksJSON(const std::string& name, const sdk::Schema& s, const AttrFacts* f) {
+  const auto refuses = [&](const char* text) {
+    return s.validator(sdk::Val(std::string(text)), name, tfplugin::value::AttributePath().Attr(name)).HasError();
+  };
+  if (!refuses("{")) return false;
+  if (!refuses("{}")) return true;
+  if (!f) return false;
+  std::string said = f->accepts;
+  for (const std::string& l : f->limits) said += " " + l;
+  return said.find("JSON") != std::string::npos;
+}
+
+// Every JSON document of every served type either refuses the empty text while the configuration
+// is validated, its page saying "not empty", or takes it with what it then does said on its page
+// ("or empty: then ...").
+TEST(CommittedPagesTest, EveryJSONDocumentSaysWhatAnEmptyOneDoes) {
+  std::vector<std::string> documents;
+  const auto walk = [&](const TypeInfo& t, const sdk::SchemaMap& m, const std::string& prefix, auto&& self) -> void {
+    for (const auto& [name, s] : m) {
+      const std::string path = prefix.empty() ? name : prefix + "." + name;
+      if (s.IsBlock()) {
+        const sdk::Resource& r = *s.elem_resource;
+        self(t, r.schema_func ? r.schema_func() : r.schema, path, self);
+        continue;
+      }
+      if (s.type != sdk::Type::kString || !s.validator) continue;
+      const auto it = t.facts.find(path);
+      const AttrFacts* f = it == t.facts.end() ? nullptr : &it->second;
+      if (!ChecksJSON(name, s, f)) continue;
+      documents.push_back(t.name + "." + path);
+      std::string said = f ? f->accepts : "";
+      for (const std::string& l : f ? f->limits : std::vector<std::string>{}) said += " " + l;
+      const bool takes_empty =
+          !s.validator(sdk::Val(std::string()), name, tfplugin::value::AttributePath().Attr(name)).HasError();
+      if (takes_empty) {
+        const size_t at = said.find("or empty: ");
+        EXPECT_TRUE(at != std::string::npos && said.size() > at + 10)
+            << t.name << "." << path << " takes an empty text without saying what it does: " << said;
+      } else {
+        EXPECT_THAT(said, ::testing::HasSubstr("not empty")) << t.name << "." << path;
+      }
+    }
+  };
+  for (const entry::Product& p : entry::Products()) {
+    const provider::subprovider::Subprovider s = p.make();
+    for (const auto& [name, r] : s.sdk_resources) {
+      const TypeInfo* t = ServedCatalog().Find(Kind::kResource, name);
+      if (t) walk(*t, r.schema_func ? r.schema_func() : r.schema, "", walk);
+    }
+    for (const auto& [name, r] : s.sdk_data_sources) {
+      const TypeInfo* t = ServedCatalog().Find(Kind::kDataSource, name);
+      if (t) walk(*t, r.schema_func ? r.schema_func() : r.schema, "", walk);
+    }
+  }
+  // The families that hold JSON documents: security, bot management, account protection, images.
+  EXPECT_THAT(documents, ::testing::IsSupersetOf({"tivrak_appsec_custom_deny.custom_deny",
+                                                  "tivrak_truvam_transactional_endpoint.transactional_endpoint",
+                                                  "tivrak_kelvor_general_settings.general_settings",
+                                                  "tivrak_imaging_policy_video.json",
+                                                  "tivrak_appsec_rule.condition_exception"}));
+}
+
+// Configuration a page shows can be pasted as it stands: each `terraform` block reads as HCL,
+// and no inline code writes a block of several arguments on one line, which HCL refuses.
+TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
+  // An inline code span `name { a = 1, b = 2 }`.
+  const auto one_line_block = [](std::string_view span) {
+    const size_t open = span.find(" { "), close = span.rfind(" }");
+    if (open == std::string_view::npos || close != span.size() - 2 || span.find('\n') != std::string_view::npos) {
+      return false;
+    }
+    const std::string_view body = span.substr(open + 3, close - open - 3);
+    return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
+  };
+  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  std::string iam_user;
+  for (const Page& p : pages) {
+    if (p.path == "resources/iam_user.md") iam_user = p.text;
+    size_t at = 0;
+    while ((at = p.text.find("```terraform\n", at)) != std::string::npos) {
+      const size_t begin = at + 13, end = p.text.find("\n```", begin);
+      ASSERT_NE(end, std::string::npos) << p.path;
+      auto parsed = testing::hcl::Parse(p.text.substr(begin, end - begin + 1), p.path);
+      EXPECT_TRUE(parsed.ok()) << p.path << ": " << parsed.error().Message();
+      at = end;
+    }
+    std::istringstream lines(p.text);
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("```")) fenced = !fenced;
+      if (fenced) continue;
+      for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+        const size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string_view span = std::string_view(line).substr(open + 1, close - open - 1);
+        EXPECT_FALSE(one_line_block(span)) << p.path << ": " << span;
+        open = close;
+      }
+    }
+  }
+  // The user's filled-in notifications are such a block, with every field of the fill.
+  EXPECT_NE(iam_user.find("```terraform\nuser_notifications {\n"
+                          "  api_client_credential_expiry_notification = false\n"
+                          "  enable_email_notifications                = true\n"),
+            std::string::npos)
+      << "resources/iam_user.md shows no block of the notifications the plan fills in";
+}
+
+// What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
+TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
+  std::map<std::string, std::string> pages;
+  for (Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) pages[p.path] = std::move(p.text);
+  struct Row {
+    std::string page, line;
+    std::vector<std::string> says;
+    std::vector<std::string> lacks{};
+  } rows[] = {
+      {"resources/appsec_rate_policy_action.md", "- `ipv4_action` (String)",
+       {"Allowed values: `alert`, `delay`, `deny`, `monitor`, `none`, `slow`, `tarpit`.",
+        "Or `deny_custom_`, `cond_action_`, `serve_alt_` or `challenge_` followed by an action ID."}},
+      {"resources/appsec_rate_policy_action.md", "- `ipv6_action` (String)", {"`delay`", "`challenge_`"}},
+      {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
+      {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
+        "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+      {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
+      // Every rule a type's checks and steps hold it to, in their own bounds and words.
+      {"resources/property.md", "- `name` (String)",
+       {"From 1 to 85 bytes. A name must only contain letters, numbers, and these characters: . _ -"}},
+      {"resources/property_include.md", "- `name` (String)", {"From 3 to 85 bytes."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
+       {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
+      {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
+      {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
+       {"Left out, the plan fills it in with the block shown at the top of the page."}},
+      {"resources/networklist_activations.md", "Once an activation is sent",
+       {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
+      {"data-sources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
+       {"a JSON list; the JSON text `null` when none matches."}},
+      {"resources/cloudaccess_key.md", "The `timeouts` attribute",
+       {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
+      // Checks that said nothing of what they take.
+      {"resources/pellor.md", "- `retention_in_seconds` (Number)", {"0, or from 86400 (one day) to 315360000 (ten years)."}},
+      {"resources/pellor.md", "- `group_id` (Number)", {"At least 0."}},
+      {"resources/fennics_corvane.md", "- `country` (String)", {"A two-letter country code (ISO 3166-1 alpha-2)"}},
+      {"resources/property.md", "- `cname_from` (String)", {"Not empty."}},
+      {"resources/property.md", "- `ca_set_id` (String)", {"Decimal digits only, not empty."}},
+      {"resources/property.md", "- `rules` (String)", {"A JSON object, or empty: then no rule tree is written"}},
+      {"resources/appsec_penalty_box_conditions.md", "- `penalty_box_conditions` (String)",
+       {"A JSON text, not empty.", "at any depth, is refused."}},
+      // JSON documents: refused empty, or what empty does.
+      {"resources/truvam_transactional_endpoint.md", "- `transactional_endpoint` (String)", {"A JSON text, not empty."}},
+      {"resources/imaging_policy_video.md", "- `json` (String)", {"A JSON text, not empty."}},
+      {"resources/property_include.md", "- `rules` (String)",
+       {"A JSON text, or empty: then no rule tree is written, and the include keeps the one it has"}},
+      // Rules a user can write from, each once in its place.
+      {"resources/larkflow.md", "- Each `log_type` needs",
+       {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
+        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses "
+        "`app_sec_configs`"}},
+      {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
+       {"Required for APPSEC and ONDREL"}},
+      {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
+       {"Required for APPSEC and ONDREL"}},
+      {"resources/dns_zone.md", "- `masters` (Set of String)", {"Both are checked at apply, not at plan."}},
+      {"resources/cloudcertificates_lineage.md", "- `geo_class` (String)",
+       {"Cannot be `CONTIGUOUS_US` or `RESERVED_GLOBAL` when `secure_network` is not `ENHANCED_TLS`."},
+       {"need secure_network", "is set and"}},
+      // What a user meets beyond the checks.
+      {"resources/appsec_advanced_settings_ja4_fingerprint.md", "Destroying it deletes nothing:",
+       {"it writes the setting's default"}},
+      {"resources/appsec_advanced_settings_request_body.md", "Destroying it deletes nothing:",
+       {"`request_body_inspection_limit = \"default\"`, without a policy override"}},
+      {"resources/appsec_advanced_settings_request_body.md", "- `security_policy_id` (String)",
+       {"Setting it where it was left out, or leaving it out where it was set, replaces the resource"}},
+      {"resources/appsec_eval_penalty_box.md", "Destroying it deletes nothing:",
+       {"`penalty_box_protection = false` with `penalty_box_action = \"none\"`"}},
+      {"resources/appsec_clientside_protection_configuration.md", "Destroying it changes nothing on the platform", {}},
+      {"resources/appsec_clientside_protection_configuration.md", "- `security_policy_id` (String)",
+       {"Changing it replaces the resource"}},
+      {"resources/appsec_custom_rule.md", "Destroying it fails", {"while a security policy"}},
+      {"resources/mtlskeystore_client_certificate_upload.md", "Destroying it only removes it from the state", {}},
+      {"resources/appsec_security_policy_default_protections.md", "- `security_policy_prefix` (String)",
+       {"so the change is planned again on every run"}},
+      {"resources/appsec_security_policy_default_protections.md", "- `config_id` cannot change once set.", {},
+       {"security_policy_id"}},
+      {"resources/appsec_api_request_constraints.md", "Changing the policy-wide action writes it to every endpoint",
+       {"until their next apply"}},
+      {"resources/property_domainownership_validation.md", "- `id` (String)", {"`name:SCOPE`"}},
+      {"data-sources/property_hostnames_diff.md", "When nothing matches", {"`hostnames` is empty (`[]`)"}},
+      {"data-sources/truvam_transactional_endpoint.md", "When nothing matches",
+       {"`json` is `{\"operations\":null}`"}},
+      {"data-sources/apidefinitions_openapi.md", "What the platform could not read of the file comes back as warnings",
+       {}},
+  };
+  for (const Row& r : rows) {
+    const std::string& text = pages[r.page];
+    const size_t at = text.find("\n" + r.line);
+    ASSERT_NE(at, std::string::npos) << r.page << ": " << r.line;
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    for (const std::string& s : r.says) EXPECT_THAT(line, ::testing::HasSubstr(s)) << r.page;
+    for (const std::string& s : r.lacks) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(s))) << r.page;
+  }
+}
+
+
+// The README's table of families is what the products say of themselves now.
+TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
+  const std::string readme = ReadFile(fs::path(TIVRAK_SOURCE_DIR) / "README.md");
+  auto fresh = WithFamilies(readme, ServedCatalog());
+  ASSERT_TRUE(fresh.ok()) << fresh.error().Message();
+  EXPECT_TRUE(*fresh == readme)
+      << "README.md's table of product families is not what main/products.cpp "
+         "says now; refresh it with\n  make docs\n";
+}
+
+// The committed pages are what the plug-in's schema gives now.
+TEST(CommittedPagesTest, MatchAFreshGeneration) {
+  const fs::path root = TIVRAK_SOURCE_DIR;
+  std::vector<std::string> diffs = Differences(root / "docs", AllPages(ServedCatalog(), root));
+  std::string list;
+  for (const std::string& d : diffs) list += "  " + d + "\n";
+  EXPECT_TRUE(diffs.empty()) << "the reference pages under docs/ are not those the plug-in's schema and examples/ "
+                                "give now; refresh them with\n  make docs\n"
+                             << list;
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen
