@@ -49,7 +49,7 @@ namespace value = tfplugin::value;
 // The plug-in of one product against its empty fake (the one the example plans go through),
 // configured as a walk of the driver configures it.
 Planning& Configured(const std::string& package) {
-  Planning& p = PlanningOf({package});
+  Planning& p = ServeOnFake({package});
   const Context ctx = Context::Background();
   server::ConfigureProviderRequest configure;
   configure.config = tfdriver::EmptyBlockValue(p.server->GetProviderSchema(ctx, {}).provider.block);

@@ -600,7 +600,7 @@ Planning& SweepPlanning(const Packages& packages) {
   std::lock_guard lock(mu);
   auto& p = made[packages];
   if (!p) {
-    p = NewFake(packages.front(), Seeded::kExamples);
+    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
     p->Serve(packages);
   }
   return *p;
@@ -617,19 +617,6 @@ size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) {
 struct Outcome {
   std::map<At, std::string> failed;
   std::vector<std::string> changes;  // "path: how its changed value came, what the apply did"
-};
-
-// The walks run in the example's folder, as Terraform runs in the folder of its configuration:
-// the files an example reads are named from there.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& dir) : back_(fs::current_path()) { fs::current_path(dir); }
-  ~InFolder() { fs::current_path(back_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path back_;
 };
 
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
@@ -667,7 +654,7 @@ class Flow {
 
   Outcome Play() {
     const std::string cfg = ex_.run.json();
-    Renew(p_, packages_, Seeded::kExamples);
+    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
     tfdriver::Driver d(p_.Factory(), options_);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return std::move(out_);
     const tfdriver::State stored = d.state();
@@ -815,7 +802,7 @@ class Flow {
 
   void Vanished(const std::string& cfg, const tfdriver::State& stored,
                 const std::map<std::string, std::vector<std::string>>& names) {
-    Renew(p_, packages_, Seeded::kExamplesElsewhere);
+    Renew(p_, packages_, fakeplatform::Seeds::kOtherIDs);
     tfdriver::Driver gone(p_.Factory(), options_);
     gone.state() = stored;
     const bool dropped = !Check({Step::kRefreshGone}, [&] {

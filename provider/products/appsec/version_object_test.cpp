@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "apiclient/appsec/appsec.h"
+#include "provider/core/clients/clients.h"
+#include "provider/core/meta/meta.h"
+#include "testing/apitest/apitest.h"
+#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/sdk/test_util.h"
 
 namespace tivrak::provider::products::appsec::version_object {
@@ -133,6 +138,31 @@ TEST(VersionObjectPlace, ImportIDFormsTheIDAsItIsImported) {
     EXPECT_EQ(id.Form(), c.form);
     EXPECT_EQ(id.Of(c.state), c.id) << c.form;
   }
+}
+
+// A frame a family makes in a step of schemamap::NewResource notes with that step's operation:
+// what it adds comes with the step's end, and an appended error is the step's only failure.
+TEST(VersionObjectFrame, AFrameMadeFromAnOperationNotesWithIt) {
+  tivrak::testing::apitest::Platform platform;
+  auto m = meta::New(platform.session, tfplugin::hostlog::Default(), "frame-test");
+  ASSERT_TRUE(m.ok());
+  (*m)->SetClient(std::make_shared<clients::Client>(platform.session));
+  static const schemamap::Attrs rows{{schemamap::Attr("name", sdk::String().Optional())}};
+  auto res = std::make_shared<sdk::Resource>(schemamap::NewResource(
+      {.log_key = "APPSEC", .name = "Thing", .attrs = &rows, .read = [](schemamap::Op& op) {
+         Frame<apiclient::appsec::APPSEC> f(op, "resourceThingRead", "APPSEC", apiclient::appsec::Client);
+         f.AddWarning("noted by the frame");
+         sdk::Diagnostics refused;
+         refused.AddError("refused by the platform");
+         return f.Append(refused);
+       }}));
+  sdk::ResourceData d = sdk::ResourceData::ForState(res, sdk::testutil::J(*res, R"({"id":"1","name":"a"})"));
+  const sdk::Diagnostics diags = res->read(Context::Background(), d, meta::ProviderData(*m));
+  ASSERT_EQ(diags.size(), 2u) << sdk::testutil::Summaries(diags);
+  EXPECT_EQ(diags[0].severity, tfplugin::value::Severity::kWarning);
+  EXPECT_EQ(diags[0].summary, "noted by the frame");
+  EXPECT_EQ(diags[1].severity, tfplugin::value::Severity::kError);
+  EXPECT_EQ(diags[1].summary, "refused by the platform");
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ Status DeactivateMorvikVersions(const schemamap::Op& op, const Context& ctx, api
   Context::Cancelable group = ctx.WithCancel();
   std::mutex mu;
   std::optional<Error> first;
+  // One flag a task, each written by its task alone and read once all have ended: op.Sent() is no
+  // call for several threads, and a vector<bool> would pack the flags into shared words.
   std::vector<char> sent(live.size(), 0);
   std::vector<std::thread> tasks;
   tasks.reserve(live.size());

@@ -307,7 +307,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   op.logger->Debug("resourcePropertyActivationDelete call");
   // A property gone has nothing left active.
   const auto failed = [&](const Error& err) -> sdk::Diagnostics {
-    if (!Is(err, tumvel::ErrNotFound)) return ErrorDiagnostic(err);
+    if (!common::gone::Matches(err, ActivationGone())) return ErrorDiagnostic(err);
     op.logger->Debug("property not found, nothing to deactivate");
     d.SetId("");
     return {};
@@ -389,7 +389,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   Result<tumvel::GetActivationsResponse> got =
       op.client->GetActivations(op.ctx, {.PropertyID = *property_id, .ContractID = {}, .GroupID = {}});
   if (!got.ok()) {
-    if (Is(got.error(), tumvel::ErrNotFound)) return gone("the property does not exist");
+    if (common::gone::Matches(got.error(), ActivationGone())) return gone("the property does not exist");
     return ErrorDiagnostic(Errorf("failed to get activations for property: {}", got.error()));
   }
   const tumvel::Response& r = got->Response;
