@@ -368,7 +368,8 @@ sdk::Resource RuleType() {
   r.importer = sdk::PassthroughImporter();
   r.import_stores = {.stores = "An import stores the rule's hosts under keys of its own.",
                      .apply = "An apply under other keys removes those hosts and adds them again.",
-                     .match = "Write the keys the import stored."};
+                     .match = "Write the keys the import stored.",
+                     .attributes = {"served", "staged"}};
   r.timeouts = sdk::ResourceTimeout{.create = std::chrono::minutes(5), .delete_ = std::chrono::hours(1)};
   return r;
 }
@@ -1119,10 +1120,15 @@ TEST(TablesTest, WhatAnImportStoresIsSaidWholeOfATypeThatImports) {
                                                   "imports nothing"));
   EXPECT_THAT(CheckTables(c), ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_rule"))));
   for (TypeInfo& t : c.types) {
-    if (t.name == "tivrak_test_rule") t.import_stores.apply = "";
+    if (t.name == "tivrak_test_rule") {
+      t.import_stores.apply = "";
+      t.import_stores.attributes.clear();
+    }
   }
   EXPECT_THAT(CheckTables(c),
               ::testing::Contains("resource tivrak_test_rule: what its import stores lacks a sentence (\"\")"));
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("resource tivrak_test_rule: what its import stores names no "
+                                                  "attribute the plan after it may update"));
 }
 
 TEST(PagesTest, OversizedNamesThePagesOverTheLimit) {

@@ -397,6 +397,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
+  for (const std::string& p : kActivationParams) r.stated.push_back(tfplugin::value::Stated::SentWith(p, kActivationKeys));
   return r;
 }
 

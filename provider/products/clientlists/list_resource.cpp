@@ -351,7 +351,8 @@ sdk::Resource ListResource() {
                 "name, not the user ID.",
       .apply = "A configuration that writes such an item by its user ID plans the items changed.",
       .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
-               "lists them); an item written by its ID reads back as the ID once the configuration holds it."};
+               "lists them); an item written by its ID reads back as the ID once the configuration holds it.",
+      .attributes = {"items"}};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
   r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"})};
   return r;

@@ -360,7 +360,8 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                                   "import under the same configuration can fail the plan.",
                          .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
                                   "and the newer one's in `credentials_b`; the configured secrets then come into the "
-                                  "state without a call."},
+                                  "state without a call.",
+                         .attributes = {"credentials_a", "credentials_b"}},
        .rules = KeyRules()});
 }
 

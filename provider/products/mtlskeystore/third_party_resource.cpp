@@ -544,7 +544,8 @@ value::ImportStores ImportedKeys() {
           .apply = "An apply under other keys deletes the versions whose keys it no longer finds and rotates a new "
                    "version for each key it does not know.",
           .match = "To plan nothing, write `versions` with the keys the import stored (`terraform state show` lists "
-                   "them) and refer to a version by that key; versions added later take keys of your own."};
+                   "them) and refer to a version by that key; versions added later take keys of your own.",
+          .attributes = {"versions"}};
 }
 
 framework::ResourceFactory NewClientCertificateThirdPartyResource() {

@@ -27,10 +27,13 @@ namespace {
 
 constexpr std::string_view kIncludePrefix = "inc_";
 
+// What makes an activation: the note and the recipients travel with it.
+const std::vector<std::string> kReactivating = {"version"};
+
 bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_value, std::string_view new_value,
                                          const sdk::ResourceData& d) {
   if (d.Id().empty()) return false;
-  if (d.HasChange("version")) return old_value == new_value;
+  if (d.HasChange(kReactivating.front())) return old_value == new_value;
   return true;
 }
 
@@ -279,6 +282,8 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description =
       "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
+  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
+              tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
   return r;
 }
 

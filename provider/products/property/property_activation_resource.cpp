@@ -28,6 +28,9 @@ Status Store(sdk::ResourceData& d, std::string_view key, const Val& v) {
   return Ok();
 }
 
+// What makes an activation: the note and the contacts travel with it.
+const std::vector<std::string> kReactivating = {"version", "network", "property_id"};
+
 bool SuppressDiffIfNoPropertyReactivation(std::string_view, std::string_view old_value,
                                           std::string_view new_value, const sdk::ResourceData& d) {
   if (d.Id().empty()) return false;
@@ -446,6 +449,8 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
       "destroyed.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
+  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
+              tfplugin::value::Stated::SentWith("contact", kReactivating)};
   return r;
 }
 
