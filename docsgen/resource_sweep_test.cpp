@@ -119,9 +119,6 @@ const Exceptions& CannotTable() {
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
   static const Exceptions table{
-      {"tivrak_apidefinitions_activation", {{Step::kChange, "notes"}, "the apply reports the change of notes done with nothing sent"}},
-      {"tivrak_apidefinitions_activation", {{Step::kChange, "notification_recipients"}, "the apply reports the change of notification_recipients done with nothing sent"}},
-      {"tivrak_apidefinitions_activation", {{Step::kImport}, "the plan after the import updates notes, notification_recipients, which its ImportStores does not declare"}},
       {"tivrak_appsec_eval", {{Step::kImport}, "the plan after the import updates eval_mode, eval_operation, which its ImportStores does not declare"}},
       {"tivrak_appsec_url_protection_policy", {{Step::kChange, "intelligent_load_shedding.custom_criteria[0].type"}, "its check takes CLIENT_LIST only and states no values, so nothing else is derived or can be changed to"}},
       {"tivrak_clientlist_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
