@@ -122,7 +122,6 @@ const Exceptions& PendingTable() {
       {"tivrak_appsec_eval", {{Step::kImport}, "the plan after the import updates eval_mode, eval_operation, which its ImportStores does not declare"}},
       {"tivrak_appsec_url_protection_policy", {{Step::kChange, "intelligent_load_shedding.custom_criteria[0].type"}, "its check takes CLIENT_LIST only and states no values, so nothing else is derived or can be changed to"}},
       {"tivrak_clientlist_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_cloudaccess_key", {{Step::kChange, "credentials_a.primary_key"}, "the apply reports the change of credentials_a.primary_key done with nothing sent"}},
       {"tivrak_cloudcertificates_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_edge_hostname", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_fennics_corvane_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
