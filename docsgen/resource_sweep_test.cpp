@@ -137,10 +137,6 @@ const Exceptions& PendingTable() {
       {"tivrak_property_activation", {{Step::kDestroy}, "a change of network activates on PRODUCTION in place and leaves STAGING active, so the destroy cannot remove the property"}},
       {"tivrak_property_hostname_bucket", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
       {"tivrak_property_hostname_bucket", {{Step::kChange, "notify_emails"}, "a change of notify_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_quinby_application", {{Step::kImport}, "the plan after the import updates app_authentication, which its ImportStores does not declare"}},
-      {"tivrak_quinby_connector", {{Step::kChange, "approve"}, "the apply reports the change of approve done with nothing sent"}},
-      {"tivrak_quinby_connector", {{Step::kImport}, "the plan after the import updates approve, which its ImportStores does not declare"}},
-      {"tivrak_quinby_custom_app_certificate", {{Step::kImport}, "the plan after the import updates private_key, which its ImportStores does not declare"}},
       {"tivrak_sarn_asmap", {{Step::kChange, "assignment[0].as_numbers"}, "a changed number of as_numbers plans nothing (the set is compared wrongly?)"}},
       {"tivrak_sarn_domain", {{Step::kImport}, "the plan after the import updates contract, group, which its ImportStores does not declare"}},
   };
