@@ -4,8 +4,8 @@
 // - its example (examples/resources/<type>, every use) is applied against its product's fake and
 //   planned with nothing to do, before and after a refresh that stores what the platform reads;
 // - each of the type's objects is forgotten and imported by the ID its state forms (the type's
-//   declared import ID, TypeInfo::import_id), and the plan
-//   after that is empty, or differs only in what the type's ImportStores declares;
+//   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
+//   in what the type's ImportStores declares;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
@@ -42,6 +42,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "provider/core/common/gone/gone.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -105,6 +106,13 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_iam_ip_allowlist",
        {{Step::kRefreshGone}, "the account's own switch: no platform is without it, so it is never gone"}},
+      {"tivrak_property",
+       {{Step::kChange, "group_id"},
+        "the platform moves only a property activated before, and the example's property is never activated"}},
+      {"tivrak_property_activation",
+       {{Step::kDestroy},
+        "a change of network activates the version there in place and leaves the first network active, which no "
+        "resource then holds, so the platform refuses the property's delete"}},
       {"tivrak_networklist_subscription",
        {{Step::kRefreshGone},
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
@@ -119,26 +127,24 @@ const Exceptions& CannotTable() {
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
   static const Exceptions table{
-      {"tivrak_appsec_eval", {{Step::kImport}, "the plan after the import updates eval_mode, eval_operation, which its ImportStores does not declare"}},
-      {"tivrak_appsec_url_protection_policy", {{Step::kChange, "intelligent_load_shedding.custom_criteria[0].type"}, "its check takes CLIENT_LIST only and states no values, so nothing else is derived or can be changed to"}},
-      {"tivrak_clientlist_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_cloudcertificates_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_edge_hostname", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_fennics_corvane_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_dv_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_third_party_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
+      {"tivrak_apidefinitions_api", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kImport}, "its declared import ID needs rule_id, which the policy-wide example leaves null"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kRefreshGone}, "no import ID is formed from its state to name it by: its declared form needs rule_id, which the example leaves null"}},
+      {"tivrak_clientlist_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_cloudcertificates_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_edge_hostname", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_corvane_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_policy", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_dv_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_third_party_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_iam_ip_allowlist", {{Step::kImport}, "declares no import ID yet and its state has no `id` to form one from"}},
+      {"tivrak_imaging_policy_image", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_imaging_policy_video", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kChange, "timeouts.create"}, "a change of the timeouts alone is refused at apply (\"Only updates with a different version_number are supported\")"}},
       {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_networklist_network_list", {{Step::kImport}, "the plan after the import updates list, which its ImportStores does not declare"}},
-      {"tivrak_parvex_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_property", {{Step::kChange, "group_id"}, "the platform moves no property that was never activated, and the example activates none"}},
-      {"tivrak_property_activation", {{Step::kDestroy}, "a change of network activates on PRODUCTION in place and leaves STAGING active, so the destroy cannot remove the property"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "notify_emails"}, "a change of notify_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_sarn_asmap", {{Step::kChange, "assignment[0].as_numbers"}, "a changed number of as_numbers plans nothing (the set is compared wrongly?)"}},
-      {"tivrak_sarn_domain", {{Step::kImport}, "the plan after the import updates contract, group, which its ImportStores does not declare"}},
+      {"tivrak_reportinggroups_group", {{Step::kImport}, "declares no import ID yet: its `id` leaves out the access group, so the plan after the import refuses the configured group_id"}},
+      {"tivrak_sarn_domain", {{Step::kImport}, "declares no import ID yet: its `id` (the name) leaves out group and contract, which the plan after the import updates"}},
   };
   return table;
 }
@@ -171,10 +177,34 @@ std::vector<std::string> Spellings(const std::vector<std::string>& names) {
   return out;
 }
 
-// Each of `addresses` has left the state with a warning of its own: one at its address that names
-// it as the user imports it again (`names`: its import ID, formed from the state it had), as the
-// gone warnings of every base do (common::gone::Warning: "<name> not found", "<name> <ID> was not
-// found on the platform ...").
+// The words of a warning that says an object is gone: the summary of every base's gone warning
+// ("<name> not found", common::gone::Warning) and of the texts some types' own reads give ("Lineage
+// Not Found", "... was not found on the server"), in any letter case.
+bool SaysGone(const tfdriver::Problem& w) {
+  static const std::string words = [] {
+    std::string s = provider::common::gone::Warning("", "").first;
+    return s.substr(s.find_first_not_of(' '));
+  }();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return lower(w.summary).find(words) != std::string::npos || lower(w.detail).find(words) != std::string::npos;
+}
+
+// Whether `w` is the gone warning of the object at `address`: at its address, saying it is not
+// found, and naming it by one of `spellings`.
+bool IsGoneWarningOf(const tfdriver::Problem& w, const std::string& address, const std::vector<std::string>& spellings) {
+  return w.address == address && SaysGone(w) && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
+           return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
+         });
+}
+
+// Each of `addresses` has left the state with its gone warning: one at its address that says it is
+// not found and names it as the user imports it again (`names`: its import ID, formed from the
+// state it had), as the gone warnings of every base do (common::gone::Warning: "<name> not found",
+// "<name> <ID> was not found on the platform ..."). Another warning at the address that happens to
+// name it (a deprecation, a check's) is not one.
 std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d,
                                 const std::vector<std::string>& addresses,
                                 const std::map<std::string, std::vector<std::string>>& names) {
@@ -183,12 +213,9 @@ std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Dr
   for (const std::string& a : addresses) {
     const auto named = names.find(a);
     const std::vector<std::string> spellings = Spellings(named == names.end() ? std::vector<std::string>{} : named->second);
-    const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const tfdriver::Problem& w) {
-      return w.address == a && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
-               return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
-             });
-    });
-    if (!warned) out += a + ": no warning that names it (" + Lines(spellings) + ")\n";
+    const bool warned = std::any_of(warnings.begin(), warnings.end(),
+                                    [&](const tfdriver::Problem& w) { return IsGoneWarningOf(w, a, spellings); });
+    if (!warned) out += a + ": no gone warning (\"... not found\") that names it (" + Lines(spellings) + ")\n";
     if (d.state().Find(a)) out += a + ": still in state\n";
   }
   return out.empty() ? "" : out + r.Report();
@@ -814,6 +841,38 @@ std::optional<std::string> GivenVariable(const std::string& variable) {
     return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
   }
   return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
+}
+
+// ---- the sweep's own checks ----
+
+TEST(SweepChecks, OnlyTheGoneWarningAtItsAddressNamingItCounts) {
+  const std::string at = "tivrak_x.example";
+  const std::vector<std::string> names = Spellings({"prp_1:STAGING"});
+  const auto [summary, detail] = provider::common::gone::Warning("Property Activation", "prp_1:STAGING");
+  const auto warning = [](std::string s, std::string d, std::string a) {
+    tfdriver::Problem w;
+    w.severity = value::Severity::kWarning;
+    w.summary = std::move(s);
+    w.detail = std::move(d);
+    w.address = std::move(a);
+    return w;
+  };
+  struct Case {
+    const char* what;
+    tfdriver::Problem w;
+    bool gone;
+  };
+  const std::vector<Case> cases = {
+      {"the base's gone warning", warning(summary, detail, at), true},
+      {"a type's own text, its ID unprefixed", warning("Lineage Not Found", "1:STAGING is gone", at), true},
+      {"found only in the detail", warning("Resource Removal", "prp_1:STAGING was not found on the server", at), true},
+      {"another warning that names it", warning("Deprecated", "prp_1:STAGING uses an old field", at), false},
+      {"the gone warning of another object", warning(summary, detail, "tivrak_x.other"), false},
+      {"a gone warning that names another", warning("Lineage not found", "prp_2:STAGING", at), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsGoneWarningOf(c.w, at, names), c.gone) << c.what;
+  }
 }
 
 // ---- every resource type served ----

@@ -480,6 +480,9 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                        const BucketModel& prior) { return ops->Update(op, plan, prior); },
        .delete_ = [ops](Op& op, const BucketModel& m) { return ops->Delete(op, m); },
        .import = Import,
+       // ModifyPlan keeps the stored ones while the hostnames stay.
+       .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
+                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"})},
        .modify_plan = ModifyPlan});
 }
 

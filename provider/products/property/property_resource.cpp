@@ -417,6 +417,9 @@ sdk::Resource PropertyResource() {
     r.rules.push_back(Rule::NotChangeable(key).At(RuleStep::kApply).Says(
         fmt::format("property attribute {} cannot be changed after creation (immutable)", Quote(key))));
   }
+  r.stated = {tfplugin::value::Stated::Text(
+      "group_id", "A change moves the property to that group. The platform moves only a property that was "
+                  "activated before, on either network: for one never activated the apply fails and moves nothing.")};
   return r;
 }
 
