@@ -338,7 +338,13 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
   return Ok();
 }
 
-// Runs the configuration checks of the model.
+tfplugin::value::Stated PrimaryKeyStated(const std::string& slot) {
+  return tfplugin::value::Stated::NeverSent(
+      slot + ".primary_key",
+      "The platform never receives it: it only chooses the slot whose `version_guid` `primary_guid` gives, so a "
+      "change of it alone sends nothing.");
+}
+
 }  // namespace
 
 framework::ResourceFactory NewKeyResource(Timings t) {
@@ -363,6 +369,8 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                                   "and the newer one's in `credentials_b`; the configured secrets then come into the "
                                   "state without a call.",
                          .attributes = {"credentials_a", "credentials_b"}},
+       // Which slot is primary is the plug-in's own choice of the version `primary_guid` names.
+       .stated = {PrimaryKeyStated("credentials_a"), PrimaryKeyStated("credentials_b")},
        .rules = KeyRules()});
 }
 

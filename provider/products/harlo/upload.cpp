@@ -367,6 +367,18 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
   r.description = "Enables to upload a certificates and trust-chains for third-party enrollment";
   r.importer = sdk::Importer{Import};
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(2)};
+  // Both steer what the upload does while it follows the change; the service never holds them, so
+  // once the certificate is deployed a change of them is kept in the state alone.
+  r.stated = {
+      tfplugin::value::Stated::NeverSent(
+          "auto_approve_warnings",
+          "Read only by the plug-in, which acknowledges the post-verification warnings it lists while an "
+          "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
+          "wait_for_deployment",
+          "Read only by the plug-in, which then waits until the uploaded certificate is deployed: a change of it "
+          "alone sends nothing, and an import cannot read it."),
+  };
   return r;
 }
 
