@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "base/text.h"
 #include "apiclient/http/transport.h"
@@ -33,10 +34,11 @@ struct KindNames {
 };
 
 const KindNames& NamesOf(Kind k) {
-  static constexpr KindNames kNames[] = {{"resources", "resource.tf", "Resource"},
-                                         {"data-sources", "data-source.tf", "Data Source"},
-                                         {"actions", "action.tf", "Action"}};
-  return kNames[static_cast<int>(k)];
+  static constexpr auto kNames = std::to_array<KindNames>({{"resources", "resource.tf", "Resource"},
+                                                          {"data-sources", "data-source.tf", "Data Source"},
+                                                          {"actions", "action.tf", "Action"}});
+  static_assert(kNames.size() == kKinds);
+  return kNames[static_cast<size_t>(k)];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // when nothing matches).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 namespace tivrak::docsgen {
 
 enum class Kind { kResource, kDataSource, kAction };
+// One past the last kind: the size of a table by kind.
+inline constexpr size_t kKinds = static_cast<size_t>(Kind::kAction) + 1;
 
 // "resources", "data-sources", "actions": the folder of pages and examples.
 std::string_view KindFolder(Kind k);

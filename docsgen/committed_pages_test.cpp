@@ -268,7 +268,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/appsec_custom_rule.md", "Destroying it fails", {"while a security policy"}},
       {"resources/mtlskeystore_client_certificate_upload.md", "Destroying it only removes it from the state", {}},
       {"resources/appsec_security_policy_default_protections.md", "- `security_policy_prefix` (String)",
-       {"so the change is planned again on every run"}},
+       {"Cannot change once the object is created."}, {"sends nothing"}},
       {"resources/appsec_security_policy_default_protections.md", "- `config_id` cannot change once set.", {},
        {"security_policy_id"}},
       {"resources/appsec_api_request_constraints.md", "Changing the policy-wide action writes it to every endpoint",

@@ -9,6 +9,8 @@
 #include "main/product_fakes.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
+#include "testing/tfdriver/checks.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::docsgen {
 
@@ -101,66 +103,77 @@ bool HasFake(const std::string& package) { return entry::ProductFakeOf(package) 
 
 namespace {
 
-std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package, Seeded seeded,
-                                                    fakeplatform::FakePlatform& fp) {
+std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package,
+                                                    std::optional<fakeplatform::Seeds> examples,
+                                                    bool example_reads, fakeplatform::FakePlatform& fp) {
   const auto* maker = entry::ProductFakeOf(package);
   if (!maker) return nullptr;
   std::unique_ptr<fakeplatform::ProductFake> fake = maker->make(fp);
-  if (seeded != Seeded::kNo) {
-    fake->HoldExamples(seeded == Seeded::kExamplesElsewhere ? fakeplatform::Seeds::kOtherIDs
-                                                            : fakeplatform::Seeds::kFirst);
-  }
-  if (seeded == Seeded::kExamplesAndReads) fake->HoldExampleReads();
+  if (examples) fake->HoldExamples(*examples);
+  if (example_reads) fake->HoldExampleReads();
   return fake;
 }
 
 }  // namespace
 
-std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded) {
+std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fakeplatform::Seeds> examples) {
   auto p = std::make_unique<Planning>();
-  p->fake = MakeFake(package, seeded, p->fp);
+  p->fake = MakeFake(package, examples, false, p->fp);
   return p;
 }
 
-void Renew(Planning& p, const Packages& packages, Seeded seeded) {
+void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples,
+           bool example_reads) {
   p.fp.Reset();  // the old fakes' routes first: they point at them
   p.fake.reset();
   p.beside.clear();
-  p.fake = MakeFake(packages.front(), seeded, p.fp);
+  p.fake = MakeFake(packages.front(), examples, example_reads, p.fp);
   const auto* first = entry::ProductFakeOf(packages.front());
   for (size_t i = 1; i < packages.size(); ++i) {
     // A product whose fake holds another's model inside its own brings it along.
     if (first && first->inside && packages[i] == first->inside) continue;
-    if (auto made = MakeFake(packages[i], seeded, p.fp)) p.beside.push_back(std::move(made));
+    if (auto made = MakeFake(packages[i], examples, example_reads, p.fp)) p.beside.push_back(std::move(made));
   }
 }
 
 void Planning::Serve(const Packages& packages) {
+  // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
+  // configured value is the provider's error, also where Terraform lets a schema-map type's plan
+  // pass.
+  static std::once_flag watched;
+  std::call_once(watched, [] {
+    auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
+    watch->judge = tfdriver::PlanRuleJudge();
+    tfplugin::value::WatchOwnSteps(std::move(watch));
+  });
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
   server = testing::productprovider::New(fp, SubprovidersOf(packages),
                                          {.refused = testing::productprovider::FailUnexplained});
 }
 
-Planning& PlanningOf(const Packages& packages, Seeded seeded) {
+namespace {
+
+// One plug-in and fake per set of products and use, kept for the process.
+Planning& Kept(const Packages& packages, bool example_runs) {
   static std::mutex mu;
-  static std::map<std::pair<Packages, Seeded>, std::unique_ptr<Planning>> made;
+  static std::map<std::pair<Packages, bool>, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
-  std::unique_ptr<Planning>& p = made[{packages, seeded}];
+  std::unique_ptr<Planning>& p = made[{packages, example_runs}];
   if (!p) {
-    p = NewFake(packages.front(), seeded);
+    p = NewFake(packages.front(), std::nullopt);
     p->Serve(packages);
   }
   return *p;
 }
 
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded) {
-  return PlanningOf(packages, seeded).Factory();
-}
+}  // namespace
 
-Planning& Renewed(const Packages& packages, Seeded seeded) {
-  Planning& p = PlanningOf(packages, seeded);
-  Renew(p, packages, seeded);
+Planning& ServeOnFake(const Packages& packages) { return Kept(packages, false); }
+
+Planning& ServeExampleRun(const Packages& packages) {
+  Planning& p = Kept(packages, true);
+  Renew(p, packages, fakeplatform::Seeds::kFirst, true);
   return p;
 }
 
@@ -171,6 +184,15 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += "  " + l + "\n";
   return out;
+}
+
+std::optional<std::string> InputFor(const std::string& variable) {
+  auto has = [&](std::string_view part) { return variable.find(part) != std::string::npos; };
+  if (has("private_key")) return "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+  if (has("pem") || has("certificate") || has("chain")) {
+    return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
+  }
+  return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
 }
 
 }  // namespace tivrak::docsgen

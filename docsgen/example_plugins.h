@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,29 +53,32 @@ struct Planning {
   // After Renew, the fakes of the other products the configuration reaches.
   std::vector<std::unique_ptr<fakeplatform::ProductFake>> beside;
   std::shared_ptr<tfplugin::server::ProviderServer> server;
-  // The plug-in of `packages` against the fake, once it holds what it is to hold.
+  // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
+  // installs, for the whole process, the watch under which a plan step of a type's own that
+  // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).
   void Serve(const Packages& packages);
   tfdriver::Driver::Factory Factory() const;
 };
 
-// What the fake holds besides what its product's model holds from the start: nothing, or what the
-// examples look up by name (ProductFake::HoldExamples); kExamplesElsewhere holds those under other
-// IDs, as a platform that no longer holds what a state names and holds others by their names;
-// kExamplesAndReads holds besides them what the data-source and action examples read by their IDs
-// (ProductFake::HoldExampleReads).
-enum class Seeded { kNo, kExamples, kExamplesElsewhere, kExamplesAndReads };
-
 bool HasFake(const std::string& package);
-// A fake platform with the fake of `package` on it, not served yet.
-std::unique_ptr<Planning> NewFake(const std::string& package, Seeded seeded);
+// A fake platform with the fake of `package` on it, not served yet. Besides what its product's
+// model holds from the start it holds, given `examples`, what the examples look up by name
+// (ProductFake::HoldExamples): under Seeds::kOtherIDs as a platform that no longer holds what a
+// state names and holds others by their names.
+std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fakeplatform::Seeds> examples);
 // New fakes in place of the old, on the same platform and plug-in, of every product of `packages`
 // (an example that is applied reaches them all): nothing the old ones held is held any longer.
-void Renew(Planning& p, const Packages& packages, Seeded seeded);
-// One plug-in and fake per set of products, kept for the process.
-Planning& PlanningOf(const Packages& packages, Seeded seeded = Seeded::kNo);
-tfdriver::Driver::Factory PlanningFor(const Packages& packages, Seeded seeded = Seeded::kNo);
-// PlanningOf's plug-in on new fakes of every product of `packages` at each call (Renew).
-Planning& Renewed(const Packages& packages, Seeded seeded);
+// With `example_reads` they hold besides the examples' objects what the data-source and action
+// examples read by their IDs (ProductFake::HoldExampleReads).
+void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples,
+           bool example_reads = false);
+// Serves `packages` on a fake that holds nothing more than its product's model, once per set of
+// products: the plug-in and fake are kept for the process.
+Planning& ServeOnFake(const Packages& packages);
+// Serves `packages` for the data-source and action example runs, on a plug-in of its own per set
+// of products, kept as ServeOnFake's, whose fakes are renewed at each call with the examples'
+// objects and what those examples read (Renew with `example_reads`).
+Planning& ServeExampleRun(const Packages& packages);
 
 // The working directory is `dir` while it lives, as Terraform runs in the folder of its
 // configuration: the files an example reads are named from there.
@@ -91,5 +95,9 @@ class InFolder {
 
 // Each line indented, one a line.
 std::string Lines(const std::vector<std::string>& lines);
+
+// What a user passes for an example's input variable (-var): the secrets and PEM texts that an
+// example cannot hold, told apart by their names.
+std::optional<std::string> InputFor(const std::string& variable);
 
 }  // namespace tivrak::docsgen

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -19,18 +20,21 @@ std::string Example::Name() const { return fmt::format("{}/{}", KindFolder(kind)
 
 namespace {
 
-constexpr Kind kKinds[] = {Kind::kResource, Kind::kDataSource, Kind::kAction};
+constexpr auto kEveryKind = std::to_array({Kind::kResource, Kind::kDataSource, Kind::kAction});
+static_assert(kEveryKind.size() == kKinds);
 
 // The block keyword of a kind's own blocks, and what the reader calls them.
 std::string_view Keyword(Kind k) {
-  static constexpr std::string_view kKeywords[] = {"resource", "data", "action"};
-  return kKeywords[static_cast<int>(k)];
+  static constexpr auto kKeywords = std::to_array<std::string_view>({"resource", "data", "action"});
+  static_assert(kKeywords.size() == kKinds);
+  return kKeywords[static_cast<size_t>(k)];
 }
 
 hcl::Declared::Kind DeclaredKind(Kind k) {
-  static constexpr hcl::Declared::Kind kDeclared[] = {hcl::Declared::Kind::kResource, hcl::Declared::Kind::kData,
-                                                      hcl::Declared::Kind::kAction};
-  return kDeclared[static_cast<int>(k)];
+  using D = hcl::Declared::Kind;
+  static constexpr auto kDeclared = std::to_array({D::kResource, D::kData, D::kAction});
+  static_assert(kDeclared.size() == kKinds);
+  return kDeclared[static_cast<size_t>(k)];
 }
 
 // Whether the type's `timeouts` is an attribute: then it is written `timeouts = { ... }`, which
@@ -96,7 +100,7 @@ void CheckImportScript(const fs::path& file, const std::string& type, const hcl:
 
 std::vector<Example> FindExamples(const fs::path& examples_root) {
   std::vector<Example> out;
-  for (Kind k : kKinds) {
+  for (Kind k : kEveryKind) {
     std::error_code ec;
     std::vector<Example> found;
     for (const auto& e : fs::directory_iterator(examples_root / KindFolder(k), ec)) {

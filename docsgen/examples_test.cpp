@@ -36,7 +36,7 @@ std::vector<std::string> Check(const LoadedExample& ex, Kind kind, const std::st
   tfdriver::RunResult v = validate.Validate(ex.config.json());
   if (!v.ok()) return Located(ex.config, v);
   if (kind != Kind::kResource) return {};
-  tfdriver::Driver plan(PlanningFor(packages));
+  tfdriver::Driver plan(ServeOnFake(packages).Factory());
   tfdriver::RunResult p = plan.Plan(ex.plan.json());
   if (!p.ok()) return Located(ex.plan, p);
   std::vector<std::string> out;
@@ -299,7 +299,7 @@ std::optional<std::string> GivenToRun(const std::string& variable) {
 // and what it writes (a function's bundle) stays out of the checkout.
 std::string RunProblems(const Example& e, const LoadedExample& ex, const std::string& package) {
   const Packages packages = PackagesOf(ex.run, package);
-  Planning& p = Renewed(packages, Seeded::kExamplesAndReads);
+  Planning& p = ServeExampleRun(packages);
   const fs::path copy = fs::path(::testing::TempDir()) / "example-runs" / e.type;
   fs::remove_all(copy);
   fs::create_directories(copy.parent_path());

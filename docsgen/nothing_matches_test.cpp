@@ -519,7 +519,7 @@ Planning& Shared(const Packages& packages, Holding holding) {
   std::lock_guard lock(mu);
   auto& p = made[{packages, holding}];
   if (!p) {
-    p = NewFake(packages.front(), Seeded::kExamples);
+    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
     if (holding == Holding::kOthers && p->fake) p->fake->HoldOthers();
     p->Serve(packages);
   }
@@ -570,7 +570,7 @@ std::unique_ptr<Planning> Unserved(const std::string& package, Holding holding,
     return nullptr;
   }
   if (kept) return std::move(kept);
-  auto p = NewFake(package, Seeded::kExamples);
+  auto p = NewFake(package, fakeplatform::Seeds::kFirst);
   if (holding == Holding::kOthers && p->fake) p->fake->HoldOthers();
   return p;
 }

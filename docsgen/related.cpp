@@ -259,6 +259,11 @@ std::vector<std::string> CheckTables(const Catalog& c) {
           out.push_back(fmt::format("resource {}: what its import stores lacks a sentence (\"{}\")", t.name, *part));
         }
       }
+      // The lifecycle sweep holds the plan after an import to the attributes it names.
+      if (s.attributes.empty()) {
+        out.push_back(fmt::format("resource {}: what its import stores names no attribute the plan after it "
+                                  "may update", t.name));
+      }
     }
     if (t.kind != Kind::kDataSource) continue;
     const tfplugin::value::NothingMatches& m = t.nothing_matches;

@@ -58,10 +58,15 @@ TEST(TablesTest, WhatAnImportStoresIsSaidWholeOfATypeThatImports) {
                                                   "imports nothing"));
   EXPECT_THAT(CheckTables(c), ::testing::Not(::testing::Contains(::testing::HasSubstr("tivrak_test_rule"))));
   for (TypeInfo& t : c.types) {
-    if (t.name == "tivrak_test_rule") t.import_stores.apply = "";
+    if (t.name == "tivrak_test_rule") {
+      t.import_stores.apply = "";
+      t.import_stores.attributes.clear();
+    }
   }
   EXPECT_THAT(CheckTables(c),
               ::testing::Contains("resource tivrak_test_rule: what its import stores lacks a sentence (\"\")"));
+  EXPECT_THAT(CheckTables(c), ::testing::Contains("resource tivrak_test_rule: what its import stores names no "
+                                                  "attribute the plan after it may update"));
 }
 
 }  // namespace

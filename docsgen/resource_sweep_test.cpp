@@ -3,8 +3,9 @@
 //
 // - its example (examples/resources/<type>, every use) is applied against its product's fake and
 //   planned with nothing to do, before and after a refresh that stores what the platform reads;
-// - each of the type's objects is forgotten and imported by the ID its state forms, and the plan
-//   after that is empty, or differs only in what the type's ImportStores declares;
+// - each of the type's objects is forgotten and imported by the ID its state forms (the type's
+//   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
+//   in what the type's ImportStores declares;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
@@ -41,7 +42,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/pages.h"
+#include "provider/core/common/gone/gone.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -105,6 +106,13 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_iam_ip_allowlist",
        {{Step::kRefreshGone}, "the account's own switch: no platform is without it, so it is never gone"}},
+      {"tivrak_property",
+       {{Step::kChange, "group_id"},
+        "the platform moves only a property activated before, and the example's property is never activated"}},
+      {"tivrak_property_activation",
+       {{Step::kDestroy},
+        "a change of network activates the version there in place and leaves the first network active, which no "
+        "resource then holds, so the platform refuses the property's delete"}},
       {"tivrak_networklist_subscription",
        {{Step::kRefreshGone},
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
@@ -119,99 +127,24 @@ const Exceptions& CannotTable() {
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
   static const Exceptions table{
-      {"tivrak_apidefinitions_activation", {{Step::kChange, "notes"}, "the apply reports the change of notes done with nothing sent"}},
-      {"tivrak_apidefinitions_activation", {{Step::kChange, "notification_recipients"}, "the apply reports the change of notification_recipients done with nothing sent"}},
-      {"tivrak_apidefinitions_activation", {{Step::kImport}, "the plan after the import updates notes, notification_recipients, which its ImportStores does not declare"}},
-      {"tivrak_apidefinitions_api", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_appsec_activations", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_appsec_activations", {{Step::kChange, "notification_emails"}, "a change of notification_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_appsec_configuration_rename", {{Step::kChange, "config_id"}, "a change of config_id is refused by the update (\"differs from resource ID's value\"), not by a declared rule at plan"}},
-      {"tivrak_appsec_eval", {{Step::kImport}, "the plan after the import updates eval_mode, eval_operation, which its ImportStores does not declare"}},
-      {"tivrak_appsec_rapid_rules", {{Step::kImport}, "the plan after the import updates rule_definitions, which its ImportStores does not declare"}},
-      {"tivrak_appsec_security_policy", {{Step::kChange, "default_settings"}, "a change of default_settings plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_appsec_security_policy", {{Step::kChange, "security_policy_prefix"}, "the apply reports the change of security_policy_prefix done with nothing sent"}},
-      {"tivrak_appsec_security_policy_default_protections", {{Step::kChange, "security_policy_prefix"}, "the apply reports the change of security_policy_prefix done with nothing sent"}},
-      {"tivrak_appsec_security_policy_rename", {{Step::kChange, "security_policy_id"}, "a change of security_policy_id is refused by the update (\"differs from resource ID's value\"), not by a declared rule at plan"}},
-      {"tivrak_appsec_url_protection_policy", {{Step::kChange, "intelligent_load_shedding.custom_criteria[0].type"}, "its check takes CLIENT_LIST only and states no values, so nothing else is derived or can be changed to"}},
-      {"tivrak_appsec_waf_ruleset", {{Step::kImport}, "the plan after the import updates attack_groups, rules, which its ImportStores does not declare"}},
-      {"tivrak_clientlist_activation", {{Step::kChange, "comments"}, "a change of comments plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_clientlist_activation", {{Step::kChange, "notification_recipients"}, "a change of notification_recipients plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_clientlist_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_cloudaccess_key", {{Step::kChange, "credentials_a.primary_key"}, "the apply reports the change of credentials_a.primary_key done with nothing sent"}},
-      {"tivrak_cloudcertificates_activation", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_cloudcertificates_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_dns_zone", {{Step::kChange, "contract"}, "the apply of a changed contract gives another value than planned, in a type with sensitive attributes"}},
-      {"tivrak_dns_zone", {{Step::kChange, "zone"}, "a change of zone plans an update, which reads a zone of the new name that does not exist"}},
-      {"tivrak_edge_hostname", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_fennics_corvane_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_fennics_policy", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_harlo_dv_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_third_party_enrollment", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_harlo_upload_certificate", {{Step::kChange, "auto_approve_warnings"}, "the apply reports the change of auto_approve_warnings done with nothing sent"}},
-      {"tivrak_harlo_upload_certificate", {{Step::kChange, "wait_for_deployment"}, "the apply reports the change of wait_for_deployment done with nothing sent"}},
-      {"tivrak_harlo_upload_certificate", {{Step::kImport}, "the plan after the import updates auto_approve_warnings, wait_for_deployment, which its ImportStores does not declare"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "api_access.all_accessible_apis"}, "true is refused beside the APIs the example lists by a check that is not a declared rule"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "group_access.clone_authorized_user_groups"}, "true is refused beside the groups the example lists by a check that is not a declared rule"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "group_access.groups[0].group_id"}, "a change of a group gives group_name anew at apply, which the plan kept (inconsistent result)"}},
-      {"tivrak_iam_api_client", {{Step::kChange, "group_access.groups[0].role_id"}, "a change of a role gives role_description anew at apply, which the plan kept (inconsistent result)"}},
-      {"tivrak_iam_group", {{Step::kChange, "parent_group_id"}, "the derived parent group 12346 is not on the fake: a second configuration names a group the fake holds"}},
-      {"tivrak_iam_ip_allowlist", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_imaging_policy_image", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_imaging_policy_video", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_larkflow", {{Step::kChange, "delivery_configuration[0].field_delimiter"}, "SPACE is the only delimiter: another is refused by the API client at apply, not by a declared rule"}},
-      {"tivrak_larkflow", {{Step::kChange, "delivery_configuration[0].format"}, "JSON takes no delimiter: refused by the API client at apply, not by a declared rule"}},
-      {"tivrak_larkflow", {{Step::kChange, "group_id"}, "the apply of a changed group gives another value than planned, in a type with sensitive attributes"}},
-      {"tivrak_morvik", {{Step::kChange, "local_bundle"}, "no second bundle file exists for a changed local_bundle to name"}},
-      {"tivrak_morvik", {{Step::kImport}, "the plan after the import updates local_bundle, which its ImportStores does not declare"}},
-      {"tivrak_morviks_activation", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
+      {"tivrak_apidefinitions_api", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kImport}, "its declared import ID needs rule_id, which the policy-wide example leaves null"}},
+      {"tivrak_appsec_waf_ai_rules", {{Step::kRefreshGone}, "no import ID is formed from its state to name it by: its declared form needs rule_id, which the example leaves null"}},
+      {"tivrak_clientlist_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_cloudcertificates_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_edge_hostname", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_corvane_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_fennics_policy", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_dv_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_harlo_third_party_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_iam_ip_allowlist", {{Step::kImport}, "declares no import ID yet and its state has no `id` to form one from"}},
+      {"tivrak_imaging_policy_image", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
+      {"tivrak_imaging_policy_video", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kChange, "timeouts.create"}, "a change of the timeouts alone is refused at apply (\"Only updates with a different version_number are supported\")"}},
       {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_networklist_activations", {{Step::kChange, "notes"}, "a change of notes plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_networklist_activations", {{Step::kChange, "notification_emails"}, "a change of notification_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_networklist_network_list", {{Step::kImport}, "the plan after the import updates list, which its ImportStores does not declare"}},
-      {"tivrak_parvex_activation", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_parvex_activation", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_pellor", {{Step::kChange, "group_id"}, "a change of group_id plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property", {{Step::kChange, "group_id"}, "the platform moves no property that was never activated, and the example activates none"}},
-      {"tivrak_property_activation", {{Step::kChange, "contact"}, "a change of contact plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_activation", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_activation", {{Step::kDestroy}, "a change of network activates on PRODUCTION in place and leaves STAGING active, so the destroy cannot remove the property"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_hostname_bucket", {{Step::kChange, "notify_emails"}, "a change of notify_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_include", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_property_include_activation", {{Step::kChange, "note"}, "a change of note plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_property_include_activation", {{Step::kChange, "notify_emails"}, "a change of notify_emails plans nothing, and the type does not declare it never sent on its own"}},
-      {"tivrak_quinby_application", {{Step::kImport}, "the plan after the import updates app_authentication, which its ImportStores does not declare"}},
-      {"tivrak_quinby_connector", {{Step::kChange, "approve"}, "the apply reports the change of approve done with nothing sent"}},
-      {"tivrak_quinby_connector", {{Step::kImport}, "the plan after the import updates approve, which its ImportStores does not declare"}},
-      {"tivrak_quinby_custom_app_certificate", {{Step::kImport}, "the plan after the import updates private_key, which its ImportStores does not declare"}},
-      {"tivrak_reportinggroups_group", {{Step::kImport}, "the stand-in import ID (until the catalog declares the type's) is not the one the type takes"}},
-      {"tivrak_sarn_asmap", {{Step::kChange, "assignment[0].as_numbers"}, "a changed number of as_numbers plans nothing (the set is compared wrongly?)"}},
-      {"tivrak_sarn_domain", {{Step::kImport}, "the plan after the import updates contract, group, which its ImportStores does not declare"}},
-      {"tivrak_truvam_bot_analytics_cookie", {{Step::kImport}, "the plan after the import updates bot_analytics_cookie, which its ImportStores does not declare"}},
-      {"tivrak_truvam_bot_analytics_settings", {{Step::kImport}, "the plan after the import updates bot_analytics_settings, which its ImportStores does not declare"}},
-      {"tivrak_truvam_bot_category_exception", {{Step::kImport}, "the plan after the import updates bot_category_exception, which its ImportStores does not declare"}},
-      {"tivrak_truvam_bot_detection_action", {{Step::kImport}, "the plan after the import updates bot_detection_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_bot_management_settings", {{Step::kImport}, "the plan after the import updates bot_management_settings, which its ImportStores does not declare"}},
-      {"tivrak_truvam_challenge_action", {{Step::kImport}, "the plan after the import updates challenge_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_challenge_injection_rules", {{Step::kImport}, "the plan after the import updates challenge_injection_rules, which its ImportStores does not declare"}},
-      {"tivrak_truvam_client_side_security", {{Step::kImport}, "the plan after the import updates client_side_security, which its ImportStores does not declare"}},
-      {"tivrak_truvam_conditional_action", {{Step::kImport}, "the plan after the import updates conditional_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_content_protection_javascript_injection_rule", {{Step::kImport}, "the plan after the import updates content_protection_javascript_injection_rule, which its ImportStores does not declare"}},
-      {"tivrak_truvam_content_protection_rule", {{Step::kImport}, "the plan after the import updates content_protection_rule, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_bot_category", {{Step::kImport}, "the plan after the import updates custom_bot_category, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_bot_category_action", {{Step::kImport}, "the plan after the import updates custom_bot_category_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_client", {{Step::kImport}, "the plan after the import updates custom_client, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_code", {{Step::kImport}, "the plan after the import updates custom_code, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_defined_bot", {{Step::kImport}, "the plan after the import updates custom_defined_bot, which its ImportStores does not declare"}},
-      {"tivrak_truvam_custom_deny_action", {{Step::kImport}, "the plan after the import updates custom_deny_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_javascript_injection", {{Step::kImport}, "the plan after the import updates javascript_injection, which its ImportStores does not declare"}},
-      {"tivrak_truvam_serve_alternate_action", {{Step::kImport}, "the plan after the import updates serve_alternate_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_tivrak_bot_category_action", {{Step::kImport}, "the plan after the import updates tivrak_bot_category_action, which its ImportStores does not declare"}},
-      {"tivrak_truvam_transactional_endpoint", {{Step::kImport}, "the plan after the import updates transactional_endpoint, which its ImportStores does not declare"}},
-      {"tivrak_truvam_transactional_endpoint_protection", {{Step::kImport}, "the plan after the import updates transactional_endpoint_protection, which its ImportStores does not declare"}},
+      {"tivrak_reportinggroups_group", {{Step::kImport}, "declares no import ID yet: its `id` leaves out the access group, so the plan after the import refuses the configured group_id"}},
+      {"tivrak_sarn_domain", {{Step::kImport}, "declares no import ID yet: its `id` (the name) leaves out group and contract, which the plan after the import updates"}},
   };
   return table;
 }
@@ -244,10 +177,34 @@ std::vector<std::string> Spellings(const std::vector<std::string>& names) {
   return out;
 }
 
-// Each of `addresses` has left the state with a warning of its own: one at its address that names
-// it as the user imports it again (`names`: its import ID, formed from the state it had), as the
-// gone warnings of every base do (common::gone::Warning: "<name> not found", "<name> <ID> was not
-// found on the platform ...").
+// The words of a warning that says an object is gone: the summary of every base's gone warning
+// ("<name> not found", common::gone::Warning) and of the texts some types' own reads give ("Lineage
+// Not Found", "... was not found on the server"), in any letter case.
+bool SaysGone(const tfdriver::Problem& w) {
+  static const std::string words = [] {
+    std::string s = provider::common::gone::Warning("", "").first;
+    return s.substr(s.find_first_not_of(' '));
+  }();
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return lower(w.summary).find(words) != std::string::npos || lower(w.detail).find(words) != std::string::npos;
+}
+
+// Whether `w` is the gone warning of the object at `address`: at its address, saying it is not
+// found, and naming it by one of `spellings`.
+bool IsGoneWarningOf(const tfdriver::Problem& w, const std::string& address, const std::vector<std::string>& spellings) {
+  return w.address == address && SaysGone(w) && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
+           return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
+         });
+}
+
+// Each of `addresses` has left the state with its gone warning: one at its address that says it is
+// not found and names it as the user imports it again (`names`: its import ID, formed from the
+// state it had), as the gone warnings of every base do (common::gone::Warning: "<name> not found",
+// "<name> <ID> was not found on the platform ..."). Another warning at the address that happens to
+// name it (a deprecation, a check's) is not one.
 std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d,
                                 const std::vector<std::string>& addresses,
                                 const std::map<std::string, std::vector<std::string>>& names) {
@@ -256,12 +213,9 @@ std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Dr
   for (const std::string& a : addresses) {
     const auto named = names.find(a);
     const std::vector<std::string> spellings = Spellings(named == names.end() ? std::vector<std::string>{} : named->second);
-    const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const tfdriver::Problem& w) {
-      return w.address == a && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
-               return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
-             });
-    });
-    if (!warned) out += a + ": no warning that names it (" + Lines(spellings) + ")\n";
+    const bool warned = std::any_of(warnings.begin(), warnings.end(),
+                                    [&](const tfdriver::Problem& w) { return IsGoneWarningOf(w, a, spellings); });
+    if (!warned) out += a + ": no gone warning (\"... not found\") that names it (" + Lines(spellings) + ")\n";
     if (d.state().Find(a)) out += a + ": still in state\n";
   }
   return out.empty() ? "" : out + r.Report();
@@ -324,58 +278,6 @@ std::string PlannedAfterImport(const tfdriver::RunResult& r, const std::vector<s
   }
   return out.empty() ? "" : out + r.Report();
 }
-
-// ---- the import ID ----
-
-// The ID an import of the object takes, formed from its state: until the catalog declares each
-// type's, its example's form (`CONFIG_ID[:SECURITY_POLICY_ID]`) filled from the attributes named
-// as its parts (the first part also from `id`), an optional part left out where its attribute is
-// null; failing that the `id` attribute.
-struct ImportIDOfState {
-  std::string form;
-
-  std::optional<std::string> Of(const value::Value& state) const {
-    auto text = [&](const std::string& name) -> std::optional<std::string> {
-      const value::Value v = state.type().AttributeType(name) ? state.GetAttr(name) : value::Value();
-      if (v.IsNullOrUnknown()) return std::nullopt;
-      if (v.type().kind() == value::TypeKind::kString) {
-        return v.AsString().empty() ? std::nullopt : std::optional(v.AsString());
-      }
-      if (v.type().kind() == value::TypeKind::kNumber) return v.AsNumber().ToString();
-      return std::nullopt;
-    };
-    std::string out, part, separator;
-    bool optional = false, first = true, ended = false;
-    auto take = [&]() -> bool {
-      if (part.empty()) return true;
-      std::string name;
-      for (char c : part) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      std::optional<std::string> got = text(name);
-      if (!got && first) got = text("id");
-      part.clear();
-      first = false;
-      if (ended) return true;
-      if (!got) {
-        ended = true;
-        return optional;
-      }
-      out += (out.empty() ? "" : separator) + *got;
-      return true;
-    };
-    for (char c : form) {
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-        part += c;
-        continue;
-      }
-      if (!take()) return text("id");
-      if (c == '[') optional = true;
-      if (c == '.') return text("id");  // a repeated part: no attributes give it
-      if (c != '[' && c != ']') separator = std::string(1, c);
-    }
-    if (!take()) return text("id");
-    return out.empty() ? text("id") : std::optional(out);
-  }
-};
 
 // An import ID cut after the parts its form cannot leave out (those before the first "["):
 // "prp_1:STAGING:ctr_1:grp_2" of `PROPERTY_ID:NETWORK[:CONTRACT_ID:GROUP_ID]` is "prp_1:STAGING".
@@ -681,7 +583,7 @@ Planning& SweepPlanning(const Packages& packages) {
   std::lock_guard lock(mu);
   auto& p = made[packages];
   if (!p) {
-    p = NewFake(packages.front(), Seeded::kExamples);
+    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
     p->Serve(packages);
   }
   return *p;
@@ -700,19 +602,6 @@ struct Outcome {
   std::vector<std::string> changes;  // "path: how its changed value came, what the apply did"
 };
 
-// The walks run in the example's folder, as Terraform runs in the folder of its configuration:
-// the files an example reads are named from there.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& dir) : back_(fs::current_path()) { fs::current_path(dir); }
-  ~InFolder() { fs::current_path(back_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path back_;
-};
-
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
 // every error the provider's, at the argument or at the object, on a type that declares a rule
 // about it.
@@ -724,8 +613,10 @@ bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeIn
   const bool declared =
       std::any_of(t.rules.begin(), t.rules.end(),
                   [&](const Rule& rule) {
+                    // A named check about nothing in particular names what it is about in its sentence.
                     return rule.kind == Rule::Kind::kDeclared &&
-                           std::any_of(rule.paths.begin(), rule.paths.end(), about);
+                           (std::any_of(rule.paths.begin(), rule.paths.end(), about) ||
+                            rule.sentence.find("`" + top + "`") != std::string::npos);
                   }) ||
       (t.facts.count(a.schema) && !t.facts.at(a.schema).limits.empty()) ||
       (t.facts.count(top) && !t.facts.at(top).limits.empty());
@@ -738,16 +629,15 @@ bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeIn
 
 class Flow {
  public:
-  Flow(const TypeInfo& t, const LoadedExample& ex, const Packages& packages, std::string import_form, Given given)
-      : t_(t), ex_(ex), packages_(packages), p_(SweepPlanning(packages)), ids_{std::move(import_form)},
-        given_(std::move(given)) {
+  Flow(const TypeInfo& t, const LoadedExample& ex, const Packages& packages, Given given)
+      : t_(t), ex_(ex), packages_(packages), p_(SweepPlanning(packages)), given_(std::move(given)) {
     // Every wait of the plug-in (polls, back-offs) passes in virtual time at once.
     options_.clock = std::make_shared<FakeClock>();
   }
 
   Outcome Play() {
     const std::string cfg = ex_.run.json();
-    Renew(p_, packages_, Seeded::kExamples);
+    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
     tfdriver::Driver d(p_.Factory(), options_);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return std::move(out_);
     const tfdriver::State stored = d.state();
@@ -778,13 +668,13 @@ class Flow {
 
   void Import(tfdriver::Driver& d, const std::string& cfg) {
     const tfdriver::State before = d.state();
-    const ImportIDOfState& ids = ids_;
+    const value::ImportID& ids = t_.import_id;
     Check({Step::kImport}, [&]() -> std::string {
       for (const std::string& a : ex_.main_addresses) {
         const std::optional<value::Value> state = d.StateValue(a);
         if (!state) return a + ": not in state";
         const std::optional<std::string> id = ids.Of(*state);
-        if (!id) return a + ": no import ID (" + ids.form + ") is formed from its state";
+        if (!id) return a + ": no import ID (" + ids.Form() + ") is formed from its state";
         d.StateRm(a);
         if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty()) return "importing " + a + " as " + *id + ":\n" + h;
       }
@@ -881,9 +771,9 @@ class Flow {
       const std::optional<value::Value> v = d.StateValue(a);
       if (!v) continue;
       if (t_.importable) {
-        if (std::optional<std::string> id = ids_.Of(*v)) {
+        if (std::optional<std::string> id = t_.import_id.Of(*v)) {
           names[a].push_back(*id);
-          names[a].push_back(Required(*id, ids_.form));
+          names[a].push_back(Required(*id, t_.import_id.Form()));
         }
       } else if (v->type().AttributeType("id") && v->GetAttr("id").type().kind() == value::TypeKind::kString &&
                  !v->GetAttr("id").IsNullOrUnknown()) {
@@ -895,7 +785,7 @@ class Flow {
 
   void Vanished(const std::string& cfg, const tfdriver::State& stored,
                 const std::map<std::string, std::vector<std::string>>& names) {
-    Renew(p_, packages_, Seeded::kExamplesElsewhere);
+    Renew(p_, packages_, fakeplatform::Seeds::kOtherIDs);
     tfdriver::Driver gone(p_.Factory(), options_);
     gone.state() = stored;
     const bool dropped = !Check({Step::kRefreshGone}, [&] {
@@ -924,7 +814,6 @@ class Flow {
   const LoadedExample& ex_;
   const Packages& packages_;
   Planning& p_;
-  const ImportIDOfState ids_;
   const Given given_;
   tfdriver::Options options_;
   Outcome out_;
@@ -939,6 +828,38 @@ std::optional<std::string> GivenVariable(const std::string& variable) {
     return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
   }
   return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
+}
+
+// ---- the sweep's own checks ----
+
+TEST(SweepChecks, OnlyTheGoneWarningAtItsAddressNamingItCounts) {
+  const std::string at = "tivrak_x.example";
+  const std::vector<std::string> names = Spellings({"prp_1:STAGING"});
+  const auto [summary, detail] = provider::common::gone::Warning("Property Activation", "prp_1:STAGING");
+  const auto warning = [](std::string s, std::string d, std::string a) {
+    tfdriver::Problem w;
+    w.severity = value::Severity::kWarning;
+    w.summary = std::move(s);
+    w.detail = std::move(d);
+    w.address = std::move(a);
+    return w;
+  };
+  struct Case {
+    const char* what;
+    tfdriver::Problem w;
+    bool gone;
+  };
+  const std::vector<Case> cases = {
+      {"the base's gone warning", warning(summary, detail, at), true},
+      {"a type's own text, its ID unprefixed", warning("Lineage Not Found", "1:STAGING is gone", at), true},
+      {"found only in the detail", warning("Resource Removal", "prp_1:STAGING was not found on the server", at), true},
+      {"another warning that names it", warning("Deprecated", "prp_1:STAGING uses an old field", at), false},
+      {"the gone warning of another object", warning(summary, detail, "tivrak_x.other"), false},
+      {"a gone warning that names another", warning("Lineage not found", "prp_2:STAGING", at), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsGoneWarningOf(c.w, at, names), c.gone) << c.what;
+  }
 }
 
 // ---- every resource type served ----
@@ -958,12 +879,11 @@ TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
   std::string problem;
   Given given = SecondConfiguration(type, &problem);
   ASSERT_TRUE(problem.empty()) << problem;
-  const std::string import_form = ImportsOf(ReadExamples(Root() / "examples", *t)).form;
   Outcome o;
   {
     const Packages packages = PackagesOf(loaded->run, t->package);
     const InFolder in(e.dir);
-    o = Flow(*t, *loaded, packages, import_form, std::move(given)).Play();
+    o = Flow(*t, *loaded, packages, std::move(given)).Play();
   }
   for (const std::string& c : o.changes) std::cout << "[ change   ] " << type << "." << c << "\n";
 
@@ -972,11 +892,14 @@ TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
     const bool pending = table == &PendingTable();
     for (auto [it, end] = table->equal_range(type); it != end; ++it) {
       const Exception& x = it->second;
-      if (o.failed.erase(x.at) == 0) {
+      const auto failed = o.failed.find(x.at);
+      if (failed == o.failed.end()) {
         wrong += type + " passes the " + Name(x.at) + " now: remove its " + (pending ? "pending" : "cannot") +
                  " entry (\"" + x.reason + "\")\n";
       } else {
-        excepted += "\n  " + Name(x.at) + (pending ? ", pending: " : ", for good: ") + x.reason;
+        // What it fails with, for whoever mends it.
+        excepted += "\n  " + Name(x.at) + (pending ? ", pending: " : ", for good: ") + x.reason + "\n" + failed->second;
+        o.failed.erase(failed);
       }
     }
   }

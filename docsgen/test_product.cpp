@@ -342,7 +342,8 @@ sdk::Resource RuleType() {
   r.importer = sdk::PassthroughImporter();
   r.import_stores = {.stores = "An import stores the rule's hosts under keys of its own.",
                      .apply = "An apply under other keys removes those hosts and adds them again.",
-                     .match = "Write the keys the import stored."};
+                     .match = "Write the keys the import stored.",
+                     .attributes = {"served", "staged"}};
   r.timeouts = sdk::ResourceTimeout{.create = std::chrono::minutes(5), .delete_ = std::chrono::hours(1)};
   return r;
 }

@@ -124,7 +124,7 @@ Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_prod
 }
 
 int Run(int argc, char** argv, const std::function<void()>& register_products,
-        tfplugin::server::SchemaAnswer schema_answer) {
+        tfplugin::server::CarriedAnswer carried) {
   Flags flags;
   if (auto code = ParseFlags(argc, argv, &flags, stderr)) return *code;
 
@@ -137,7 +137,7 @@ int Run(int argc, char** argv, const std::function<void()>& register_products,
   tfplugin::server::ServeOptions opts;
   opts.provider_address = kProviderAddress;
   opts.provider = *provider;
-  opts.schema_answer = std::move(schema_answer);
+  opts.carried = std::move(carried);
   opts.debug = flags.debug;
   if (Status st = tfplugin::server::Serve(std::move(opts)); !st.ok()) return Fatal(st.error().Message());
   return 0;

@@ -51,9 +51,9 @@ std::shared_ptr<tfplugin::server::ProviderServer> NewProvider(std::function<void
 Result<std::string> BuildSchemaAnswer(const std::function<void()>& register_products);
 
 // Runs the entry. `register_products` fills the sub-provider registry before anything reads it.
-// A non-empty `schema_answer` is BuildSchemaAnswer of the same products, made when the plug-in
+// A non-empty `carried` answer is BuildSchemaAnswer of the same products, made when the plug-in
 // was built: the schema call serves it without building a type.
 int Run(int argc, char** argv, const std::function<void()>& register_products,
-        tfplugin::server::SchemaAnswer schema_answer = {});
+        tfplugin::server::CarriedAnswer carried = {});
 
 }  // namespace tivrak::entry

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "main/entry.h"
 #include "main/products.h"
 #include "provider/core/registry/registry.h"
-#include "provider/core/tivrak/provider.h"
-#include "tfplugin/mux/mux.h"
 #include "tfplugin/sdk/schema.h"
 #include "tfplugin/server/provider.h"
 
@@ -64,11 +63,8 @@ void Walk(const std::string& at, const sdk::SchemaMap& m, std::vector<Declared>&
 TEST(SchemaMarksTest, EveryMarkOfASchemaMapTableReachesTheServedSchema) {
   RegisterProducts();
   const auto subs = provider::registry::Subproviders();
-  auto sdk_server = provider::core::NewProtoV6SDKProvider(subs);
-  ASSERT_TRUE(sdk_server.ok());
-  auto joined =
-      tfplugin::mux::New(Context::Background(), {*sdk_server, provider::core::NewFrameworkServer(subs)});
-  ASSERT_TRUE(joined.ok());
+  auto joined = NewProviderServer(subs);
+  ASSERT_TRUE(joined.ok()) << joined.error().Message();
   const tfplugin::server::GetProviderSchemaResponse served =
       (*joined)->GetProviderSchema(Context::Background(), {});
 

@@ -24,10 +24,9 @@
 #include "apiclient/sarn/sarn.h"
 #include "apiclient/session/session.h"
 #include "apiclient/tumvel/tumvel.h"
+#include "main/entry.h"
 #include "main/products.h"
 #include "provider/core/registry/registry.h"
-#include "provider/core/tivrak/provider.h"
-#include "tfplugin/mux/mux.h"
 #include "tfplugin/server/provider.h"
 
 namespace tivrak::entry {
@@ -62,11 +61,8 @@ void Walk(const std::string& type, const std::string& at, const value::Block& b,
 const tfplugin::server::GetProviderSchemaResponse& Served() {
   static const tfplugin::server::GetProviderSchemaResponse schema = [] {
     RegisterProducts();
-    const auto subs = provider::registry::Subproviders();
-    auto sdk = provider::core::NewProtoV6SDKProvider(subs);
-    EXPECT_TRUE(sdk.ok());
-    auto joined = tfplugin::mux::New(Context::Background(), {*sdk, provider::core::NewFrameworkServer(subs)});
-    EXPECT_TRUE(joined.ok());
+    auto joined = NewProviderServer(provider::registry::Subproviders());
+    EXPECT_TRUE(joined.ok()) << joined.error().Message();
     return (*joined)->GetProviderSchema(Context::Background(), {});
   }();
   return schema;

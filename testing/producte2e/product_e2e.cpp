@@ -12,7 +12,9 @@
 
 #include "testing/hcl/terraform_json.h"
 #include "testing/producte2e/own_steps.h"
+#include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/config.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::testing::producte2e {
 
@@ -53,6 +55,10 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
       productprovider::FailUnexplained(r);
     };
   }
+  // Nor does a step overwrite a configured value, which Terraform lets pass for a schema-map type.
+  auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
+  watch->judge = tfdriver::PlanRuleJudge();
+  tfplugin::value::WatchOwnSteps(std::move(watch));
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;

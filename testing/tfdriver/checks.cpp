@@ -1264,6 +1264,16 @@ std::vector<PathError> AssertPlanValid(const value::Block& schema, const Value& 
   return std::move(c.errs);
 }
 
+value::PlanJudge PlanRuleJudge() {
+  return [](const value::Block& schema, const Value& prior, const Value& config, const Value& planned) {
+    std::vector<value::PlanProblem> out;
+    for (const PathError& e : AssertPlanValid(schema, prior, config, planned)) {
+      out.push_back({e.path.ToAttributePath(), e.path.ToString(), e.message});
+    }
+    return out;
+  };
+}
+
 std::vector<PathError> AssertObjectCompatible(const value::Block& schema, const Value& planned, const Value& actual) {
   value::ImpliedTypes types;
   CompatChecker c(&types);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tfplugin/value/own_steps.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
@@ -65,6 +66,9 @@ std::vector<PathError> AssertPlanValid(const tfplugin::value::Block& schema,
                                        const tfplugin::value::Value& prior,
                                        const tfplugin::value::Value& config,
                                        const tfplugin::value::Value& planned);
+
+// AssertPlanValid as the judge of the watch over a type's own plan steps (own_steps.h).
+tfplugin::value::PlanJudge PlanRuleJudge();
 
 // A final value (after apply, or from the apply-time re-plan) checked against the planned one.
 std::vector<PathError> AssertObjectCompatible(const tfplugin::value::Block& schema,

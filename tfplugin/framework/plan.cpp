@@ -564,7 +564,7 @@ void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema
 
 PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSchema>& schema,
                       const value::Value& prior, const value::Value& config, const value::Value& proposed,
-                      PrivateState private_state, const ModifyPlanFn& modify_plan) {
+                      PrivateState private_state, const ModifyPlanFn& modify_plan, const PlanStepSeen& ran) {
   PlanResult out;
   out.private_state = std::move(private_state);
   const value::Type& type = schema->type;
@@ -613,7 +613,9 @@ PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSc
     if (prior_v.IsNull() || planned != prior_v) planned = MarkComputedUnknown(root, config, planned);
     Plan plan_before(schema, planned);
     ModifierWalk mw{ctx, &cfg, &plan_before, &state, &out.private_state, &out.diagnostics, &out.requires_replace};
-    planned = RunModifiers(mw, root, config, planned, prior_v, {}, {}, false);
+    value::Value modified = RunModifiers(mw, root, config, planned, prior_v, {}, {}, false);
+    if (ran) ran("its attribute plan modifiers", planned, modified);
+    planned = std::move(modified);
   }
   out.planned = planned;
   if (out.diagnostics.HasError()) return out;

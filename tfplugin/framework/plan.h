@@ -21,9 +21,11 @@ struct PlanResult {
 // where the configuration is null, mark computed attributes without configuration unknown when
 // anything changes, run the attribute plan modifiers top down (nested elements included), then
 // the resource's ModifyPlan. Destroy (null proposal): only ModifyPlan, with a null plan.
+// `ran`, when given, is told what the attribute plan modifiers made of the plan.
+using PlanStepSeen = std::function<void(const std::string& step, const value::Value& before, const value::Value& after)>;
 PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSchema>& schema,
                       const value::Value& prior, const value::Value& config, const value::Value& proposed,
-                      PrivateState private_state, const ModifyPlanFn& modify_plan);
+                      PrivateState private_state, const ModifyPlanFn& modify_plan, const PlanStepSeen& ran = {});
 
 // Where `proposed` means the same as `prior` by a custom type's semantic equality, keeps the prior
 // value. Set elements are paired by content, not position.

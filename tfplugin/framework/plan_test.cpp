@@ -5,6 +5,8 @@
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
+#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::framework {
 namespace {
@@ -347,6 +349,59 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
     }
     ASSERT_EQ(errors.size(), 1u) << c.name;
     EXPECT_EQ(errors[0].second, c.marked) << c.name << ": " << errors[0].first;
+  }
+}
+
+// With a judge installed, a configured value that an attribute plan modifier or ModifyPlan
+// overwrote is the plan's error, naming the type, the step and the attribute.
+TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
+  const auto set_host = [](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* r) {
+    r->diagnostics.Append(r->plan.SetAttribute(AttributePath().Attr("host"), String::Known("h.new")));
+  };
+  const PlanModifierPtr host_modifier = MakePlanModifier<String>(
+      "sets the host", [](const Context&, const TypedPlanModifierRequest<String>&,
+                          TypedPlanModifierResponse<String>* r) { r->plan_value = String::Known("h.new"); });
+  const std::string overwrote = "planned an invalid value for test_thing.host: planned \"h.new\" where the "
+                                "configuration has \"h.mine\".";
+  struct Case {
+    std::string name;
+    std::optional<std::string> host;  // configured
+    std::function<void(const Context&, const ModifyPlanRequest&, ModifyPlanResponse*)> modify_plan;
+    std::vector<PlanModifierPtr> modifiers;
+    bool judged = true;
+    std::vector<std::string> errors;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ModifyPlan overwrites", "h.mine", set_host, {}, true, {"host: test_thing: its ModifyPlan " + overwrote}},
+           {"a modifier overwrites", "h.mine", nullptr, {host_modifier}, true,
+            {"host: test_thing: its attribute plan modifiers " + overwrote}},
+           {"no judge", "h.mine", set_host, {host_modifier}, false, {}},
+           {"left out", std::nullopt, set_host, {host_modifier}, true, {}},
+           {"kept as written", "h.new", set_host, {host_modifier}, true, {}},
+       }) {
+    FuncResource r;
+    r.schema = Schema{.attributes = {StringAttribute("name").Required(),
+                                     StringAttribute("host").OptionalComputed().PlanModifiers(c.modifiers)}};
+    r.modify_plan = c.modify_plan;
+    auto watch = std::make_shared<value::OwnStepWatch>();
+    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
+    value::WatchOwnSteps(watch);
+    Provider p = testing::Serve(r);
+    Value prior = Obj(r.schema, {{"name", Str("a")}, {"host", Str("h.old")}});
+    std::map<std::string, Value> configured = {{"name", Str("b")}};
+    if (c.host) configured["host"] = Str(*c.host);
+    Value config = Obj(r.schema, configured);
+    auto resp = p.PlanResourceChange(Context::Background(),
+                                     {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
+    value::WatchOwnSteps(nullptr);
+    std::vector<std::string> errors;
+    for (const auto& d : resp.diagnostics) {
+      if (d.severity != value::Severity::kError) continue;
+      EXPECT_EQ(d.summary, "Plan step overwrote a configured value") << c.name;
+      errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " +
+                       d.detail.substr(0, d.detail.find(". A plan step") + 1));
+    }
+    EXPECT_EQ(errors, c.errors) << c.name;
   }
 }
 

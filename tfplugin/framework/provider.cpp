@@ -2,6 +2,7 @@
 
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -351,18 +352,31 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   auto instance = Instantiate(ctx, *e, data().resource_data, &r.diagnostics);
   if (r.diagnostics.HasError()) return r;
   const value::Type& type = e->schema->type;
+  const value::Value prior = OrNull(req.prior_state, type), config = OrNull(req.config, type);
+  const value::OwnPlanStep judged;
+  Diagnostics overwrites;
+  const auto judge = [&](const std::string& step, const value::Value& before, const value::Value& after) {
+    if (config.IsNull()) return;  // a destroy
+    judged.Judge(
+        req.type_name, step, [&] { return e->schema->schema.ToProtocol().block; }, prior, config, before, after,
+        &overwrites);
+  };
   PlanResult plan = PlanChange(
-      ctx, e->schema, OrNull(req.prior_state, type), OrNull(req.config, type), OrNull(req.proposed_new_state, type),
-      std::move(priv), [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
+      ctx, e->schema, prior, config, OrNull(req.proposed_new_state, type), std::move(priv),
+      [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
         instance->ModifyPlan(c, mreq, mresp);
         value::MarkAsked(instance->Rules(), value::RuleStep::kPlan, &mresp->diagnostics);
-      });
+        if (!mresp->diagnostics.HasError()) judge("its ModifyPlan", mreq.plan.Raw(), mresp->plan.Raw());
+      },
+      judge);
   // The type's declared rules judge the plan its own steps made.
   if (!plan.diagnostics.HasError() && !plan.planned.IsNull()) {
     plan.diagnostics.Append(value::EnforceRules(
-        instance->Rules(), value::ValueRuleView(value::RuleStep::kPlan, OrNull(req.config, type), plan.planned,
-                                                OrNull(req.prior_state, type), /*zero_is_unset=*/false)));
+        instance->Rules(),
+        value::ValueRuleView(value::RuleStep::kPlan, config, plan.planned, prior, /*zero_is_unset=*/false)));
   }
+  // A configured value a step overwrote, where nothing else refused the plan.
+  if (!plan.diagnostics.HasError()) plan.diagnostics.Append(overwrites);
   r.planned_state = std::move(plan.planned);
   r.requires_replace = std::move(plan.requires_replace);
   r.planned_private = plan.private_state.Encode();

@@ -92,12 +92,13 @@ ValidatorPtr Int64Range(std::optional<int64_t> lo, std::optional<int64_t> hi, st
 }
 
 // Size checks apply to every collection kind, so they read the wire value directly.
-class SizeValidator final : public Validator {
+class SizeValidator final : public Validator, public Facts {
  public:
   SizeValidator(int64_t min, std::optional<int64_t> max, std::string desc)
-      : min_(min), max_(max), desc_(std::move(desc)) {}
+      : min_(min), max_(max), desc_(std::move(desc)) {
+    rule = value::SizeRule(min_, max_);
+  }
   std::string Description() const override { return desc_; }
-  std::string Rule() const { return value::SizeRule(min_, max_); }
   void Validate(const Context&, const ValidatorRequest& req, Diagnostics* diags) const override {
     const value::Value& v = req.config_value;
     if (v.IsNull() || !v.IsKnown()) return;
@@ -469,7 +470,6 @@ std::string AcceptedText(const Validator& v) {
 
 std::string RuleText(const Validator& v) {
   if (const auto* l = dynamic_cast<const Facts*>(&v)) return l->rule;
-  if (const auto* s = dynamic_cast<const SizeValidator*>(&v)) return s->Rule();
   if (const auto* keys = dynamic_cast<const MapKeysValidator*>(&v)) {
     std::string rules;
     for (const ValidatorPtr& inner : keys->validators()) {

@@ -226,6 +226,21 @@ Status ApplyUnknownOnRules(const Resource& r, ResourceDiff& d) {
   return Ok();
 }
 
+// What a step planned, less the values of top-level attributes that the attribute's own diff
+// suppression finds the same as those it was given: a stored form of the same value (a rule tree
+// written in another order) keeps the configured value.
+Val ChangedByStep(const SchemaMap& m, const Val& before, const Val& after, const ResourceData& view) {
+  std::map<std::string, Val> out = after.Map();
+  for (auto& [name, v] : out) {
+    auto s = m.find(name);
+    if (s == m.end() || !s->second.diff_suppress_func || s->second.IsCollection()) continue;
+    const Val& was = before[name];
+    if (v.IsUnknown() || v.IsNil() || was.IsUnknown() || was.IsNil() || v == was) continue;
+    if (s->second.diff_suppress_func(name, was.ToString(), v.ToString(), view)) v = was;
+  }
+  return Val(std::move(out));
+}
+
 void ForceNewKeys(const SchemaMap& m, const Val& old, const Val& planned, std::vector<std::string>& out) {
   for (const std::string& k : ChangedKeys(m, old, planned)) {
     std::vector<const Schema*> chain = Chain(m, k);
@@ -303,7 +318,7 @@ Val DropUnknowns(const Val& v) {
 
 PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource>& res, const Val& old,
                         const std::string& old_id, const Val& cfg, const value::Value& raw_config, const Meta& meta,
-                        const std::map<std::string, Duration>& timeouts) {
+                        const std::map<std::string, Duration>& timeouts, bool keep_own_steps) {
   const SchemaMap& m = res->schema;
   const bool create = old.IsNil();
 
@@ -343,6 +358,10 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     dl->timeouts = timeouts;
     ResourceDiff rd(std::move(dl));
     Status st = res->customize_diff ? res->customize_diff(ctx, rd, meta) : Ok();
+    if (keep_own_steps && res->customize_diff) {
+      out.own_steps.push_back(
+          {"its customize_diff", planned_tree, ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd)});
+    }
     // The type's declared rules judge what its own steps planned.
     if (st.ok() && declared) {
       out.diagnostics = value::EnforceRules(res->rules, ReaderRuleView(rd, value::RuleStep::kPlan, &meta));
@@ -351,7 +370,13 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
         return out;
       }
     }
-    if (st.ok() && rules) st = ApplyUnknownOnRules(*res, rd);
+    if (st.ok() && rules) {
+      Val before = keep_own_steps ? rd.l_->NewTree() : Val();
+      st = ApplyUnknownOnRules(*res, rd);
+      if (keep_own_steps) {
+        out.own_steps.push_back({"its rows' UnknownOn rules", std::move(before), rd.l_->NewTree()});
+      }
+    }
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());
       value::MarkAsked(res->rules, value::RuleStep::kPlan, &out.diagnostics);
@@ -372,8 +397,9 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   out.requires_new.erase(std::unique(out.requires_new.begin(), out.requires_new.end()), out.requires_new.end());
   if (!out.requires_new.empty()) {
     // A replacement is planned as a create; plan customisation sees no ID again.
-    PlanResult fresh = Plan(ctx, res, Val(), "", cfg, raw_config, meta, timeouts);
+    PlanResult fresh = Plan(ctx, res, Val(), "", cfg, raw_config, meta, timeouts, keep_own_steps);
     out.diagnostics.Append(fresh.diagnostics);
+    out.own_steps = std::move(fresh.own_steps);
     out.planned = fresh.planned;
     return out;
   }

@@ -45,11 +45,18 @@ bool KeyDiffers(const std::string& key, const FlatMap& from, const FlatMap& to, 
                 std::string* new_text);
 std::vector<std::string> ChangedKeys(const SchemaMap& m, const Val& from, const Val& to);
 
+// The plan before and after one of the type's own steps.
+struct OwnStep {
+  std::string name;
+  Val before, after;
+};
+
 struct PlanResult {
   Val planned;                            // tree of the planned values
   std::vector<std::string> requires_new;  // flattened keys
   bool id_unknown = false;                // the update plans a new ID
   Diagnostics diagnostics;
+  std::vector<OwnStep> own_steps;         // kept when asked for, of the plan answered
 };
 
 class Engine {
@@ -58,10 +65,11 @@ class Engine {
   static Layers& Of(ResourceData& d) { return *d.l_; }
   static const Layers& Of(const ResourceData& d) { return *d.l_; }
 
-  // Plans the change from `old` (nil on create) to the configuration.
+  // Plans the change from `old` (nil on create) to the configuration; with `keep_own_steps`, says
+  // what the type's own steps made of the plan.
   static PlanResult Plan(const Context& ctx, const std::shared_ptr<const Resource>& res, const Val& old,
                          const std::string& old_id, const Val& cfg, const value::Value& raw_config, const Meta& meta,
-                         const std::map<std::string, Duration>& timeouts);
+                         const std::map<std::string, Duration>& timeouts, bool keep_own_steps = false);
   // Leaves stored values where DiffSuppressOnRefresh judges the read value equal.
   static Val SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& read);
   // The state resource code leaves behind: written values over the new view, unknowns dropped.

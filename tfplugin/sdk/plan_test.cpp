@@ -8,6 +8,8 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/test_util.h"
+#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::sdk {
 namespace {
@@ -139,6 +141,89 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
     ASSERT_EQ(resp.diagnostics.size(), 1u) << c.name;
     EXPECT_EQ(resp.diagnostics[0].by_rule, c.marked) << c.name << ": " << resp.diagnostics[0].summary;
   }
+}
+
+// With a judge installed, a configured value the plan customisation overwrote is the plan's
+// error, naming the type, the step and the attribute; what the engine itself plans (a stored
+// form), a value the configuration leaves out, an absent block and the prior value kept are not.
+TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
+  struct Case {
+    std::string name, prior, config;
+    std::function<Status(ResourceDiff&)> step;
+    bool judged = true;
+    std::vector<std::string> errors;  // "path: detail"
+  };
+  const std::string stored = R"({"id":"1","name":"a","size":3,"contract":"ctr_1"})";
+  const std::string overwrote =
+      "size: t: its customize_diff planned an invalid value for t.size: planned 4 where the configuration has 5.";
+  for (const Case& c : std::vector<Case>{
+           {"overwrites, update", stored, R"({"name":"a","size":5})", [](ResourceDiff& d) { return d.SetNew("size", 4); },
+            true, {overwrote}},
+           {"overwrites, create", "", R"({"name":"a","size":5})", [](ResourceDiff& d) { return d.SetNew("size", 4); },
+            true, {overwrote}},
+           {"overwrites, no judge", stored, R"({"name":"a","size":5})",
+            [](ResourceDiff& d) { return d.SetNew("size", 4); }, false, {}},
+           {"keeps the configured value", stored, R"({"name":"a","size":5})",
+            [](ResourceDiff& d) { return d.SetNew("size", 5); }, true, {}},
+           {"keeps the prior value", stored, R"({"name":"a","size":5})", [](ResourceDiff& d) { return d.Clear("size"); },
+            true, {}},
+           {"sets what is left out", stored, R"({"name":"a"})", [](ResourceDiff& d) { return d.SetNew("size", 4); },
+            true, {}},
+           {"fills an absent block", stored, R"({"name":"a","size":5,"labels":[]})",
+            [](ResourceDiff& d) { return d.SetNew("labels", Val(std::vector<Val>{Val(std::map<std::string, Val>{{"k", Val("x")}})})); },
+            true, {}},
+           {"the engine's stored form", stored, R"({"name":"a","contract":"2"})",
+            [](ResourceDiff& d) { return d.SetNew("size", 4); }, true, {}},
+           {"the same value as the row compares it", stored, R"({"name":"a","doc":"abc"})",
+            [](ResourceDiff& d) { return d.SetNew("doc", "ABC"); }, true, {}},
+           {"another value as the row compares it", stored, R"({"name":"a","doc":"abc"})",
+            [](ResourceDiff& d) { return d.SetNew("doc", "xyz"); }, true,
+            {"doc: t: its customize_diff planned an invalid value for t.doc: planned \"xyz\" where the "
+             "configuration has \"abc\"."}},
+       }) {
+    Resource r;
+    r.schema = {
+        {"name", String().Required()},
+        {"size", Int().Optional().Computed()},
+        {"contract", String().Optional().StateFunc(AddCtrPrefix)},
+        {"labels", ListOf(Block({{"k", String().Optional()}})).Optional().Computed()},
+        {"doc", String().Optional().Computed().DiffSuppress(
+                    [](std::string_view, std::string_view a, std::string_view b, const ResourceData&) {
+                      return ToLowerASCII(a) == ToLowerASCII(b);
+                    })},
+    };
+    r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
+    OneResource t(r);
+    auto watch = std::make_shared<value::OwnStepWatch>();
+    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
+    value::WatchOwnSteps(watch);
+    auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
+    value::WatchOwnSteps(nullptr);
+    std::vector<std::string> errors;
+    for (const Diagnostic& d : resp.diagnostics) {
+      if (d.severity != value::Severity::kError) continue;
+      EXPECT_EQ(d.summary, "Plan step overwrote a configured value") << c.name;
+      errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
+    }
+    EXPECT_EQ(errors, c.errors) << c.name;
+  }
+}
+
+// A declared rule that refuses the plan is the one error; the judge has nothing to add.
+TEST(PlanTest, ARefusalComesBeforeTheJudge) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"size", Int().Optional().Computed()}};
+  r.customize_diff = [](const Context&, ResourceDiff& d, const Meta&) { return d.SetNew("size", 4); };
+  r.rules = {PlanCheck("A size is not 5.", [](const ResourceDiff& d, const Meta&) -> Status {
+    return d.GetRawConfig().GetAttr("size").IsNull() ? Ok() : Error::New("size refused");
+  })};
+  OneResource t(r);
+  auto watch = std::make_shared<value::OwnStepWatch>();
+  watch->judge = value::testutil::TopLevelJudge();
+  value::WatchOwnSteps(watch);
+  auto resp = t.Plan(t.J(R"({"id":"1","name":"a","size":3})"), t.J(R"({"name":"a","size":5})"));
+  value::WatchOwnSteps(nullptr);
+  EXPECT_EQ(testutil::Summaries(resp.diagnostics), "size refused");
 }
 
 TEST(PlanTest, UnknownConfigOfForceNewAttributeReplaces) {

@@ -11,6 +11,7 @@
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
+#include "tfplugin/value/own_steps.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -475,9 +476,20 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   Val old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
   std::string old_id = IdOf(req.prior_state);
   Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
-  internal::PlanResult plan =
-      Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(), ResolveTimeouts(req.config));
+  const value::OwnPlanStep own;
+  internal::PlanResult plan = Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(),
+                                           ResolveTimeouts(req.config), own.Judging());
   resp.diagnostics = std::move(plan.diagnostics);
+  // A configured value a step overwrote, where nothing else refused the plan.
+  if (!resp.diagnostics.HasError() && !plan.own_steps.empty()) {
+    const value::Value id = IdValue(old_id), timeouts = TimeoutsOf(*res, req.config);
+    const auto planned = [&](const Val& tree) { return StateValue(*res, StateType(*res), tree, id, timeouts); };
+    for (const internal::OwnStep& s : plan.own_steps) {
+      own.Judge(
+          req.type_name, s.name, [&] { return CoreSchema(*res).block; }, req.prior_state, req.config,
+          planned(s.before), planned(s.after), &resp.diagnostics);
+    }
+  }
   if (resp.diagnostics.HasError()) {
     resp.planned_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
     return resp;

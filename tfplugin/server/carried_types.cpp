@@ -81,7 +81,7 @@ Result<std::unique_ptr<CarriedTypes>> CarriedTypes::Index(std::string_view answe
   std::unique_ptr<CarriedTypes> out(new CarriedTypes());
   const Error malformed = Error::New("the schema answer made ahead of time does not parse");
   auto add = [&out](Kind kind, std::string_view name, std::string_view schema) {
-    out->entries_[static_cast<int>(kind)].try_emplace(std::string(name)).first->second.bytes = schema;
+    out->entries_[static_cast<size_t>(kind)].try_emplace(std::string(name)).first->second.bytes = schema;
   };
   Fields f(answer);
   int n = 0;
@@ -120,7 +120,7 @@ Result<std::unique_ptr<CarriedTypes>> CarriedTypes::Index(std::string_view answe
 }
 
 Result<const value::Type*> CarriedTypes::Of(Kind kind, std::string_view name) {
-  auto& entries = entries_[static_cast<int>(kind)];
+  auto& entries = entries_[static_cast<size_t>(kind)];
   auto it = entries.find(name);
   if (it == entries.end()) return static_cast<const value::Type*>(nullptr);
   Entry& e = it->second;

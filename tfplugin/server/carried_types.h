@@ -1,6 +1,7 @@
-// The implied value types of a schema answer made ahead of time, read from its wire bytes one type
-// at a time as calls name them. A plug-in process serves a walk of a few types; typing only those
-// spares it building every type's schema (the rule-format tables among them) at its first call.
+// The implied value types of a carried schema answer (grpc_adapter.h), read from its wire bytes
+// one type at a time as calls name them. A plug-in process serves a walk of a few types; typing
+// only those spares it building every type's schema (the rule-format tables among them) at its
+// first call.
 //
 // A service that carries an answer types its calls from it alone (grpc_adapter.h). The plug-in's
 // answer is made and checked when it is built (main/schema_answer_test.cpp), so bytes that do not
@@ -8,6 +9,8 @@
 // typed from the providers' schema in its place.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,7 +27,8 @@ class CarriedTypes {
  public:
   // What a call is typed by: the provider block, provider_meta, or a type of one of the three kinds.
   enum class Kind { kProvider, kProviderMeta, kResource, kDataSource, kAction };
-  static constexpr int kKinds = 5;
+  // One past the last kind: the size of a table by kind.
+  static constexpr size_t kKinds = static_cast<size_t>(Kind::kAction) + 1;
   // "resource", "data source", "action"; the two blocks by their names.
   static const char* Noun(Kind kind);
 
@@ -47,7 +51,7 @@ class CarriedTypes {
   CarriedTypes() = default;
 
   // By kind and name; the two blocks under "".
-  std::map<std::string, Entry, std::less<>> entries_[kKinds];
+  std::array<std::map<std::string, Entry, std::less<>>, kKinds> entries_;
 };
 
 }  // namespace tivrak::tfplugin::server

@@ -3,6 +3,7 @@
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/support/byte_buffer.h>
 
+#include <array>
 #include <atomic>
 #include <exception>
 #include <future>
@@ -27,13 +28,15 @@ using Kind = CarriedTypes::Kind;
 
 // Implied types of everything the schema declares, and the encoded schema answer.
 struct Schemas {
-  // By kind and name, as the carried answer holds them: the two blocks under "".
-  std::map<std::string, Type, std::less<>> types[CarriedTypes::kKinds];
+  // By kind and name, as a carried answer holds them: the two blocks under "".
+  std::array<std::map<std::string, Type, std::less<>>, CarriedTypes::kKinds> types;
   grpc::ByteBuffer encoded;
 
-  void Add(Kind kind, std::string name, Type t) { types[static_cast<int>(kind)].emplace(std::move(name), std::move(t)); }
+  void Add(Kind kind, std::string name, Type t) {
+    types[static_cast<size_t>(kind)].emplace(std::move(name), std::move(t));
+  }
   const Type* Of(Kind kind, std::string_view name) const {
-    const auto& m = types[static_cast<int>(kind)];
+    const auto& m = types[static_cast<size_t>(kind)];
     auto it = m.find(name);
     return it == m.end() ? nullptr : &it->second;
   }
@@ -51,8 +54,8 @@ class Adapter final
     : public tfplugin6::Provider::WithRawCallbackMethod_GetProviderSchema<tfplugin6::Provider::Service>,
       public ProviderService {
  public:
-  Adapter(std::shared_ptr<ProviderServer> provider, Context root, SchemaAnswer schema_answer)
-      : provider_(std::move(provider)), root_(std::move(root)), ahead_(std::move(schema_answer)) {}
+  Adapter(std::shared_ptr<ProviderServer> provider, Context root, CarriedAnswer carried)
+      : provider_(std::move(provider)), root_(std::move(root)), carried_(std::move(carried)) {}
 
   ~Adapter() override {
     for (auto& t : builders_) t.join();
@@ -70,18 +73,18 @@ class Adapter final
   grpc::ServerUnaryReactor* GetProviderSchema(grpc::CallbackServerContext* context, const grpc::ByteBuffer*,
                                               grpc::ByteBuffer* response) override {
     grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
-    if (!ahead_.bytes.empty()) {
+    if (!carried_.bytes.empty()) {
       // The bytes as they are, in a slice of this call's own: gRPC lets go of it once it is done
       // with the call (an in-process client, once it is), and that tells the owner. The slice
       // carries its own copy of the hook, since it may outlive the service.
       grpc::Slice whole(
-          const_cast<char*>(ahead_.bytes.data()), ahead_.bytes.size(),
+          const_cast<char*>(carried_.bytes.data()), carried_.bytes.size(),
           [](void* hook) {
             auto* sent = static_cast<std::function<void()>*>(hook);
             if (*sent) (*sent)();
             delete sent;
           },
-          new std::function<void()>(ahead_.sent));
+          new std::function<void()>(carried_.sent));
       *response = grpc::ByteBuffer(&whole, 1);
       reactor->Finish(grpc::Status::OK);
       return reactor;
@@ -472,7 +475,7 @@ class Adapter final
   }
 
   // The type a call names; null after an error diagnostic: one the schema lacks, or one the
-  // answer made ahead of time holds unreadably.
+  // carried answer holds unreadably.
   const Type* Typed(Kind kind, std::string_view name, Diagnostics& diags) {
     Result<const Type*> t = TypeOf(kind, name);
     if (!t.ok()) {
@@ -491,17 +494,19 @@ class Adapter final
     return ErrorDiag("Plugin error", fmt::format("The request could not be typed: {}.", err.Message()));
   }
 
-  // Typing a call, one rule (grpc_adapter.h): with an answer made ahead of time, from its types
-  // alone; without one, from the schemas the provider builds. Null where neither declares it.
+  // Typing a call, one rule (grpc_adapter.h): with a carried answer, from its types alone;
+  // without one, from the schemas the provider builds. Null where neither declares it.
   Result<const Type*> TypeOf(Kind kind, std::string_view name = {}) {
-    if (ahead_.bytes.empty()) return schemas().Of(kind, name);
+    if (carried_.bytes.empty()) return schemas().Of(kind, name);
     // Indexed at the first call that needs a type: not at start, nor in a process that only
     // answers the schema.
-    std::call_once(carried_once_, [this] { carried_.emplace(CarriedTypes::Index(ahead_.bytes)); });
-    if (!carried_->ok()) return carried_->error();
-    return (*carried_)->get()->Of(kind, name);
+    std::call_once(carried_types_once_,
+                   [this] { carried_types_.emplace(CarriedTypes::Index(carried_.bytes)); });
+    if (!carried_types_->ok()) return carried_types_->error();
+    return (*carried_types_)->get()->Of(kind, name);
   }
 
+  // The provider's schemas, typed and encoded: only for a service without a carried answer.
   const Schemas& schemas() {
     std::call_once(schemas_once_, [this] {
       GetProviderSchemaResponse s;
@@ -511,8 +516,7 @@ class Adapter final
 
       // The pieces go out as slices of their own, so a block that many types repeat is one
       // buffer referred to many times. Encoded beside the typing, which reads the same schemas.
-      std::future<WireBytes> wire;
-      if (ahead_.bytes.empty()) wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
+      std::future<WireBytes> wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
 
       // Blocks the schemas share are typed and encoded once.
       value::ImpliedTypes types;
@@ -522,10 +526,6 @@ class Adapter final
       for (const auto& [n, sc] : s.data_source_schemas) schemas_.Add(Kind::kDataSource, n, types.Of(sc.block));
       for (const auto& [n, sc] : s.action_schemas) schemas_.Add(Kind::kAction, n, types.Of(sc.block));
 
-      if (!ahead_.bytes.empty()) {
-        schemas_ready_.store(true, std::memory_order_release);
-        return;
-      }
       WireBytes encoded = wire.get();
       std::vector<grpc::Slice> slices;
       slices.reserve(encoded.pieces.size());
@@ -543,9 +543,9 @@ class Adapter final
   std::shared_ptr<ProviderServer> provider_;
   Context root_;
 
-  const SchemaAnswer ahead_;  // the answer made ahead of time, if any
-  std::once_flag carried_once_;
-  std::optional<Result<std::unique_ptr<CarriedTypes>>> carried_;  // its types, once indexed
+  const CarriedAnswer carried_;  // none: the answer is built from the provider
+  std::once_flag carried_types_once_;
+  std::optional<Result<std::unique_ptr<CarriedTypes>>> carried_types_;  // its types, once indexed
   std::once_flag schemas_once_;
   std::atomic<bool> schemas_ready_{false};
   Schemas schemas_;
@@ -560,8 +560,8 @@ class Adapter final
 }  // namespace
 
 std::unique_ptr<ProviderService> ProviderService::New(std::shared_ptr<ProviderServer> provider, Context root,
-                                                      SchemaAnswer schema_answer) {
-  return std::make_unique<Adapter>(std::move(provider), std::move(root), std::move(schema_answer));
+                                                      CarriedAnswer carried) {
+  return std::make_unique<Adapter>(std::move(provider), std::move(root), std::move(carried));
 }
 
 }  // namespace tivrak::tfplugin::server

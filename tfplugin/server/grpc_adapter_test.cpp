@@ -152,7 +152,8 @@ class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     provider_ = std::make_shared<FakeProvider>();
-    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_), {ahead_, [this] { ahead_sent_.release(); }});
+    auto s = InProcessServer::Start(provider_, Context::WithClock(clock_),
+                                    {carried_, [this] { carried_sent_.release(); }});
     ASSERT_TRUE(s.ok()) << s.error().Message();
     server_ = std::move(s).value();
     stub_ = tfplugin6::Provider::NewStub(server_->channel());
@@ -166,8 +167,8 @@ class AdapterTest : public ::testing::Test {
                                        {"group", Value::Object(ThingType().Attributes().at("group"), {})}});
   }
 
-  std::string ahead_;  // an answer made ahead of time, if any
-  std::counting_semaphore<> ahead_sent_{0};  // released each time the server is done with it
+  std::string carried_;  // a carried answer, if any
+  std::counting_semaphore<> carried_sent_{0};  // released each time the server is done with it
   // Calls pause on it until they are stopped.
   std::shared_ptr<tivrak::testing::WaitClock> clock_ = std::make_shared<tivrak::testing::WaitClock>();
   std::shared_ptr<FakeProvider> provider_;
@@ -219,17 +220,17 @@ TEST_F(AdapterTest, SchemaIsConvertedOnceAndTheSameBytesAreServedEachTime) {
   EXPECT_EQ(provider_->schema_calls.load(), 2);
 }
 
-// Served with an answer made ahead of time: the fake's own types, with one more resource and
+// Served with a carried answer: the fake's own types, with one more resource and
 // another capability, so that only serving the given bytes passes.
-class AdapterAheadTest : public AdapterTest {
+class AdapterCarriedTest : public AdapterTest {
  protected:
-  AdapterAheadTest() {
+  AdapterCarriedTest() {
     GetProviderSchemaResponse own = FakeProvider().GetProviderSchema(Context::Background(), {});
     tfplugin6::GetProviderSchema::Response made;
     ToProto(own, &made);
     made.mutable_server_capabilities()->set_get_provider_schema_optional(true);
-    (*made.mutable_resource_schemas())["test_ahead"].set_version(7);
-    ahead_ = DeterministicBytes(made);
+    (*made.mutable_resource_schemas())["test_carried"].set_version(7);
+    carried_ = DeterministicBytes(made);
   }
 
   std::string ServedSchema() {
@@ -264,9 +265,9 @@ class AdapterAheadTest : public AdapterTest {
   }
 };
 
-TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndCallsAreTypedFromItWithoutBuildingTheSchema) {
-  EXPECT_EQ(ServedSchema(), ahead_);
-  EXPECT_EQ(ServedSchema(), ahead_);
+TEST_F(AdapterCarriedTest, TheAnswerIsServedAsItIsAndCallsAreTypedFromItWithoutBuildingTheSchema) {
+  EXPECT_EQ(ServedSchema(), carried_);
+  EXPECT_EQ(ServedSchema(), carried_);
   PlanTwice();
 
   // A type the answer does not hold is unknown, as with a built schema.
@@ -279,7 +280,7 @@ TEST_F(AdapterAheadTest, TheAnswerIsServedAsItIsAndCallsAreTypedFromItWithoutBui
   EXPECT_EQ(resp.diagnostics(0).summary(), "Unknown data source type");
 
   EXPECT_EQ(provider_->schema_calls.load(), 0);
-  EXPECT_EQ(ServedSchema(), ahead_);
+  EXPECT_EQ(ServedSchema(), carried_);
 }
 
 // A length-delimited field of a message in protobuf's wire form (short bytes only).
@@ -287,7 +288,7 @@ std::string Delimited(int field, const std::string& bytes) {
   return std::string(1, static_cast<char>(field << 3 | 2)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
 }
 
-// An answer made ahead of time that does not parse, whole or in one entry. The plug-in's own is
+// A carried answer that does not parse, whole or in one entry. The plug-in's own is
 // made and checked when it is built, so this is a broken build: the calls that need what does not
 // parse fail saying so, the others are still typed from the answer, and the provider's schema is
 // never built in its place.
@@ -300,12 +301,13 @@ struct UnreadableAnswer {
 
 void PrintTo(const UnreadableAnswer& c, std::ostream* os) { *os << c.name; }
 
-class AdapterAheadUnreadableTest : public AdapterAheadTest, public ::testing::WithParamInterface<UnreadableAnswer> {
+class AdapterCarriedUnreadableTest : public AdapterCarriedTest,
+                                     public ::testing::WithParamInterface<UnreadableAnswer> {
  protected:
-  AdapterAheadUnreadableTest() { GetParam().spoil(ahead_); }
+  AdapterCarriedUnreadableTest() { GetParam().spoil(carried_); }
 };
 
-TEST_P(AdapterAheadUnreadableTest, TheCallsThatNeedItFailSayingWhatDoesNotParse) {
+TEST_P(AdapterCarriedUnreadableTest, TheCallsThatNeedItFailSayingWhatDoesNotParse) {
   {
     grpc::ClientContext ctx;
     tfplugin6::PlanResourceChange::Response resp;
@@ -329,7 +331,7 @@ TEST_P(AdapterAheadUnreadableTest, TheCallsThatNeedItFailSayingWhatDoesNotParse)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, AdapterAheadUnreadableTest,
+    Entries, AdapterCarriedUnreadableTest,
     ::testing::Values(
         UnreadableAnswer{"Whole", [](std::string& a) { a = "\xff\xff not a message"; },
                          "the schema answer made ahead of time does not parse", false},
@@ -351,12 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "holds the provider_meta block, but its schema does not parse", true}),
     [](const ::testing::TestParamInfo<UnreadableAnswer>& info) { return std::string(info.param.name); });
 
-TEST_F(AdapterAheadTest, TheOwnerOfTheAnswerIsToldOnceEachCallIsDoneWithIt) {
+TEST_F(AdapterCarriedTest, TheOwnerOfTheAnswerIsToldOnceEachCallIsDoneWithIt) {
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(ServedSchema(), ahead_);
-    EXPECT_TRUE(ahead_sent_.try_acquire_for(std::chrono::seconds(30))) << "call " << i;
+    EXPECT_EQ(ServedSchema(), carried_);
+    EXPECT_TRUE(carried_sent_.try_acquire_for(std::chrono::seconds(30))) << "call " << i;
   }
-  EXPECT_FALSE(ahead_sent_.try_acquire());
+  EXPECT_FALSE(carried_sent_.try_acquire());
 }
 
 TEST_F(AdapterTest, PlanDecodesRequestValuesAndEncodesTheAnswer) {

@@ -9,9 +9,9 @@
 namespace tivrak::tfplugin::server {
 
 Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<ProviderServer> provider,
-                                                                Context root, SchemaAnswer schema_answer) {
+                                                                Context root, CarriedAnswer carried) {
   std::unique_ptr<InProcessServer> s(new InProcessServer());
-  s->service_ = ProviderService::New(std::move(provider), std::move(root), std::move(schema_answer));
+  s->service_ = ProviderService::New(std::move(provider), std::move(root), std::move(carried));
   grpc::EnableDefaultHealthCheckService(true);
   grpc::ServerBuilder builder;
   builder.RegisterService(s->service_->service());

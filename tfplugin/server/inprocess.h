@@ -19,11 +19,11 @@ class ProviderServer;
 
 class InProcessServer {
  public:
-  // `root` is the parent of every call's Context (a test gives it its own clock); `schema_answer`
-  // as ProviderService::New takes it.
+  // `root` is the parent of every call's Context (a test gives it its own clock); `carried` as
+  // ProviderService::New takes it.
   static Result<std::unique_ptr<InProcessServer>> Start(std::shared_ptr<ProviderServer> provider,
                                                         Context root = Context::Background(),
-                                                        SchemaAnswer schema_answer = {});
+                                                        CarriedAnswer carried = {});
   ~InProcessServer();  // stops the server, cancelling running calls
 
   std::shared_ptr<grpc::Channel> channel() const { return channel_; }

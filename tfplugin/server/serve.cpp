@@ -573,7 +573,8 @@ Status Serve(ServeOptions options) {
   Listener listener = std::move(*listening);
   if (listener.network() == "unix") ApplySocketGroup(listener.address(), *log);
 
-  std::unique_ptr<ProviderService> provider = ProviderService::New(options.provider, Context::Background(), std::move(options.schema_answer));
+  std::unique_ptr<ProviderService> provider =
+      ProviderService::New(options.provider, Context::Background(), std::move(options.carried));
   ControllerService controller(latch);
   StdioService stdio(latch, /*stop_when_closed=*/!options.debug);
 

@@ -31,9 +31,9 @@ struct ServeOptions {
   // the TF_REATTACH_PROVIDERS value.
   std::string provider_address;
   std::shared_ptr<ProviderServer> provider;
-  // The encoded GetProviderSchema answer of `provider`, made ahead of time (static bytes); empty:
-  // the answer is built from the provider at the first call that needs it.
-  SchemaAnswer schema_answer;
+  // The carried answer of `provider` (static bytes); empty: the answer is built from the provider
+  // at the first call that needs it.
+  CarriedAnswer carried;
   // Managed-debug mode: no cookie, no handshake, no TLS; SIGINT stops the server.
   bool debug = false;
   // In managed-debug mode, also write "TF_REATTACH_PROVIDERS='...'" to this file.

@@ -83,7 +83,7 @@ ImportID& ImportID::Whole(std::string attribute) & {
 }
 
 std::string ImportID::Form() const {
-  if (of_) return form_;
+  if (!form_.empty()) return form_;
   if (parts_.empty()) return "ID";
   const std::vector<size_t> counts = counts_.empty() ? std::vector<size_t>{parts_.size()} : counts_;
   std::string out;
@@ -102,16 +102,17 @@ std::string ImportID::Form() const {
 }
 
 std::optional<std::string> ImportID::Of(const Value& state) const {
-  if (of_) return of_(state);
   if (state.IsNull() || !state.IsKnown()) return std::nullopt;
-  if (parts_.empty() || !whole_.empty()) {
-    std::optional<std::string> id = PartText(At(state, parts_.empty() ? "id" : whole_));
+  const std::string whole = whole_.empty() && !declared() ? "id" : whole_;
+  if (!whole.empty()) {
+    std::optional<std::string> id = PartText(At(state, whole));
     if (id && !id->empty()) return id;
-    if (parts_.empty()) return std::nullopt;
   }
+  if (of_) return of_(state);
+  if (parts_.empty()) return std::nullopt;
   std::vector<std::string> texts;
   for (const Part& p : parts_) {
-    std::optional<std::string> text = p.attribute.empty() ? std::nullopt : PartText(At(state, p.attribute));
+    std::optional<std::string> text = PartText(At(state, p.attribute));
     if (!text || text->empty()) break;
     texts.push_back(std::move(*text));
   }
@@ -119,6 +120,14 @@ std::optional<std::string> ImportID::Of(const Value& state) const {
   const std::vector<size_t> counts = counts_.empty() ? std::vector<size_t>{parts_.size()} : counts_;
   auto fits = std::find_if(counts.rbegin(), counts.rend(), [&](size_t n) { return n > 0 && n <= texts.size(); });
   if (fits == counts.rend()) return std::nullopt;
+  // A group that holds what the import takes for it left out goes, the last first.
+  for (auto shorter = std::next(fits); shorter != counts.rend() && *shorter > 0; fits = shorter++) {
+    bool implied = true;
+    for (size_t i = *shorter; i < *fits && implied; ++i) {
+      implied = !parts_[i].implied.empty() && texts[i] == parts_[i].implied;
+    }
+    if (!implied) break;
+  }
   std::string out;
   for (size_t i = 0; i < *fits; ++i) out += (i == 0 ? "" : separator_) + texts[i];
   return out;

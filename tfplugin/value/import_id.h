@@ -5,6 +5,8 @@
 //
 //   value::ImportID(":", {"config_id", "security_policy_id", "rule_id"})   // "43001:ptwo_120101:678"
 //   value::ImportID(",", {{"id", "REPORTING_GROUP_ID"}, "access_group.group_id"}).Optional(1)
+//   value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id")  // the ID as imported
+//   value::ImportID::Formed("DOMAIN_NAME:SCOPE[,DOMAIN_NAME:SCOPE...]").Whole("id")
 //
 // A type that declares nothing is imported by its `id` attribute.
 #pragma once
@@ -24,12 +26,17 @@ class ImportID {
  public:
   // One part: the attribute whose value it is (a path through single nested objects,
   // "access_group.group_id"), and its name in the form, by default the attribute's last name in
-  // capitals ("GROUP_ID"). A part without an attribute is one the state never gives (a switch of
-  // the import's own): the form shows it, and no ID formed from a state holds it.
+  // capitals ("GROUP_ID").
   struct Part {
     Part(const char* attribute) : Part(std::string(attribute)) {}  // NOLINT(google-explicit-constructor)
     Part(std::string attribute, std::string name = {});            // NOLINT(google-explicit-constructor)
-    std::string attribute, name;
+    // What the import takes for a part left out ("true"): a trailing part that holds it is left
+    // out too.
+    Part&& Implied(std::string text) && {
+      implied = std::move(text);
+      return std::move(*this);
+    }
+    std::string attribute, name, implied{};
   };
   // What forms the ID from a state where attribute parts cannot say it; nullopt when it cannot.
   using Forming = std::function<std::optional<std::string>(const Value& state)>;
@@ -41,8 +48,9 @@ class ImportID {
   // These parts in order, joined by `separator`.
   ImportID(std::string separator, std::vector<Part> parts);
   // A form that attribute parts cannot express (a list of pairs, a part that takes a prefix the
-  // state lacks): its text as the page shows it, and what forms the ID.
-  static ImportID Formed(std::string form, Forming of);
+  // state lacks): its text as the page shows it, and what forms the ID (or, with Whole, the
+  // attribute that holds it).
+  static ImportID Formed(std::string form, Forming of = {});
 
   // The parts from `first` on may be left out, the last first ("A[:B[:C]]").
   ImportID& Optional(size_t first) &;
@@ -57,14 +65,15 @@ class ImportID {
   ImportID& Whole(std::string attribute) &;
   ImportID&& Whole(std::string attribute) && { return std::move(Whole(std::move(attribute))); }
 
-  bool declared() const { return !parts_.empty() || static_cast<bool>(of_); }
+  bool declared() const { return !parts_.empty() || static_cast<bool>(of_) || !form_.empty() || !whole_.empty(); }
   // The form: the parts' names joined by the separator, the parts that may be left out in
   // brackets; "ID" for nothing declared.
   std::string Form() const;
   // The ID of the object `state` holds (the object as stored, decoded with the type's schema):
   // the parts as their attributes hold them (numbers in decimal, flags as true or false), the
-  // trailing ones that may be left out left out where the state holds them null or empty;
-  // nullopt when a part that cannot be left out is missing.
+  // trailing ones that may be left out left out where the state holds them null or empty, or
+  // what the import takes for them when left out; nullopt when a part that cannot be left out
+  // is missing.
   std::optional<std::string> Of(const Value& state) const;
 
  private:

@@ -10,6 +10,8 @@
 namespace tivrak::tfplugin::value {
 namespace {
 
+using Part = ImportID::Part;
+
 const Type kGroup = Type::Object({{"group_id", Type::String()}});
 const Type kState = Type::Object({{"id", Type::String()},
                                   {"config_id", Type::Number()},
@@ -31,7 +33,7 @@ TEST(ImportIDTest, FormShowsThePartsAndBracketsWhatMayBeLeftOut) {
        "CONFIG_ID:SECURITY_POLICY_ID[:API_ENDPOINT_ID]"},
       {ImportID(",", {"domain", "group_id", "contract_id"}).Optional(1), "DOMAIN[,GROUP_ID[,CONTRACT_ID]]"},
       {ImportID(",", {"uid", "group_id", "contract_id"}).Counts({3, 1}), "UID[,GROUP_ID,CONTRACT_ID]"},
-      {ImportID(",", {{"id", "PROPERTY_ID"}, "contract_id", "group_id", {"", "VERSION"}}).Counts({1, 3, 4}),
+      {ImportID(",", {{"id", "PROPERTY_ID"}, "contract_id", "group_id", "version"}).Counts({1, 3, 4}),
        "PROPERTY_ID[,CONTRACT_ID,GROUP_ID[,VERSION]]"},
       {ImportID(",", {{"id", "REPORTING_GROUP_ID"}, "access_group.group_id"}).Optional(1),
        "REPORTING_GROUP_ID[,GROUP_ID]"},
@@ -70,7 +72,11 @@ TEST(ImportIDTest, OfFormsTheIDFromTheStateAndLeavesOutOnlyWhatMayBe) {
       {ImportID(",", {"config_id", "access_group.group_id", "security_policy_id"}).Counts({1, 3}),
        State({{"config_id", Value::Int(7)}, {"security_policy_id", Value::String("p")}}),
        "7"},
-      {ImportID(",", {"config_id", {"", "SWITCH"}}).Optional(1), full, "12345"},
+      // A trailing part that holds what the import takes for it left out goes too.
+      {ImportID(",", {"config_id", Part("enabled").Implied("false")}).Optional(1), full, "12345"},
+      {ImportID(",", {"config_id", Part("enabled").Implied("true")}).Optional(1), full, "12345,false"},
+      {ImportID(",", {"config_id", "security_policy_id", Part("enabled").Implied("false")}).Optional(1), full,
+       "12345,shop_1"},
       {ImportID(":", {"config_id", "no_such_attribute"}), full, std::nullopt},
       // The ID as imported, where the state holds it; else from the parts.
       {ImportID(":", {"config_id", "security_policy_id"}).Whole("id"), State({{"id", Value::String("1:p")}}), "1:p"},
@@ -78,6 +84,8 @@ TEST(ImportIDTest, OfFormsTheIDFromTheStateAndLeavesOutOnlyWhatMayBe) {
        State({{"config_id", Value::Int(2)}, {"security_policy_id", Value::String("q")}}), "2:q"},
       {ImportID::Formed("X", [](const Value& s) { return "made-" + s.GetAttr("id").AsString(); }), full,
        "made-12345:shop_1"},
+      {ImportID::Formed("A:B[,A:B...]").Whole("id"), full, "12345:shop_1"},
+      {ImportID::Formed("A:B[,A:B...]").Whole("id"), State({}), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(c.id.Of(c.state), c.want) << c.id.Form() << " of " << c.state.DebugString();
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::tfplugin::value {
 
@@ -15,6 +18,12 @@ struct Stated {
   // read it back. `text` says so on its line.
   static Stated NeverSent(std::string path, std::string text) {
     return {.path = std::move(path), .text = std::move(text), .never_sent = true};
+  }
+  // One that goes out only with the request a change of any of `keys` makes (an activation's
+  // note): a change of it alone plans nothing.
+  static Stated SentWith(std::string path, const std::vector<std::string>& keys) {
+    return NeverSent(std::move(path), "Sent only with the request that a change of " + NameList(keys, "or") +
+                                          " makes: a change of it alone plans nothing.");
   }
 
   std::string path{};

@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tfplugin/value/own_steps.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
@@ -60,6 +62,26 @@ inline std::string ToHex(std::string_view bytes) {
     out += kDigits[c & 15];
   }
   return out;
+}
+
+// Terraform's rule for a planned value in brief, for the tests of the watch over plan steps
+// (own_steps.h): a top-level attribute or block planned other than configured is a problem,
+// unless it keeps the prior value where both are set.
+inline PlanJudge TopLevelJudge() {
+  return [](const Block& schema, const Value& prior, const Value& config, const Value& planned) {
+    std::vector<std::string> names;
+    for (const Attribute& a : schema.attributes) names.push_back(a.name);
+    for (const NestedBlock& b : schema.block_types) names.push_back(b.type_name);
+    std::vector<PlanProblem> out;
+    for (const std::string& n : names) {
+      const Value c = config.GetAttr(n), p = planned.GetAttr(n);
+      const Value r = prior.IsNull() ? Value() : prior.GetAttr(n);
+      if (c.IsNull() || p == c || (!r.IsNull() && p == r)) continue;
+      out.push_back({AttributePath().Attr(n), "." + n,
+                     "planned " + p.DebugString() + " where the configuration has " + c.DebugString()});
+    }
+    return out;
+  };
 }
 
 }  // namespace tivrak::tfplugin::value::testutil

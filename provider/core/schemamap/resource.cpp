@@ -1,6 +1,7 @@
 #include "provider/core/schemamap/resource.h"
 
 #include <algorithm>
+#include <array>
 
 #include "apiclient/log/log.h"
 #include "apiclient/session/session.h"
@@ -15,7 +16,7 @@ namespace sdk = tfplugin::sdk;
 const Error ErrReported = Error::New("reported through the step's diagnostics");
 
 Status Op::Append(const sdk::Diagnostics& diags) const {
-  if (notes_) notes_->warnings.Append(diags);
+  notes_->warnings.Append(diags);
   return diags.HasError() ? Status(ErrReported) : Ok();
 }
 
@@ -24,20 +25,14 @@ const clients::Client& Op::Clients() const { return *meta::Must(meta)->Client();
 Status Op::Set(const std::map<std::string, sdk::Val>& values) const { return SetAttrs(d, values); }
 
 void Op::AddWarning(std::string summary, std::string detail) const {
-  if (notes_) notes_->warnings.AddWarning(std::move(summary), std::move(detail));
+  notes_->warnings.AddWarning(std::move(summary), std::move(detail));
 }
 
-void Op::SkipReadBack() const {
-  if (notes_) notes_->skip_read_back = true;
-}
+void Op::SkipReadBack() const { notes_->skip_read_back = true; }
 
-void Op::Sent() const {
-  if (notes_) notes_->destroy.Sent();
-}
+void Op::Sent() const { notes_->destroy.Sent(); }
 
-void Op::Settled() const {
-  if (notes_) notes_->destroy.Settled();
-}
+void Op::Settled() const { notes_->destroy.Settled(); }
 
 void LogCallFailed(const apiclient::log::Interface& log, std::string_view op, const Error& err) {
   log.Errorf("calling '{}': {}", op, err.Message());
@@ -47,8 +42,9 @@ std::string StepLogName(const ResourceDef& def, Verb verb) {
   if (auto it = def.log_names.find(verb); it != def.log_names.end()) return it->second;
   std::string name = def.name;
   std::erase(name, ' ');
-  static constexpr const char* kSteps[] = {"Create", "Read", "Update", "Delete"};
-  return "resource" + name + kSteps[static_cast<int>(verb)];
+  static constexpr auto kSteps = std::to_array<std::string_view>({"Create", "Read", "Update", "Delete"});
+  static_assert(kSteps.size() == static_cast<size_t>(Verb::kDelete) + 1);
+  return "resource" + name + std::string(kSteps[static_cast<size_t>(verb)]);
 }
 
 namespace {
@@ -76,7 +72,7 @@ using Bound = NotingStep;
 Bound Bind(std::shared_ptr<const ResourceDef> def, Verb verb, OpFunc ResourceDef::*func) {
   std::string log_name = StepLogName(*def, verb);
   return [def = std::move(def), func, log_name = std::move(log_name)](
-             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes* notes) -> Status {
+             const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes& notes) -> Status {
     auto log = meta::Must(meta)->Log({def->log_key, log_name});
     const Context step_ctx = StepContext(ctx, log, def->client_logs_with_step);
     Op op(step_ctx, d, meta, def->attrs, std::move(log), notes);
@@ -91,7 +87,7 @@ sdk::CrudFunc Noted(NotingStep step, Compose compose) {
                                                                 const sdk::Meta& meta) {
     StepNotes notes;
     Step plain = [&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
-      return step(c, data, m, &notes);
+      return step(c, data, m, notes);
     };
     return Joined(notes, compose(std::move(plain), notes)(ctx, d, meta));
   };
@@ -120,7 +116,7 @@ sdk::Resource NewResource(ResourceDef def) {
   if (shared->update) {
     const Bound update = Bind(shared, Verb::kUpdate, &ResourceDef::update);
     r.update = Noted(
-        [update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes* notes) {
+        [update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes& notes) {
           return KeepStateOnFailure([&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
             return update(c, data, m, notes);
           })(ctx, d, meta);
@@ -159,7 +155,7 @@ sdk::Resource NewDataSource(DataSourceDef def) {
       std::shared_ptr<apiclient::log::Interface> log;
       if (!shared->log_key.empty()) log = meta::Must(m)->Log({shared->log_key, shared->log_name});
       const Context step_ctx = StepContext(c, log, shared->client_logs_with_step);
-      Op op(step_ctx, data, m, shared->attrs, std::move(log), &notes);
+      Op op(step_ctx, data, m, shared->attrs, std::move(log), notes);
       return shared->read(op);
     })(ctx, d, meta);
     return Joined(notes, std::move(result));

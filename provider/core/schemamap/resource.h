@@ -71,7 +71,7 @@ struct StepNotes {
 
 // A step that leaves its notes in the last argument.
 using NotingStep = std::function<Status(const Context&, tfplugin::sdk::ResourceData&,
-                                        const tfplugin::sdk::Meta&, StepNotes*)>;
+                                        const tfplugin::sdk::Meta&, StepNotes&)>;
 // Composes the plain step, given the notes it leaves, into a toolkit function (ThenRead, ReadOrRemove, ...).
 using Compose = std::function<tfplugin::sdk::CrudFunc(Step, const StepNotes&)>;
 // `step`, composed by `compose`, with fresh notes each call, shown ahead of what the function ends
@@ -83,8 +83,8 @@ tfplugin::sdk::CrudFunc Noted(NotingStep step, Compose compose);
 class Op {
  public:
   Op(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta, const Attrs* attrs,
-     std::shared_ptr<apiclient::log::Interface> log, StepNotes* notes = nullptr)
-      : ctx(ctx), d(d), meta(meta), attrs_(attrs), log_(std::move(log)), notes_(notes) {}
+     std::shared_ptr<apiclient::log::Interface> log, StepNotes& notes)
+      : ctx(ctx), d(d), meta(meta), attrs_(attrs), log_(std::move(log)), notes_(&notes) {}
 
   const Context& ctx;
   tfplugin::sdk::ResourceData& d;
@@ -135,11 +135,13 @@ class Op {
   // Says the wait saw that request end, before the delete makes another one, whose finding the
   // object gone is done again.
   void Settled() const;
+  // The step's notes, for a frame of a family's own that the step makes: it adds to them too.
+  StepNotes& notes() const { return *notes_; }
 
  private:
   const Attrs* attrs_;
   std::shared_ptr<apiclient::log::Interface> log_;
-  StepNotes* notes_;
+  StepNotes* notes_;  // never null
 };
 
 using OpFunc = std::function<Status(Op&)>;

@@ -35,8 +35,9 @@ const cache::BucketName& Bucket() {
   return bucket;
 }
 
-Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name)
-    : ClientFrame(ctx, meta, name, kProduct, kelvor::Client, nullptr) {}
+Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name,
+             schemamap::StepNotes& notes)
+    : ClientFrame(ctx, meta, name, kProduct, kelvor::Client, notes) {}
 
 tfplugin::sdk::Schema ConfigID() {
   return tfplugin::sdk::Int().Required().Description("Identifies a security configuration.");

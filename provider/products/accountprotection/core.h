@@ -35,8 +35,8 @@ const cache::BucketName& Bucket();
 using ClientFrame = appsec::version_object::Frame<apiclient::kelvor::AccountProtection>;
 class Frame : public ClientFrame {
  public:
-  // Logs "in <name>" at debug level.
-  Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name);
+  // Logs "in <name>" at debug level; what it notes goes into `notes`.
+  Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_view name, schemamap::StepNotes& notes);
 };
 
 // `config_id` and `security_policy_id`, as every type of the product takes them.

@@ -51,7 +51,7 @@ class Lookup : public ::testing::Test {
   }
 
   Result<kelvor::Object> Look(const std::string& operation_id) {
-    Frame f(Context::Background(), meta_, "lookup");
+    Frame f(Context::Background(), meta_, "lookup", notes_);
     return GetProtectedOperation(f, 7, 3, "pol", operation_id);
   }
   static std::string Name(const Result<kelvor::Object>& op) {
@@ -65,6 +65,7 @@ class Lookup : public ::testing::Test {
   std::shared_ptr<cache::Cache> cache_;
   std::shared_ptr<kelvor::testing::Double> double_ = std::make_shared<kelvor::testing::Double>();
   std::any meta_;
+  schemamap::StepNotes notes_;
   kelvor::ListProtectedOperationsResponse list_;
   int lists_ = 0;
   bool refuse_ = false;
@@ -92,7 +93,7 @@ TEST_F(Lookup, AnOperationTheListLacksIsGone) {
 TEST_F(Lookup, AWriteMakesTheNextReadFetchTheListAgain) {
   ASSERT_EQ(Name(Look("a")), "A");
   list_.Operations[0] = Op(R"({"operationId":"a","name":"changed"})");
-  ForgetProtectedOperations(Frame(Context::Background(), meta_, "write"), 7, 3, "pol");
+  ForgetProtectedOperations(Frame(Context::Background(), meta_, "write", notes_), 7, 3, "pol");
   EXPECT_EQ(Name(Look("a")), "changed");
   EXPECT_EQ(lists_, 2);
 }

@@ -108,6 +108,15 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
   m.status = String::Known(s.VersionNumber && s.Status ? *s.Status : "");
 }
 
+// The notes and the recipients travel only with an activation, which only a change of what is
+// activated starts: a network that already shows the version active is left as it is.
+tfplugin::value::Stated SentWithActivation(std::string path) {
+  return tfplugin::value::Stated::NeverSent(
+      std::move(path), "Sent only with the activation that a change of " +
+                           tfplugin::value::NameList({"api_id", "version"}, "or") +
+                           " starts: a change of it alone is stored without a call, and an import cannot read it.");
+}
+
 // A read that finds nothing on the state's network: the activation is gone.
 const Error ErrNothingActive = Error::New("the API holds no activation on the network");
 
@@ -335,6 +344,7 @@ framework::ResourceFactory ActivationResource(Settings settings) {
            },
        .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
        .import = Import,
+       .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients")},
        // The platform's verification of the version decides.
        .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
                                              "activated, nor one it finds warnings in unless "

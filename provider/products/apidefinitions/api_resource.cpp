@@ -165,6 +165,7 @@ framework::ResourceFactory APIResource(Settings settings) {
       {.type_name = "tivrak_apidefinitions_api",
        .name = "API",
        .identity = {"id"},
+       .import_id = {":", {{"id", "API_ID"}, {"latest_version", "VERSION"}}},
        .gone = {api::StatusError(404)},
        .schema = [] { return typed::SchemaOf<APIModel>("API Definition configuration"); },
        .create = Create,

@@ -148,6 +148,8 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   // only together with one of these.
   r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
+  r.stated = {tfplugin::value::Stated::SentWith("note", r.id_unknown_on.keys),
+              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys)};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;
 }

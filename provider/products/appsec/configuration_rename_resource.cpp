@@ -55,6 +55,7 @@ sdk::Resource ConfigurationRenameResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
+      .import_id = tfplugin::value::ImportID("config_id"),
   });
 }
 

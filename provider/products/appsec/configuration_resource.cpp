@@ -151,6 +151,7 @@ sdk::Resource ConfigurationResource() {
   r.update = UpdateThenRead(Update, r.read);
   r.delete_ = RunDelete(Delete);
   r.importer = sdk::PassthroughImporter();
+  r.import_id = tfplugin::value::ImportID("config_id").Whole("id");
   return r;
 }
 

@@ -179,6 +179,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   }
   sdk::Resource r = VersionObjectResource(std::move(o), make);
   if (!s.description.empty()) r.description = fmt::format("Manages {}.", s.description);
+  if (!s.whole_answer) r.import_stores = WholeAnswerImported(s.attribute);
   return r;
 }
 

@@ -56,6 +56,18 @@ Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view
   return json::Marshal(answer);
 }
 
+tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) {
+  return {.stores = fmt::format("An import stores in `{}` the whole answer, with the members the platform fills in "
+                                "by itself, which a configuration does not write.",
+                                attribute),
+          .apply = fmt::format("The plan after it updates `{}`, and the apply sends the configured document; from "
+                               "then on a read keeps only the members the configuration writes.",
+                               attribute),
+          .match = "To plan nothing after an import, write the document as the platform answers it, its own members "
+                   "included.",
+          .attributes = {attribute}};
+}
+
 Result<std::string> IDText(const json::Any& id) {
   switch (id.kind()) {
     case json::Any::Kind::kString:

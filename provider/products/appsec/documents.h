@@ -42,6 +42,10 @@ Result<std::string> DocumentText(json::Map<json::Any> object,
 Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
                                    const std::vector<std::string>& dropped = {});
 
+// What an import stores of a document StoredDocument keeps (the whole answer, with the members
+// the platform fills in by itself), for the import section of the type's page.
+tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute);
+
 // An object's ID as the platform gives it: a text as it is, a whole number in exact decimal
 // (never as 1.234567e+06). Anything else names no object and is refused.
 Result<std::string> IDText(const json::Any& id);

@@ -182,6 +182,7 @@ sdk::Resource MatchTargetResource() {
   r.update = schemamap::Run(schemamap::KeepStateOnFailure(Update));
   r.delete_ = RunDelete(Delete);
   r.importer = sdk::Importer{Import};
+  r.import_id = tfplugin::value::ImportID(":", {"config_id", "match_target_id"}).Whole("id");
   r.rules = {IDsUnchanged()};
   return r;
 }

@@ -127,12 +127,20 @@ sdk::Resource PolicyResource(Kind kind) {
   r.update = UpdateThenRead(with(Update), r.read);
   r.delete_ = RunDelete(with(Delete));
   r.importer = sdk::PassthroughImporter();
-  r.rules = {IDsUnchanged()};
-  // Update sends only a new name, and the read derives the prefix from the policy ID.
-  r.stated = {tfplugin::value::Stated::Text(
-      "security_policy_prefix",
-      "Changing only the prefix of an existing policy sends nothing: the read gives back the prefix of the policy's "
-      "ID (before its first `_`), so the change is planned again on every run.")};
+  r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
+  // The prefix forms the policy's ID when it is made; the update sends only a new name, and the
+  // read gives the prefix back from the ID, so another prefix would plan a change on every run.
+  r.rules = {IDsUnchanged(),
+             tfplugin::value::Rule::NotChangeable("security_policy_prefix")
+                 .Says("security_policy_prefix cannot be changed",
+                       "The prefix forms the security policy's ID when the policy is created: a policy with "
+                       "another prefix is another policy.")};
+  if (k->default_settings) {
+    for (const char* create_only : {"default_settings", "create_from_security_policy_id"}) {
+      r.stated.push_back(tfplugin::value::Stated::NeverSent(
+          create_only, "Sent only when the policy is created: a change of it after that sends nothing."));
+    }
+  }
   return r;
 }
 

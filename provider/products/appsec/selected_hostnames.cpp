@@ -147,6 +147,7 @@ sdk::Resource SelectedHostnamesResource() {
       r.read);
   r.delete_ = Forget();
   r.importer = sdk::PassthroughImporter();
+  r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
   r.rules = {IDsUnchanged(), sdk::PlanCheck("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "
                                             "and no host is in both.",
                                             VerifyHostNotInBothLists)

@@ -172,6 +172,7 @@ sdk::Resource SettingResource(SettingDef def) {
   if (def.plan_check) r.rules = {IDsUnchanged()};
   r.rules.insert(r.rules.end(), def.rules.begin(), def.rules.end());
   if (def.import) r.importer = sdk::PassthroughImporter();
+  if (def.import_id.declared()) r.import_id = std::move(def.import_id).Whole("id");
   PlanOutputTextOnUpdate(r);
   return r;
 }

@@ -168,7 +168,7 @@ void PlanOutputTextOnUpdate(tfplugin::sdk::Resource& r);
 // The definition the catalogue builds for a setting whose steps live elsewhere: the schema, the
 // four steps, the rule IDsUnchanged (unless `plan_check` is false), the output text
 // planned as PlanOutputTextOnUpdate says, and, when
-// `import` is true, the pass-through import. A setting whose create and update are one write
+// `import` is true, the pass-through import (the ID made of `import_id`'s parts). A setting whose create and update are one write
 // (told which it is) gives `write` in their place: create then reads back, update reads back and
 // keeps the prior state on failure.
 struct SettingDef {
@@ -182,6 +182,8 @@ struct SettingDef {
   bool import = true;
   // What the setting refuses of its configuration beyond IDsUnchanged, each at its step.
   tfplugin::value::Rules rules{};
+  // What the ID the import takes as it is (the setting's own) is made of.
+  tfplugin::value::ImportID import_id{};
 };
 tfplugin::sdk::Resource SettingResource(SettingDef def);
 

@@ -37,10 +37,12 @@ tfplugin::value::ImportID ImportIDOf(const Layout& l) {
   std::vector<tfplugin::value::ImportID::Part> parts{"config_id"};
   if (PolicyScope(l)) parts.emplace_back("security_policy_id");
   if (!l.id_attribute.empty()) parts.emplace_back(l.id_attribute);
-  // The import takes the ID as the resource's own, which the read writes again as IDOf makes it.
-  tfplugin::value::ImportID id = tfplugin::value::ImportID(":", std::move(parts)).Whole("id");
-  // Only a setting leaves its policy out: an object's own ID comes last.
-  if (l.policy == Policy::kOptional && l.id_attribute.empty()) id.Optional(1);
+  tfplugin::value::ImportID id(":", std::move(parts));
+  // Only a setting leaves its policy out (an object's own ID comes last); one whose place is in
+  // its attributes keeps "configID:" as its ID for the configuration's own.
+  if ((l.policy == Policy::kOptional || l.policy == Policy::kAttributes) && l.id_attribute.empty()) id.Optional(1);
+  // Else the import takes the ID as the resource's own, which the read writes again as IDOf makes it.
+  if (l.policy != Policy::kAttributes) id.Whole("id");
   return id;
 }
 

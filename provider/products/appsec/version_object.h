@@ -20,7 +20,6 @@
 
 #include <fmt/format.h>
 
-#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,15 +64,18 @@ R RequestAt(const DocumentPlace& p, std::string payload = {}) {
 
 namespace version_object {
 
-// A step with the product's client `C` beside the security client, and the notes of the base's
-// step it runs in (none for a frame a family makes in a step of its own).
+// A step with the product's client `C` beside the security client, and the notes of the step it
+// runs in: the base's, or, for a frame a family makes in a step on schemamap::NewResource, those of
+// that step's operation.
 template <typename C>
 struct Frame : Step {
   Frame(const Context& ctx, const tfplugin::sdk::Meta& m, std::string_view name, std::string_view product,
-        auto make, schemamap::StepNotes* notes)
-      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)), notes_(notes) {
+        auto make, schemamap::StepNotes& notes)
+      : Step(ctx, m, name, product), api(this->meta->Client()->Get(make)), notes_(&notes) {
     Enter();
   }
+  Frame(const schemamap::Op& op, std::string_view name, std::string_view product, auto make)
+      : Frame(op.ctx, op.meta, name, product, make, op.notes()) {}
   // Hides Step::Call: a row's worded failure line, checked when built.
   template <typename T>
   Result<T> Call(const Wording<std::string>& line, Result<T> r) const {
@@ -90,22 +92,18 @@ struct Frame : Step {
   // What the step shows with its end, failed or not, under the schema-map operation's names
   // (schemamap::Op): a warning, or diagnostics of the hook's own (what the platform reports
   // beside an answer, common::reported), Append giving schemamap::ErrReported when they hold an
-  // error. Only a frame of the base's steps has notes to keep them in.
+  // error.
   void AddWarning(std::string summary, std::string detail = {}) const {
-    Notes().warnings.AddWarning(std::move(summary), std::move(detail));
+    notes_->warnings.AddWarning(std::move(summary), std::move(detail));
   }
   Status Append(const tfplugin::sdk::Diagnostics& d) const {
-    Notes().warnings.Append(d);
+    notes_->warnings.Append(d);
     return d.HasError() ? Status(schemamap::ErrReported) : Ok();
   }
   std::shared_ptr<C> api;
 
  private:
-  schemamap::StepNotes& Notes() const {
-    assert(notes_ != nullptr && "a frame made outside the base's steps has no notes");
-    return *notes_;
-  }
-  schemamap::StepNotes* notes_;
+  schemamap::StepNotes* notes_;  // never null
 };
 
 // The delete of what the platform cannot remove: sends nothing, logs `line` at info level and
@@ -221,7 +219,7 @@ auto Reads(Get get, Store store) {
 
 template <typename C, typename Make>
 Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-             const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes* notes) {
+             const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes& notes) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make, notes);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
@@ -236,7 +234,7 @@ Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin:
 
 template <typename C, typename Make>
 Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-            const tfplugin::sdk::Meta& meta, bool refresh, schemamap::StepNotes* notes) {
+            const tfplugin::sdk::Meta& meta, bool refresh, schemamap::StepNotes& notes) {
   Frame<C> f(ctx, meta, o.read_name, o.product, make, notes);
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
@@ -250,7 +248,7 @@ Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::
 
 template <typename C, typename Make>
 Status Delete(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::sdk::ResourceData& d,
-              const tfplugin::sdk::Meta& meta, schemamap::StepNotes* notes) {
+              const tfplugin::sdk::Meta& meta, schemamap::StepNotes& notes) {
   if (!o.remove) return Forget(ctx, d, meta, o.delete_name, o.product, *o.forgotten);
   Frame<C> f(ctx, meta, o.delete_name, o.product, make, notes);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
@@ -272,13 +270,13 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   // end; the delete's too.
   auto read = [o, make](bool refresh) -> schemamap::NotingStep {
     return [o, make, refresh](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
-                              schemamap::StepNotes* notes) {
+                              schemamap::StepNotes& notes) {
       return vo::Read(*o, make, ctx, d, meta, refresh, notes);
     };
   };
   auto write = [o, make](bool create) -> schemamap::NotingStep {
     return [o, make, create](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
-                             schemamap::StepNotes* notes) {
+                             schemamap::StepNotes& notes) {
       return vo::Write(*o, make, ctx, d, meta, create, notes);
     };
   };
@@ -307,7 +305,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());
     r.delete_ = schemamap::Noted(
-        [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, schemamap::StepNotes* notes) {
+        [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, schemamap::StepNotes& notes) {
           return vo::Delete(*o, make, ctx, d, meta, notes);
         },
         [gone = std::move(gone)](schemamap::Step s, const schemamap::StepNotes&) {

@@ -272,15 +272,14 @@ Status PlanActivationParams(const Context&, sdk::ResourceDiff& d, const sdk::Met
     } else {
       const sdk::Val configured = ParamValue(name, written);
       if (ParamEqual(name, d.GetChange(name).first, configured)) continue;
-      if (required && configured.Len() == 0) {
-        log->Debugf("activation required, planning omitted '{}' as unknown", name);
+      // Where the activation may come, a configured value is planned as written.
+      const char* why = required ? "activation required" : "activation requirement unknown";
+      if ((required || unknown) && configured.Len() == 0) {
+        log->Debugf("{}, planning omitted '{}' as unknown", why, name);
         st = d.SetNewComputed(name);
-      } else if (required) {
-        log->Debugf("activation required, planning configured value of '{}'", name);
+      } else if (required || unknown) {
+        log->Debugf("{}, planning configured value of '{}'", why, name);
         st = d.SetNew(name, configured);
-      } else if (unknown) {
-        log->Debugf("activation requirement unknown, planning '{}' as unknown", name);
-        st = d.SetNewComputed(name);
       } else {
         log->Debugf("activation not required, suppressing change of '{}'", name);
         st = d.Clear(name);
@@ -386,6 +385,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                           {schemamap::Verb::kUpdate, "Update"},
                                                           {schemamap::Verb::kDelete, "Delete"}},
                                             .gone = {NotFound()},
+                                            .import_id = {":", {"list_id", "network"}},
                                             .attrs = &rows,
                                             .create = Create(settings),
                                             .read = Read,
@@ -401,6 +401,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
+  for (const std::string& p : kActivationParams) r.stated.push_back(tfplugin::value::Stated::SentWith(p, kActivationKeys));
   r.rules = {tfplugin::value::Rule::Asks("`version` is the list's latest version on the platform.")
                  .Says("only latest version can be activated")
                  .About({"version"})

@@ -329,6 +329,7 @@ sdk::Resource ListResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
                                             .name = "Client List",
                                             .gone = {NotFound(), ErrDeprecated},
+                                            .import_id = tfplugin::value::ImportID({"id", "LIST_ID"}),
                                             .attrs = &rows,
                                             .create = Create,
                                             .read = Read,
@@ -343,7 +344,8 @@ sdk::Resource ListResource() {
                 "name, not the user ID.",
       .apply = "A configuration that writes such an item by its user ID plans the items changed.",
       .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
-               "lists them); an item written by its ID reads back as the ID once the configuration holds it."};
+               "lists them); an item written by its ID reads back as the ID once the configuration holds it.",
+      .attributes = {"items"}};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
   r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"}),
              tfplugin::value::Rule::Asks(fmt::format("In a `{}` list an item written by a user's name and one written "

@@ -338,7 +338,13 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
   return Ok();
 }
 
-// Runs the configuration checks of the model.
+tfplugin::value::Stated PrimaryKeyStated(const std::string& slot) {
+  return tfplugin::value::Stated::NeverSent(
+      slot + ".primary_key",
+      "The platform never receives it: it only chooses the slot whose `version_guid` `primary_guid` gives, so a "
+      "change of it alone sends nothing.");
+}
+
 }  // namespace
 
 framework::ResourceFactory NewKeyResource(Timings t) {
@@ -346,6 +352,7 @@ framework::ResourceFactory NewKeyResource(Timings t) {
       {.type_name = "tivrak_cloudaccess_key",
        .name = "Access Key",
        .identity = {"access_key_uid"},
+       .import_id = tfplugin::value::ImportID(",", {"access_key_uid", "group_id", "contract_id"}).Counts({1, 3}),
        .gone = {api::ErrAccessKeyNotFound},
        .schema = [] { return typed::SchemaOf<KeyModel>("Manages a cloud access key and its two credential slots."); },
        .create = [t](Op& op, KeyModel& m) { return Create(t, op, m); },
@@ -360,7 +367,10 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                                   "import under the same configuration can fail the plan.",
                          .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
                                   "and the newer one's in `credentials_b`; the configured secrets then come into the "
-                                  "state without a call."},
+                                  "state without a call.",
+                         .attributes = {"credentials_a", "credentials_b"}},
+       // Which slot is primary is the plug-in's own choice of the version `primary_guid` names.
+       .stated = {PrimaryKeyStated("credentials_a"), PrimaryKeyStated("credentials_b")},
        .rules = KeyRules()});
 }
 

@@ -188,14 +188,8 @@ class Steps {
       const int64_t id = (*tracked)->activation_id.ValueInt64();
       auto got = client->GetActivationStatus(op.ctx, {lineage, id});
       if (!got.ok()) {
-        // Every activation went with the lineage: the resource leaves the state.
-        if (Is(got.error(), api::ErrLineageNotFound)) {
-          return op.RemoveWithWarning(
-              "Lineage Not Found",
-              fmt::format("Removing the activations of lineage {} from state; the lineage no "
-                          "longer exists.",
-                          lineage));
-        }
+        // Every activation went with the lineage: the resource leaves the state, named as it is imported.
+        if (Is(got.error(), api::ErrLineageNotFound)) return got.error();
         if (Is(got.error(), api::ErrActivationNotFound)) {
           op.AddWarning(fmt::format("{} Activation No Longer Found", network),
                         fmt::format("Activation {} for lineage {} (network {}) no longer exists; it may have been "
@@ -331,6 +325,24 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
       {.type_name = "tivrak_cloudcertificates_activation",
        .name = "Lineage Activation",
        .identity = {"lineage_id"},
+       // The lineage, then the activation of each network it tracks, in either order.
+       .import_id = tfplugin::value::ImportID::Formed(
+           "LINEAGE_ID,ACTIVATION_ID[,ACTIVATION_ID]",
+           [](const tfplugin::value::Value& state) -> std::optional<std::string> {
+             std::optional<std::string> id = tfplugin::value::PartText(state.GetAttr("lineage_id"));
+             if (!id) return std::nullopt;
+             size_t parts = 0;
+             for (const char* network : {"staging", "production"}) {
+               const tfplugin::value::Value tracked = state.GetAttr(network);
+               if (tracked.IsNull() || !tracked.IsKnown()) continue;
+               if (auto activation = tfplugin::value::PartText(tracked.GetAttr("activation_id"))) {
+                 *id += "," + *activation;
+                 ++parts;
+               }
+             }
+             return parts > 0 ? id : std::nullopt;
+           }),
+       .gone = {api::ErrLineageNotFound},
        .schema = Schema,
        .create = [steps](Op& op, activationResourceModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,

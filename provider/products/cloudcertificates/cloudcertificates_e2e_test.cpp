@@ -322,8 +322,11 @@ TEST_P(CloudCertificatesE2E, ActivationsOfALineageGoneLeaveTheState) {
   auto d = NewDriver();
   ExpectGoneHandled(*d, {.cfg = [&] { return Activation(lineage, head, std::nullopt); },
                          .address = kA,
-                         .warning = "Lineage Not Found",
-                         .named = [&](tfdriver::Driver&) { return std::to_string(lineage); },
+                         .warning = "Lineage Activation not found",
+                         // As it is imported: the lineage and the activation it tracks.
+                         .named = [&](tfdriver::Driver& d) {
+                           return fmt::format("{},{}", lineage, Int(d, kA, "staging.activation_id"));
+                         },
                          .vanish = [&] { api_->RemoveLineage(lineage); },
                          .restore =
                              [&] {

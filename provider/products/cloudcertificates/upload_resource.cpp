@@ -479,6 +479,11 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
       {.type_name = "tivrak_cloudcertificates_upload",
        .name = "Lineage Upload",
        .identity = {"lineage_id", "generation_id"},
+       // An import without the third part does not acknowledge warnings.
+       .import_id = tfplugin::value::ImportID(
+                        ",", {"lineage_id", "generation_id",
+                              tfplugin::value::ImportID::Part("acknowledge_warnings").Implied("false")})
+                        .Optional(2),
        .schema = typed::RowsSchema<uploadResourceModel>(
            "Uploads the signed certificates (and optional trust chains) for the algorithms of one generation of "
            "a lineage. On create it binds to the lineage's head generation, or, for a lineage without a head "

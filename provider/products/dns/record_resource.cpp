@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "apiclient/dns/dns.h"
+#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
@@ -49,7 +51,7 @@ std::string NextId(const sdk::ResourceData& d, const Identity& id, std::string_v
 std::mutex& LockOf(std::string_view type) {
   std::mutex* mu = RecordLock(type);
   // The schema admits only the 28 types, and the table holds a lock for each.
-  if (mu == nullptr) std::abort();
+  if (mu == nullptr) Abort(fmt::format("dns: the record table holds no lock for record type {:?}", type));
   return *mu;
 }
 
@@ -558,8 +560,9 @@ sdk::SchemaMap Schema() {
 }  // namespace
 
 Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclient::log::Interface& log) {
-  static constexpr std::string_view kNames[] = {"CREATE", "UPDATE", "DELETE"};
-  const std::string_view op = kNames[static_cast<int>(w.op)];
+  static constexpr auto kNames = std::to_array<std::string_view>({"CREATE", "UPDATE", "DELETE"});
+  static_assert(kNames.size() == static_cast<size_t>(WriteOp::kDelete) + 1);
+  const std::string_view op = kNames[static_cast<size_t>(w.op)];
   log.Debugf("executeRecordFunction - zone: {}, host: {}, recordtype: {}", w.zone, w.body.Name,
              w.body.RecordType);
   const auto attempt = [&]() -> Status {

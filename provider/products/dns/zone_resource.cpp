@@ -83,6 +83,15 @@ tfplugin::value::Rules ZoneRules() {
       Rule::RefusedWhen("tsig_key", is_not("SECONDARY"))
           .At(RuleStep::kApply)
           .Says(ZoneMessage("tsig_key can not be populated in {T} zone {Z} configuration")),
+      // The update sends the zone's own settings under its name; the contract goes only with the
+      // create.
+      Rule::NotChangeable("contract")
+          .Says("contract cannot be changed",
+                "A zone's contract is sent only when the zone is created: for another contract, create the zone "
+                "there."),
+      Rule::NotChangeable("zone").Says("zone cannot be changed",
+                                       "Another zone name is another zone: create or import it as a resource of "
+                                       "its own."),
   };
 }
 

@@ -330,6 +330,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
       "destroying it only forgets the activation.";
   r.importer = sdk::Importer{Import};
+  r.import_id = {",", {"origin_id", "network", "version"}};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   return r;

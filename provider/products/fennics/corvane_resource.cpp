@@ -486,6 +486,7 @@ sdk::Resource CorvaneResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "Fennics",
                                             .name = "Load Balancer Configuration",
                                             .gone = {apiclient::errs::StatusTarget(404)},
+                                            .import_id = tfplugin::value::ImportID("origin_id"),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

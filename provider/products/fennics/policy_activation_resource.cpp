@@ -268,6 +268,7 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.description =
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};
+  r.import_id = {":", {"policy_id", "network"}};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   // Which API holds the policy, and so which kind it is, only the platform tells.

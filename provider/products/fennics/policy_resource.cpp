@@ -423,6 +423,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "Manages an edge policy, of the older edge-policy API or a shared policy of the newer one, with its "
       "versions and their match rules.";
   r.importer = sdk::Importer{Import};
+  r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
   r.customize_diff = SuppressDescriptionChange;
   r.rules = {
       sdk::PlanCheck("An update keeps `is_shared`, and a shared policy keeps its `name`.", FennicTypeChangesValidation)

@@ -353,6 +353,7 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
       {.log_key = "HARLO",
        .name = kind->name,
        .gone = {api::ErrNotFound},
+       .import_id = {",", {{"id", "ENROLLMENT_ID"}, "contract_id"}},
        .attrs = kind->rows,
        .create = [kind, change_status](schemamap::Op& op) { return Create(*kind, change_status, op); },
        .read = [kind](schemamap::Op& op) { return Read(*kind, op); },

@@ -353,6 +353,7 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
       {.log_key = "HARLO",
        .name = "HARLO Upload Certificate",
        .gone = {api::ErrNotFound},
+       .import_id = tfplugin::value::ImportID("enrollment_id"),
        .client_logs_with_step = true,
        .attrs = &Rows(),
        .create = [change_status](schemamap::Op& op) { return Create(change_status, op); },
@@ -391,6 +392,18 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
              tfplugin::value::Rule::RequiredWith("trust_chain_ecdsa_pem", {"certificate_ecdsa_pem"})
                  .Says("provided ECDSA trust chain without ECDSA certificate. Please remove it or add a "
                        "certificate")};
+  // Both steer what the upload does while it follows the change; the service never holds them, so
+  // once the certificate is deployed a change of them is kept in the state alone.
+  r.stated = {
+      tfplugin::value::Stated::NeverSent(
+          "auto_approve_warnings",
+          "Read only by the plug-in, which acknowledges the post-verification warnings it lists while an "
+          "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
+          "wait_for_deployment",
+          "Read only by the plug-in, which then waits until the uploaded certificate is deployed: a change of it "
+          "alone sends nothing, and an import cannot read it."),
+  };
   return r;
 }
 

@@ -585,6 +585,25 @@ Status CheckCPCodes(Op& op, const APIClientModel& m) {
   return Ok();
 }
 
+// The names the platform gives a group and a role follow their IDs, which the prior state keeps
+// only position by position: a group or role changed in place is named anew by the apply, and so
+// is the parent of the groups below a changed group.
+void UnknownWhereChanged(std::vector<GroupModel>& planned, const std::vector<GroupModel>& prior,
+                         bool parent_changed) {
+  for (size_t i = 0; i < planned.size() && i < prior.size(); ++i) {
+    GroupModel& g = planned[i];
+    const GroupModel& p = prior[i];
+    const bool group_changed = !(g.group_id == p.group_id);
+    if (group_changed) g.group_name = fw::String::Unknown();
+    if (group_changed || parent_changed) g.parent_group_id = fw::Int64::Unknown();
+    if (!(g.role_id == p.role_id)) {
+      g.role_name = fw::String::Unknown();
+      g.role_description = fw::String::Unknown();
+    }
+    if (g.sub_groups.IsKnown() && p.sub_groups.IsKnown()) UnknownWhereChanged(*g.sub_groups, *p.sub_groups, group_changed);
+  }
+}
+
 Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
   if (c.plan != nullptr && op.Configured()) {
     TIVRAK_RETURN_IF_ERROR(CheckAPIs(op, *c.plan));
@@ -640,6 +659,8 @@ Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
         g.groups = fw::Nested<std::vector<GroupModel>>::Unknown();
       }
     }
+    if (g.groups.IsKnown() && prior.group_access->groups.IsKnown())
+      UnknownWhereChanged(*g.groups, *prior.group_access->groups, false);
   }
   // An API the prior state holds keeps the names the platform gave it.
   if (plan.api_access.IsKnown() && prior.api_access.IsKnown() && plan.api_access->apis.IsKnown()) {
@@ -732,7 +753,8 @@ fw::ResourceFactory APIClientResource() {
                                                  "false and none when it is true, which also needs `purge_options`; "
                                                  "`purge_options.cp_code_access.cp_codes` is empty when "
                                                  "`all_current_and_new_cp_codes` is true.",
-                                                 CheckConfig),
+                                                 CheckConfig)
+                                                           .About({"group_access", "api_access", "purge_options"}),
                                                        typed::Check<APIClientModel>(
                                                            "While `lock` is true and stays so, an update changes "
                                                            "nothing else; one that sets `lock` to false may change "

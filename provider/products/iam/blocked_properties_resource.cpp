@@ -140,6 +140,8 @@ sdk::Resource BlockedUserPropertiesResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Blocked User Properties",
                                             .gone = Gone(),
+                                            .import_id = tfplugin::value::ImportID(":", {"identity_id", "group_id"})
+                                                             .Whole("id"),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

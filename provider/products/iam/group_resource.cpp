@@ -81,6 +81,7 @@ sdk::Resource GroupResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Group",
                                             .gone = Gone(),
+                                            .import_id = tfplugin::value::ImportID({"id", "GROUP_ID"}),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

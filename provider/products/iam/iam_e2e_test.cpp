@@ -718,6 +718,42 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// A group or a role changed in place is named by what the apply reads: the plan leaves the names
+// of each changed one unknown, and those of the groups below a changed group their parent.
+TEST_P(IAMTypedE2E, APIClientGroupAndRoleChangedInPlaceAreNamedAnew) {
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ClientConfig()).ok());
+  const struct {
+    const char* name;
+    json group;
+    const char* group_name;
+    const char* role_name;
+  } steps[] = {
+      {"role", {{"group_id", 123}, {"role_id", 342}}, "group-123", "role-342"},
+      {"group", {{"group_id", 125}, {"role_id", 342}}, "group-125", "role-342"},
+  };
+  for (const auto& s : steps) {
+    json group = s.group;
+    group["sub_groups"] = json::array({{{"group_id", 124}, {"role_id", 341}}});
+    const std::string cfg = ClientConfig({{"group_access", {{"groups", json::array({group})}}}});
+    auto changed = d->Apply(cfg);
+    ASSERT_TRUE(changed.ok()) << s.name << ": " << changed.Report();
+    EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].group_name"), s.group_name) << s.name;
+    EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].role_name"), s.role_name) << s.name;
+    EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].role_description"),
+              std::string("role ") + (s.role_name + 5))
+        << s.name;
+    EXPECT_EQ(Text(*d, kAddr, "group_access.groups[0].sub_groups[0].parent_group_id"),
+              Text(*d, kAddr, "group_access.groups[0].group_id"))
+        << s.name;
+    EXPECT_EQ((*api_->APIClient(d->StateString(kAddr, "client_id")))["groupAccess"]["groups"][0]["groupId"],
+              group["group_id"])
+        << s.name;
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
 // A group tree of `levels` levels as a create sends it: group 1, its sub-group 2, ...
 json GroupChain(int levels, int64_t group = 1) {
   json g = {{"groupId", group}, {"roleId", 5}};

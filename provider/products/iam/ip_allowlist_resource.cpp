@@ -49,6 +49,9 @@ framework::ResourceFactory IPAllowlistResource() {
   return typed::NewResource<AllowlistModel>(
       {.type_name = "tivrak_iam_ip_allowlist",
        .name = "IP Allowlist",
+       // There is one switch: any text imports it.
+       .import_id = tfplugin::value::ImportID::Formed(
+           "ANY_TEXT", [](const tfplugin::value::Value&) { return std::optional<std::string>("allowlist"); }),
        .schema = typed::RowsSchema<AllowlistModel>(
            "Switches the account's IP allowlist on or off; its entries are managed by "
            "`tivrak_iam_cidr_block`. The switch is account-wide: destroying the resource switches the "

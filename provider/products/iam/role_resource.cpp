@@ -100,6 +100,7 @@ sdk::Resource RoleResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Role",
                                             .gone = Gone(),
+                                            .import_id = tfplugin::value::ImportID({"id", "ROLE_ID"}),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

@@ -383,6 +383,7 @@ sdk::Resource UserResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM User",
                                             .gone = Gone(),
+                                            .import_id = tfplugin::value::ImportID({"id", "IDENTITY_ID"}),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

@@ -218,6 +218,7 @@ sdk::Resource PolicyResource(const Media& media) {
   r.delete_ = [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Delete(*m, c, d, meta); };
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
+  r.import_id = {":", {"policy_id", {"policyset_id", "POLICY_SET_ID"}, "contract_id"}};
   return r;
 }
 

@@ -553,6 +553,14 @@ TEST_P(LarkflowE2E, PlanChecks) {
       {with({{"delivery_configuration", Delivery("JSON", {{"upload_file_prefix", "x"}})}}),
        {"upload_file_prefix (x) / upload_file_suffix (lf) cannot be used with https_connector"}},
       {with({{"delivery_configuration", Delivery("JSON", {{"upload_file_suffix", "lf"}, {"upload_file_prefix", "zq"}})}}), {}},
+      {with({{"delivery_configuration", Delivery("STRUCTURED", {{"field_delimiter", "TAB"}})}}), {}},
+      {with({{"delivery_configuration", Delivery("STRUCTURED", {{"field_delimiter", "COMMA"}})}}),
+       {"`field_delimiter` must be one of SPACE, TAB, got: COMMA"}},
+      {with({{"delivery_configuration", Delivery("STRUCTURED", {{"field_delimiter", nullptr}})}}),
+       {"`field_delimiter` is required for the \"STRUCTURED\" format"}},
+      {with({{"delivery_configuration", Delivery("JSON", {{"field_delimiter", "SPACE"}})}}),
+       {"`field_delimiter` must be left unset for the \"JSON\" format"}},
+      {with({{"delivery_configuration", Delivery("JSON", {{"field_delimiter", ""}})}}), {}},
       {with({{"group_id", "grp_0"}}), {"`group_id` must be at least 1 for log_type \"CDN\""}},
       {with({{"group_id", "grp_abc"}}), {"invalid `group_id` \"abc\""}},
       {with({{"log_type", "ONDREL"}, {"service_ids", {3}}}, {"properties", "contract_id"}),
@@ -583,6 +591,23 @@ TEST_P(LarkflowE2E, PlanChecks) {
   ASSERT_NE(limit, std::string::npos) << report;
   EXPECT_LT(scope, limit);
   EXPECT_EQ(fp_.RequestCount(), 0u) << "plans call no API";
+}
+
+// The update leaves the group out, so another group is refused at plan rather than planned,
+// reported done and read back as the old one; its spellings are no change.
+TEST_P(LarkflowE2E, AnotherGroupIsRefusedAtPlan) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(StreamConfig(CdnStream(false))).ok());
+  const size_t sent = fp_.RequestCount();
+  json other = CdnStream(false);
+  other["group_id"] = "grp_43";
+  auto refused = d->Plan(StreamConfig(other));
+  EXPECT_TRUE(refused.HasError("group_id cannot be changed")) << refused.Report();
+  const auto requests = fp_.Requests();
+  EXPECT_TRUE(std::all_of(requests.begin() + sent, requests.end(), [](const auto& r) { return r.method == "GET"; }))
+      << "nothing written";
+  other["group_id"] = "42";
+  ExpectEmptyPlan(*d, StreamConfig(other));
 }
 
 TEST_P(LarkflowE2E, StreamListsThroughBothAPIs) {

@@ -149,6 +149,31 @@ Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta&) {
                 http.empty() ? json_only : http);
 }
 
+// The delimiters a structured line takes; a JSON line has none.
+const std::vector<std::string>& Delimiters() {
+  static const std::vector<std::string> kDelimiters = {"SPACE", "TAB"};
+  return kDelimiters;
+}
+
+// The delivery's format and delimiter as the stream's write checks them, before anything is sent.
+Status ValidateDelimiter(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("delivery_configuration")) return Ok();
+  auto [delivery, present] = d.GetOkExists("delivery_configuration");
+  if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0) return Ok();
+  const sdk::Val e = delivery.List().front();
+  const std::string format = e["format"].String();
+  const std::string delimiter = e["field_delimiter"].String();
+  if (format == "JSON" && !delimiter.empty()) {
+    return Errorf("`field_delimiter` must be left unset for the {} format", sdk::QuoteGo("JSON"));
+  }
+  if (format != "STRUCTURED") return Ok();
+  if (delimiter.empty()) return Errorf("`field_delimiter` is required for the {} format", sdk::QuoteGo("STRUCTURED"));
+  if (std::find(Delimiters().begin(), Delimiters().end(), delimiter) == Delimiters().end()) {
+    return Errorf("`field_delimiter` must be one of {}, got: {}", Join(Delimiters(), ", "), delimiter);
+  }
+  return Ok();
+}
+
 std::string PlannedText(const sdk::ResourceDiff& d, std::string_view key) {
   auto [v, present] = d.GetOkExists(key);
   return present && v.kind() == Kind::kString ? v.String() : "";
@@ -271,6 +296,11 @@ tfplugin::value::Rules PlanRules() {
                             "connector only the `JSON` format.",
                             kMidgressField),
                 ValidateConfig),
+      PlanCheck(fmt::format("In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of {}, "
+                            "and the `JSON` format none.",
+                            tfplugin::value::NameList(Delimiters(), "or")),
+                ValidateDelimiter)
+          .About({"delivery_configuration"}),
       ScopeRule("contract_id", "Required when `log_type` is not `CDN`.", ValidateContractIDByLogType,
                 [](const sdk::Reader& d, const std::string& log_type) -> Status {
                   auto contract = GetContractIDForStream(d, log_type);
@@ -284,6 +314,11 @@ tfplugin::value::Rules PlanRules() {
                   auto group = GetGroupIDForStream(d, log_type);
                   return group.ok() ? Ok() : Status(group.error());
                 }),
+      // The update leaves the group out, and the platform keeps the one the stream was created in.
+      Rule::NotChangeable("group_id")
+          .Says("group_id cannot be changed",
+                "A stream's group is sent only when the stream is created: for another group, create the stream "
+                "there."),
       PlanCheck("With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
                 "the streams are account-wide.",
                 ValidateNoScopeWithZimbrelSupport),

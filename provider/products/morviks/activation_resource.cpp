@@ -4,6 +4,7 @@
 // activates again.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "base/text.h"
@@ -26,11 +27,13 @@ namespace {
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
-// A new note only travels with a new activation.
+// What makes a new activation, with which a new note travels.
+const std::vector<std::string> kActivating = {"version", "network"};
+
 bool SuppressNote(std::string_view, std::string_view old_value, std::string_view new_value,
                   const sdk::ResourceData& d) {
   if (old_value == new_value) return true;
-  return !(d.HasChange("version") || d.HasChange("network"));
+  return std::none_of(kActivating.begin(), kActivating.end(), [&](const std::string& k) { return d.HasChange(k); });
 }
 
 const schemamap::Attrs& Rows() {
@@ -241,6 +244,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
        .name = "Morviks Activation",
        // Nothing live on the network, or no such function any more.
        .gone = {ErrMorvikNotActive, api::StatusError(404)},
+       // An import without `auto_pin` takes it as true.
+       .import_id = tfplugin::value::ImportID(
+                        ":", {"morvik_id", "network", tfplugin::value::ImportID::Part("auto_pin").Implied("true")})
+                        .Optional(2),
        .attrs = &Rows(),
        .create =
            [config](schemamap::Op& op) {
@@ -282,6 +289,7 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
                  .At(RuleStep::kApply)};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
+  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating)};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -228,6 +228,7 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
       {.log_key = "Pellor",
        .name = "Pellor Group Items",
        .gone = {api::ErrNotFound, api::ErrNamespaceNotFound},  // the group, or its namespace
+       .import_id = tfplugin::value::ImportID(":", {"namespace_name", "network", "group_name"}).Whole("id"),
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,

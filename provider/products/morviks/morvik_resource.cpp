@@ -234,6 +234,8 @@ Status DeactivateMorvikVersions(const schemamap::Op& op, const Context& ctx, api
   Context::Cancelable group = ctx.WithCancel();
   std::mutex mu;
   std::optional<Error> first;
+  // One flag a task, each written by its task alone and read once all have ended: op.Sent() is no
+  // call for several threads, and a vector<bool> would pack the flags into shared words.
   std::vector<char> sent(live.size(), 0);
   std::vector<std::thread> tasks;
   tasks.reserve(live.size());
@@ -301,6 +303,7 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
       {.log_key = "Morviks",
        .name = "Morvik",
        .gone = {api::StatusError(404)},
+       .import_id = tfplugin::value::ImportID({"id", "MORVIK_ID"}),
        .attrs = rows.get(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = [rows](schemamap::Op& op) { return Read(op); },  // keeps the rows alive
@@ -312,6 +315,9 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
     return BundleHashCustomDiff(ctx, d, config);
   }});
   r.timeouts = sdk::ResourceTimeout{.default_ = sdk::kDefaultTimeout};
+  r.stated = {tfplugin::value::Stated::NeverSent(
+      "local_bundle", "Only the plug-in reads the path: the bundle's content goes out when its hash differs from the "
+                      "stored one, so another path to the same bundle sends nothing, and an import cannot know it.")};
   return r;
 }
 

@@ -272,6 +272,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
       {.log_key = "Pellor",
        .name = "Pellor",
        .gone = {api::ErrNamespaceNotFound, api::ErrNotFound},
+       .import_id = tfplugin::value::ImportID(":", {"namespace_name", "network"}).Whole("id"),
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,
@@ -280,6 +281,8 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
   r.description = "Manages a key-value namespace of the edge-compute store on one network.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};
+  r.stated = {tfplugin::value::Stated::NeverSent(
+      "group_id", "Sent only when the namespace is created: a change of it after that plans nothing.")};
   return r;
 }
 

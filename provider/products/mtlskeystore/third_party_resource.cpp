@@ -544,7 +544,8 @@ value::ImportStores ImportedKeys() {
           .apply = "An apply under other keys deletes the versions whose keys it no longer finds and rotates a new "
                    "version for each key it does not know.",
           .match = "To plan nothing, write `versions` with the keys the import stored (`terraform state show` lists "
-                   "them) and refer to a version by that key; versions added later take keys of your own."};
+                   "them) and refer to a version by that key; versions added later take keys of your own.",
+          .attributes = {"versions"}};
 }
 
 framework::ResourceFactory NewClientCertificateThirdPartyResource() {
@@ -552,6 +553,7 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
        .name = "Client Certificate Third Party",
        .identity = {"certificate_id"},
+       .import_id = tfplugin::value::ImportID(",", {"certificate_id", "group_id", "contract_id"}).Counts({1, 3}),
        .gone = {api::ErrClientCertificateNotFound},
        .schema = typed::RowsSchema<ThirdPartyModel>(
            "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs."),

@@ -494,15 +494,10 @@ class Steps {
       }
       return Ok();
     }
+    // A create plans the configuration as written: a description known only at apply stays
+    // unknown, as the configuration has it.
+    if (c.IsCreate()) return Ok();
     CASetModel& plan = *c.plan;
-    if (c.IsCreate()) {
-      if (plan.certificates.IsKnown()) {
-        for (CertificateModel& e : *plan.certificates) {
-          if (e.certificate_pem.IsKnown() && e.description.IsUnknown()) e.description = String::Null();
-        }
-      }
-      return Ok();
-    }
     const CASetModel& state = *c.prior;
     KeepStoredCertificates(state, plan);
     // Left out of the configuration, the SHA-1 permission is unknown in any plan that changes
@@ -600,6 +595,7 @@ framework::ResourceFactory NewCASetResource() {
       {.type_name = "tivrak_mtlstruststore_ca_set",
        .name = "CA Set",
        .identity = {"id"},
+       .import_id = tfplugin::value::ImportID({"id", "CA_SET_ID"}),
        .gone = {api::ErrCASetNotFound},
        .schema =
            [] {

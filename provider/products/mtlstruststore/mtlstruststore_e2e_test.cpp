@@ -206,6 +206,24 @@ TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
   ExpectEmptyPlan(*d, CASet(body));
 }
 
+// A certificate's description known only at apply is planned unknown, not dropped: the set
+// applies as planned and keeps it.
+TEST_P(TruststoreE2E, ADescriptionKnownOnlyAtApplyIsKept) {
+  auto d = NewDriver();
+  json later = Cert("AAAA");
+  later["description"] = {{"$unknown", "late root"}};
+  auto applied = d->Apply(CASet(SetBody("edge-ca", {later, Cert("BBBB")})));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  auto certs = d->StateAttr(kS, "certificates");
+  ASSERT_TRUE(certs && certs->IsKnown());
+  std::vector<std::string> descriptions;
+  for (const auto& c : certs->Elements()) {
+    descriptions.push_back(c.GetAttr("description").IsNull() ? "(null)" : c.GetAttr("description").AsString());
+  }
+  EXPECT_THAT(descriptions, ::testing::UnorderedElementsAre("late root", "(null)"));
+  ExpectEmptyPlan(*d, CASet(SetBody("edge-ca", {Cert("AAAA", "late root"), Cert("BBBB")})));
+}
+
 // A set that allowed SHA-1 certificates, updated with the line removed and a certificate added:
 // the new version stops allowing them. The line removed alone, or with only the timeouts changed,
 // writes no version and keeps what the platform holds.

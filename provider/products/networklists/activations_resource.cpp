@@ -116,10 +116,13 @@ const std::vector<Error>& GoneOrNotActive() {
 }
 
 // The comments and recipients travel with an activation; alone they cause none.
+// What makes an activation: the notes and recipients travel with it.
+const std::vector<std::string> kActivating = {"network_list_id", "network"};
+
 bool SuppressUnlessActivating(std::string_view, std::string_view old_value, std::string_view new_value,
                               const sdk::ResourceData& d) {
   if (old_value == new_value) return true;
-  return !d.HasChange("network_list_id") && !d.HasChange("network");
+  return std::none_of(kActivating.begin(), kActivating.end(), [&](const std::string& k) { return d.HasChange(k); });
 }
 
 }  // namespace
@@ -225,7 +228,9 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                       "status, a failed one too, keeps the wait going until the operation's time-out ({}) ends it "
                       "with an error.",
                       std::chrono::duration_cast<std::chrono::seconds>(PollInterval(settings)).count(), kActivated,
-                      FormatShortDuration(sdk::kDefaultTimeout)))};
+                      FormatShortDuration(sdk::kDefaultTimeout))),
+               tfplugin::value::Stated::SentWith("notes", kActivating),
+               tfplugin::value::Stated::SentWith("notification_emails", kActivating)};
   // Every update sends a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"network_list_id", "network", "notes", "notification_emails", "sync_point"}};
   return r;

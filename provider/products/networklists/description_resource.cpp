@@ -51,6 +51,7 @@ sdk::Resource DescriptionResource() {
        .name = "Network List Description",
        .log_names = {{schemamap::Verb::kCreate, "resourceNetworkListDescriptionUpdate"}},
        .gone = Gone(),
+       .import_id = tfplugin::value::ImportID({"id", "UNIQUE_ID"}),
        .attrs = &rows,
        .create = Write,
        .read = Read,

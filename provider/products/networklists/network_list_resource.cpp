@@ -196,6 +196,7 @@ sdk::Resource NetworkListResource() {
                               .name = "Network List",
                               .log_names = {{schemamap::Verb::kDelete, "resourceNetworkListRemove"}},
                               .gone = Gone(),
+                              .import_id = tfplugin::value::ImportID({"id", "UNIQUE_ID"}),
                               .attrs = &Rows(),
                               .create = CreateList,
                               .read = ReadList,
@@ -203,6 +204,14 @@ sdk::Resource NetworkListResource() {
                               .delete_ = RemoveList});
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
+  // With no configured elements and no mode to follow, the read writes every element in upper case
+  // (ElementsToState).
+  r.import_stores = {
+      .stores = "An import stores every element of the list in upper case, and `mode` as `REPLACE`.",
+      .apply = "A configuration that writes an element in lower case (an IPv6 address, a location) plans the list "
+               "changed; the apply sends the configured elements, and the next plan is empty.",
+      .match = "To plan nothing, write the elements in upper case.",
+      .attributes = {"list"}};
   r.customize_diff = LogNewSyncPoint;
   using tfplugin::value::Rule;
   r.rules = {Rule::Together({"contract_id", "group_id"})

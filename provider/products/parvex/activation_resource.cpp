@@ -180,6 +180,7 @@ framework::ResourceFactory NewActivationResource(Timings t) {
       {.type_name = "tivrak_parvex_activation",
        .name = "Activation",
        .identity = {"config_id"},
+       .import_id = tfplugin::value::ImportID({"config_id", "CONFIGURATION_ID"}),
        .schema = [] { return typed::SchemaOf<ActivationModel>("Activates an origin-cache wrapper configuration."); },
        .create = [t](Op& op, ActivationModel& m) { return Create(t, op, m); },
        .read = Read,

@@ -223,6 +223,7 @@ framework::ResourceFactory NewConfigurationResource(Timings t) {
       {.type_name = "tivrak_parvex_configuration",
        .name = "Configuration",
        .identity = {"id"},
+       .import_id = tfplugin::value::ImportID({"id", "CONFIGURATION_ID"}),
        .gone = {api::ErrConfigurationNotFound},
        .schema = [] { return typed::SchemaOf<ConfigurationModel>("Manages an origin-cache wrapper configuration."); },
        .create = Create,

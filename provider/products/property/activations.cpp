@@ -91,10 +91,15 @@ bool IsCurrentOrInProgress(std::string_view status) {
 ActivationOp BeginActivationOp(const Context& ctx, const sdk::Meta& meta, const char* name) {
   auto m = meta::Must(meta);
   auto logger = m->Log({"TUMVEL", name});
-  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m), {}};
+  return {WithOperationLog(ctx, logger), logger, TUMVELClient(*m)};
 }
 
 sdk::Diagnostics ErrorDiagnostic(const Error& err) { return ErrorDiag(err.Message()); }
+
+const std::vector<Error>& ActivationGone() {
+  static const std::vector<Error> gone = {tumvel::ErrNotFound};
+  return gone;
+}
 
 sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, Duration default_timeout) {
   // The activation base of properties and includes: waits, timeouts and a state upgrade.

@@ -61,12 +61,12 @@ struct ActivationOp {
   Context ctx;
   std::shared_ptr<apiclient::log::Interface> logger;
   std::shared_ptr<apiclient::tumvel::TUMVEL> client;
-  // A delete's own request (destroy.Sent() where it goes out).
-  common::gone::Destroy destroy{};
 };
 ActivationOp BeginActivationOp(const Context& ctx, const tfplugin::sdk::Meta& meta, const char* name);
 // One error diagnostic with the error's text.
 tfplugin::sdk::Diagnostics ErrorDiagnostic(const Error& err);
+// The errors by which what an activation activates (the property, the include) is gone.
+const std::vector<Error>& ActivationGone();
 
 
 struct ActivationSteps {
@@ -243,13 +243,16 @@ Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, apiclient::tumv
                                              const IncludeActivationData& data, std::string_view type,
                                              bool any_version = false);
 // Waits until the newest activation of the network has ended (ACTIVE, FAILED, ABORTED or
-// DEACTIVATED); nothing to wait for without one, nor, in a delete (`deleting`) whose own
-// request has not gone out, when the include is gone.
-tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(
-    const Context& ctx, apiclient::tumvel::TUMVEL& client, const IncludeActivationData& data,
-    const PropertyIncludeActivationResourceConfig& cfg, const common::gone::Destroy* deleting = nullptr);
-// The errors by which the include is gone.
-const std::vector<Error>& IncludeGone();
+// DEACTIVATED); nothing to wait for without one.
+tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                                               const IncludeActivationData& data,
+                                                               const PropertyIncludeActivationResourceConfig& cfg);
+// The same in a delete: until its own request went out (`destroy`), an include gone has nothing
+// pending either.
+tfplugin::sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,
+                                                               const IncludeActivationData& data,
+                                                               const PropertyIncludeActivationResourceConfig& cfg,
+                                                               const common::gone::Destroy& destroy);
 // Sends the include's activation (or deactivation) with retries and waits until the platform
 // lists it.
 tfplugin::sdk::Diagnostics SendIncludeActivation(const Context& ctx, apiclient::tumvel::TUMVEL& client,

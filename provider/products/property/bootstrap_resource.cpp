@@ -192,6 +192,9 @@ tfplugin::framework::ResourceFactory BootstrapResource() {
   return typed::NewResource<BootstrapModel>({.type_name = "tivrak_property_bootstrap",
                                              .name = "Property Bootstrap",
                                              .identity = {"id"},
+                                             .import_id = tfplugin::value::ImportID(
+                                                              ",", {{"id", "PROPERTY_ID"}, "contract_id", "group_id"})
+                                                              .Counts({1, 3}),
                                              .gone = {tumvel::ErrNotFound},
                                              .schema = Schema,
                                              .create = Create,

@@ -197,6 +197,10 @@ framework::ResourceFactory NewDomainsResource() {
   return typed::NewResource<DomainsModel>({.type_name = "tivrak_property_domainownership_domains",
                                            .name = "Domains",
                                            .identity = {"id"},
+                                           // The ID lists the domains as the import takes them.
+                                           .import_id = tfplugin::value::ImportID::Formed(
+                                                            "DOMAIN_NAME:SCOPE[,DOMAIN_NAME:SCOPE...]")
+                                                            .Whole("id"),
                                            .gone = Gone(),
                                            .schema = Schema,
                                            .create = Create,

@@ -445,6 +445,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.description = "Manages an edge hostname, which property hostnames point to so that the platform serves them.";
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
+  r.import_id = {",", {{"id", "EDGE_HOSTNAME_ID"}, "contract_id", "group_id"}};
   r.rules = EdgeHostnameRules();
   r.customize_diff = CertificateChange;
   r.stated = {

@@ -202,6 +202,49 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnam
   ExpectSigned();
 }
 
+// hostname_count is the plan's: a configured count other than the number of hostnames is
+// refused before anything is asked, one that matches is kept as written, and while the hostnames
+// are not known yet neither is their count.
+TEST_P(HostnameBucketE2E, AConfiguredHostnameCountIsTheHostnamesCount) {
+  auto d = NewDriver();
+  const auto expect_refused = [&](int hostnames, int count) {
+    const size_t asked = fp_.RequestCount();
+    auto r = d->Plan(Config(Many(hostnames), {{"hostname_count", count}}));
+    EXPECT_FALSE(r.HasError("Provider produced invalid plan")) << r.Report();
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "Invalid hostname_count");
+    EXPECT_EQ(r.Errors()[0].detail, fmt::format("hostname_count is {}, but hostnames has {} entries. Leave "
+                                                "hostname_count unset: the plan counts the hostnames.",
+                                                count, hostnames));
+    EXPECT_EQ(fp_.RequestCount(), asked) << "nothing is asked";
+  };
+  expect_refused(3, 5);
+  ASSERT_TRUE(d->Apply(Config(Many(3))).ok());
+  EXPECT_EQ(Int(*d, "hostname_count"), 3);
+  // Configured 5 while the hostnames stay, and once they change.
+  expect_refused(3, 5);
+  expect_refused(4, 5);
+
+  const std::string four = Config(Many(4), {{"hostname_count", 4}});
+  auto planned = d->Plan(four);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  EXPECT_EQ(planned.FindChange(kAddr)->after.GetAttr("hostname_count").AsNumber().ToInt64(), 4);
+  ASSERT_TRUE(d->Apply(four).ok());
+  EXPECT_EQ(Int(*d, "hostname_count"), 4);
+  ExpectEmptyPlan(*d, four);
+
+  Json six = Many(6);
+  for (auto& [name, entry] : six.items()) entry["cname_to"] = nullptr;  // a value of the map's own type
+  const std::string later = Config(Json{{"$unknown", six}});
+  auto unknown = d->Plan(later);
+  ASSERT_TRUE(unknown.ok()) << unknown.Report();
+  EXPECT_FALSE(unknown.FindChange(kAddr)->after.GetAttr("hostname_count").IsKnown());
+  auto applied = d->Apply(later);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Int(*d, "hostname_count"), 6);
+  ExpectEmptyPlan(*d, Config(Many(6)));
+}
+
 // The removal sent, then its hostname activation answers 404: the destroy cannot tell the removal
 // took effect, so it fails and the bucket stays in state.
 TEST_P(HostnameBucketE2E, AnUnreadRemovalFailsTheDestroy) {

@@ -436,9 +436,13 @@ Status ModifyPlan(Op& op, typed::Change<BucketModel>& change) {
   if (!change.IsUpdate()) return Ok();
   BucketModel& plan = *change.plan;
   const BucketModel& prior = *change.prior;
-  Hostnames planned;
-  if (!plan.hostnames.IsUnknown()) TIVRAK_RETURN_IF_ERROR(ToHostnames(op, plan.hostnames, &planned));
-  plan.hostname_count = Int64::Known(static_cast<int64_t>(planned.size()));
+  // A configured count stays as written (CheckHostnameCount holds it to the hostnames); hostnames
+  // not known yet have a count not known yet, which the apply then gives.
+  if (change.config->hostname_count.IsNull()) {
+    plan.hostname_count = plan.hostnames.IsUnknown()
+                              ? Int64::Unknown()
+                              : Int64::Known(static_cast<int64_t>(plan.hostnames.Length()));
+  }
   if (!(plan.hostnames == prior.hostnames)) return Ok();
   // Without a change of hostnames nothing is sent; the other settings go with the next patch.
   auto logger = apiclient::log::FromContext(op.ctx);
@@ -463,6 +467,19 @@ Status ModifyPlan(Op& op, typed::Change<BucketModel>& change) {
   return Ok();
 }
 
+// The count is the plan's to give: a configured one other than the number of hostnames could
+// never be applied.
+void CheckHostnameCount(const BucketModel& m, framework::Diagnostics* out) {
+  if (!m.hostname_count.IsKnown() || !m.hostnames.IsKnown()) return;
+  const int64_t hostnames = static_cast<int64_t>(m.hostnames.Length());
+  if (m.hostname_count.ValueInt64() == hostnames) return;
+  out->AddError("Invalid hostname_count",
+                fmt::format("hostname_count is {}, but hostnames has {} {}. Leave hostname_count unset: the plan "
+                            "counts the hostnames.",
+                            m.hostname_count.ValueInt64(), hostnames, hostnames == 1 ? "entry" : "entries"),
+                framework::AttributePath().Attr("hostname_count"));
+}
+
 }  // namespace
 
 framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfig config) {
@@ -471,7 +488,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
       {.type_name = "tivrak_property_hostname_bucket",
        .name = "Property Hostname Bucket",
        .identity = {"id", "property_id", "network"},
-       .import_id = {":", {"property_id", "network"}},
+       .import_id = tfplugin::value::ImportID(":", {"property_id", "network", "contract_id", "group_id"}).Counts({2, 4}),
        .gone = {tumvel::ErrNotFound, ErrNoHostnames},
        .schema = Schema,
        .create = [ops](Op& op, BucketModel& m) { return ops->Create(op, m); },
@@ -480,7 +497,14 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                        const BucketModel& prior) { return ops->Update(op, plan, prior); },
        .delete_ = [ops](Op& op, const BucketModel& m) { return ops->Delete(op, m); },
        .import = Import,
-       .modify_plan = ModifyPlan});
+       // ModifyPlan keeps the stored ones while the hostnames stay.
+       .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
+                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"})},
+       .modify_plan = ModifyPlan,
+       .rules = {typed::Check<BucketModel>("Where set, `hostname_count` must be the number of entries of "
+                                           "`hostnames`: leave it unset to have the plan count them.",
+                                           CheckHostnameCount)
+                     .About({"hostname_count"})}});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -27,10 +27,13 @@ namespace {
 
 constexpr std::string_view kIncludePrefix = "inc_";
 
+// What makes an activation: the note and the recipients travel with it.
+const std::vector<std::string> kReactivating = {"version"};
+
 bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_value, std::string_view new_value,
                                          const sdk::ResourceData& d) {
   if (d.Id().empty()) return false;
-  if (d.HasChange("version")) return old_value == new_value;
+  if (d.HasChange(kReactivating.front())) return old_value == new_value;
   return true;
 }
 
@@ -160,7 +163,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   Result<tumvel::GetIncludeActivationResponse> got = GetLatestActiveIncludeActivation(op.ctx, *op.client, *attrs);
   if (!got.ok()) {
     if (Is(got.error(), ErrNoLatestIncludeActivation)) return gone(got.error().Message());
-    if (Is(got.error(), tumvel::ErrNotFound)) return gone("the include does not exist");
+    if (common::gone::Matches(got.error(), ActivationGone())) return gone("the include does not exist");
     return ErrorDiagnostic(got.error());
   }
   const tumvel::IncludeActivation& a = got->Activation;
@@ -213,8 +216,9 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                         const PropertyIncludeActivationResourceConfig& cfg) {
-  // Before anything is sent, an include gone has nothing left to deactivate.
-  ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
+  const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyIncludeActivationDelete");
+  // The deactivation it sends: before it goes out, an include gone has nothing left to deactivate.
+  common::gone::Destroy destroy;
   op.logger->Debug("Deactivating property include");
   Result<IncludeActivationData> data = Populate(d);
   if (!data.ok()) return ErrorDiagnostic(data.error());
@@ -227,14 +231,14 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
   data->include_id = parts->Text(2);
   op.logger->Debug("waiting for pending (de)activations");
-  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, &op.destroy);
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, destroy);
       !w.empty()) {
     return w;
   }
   // Nothing live on the network (the latest active record a deactivation of any version, or none):
   // nothing to deactivate.
   Result<bool> live = IsLatestActiveIncludeActivation(op.ctx, *op.client, *data, kActivate, /*any_version=*/true);
-  if (!live.ok() && op.destroy.Gone(live.error(), IncludeGone())) {
+  if (!live.ok() && destroy.Gone(live.error(), ActivationGone())) {
     op.logger->Debug("include not found, nothing to deactivate");
     return {};
   }
@@ -249,9 +253,9 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   }
   // The deactivation went out: a history that answers 404 now is a read that failed, and the
   // deactivation may still be pending.
-  op.destroy.Sent();
+  destroy.Sent();
   op.logger->Debug("waiting for pending deactivation");
-  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, &op.destroy);
+  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg, destroy);
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -279,6 +283,9 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description =
       "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
+  r.import_id = tfplugin::value::ImportID(":", {"contract_id", "group_id", "include_id", "network"}).Whole("id");
+  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
+              tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
   // The update refuses it as well; the plan already knows.
   r.rules = {tfplugin::value::Rule::Check(
                  "An update changes `auto_acknowledge_rule_warnings` only together with `version`.",

@@ -140,11 +140,6 @@ sdk::Diagnostics WaitForActivationCreation(const Context& ctx, tumvel::TUMVEL& c
 
 }  // namespace
 
-const std::vector<Error>& IncludeGone() {
-  static const std::vector<Error> gone = {tumvel::ErrNotFound};
-  return gone;
-}
-
 Result<tumvel::IncludeActivation> FindLatestIncludeActivation(
     const Context& ctx, tumvel::TUMVEL& client, const IncludeActivationAttrs& attrs,
     const std::function<bool(const tumvel::IncludeActivation&)>& test) {
@@ -180,18 +175,18 @@ Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL&
   return active->ActivationType.str() == type && (any_version || active->IncludeVersion == data.version);
 }
 
-sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
-                                                     const IncludeActivationData& data,
-                                                     const PropertyIncludeActivationResourceConfig& cfg,
-                                                     const common::gone::Destroy* deleting) {
+namespace {
+
+// The wait of both forms; `nothing_pending` says whether a history that cannot be read is
+// nothing to wait for.
+sdk::Diagnostics WaitUntilEnded(const Context& ctx, tumvel::TUMVEL& client, const IncludeActivationData& data,
+                                const PropertyIncludeActivationResourceConfig& cfg,
+                                const std::function<bool(const Error&)>& nothing_pending) {
   const IncludeActivationAttrs attrs = data.Attrs();
   Result<tumvel::IncludeActivation> latest = FindLatestIncludeActivation(
       ctx, client, attrs, [&](const tumvel::IncludeActivation& a) { return a.Network.str() == attrs.network; });
   if (!latest.ok()) {
-    if (Is(latest.error(), ErrNoLatestIncludeActivation)) return {};
-    // An include gone has nothing pending either: done for a delete that sent nothing yet, a
-    // failed read once its request went out.
-    if (deleting && deleting->Gone(latest.error(), IncludeGone())) return {};
+    if (Is(latest.error(), ErrNoLatestIncludeActivation) || nothing_pending(latest.error())) return {};
     return ErrorDiag(latest.error().Message());
   }
   return WaitForCondition(
@@ -200,6 +195,24 @@ sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel:
         return s == kStatusActive || s == kStatusFailed || s == kStatusAborted || s == kStatusDeactivated;
       },
       cfg);
+}
+
+}  // namespace
+
+sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
+                                                     const IncludeActivationData& data,
+                                                     const PropertyIncludeActivationResourceConfig& cfg) {
+  return WaitUntilEnded(ctx, client, data, cfg, [](const Error&) { return false; });
+}
+
+sdk::Diagnostics WaitUntilNoPendingIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,
+                                                     const IncludeActivationData& data,
+                                                     const PropertyIncludeActivationResourceConfig& cfg,
+                                                     const common::gone::Destroy& destroy) {
+  // An include gone has nothing pending either: done for a delete that sent nothing yet, a
+  // failed read once its request went out.
+  return WaitUntilEnded(ctx, client, data, cfg,
+                        [&destroy](const Error& err) { return destroy.Gone(err, ActivationGone()); });
 }
 
 sdk::Diagnostics SendIncludeActivation(const Context& ctx, tumvel::TUMVEL& client, const IncludeActivationData& data,

@@ -265,6 +265,10 @@ Status SetPropertyVersionsComputed(const Context& ctx, tfplugin::sdk::ResourceDi
                                    const tfplugin::sdk::Meta& meta);
 Status EnsureHostnamesSingleDefinition(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
 Status EnsureOSTRELCertificatesConsistency(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
+// The same rule tree by meaning; with `version_notes` written, the tree's comments are the
+// version notes (the update sends them so) and do not count.
+bool PropertyRulesDiffSuppress(std::string_view key, std::string_view old_value, std::string_view new_value,
+                               const tfplugin::sdk::ResourceData& d);
 bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old_value,
                                       std::string_view new_value, const tfplugin::sdk::ResourceData& d);
 // Create and update refuse OSTREL hostnames without a certificate to bind.
@@ -283,5 +287,8 @@ Status DeletePropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d
                               const tfplugin::sdk::Meta& meta);
 Status ImportPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d,
                               const tfplugin::sdk::Meta& meta);
+// What ImportPropertyResource takes: "propertyID[,contractID,groupID][,version]", the bootstrap
+// marker after it for a property that `property_id` takes over.
+tfplugin::value::ImportID PropertyImportID();
 
 }  // namespace tivrak::provider::products::property

@@ -29,6 +29,9 @@ Status Store(sdk::ResourceData& d, std::string_view key, const Val& v) {
   return Ok();
 }
 
+// What makes an activation: the note and the contacts travel with it.
+const std::vector<std::string> kReactivating = {"version", "network", "property_id"};
+
 bool SuppressDiffIfNoPropertyReactivation(std::string_view, std::string_view old_value,
                                           std::string_view new_value, const sdk::ResourceData& d) {
   if (d.Id().empty()) return false;
@@ -305,7 +308,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   op.logger->Debug("resourcePropertyActivationDelete call");
   // A property gone has nothing left active.
   const auto failed = [&](const Error& err) -> sdk::Diagnostics {
-    if (!Is(err, tumvel::ErrNotFound)) return ErrorDiagnostic(err);
+    if (!common::gone::Matches(err, ActivationGone())) return ErrorDiagnostic(err);
     op.logger->Debug("property not found, nothing to deactivate");
     d.SetId("");
     return {};
@@ -388,7 +391,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   Result<tumvel::GetActivationsResponse> got =
       op.client->GetActivations(op.ctx, {.PropertyID = *property_id, .ContractID = {}, .GroupID = {}});
   if (!got.ok()) {
-    if (Is(got.error(), tumvel::ErrNotFound)) return gone("the property does not exist");
+    if (common::gone::Matches(got.error(), ActivationGone())) return gone("the property does not exist");
     return ErrorDiagnostic(Errorf("failed to get activations for property: {}", got.error()));
   }
   const tumvel::Response& r = got->Response;
@@ -448,6 +451,9 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
       "destroyed.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
+  r.import_id = tfplugin::value::ImportID(":", {"property_id", "network"}).Whole("id");
+  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
+              tfplugin::value::Stated::SentWith("contact", kReactivating)};
   using tfplugin::value::Rule;
   r.rules = {Rule::Asks("A version whose rule tree the platform finds errors in is not activated.")
                  .Says("activation cannot continue due to rule errors")

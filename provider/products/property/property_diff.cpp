@@ -212,6 +212,11 @@ Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const s
   return Ok();
 }
 
+bool PropertyRulesDiffSuppress(std::string_view, std::string_view old_value, std::string_view new_value,
+                               const sdk::ResourceData& d) {
+  return rules::SameRules(old_value, new_value, /*comments=*/!InRawConfig(d, "version_notes"));
+}
+
 bool PropertyVersionNotesDiffSuppress(std::string_view, std::string_view, std::string_view,
                                       const sdk::ResourceData& d) {
   Result<bool> new_version = CanTriggerNewPropertyVersion(d);

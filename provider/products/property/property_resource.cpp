@@ -135,7 +135,7 @@ sdk::SchemaMap Schema() {
                                              "A JSON object, or empty: then no rule tree is written, and a new "
                                              "property keeps the one the platform gives it.",
                                              ValidateRules))
-                    .Stored({PropertyRulesStateFunc, rules::DiffSuppressPropertyRules})
+                    .Stored({PropertyRulesStateFunc, PropertyRulesDiffSuppress})
                     .Description("Property Rules as JSON")},
       {"version_notes", sdk::String()
                             .Optional()
@@ -390,6 +390,7 @@ sdk::Resource PropertyResource() {
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};
+  r.import_id = PropertyImportID();
   r.customize_diff = sdk::CustomizeDiffSequence({PropertyRulesCustomDiff, SetPropertyVersionsComputed});
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
@@ -432,6 +433,9 @@ sdk::Resource PropertyResource() {
     r.rules.push_back(Rule::NotChangeable(key).At(RuleStep::kApply).Says(
         fmt::format("property attribute {} cannot be changed after creation (immutable)", Quote(key))));
   }
+  r.stated = {tfplugin::value::Stated::Text(
+      "group_id", "A change moves the property to that group. The platform moves only a property that was "
+                  "activated before, on either network: for one never activated the apply fails and moves nothing.")};
   return r;
 }
 

@@ -186,6 +186,25 @@ TEST_P(PropertyE2E, RuleChangesEditAnInactiveVersionAndNeverALiveOne) {
   ExpectSigned();
 }
 
+// Version notes are the tree's comments on the platform: a rule change written with new notes
+// makes the version with them (its plan keeps the configured tree), and plans nothing after it.
+TEST_P(PropertyE2E, VersionNotesGoWithARuleChange) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Config(Base({{"rules", Tree("1d")}, {"version_notes", "first"}}))).ok());
+  const std::string id = ID(*d);
+  api_->Activate(id, 1, "STAGING");
+  const std::string two = Config(Base({{"rules", Tree("2d")}, {"version_notes", "second"}}));
+  auto applied = d->Apply(two);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->LatestVersion(id), 2);
+  EXPECT_EQ(api_->GetVersion(id, 2)->rules["behaviors"][0]["options"]["ttl"], "2d");
+  EXPECT_EQ(d->StateString(kAddr, "version_notes"), "second");
+  ExpectEmptyPlan(*d, two);
+  // The tree's own comments are the notes then: other ones written plan nothing.
+  ExpectEmptyPlan(*d, Config(Base({{"rules", R"({"comments":"mine",)" + Tree("2d").substr(1)},
+                                   {"version_notes", "second"}})));
+}
+
 TEST_P(PropertyE2E, HostnamesAddedAndRemoved) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Base())).ok());

@@ -131,6 +131,24 @@ Status DeletePropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
                         contract_id);
 }
 
+tfplugin::value::ImportID PropertyImportID() {
+  // A version follows the property alone or its contract and group: two groups, each may be left out.
+  return tfplugin::value::ImportID::Formed(
+      "PROPERTY_ID[,CONTRACT_ID,GROUP_ID][,VERSION]", [](const tfplugin::value::Value& state) {
+        const auto text = [&](std::string_view name) {
+          return tfplugin::value::PartText(state.GetAttr(name)).value_or("");
+        };
+        std::string id = text("id");
+        if (id.empty()) return std::optional<std::string>();
+        if (!text("contract_id").empty() && !text("group_id").empty()) {
+          id += "," + text("contract_id") + "," + text("group_id");
+        }
+        if (const std::string version = text("read_version"); !version.empty() && version != "0") id += "," + version;
+        if (!text("property_id").empty()) id += "," + std::string(kBootstrapSuffix);
+        return std::optional<std::string>(std::move(id));
+      });
+}
+
 Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto m = meta::Must(meta);
   const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyImport"}));

@@ -939,6 +939,16 @@ framework::ResourceFactory ApplicationResource() {
       .update_configured = Update,
       .delete_ = Delete,
       .import = Import,
+      .import_stores = {.stores = "An import lists a directory of `app_authentication` whose groups are all assigned, "
+                                  "each with `enable_mfa` `inherit`, without `app_groups`: so assigned, the "
+                                  "directory's groups are all of it. A directory with only some of its groups, or "
+                                  "with another setting, lists its groups.",
+                        .apply = "Under a configuration that names the groups of such a directory, the plan after "
+                                 "the import updates `app_authentication`, and the apply sends the assignment the "
+                                 "configuration names.",
+                        .match = "To plan nothing, write a directory whose groups are all assigned with `inherit` "
+                                 "without `app_groups`.",
+                        .attributes = {"app_authentication"}},
       .modify_plan = ModifyPlan,
       .rules = ApplicationRules(),
   });

@@ -631,6 +631,14 @@ framework::ResourceFactory CustomAppCertificateResource() {
       .update = UpdateCustom,
       .delete_ = Delete<true>,
       .import = ImportCustom,
+      .import_stores = {.stores = "An import cannot read the private key (`private_key`): the API never returns it, so "
+                                  "the state holds none.",
+                        .apply = "Under a configuration that sets it, the plan after the import updates "
+                                 "`private_key` with the warning \"Certificate Unchanged\": the API rejects an update "
+                                 "that keeps the same certificate.",
+                        .match = "Leave `private_key` unset after an import until you rotate the certificate together "
+                                 "with `cert`.",
+                        .attributes = {"private_key"}},
       .modify_plan = ModifyCustomPlan,
       .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
                                           CheckPrivateKey)

@@ -233,7 +233,8 @@ tfplugin::value::ImportStores ImportedGroup() {
           .apply = "A configuration that sets `access_group.group_id` after an import without it is refused at plan "
                    "(\"Resource was imported without a group_id\").",
           .match = "To plan nothing, import with the group when the configuration sets `access_group.group_id`, or "
-                   "leave it out after an import of the ID alone."};
+                   "leave it out after an import of the ID alone.",
+          .attributes = {"access_group"}};
 }
 
 // group_id can be neither added to an imported group nor changed.
@@ -264,6 +265,9 @@ framework::ResourceFactory GroupResource() {
   return typed::NewResource<GroupModel>({.type_name = "tivrak_reportinggroups_group",
                                          .name = "Reporting Group",
                                          .identity = {"reporting_group_id"},
+                                         .import_id = tfplugin::value::ImportID(
+                                                          ",", {"reporting_group_id", "access_group.group_id"})
+                                                          .Optional(1),
                                          .gone = {rg::StatusError(404)},
                                          .schema =
                                              [] {

@@ -99,9 +99,17 @@ Val Merged(const Val& held, const json::List<T>& items, std::string_view key,
   return Val(out);
 }
 
-// Two sets of texts with the same members.
+// Two sets with the same members: texts, or numbers (an AS map's), each compared by its text.
 inline bool ServersEqual(const Val& a, const Val& b) {
-  const std::vector<std::string> x = Strings(a), y = Strings(b);
+  const auto texts = [](const Val& v) {
+    std::vector<std::string> out;
+    const std::vector<Val> items = v.AsSet()                      ? v.AsSet()->List()
+                                   : v.kind() == Val::Kind::kList ? v.List()
+                                                                  : std::vector<Val>{};
+    for (const Val& e : items) out.push_back(e.ToString());
+    return out;
+  };
+  const std::vector<std::string> x = texts(a), y = texts(b);
   if (x.size() != y.size()) return false;
   return std::all_of(y.begin(), y.end(),
                      [&x](const std::string& s) { return std::find(x.begin(), x.end(), s) != x.end(); });

@@ -351,6 +351,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+  r.import_id = tfplugin::value::ImportID(":", {"domain", "datacenter_id"}).Whole("id");
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";
   return r;
 }

@@ -406,6 +406,9 @@ tfplugin::value::Rules DomainRules() {
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   sdk::Resource r =
       NewResource<DomainResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
+  r.import_id =
+      tfplugin::value::ImportID(",", {{"id", "DOMAIN"}, {"group", "GROUP_ID"}, {"contract", "CONTRACT_ID"}})
+          .Optional(1);
   r.description =
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";

@@ -386,6 +386,7 @@ struct Map {
 
   static sdk::Resource New(Duration interval) {
     sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
+    r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "MAP_NAME"}}).Whole("id");
     r.description = K::kDescription;
     r.rules = {AlreadyHeld(Label() + " already exists error", "the domain")};
     if constexpr (requires { K::kNeedsAssignments; }) {

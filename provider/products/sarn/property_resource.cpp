@@ -754,6 +754,7 @@ Result<api::CreatePropertyResponse> CreatePropertyWithRetry(const Context& ctx, 
 sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
+  r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "PROPERTY_NAME"}}).Whole("id");
   r.description =
       "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
       "out "

@@ -6,6 +6,7 @@
 
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
+#include "provider/products/sarn/blocks.h"
 #include "provider/products/sarn/operation.h"
 #include "provider/products/sarn/testsupport/fake_sarn.h"
 #include "testing/apitest/apitest.h"
@@ -123,6 +124,22 @@ TEST(OrderInsensitive, TargetsAndTests) {
   EXPECT_FALSE(LivenessTestsEqual(Val({LTest("a", {}, {{"h1", "1"}, {"h2", "2"}})}),
                                   Val({LTest("a", {}, {{"h2", "2"}, {"h1", "1"}})})))
       << "header order counts";
+}
+
+TEST(OrderInsensitive, SetMembersOfEitherKind) {
+  struct Case {
+    const char* what;
+    Val a, b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"texts in another order", Val({Val("x"), Val("y")}), Val({Val("y"), Val("x")}), true},
+      {"another text", Val({Val("x"), Val("y")}), Val({Val("x"), Val("z")}), false},
+      {"numbers in another order", Val({Val(64496), Val(64497)}), Val({Val(64497), Val(64496)}), true},
+      {"another number, as many", Val({Val(64496), Val(64497)}), Val({Val(64496), Val(64498)}), false},
+      {"one number fewer", Val({Val(64496), Val(64497)}), Val({Val(64496)}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ServersEqual(c.a, c.b), c.equal) << c.what;
 }
 
 TEST(Precedence, OnePrimaryTarget) {

@@ -227,6 +227,7 @@ sdk::Resource ObjectResource(const Kind& k) {
   }
   sdk::Resource r = appsec::VersionObjectResource(std::move(o), api::Client);
   r.description = k.description;
+  r.import_stores = appsec::WholeAnswerImported(k.attribute);
   return r;
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 namespace api = apiclient::truvam;
 namespace sdk = tfplugin::sdk;
-// The steps are the schema-map operation's: what they note goes through `op`, so their frames keep
-// no notes.
+// The steps are the schema-map operation's: a frame made from `op` notes with it.
 using Frame = appsec::version_object::Frame<api::Truvam>;
 
 constexpr std::string_view kLabel = "RecategorizedTivrakDefinedBot";
@@ -51,7 +50,7 @@ api::GetRecategorizedTivrakDefinedBotRequest At(const BotID& id, int64_t version
 }
 
 Status Read(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client, nullptr);
+  Frame f(op, "resourceRecategorizedTivrakDefinedBotReadAction", kProduct, api::Client);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Latest(id.config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::RecategorizedTivrakDefinedBotResponse bot,
@@ -65,7 +64,7 @@ Status Read(schemamap::Op& op) {
 }
 
 Status Create(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client, nullptr);
+  Frame f(op, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
   BotID id;
   TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(op.d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
@@ -81,7 +80,7 @@ Status Create(schemamap::Op& op) {
 }
 
 Status Update(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client, nullptr);
+  Frame f(op, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));
@@ -91,7 +90,7 @@ Status Update(schemamap::Op& op) {
 }
 
 Status Delete(schemamap::Op& op) {
-  Frame f(op.ctx, op.meta, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client, nullptr);
+  Frame f(op, "resourceRecategorizedTivrakDefinedBotDeleteAction", kProduct, api::Client);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_RETURN_IF_ERROR(f.Removed("calling 'RemoveRecategorizedTivrakDefinedBot': {}",
@@ -118,6 +117,7 @@ Types Recategorized() {
                      {schemamap::Verb::kUpdate, "resourceRecategorizedTivrakDefinedBotUpdateAction"},
                      {schemamap::Verb::kDelete, "resourceRecategorizedTivrakDefinedBotDeleteAction"}},
        .gone = {apiclient::errs::StatusTarget(404)},
+       .import_id = tfplugin::value::ImportID(":", {"config_id", "bot_id"}).Whole("id"),
        .attrs = &rows,
        .create = Create,
        .read = Read,

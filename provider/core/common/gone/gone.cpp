@@ -13,6 +13,9 @@ const Error& AfterItsRequest() {
   return kSent;
 }
 
+// `err` as it is, and matching no gone target.
+Error Marked(const Error& err) { return Error::Wrapping(err.Message(), {err, AfterItsRequest()}); }
+
 }  // namespace
 
 bool Matches(const Error& err, const std::vector<Error>& targets) {
@@ -32,14 +35,9 @@ bool Destroy::Gone(const Error& err, const std::vector<Error>& targets) const {
   return !sent_ && Matches(err, targets);
 }
 
-Error Destroy::Failure(const Error& err) const {
-  if (!sent_) return err;
-  return Error::Wrapping(err.Message(), {err, AfterItsRequest()});
-}
-
 Status Destroy::Deleted(const Status& st, const std::vector<Error>& targets) const {
   if (st.ok()) return st;
-  return gone::Deleted(Failure(st.error()), targets);
+  return gone::Deleted(sent_ ? Marked(st.error()) : st.error(), targets);
 }
 
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {

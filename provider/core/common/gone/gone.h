@@ -23,9 +23,10 @@ bool Matches(const Error& err, const std::vector<Error>& targets);
 // Ok; any other is kept.
 Status Deleted(const Status& st, const std::vector<Error>& targets);
 
-// One delete's own request (a deactivation, a delete), as state of the operation that runs the
-// delete: typed::Op and schemamap::Op hold one (their `Sent()`), and schemamap::RunDelete hands one
-// to a step with an operation of its own. The step says Sent() once, where the request goes out.
+// One delete's own request (a deactivation, a delete), as state of the delete. A delete the base
+// runs has one in its operation (typed::Op and schemamap::Op, their `Sent()`); a delete composed
+// by hand holds one for the call, given by schemamap::RunDelete to a step that returns Status, and
+// hands it by reference to what it calls. The delete says Sent() once, where the request goes out.
 // Until then a failure matching a gone target is the object gone already, which is where the
 // delete wants it; from then on every failure is marked by itself: a "not found" while the delete
 // follows its request is a read that failed, since the request may still be pending. A marked
@@ -36,14 +37,11 @@ class Destroy {
  public:
   void Sent() { sent_ = true; }
   void Settled() { sent_ = false; }
-  bool sent() const { return sent_; }
   // Whether `err` says the object is gone already: nothing sent yet, and it matches a target.
   bool Gone(const Error& err, const std::vector<Error>& targets) const;
   // The delete's outcome: Ok when it failed because the object is gone already; any other
   // failure as it is, marked once the request went out.
   Status Deleted(const Status& st, const std::vector<Error>& targets) const;
-  // A failure as the delete meets it: marked once the request went out.
-  Error Failure(const Error& err) const;
 
  private:
   bool sent_ = false;

@@ -37,10 +37,13 @@ TEST(GoneTest, ADeleteTakesNotFoundAsDoneOnlyBeforeItsOwnRequest) {
     Destroy destroy;
     if (c.sent) destroy.Sent();
     EXPECT_EQ(destroy.Gone(c.err, {kNotFound}), c.done);
-    EXPECT_EQ(destroy.Deleted(Status(c.err), {kNotFound}).ok(), c.done);
+    const Status outcome = destroy.Deleted(Status(c.err), {kNotFound});
+    EXPECT_EQ(outcome.ok(), c.done);
     // What the delete hands on is never taken as done further up.
-    EXPECT_EQ(Matches(destroy.Failure(c.err), {kNotFound}), c.done);
-    EXPECT_EQ(Deleted(Status(destroy.Failure(c.err)), {kNotFound}).ok(), c.done);
+    if (!outcome.ok()) {
+      EXPECT_FALSE(Matches(outcome.error(), {kNotFound}));
+      EXPECT_FALSE(Deleted(outcome, {kNotFound}).ok());
+    }
   }
   Destroy settled;
   settled.Sent();
@@ -57,13 +60,18 @@ TEST(GoneTest, AFailureAfterTheSendKeepsItsTextAndWhatItWraps) {
   const Error wrapped = Errorf("polling: {}", Error::FromRecord(Answer{}));
   Destroy destroy;
   destroy.Sent();
-  const Error marked = destroy.Failure(destroy.Failure(wrapped));
+  // Handed on through a second delete that follows the same request, it is marked again.
+  const Status once = destroy.Deleted(Status(wrapped), {kNotFound});
+  ASSERT_FALSE(once.ok());
+  EXPECT_EQ(once.error().Message(), "polling: API error: 404");
+  const Status twice = destroy.Deleted(once, {kNotFound});
+  ASSERT_FALSE(twice.ok());
+  const Error marked = twice.error();
   EXPECT_EQ(marked.Message(), "polling: API error: 404");
   EXPECT_TRUE(Is(marked, wrapped));
   EXPECT_TRUE(Is(marked, kNotFound)) << "a product's own test still sees the 404";
   ASSERT_NE(As<Answer>(marked), nullptr);
   EXPECT_EQ(As<Answer>(marked)->status, 404);
-  EXPECT_EQ(destroy.Deleted(Status(wrapped), {kNotFound}).error().Message(), "polling: API error: 404");
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ sdk::Resource ApiRequestConstraintsResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id", "api_endpoint_id"}).Optional(2),
   });
   // Update writes the policy-wide action to every endpoint, as create does.
   r.stated = {tfplugin::value::Stated::Text(

@@ -223,6 +223,7 @@ sdk::Resource IPGeoResource() {
       .read = read,
       .write = IPGeoWrite,
       .delete_ = RunDelete(IPGeoDelete),
+      .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }
 

@@ -180,6 +180,7 @@ sdk::Resource SiemSettingsResource() {
       .rules = {tfplugin::value::Rule::RequiredWhen("siem_id", tfplugin::value::When::Creating())
                     .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply})
                     .Says("value not found: siem_id")},
+      .import_id = tfplugin::value::ImportID("config_id"),
   });
 }
 

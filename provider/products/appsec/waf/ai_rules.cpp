@@ -416,7 +416,8 @@ framework::ResourceFactory WAFAIRulesResource() {
       .type_name = "tivrak_appsec_waf_ai_rules",
       .name = "WAF AI Rules",
       .identity = {"config_id", "security_policy_id", "rule_id"},
-      .import_id = {":", {"config_id", "security_policy_id", "rule_id"}},
+      // The AI rules of the policy, or one rule's action.
+      .import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id", "rule_id"}).Optional(2),
       .gone = {api::StatusError(404), kNotEnrolled, kRuleGone},
       .schema = ResourceSchema,
       .create = Create,

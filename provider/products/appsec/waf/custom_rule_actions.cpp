@@ -98,6 +98,7 @@ sdk::Resource CustomRuleActionResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .import_id = {":", {"config_id", "security_policy_id", "custom_rule_id"}},
   });
 }
 

@@ -206,6 +206,7 @@ sdk::Resource CustomRuleResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .import_id = {":", {"config_id", "custom_rule_id"}},
   });
   r.stated = {tfplugin::value::Stated::Text(
       "", "Destroying it fails, naming the policies, while a security policy of the configuration's latest version "

@@ -83,6 +83,13 @@ settings::Built Evaluation() {
       .template_key = settings::Template("EvalDS"),
       .data_json = false,
   });
+  // The platform keeps no record of the operation last sent, and no read gives the mode.
+  built.resource.import_stores = {
+      .stores = "An import stores neither `eval_operation` nor `eval_mode`: the platform keeps no record of the "
+                "operation last sent, and the mode is the configuration's own.",
+      .apply = "The first apply after an import sends the configured `eval_operation` again and stores both.",
+      .match = "Write the operation the evaluation should take next; the plan after that apply is empty.",
+      .attributes = {"eval_operation", "eval_mode"}};
   return built;
 }
 

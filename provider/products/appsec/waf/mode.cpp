@@ -149,6 +149,7 @@ sdk::Resource WAFModeResource() {
       .read = read,
       .update = UpdateThenRead(UpdateMode, read),
       .delete_ = Forget(),
+      .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }
 
@@ -196,6 +197,7 @@ sdk::Resource WAFProtectionResource() {
       .read = read,
       .update = UpdateThenRead(UpdateProtection, read),
       .delete_ = RunDelete(DeleteProtection),
+      .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }
 

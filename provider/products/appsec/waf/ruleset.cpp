@@ -594,7 +594,8 @@ framework::ResourceFactory WAFRulesetResource() {
                                  "out to `none`, and a destroy sets every one the state holds to `none`.",
                         .match = "To plan nothing, list every rule and attack group the import stored, with the "
                                  "action and condition exception it stored (`terraform state show` prints them), "
-                                 "and change only those you mean to."},
+                                 "and change only those you mean to.",
+                        .attributes = {"rules", "attack_groups"}},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<RulesetModel>(
           "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "

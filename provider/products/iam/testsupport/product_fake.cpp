@@ -12,9 +12,12 @@ using nlohmann::json;
 namespace {
 
 constexpr int64_t kExamplesGroup = 12345;
+// Another group of the account, under its top group, where a group the examples make can move.
+constexpr int64_t kExamplesOtherGroup = 23456;
 
 Arguments WithoutGroups(FakeAPI& api, fake::FakePlatform&) {
   api.RemoveGroup(kExamplesGroup);
+  api.RemoveGroup(kExamplesOtherGroup);
   return {};
 }
 
@@ -22,9 +25,12 @@ Arguments WithoutGroups(FakeAPI& api, fake::FakePlatform&) {
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   fake::ModelFake<FakeAPI>::Table table;
-  // The account's top group, which the examples name by its ID: the account keeps it whatever
-  // the examples made.
-  table.examples = [](FakeAPI& api, fake::Seeds) { api.PutGroup(kExamplesGroup, 0, "Example account"); };
+  // The account's top group, which the examples name by its ID, and one below it: the account
+  // keeps them whatever the examples made.
+  table.examples = [](FakeAPI& api, fake::Seeds) {
+    api.PutGroup(kExamplesGroup, 0, "Example account");
+    api.PutGroup(kExamplesOtherGroup, kExamplesGroup, "Example archive");
+  };
   // What the examples read: user jdoe (A-B-1CN7UZ) with a role in group 54321 below the account's
   // group, blocked from nothing in that group and from property 123456 (aid_123456); group 67890
   // below 54321; the role "Storefront editor"; CIDR block 1234; API client k5t4ypcmnz7wk3g2.

@@ -121,20 +121,24 @@ bool RulesEqual(const tumvel::Rules& a, const tumvel::Rules& b) {
   return true;
 }
 
-Result<bool> RulesJSONEqual(std::string_view old_json, std::string_view new_json) {
+Result<bool> RulesJSONEqual(std::string_view old_json, std::string_view new_json, bool comments) {
   if (old_json.empty() || new_json.empty()) return old_json.empty() && new_json.empty();
   if (old_json == new_json) return true;
   auto old_rules = DecodeRules(old_json);
   if (!old_rules.ok()) return Errorf("'old' = {}, unmarshal: {}", old_json, old_rules.error());
   auto new_rules = DecodeRules(new_json);
   if (!new_rules.ok()) return Errorf("'new' = {}, unmarshal: {}", new_json, new_rules.error());
-  if ((*old_rules)->Comments != (*new_rules)->Comments) return false;
+  if (comments && (*old_rules)->Comments != (*new_rules)->Comments) return false;
   return RulesEqual((*old_rules)->Rules, (*new_rules)->Rules);
 }
 
 bool DiffSuppressPropertyRules(std::string_view, std::string_view old_value, std::string_view new_value,
                                const tfplugin::sdk::ResourceData&) {
-  Result<bool> equal = RulesJSONEqual(old_value, new_value);
+  return SameRules(old_value, new_value, /*comments=*/true);
+}
+
+bool SameRules(std::string_view old_value, std::string_view new_value, bool comments) {
+  Result<bool> equal = RulesJSONEqual(old_value, new_value, comments);
   if (!equal.ok()) {
     log::Get({"TUMVEL", "diffSuppressPropertyRules"})->Error(equal.error().Message());
     return false;

@@ -27,13 +27,16 @@ void RemoveNils(std::map<std::string, json::Any>& options);
 // "all" (the platform writes it, a configuration may not); children pairwise, the same way.
 bool RulesEqual(const apiclient::tumvel::Rules& a, const apiclient::tumvel::Rules& b);
 
-// Two rule-tree texts ({"comments", "rules"}) compared by RulesEqual. An empty text equals only an
-// empty one; a text that is not a rule tree is an error naming it.
-Result<bool> RulesJSONEqual(std::string_view old_json, std::string_view new_json);
+// Two rule-tree texts ({"comments", "rules"}) compared by RulesEqual, their comments too unless
+// `comments` is false. An empty text equals only an empty one; a text that is not a rule tree is
+// an error naming it.
+Result<bool> RulesJSONEqual(std::string_view old_json, std::string_view new_json, bool comments = true);
 
 // The diff suppression of a `rules` attribute: keeps the prior text when RulesJSONEqual finds both
 // equal. A comparison that fails is logged and suppresses nothing.
 bool DiffSuppressPropertyRules(std::string_view key, std::string_view old_value, std::string_view new_value,
                                const tfplugin::sdk::ResourceData& d);
+// The same comparison, the comments counted or not.
+bool SameRules(std::string_view old_value, std::string_view new_value, bool comments);
 
 }  // namespace tivrak::provider::products::property::rules
