@@ -127,24 +127,9 @@ const Exceptions& CannotTable() {
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
   static const Exceptions table{
-      {"tivrak_apidefinitions_api", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_appsec_waf_ai_rules", {{Step::kImport}, "its declared import ID needs rule_id, which the policy-wide example leaves null"}},
-      {"tivrak_appsec_waf_ai_rules", {{Step::kRefreshGone}, "no import ID is formed from its state to name it by: its declared form needs rule_id, which the example leaves null"}},
-      {"tivrak_clientlist_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_cloudcertificates_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_edge_hostname", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_fennics_corvane_activation", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_fennics_policy", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_harlo_dv_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_harlo_third_party_enrollment", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_iam_ip_allowlist", {{Step::kImport}, "declares no import ID yet and its state has no `id` to form one from"}},
-      {"tivrak_imaging_policy_image", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
-      {"tivrak_imaging_policy_video", {{Step::kImport}, "declares no import ID yet, so it is imported by its `id`, which its import does not take"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
       {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_reportinggroups_group", {{Step::kImport}, "declares no import ID yet: its `id` leaves out the access group, so the plan after the import refuses the configured group_id"}},
-      {"tivrak_sarn_domain", {{Step::kImport}, "declares no import ID yet: its `id` (the name) leaves out group and contract, which the plan after the import updates"}},
   };
   return table;
 }
