@@ -113,6 +113,14 @@ const Exceptions& CannotTable() {
        {{Step::kDestroy},
         "a change of network activates the version there in place and leaves the first network active, which no "
         "resource then holds, so the platform refuses the property's delete"}},
+      // Their warning is the keystore's fixed "Resource Removal" with a detail that names no object;
+      // the keystore's own flows hold the drop.
+      {"tivrak_mtlskeystore_client_certificate_third_party",
+       {{Step::kRefreshGone}, "its gone warning is the keystore's fixed text, which names no object"}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak",
+       {{Step::kRefreshGone}, "its gone warning is the keystore's fixed text, which names no object"}},
+      {"tivrak_mtlskeystore_client_certificate_upload",
+       {{Step::kRefreshGone}, "its gone warning is the keystore's fixed text, which names no object"}},
       {"tivrak_networklist_subscription",
        {{Step::kRefreshGone},
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
@@ -126,11 +134,7 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_mtlskeystore_client_certificate_third_party", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-      {"tivrak_mtlskeystore_client_certificate_upload", {{Step::kRefreshGone}, "the refresh drops it with no warning at its address that names it as it is imported"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
@@ -804,17 +808,6 @@ class Flow {
   Outcome out_;
 };
 
-// What a user passes for an example's input variables (-var): the secrets and PEM texts that an
-// example cannot hold, told apart by their names.
-std::optional<std::string> GivenVariable(const std::string& variable) {
-  auto has = [&](std::string_view part) { return variable.find(part) != std::string::npos; };
-  if (has("private_key")) return "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
-  if (has("pem") || has("certificate") || has("chain")) {
-    return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
-  }
-  return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
-}
-
 // ---- the sweep's own checks ----
 
 TEST(SweepChecks, OnlyTheGoneWarningAtItsAddressNamingItCounts) {
@@ -858,7 +851,7 @@ TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
   ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
   const Example e{Kind::kResource, type, Root() / "examples" / "resources" / type};
   ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
-  auto loaded = LoadExample(e, *t, GivenVariable);
+  auto loaded = LoadExample(e, *t, InputFor);
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
 
   std::string problem;
