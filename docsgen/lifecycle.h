@@ -1,0 +1,112 @@
+// The pieces of the registry-driven walks of a resource type's life (the lifecycle sweep and the
+// walks beside it): what a walk checks of a run, the arguments of a type's own blocks in its
+// example, the values a changed argument takes, the plug-in a walk plays against, and the tables of
+// the steps a type cannot pass, which fail once an entry no longer applies.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/example_plugins.h"
+#include "docsgen/examples.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+using Json = nlohmann::ordered_json;
+// A path into a configuration's JSON.
+using Pointer = Json::json_pointer;
+
+// ---- what the walks check ----
+
+// A run's report when it failed; empty when it did not.
+std::string Failed(const tfdriver::RunResult& r);
+// No object is left in state.
+std::string NothingLeft(const tfdriver::RunResult& r, const tfdriver::Driver& d);
+// A plan with nothing to do, as a failure's text.
+std::string NotEmpty(const tfdriver::RunResult& r, std::string_view what);
+// Whether `path` (a schema path) is an argument the platform never receives: the timeouts, and
+// what the type declares so.
+bool NeverSent(const TypeInfo& t, const std::string& path);
+
+// ---- the arguments of the type's own blocks ----
+
+// Meta-arguments of a resource block: not the type's.
+bool IsMeta(const std::string& key);
+// Whether a value of the configuration as written is a literal: no reference ("${...}", as
+// opposed to "$${"), no unknown input variable, no call left to evaluate.
+bool IsLiteral(const Json& v);
+
+// One argument of the type's own block, as its example writes it.
+struct Argument {
+  std::string address;    // "tivrak_x.example"
+  Pointer where;          // in the configuration's JSON
+  std::string path;       // Terraform's display form within the block: "timeouts[0].default"
+  std::string schema;     // the schema path the catalog's facts use: "timeouts.default"
+  Json value;
+};
+
+// Where a resource block's body is in a configuration's JSON, whichever of Terraform's JSON
+// forms (objects or lists of them) holds it.
+std::optional<Pointer> BodyOf(const Json& cfg, const std::string& type, const std::string& name);
+// The literal arguments at every depth of a body (blocks, and attributes of objects or of lists
+// of objects: the arguments within them), each whole where it is a value of its own (a text, a
+// number, a list of them).
+void ArgumentsOf(const Json& written, const Json& run, const Pointer& where, const std::string& path,
+                 const std::string& schema, const std::string& address, std::vector<Argument>& out);
+// The literal arguments of the example's blocks of its own type.
+std::vector<Argument> Arguments(const LoadedExample& ex);
+
+// ---- the changed values ----
+
+// A value other than `v` that the attribute's kind and the checks the catalog knows of take.
+std::optional<Json> Derived(const Json& v, const AttrFacts* f);
+
+// The values a type's second configuration (docsgen/changes/<type>.tf) gives its arguments where
+// no derived value is valid or meaningful, by the block's address and the argument's display path.
+using Given = std::map<std::pair<std::string, std::string>, Json>;
+Given SecondConfiguration(const std::string& type, std::string* problem);
+
+// ---- the platform ----
+
+// One plug-in and platform per set of products for the process: its schema is built once, and
+// each type gets a new model of its product on it (Renew).
+Planning& SweepPlanning(const Packages& packages);
+// The requests since the `since`-th that wrote: every one but the reads.
+size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since);
+// Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
+// every error the provider's, at the argument or at the object, on a type that declares a rule
+// about it.
+bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeInfo& t, bool sent);
+
+// ---- the steps a type cannot pass ----
+
+// A step a type fails, and why; `at` names the step as the walk does ("change of name").
+struct Exception {
+  std::string at;
+  const char* reason;
+};
+using Exceptions = std::multimap<std::string, Exception>;
+
+// A type's failures, by the step's name, judged against its entries in `cannot` (for good) and
+// `pending` (a fault still to mend): `wrong` holds what fails without an entry and every entry
+// that no longer fails ("passes ... now: remove its ... entry"), `excepted` what the entries
+// cover, with how each fails, for whoever mends it.
+struct Judged {
+  std::string wrong, excepted;
+};
+Judged Judge(const std::string& type, std::map<std::string, std::string> failed, const Exceptions& cannot,
+             const Exceptions& pending);
+
+// The served resource types in an order that gives each of gtest's shards the types of few
+// products: shards take every n-th case, and each product set's plug-in is built once per process,
+// so the types of one product go to one shard as far as they fill it.
+std::vector<std::string> ShardedByProduct();
+
+}  // namespace tivrak::docsgen::lifecycle
