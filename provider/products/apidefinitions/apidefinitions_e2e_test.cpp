@@ -349,8 +349,9 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) 
 }
 
 // What the write cannot send as written is refused before anything is asked of the platform, with
-// one error each: a member the records do not take or spell otherwise, at any depth, and text
-// after the document. Every member they take is written and planned as it stands.
+// one error each: a member the records do not take or spell otherwise, at any depth, one the write
+// leaves out, and text after the document. Every member they take is written and planned as it
+// stands.
 TEST_P(APIDefinitionsE2E, ResourceOperationsTheWriteCannotSendAreRefusedBeforeAnyRequest) {
   const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
   const auto login = [](const std::string& members) {

@@ -11,6 +11,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/apidefinitions/apidefinitions.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::apidefinitions {
 
@@ -115,10 +116,8 @@ framework::ValidatorPtr StrictJSON(std::string description) {
 // The keys of a record, as "`a`, `b` and `c`".
 std::string KeysOf(const json::Codec& codec) {
   std::vector<std::string> keys;
-  for (const json::RecordType::Field& f : codec.record()->fields()) keys.push_back("`" + f.key + "`");
-  std::string out;
-  for (size_t i = 0; i < keys.size(); ++i) out += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + keys[i];
-  return out;
+  for (const json::RecordType::Field& f : codec.record()->fields()) keys.push_back(f.key);
+  return tfplugin::value::NameList(keys, "and");
 }
 
 // What resource operations the client sends as written: the members an operation takes, named

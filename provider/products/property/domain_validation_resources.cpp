@@ -295,21 +295,20 @@ HostnameChallengeModel ChallengeOf(const tumvel::HostnameValidationDetails& h) {
   return c;
 }
 
-// Each hostname as the domain-validation API holds it: at the scope its challenge gave (a state
-// written before the scope was kept gives none), a wildcard as its domain.
+// Each hostname as the domain-validation API holds it: a wildcard as its domain, at the scope its
+// challenge gave (a state written before the scope was kept gives none: WILDCARD or HOST).
 std::vector<api::Domain> SearchKeys(const LateValidationModel& m) {
   std::vector<api::Domain> out;
   for (const std::string& h : Hostnames(m)) {
     const bool wildcard = h.starts_with(kWildcard);
-    std::string scope(wildcard ? api::kScopeWildcard : api::kScopeHost);
+    api::ValidationScope scope = wildcard ? api::kScopeWildcard : api::kScopeHost;
     for (const HostnameChallengeModel& c : m.challenges.ValueOrEmpty()) {
       if (c.hostname.ValueString() == h && !c.validation_scope.ValueString().empty()) {
-        scope = c.validation_scope.ValueString();
+        scope = api::ValidationScope(c.validation_scope.ValueString());
         break;
       }
     }
-    const bool domain_of_wildcard = wildcard && scope == std::string_view(api::kScopeWildcard);
-    out.push_back({domain_of_wildcard ? h.substr(kWildcard.size()) : h, api::ValidationScope(scope)});
+    out.push_back({wildcard ? h.substr(kWildcard.size()) : h, std::move(scope)});
   }
   return out;
 }
