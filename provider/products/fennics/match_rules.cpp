@@ -490,10 +490,10 @@ std::vector<tfplugin::value::Stated> Checked(const Source& s) {
   using tfplugin::value::Stated;
   const api::model::RuleDemands demands = api::model::DemandsOf(api::kGeneration, s.policy);
   std::vector<Stated> out = {Stated::Text(
-      "", fmt::format("Its read checks the rules as the policy's API does: at plan, or at apply where an argument is "
-                      "known only then, it fails on more than {} rules, on a `matches` block with both or neither "
-                      "of `match_value` and `object_match_value`, and on an `object_match_value` of type `object` "
-                      "without `name`.",
+      "", fmt::format("Its read checks the rules as the API client checks a policy version's match rules: at "
+                      "plan, or at apply where an argument is known only then, it fails on more than {} rules, on "
+                      "a `matches` block with both or neither of `match_value` and `object_match_value`, and on an "
+                      "`object_match_value` of type `object` without `name`.",
                       api::model::kMaxMatchRules))};
   if (demands.match_type_required) {
     out.push_back(Stated::Text("match_rules.matches.match_type",

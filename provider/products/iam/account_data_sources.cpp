@@ -285,8 +285,8 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
            typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id", "ui_identity_id"}),
        .stated = {tfplugin::value::Stated::Text(
            "contract_id", "It is asked for only to name what is blocked: where the user is blocked from nothing in "
-                          "the group, the read gives an empty `blocked_properties` whatever the contract, one the "
-                          "platform does not know too.")},
+                          "the group, the read gives an empty `blocked_properties` whatever the contract, even one "
+                          "the platform does not know.")},
        .read = ReadBlockedProperties});
 }
 
