@@ -739,6 +739,16 @@ void FakeAPI::SetPolicyPendingReads(int reads) {
   policy_pending_reads_ = reads;
 }
 
+void FakeAPI::EndPending() {
+  std::lock_guard lock(mu_);
+  const auto end = [](json& record) {
+    if (record.contains("readsLeft")) record["readsLeft"] = 0;
+  };
+  for (auto& [id, o] : origins_) std::for_each(o.activations.begin(), o.activations.end(), end);
+  for (auto& [id, p] : policies_) std::for_each(p.history.begin(), p.history.end(), end);
+  for (auto& [id, record] : shared_records_) end(record);
+}
+
 void FakeAPI::LoseReadsAfterDeactivation(int reads) {
   std::lock_guard lock(mu_);
   lost_reads_after_deactivation_ = reads;

@@ -76,6 +76,8 @@ class FakeAPI {
   // New policy activations and deactivations are reported pending (in progress) this many reads:
   // on the older API reads of the network's list, on the shared API reads of the request's record.
   void SetPolicyPendingReads(int reads);
+  // Every pending policy or origin activation ends at its next read, whatever its reads left.
+  void EndPending();
   // Shared API: once a deactivation was asked for, this many reads of the policy and of the
   // deactivation's record answer 404, as a read that failed.
   void LoseReadsAfterDeactivation(int reads);
