@@ -48,14 +48,26 @@ std::string UpdateOf(const std::string& argument) { return "update of " + argume
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_fennics_policy",
+       {kHold, "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
+               "only its destroy waits (for the policy's removal)"}},
+      {"tivrak_morvik",
+       {kHold, "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
+               "only its destroy waits (for the deactivations)"}},
+  };
   return table;
 }
 
 // Faults found and not mended yet, with their cause: the type's own code, its example, or its
 // product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_cloudaccess_key",
+       {kCreate, "the type's code: the create request's status names the key it makes only once the request "
+                 "is done, so a wait that runs out first knows no key to keep and the next apply makes another"}},
+      {"tivrak_property_domainownership_late_validation", {kCreate, "mended on another branch"}},
+  };
   return table;
 }
 

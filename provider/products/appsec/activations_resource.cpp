@@ -42,8 +42,9 @@ sdk::CrudFunc Activate(ActivationConfig timing, std::string name) {
     ActivationRun run{s, d, timing};
     if (Status st = Inputs(d, false, run); !st.ok()) return sdk::DiagFromErr(st.error());
     sdk::Diagnostics out = ActivateVersion(run);
-    if (out.HasError()) {
-      // What did not go live leaves the resource as it was before the apply.
+    // What did not go live leaves the resource as it was before the apply; what the platform
+    // still runs stays in state as planned (a create's tainted), so no apply sends it again.
+    if (out.HasError() && !run.running) {
       if (create) {
         d.SetId("");
       } else {

@@ -156,6 +156,8 @@ Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::R
   }
   op.log().Debugf("Activating corvane version {}.", w.version);
   TIVRAK_RETURN_IF_ERROR(Activate(op.ctx(), client, d, w, s, op.log()));
+  // The platform took the activation: a wait that ends first keeps it in state.
+  d.SetId(w.origin_id + ":" + w.network);
   Result<api::LoadBalancerActivation> active = WaitUntilActive(op.ctx(), client, w, s.poll);
   if (!active.ok()) {
     return Errorf("an error occurred while waiting for the load balancer activation status == 'active':\n{}",

@@ -387,6 +387,9 @@ class Steps {
     } else {
       return Error::New(fmt::format("unsupported activation type {}", ongoing->ActivationType));
     }
+    // The platform runs the activation: a wait that ends first keeps it in state as it started.
+    SetActivation(m, start);
+    op.KeepModel();
     auto done =
         WaitFor(op.ctx, timeout, *client, {api::kActivate, "activation", start.CASetID, start.Version, start.ActivationID});
     if (!done.ok()) return Errorf("activation polling failed: {}", done.error());
