@@ -46,9 +46,22 @@ constexpr const char* kCreate = "create";
 constexpr const char* kAfterCreate = "apply after the create's work ended";
 std::string UpdateOf(const std::string& argument) { return "update of " + argument; }
 
+// A create of these keeps nothing when its wait runs out: an object a failed create leaves in
+// state is tainted, and Terraform's replacement of it would first deactivate the version the
+// platform went on to activate. Their next create takes up the activation the platform ran
+// instead (the walk holds it to sending nothing), and their updates keep what they sent.
+constexpr const char* kTakesUpRunning =
+    "a failed create's object would be tainted, and its replacement would deactivate what the platform then "
+    "activated: the create keeps nothing, and the next one takes up the activation the platform ran";
+
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
   static const Exceptions table{
+      {"tivrak_appsec_activations", {kCreate, kTakesUpRunning}},
+      {"tivrak_fennics_policy_activation", {kCreate, kTakesUpRunning}},
+      {"tivrak_mtlstruststore_ca_set_activation", {kCreate, kTakesUpRunning}},
+      {"tivrak_property_activation", {kCreate, kTakesUpRunning}},
+      {"tivrak_property_include_activation", {kCreate, kTakesUpRunning}},
       {"tivrak_fennics_policy",
        {kHold, "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
                "only its destroy waits (for the policy's removal)"}},
@@ -65,8 +78,12 @@ const Exceptions& PendingTable() {
   static const Exceptions table{
       {"tivrak_cloudaccess_key",
        {kCreate, "the type's code: the create request's status names the key it makes only once the request "
-                 "is done, so a wait that runs out first knows no key to keep and the next apply makes another"}},
+                 "is done, so a wait that runs out first knows no key to keep"}},
+      {"tivrak_cloudaccess_key",
+       {kAfterCreate, "the type's code: with nothing kept, the next apply creates the key again, which the "
+                      "platform refuses as a second key of the name"}},
       {"tivrak_property_domainownership_late_validation", {kCreate, "mended on another branch"}},
+      {"tivrak_property_domainownership_late_validation", {kAfterCreate, "mended on another branch"}},
   };
   return table;
 }
@@ -126,11 +143,22 @@ class Walk {
       return std::move(failed_);
     }
     tfdriver::Driver d(p_.Factory(), options_);
-    if (Check(kCreate, RanOutAndKept(d.Apply(cfg), d, "the create"))) return std::move(failed_);
+    const tfdriver::RunResult created = d.Apply(cfg);
+    if (Check(kCreate, RanOut(created, "the create"))) return std::move(failed_);
+    // A create that keeps nothing (one a type's next create takes up instead) is named apart, and
+    // the apply after the work ends must then take what the platform ran, sending nothing.
+    const bool kept = !Check(kCreate, Kept(created, d, "the create"));
     const bool tainted = AnyTainted(d);
     p_.fake->EndWork();
+    const size_t sent = p_.fp.RequestCount();
     if (Check(kAfterCreate, Settled(d, cfg))) return std::move(failed_);
-    lines_.push_back(std::string("create ran out, kept") + (tainted ? " (tainted)" : ""));
+    if (!kept && Check(kAfterCreate, WritesSince(p_.fp, sent) == 0
+                                         ? ""
+                                         : "the apply after the work ended sent the work again, though the "
+                                           "platform had done it"))
+      return std::move(failed_);
+    lines_.push_back(kept ? std::string("create ran out, kept") + (tainted ? " (tainted)" : "")
+                          : "create ran out, kept nothing; the next create took what the platform ran");
     Updates(d, cfg);
     return std::move(failed_);
   }
@@ -151,16 +179,19 @@ class Walk {
     });
   }
 
-  // The apply `r` of `what` failed with a time-out at one of the type's objects, and each of
-  // them is in state.
-  std::string RanOutAndKept(const tfdriver::RunResult& r, const tfdriver::Driver& d, const std::string& what) const {
+  // The apply `r` of `what` failed with a time-out at one of the type's objects.
+  std::string RanOut(const tfdriver::RunResult& r, const std::string& what) const {
     if (r.ok()) return what + " succeeded while the fake held its work open: the fake does not hold what it waits on\n" + r.Report();
     const std::vector<tfdriver::Problem> errors = r.Errors();
     const bool timed_out = std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
       return SaysTimedOut(e) && std::find(ex_.main_addresses.begin(), ex_.main_addresses.end(), e.address) !=
                                     ex_.main_addresses.end();
     });
-    if (!timed_out) return what + " failed without a time-out of its wait:\n" + r.Report();
+    return timed_out ? "" : what + " failed without a time-out of its wait:\n" + r.Report();
+  }
+
+  // Each of the type's objects is in state after `what`'s wait ran out.
+  std::string Kept(const tfdriver::RunResult& r, const tfdriver::Driver& d, const std::string& what) const {
     std::string out;
     for (const std::string& a : ex_.main_addresses) {
       if (!d.state().Find(a)) out += a + ": not in state after " + what + "'s wait ran out, which the platform accepted\n";
@@ -201,7 +232,8 @@ class Walk {
         continue;
       }
       const std::string at = UpdateOf(a.path);
-      const bool kept = !Check(at, RanOutAndKept(applied, d, "the update of " + a.path));
+      const std::string what = "the update of " + a.path;
+      const bool kept = !Check(at, RanOut(applied, what)) && !Check(at, Kept(applied, d, what));
       p_.fake->EndWork();
       if (kept &&
           !Check(at, NotEmpty(d.Plan(text), "the plan once the update's work ended (what the platform accepted "

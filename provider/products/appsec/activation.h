@@ -32,7 +32,7 @@ struct ActivationRun {
   std::string note{};
   std::vector<std::string> emails{};
   // Set when the platform took the activation but the wait did not see it end (the time ran
-  // out, the host stopped it, a status read failed): what the platform runs stays in state.
+  // out, the host stopped it, a status read failed).
   bool running = false;
 };
 

@@ -156,10 +156,10 @@ Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::R
   }
   op.log().Debugf("Activating corvane version {}.", w.version);
   TIVRAK_RETURN_IF_ERROR(Activate(op.ctx(), client, d, w, s, op.log()));
-  // The platform took the activation: a wait that ends first keeps it in state.
-  d.SetId(w.origin_id + ":" + w.network);
   Result<api::LoadBalancerActivation> active = WaitUntilActive(op.ctx(), client, w, s.poll);
   if (!active.ok()) {
+    // The wait ended before the activation did: the platform runs it, so it stays in state.
+    if (op.ctx().Done()) d.SetId(w.origin_id + ":" + w.network);
     return Errorf("an error occurred while waiting for the load balancer activation status == 'active':\n{}",
                   active.error().Message());
   }

@@ -133,9 +133,6 @@ sdk::CrudFunc Create(Settings s) {
     std::string id = active->id;
     if (!active->yes) {
       if (Status st = ActivateWithRetry(op, strategy, *w, s); !st.ok()) return fail(st.error());
-      // The platform took the activation: a wait that ends first keeps it in state (tainted).
-      d.SetId(id);
-      if (Status st = SetShared(d, found->shared); !st.ok()) return fail(st.error());
       Result<std::string> done = strategy.WaitForActivation(op.ctx(), w->policy_id, w->version, s.poll);
       if (!done.ok()) return fail(Errorf("{} create: {}", Text{ErrPolicyActivation}, Text{done.error()}));
       id = *done;

@@ -258,7 +258,9 @@ class Steps {
   Status Create(Op& op, ActivationModel& m) const {
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.activationTimeout, &timeout)));
-    if (Status st = Upsert(op, m, timeout); !st.ok()) return op.AddAPIError("create CA set activation failed", st.error());
+    if (Status st = Upsert(op, m, timeout, true); !st.ok()) {
+      return op.AddAPIError("create CA set activation failed", st.error());
+    }
     return Ok();
   }
 
@@ -271,7 +273,7 @@ class Steps {
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(plan.timeouts.Update(config_.activationTimeout, &timeout)));
-    if (Status st = Upsert(op, plan, timeout); !st.ok()) {
+    if (Status st = Upsert(op, plan, timeout, false); !st.ok()) {
       return op.AddAPIError("update a CA set activation failed", st.error());
     }
     return Ok();
@@ -350,7 +352,7 @@ class Steps {
 
   // Brings the model's version to the active state on its network and fills the model from the
   // activation that did it.
-  Status Upsert(Op& op, ActivationModel& m, Duration timeout) const {
+  Status Upsert(Op& op, ActivationModel& m, Duration timeout, bool creating) const {
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     const int64_t version = m.version.ValueInt64();
@@ -387,12 +389,17 @@ class Steps {
     } else {
       return Error::New(fmt::format("unsupported activation type {}", ongoing->ActivationType));
     }
-    // The platform runs the activation: a wait that ends first keeps it in state as it started.
-    SetActivation(m, start);
-    op.KeepModel();
     auto done =
         WaitFor(op.ctx, timeout, *client, {api::kActivate, "activation", start.CASetID, start.Version, start.ActivationID});
-    if (!done.ok()) return Errorf("activation polling failed: {}", done.error());
+    if (!done.ok()) {
+      // An update whose wait ended before the activation did keeps what the platform runs, so no
+      // apply sends it again; a create keeps nothing, and the next one joins it.
+      if (!creating && (Is(done.error(), ErrDeadlineExceeded()) || Is(done.error(), ErrCanceled()))) {
+        SetActivation(m, start);
+        op.KeepModel();
+      }
+      return Errorf("activation polling failed: {}", done.error());
+    }
     SetActivation(m, *done);
     return Ok();
   }

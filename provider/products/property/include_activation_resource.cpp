@@ -141,10 +141,10 @@ sdk::Diagnostics Upsert(const ActivationOp& op, sdk::ResourceData& d, const Prop
   if (sdk::Diagnostics sent = SendIncludeActivation(op.ctx, *op.client, *data, kActivate, cfg); !sent.empty()) {
     return sent;
   }
-  // The platform took the request: a wait that ends first keeps the activation in state.
-  d.SetId(IDOf(*data));
   logger->Debug("waiting for pending activations");
-  return WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg);
+  if (sdk::Diagnostics w = WaitUntilNoPendingIncludeActivation(op.ctx, *op.client, *data, cfg); !w.empty()) return w;
+  d.SetId(IDOf(*data));
+  return {};
 }
 
 sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {

@@ -264,13 +264,6 @@ sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       return sent;
     }
   }
-  // The platform has the request: a wait that ends first keeps the activation in state, as far
-  // as it went (Terraform taints it).
-  d.SetId(t->property_id + ":" + t->network);
-  if (Status st = tf::SetAttrs(d, {{"activation_id", activation.ActivationID}, {"version", Val::Int64(t->version)}});
-      !st.ok()) {
-    return ErrorDiagnostic(st.error());
-  }
   return Finish(op, d, *t, std::move(activation), cfg);
 }
 
