@@ -258,9 +258,7 @@ class Steps {
   Status Create(Op& op, ActivationModel& m) const {
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(config_.activationTimeout, &timeout)));
-    if (Status st = Upsert(op, m, timeout, true); !st.ok()) {
-      return op.AddAPIError("create CA set activation failed", st.error());
-    }
+    if (Status st = Upsert(op, m, timeout); !st.ok()) return op.AddAPIError("create CA set activation failed", st.error());
     return Ok();
   }
 
@@ -273,7 +271,7 @@ class Steps {
     }
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(plan.timeouts.Update(config_.activationTimeout, &timeout)));
-    if (Status st = Upsert(op, plan, timeout, false); !st.ok()) {
+    if (Status st = Upsert(op, plan, timeout); !st.ok()) {
       return op.AddAPIError("update a CA set activation failed", st.error());
     }
     return Ok();
@@ -352,7 +350,7 @@ class Steps {
 
   // Brings the model's version to the active state on its network and fills the model from the
   // activation that did it.
-  Status Upsert(Op& op, ActivationModel& m, Duration timeout, bool creating) const {
+  Status Upsert(Op& op, ActivationModel& m, Duration timeout) const {
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     const int64_t version = m.version.ValueInt64();
@@ -391,15 +389,7 @@ class Steps {
     }
     auto done =
         WaitFor(op.ctx, timeout, *client, {api::kActivate, "activation", start.CASetID, start.Version, start.ActivationID});
-    if (!done.ok()) {
-      // An update whose wait ended before the activation did keeps what the platform runs, so no
-      // apply sends it again; a create keeps nothing, and the next one joins it.
-      if (!creating && (Is(done.error(), ErrDeadlineExceeded()) || Is(done.error(), ErrCanceled()))) {
-        SetActivation(m, start);
-        op.KeepModel();
-      }
-      return Errorf("activation polling failed: {}", done.error());
-    }
+    if (!done.ok()) return Errorf("activation polling failed: {}", done.error());
     SetActivation(m, *done);
     return Ok();
   }
