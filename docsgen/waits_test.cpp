@@ -36,7 +36,6 @@
 namespace tivrak::docsgen {
 namespace {
 
-namespace fs = std::filesystem;
 namespace value = tfplugin::value;
 using namespace lifecycle;  // NOLINT: the walk's own pieces
 
@@ -300,20 +299,14 @@ TEST_P(ResourceWaits, AWaitThatRunsOutKeepsWhatThePlatformAccepted) {
   const TypeInfo* t = Served(Kind::kResource, type);
   ASSERT_NE(t, nullptr);
   if (!WaitsToWrite(*t)) GTEST_SKIP() << type << "'s create and update wait on nothing its timeouts govern";
-  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
-  const Example e{Kind::kResource, type, Root() / "examples" / "resources" / type};
-  ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
-  auto loaded = LoadExample(e, *t, InputFor);
-  ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
-  std::string problem;
-  Given given = SecondConfiguration(type, &problem);
-  ASSERT_TRUE(problem.empty()) << problem;
+  auto w = LoadForWalk(type);
+  ASSERT_TRUE(w.ok()) << w.error().Message();
 
   std::map<std::string, std::string> failed;
   {
-    const Packages packages = PackagesOf(loaded->run, t->package);
-    const InFolder in(e.dir);
-    Walk walk(*t, *loaded, packages, std::move(given));
+    const Packages packages = PackagesOf(w->loaded.run, t->package);
+    const InFolder in(w->example.dir);
+    Walk walk(*t, w->loaded, packages, std::move(w->given));
     failed = walk.Play();
     for (const std::string& l : walk.lines()) std::cout << "[ wait     ] " << type << ": " << l << "\n";
   }
