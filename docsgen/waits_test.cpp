@@ -62,11 +62,13 @@ const Exceptions& CannotTable() {
       {"tivrak_property_activation", {kCreate, kTakesUpRunning}},
       {"tivrak_property_include_activation", {kCreate, kTakesUpRunning}},
       {"tivrak_fennics_policy",
-       {kHold, "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
-               "only its destroy waits (for the policy's removal)"}},
+       {kHold,
+        "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
+        "only its destroy waits (for the policy's removal)"}},
       {"tivrak_morvik",
-       {kHold, "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
-               "only its destroy waits (for the deactivations)"}},
+       {kHold,
+        "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
+        "only its destroy waits (for the deactivations)"}},
   };
   return table;
 }
@@ -76,11 +78,13 @@ const Exceptions& CannotTable() {
 const Exceptions& PendingTable() {
   static const Exceptions table{
       {"tivrak_cloudaccess_key",
-       {kCreate, "the type's code: the create request's status names the key it makes only once the request "
-                 "is done, so a wait that runs out first knows no key to keep"}},
+       {kCreate,
+        "the type's code: the create request's status names the key it makes only once the request "
+        "is done, so a wait that runs out first knows no key to keep"}},
       {"tivrak_cloudaccess_key",
-       {kAfterCreate, "the type's code: with nothing kept, the next apply creates the key again, which the "
-                      "platform refuses as a second key of the name"}},
+       {kAfterCreate,
+        "the type's code: with nothing kept, the next apply creates the key again, which the "
+        "platform refuses as a second key of the name"}},
       {"tivrak_property_domainownership_late_validation", {kCreate, "mended on another branch"}},
       {"tivrak_property_domainownership_late_validation", {kAfterCreate, "mended on another branch"}},
   };
@@ -138,7 +142,8 @@ class Walk {
     const std::string cfg = ex_.run.json();
     Renew(p_, packages_, fakeplatform::Seeds::kFirst);
     if (!p_.fake || !p_.fake->HoldWork(t_.name)) {
-      failed_.emplace(kHold, "its product's fake holds open no work of its create or update (ProductFake::HoldWork)");
+      failed_.emplace(
+          kHold, "its product's fake holds open no work of its create or update (ProductFake::HoldWork)");
       return std::move(failed_);
     }
     tfdriver::Driver d(p_.Factory(), options_);
@@ -180,7 +185,10 @@ class Walk {
 
   // The apply `r` of `what` failed with a time-out at one of the type's objects.
   std::string RanOut(const tfdriver::RunResult& r, const std::string& what) const {
-    if (r.ok()) return what + " succeeded while the fake held its work open: the fake does not hold what it waits on\n" + r.Report();
+    if (r.ok())
+      return what +
+             " succeeded while the fake held its work open: the fake does not hold what it waits on\n" +
+             r.Report();
     const std::vector<tfdriver::Problem> errors = r.Errors();
     const bool timed_out = std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
       return SaysTimedOut(e) && std::find(ex_.main_addresses.begin(), ex_.main_addresses.end(), e.address) !=
@@ -193,7 +201,8 @@ class Walk {
   std::string Kept(const tfdriver::RunResult& r, const tfdriver::Driver& d, const std::string& what) const {
     std::string out;
     for (const std::string& a : ex_.main_addresses) {
-      if (!d.state().Find(a)) out += a + ": not in state after " + what + "'s wait ran out, which the platform accepted\n";
+      if (!d.state().Find(a))
+        out += a + ": not in state after " + what + "'s wait ran out, which the platform accepted\n";
     }
     return out.empty() ? "" : out + r.Report();
   }
@@ -234,9 +243,9 @@ class Walk {
       const std::string what = "the update of " + a.path;
       const bool kept = !Check(at, RanOut(applied, what)) && !Check(at, Kept(applied, d, what));
       p_.fake->EndWork();
-      if (kept &&
-          !Check(at, NotEmpty(d.Plan(text), "the plan once the update's work ended (what the platform accepted "
-                                            "was not kept, so the next apply sends it again)"))) {
+      if (kept && !Check(at, NotEmpty(d.Plan(text),
+                                      "the plan once the update's work ended (what the platform accepted "
+                                      "was not kept, so the next apply sends it again)"))) {
         lines_.push_back("update of " + a.path + " ran out, kept");
       }
       return;

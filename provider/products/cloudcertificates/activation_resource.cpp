@@ -211,7 +211,9 @@ class Steps {
       // A promotion kept while it ran that then failed made nothing live: the network is untracked
       // again, so the next plan promotes it afresh.
       if (ended.HasError() && !activationEnded((*tracked)->activation_status.ValueString())) {
-        for (const auto& d : ended) op.AddWarning(d.summary, d.detail + " The network is no longer tracked; the next plan promotes it again.");
+        for (const auto& d : ended) {
+          op.AddWarning(d.summary, d.detail + " The network is no longer tracked; the next plan promotes it again.");
+        }
         *tracked = Tracked();
         continue;
       }
@@ -388,7 +390,7 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
        .import = Steps::Import,
        .stated = {tfplugin::value::Stated::Text(
                       "", "A wait that runs out, or a status read that fails, keeps the activation the platform "
-                          "accepted in state as it last answered; each refresh reads it again. One that then "
+                          "accepted in state as the promotion answered it; each refresh reads it again. One that then "
                           "fails leaves its network untracked, so the next plan promotes it again."),
                   tfplugin::value::Stated::Text(
                       "", "A rollback or replace-staging done outside Terraform is not seen: the tracked "

@@ -1023,7 +1023,8 @@ TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
   api_->RemoveActivation(promoted);
   auto fresh = NewDriver();
   auto unknown = fresh->Apply(twice.str());
-  EXPECT_TRUE(unknown.HasError("is already active on PRODUCTION; there is nothing new to activate")) << unknown.Report();
+  EXPECT_TRUE(unknown.HasError("is already active on PRODUCTION; there is nothing new to activate"))
+      << unknown.Report();
   EXPECT_EQ(fresh->StateValue(kA), std::nullopt);
 }
 

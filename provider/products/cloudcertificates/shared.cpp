@@ -173,7 +173,9 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
     if (!got.ok()) return got.error();
     return *std::move(got);
   };
-  opts.should_retry_data = [](const api::GetActivationStatusResponse& a) { return !activationEnded(a.ActivationStatus); };
+  opts.should_retry_data = [](const api::GetActivationStatusResponse& a) {
+    return !activationEnded(a.ActivationStatus);
+  };
   opts.interval = poll_interval;
   retry::Outcome<api::GetActivationStatusResponse> polled = retry::Poll(ctx, opts);
   if (!polled.ok()) {
