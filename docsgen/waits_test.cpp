@@ -13,8 +13,10 @@
 //   object stays in state, and once the work ends the next plan is empty: the state kept what
 //   the platform accepted, so nothing running is sent again.
 //
-// A type whose fake cannot hold its work open is named in CannotTable() with the reason, a fault
-// still to mend in PendingTable() with its cause; either way the type must fail there.
+// A type whose fake cannot hold its work open, or whose create keeps nothing because its next
+// create takes up what the platform ran (then held to sending nothing), is named in CannotTable()
+// with the reason, a fault still to mend in PendingTable() with its cause; either way the type
+// must fail there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
