@@ -81,6 +81,8 @@ Status Create(Duration interval, schemamap::Op& op) {
     }
     sent = client->AcknowledgeDVChallenges(ctx, Acknowledge(p.enrollment_id, change_id));
   }
+  // The platform validates now: a wait that ends first keeps the validation in state (tainted).
+  op.d.SetId(id);
   TIVRAK_ASSIGN_OR_RETURN(
       reached, WaitForTerminalChangeStatus(ctx, *client, p.enrollment_id, change_id, interval,
                                            {"wait-review-cert-warning", "complete",

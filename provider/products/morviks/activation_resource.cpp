@@ -126,8 +126,10 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     req.ActivateVersion.AutoPin = pin.kind() != sdk::Val::Kind::kBool || pin.Bool();
     Result<api::Activation> asked = c.client->ActivateVersion(c.ctx, req);
     if (!asked.ok()) return Wrapped(ErrMorvikActivation, asked.error());
-    // Accepted: from here a failed wait keeps it in state (tainted), so a destroy deactivates it.
+    // Accepted: from here a failed wait keeps it in state (a create's tainted, an update's as
+    // planned), so a destroy deactivates it and no apply activates it again.
     op.d.SetId(ResourceID(t.id, t.network));
+    op.Accepted();
     Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
     if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
   }

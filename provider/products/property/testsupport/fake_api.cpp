@@ -713,6 +713,12 @@ void FakeAPI::set_pending_reads(int n) {
   std::lock_guard lock(mu_);
   pending_reads_ = n;
 }
+void FakeAPI::EndChanges() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, c] : changes_) {
+    if (!c.done) Finish(c);
+  }
+}
 void FakeAPI::set_propagation_404s(int n) {
   std::lock_guard lock(mu_);
   propagation_404s_ = n;
@@ -778,6 +784,12 @@ bool FakeAPI::HasDomain(const std::string& name, const std::string& scope) const
 void FakeAPI::set_searches_until_validated(int n) {
   std::lock_guard lock(mu_);
   searches_until_validated_ = n;
+}
+void FakeAPI::EndValidations() {
+  std::lock_guard lock(mu_);
+  for (auto& [key, d] : domains_) {
+    if (!d.validated && d.status == "VALIDATION_IN_PROGRESS") d.validated = true;
+  }
 }
 void FakeAPI::Invalidate(const std::string& name, const std::string& scope) {
   std::lock_guard lock(mu_);
