@@ -87,8 +87,6 @@ const Exceptions& PendingTable() {
        {kAfterCreate,
         "the type's code: with nothing kept, the next apply creates the key again, which the "
         "platform refuses as a second key of the name"}},
-      {"tivrak_property_domainownership_late_validation", {kCreate, "mended on another branch"}},
-      {"tivrak_property_domainownership_late_validation", {kAfterCreate, "mended on another branch"}},
   };
   return table;
 }
