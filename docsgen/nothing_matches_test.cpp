@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -296,7 +298,8 @@ struct Read {
   Kind kind = Kind::kOther;
   value::Value after{};  // kRead: what the read wrote
   size_t requests = 0;  // the requests the fake received during the read
-  std::string report;   // the run, for messages
+  std::vector<fakeplatform::RecordedRequest> asked{};  // those requests, with what they were answered
+  std::string report{};                                // the run, for messages
 };
 
 Read RunRead(Planning& p, const std::string& config, const std::string& address) {
@@ -304,7 +307,8 @@ Read RunRead(Planning& p, const std::string& config, const std::string& address)
   const size_t before = p.fp.RequestCount();
   tfdriver::RunResult r = d.Plan(config);
   Read out;
-  out.requests = p.fp.RequestCount() - before;
+  out.asked = p.fp.RequestsSince(before);
+  out.requests = out.asked.size();
   out.report = r.Report();
   // The read fails when ReadDataSource answers an error: a diagnostic the provider returned once
   // the read was asked for (an error of the config's validation stops before it). The driver's own
@@ -362,6 +366,11 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
       return "the read succeeds with `" + attribute + "` holding its text of nothing";
     case Answer::kLocal:
       return "the read succeeds without a request";
+    case Answer::kCreates:
+      return "the read creates what it reads, the platform accepting a write";
+    case Answer::kKept:
+      return "the read succeeds with each entry of `" + attribute +
+             "` as written, its values from the platform null";
     case Answer::kUnsaid:
       break;
   }
@@ -370,9 +379,9 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
 
 // Why the read does not answer as declared; empty when it does. The platform's error is one the
 // read got from the platform: it asked.
-// `text`: what kText declares the attribute holds.
+// `text`: what kText declares the attribute holds; `member`: what kKept declares null in each entry.
 std::string Differs(Answer a, const std::string& attribute, const Read& r, bool parent = false,
-                    const std::string& text = "") {
+                    const std::string& text = "", const std::string& member = "") {
   if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
   const bool failed = r.kind == Read::Kind::kFailed;
   if (a == Answer::kError && failed && parent) {
@@ -384,6 +393,24 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
   if (failed) return "the read failed:\n" + r.report;
   if (a == Answer::kLocal && r.requests > 0)
     return std::to_string(r.requests) + " requests reached the platform";
+  if (a == Answer::kCreates) {
+    const bool wrote = std::any_of(
+        r.asked.begin(), r.asked.end(),
+        [](const fakeplatform::RecordedRequest& q) { return !q.read && q.status >= 200 && q.status < 300; });
+    return wrote ? "" : "the read wrote nothing the platform accepted";
+  }
+  if (a == Answer::kKept) {
+    const value::Value got = r.after.GetAttr(attribute);
+    if (got.IsNull() || !got.IsWhollyKnown() || got.Elements().empty()) {
+      return "`" + attribute +
+             "` holds no entry: " + (got.IsNull() ? std::string("null") : got.DebugString());
+    }
+    for (const value::Value& e : got.Elements()) {
+      if (!e.GetAttr(member).IsNull())
+        return "an entry of `" + attribute + "` holds `" + member + "`: " + e.DebugString();
+    }
+    return "";
+  }
   if (attribute.empty() || (a != Answer::kEmpty && a != Answer::kNull && a != Answer::kText)) return "";
   const value::Value got = r.after.GetAttr(attribute);
   if (a == Answer::kText) {
@@ -504,6 +531,39 @@ TEST(NothingMatchesReadTest, NullAndEmptyAreToldApart) {
     ASSERT_EQ(r.kind, Read::Kind::kRead) << c.name << ": " << r.report;
     EXPECT_EQ(Differs(c.declared, "value", r), c.differs) << c.name << " declared " << Said(c.declared, "value");
   }
+}
+
+// A read that creates what it lacks must have written, and one that keeps its entries must keep
+// each, with what the platform fills in null.
+TEST(NothingMatchesReadTest, ACreatingReadWritesAndKeptEntriesHoldNothingOfThePlatform) {
+  fakeplatform::RecordedRequest get, post;
+  get.method = "GET";
+  get.read = true;
+  get.status = 404;
+  post.method = "POST";
+  post.status = 201;
+  const Read looked{.kind = Read::Kind::kRead, .requests = 1, .asked = {get}};
+  const Read made{.kind = Read::Kind::kRead, .requests = 2, .asked = {get, post}};
+  EXPECT_EQ(Differs(Answer::kCreates, "", looked), "the read wrote nothing the platform accepted");
+  EXPECT_EQ(Differs(Answer::kCreates, "", made), "");
+
+  const auto entry = [](std::optional<std::string> status) {
+    return value::Value::ObjectOf(
+        {{"name", value::Value::String("a.example.org")},
+         {"status", status ? value::Value::String(*status) : value::Value::Null(value::Type::String())}});
+  };
+  const auto reading = [&](std::vector<value::Value> entries) {
+    const value::Type element = entry(std::nullopt).type();
+    return Read{
+        .kind = Read::Kind::kRead,
+        .after = value::Value::ObjectOf({{"domains", value::Value::List(element, std::move(entries))}})};
+  };
+  EXPECT_EQ(Differs(Answer::kKept, "domains", reading({entry(std::nullopt)}), false, "", "status"), "");
+  EXPECT_THAT(Differs(Answer::kKept, "domains", reading({entry(std::nullopt), entry("VALIDATED")}), false, "",
+                      "status"),
+              ::testing::StartsWith("an entry of `domains` holds `status`"));
+  EXPECT_THAT(Differs(Answer::kKept, "domains", reading({}), false, "", "status"),
+              ::testing::StartsWith("`domains` holds no entry"));
 }
 
 // ---- the fakes the reads run on ----
@@ -631,8 +691,8 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   const Reading empty = Ready(*t, Holding::kNothing);
   ASSERT_FALSE(empty.config.address.empty()) << "no data \"" << type << "\" block";
   const std::string differs =
-      Differs(said.answer, said.attribute,
-              RunRead(*empty.on, empty.config.json, empty.config.address), false, said.text);
+      Differs(said.answer, said.attribute, RunRead(*empty.on, empty.config.json, empty.config.address), false,
+              said.text, said.member);
   EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.attribute);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.
@@ -674,7 +734,8 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
       }
     }
     const std::string cfg = WithArgument(others.json, others.address, u);
-    EXPECT_EQ(Differs(a, attr, RunRead(*holding.on, cfg, others.address), parent, said.text), "")
+    const Read got = RunRead(*holding.on, cfg, others.address);
+    EXPECT_EQ(Differs(a, attr, got, parent, said.text, said.member), "")
         << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
         << Said(a, attr, parent);
   }
