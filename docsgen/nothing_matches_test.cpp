@@ -137,8 +137,7 @@ const std::map<std::string, Row>& Rows() {
       {"tivrak_truvam_tivrak_defined_bot", {.unmatched = {{"bot_name", "No such bot"}}}},
       {"tivrak_truvam_transactional_endpoint", {.unmatched = {{"operation_id", "no-such-operation"}}}},
       // ---- dns ----
-      // The fake answers every contract alike.
-      {"tivrak_authorities_set", {}},
+      {"tivrak_authorities_set", {.unmatched = {{"contract", "9-NOSUCH"}}}},
       {"tivrak_dns_record_set",
        {.unmatched = {{"zone", "nosuch.example.org"}, {"name", "nosuch.other.example.org"}}}},
       {"tivrak_zone_dnssec_status", {.unmatched = {{"zone", "nosuch.example.org"}}}},
