@@ -190,8 +190,8 @@ const std::map<std::string, Row>& Rows() {
        {.unmatched = {{"source_group_id", kNoID}, {"destination_group_id", kNoID}}}},
       // ---- larkflow ----
       {"tivrak_larkflow_activation_history", {.unmatched = {{"stream_id", kNoID}}}},
-      // The fake answers every contract and group alike.
-      {"tivrak_larkflow_appsec_configs", {}},
+      {"tivrak_larkflow_appsec_configs",
+       {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}, {"group_id", "grp_987654"}}}},
       // The fake answers every product alike.
       {"tivrak_larkflow_dataset_fields", {}},
       {"tivrak_larkflow_ondrel_service_ids", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},

@@ -572,7 +572,8 @@ sdk::Resource AppSecConfigsDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "larkflow",
        .log_name = "dataSourceAppSecConfigsRead",
-       .description = "Lists the security configurations of a contract and group whose logs a stream can deliver.",
+       .description =
+           "Lists the security configurations of a contract and group whose logs a stream can deliver.",
        .client_logs_with_step = true,
        .schema =
            {
@@ -601,16 +602,18 @@ sdk::Resource AppSecConfigsDataSource() {
                             })),
                     "List of AppSec configurations available for streaming in the given group and contract")},
            },
-       .nothing_matches = schemamap::NothingMatches::Empty("app_sec_configs"),
+       .nothing_matches =
+           schemamap::NothingMatches::Empty("app_sec_configs").UnknownParent({"contract_id", "group_id"}),
        .read = AppSecConfigsRead});
 }
 
 framework::DataSourceFactory OndrelServiceIDsDataSource() {
-  return typed::NewDataSource<ServicesModel>({.type_name = "tivrak_larkflow_ondrel_service_ids",
-                                              .name = "Ondrel Service IDs",
-                                              .schema = ServicesSchema,
-                                              .nothing_matches = typed::NothingMatches::Empty("service_ids"),
-                                              .read = ServicesRead});
+  return typed::NewDataSource<ServicesModel>(
+      {.type_name = "tivrak_larkflow_ondrel_service_ids",
+       .name = "Ondrel Service IDs",
+       .schema = ServicesSchema,
+       .nothing_matches = typed::NothingMatches::Empty("service_ids").UnknownParent({"contract_id"}),
+       .read = ServicesRead});
 }
 
 }  // namespace tivrak::provider::products::larkflow
