@@ -199,8 +199,8 @@ const std::map<std::string, Row>& Rows() {
       // ---- morviks ----
       {"tivrak_morvik", {.unmatched = {{"name", "no-such-morvik"}}}},
       {"tivrak_morvik_activation", {.unmatched = {{"morvik_id", kNoID}}}},
-      // The fake answers every function, workspace and environment alike.
-      {"tivrak_morviks_environment_morvik_locations", {}},
+      // The fake answers every workspace and environment of a function alike.
+      {"tivrak_morviks_environment_morvik_locations", {.unmatched = {{"morvik_id", kNoID}}}},
       {"tivrak_morviks_environments", {.unmatched = {{"morvik_id", kNoID}}}},
       // It writes the rule from `morvik_id` without a request: no ID matches nothing.
       {"tivrak_morviks_property_rules", {}},

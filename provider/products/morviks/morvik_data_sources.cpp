@@ -407,8 +407,12 @@ framework::DataSourceFactory EnvironmentsDataSource() {
   return typed::NewDataSource<EnvironmentsModel>(
       {.type_name = "tivrak_morviks_environments",
        .name = "Morviks Environments",
-       .schema = [] { return typed::SchemaOf<EnvironmentsModel>("Retrieves all environments where an Morvik is attached."); },
-       .nothing_matches = typed::NothingMatches::Empty("environments"),
+       .schema =
+           [] {
+             return typed::SchemaOf<EnvironmentsModel>(
+                 "Retrieves all environments where an Morvik is attached.");
+           },
+       .nothing_matches = typed::NothingMatches::Empty("environments").UnknownParent({"morvik_id"}),
        .read = ReadEnvironments});
 }
 
@@ -422,7 +426,7 @@ framework::DataSourceFactory EnvironmentMorvikLocationsDataSource() {
                  "Lists all locations in rulesets where an Morvik is configured within a specific environment "
                  "version.");
            },
-       .nothing_matches = typed::NothingMatches::Empty("locations"),
+       .nothing_matches = typed::NothingMatches::Empty("locations").UnknownParent({"morvik_id"}),
        .read = ReadLocations});
 }
 
