@@ -174,8 +174,7 @@ const std::map<std::string, Row>& Rows() {
       // ---- iam ----
       {"tivrak_iam_accessible_groups", {.unmatched = {{"username", "nosuchuser"}}}},
       {"tivrak_iam_account_switch_keys", {.unmatched = {{"filter", "No such account"}}}},
-      // The fake answers every user alike.
-      {"tivrak_iam_allowed_apis", {}},
+      {"tivrak_iam_allowed_apis", {.unmatched = {{"username", "nosuchuser"}}}},
       {"tivrak_iam_api_client", {.unmatched = {{"client_id", "nosuchclient0000"}}}},
       {"tivrak_iam_blocked_properties",
        {.unmatched = {{"group_id", kNoID}, {"contract_id", "9-NOSUCH"}, {"ui_identity_id", "A-B-NOSUCH"}}}},
