@@ -230,8 +230,7 @@ const std::map<std::string, Row>& Rows() {
       {"tivrak_parvex_capacities", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
       {"tivrak_parvex_configuration", {.unmatched = {{"id", kNoID}}}},
       {"tivrak_parvex_location", {.unmatched = {{"location_name", "No such location"}}}},
-      // The fake answers every contract alike.
-      {"tivrak_parvex_properties", {}},
+      {"tivrak_parvex_properties", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
       // ---- property ----
       {"tivrak_contract", {.unmatched = {{"group_name", "No such group"}}}},
       {"tivrak_cp_code", {.unmatched = {{"name", "no such cp code"}}}},
