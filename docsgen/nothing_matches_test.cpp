@@ -424,6 +424,57 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
   return "";
 }
 
+// The texts an answer names `value` by: a text as it stands and without a platform prefix
+// ("ctr_9-X" also as "9-X", which a read may send), a number in decimal, each element of a list.
+std::vector<std::string> Texts(const json& value) {
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    const bool prefixed =
+        text.size() > 4 && text[3] == '_' && std::all_of(text.begin(), text.begin() + 3, [](char c) {
+          return std::islower(static_cast<unsigned char>(c)) != 0;
+        });
+    if (prefixed) return {text, text.substr(4)};
+    return {text};
+  }
+  if (value.is_number()) return {value.dump()};
+  std::vector<std::string> out;
+  if (value.is_array()) {
+    for (const json& e : value) {
+      for (std::string& t : Texts(e)) out.push_back(std::move(t));
+    }
+  }
+  return out;
+}
+
+// Whether `body` holds `text` whole: not as a piece of a longer name or number.
+bool Names(const std::string& body, const std::string& text) {
+  const auto part = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  };
+  for (size_t at = body.find(text); !text.empty() && at != std::string::npos; at = body.find(text, at + 1)) {
+    const size_t end = at + text.size();
+    if ((at == 0 || !part(body[at - 1])) && (end == body.size() || !part(body[end]))) return true;
+  }
+  return false;
+}
+
+// The reads of the platform that answered with success for what `value` names, which no object
+// the platform holds has: a fake that made an object up (from the ID in the path, the request's
+// own body, a record of defaults) where the platform answers its not-found. Empty when none did.
+std::string MadeUp(const std::vector<fakeplatform::RecordedRequest>& asked, const json& value) {
+  std::string out;
+  for (const fakeplatform::RecordedRequest& r : asked) {
+    if (!r.read || r.status < 200 || r.status >= 300) continue;
+    for (const std::string& text : Texts(value)) {
+      if (!Names(r.answer, text)) continue;
+      out += r.method + " " + r.Target() + " answered " + std::to_string(r.status) + " naming " + text +
+             ": " + r.answer.substr(0, 300) + "\n";
+      break;
+    }
+  }
+  return out;
+}
+
 // A data source whose config `name` picks what it does: "refused" fails the config's check,
 // "missing" fails the read, "null" answers a null object, "blank" and "unset" read with `value` ""
 // and null; anything else reads "v".
@@ -564,6 +615,39 @@ TEST(NothingMatchesReadTest, ACreatingReadWritesAndKeptEntriesHoldNothingOfThePl
               ::testing::StartsWith("an entry of `domains` holds `status`"));
   EXPECT_THAT(Differs(Answer::kKept, "domains", reading({}), false, "", "status"),
               ::testing::StartsWith("`domains` holds no entry"));
+}
+
+// A read's answer of success that names what matches nothing is a made-up object; a not-found, a
+// write's answer, a list without it and a longer name or number that holds its text are not.
+TEST(NothingMatchesReadTest, AnAnswerOfSuccessNamingWhatMatchesNothingIsMadeUp) {
+  const auto asked = [](int status, std::string answer, std::string method = "GET") {
+    fakeplatform::RecordedRequest r;
+    r.method = std::move(method);
+    r.raw_path = "/x/987654";
+    r.read = r.method == "GET";
+    r.status = status;
+    r.answer = std::move(answer);
+    return r;
+  };
+  const struct {
+    fakeplatform::RecordedRequest request;
+    json value;
+    bool made_up;
+  } cases[] = {
+      {asked(200, R"({"cpcodeId":987654,"cpcodeName":"cp-987654"})"), kNoID, true},
+      {asked(200, R"({"contracts":[{"contractId":"ctr_9-NOSUCH","authorities":[]}]})"), "ctr_9-NOSUCH", true},
+      {asked(200, R"({"associations":[],"version":987654})"), json::array({kNoID}), true},
+      {asked(200, R"({"contractId":"9-NOSUCH","serviceSubletterIds":[]})"), "ctr_9-NOSUCH", true},
+      {asked(404, R"({"title":"Not Found","detail":"cp code 987654 not found"})"), kNoID, false},
+      {asked(201, R"({"id":987654})", "POST"), kNoID, false},
+      {asked(200, R"({"cpcodes":[]})"), kNoID, false},
+      {asked(200, R"({"id":9876540,"name":"nosuch.example.org.other"})"), kNoID, false},
+      {asked(200, R"({"name":"nosuch.example.org.other"})"), "nosuch.example.org", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MadeUp({c.request}, c.value).empty(), !c.made_up)
+        << c.request.answer << " for " << c.value.dump();
+  }
 }
 
 // ---- the fakes the reads run on ----
@@ -738,6 +822,13 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
     EXPECT_EQ(Differs(a, attr, got, parent, said.text, said.member), "")
         << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
         << Said(a, attr, parent);
+    // What matches nothing is nothing the platform holds: its fake answers as the platform does.
+    EXPECT_EQ(MadeUp(got.asked, u.value), "")
+        << type << ": with `" << u.argument << "` = " << u.value.dump()
+        << " matching nothing, the product's fake "
+        << "answered a read with an object of that name; it answers what it does not hold with the "
+           "platform's "
+        << "not-found (provider/products/" << t->package << "/testsupport)";
   }
   for (const auto& d : said.unmatched) {
     for (const std::string& a : d.arguments) {
