@@ -221,8 +221,7 @@ framework::DataSourceFactory ResourceOperationsDataSource() {
   return typed::NewDataSource<OperationsLookupModel>(
       {.type_name = "tivrak_apidefinitions_resource_operations",
        .name = "API resource operations",
-       .schema =
-           [] { return typed::SchemaOf<OperationsLookupModel>("Active resource operations of an API"); },
+       .schema = [] { return typed::SchemaOf<OperationsLookupModel>("Active resource operations of an API"); },
        .nothing_matches = typed::NothingMatches::Gives("resource_operations", "null"),
        .read = ReadLookup});
 }

@@ -572,8 +572,7 @@ sdk::Resource AppSecConfigsDataSource() {
   return schemamap::NewDataSource(
       {.log_key = "larkflow",
        .log_name = "dataSourceAppSecConfigsRead",
-       .description =
-           "Lists the security configurations of a contract and group whose logs a stream can deliver.",
+       .description = "Lists the security configurations of a contract and group whose logs a stream can deliver.",
        .client_logs_with_step = true,
        .schema =
            {
@@ -608,12 +607,12 @@ sdk::Resource AppSecConfigsDataSource() {
 }
 
 framework::DataSourceFactory OndrelServiceIDsDataSource() {
-  return typed::NewDataSource<ServicesModel>(
-      {.type_name = "tivrak_larkflow_ondrel_service_ids",
-       .name = "Ondrel Service IDs",
-       .schema = ServicesSchema,
-       .nothing_matches = typed::NothingMatches::Empty("service_ids").UnknownParent({"contract_id"}),
-       .read = ServicesRead});
+  return typed::NewDataSource<ServicesModel>({.type_name = "tivrak_larkflow_ondrel_service_ids",
+                                              .name = "Ondrel Service IDs",
+                                              .schema = ServicesSchema,
+                                              .nothing_matches =
+                                                  typed::NothingMatches::Empty("service_ids").UnknownParent({"contract_id"}),
+                                              .read = ServicesRead});
 }
 
 }  // namespace tivrak::provider::products::larkflow

@@ -407,11 +407,7 @@ framework::DataSourceFactory EnvironmentsDataSource() {
   return typed::NewDataSource<EnvironmentsModel>(
       {.type_name = "tivrak_morviks_environments",
        .name = "Morviks Environments",
-       .schema =
-           [] {
-             return typed::SchemaOf<EnvironmentsModel>(
-                 "Retrieves all environments where an Morvik is attached.");
-           },
+       .schema = [] { return typed::SchemaOf<EnvironmentsModel>("Retrieves all environments where an Morvik is attached."); },
        .nothing_matches = typed::NothingMatches::Empty("environments").UnknownParent({"morvik_id"}),
        .read = ReadEnvironments});
 }

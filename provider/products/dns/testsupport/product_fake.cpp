@@ -31,24 +31,22 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
              api.AddZone("other.example.org");
              api.PutRecordSet("other.example.org", {"www.other.example.org", "A", 300, {"192.0.2.1"}});
            },
-       .reads =
-           {
-               // The example's zone, with no record in it; the others' zone, with one.
-               {"tivrak_dns_record_set", Holding::kNothing,
-                [](FakeDNS& api, fake::FakePlatform&) {
-                  api.AddZone("example.com");
-                  return Arguments{};
-                }},
-               {"tivrak_dns_record_set", Holding::kOthers,
-                fake::Naming{{{"zone", "other.example.org"},
-                              {"name", "www.other.example.org"},
-                              {"record_type", "A"}}}},
-               // The examples' contract, with no name server.
-               {"tivrak_authorities_set", Holding::kNothing,
-                fake::Answering{
-                    "/config-dns/v2/data/authorities",
-                    {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}}}},
-           }});
+       .reads = {
+           // The example's zone, with no record in it; the others' zone, with one.
+           {"tivrak_dns_record_set", Holding::kNothing,
+            [](FakeDNS& api, fake::FakePlatform&) {
+              api.AddZone("example.com");
+              return Arguments{};
+            }},
+           {"tivrak_dns_record_set", Holding::kOthers,
+            fake::Naming{
+                {{"zone", "other.example.org"}, {"name", "www.other.example.org"}, {"record_type", "A"}}}},
+           // The examples' contract, with no name server.
+           {"tivrak_authorities_set", Holding::kNothing,
+            fake::Answering{
+                "/config-dns/v2/data/authorities",
+                {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}}}},
+       }});
 }
 
 }  // namespace tivrak::provider::products::dns::testsupport

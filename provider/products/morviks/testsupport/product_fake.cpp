@@ -50,38 +50,36 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                  api.AddFunction("other-function", 12345, 1);
                  api.AddNamespace("staging", "other_namespace", {});
                },
-           .reads =
-               {
-                   // A contract with no tier.
-                   {"tivrak_morviks_resource_tier", Holding::kNothing,
-                    [](FakeMorviks& api, fake::FakePlatform&) {
-                      api.set_resource_tiers({{"resourceTiers", nlohmann::json::array()}});
-                      return Arguments{};
-                    }},
-                   // The examples' function, in no environment.
-                   {"tivrak_morviks_environments", Holding::kNothing, ExamplesFunction},
-                   {"tivrak_morviks_environment_morvik_locations", Holding::kNothing, ExamplesFunction},
-                   // A function never activated.
-                   {"tivrak_morvik_activation", Holding::kNothing,
-                    [](FakeMorviks& api, fake::FakePlatform&) {
-                      return Arguments{{"morvik_id", api.AddFunction("storefront", 12345, 1)},
-                                       {"network", "PRODUCTION"}};
-                    }},
-                   // A namespace with no group.
-                   {"tivrak_pellor_groups", Holding::kNothing,
-                    [](FakeMorviks& api, fake::FakePlatform&) {
-                      api.AddNamespace("staging", "storefront_sessions", {});
-                      return Arguments{{"namespace_name", "storefront_sessions"}, {"network", "staging"}};
-                    }},
-                   // A group with an item, in the other namespace.
-                   {"tivrak_pellor_group_items", Holding::kOthers,
-                    [](FakeMorviks& api, fake::FakePlatform&) {
-                      api.PutItem("staging", "other_namespace", "held", "k", "v");
-                      return Arguments{{"namespace_name", "other_namespace"},
-                                       {"network", "staging"},
-                                       {"group_name", "held"}};
-                    }},
-               }});
+           .reads = {
+               // A contract with no tier.
+               {"tivrak_morviks_resource_tier", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.set_resource_tiers({{"resourceTiers", nlohmann::json::array()}});
+                  return Arguments{};
+                }},
+               // The examples' function, in no environment.
+               {"tivrak_morviks_environments", Holding::kNothing, ExamplesFunction},
+               {"tivrak_morviks_environment_morvik_locations", Holding::kNothing, ExamplesFunction},
+               // A function never activated.
+               {"tivrak_morvik_activation", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  return Arguments{{"morvik_id", api.AddFunction("storefront", 12345, 1)},
+                                   {"network", "PRODUCTION"}};
+                }},
+               // A namespace with no group.
+               {"tivrak_pellor_groups", Holding::kNothing,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.AddNamespace("staging", "storefront_sessions", {});
+                  return Arguments{{"namespace_name", "storefront_sessions"}, {"network", "staging"}};
+                }},
+               // A group with an item, in the other namespace.
+               {"tivrak_pellor_group_items", Holding::kOthers,
+                [](FakeMorviks& api, fake::FakePlatform&) {
+                  api.PutItem("staging", "other_namespace", "held", "k", "v");
+                  return Arguments{
+                      {"namespace_name", "other_namespace"}, {"network", "staging"}, {"group_name", "held"}};
+                }},
+           }});
 }
 
 }  // namespace tivrak::provider::products::morviks::testsupport

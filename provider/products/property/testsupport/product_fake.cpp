@@ -54,67 +54,64 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
     return more;
   };
   return std::make_unique<Fake>(
-      fp,
-      Fake::Table{// What the examples read in the account they are written against.
-                  .example_reads = HoldExampleReads,
-                  // Besides the contracts, groups and products the model holds from the start.
-                  .others =
-                      [](FakeAPI& api) {
-                        api.AddProperty("other.example.org");
-                        api.AddCPCode("other", "prd_Web");
-                        api.AddEdgeHostname("other.example.org", "edge.tivrak.net", "prd_Web");
-                        api.AddInclude("other_include");
-                        api.AddDomain("other.example.org", "DOMAIN", false);
-                      },
-                  .reads = {
-                      // A contract and group with no include.
-                      {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
-                      // The contract and group of the others, so that a contract or group the platform
-                      // does not know is each one's own miss.
-                      {"tivrak_cp_codes", Holding::kOthers, fake::Naming{in_group({})}},
-                      {"tivrak_edge_hostnames", Holding::kOthers, fake::Naming{in_group({})}},
-                      {"tivrak_properties", Holding::kOthers, fake::Naming{in_group({})}},
-                      {"tivrak_contracts", Holding::kNothing,
-                       fake::Answering{"/tumvel/v1/contracts",
-                                       {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}}}},
-                      {"tivrak_groups", Holding::kNothing,
-                       fake::Answering{"/tumvel/v1/groups",
-                                       {{"accountId", "act_1"}, {"groups", {{"items", json::array()}}}}}},
-                      // A platform that offers no rule format.
-                      {"tivrak_property_rule_formats", Holding::kNothing,
-                       fake::Answering{"/tumvel/v1/rule-formats",
-                                       {{"ruleFormats", {{"items", json::array()}}}}}},
-                      // A contract the platform knows, with no product.
-                      {"tivrak_property_products", Holding::kNothing,
-                       fake::Naming{{{"contract_id", "ctr_2"}}}},
-                      // A property that exists, with no hostname activation.
-                      {"tivrak_property_hostname_activations", Holding::kNothing,
-                       [](FakeAPI& api, fake::FakePlatform&) {
-                         return Arguments{{"property_id", api.AddProperty("held.example.com", "grp_100",
-                                                                          "prd_Fresca", /*bucket=*/true)},
-                                          {"network", "STAGING"}};
-                       }},
-                      // A property with no hostname.
-                      {"tivrak_property_hostnames", Holding::kNothing,
-                       [=](FakeAPI& api, fake::FakePlatform&) {
-                         return in_group({{"property_id", api.AddProperty("held.example.com")}});
-                       }},
-                      {"tivrak_property_hostnames_diff", Holding::kNothing,
-                       [=](FakeAPI& api, fake::FakePlatform&) {
-                         return in_group({{"property_id", api.AddProperty("held.example.com")}});
-                       }},
-                      // An include never activated.
-                      {"tivrak_property_include_activation", Holding::kNothing,
-                       [=](FakeAPI& api, fake::FakePlatform&) {
-                         return in_group(
-                             {{"include_id", api.AddInclude("held_include")}, {"network", "STAGING"}});
-                       }},
-                      // An include no property uses.
-                      {"tivrak_property_include_parents", Holding::kNothing,
-                       [=](FakeAPI& api, fake::FakePlatform&) {
-                         return in_group({{"include_id", api.AddInclude("held_include")}});
-                       }},
-                  }});
+      fp, Fake::Table{// What the examples read in the account they are written against.
+           .example_reads = HoldExampleReads,
+           // Besides the contracts, groups and products the model holds from the start.
+           .others =
+               [](FakeAPI& api) {
+                 api.AddProperty("other.example.org");
+                 api.AddCPCode("other", "prd_Web");
+                 api.AddEdgeHostname("other.example.org", "edge.tivrak.net", "prd_Web");
+                 api.AddInclude("other_include");
+                 api.AddDomain("other.example.org", "DOMAIN", false);
+               },
+           .reads = {
+               // A contract and group with no include.
+               {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
+               // The contract and group of the others, so that a contract or group the platform
+               // does not know is each one's own miss.
+               {"tivrak_cp_codes", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_edge_hostnames", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_properties", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_contracts", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/contracts",
+                                {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}}}},
+               {"tivrak_groups", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/groups",
+                                {{"accountId", "act_1"}, {"groups", {{"items", json::array()}}}}}},
+               // A platform that offers no rule format.
+               {"tivrak_property_rule_formats", Holding::kNothing,
+                fake::Answering{"/tumvel/v1/rule-formats", {{"ruleFormats", {{"items", json::array()}}}}}},
+               // A contract the platform knows, with no product.
+               {"tivrak_property_products", Holding::kNothing, fake::Naming{{{"contract_id", "ctr_2"}}}},
+               // A property that exists, with no hostname activation.
+               {"tivrak_property_hostname_activations", Holding::kNothing,
+                [](FakeAPI& api, fake::FakePlatform&) {
+                  return Arguments{{"property_id", api.AddProperty("held.example.com", "grp_100",
+                                                                   "prd_Fresca", /*bucket=*/true)},
+                                   {"network", "STAGING"}};
+                }},
+               // A property with no hostname.
+               {"tivrak_property_hostnames", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"property_id", api.AddProperty("held.example.com")}});
+                }},
+               {"tivrak_property_hostnames_diff", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"property_id", api.AddProperty("held.example.com")}});
+                }},
+               // An include never activated.
+               {"tivrak_property_include_activation", Holding::kNothing,
+                [=](FakeAPI& api, fake::FakePlatform&) {
+                  return in_group({{"include_id", api.AddInclude("held_include")}, {"network", "STAGING"}});
+                }},
+               // An include no property uses.
+               {
+                   "tivrak_property_include_parents", Holding::kNothing,
+                   [=](FakeAPI& api, fake::FakePlatform&) {
+                     return in_group({{"include_id", api.AddInclude("held_include")}});
+                   }},
+           }});
 }
 
 }  // namespace tivrak::provider::products::property::testsupport
