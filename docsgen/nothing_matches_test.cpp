@@ -9,7 +9,9 @@
 //   on that platform, so each miss is that argument's own.
 //
 // Where the second answers otherwise than the first, the declaration names the argument
-// (NothingMatches::UnmatchedFails, UnmatchedEmpty, UnknownParent), and the reads prove both.
+// (NothingMatches::UnmatchedFails, UnmatchedEmpty, UnknownParent), and the reads prove both. A value
+// that matches nothing is nothing the fake holds: a read of the platform that it answered with
+// success naming that value is an object the fake made up, and fails the read's case.
 #include "tfplugin/value/nothing_matches.h"
 
 #include <gmock/gmock.h>
