@@ -302,7 +302,8 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
   } cases[] = {
       {NothingMatches::Empty("tree"), "When nothing matches, the read succeeds and `tree` is empty (`[]`)."},
       {NothingMatches::Null("tree"), "When nothing matches, the read succeeds and `tree` is null."},
-      {NothingMatches::Empty("region"), "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
+      {NothingMatches::Empty("region"),
+       "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
       {NothingMatches::Empty(), "When nothing matches, the read succeeds with an empty result."},
       {NothingMatches::Error().UnmatchedNull({"region"}, "tree"),
        "When there is nothing to read, the read fails with an error; a `region` that matches nothing leaves "
@@ -310,6 +311,18 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
       {NothingMatches::Null("tree").UnmatchedEmpty({"by_id"}, "tree"),
        "When there is nothing to read, the read succeeds and `tree` is null; a `by_id` that matches nothing "
        "leaves `tree` empty (`[]`)."},
+      // A read that creates what it lacks says that it writes; one that keeps the entries it was given
+      // says what stays null in them.
+      {NothingMatches::Creates("the region's default tree").UnknownParent({"region"}),
+       "When the platform holds none, the read creates the region's default tree and reads it: this read "
+       "writes "
+       "to the platform, also when a plan reads it; a `region` that the platform does not know fails the "
+       "read with "
+       "the platform's error."},
+      {NothingMatches::Kept("tree", "owner"),
+       "When nothing matches, the read succeeds and each entry of `tree` stays as written, with `owner` and "
+       "the "
+       "other values the platform fills in null."},
   };
   for (const auto& c : cases) {
     TypeInfo t = *forest;

@@ -222,7 +222,7 @@ framework::DataSourceFactory ResourceOperationsDataSource() {
       {.type_name = "tivrak_apidefinitions_resource_operations",
        .name = "API resource operations",
        .schema = [] { return typed::SchemaOf<OperationsLookupModel>("Active resource operations of an API"); },
-       .nothing_matches = typed::NothingMatches::Empty(),
+       .nothing_matches = typed::NothingMatches::Gives("resource_operations", "null"),
        .read = ReadLookup});
 }
 

@@ -230,7 +230,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
-    if (!keys_.Has(id)) return KeyNotFound(id);
+    std::optional<Key> k = keys_.Get(id);
+    if (!k) return KeyNotFound(id);
+    if (!k->versions.contains(number)) return Problem(404, "Not Found", "no such version");
     json assoc = json::array();
     if (used_.contains({id, number})) {
       assoc.push_back({{"properties", json::array({{{"propertyId", "prp_1"}, {"propertyName", "site"}, {"stagingVersion", 3}}})},
@@ -242,7 +244,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
-    if (!keys_.Has(id)) return KeyNotFound(id);
+    std::optional<Key> k = keys_.Get(id);
+    if (!k) return KeyNotFound(id);
+    if (!k->versions.contains(number)) return Problem(404, "Not Found", "no such version");
     json props = json::array();
     if (used_.contains({id, number})) {
       props.push_back({{"accessKeyUid", id}, {"version", number}, {"propertyId", "prp_1"}, {"propertyName", "site"},

@@ -9,6 +9,16 @@ namespace fake = testing::fakeplatform;
 using fake::Arguments;
 using fake::Holding;
 
+namespace {
+
+Arguments ExamplesFunction(FakeMorviks& api, fake::FakePlatform&) {
+  api.NumberFrom(4321);
+  api.AddFunction("storefront-redirects", 12345, 100);
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeMorviks>(
       fp, {.examples =
@@ -47,6 +57,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   api.set_resource_tiers({{"resourceTiers", nlohmann::json::array()}});
                   return Arguments{};
                 }},
+               // The examples' function, in no environment.
+               {"tivrak_morviks_environments", Holding::kNothing, ExamplesFunction},
+               {"tivrak_morviks_environment_morvik_locations", Holding::kNothing, ExamplesFunction},
                // A function never activated.
                {"tivrak_morvik_activation", Holding::kNothing,
                 [](FakeMorviks& api, fake::FakePlatform&) {

@@ -95,6 +95,15 @@ bool FakeAPI::GroupHasContract(const std::string& group, const std::string& cont
   return g && std::find(g->contracts.begin(), g->contracts.end(), contract) != g->contracts.end();
 }
 
+std::optional<fp::Reply> FakeAPI::RefusedListing(const std::string& contract,
+                                                 const std::string& group) const {
+  const std::string c = fixture::WithPrefix(contract, "ctr_");
+  if (!FindContract(c)) return Problem(403, "Forbidden", "no such contract");
+  if (!GroupHasContract(fixture::WithPrefix(group, "grp_"), c))
+    return Problem(403, "Forbidden", "no such group");
+  return std::nullopt;
+}
+
 bool FakeAPI::ContractHasProduct(const std::string& contract, const std::string& product) const {
   const Contract* c = FindContract(contract);
   return c && std::find(c->products.begin(), c->products.end(), product) != c->products.end();
@@ -154,6 +163,7 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
     if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
+    if (auto refused = RefusedListing(q["contractId"], q["groupId"])) return *refused;
     json items = json::array();
     for (const auto& [id, c] : cp_codes_) {
       if (c.contract == q["contractId"] && c.group == q["groupId"]) items.push_back(CPCodeJSON(id, c));
@@ -368,6 +378,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
     if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
+    if (auto refused = RefusedListing(q["contractId"], q["groupId"])) return *refused;
     json items = json::array();
     for (const auto& [id, eh] : edge_hostnames_) {
       if (eh["contract"] == q["contractId"] && eh["group"] == q["groupId"] && listing_left_[id] <= 0) {

@@ -237,6 +237,10 @@ class FakeAPI {
   const Group* FindGroup(const std::string& id) const;
   bool GroupHasContract(const std::string& group, const std::string& contract) const;
   bool ContractHasProduct(const std::string& contract, const std::string& product) const;
+  // The platform's refusal of a listing in a contract the account does not hold, or in a group
+  // not of that contract (either with or without its prefix); none for one it holds.
+  std::optional<testing::fakeplatform::Reply> RefusedListing(const std::string& contract,
+                                                             const std::string& group) const;
 
   void ServeAccount(testing::fakeplatform::FakePlatform& fp);
   void ServeCPCodes(testing::fakeplatform::FakePlatform& fp);

@@ -61,12 +61,18 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                [](FakeAPI& api) {
                  api.AddProperty("other.example.org");
                  api.AddCPCode("other", "prd_Web");
+                 api.AddEdgeHostname("other.example.org", "edge.tivrak.net", "prd_Web");
                  api.AddInclude("other_include");
                  api.AddDomain("other.example.org", "DOMAIN", false);
                },
            .reads = {
                // A contract and group with no include.
                {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
+               // The contract and group of the others, so that a contract or group the platform
+               // does not know is each one's own miss.
+               {"tivrak_cp_codes", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_edge_hostnames", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_properties", Holding::kOthers, fake::Naming{in_group({})}},
                {"tivrak_contracts", Holding::kNothing,
                 fake::Answering{"/tumvel/v1/contracts",
                                 {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}}}},
