@@ -357,7 +357,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     dl->id = dl->old_id = old_id;
     dl->timeouts = timeouts;
     ResourceDiff rd(std::move(dl));
-    Status st = res->customize_diff ? res->customize_diff(ctx, rd, meta) : Ok();
+    const value::AskedStep asked(ctx, res->rules, value::RuleStep::kPlan);
+    Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
       out.own_steps.push_back(
           {"its customize_diff", planned_tree, ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd)});
@@ -379,7 +380,7 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     }
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());
-      value::MarkAsked(res->rules, value::RuleStep::kPlan, &out.diagnostics);
+      asked.Mark(&out.diagnostics);
       out.planned = planned_tree;
       return out;
     }
