@@ -143,6 +143,25 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
   }
 }
 
+// The errors of a plan of `r` from `prior` (empty: a create) to `config`, with the top-level judge
+// installed or none, each as "path: detail" up to the detail's advice; each is the judge's.
+std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,
+                                    bool judged) {
+  OneResource t(r);
+  auto watch = std::make_shared<value::OwnStepWatch>();
+  if (judged) watch->judge = value::testutil::TopLevelJudge();
+  value::WatchOwnSteps(watch);
+  auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
+  value::WatchOwnSteps(nullptr);
+  std::vector<std::string> errors;
+  for (const Diagnostic& d : resp.diagnostics) {
+    if (d.severity != value::Severity::kError) continue;
+    EXPECT_EQ(d.summary, "Plan step overwrote a configured value");
+    errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
+  }
+  return errors;
+}
+
 // With a judge installed, a configured value the plan customisation overwrote is the plan's
 // error, naming the type, the step and the attribute; what the engine itself plans (a stored
 // form), a value the configuration leaves out, an absent block and the prior value kept are not.
@@ -193,19 +212,7 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
                     })},
     };
     r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
-    OneResource t(r);
-    auto watch = std::make_shared<value::OwnStepWatch>();
-    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
-    value::WatchOwnSteps(watch);
-    auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
-    value::WatchOwnSteps(nullptr);
-    std::vector<std::string> errors;
-    for (const Diagnostic& d : resp.diagnostics) {
-      if (d.severity != value::Severity::kError) continue;
-      EXPECT_EQ(d.summary, "Plan step overwrote a configured value") << c.name;
-      errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
-    }
-    EXPECT_EQ(errors, c.errors) << c.name;
+    EXPECT_EQ(JudgedPlan(r, c.prior, c.config, c.judged), c.errors) << c.name;
   }
 }
 
@@ -249,19 +256,7 @@ TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
        }) {
     r.stated = {};
     if (c.stated) r.stated = {value::Stated::Unplanned("mode", "An import keeps no mode.")};
-    OneResource t(r);
-    auto watch = std::make_shared<value::OwnStepWatch>();
-    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
-    value::WatchOwnSteps(watch);
-    auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
-    value::WatchOwnSteps(nullptr);
-    std::vector<std::string> errors;
-    for (const Diagnostic& d : resp.diagnostics) {
-      if (d.severity != value::Severity::kError) continue;
-      EXPECT_EQ(d.summary, "Plan step overwrote a configured value") << c.name;
-      errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
-    }
-    EXPECT_EQ(errors, c.errors) << c.name;
+    EXPECT_EQ(JudgedPlan(r, c.prior, c.config, c.judged), c.errors) << c.name;
   }
 }
 
