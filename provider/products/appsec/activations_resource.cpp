@@ -152,7 +152,9 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
   r.stated = {tfplugin::value::Stated::SentWith("note", r.id_unknown_on.keys),
-              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys)};
+              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys),
+              tfplugin::value::Stated::Unplanned("note", "An import stores no note; a plan after it shows no change "
+                                                         "for the configured one either.")};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;
 }

@@ -152,6 +152,13 @@ sdk::Resource ConfigurationResource() {
   r.delete_ = RunDelete(Delete);
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID("config_id").Whole("id");
+  // The read gives neither back, and their comparisons take an empty stored value as the same.
+  r.stated = {tfplugin::value::Stated::Unplanned(
+                  "contract_id", "An import stores no contract, which the platform's read does not give back; a plan "
+                                 "after it shows no change for the configured one."),
+              tfplugin::value::Stated::Unplanned(
+                  "group_id", "An import stores no group, which the platform's read does not give back; a plan after "
+                              "it shows no change for the configured one.")};
   return r;
 }
 

@@ -552,6 +552,9 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   };
   r.importer = sdk::Importer{ImportZone};
   r.import_id = tfplugin::value::ImportID("zone");
+  r.stated = {tfplugin::value::Stated::Unplanned(
+      "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no change "
+               "for the configured one.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();
