@@ -496,6 +496,8 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .update = [steps](Op& op, uploadResourceModel& m,
                          const uploadResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the uploaded certificates stay with the lineage's "
+                                                          "generation on the platform"),
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
        // The plan reads the lineage: where the upload stands there decides.
