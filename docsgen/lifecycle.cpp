@@ -357,19 +357,20 @@ std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatfor
     (mine ? others : own).Remove(address);
   }
   // Without the others in the state, a refresh would plan them anew and the type's own plan
-  // against their unknown IDs: the type's objects then go as the state holds them, as a destroy
-  // without a refresh plans it, the state being fresh from the walks before.
+  // against their unknown IDs, and the others are the type's parents, which their own sweeps
+  // destroy with a refresh: each part goes as the state holds it, as a destroy without a refresh
+  // plans it, the state being fresh from the walks before.
+  const tfdriver::PlanOptions unread{.replace = {}, .refresh = false};
   if (any_other) d.state() = own;
   const size_t since = fp.RequestCount();
-  const tfdriver::RunResult destroyed =
-      any_other ? d.Destroy(cfg, {.replace = {}, .refresh = false}) : d.Destroy(cfg);
+  const tfdriver::RunResult destroyed = any_other ? d.Destroy(cfg, unread) : d.Destroy(cfg);
   if (std::string h = NothingLeft(destroyed, d); !h.empty()) return h;
   const std::vector<fakeplatform::RecordedRequest> all = fp.Requests();
   const std::string judged =
       DestroyedAsDeclared(t.destroys, {all.begin() + std::min(since, all.size()), all.end()});
   if (!any_other) return judged;
   d.state() = others;
-  if (std::string h = NothingLeft(d.Destroy(cfg), d); !h.empty()) return "the destroy of the others:\n" + h;
+  if (std::string h = NothingLeft(d.Destroy(cfg, unread), d); !h.empty()) return "the destroy of the others:\n" + h;
   return judged;
 }
 
