@@ -297,6 +297,20 @@ Given SecondConfiguration(const std::string& type, std::string* problem) {
   return out;
 }
 
+Result<Walked> LoadForWalk(const std::string& type) {
+  Walked w;
+  w.type = Served(Kind::kResource, type);
+  if (!w.type) return Error::New(type + " is not served");
+  if (!HasFake(w.type->package)) return Error::New(w.type->package + " has no fake in main/product_fakes.cpp");
+  w.example = {Kind::kResource, type, Root() / "examples" / "resources" / type};
+  if (!fs::exists(w.example.dir)) return Error::New(type + " has no example (" + w.example.dir.string() + ")");
+  TIVRAK_ASSIGN_OR_RETURN(w.loaded, LoadExample(w.example, *w.type, InputFor));
+  std::string problem;
+  w.given = SecondConfiguration(type, &problem);
+  if (!problem.empty()) return Error::New(problem);
+  return w;
+}
+
 Planning& SweepPlanning(const Packages& packages) {
   static std::mutex mu;
   static std::map<Packages, std::unique_ptr<Planning>> made;

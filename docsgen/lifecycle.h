@@ -73,6 +73,20 @@ std::optional<Json> Derived(const Json& v, const AttrFacts* f);
 using Given = std::map<std::pair<std::string, std::string>, Json>;
 Given SecondConfiguration(const std::string& type, std::string* problem);
 
+// ---- a type to walk ----
+
+// A served resource type's example, loaded as a walk plays it (the input variables given by
+// InputFor), with its second configuration.
+struct Walked {
+  const TypeInfo* type = nullptr;
+  Example example;
+  LoadedExample loaded;
+  Given given;
+};
+// The type ready to walk, or why it is not: not served, its product without a fake, no example,
+// or an example or second configuration that does not load.
+Result<Walked> LoadForWalk(const std::string& type);
+
 // ---- the platform ----
 
 // One plug-in and platform per set of products for the process: its schema is built once, and

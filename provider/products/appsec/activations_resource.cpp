@@ -42,8 +42,11 @@ sdk::CrudFunc Activate(ActivationConfig timing, std::string name) {
     ActivationRun run{s, d, timing};
     if (Status st = Inputs(d, false, run); !st.ok()) return sdk::DiagFromErr(st.error());
     sdk::Diagnostics out = ActivateVersion(run);
-    if (out.HasError()) {
-      // What did not go live leaves the resource as it was before the apply.
+    // What did not go live leaves the resource as it was before the apply: a create keeps
+    // nothing (the next one takes what the platform runs, where a tainted object's replacement
+    // would deactivate it first), an update the prior state; but an update the platform still
+    // runs keeps what it sent, so no apply sends it again.
+    if (out.HasError() && !(run.running && !create)) {
       if (create) {
         d.SetId("");
       } else {

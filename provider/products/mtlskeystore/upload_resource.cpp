@@ -164,6 +164,8 @@ class Steps {
     Result<V> uploaded = Upsert(op.ctx, *client, m, std::move(req));
     if (!uploaded.ok()) return op.AddAPIError(upload_summary, uploaded.error());
     m.version_guid = String::Known(uploaded->VersionGUID);
+    // The platform has the certificate: a wait that ends first keeps it in state.
+    op.KeepModel();
     if (!m.wait_for_deployment.ValueBool() || uploaded->Status == api::kDeployed) return Ok();
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(create ? m.timeouts.Create(timing_.timeout, &timeout)

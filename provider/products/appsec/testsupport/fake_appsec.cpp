@@ -105,6 +105,15 @@ void FakeAppSec::SetActivationStatuses(std::vector<std::string> statuses) {
   statuses_ = std::move(statuses);
 }
 
+void FakeAppSec::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, a] : activations_) {
+    if (Final(a["status"].get<std::string>())) continue;
+    pending_[id] = {a["action"] == "DEACTIVATE" ? "DEACTIVATED" : "ACTIVATED"};
+    Advance(a);
+  }
+}
+
 void FakeAppSec::SetHostsToMove(std::vector<std::string> hosts, int64_t from_config) {
   std::lock_guard lock(mu_);
   hosts_to_move_ = std::move(hosts);

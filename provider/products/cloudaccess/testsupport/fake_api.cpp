@@ -262,6 +262,11 @@ void FakeAPI::CountDownToVanish(int64_t key) {
 void FakeAPI::set_polls_until_done(int n) {
   std::lock_guard lock(mu_);
   polls_until_done_ = n;
+  for (auto* requests : {&key_requests_, &version_requests_}) {
+    for (const auto& [id, q] : requests->All()) {
+      if (q.polls_left > n) requests->Change(id, [n](Request& x) { x.polls_left = n; });
+    }
+  }
 }
 void FakeAPI::set_retry_after(int64_t ms) {
   std::lock_guard lock(mu_);

@@ -152,6 +152,15 @@ size_t FakeAPI::Count() const {
   return streams_.size();
 }
 
+void FakeAPI::EndTransitions() {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (auto& [id, s] : streams_) {
+    if (s.reads_left == 0) continue;
+    s.reads_left = 1;
+    Read(s);
+  }
+}
+
 // A status read: a transitional status settles after its reads.
 void FakeAPI::Read(Stream& s) {
   if (s.reads_left > 0 && --s.reads_left == 0) {

@@ -31,6 +31,8 @@ class FakeAPI {
 
   // Reads before ACTIVATING or DEACTIVATING settles (0: the final status at once).
   void set_transition_reads(int n);
+  // Every stream in a transitional status settles now.
+  void EndTransitions();
   // The next delete requests are refused with `status` (0: accepted).
   void set_refuse_deletes(int status);
   // Once a deactivation was asked for, this many reads of the stream answer 404, as reads that

@@ -28,7 +28,15 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                // The fake answers every product alike.
                {"tivrak_larkflow_dataset_fields", Holding::kNothing,
                 fake::Answering{".*/datasets-fields", {{"datasetFields", json::array()}}}},
-           }});
+           },
+           // A stream stays activating (or deactivating) until ended.
+           .work = {{.types = {"tivrak_larkflow"},
+                     .hold = [](FakeAPI& api) { api.set_transition_reads(1 << 30); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_transition_reads(0);
+                           api.EndTransitions();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::larkflow::testsupport

@@ -253,6 +253,15 @@ bool FakeMorviks::InProgressStatus(const std::string& s) {
   return s == "PENDING" || s == "IN_PROGRESS" || s == "PRESUBMIT" || s == "DEPLOYED";
 }
 
+void FakeMorviks::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, list] : activations_) {
+    for (Change& c : list) {
+      if (InProgressStatus(c.status)) c.status = "COMPLETE";
+    }
+  }
+}
+
 void FakeMorviks::set_validation(json errors, json warnings) {
   std::lock_guard lock(mu_);
   validation_errors_ = std::move(errors);

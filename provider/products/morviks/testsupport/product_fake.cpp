@@ -66,7 +66,22 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   return Arguments{
                       {"namespace_name", "other_namespace"}, {"network", "staging"}, {"group_name", "held"}};
                 }},
-           }});
+           },
+           // An activation stays in progress, and item writes stay unseen by reads, until ended.
+           .work = {{.types = {"tivrak_morviks_activation"},
+                     .hold = [](FakeMorviks& api) { api.set_activation_reads(1 << 30); },
+                     .end =
+                         [](FakeMorviks& api) {
+                           api.set_activation_reads(0);
+                           api.EndActivations();
+                         }},
+                    {.types = {"tivrak_pellor_group_items"},
+                     .hold = [](FakeMorviks& api) { api.set_item_lag(1 << 30); },
+                     .end =
+                         [](FakeMorviks& api) {
+                           api.set_item_lag(0);
+                           api.EndItemLag();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::morviks::testsupport

@@ -193,6 +193,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
 void FakeAPI::set_activation_reads(int n) {
   std::lock_guard lock(mu_);
   activation_reads_ = n;
+  for (const auto& [id, c] : configs_.All()) {
+    if (c.body["status"] == "IN_PROGRESS") configs_.Change(id, [n](Config& x) { x.reads_left = n; });
+  }
 }
 void FakeAPI::set_deletion_reads(int n) {
   std::lock_guard lock(mu_);

@@ -34,7 +34,11 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                // The fake answers every contract alike.
                {"tivrak_parvex_properties", Holding::kNothing,
                 fake::Answering{"/parvex/v1/properties", {{"properties", json::array()}}}},
-           }});
+           },
+           // An activation stays in progress until ended.
+           .work = {{.types = {"tivrak_parvex_activation"},
+                     .hold = [](FakeAPI& api) { api.set_activation_reads(1 << 30); },
+                     .end = [](FakeAPI& api) { api.set_activation_reads(0); }}}});
 }
 
 }  // namespace tivrak::provider::products::parvex::testsupport

@@ -63,6 +63,8 @@ class FakeAPI {
   void set_listing_reads(int n);
   // Reads of a change request that answer PENDING before it ends; change requests end "SUCCEEDED".
   void set_pending_reads(int n);
+  // Every change request not ended yet ends now.
+  void EndChanges();
   // Change requests end in `status` with `message` instead of succeeding (empty: they succeed).
   void set_change_failure(std::string status, std::string message);
   // Reads of the edge-hostname record that answer 404 once a change has ended.
@@ -86,6 +88,8 @@ class FakeAPI {
   // Searches after a validation request (or a domain challenge) before the domain is validated;
   // negative: never.
   void set_searches_until_validated(int n);
+  // Every domain whose validation is in progress is validated now.
+  void EndValidations();
   void Invalidate(const std::string& name, const std::string& scope);
   // The most domains one page of the domain list holds, whatever the request asks.
   void set_max_page_size(int n);

@@ -105,7 +105,35 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                    [=](FakeAPI& api, fake::FakePlatform&) {
                      return in_group({{"include_id", api.AddInclude("held_include")}});
                    }},
-           }});
+           },
+           // Activations, edge-hostname change requests and domain validations run on until ended.
+           .work = {{.types = {"tivrak_property_activation", "tivrak_property_include_activation"},
+                     .hold = [](FakeAPI& api) { api.SetActivationReads(1 << 30); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.SetActivationReads(0);
+                           api.EndPendingActivations();
+                         }},
+                    {.types = {"tivrak_edge_hostname"},
+                     .hold =
+                         [](FakeAPI& api) {
+                           api.set_listing_reads(1 << 30);
+                           api.set_pending_reads(1 << 30);
+                         },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_listing_reads(0);
+                           api.set_pending_reads(0);
+                           api.EndChanges();
+                         }},
+                    {.types = {"tivrak_property_domainownership_validation",
+                               "tivrak_property_domainownership_late_validation"},
+                     .hold = [](FakeAPI& api) { api.set_searches_until_validated(-1); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_searches_until_validated(0);
+                           api.EndValidations();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::property::testsupport
