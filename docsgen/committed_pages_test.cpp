@@ -655,6 +655,15 @@ TEST(CommittedPagesTest, EveryCheckIsStated) {
   }
 }
 
+// Every served resource type says what its destroy does on the platform (deletes, deactivates,
+// writes defaults, only forgets), and its page says it.
+TEST(CommittedPagesTest, EveryResourceSaysWhatItsDestroyDoes) {
+  for (const TypeInfo& t : ServedCatalog().types) {
+    if (t.kind != Kind::kResource) continue;
+    EXPECT_TRUE(t.destroys.declared()) << t.name << " declares nothing of what its destroy does";
+  }
+}
+
 // The reading of a check's statements finds each kind of statement its check does not keep, and
 // nothing in the toolkits' own checks, which state what they do.
 TEST(CommittedPagesTest, AStatementItsCheckDoesNotKeepIsFound) {
@@ -921,10 +930,22 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"Setting it where it was left out, or leaving it out where it was set, replaces the resource"}},
       {"resources/appsec_eval_penalty_box.md", "Destroying it deletes nothing:",
        {"`penalty_box_protection = false` with `penalty_box_action = \"none\"`"}},
-      {"resources/appsec_clientside_protection_configuration.md", "Destroying it changes nothing on the platform", {}},
+      {"resources/appsec_clientside_protection_configuration.md", "Destroying it only removes it from the state",
+       {"the policy keeps the configuration last written"}},
       {"resources/appsec_clientside_protection_configuration.md", "- `security_policy_id` (String)",
        {"Changing it replaces the resource"}},
-      {"resources/appsec_custom_rule.md", "Destroying it fails", {"while a security policy"}},
+      {"resources/appsec_custom_rule.md", "Destroying it deletes the custom rule.",
+       {"The destroy fails, and the resource stays, while a security policy"}},
+      // What a destroy that deletes nothing, or is refused, does.
+      {"resources/cloudcertificates_activation.md", "Destroying it only removes it from the state",
+       {"no call is made", "every promotion it made stays active"}},
+      {"resources/harlo_dv_validation.md", "Destroying it only removes it from the state", {}},
+      {"resources/property_domainownership_late_validation.md", "Destroying it only removes it from the state",
+       {"the hostnames stay validated"}},
+      {"resources/networklist_activations.md", "Destroying it only removes it from the state",
+       {"the list stays active on its network"}},
+      {"resources/imaging_policy_set.md", "Destroying it deletes the policy set.",
+       {"The destroy fails, and the resource stays, while it holds a policy other than `.auto`"}},
       {"resources/mtlskeystore_client_certificate_upload.md", "Destroying it only removes it from the state", {}},
       {"resources/appsec_security_policy_default_protections.md", "- `security_policy_prefix` (String)",
        {"Cannot change once the object is created."}, {"sends nothing"}},

@@ -94,6 +94,17 @@ Result<Walked> LoadForWalk(const std::string& type);
 Planning& SweepPlanning(const Packages& packages);
 // The requests since the `since`-th that wrote: every one but the reads.
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since);
+// Whether what a destroy of the type's own objects sent (`sent`, in order) is what the type
+// declares its destroy does: nothing that writes where it only forgets, a DELETE where it deletes
+// (a write where it deletes by a request of the platform's own), a write where it deactivates or
+// writes defaults. How it differs, as a failure's text; empty when it does not.
+std::string DestroyedAsDeclared(const tfplugin::value::Destroys& declared,
+                                const std::vector<fakeplatform::RecordedRequest>& sent);
+// The destroy of what `d` holds under `cfg`: the type's own objects first, alone, with what that
+// sent held to the declaration (DestroyedAsDeclared), then the other objects of its example (the
+// parents it makes). A failure's text; empty when both succeed and leave nothing in the state.
+std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const std::string& cfg,
+                            const TypeInfo& t);
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
 // every error the provider's, at the argument or at the object, on a type that declares a rule
 // about it.

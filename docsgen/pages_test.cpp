@@ -128,6 +128,8 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   const std::string page = TypePage(*widget, {}, TestCatalog());
   using ::testing::HasSubstr;
   EXPECT_THAT(page, HasSubstr("No example is written for this resource yet."));
+  // What its destroy does, as the typed type declares it.
+  EXPECT_THAT(page, HasSubstr("\nDestroying it only removes it from the state: the widget stays as it is.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `token` (String, Sensitive) A secret token.\n"));
   EXPECT_THAT(page, HasSubstr("- `old` (String, Deprecated) The old kind. **Deprecated:** Use kind instead.\n"));
   EXPECT_THAT(page, HasSubstr("- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, "
@@ -390,7 +392,8 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
   ASSERT_NE(pair, nullptr);
   using ::testing::HasSubstr;
   const std::string page = TypePage(*pair, {}, TestCatalog());
-  EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\n"));
+  EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\nDestroying it deletes the pair. "
+                              "The destroy fails, and the resource stays, while it is live.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `contract_id` and `group_id` are set together or not at all.\n"));
   // A bound check's rule, from the check.
   EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 bytes. Set together with "

@@ -101,6 +101,7 @@ sdk::Resource NewResource(ResourceDef def) {
   if (shared->attrs) r.schema = shared->attrs->Schema();
   r.name = shared->name;
   r.import_id = shared->import_id;
+  r.destroys = shared->destroys;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
   r.read = Noted(read, [shared](Step s, const StepNotes&) {
     return ReadOrRemove(shared->name, shared->gone, std::move(s));

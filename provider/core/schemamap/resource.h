@@ -174,6 +174,8 @@ struct ResourceDef {
   // The rows; the schema is theirs. Lives as long as the provider (a function's static).
   const Attrs* attrs = nullptr;
   OpFunc create{}, read{}, update{}, delete_{};
+  // What `delete_` does on the platform (the result's `destroys`).
+  tfplugin::value::Destroys destroys{};
 };
 
 // The steps with the base's wording around them; importer, customize_diff, timeouts and the like

@@ -214,6 +214,8 @@ framework::ResourceFactory ResourceOperationsResource() {
              return Upsert(op, m);
            },
        .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::WritesDefaults("it writes the API version it holds without "
+                                                             "resource operations"),
        .import = Import});
 }
 

@@ -145,6 +145,8 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.update = Activate(config, "resourceActivationsUpdate");
   r.read = Read;
   r.delete_ = Deactivate(config);
+  r.destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                      "deactivation is done");
   r.importer = sdk::Importer{Import};
   r.import_id = {":", {"config_id", "version", "network"}};
   // Each update is a new activation with its own ID; the note and the addresses plan a change

@@ -387,6 +387,8 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
        .update = [steps](Op& op, activationResourceModel& m,
                          const activationResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("no call is made, and every promotion it made "
+                                                          "stays active on its network"),
        .import = Steps::Import,
        .stated = {tfplugin::value::Stated::Text(
                       "", "A wait that runs out, or a status read that fails, keeps the activation the platform "

@@ -502,6 +502,8 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .update = [steps](Op& op, uploadResourceModel& m,
                          const uploadResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the uploaded certificates stay with the lineage's "
+                                                          "generation on the platform"),
        .import = Steps::Import,
        .stated = {tfplugin::value::Stated::Text(
            "", "A wait that runs out after the platform accepted the certificates keeps the generation in state, "

@@ -550,6 +550,9 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return DeleteZone(ctx, d, m, config);
   };
+  r.destroys = tfplugin::value::Destroys::Deletes("the zone with every record in it, by a bulk deletion it "
+                                                  "waits for")
+      .ByRequest();
   r.importer = sdk::Importer{ImportZone};
   r.import_id = tfplugin::value::ImportID("zone");
   r.stated = {tfplugin::value::Stated::Unplanned(

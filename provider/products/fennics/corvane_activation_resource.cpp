@@ -328,6 +328,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       schemamap::ReadOrRemove("Corvane Activation", {ErrNotActive, apiclient::errs::StatusTarget(404)}, Read);
   r.update = ChangeStep(s, true);
   r.delete_ = Forget;
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("the version stays active on its network");
   r.description =
       "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
       "destroying it only forgets the activation.";

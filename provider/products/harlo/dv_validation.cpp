@@ -148,7 +148,9 @@ sdk::Resource DVValidationResource(Duration change_status) {
            [](schemamap::Op& op) {
              op.d.SetId("");
              return Ok();
-           }});
+           },
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the validation it completed stays done, and the "
+                                                          "enrollment keeps its change")});
   r.description =
       "Completes the domain validation of an enrollment's pending change once its challenges are published, "
       "and waits until the change has passed it.";

@@ -376,7 +376,9 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
                  "HARLO upload certificate deletion - resource will only be removed from local state");
              op.d.SetId("");
              return Ok();
-           }});
+           },
+       .destroys = tfplugin::value::Destroys::OnlyForgets(
+           "the uploaded certificates stay with the enrollment")});
   r.description = "Enables to upload a certificates and trust-chains for third-party enrollment";
   r.importer = sdk::Importer{Import};
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(2)};

@@ -262,7 +262,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
              op.log().Debug("Updating morvik activation");
              return Upsert(op, config);
            },
-       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
+       .destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                          "deactivation is done")
+                       .Also("A deactivation still running when the wait ends leaves the state with a warning.")});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);

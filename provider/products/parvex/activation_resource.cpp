@@ -192,6 +192,7 @@ framework::ResourceFactory NewActivationResource(Timings t) {
          Debug(op, "Deleting Activation Resource");
          return Ok();
        },
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the configuration stays active"),
        .import = Import,
        .modify_plan = ModifyPlan});
 }

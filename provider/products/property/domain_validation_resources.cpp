@@ -156,7 +156,8 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
        },
        .read = [](Op& op, ValidationModel& m) { return StillValidated(op, Keys(m)); },
        .update = NothingToUpdate<ValidationModel>,
-       .delete_ = NothingToDelete<ValidationModel>});
+       .delete_ = NothingToDelete<ValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the domains stay validated")});
 }
 
 namespace {
@@ -344,7 +345,8 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
        },
        .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, SearchKeys(m)); },
        .update = NothingToUpdate<LateValidationModel>,
-       .delete_ = NothingToDelete<LateValidationModel>});
+       .delete_ = NothingToDelete<LateValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the hostnames stay validated")});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -755,6 +755,8 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "PROPERTY_NAME"}}).Whole("id");
+  r.destroys = tfplugin::value::Destroys::Deletes("the property from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description =
       "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
       "out "
