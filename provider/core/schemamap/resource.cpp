@@ -95,6 +95,11 @@ sdk::CrudFunc Noted(NotingStep step, Compose compose) {
   };
 }
 
+sdk::CrudFunc Noted(NotingStep step, PlainCompose compose) {
+  return Noted(std::move(step),
+               [compose = std::move(compose)](Step s, const StepNotes&) { return compose(std::move(s)); });
+}
+
 sdk::Resource NewResource(ResourceDef def) {
   auto shared = std::make_shared<const ResourceDef>(std::move(def));
   sdk::Resource r;
@@ -103,9 +108,7 @@ sdk::Resource NewResource(ResourceDef def) {
   r.import_id = shared->import_id;
   r.destroys = shared->destroys;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
-  r.read = Noted(read, [shared](Step s, const StepNotes&) {
-    return ReadOrRemove(shared->name, shared->gone, std::move(s));
-  });
+  r.read = Noted(read, [shared](Step s) { return ReadOrRemove(shared->name, shared->gone, std::move(s)); });
   // The same read after a write: an object it does not find is kept and the write fails.
   const sdk::CrudFunc read_back = r.read;
   // A write that skips its read back ends with its own result.

@@ -76,10 +76,13 @@ using NotingStep = std::function<Status(const Context&, tfplugin::sdk::ResourceD
                                         const tfplugin::sdk::Meta&, StepNotes&)>;
 // Composes the plain step, given the notes it leaves, into a toolkit function (ThenRead, ReadOrRemove, ...).
 using Compose = std::function<tfplugin::sdk::CrudFunc(Step, const StepNotes&)>;
+// The same, for a composition that reads none of the notes.
+using PlainCompose = std::function<tfplugin::sdk::CrudFunc(Step)>;
 // `step`, composed by `compose`, with fresh notes each call, shown ahead of what the function ends
 // with; a failure that only says ErrReported adds nothing to them. The steps NewResource builds are
 // these; a base of its own builds its steps so too.
 tfplugin::sdk::CrudFunc Noted(NotingStep step, Compose compose);
+tfplugin::sdk::CrudFunc Noted(NotingStep step, PlainCompose compose);
 
 // One step's view of its call.
 class Op {

@@ -288,32 +288,25 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   r.schema = o->schema;
   std::vector<Error> read_gone = o->gone;
   read_gone.push_back(vo::ErrConfigurationGone);
-  r.read = schemamap::Noted(read(true), [o, read_gone](schemamap::Step s, const schemamap::StepNotes&) {
+  r.read = schemamap::Noted(read(true), [o, read_gone](schemamap::Step s) {
     return o->gone.empty() ? ReadOrRemove(o->display, std::move(s))
                            : schemamap::ReadOrRemove(o->display, read_gone, std::move(s));
   });
   sdk::CrudFunc then_read =
       o->read_back_as_refresh
           ? r.read
-          : schemamap::Noted(read(false), [](schemamap::Step s, const schemamap::StepNotes&) {
-              return schemamap::Run(std::move(s));
-            });
-  r.create = schemamap::Noted(write(true), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
-    return schemamap::ThenRead(std::move(s), then_read);
-  });
-  r.update = schemamap::Noted(write(false), [then_read](schemamap::Step s, const schemamap::StepNotes&) {
-    return UpdateThenRead(std::move(s), then_read);
-  });
+          : schemamap::Noted(read(false), [](schemamap::Step s) { return schemamap::Run(std::move(s)); });
+  r.create = schemamap::Noted(
+      write(true), [then_read](schemamap::Step s) { return schemamap::ThenRead(std::move(s), then_read); });
+  r.update = schemamap::Noted(
+      write(false), [then_read](schemamap::Step s) { return UpdateThenRead(std::move(s), then_read); });
   if (o->remove || o->forgotten) {
     std::vector<Error> gone = GoneErrors();
     gone.insert(gone.end(), o->gone.begin(), o->gone.end());
     r.delete_ = schemamap::Noted(
-        [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, schemamap::StepNotes& notes) {
-          return vo::Delete(*o, make, ctx, d, meta, notes);
-        },
-        [gone = std::move(gone)](schemamap::Step s, const schemamap::StepNotes&) {
-          return schemamap::RunDelete(gone, std::move(s));
-        });
+        [o, make](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
+                  schemamap::StepNotes& notes) { return vo::Delete(*o, make, ctx, d, meta, notes); },
+        [gone = std::move(gone)](schemamap::Step s) { return schemamap::RunDelete(gone, std::move(s)); });
   } else {
     r.delete_ = Forget();
   }
