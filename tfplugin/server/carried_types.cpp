@@ -79,7 +79,7 @@ const char* CarriedTypes::Noun(Kind kind) {
 
 Result<std::unique_ptr<CarriedTypes>> CarriedTypes::Index(std::string_view answer) {
   std::unique_ptr<CarriedTypes> out(new CarriedTypes());
-  const Error malformed = Error::New("the schema answer made ahead of time does not parse");
+  const Error malformed = Error::New("the carried schema answer does not parse");
   auto add = [&out](Kind kind, std::string_view name, std::string_view schema) {
     out->entries_[static_cast<size_t>(kind)].try_emplace(std::string(name)).first->second.bytes = schema;
   };
@@ -144,8 +144,8 @@ Result<const value::Type*> CarriedTypes::Of(Kind kind, std::string_view name) {
   const std::string what = kind == Kind::kProvider || kind == Kind::kProviderMeta
                                ? fmt::format("the {} block", Noun(kind))
                                : fmt::format("{} type {:?}", Noun(kind), name);
-  return Error::New(fmt::format("the schema answer made ahead of time holds {}, but its schema does not parse: {}",
-                                what, e.problem));
+  return Error::New(
+      fmt::format("the carried schema answer holds {}, but its schema does not parse: {}", what, e.problem));
 }
 
 }  // namespace tivrak::tfplugin::server

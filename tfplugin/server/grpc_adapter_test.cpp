@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, AdapterCarriedUnreadableTest,
     ::testing::Values(
         UnreadableAnswer{"Whole", [](std::string& a) { a = "\xff\xff not a message"; },
-                         "the schema answer made ahead of time does not parse", false},
+                         "the carried schema answer does not parse", false},
         UnreadableAnswer{"OneType",
                          [](std::string& a) {
                            tfplugin6::GetProviderSchema::Response made;
