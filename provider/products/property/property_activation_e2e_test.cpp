@@ -275,6 +275,35 @@ TEST_P(ActivationE2E, ADeactivationThatFindsThePropertyGoneSucceeds) {
   ExpectSigned();
 }
 
+// Once the deactivation went out, a status read that answers 404 is a read that failed, not the
+// property gone: the destroy fails and keeps the object, and the next destroy sends nothing more.
+TEST_P(ActivationE2E, ANotFoundWhileFollowingTheDeactivationFailsTheDestroy) {
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(property_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->SetActivationReads(1000);
+  clock->Hold();
+  auto failed = tivrak::testing::producte2e::WhenThere(
+      [&] { return d->Destroy(cfg); }, [&] { return clock->AwaitHeld(); },
+      [&] {
+        fp_.Expect("GET", ActivationsPath() + "/atv_2").Reply(404, R"({"title":"Not Found"})").Times(1);
+        clock->Pass();
+      });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(d->StateValue(kAddr).has_value()) << failed.Report();
+  EXPECT_EQ(api_->ActivationRequests(), 2);
+
+  api_->EndPendingActivations();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAddr));
+  EXPECT_EQ(api_->ActivationRequests(), 2);
+  EXPECT_EQ(api_->ActiveVersion(property_, "STAGING"), 0);
+}
+
 TEST_P(ActivationE2E, RuleErrorsStopTheActivationBeforeAnythingIsSent) {
   api_->SetRuleErrors(Json::array({{{"type", "https://problems.example/rules/missing"},
                                     {"title", "Missing behavior"},

@@ -306,9 +306,10 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                         const PropertyActivationResourceConfig& cfg) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationDelete");
   op.logger->Debug("resourcePropertyActivationDelete call");
-  // A property gone has nothing left active.
+  // The deactivation it sends: before it goes out, a property gone has nothing left active.
+  common::gone::Destroy destroy;
   const auto failed = [&](const Error& err) -> sdk::Diagnostics {
-    if (!common::gone::Matches(err, ActivationGone())) return ErrorDiagnostic(err);
+    if (!destroy.Gone(err, ActivationGone())) return ErrorDiagnostic(err);
     op.logger->Debug("property not found, nothing to deactivate");
     d.SetId("");
     return {};
@@ -331,6 +332,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     Result<std::vector<std::string>> contacts = ConfiguredContacts(d);
     if (!contacts.ok()) return ErrorDiagnostic(contacts.error());
     std::string id;
+    destroy.Sent();
     if (sdk::Diagnostics sent = Send(op, d, *t, kDeactivate, std::move(*contacts), cfg, &activation, &id);
         sent.HasError()) {
       return sent;
@@ -339,7 +341,8 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     d.SetId(id);
     if (Status st = Store(d, "activation_id", id); !st.ok()) return ErrorDiagnostic(st.error());
   } else {
-    activation = **current;
+    activation = **current;  // an earlier destroy's deactivation, followed to its end
+    destroy.Sent();
   }
 
   const Duration interval = tf::MaxDuration(cfg.activationPollInterval, kMinActivationPollInterval);
@@ -361,7 +364,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
                                                                                  .ActivationID = activation.ActivationID});
     if (!got.ok()) {
       if (op.ctx.Done()) return ErrorDiagnostic(Errorf("activation context terminated: {}", *op.ctx.Err()));
-      return ErrorDiagnostic(got.error());
+      return failed(got.error());
     }
     const tumvel::Response& r = got->GetActivationsResponse.Response;
     if (Status st = SetErrorsAndWarnings(d, FlattenErrorArray(r.Errors), FlattenErrorArray(r.Warnings)); !st.ok()) {
