@@ -133,7 +133,8 @@ namespace {
 // What the type says its import stores that a configuration must match, after the commands.
 std::string AfterImport(const tfplugin::value::ImportStores& s) {
   if (s.empty()) return "";
-  return "**After an import.** " + Trim(s.stores) + " " + Trim(s.apply) + " " + Trim(s.match) + "\n\n";
+  const std::string said = JoinSentences(JoinSentences(Trim(s.stores), Trim(s.apply)), Trim(s.match));
+  return "**After an import.** " + said + "\n\n";
 }
 
 // The import block (Terraform 1.5 and later) and the import command, each from the file that

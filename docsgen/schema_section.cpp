@@ -296,12 +296,6 @@ class SchemaWriter {
     return it == facts_.end() ? nullptr : &it->second;
   }
 
-  static std::string Sentence(std::string text, const std::string& more) {
-    if (more.empty()) return text;
-    if (!text.empty() && std::string_view(".!?:").find(text.back()) == std::string_view::npos) text += '.';
-    return text.empty() ? more : text + " " + more;
-  }
-
   // What the toolkits know that the description does not already say: a default the description
   // does not state (a timeouts entry's is on the head of its line), allowed values it does not all
   // name, and what else a check takes. Then the rules the attribute is in.
@@ -318,10 +312,11 @@ class SchemaWriter {
         for (size_t i = 0; i < f->allowed.size(); ++i) {
           values += fmt::format("{}`{}`", i ? ", " : "", f->allowed[i].empty() ? "\"\"" : f->allowed[i]);
         }
-        out = Sentence(out, fmt::format("{} {}.", f->allowed_elements ? "Each element is one of" : "Allowed values:",
-                                        values));
+        out = JoinSentences(
+            out, fmt::format("{} {}.",
+                             f->allowed_elements ? "Each element is one of" : "Allowed values:", values));
       }
-      if (!f->accepts.empty()) out = Sentence(out, f->accepts);
+      if (!f->accepts.empty()) out = JoinSentences(out, f->accepts);
     }
     std::vector<std::string> said;
     if (const AttrFacts* f = Facts(path)) {
@@ -332,7 +327,7 @@ class SchemaWriter {
     for (const Rule& r : rules_) {
       if (std::string m = RuleMention(r, path); !m.empty()) said.push_back(std::move(m));
     }
-    return Sentence(out, WhenChecked(said));
+    return JoinSentences(out, WhenChecked(said));
   }
 
   // The rules of one line, each once, with when they are checked said once: those checked at
@@ -359,23 +354,23 @@ class SchemaWriter {
           break;
         }
       }
-      if (when == nullptr) out = Sentence(out, s);
+      if (when == nullptr) out = JoinSentences(out, s);
     }
     static constexpr const char* kNumbers[] = {"", "", "two", "three", "four", "five"};
     for (const When& w : whens) {
       if (w.rules.empty()) continue;
       const bool only = out.empty();
-      for (const std::string& s : w.rules) out = Sentence(out, s);
+      for (const std::string& s : w.rules) out = JoinSentences(out, s);
       const size_t k = w.rules.size();
       if (k == 1) {
-        out = Sentence(out, std::string(w.sentence));
+        out = JoinSentences(out, std::string(w.sentence));
         continue;
       }
       const std::string n = k < 6 ? kNumbers[k] : std::to_string(k);
       const std::string phrase(w.phrase);
-      out = Sentence(out, only && k == 2 ? "Both are checked " + phrase + "."
-                          : only         ? "All are checked " + phrase + "."
-                                         : "The last " + n + " are checked " + phrase + ".");
+      out = JoinSentences(out, only && k == 2 ? "Both are checked " + phrase + "."
+                               : only         ? "All are checked " + phrase + "."
+                                              : "The last " + n + " are checked " + phrase + ".");
     }
     return out;
   }
@@ -385,8 +380,10 @@ class SchemaWriter {
                 const std::string& deprecation) const {
     std::string head = kind;
     for (const std::string& m : marks) head += ", " + m;
-    std::string text = Sentence(EntryText(Trim(description), path), FactsText(path, description));
-    if (deprecated && !Trim(deprecation).empty()) text = Sentence(text, "**Deprecated:** " + Trim(deprecation));
+    std::string text = JoinSentences(EntryText(Trim(description), path), FactsText(path, description));
+    if (deprecated && !Trim(deprecation).empty()) {
+      text = JoinSentences(text, "**Deprecated:** " + Trim(deprecation));
+    }
     Item i{name, group};
     i.description = description;
     i.path = path;

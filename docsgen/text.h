@@ -57,6 +57,8 @@ inline std::string_view Article(std::string_view name) {
 
 // "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or"): the rules' own wording.
 using tfplugin::value::NameList;
+// One sentence after another.
+using tfplugin::value::JoinSentences;
 
 // The same after the article its first name takes: "an `id` or `name`".
 inline std::string NameListWithArticle(const std::vector<std::string>& names, std::string_view conj) {

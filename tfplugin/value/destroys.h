@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::tfplugin::value {
 
 struct Destroys {
@@ -61,9 +63,10 @@ struct Destroys {
               (what.empty() ? std::string(": nothing is sent to the platform.") : ": " + what + ".");
         break;
     }
-    if (!refused_while.empty()) out += " The destroy fails, and the resource stays, while " + refused_while + ".";
-    if (!also.empty()) out += " " + also;
-    return out;
+    if (!refused_while.empty()) {
+      out = JoinSentences(out, "The destroy fails, and the resource stays, while " + refused_while + ".");
+    }
+    return JoinSentences(out, also);
   }
 
   Kind kind = Kind::kUnsaid;

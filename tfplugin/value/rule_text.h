@@ -55,6 +55,14 @@ inline std::string EachElementRule(const std::string& rules) {
   return out;
 }
 
+// `more` said after `text`, a space between, and a full stop ending `text` where it has no end of
+// its own; either may be empty.
+inline std::string JoinSentences(std::string text, std::string_view more) {
+  if (more.empty()) return text;
+  if (!text.empty() && std::string_view(".!?:").find(text.back()) == std::string_view::npos) text += '.';
+  return text.empty() ? std::string(more) : text + " " + std::string(more);
+}
+
 // Names in backticks joined into one phrase: "`a`", "`a` and `b`", "`a`, `b` and `c`" (`word`
 // before the last).
 inline std::string NameList(const std::vector<std::string>& names, std::string_view word) {

@@ -494,10 +494,7 @@ std::string Rule::Sentence() const {
   return Joined(out);
 }
 
-std::string Rule::Joined(const std::string& text) const {
-  const std::string when = StepSentence();
-  return when.empty() ? text : text + " " + when;
-}
+std::string Rule::Joined(const std::string& text) const { return JoinSentences(text, StepSentence()); }
 
 std::string Rule::Qualified(const std::string& path) const { return scope_.empty() ? path : scope_ + "." + path; }
 

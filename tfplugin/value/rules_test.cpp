@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tfplugin/value/rule_text.h"
+
 namespace tivrak::tfplugin::value {
 namespace {
 
@@ -251,6 +253,21 @@ TEST(RulesTest, SentencesComeFromTheDeclaration) {
   }
   EXPECT_EQ(Rule::RequiredWhen("product_id", When::Creating()).RequiredToCreate(), "product_id");
   EXPECT_EQ(Rule::RequiredWhen("c", When::Creating().Or(When::Changing("name"))).RequiredToCreate(), "");
+}
+
+// Sentences joined: one space between, a full stop where the first has no end of its own.
+TEST(RuleTextTest, JoinSentences) {
+  struct Row {
+    std::string text, more, joined;
+  } rows[] = {
+      {"One.", "Two.", "One. Two."},
+      {"One", "Two.", "One. Two."},
+      {"Is it?", "Yes.", "Is it? Yes."},
+      {"Allowed values:", "`a`.", "Allowed values: `a`."},
+      {"", "Two.", "Two."},
+      {"One", "", "One"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(JoinSentences(r.text, r.more), r.joined) << r.text << " + " << r.more;
 }
 
 // A rule as written reads the configuration: an attribute left out that the plan fills from the

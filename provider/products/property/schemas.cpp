@@ -231,7 +231,8 @@ sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
   // The page states the check's own bounds and message.
   return sdk::Accepting(
       {},
-      tfplugin::value::LengthRule(lower, kUpper - 1) + " " + tfplugin::value::MessageRule(kCharacters),
+      tfplugin::value::JoinSentences(tfplugin::value::LengthRule(lower, kUpper - 1),
+                                     tfplugin::value::MessageRule(kCharacters)),
       [lower](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
         sdk::Diagnostics out;
         const std::string& name = v.String();
