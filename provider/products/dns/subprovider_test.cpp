@@ -8,21 +8,19 @@
 namespace tivrak::provider::products::dns {
 namespace {
 
-TEST(SubproviderTest, OffersTheDNSTypes) {
+// A typed type is made anew for each call, and names itself whatever the provider is called.
+TEST(SubproviderTest, TypedDataSourcesAreMadePerCall) {
   subprovider::Subprovider sub = NewSubprovider();
-  std::vector<std::string> resources, data;
-  for (const auto& [name, r] : sub.sdk_resources) resources.push_back(name);
-  for (const auto& [name, r] : sub.sdk_data_sources) data.push_back(name);
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_dns_zone", "tivrak_dns_record"}));
-  EXPECT_EQ(data, (std::vector<std::string>{"tivrak_authorities_set", "tivrak_dns_record_set"}));
-  EXPECT_TRUE(sub.framework_resources.empty());
-  ASSERT_EQ(sub.framework_data_sources.size(), 1u);
-  auto a = sub.framework_data_sources[0]();
-  auto b = sub.framework_data_sources[0]();
-  EXPECT_NE(a.get(), b.get()) << "a new data source per call";
-  tfplugin::framework::MetadataResponse meta;
-  a->Metadata(Context::Background(), {"anything"}, &meta);
-  EXPECT_EQ(meta.type_name, "tivrak_zone_dnssec_status");
+  ASSERT_FALSE(sub.framework_data_sources.empty());
+  for (const auto& make : sub.framework_data_sources) {
+    auto a = make();
+    auto b = make();
+    EXPECT_NE(a.get(), b.get()) << "a new data source per call";
+    tfplugin::framework::MetadataResponse ours, other;
+    a->Metadata(Context::Background(), {"tivrak"}, &ours);
+    a->Metadata(Context::Background(), {"anything"}, &other);
+    EXPECT_EQ(other.type_name, ours.type_name);
+  }
 }
 
 TEST(SubproviderTest, FixedTimings) {

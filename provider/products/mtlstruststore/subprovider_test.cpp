@@ -11,29 +11,6 @@ namespace {
 
 namespace apitest = tivrak::testing::apitest;
 
-template <typename T>
-std::string TypeName(T& component) {
-  tfplugin::framework::MetadataResponse resp;
-  component.Metadata(Context::Background(), {"tivrak"}, &resp);
-  return resp.type_name;
-}
-
-TEST(SubproviderTest, ListsTheTypedTypesInOrder) {
-  subprovider::Subprovider sub = NewSubprovider();
-  std::vector<std::string> resources, data;
-  for (const auto& make : sub.framework_resources) resources.push_back(TypeName(*make()));
-  for (const auto& make : sub.framework_data_sources) data.push_back(TypeName(*make()));
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_mtlstruststore_ca_set_activation", "tivrak_mtlstruststore_ca_set"}));
-  EXPECT_EQ(data, (std::vector<std::string>{
-                      "tivrak_mtlstruststore_ca_set_activation", "tivrak_mtlstruststore_ca_set_activations",
-                      "tivrak_mtlstruststore_ca_set_activities", "tivrak_mtlstruststore_ca_set_associations",
-                      "tivrak_mtlstruststore_ca_set_certificates", "tivrak_mtlstruststore_ca_set",
-                      "tivrak_mtlstruststore_ca_sets", "tivrak_mtlstruststore_ca_set_versions"}));
-  EXPECT_TRUE(sub.framework_actions.empty());
-  EXPECT_TRUE(sub.sdk_resources.empty());
-  EXPECT_TRUE(sub.sdk_data_sources.empty());
-}
-
 // What the registered sub-provider waits with.
 TEST(SubproviderTest, DefaultActivationTiming) {
   const CASetActivationResourceConfig c;

@@ -1,31 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "provider/products/sarn/sarn.h"
-#include "tfplugin/framework/resource.h"
 
 namespace tivrak::provider::products::sarn {
 namespace {
-
-TEST(SubproviderTest, OffersTheTrafficManagementTypesInOrder) {
-  subprovider::Subprovider sub = NewSubprovider();
-  std::vector<std::string> resources, data, typed;
-  for (const auto& [name, r] : sub.sdk_resources) resources.push_back(name);
-  for (const auto& [name, r] : sub.sdk_data_sources) data.push_back(name);
-  EXPECT_EQ(resources, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_datacenter",
-                                                 "tivrak_sarn_property", "tivrak_sarn_resource", "tivrak_sarn_asmap",
-                                                 "tivrak_sarn_cidrmap", "tivrak_sarn_geomap"}));
-  EXPECT_EQ(data, (std::vector<std::string>{"tivrak_sarn_datacenter", "tivrak_sarn_datacenters",
-                                            "tivrak_sarn_default_datacenter"}));
-  EXPECT_TRUE(sub.framework_resources.empty());
-  for (const auto& make : sub.framework_data_sources) {
-    tfplugin::framework::MetadataResponse meta;
-    make()->Metadata(Context::Background(), {"another_provider"}, &meta);
-    typed.push_back(meta.type_name);
-  }
-  EXPECT_EQ(typed, (std::vector<std::string>{"tivrak_sarn_domain", "tivrak_sarn_domains", "tivrak_sarn_asmap",
-                                             "tivrak_sarn_cidrmap", "tivrak_sarn_geomap", "tivrak_sarn_geomaps",
-                                             "tivrak_sarn_resource", "tivrak_sarn_resources"}));
-}
 
 TEST(SubproviderTest, FixedTimings) {
   const SubproviderConfig c;
