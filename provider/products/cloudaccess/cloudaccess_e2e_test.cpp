@@ -315,7 +315,7 @@ TEST_P(CloudAccessE2E, ACreateWhoseWaitRunsOutKeepsTheRequestUntilItNamesTheKey)
   UseClock(clock);
   auto d = NewDriver();
   json body = KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt);
-  body["timeouts"] = {{"create", "1m"}};
+  body["timeouts"] = {{"create", "1m"}, {"update", "1m"}};
   const std::string cfg = Cfg(body);
   // The request runs on until ended; the wait's minute passes while it pauses.
   const auto ran_out = [&](const std::string& config) {
@@ -330,7 +330,7 @@ TEST_P(CloudAccessE2E, ACreateWhoseWaitRunsOutKeepsTheRequestUntilItNamesTheKey)
   ran_out(cfg);
   ASSERT_NE(d->state().Find(kAddr), nullptr) << "the key the platform is making is not forgotten";
   EXPECT_TRUE(d->state().Find(kAddr)->tainted);
-  EXPECT_EQ(KeyID(*d), 0) << "no key number before the request names one";
+  EXPECT_TRUE(d->StateAttr(kAddr, "access_key_uid")->IsNull()) << "no key number before the request names one";
 
   auto running = d->Plan(cfg);
   ASSERT_TRUE(running.ok()) << "a request still running reads as nothing yet: " << running.Report();
@@ -349,12 +349,13 @@ TEST_P(CloudAccessE2E, ACreateWhoseWaitRunsOutKeepsTheRequestUntilItNamesTheKey)
   // A rotation whose new version's wait runs out keeps that version's slot; once the version is
   // made, the next plan is empty: nothing the platform took is sent again.
   body["credentials_a"] = Slot("AKID-A2", "secret-a-2", true);
-  body["timeouts"] = {{"update", "1m"}};
   const std::string rotated = Cfg(body);
   ran_out(rotated);
   EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_access_key_id"), "AKID-A2");
   api_->set_polls_until_done(0);
   ExpectEmptyPlan(*d, rotated);
+  auto settled = d->Apply(rotated);
+  ASSERT_TRUE(settled.ok()) << settled.Report();
   ASSERT_EQ(api_->GetKey(id)->versions.size(), 1u);
   EXPECT_EQ(d->StateString(kAddr, "credentials_a.version_guid"),
             api_->GetKey(id)->versions.rbegin()->second.guid);

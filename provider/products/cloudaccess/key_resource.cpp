@@ -324,7 +324,9 @@ Status Update(const Timings& t, Op& op, KeyModel& m, const KeyModel& prior) {
     if (Status st = CreateVersion(w, m, s, &taken); !st.ok()) {
       // A version the platform is making is kept, for a later read to find it.
       if (taken) {
-        SlotOf(held, s) = SlotOf(m, s);
+        auto& making = SlotOf(held, s) = SlotOf(m, s);
+        making->version = Int64::Null();  // not the one it replaces
+        making->version_guid = String::Null();
         changed = true;
       }
       return keep_held(st);
