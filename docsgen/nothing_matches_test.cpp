@@ -799,7 +799,9 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
     const Read base = RunRead(*holding.on, others.json, others.address);
     std::string finds = base.kind == Read::Kind::kRead ? "" : "it does not read:\n" + base.report;
     if (finds.empty() && !said.attribute.empty() &&
-        (base.after.GetAttr(said.attribute).IsNull() || IsEmpty(base.after.GetAttr(said.attribute)))) {
+        (base.after.GetAttr(said.attribute).IsNull() || IsEmpty(base.after.GetAttr(said.attribute)) ||
+         (said.answer == Answer::kText &&
+          Differs(Answer::kText, said.attribute, base, false, said.text).empty()))) {
       finds = "`" + said.attribute + "` holds nothing";
     }
     EXPECT_EQ(finds, "") << type << ": the read its arguments are set in one at a time finds nothing on the platform "

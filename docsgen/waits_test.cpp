@@ -78,16 +78,7 @@ const Exceptions& CannotTable() {
 // Faults found and not mended yet, with their cause: the type's own code, its example, or its
 // product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_cloudaccess_key",
-       {kCreate,
-        "the type's code: the create request's status names the key it makes only once the request "
-        "is done, so a wait that runs out first knows no key to keep"}},
-      {"tivrak_cloudaccess_key",
-       {kAfterCreate,
-        "the type's code: with nothing kept, the next apply creates the key again, which the "
-        "platform refuses as a second key of the name"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

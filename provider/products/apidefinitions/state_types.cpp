@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -100,19 +101,6 @@ class OperationsType final : public framework::StringType {
   }
 };
 
-// Refuses text whose first value is not a `T`, members unknown to its records included.
-template <typename T>
-framework::ValidatorPtr StrictJSON(std::string description) {
-  return framework::MakeValidator<String>(
-      std::move(description),
-      [](const Context&, const framework::TypedValidatorRequest<String>& req, Diagnostics* diags) {
-        if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
-        T record;
-        Status st = common::jsonutil::UnmarshalFirstStrict(req.config_value.ValueString(), record);
-        if (!st.ok()) diags->AddError("Invalid JSON provided", st.error().Message());
-      });
-}
-
 // The keys of a record, as "`a`, `b` and `c`".
 std::string KeysOf(const json::Codec& codec) {
   std::vector<std::string> keys;
@@ -137,12 +125,62 @@ std::string OperationsSentence() {
 using common::jsonutil::KeyCase;
 
 // Every member of an object (a keyed map's values, which the record decoder reads past) known
-// to `codec`'s records as they spell it; `where` names the place in the error.
-Status KnownIn(const nlohmann::ordered_json& map, const json::Codec& codec, const std::string& where) {
+// to `codec`'s records, names matched as `keys` says; `where` names the place in the error.
+Status KnownIn(const nlohmann::ordered_json& map, const json::Codec& codec, const std::string& where,
+               KeyCase keys = KeyCase::kExact) {
   if (!map.is_object()) return Ok();  // the decoder reports the kind
   for (auto it = map.begin(); it != map.end(); ++it) {
-    if (Status st = common::jsonutil::CheckKnownMembers(it.value().dump(), codec, KeyCase::kExact); !st.ok())
+    if (Status st = common::jsonutil::CheckKnownMembers(it.value().dump(), codec, keys); !st.ok())
       return Errorf("{}{}: {}", where, nlohmann::json(it.key()).dump(), Text{st.error()});
+  }
+  return Ok();
+}
+
+// The member the record decoder fills from `key`: spelt so, else in any letter case.
+const nlohmann::ordered_json* MemberAsDecoded(const nlohmann::ordered_json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  if (auto it = object.find(key); it != object.end()) return &*it;
+  const auto lower = [](std::string_view t) {
+    std::string out(t);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (lower(it.key()) == lower(key)) return &*it;
+  }
+  return nullptr;
+}
+
+// What an API document's write sends, named from the records it is decoded into.
+std::string APISentence() {
+  return fmt::format(
+      "One API document and nothing after it. Each entry of `resources` takes {}; each entry of a method's "
+      "`requestBody` takes {}. A member the document's records do not take, there or anywhere else in the "
+      "document, is refused, since the write would not send it.",
+      KeysOf(json::CodecFor<v0::Resource>()), KeysOf(json::CodecFor<v0::Property>()));
+}
+
+// The text's first value is an API document all of whose members the write sends: the entries
+// of its two keyed maps (the resources, each method's request body) included.
+Status CheckAPI(std::string_view text) {
+  // The write reads the whole text: what follows the document would fail it.
+  TIVRAK_RETURN_IF_ERROR(json::Valid(text));
+  v0::APIAttributes record;
+  TIVRAK_RETURN_IF_ERROR(common::jsonutil::UnmarshalFirstStrict(text, record));
+  TIVRAK_ASSIGN_OR_RETURN(std::string first, common::jsonutil::FirstValue(text));
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(first);
+  const nlohmann::ordered_json* resources = MemberAsDecoded(doc, "resources");
+  if (!resources || !resources->is_object()) return Ok();
+  TIVRAK_RETURN_IF_ERROR(KnownIn(*resources, json::CodecFor<v0::Resource>(), "resources ", KeyCase::kAny));
+  for (const auto& [path, resource] : resources->items()) {
+    if (!resource.is_object()) continue;
+    for (const auto& [method, body] : resource.items()) {
+      const nlohmann::ordered_json* request = MemberAsDecoded(body, "requestBody");
+      if (!request) continue;
+      TIVRAK_RETURN_IF_ERROR(KnownIn(
+          *request, json::CodecFor<v0::Property>(),
+          "resources " + nlohmann::json(path).dump() + " " + method + " requestBody ", KeyCase::kAny));
+    }
   }
   return Ok();
 }
@@ -176,6 +214,17 @@ Status CheckOperations(std::string_view text) {
                   sent);
   }
   return Ok();
+}
+
+// Refuses a configured text that `check` refuses, with what it found as the detail.
+framework::ValidatorPtr JSONValidator(std::string sentence, Status (*check)(std::string_view)) {
+  return framework::MakeValidator<String>(
+      std::move(sentence),
+      [check](const Context&, const framework::TypedValidatorRequest<String>& req, Diagnostics* diags) {
+        if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
+        if (Status st = check(req.config_value.ValueString()); !st.ok())
+          diags->AddError("Invalid JSON provided", st.error().Message());
+      });
 }
 
 // One JSON value, written with members in key order and numbers as doubles in one form.
@@ -218,19 +267,12 @@ std::shared_ptr<const framework::StringType> OperationsStateType() {
 }
 
 framework::ValidatorPtr APIStateValidator() {
-  static const auto kValidator =
-      StrictJSON<v0::APIAttributes>("Invalid JSON-formatted information about the API configuration provided");
+  static const auto kValidator = JSONValidator(APISentence(), CheckAPI);
   return kValidator;
 }
 
 framework::ValidatorPtr OperationsStateValidator() {
-  static const auto kValidator = framework::MakeValidator<String>(
-      OperationsSentence(),
-      [](const Context&, const framework::TypedValidatorRequest<String>& req, Diagnostics* diags) {
-        if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
-        if (Status st = CheckOperations(req.config_value.ValueString()); !st.ok())
-          diags->AddError("Invalid JSON provided", st.error().Message());
-      });
+  static const auto kValidator = JSONValidator(OperationsSentence(), CheckOperations);
   return kValidator;
 }
 

@@ -106,9 +106,19 @@ TEST(APIStateTypeTest, ValidatorAndCodecs) {
   const std::vector<C> cases = {
       {"a document", R"({"name":"n","hostnames":["h"]})", true},
       {"an unknown top-level key", R"({"name":"n","hostname":["h"]})", false},
-      {"an unknown key deep in a record", R"({"name":"n","constraints":{"enforceOn":{"requests":true}}})", false},
-      {"an unknown key inside a keyed map's entry", R"({"name":"n","resources":{"/":{"name":"r","gett":{}}}})", true},
-      {"more text after a document", R"({"name":"n"} trailing)", true},
+      {"an unknown key deep in a record", R"({"name":"n","constraints":{"enforceOn":{"requests":true}}})",
+       false},
+      {"a keyed map's entry",
+       R"({"name":"n","resources":{"/":{"name":"r","get":{"requestBody":{"b":{"name":"x","type":"string"}}}}}})",
+       true},
+      {"a keyed map's entry in another letter case, which the decoder reads",
+       R"({"name":"n","Resources":{"/":{"Name":"r","GET":{}}}})", true},
+      // The write would drop these, and a change of them alone would plan nothing.
+      {"an unknown key inside a resource", R"({"name":"n","resources":{"/":{"name":"r","gett":{}}}})", false},
+      {"an unknown key inside a request body's entry",
+       R"({"name":"n","resources":{"/":{"name":"r","post":{"requestBody":{"b":{"name":"x","typ":"string"}}}}}})",
+       false},
+      {"more text after a document, which the write refuses", R"({"name":"n"} trailing)", false},
       {"a value of the wrong type", R"({"name":1})", false},
       {"empty", "", false},
   };

@@ -29,7 +29,8 @@ sdk::Resource ContractsGroupsDataSource() {
               {"default_groupid",
                sdk::Int().Computed().Description("Default group ID for the specified contract and group")},
           },
-      .nothing_matches = NothingMatches::Empty(),
+      // No pair of both: the response's list is null, as the JSON shows it.
+      .nothing_matches = NothingMatches::Gives("json", R"({"contract_groups":null})"),
       .read = [](Reading& r) -> Result<Output> {
         const Step& s = r.step;
         TIVRAK_ASSIGN_OR_RETURN(std::string contract, OptionalString(r.d, "contractid"));

@@ -307,6 +307,60 @@ TEST_P(CloudAccessE2E, AFailedSecondVersionKeepsTheKeyInState) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// A create the platform took whose wait runs out before the request names the key keeps the
+// request: while it runs a plan reads nothing and a destroy is refused; once it is done the next
+// apply finds the key it made, and replaces the tainted key with no import by hand.
+TEST_P(CloudAccessE2E, ACreateWhoseWaitRunsOutKeepsTheRequestUntilItNamesTheKey) {
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
+  auto d = NewDriver();
+  json body = KeyBody("k1", Slot("AKID-A", "secret-a", true), std::nullopt);
+  body["timeouts"] = {{"create", "1m"}, {"update", "1m"}};
+  const std::string cfg = Cfg(body);
+  // The request runs on until ended; the wait's minute passes while it pauses.
+  const auto ran_out = [&](const std::string& config) {
+    api_->set_polls_until_done(1 << 30);
+    clock->Hold();
+    auto r = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(config); },
+                                                    [&] { return clock->AwaitHeld(); },
+                                                    [&] { clock->Advance(std::chrono::minutes(1)); });
+    clock->Pass();
+    EXPECT_TRUE(r.HasError("reached activation timeout")) << r.Report();
+  };
+  ran_out(cfg);
+  ASSERT_NE(d->state().Find(kAddr), nullptr) << "the key the platform is making is not forgotten";
+  EXPECT_TRUE(d->state().Find(kAddr)->tainted);
+  EXPECT_TRUE(d->StateAttr(kAddr, "access_key_uid")->IsNull()) << "no key number before the request names one";
+
+  auto running = d->Plan(cfg);
+  ASSERT_TRUE(running.ok()) << "a request still running reads as nothing yet: " << running.Report();
+  auto refused = d->Destroy(cfg);
+  EXPECT_TRUE(refused.HasError("access key creation in progress")) << refused.Report();
+  ASSERT_NE(d->state().Find(kAddr), nullptr);
+
+  api_->set_polls_until_done(0);
+  auto replaced = d->Apply(cfg);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  const int64_t id = KeyID(*d);
+  ASSERT_TRUE(api_->GetKey(id).has_value());
+  EXPECT_FALSE(api_->GetKey(id - 1).has_value()) << "the tainted key, found from its request, is deleted";
+  ExpectEmptyPlan(*d, cfg);
+
+  // A rotation whose new version's wait runs out keeps that version's slot; once the version is
+  // made, the next plan is empty: nothing the platform took is sent again.
+  body["credentials_a"] = Slot("AKID-A2", "secret-a-2", true);
+  const std::string rotated = Cfg(body);
+  ran_out(rotated);
+  EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_access_key_id"), "AKID-A2");
+  api_->set_polls_until_done(0);
+  ExpectEmptyPlan(*d, rotated);
+  auto settled = d->Apply(rotated);
+  ASSERT_TRUE(settled.ok()) << settled.Report();
+  ASSERT_EQ(api_->GetKey(id)->versions.size(), 1u);
+  EXPECT_EQ(d->StateString(kAddr, "credentials_a.version_guid"),
+            api_->GetKey(id)->versions.rbegin()->second.guid);
+}
+
 TEST_P(CloudAccessE2E, UsedVersionsAreNeverDeleted) {
   auto d = NewDriver();
   const std::string cfg = Cfg(KeyBody("k1", Slot("AKID-A", "secret-a", true), Slot("AKID-B", "secret-b", false)));

@@ -122,10 +122,13 @@ struct Waiter {
 };
 
 // After a key's create answer: the answered pause, then the request's status until "DONE" and
-// the new version "ACTIVE". Sets `access_key_uid` and the slot's version.
-Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, KeyModel& m, Slot slot);
+// the new version "ACTIVE". Sets `access_key_uid` and the slot's version. `failed`, when given,
+// is set when the platform reports that the request failed: then no key was made.
+Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, KeyModel& m, Slot slot,
+                bool* failed = nullptr);
 // The same after a version's create answer.
-Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& answer, KeyModel& m, Slot slot);
+Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& answer, KeyModel& m, Slot slot,
+                    bool* failed = nullptr);
 // Deletes one version and waits until the platform no longer lists it; the delete sent, a 404
 // while it waits fails a destroy (Op::Sent).
 Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version);

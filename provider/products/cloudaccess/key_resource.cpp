@@ -40,12 +40,85 @@ void Settle(KeyModel& m) {
   SetupPrimaryGUID(m);
 }
 
-Status CreateVersion(const Waiter& w, KeyModel& m, Slot slot) {
+// A create whose wait ended before its request did keeps the request's number in private state
+// under one of these (the key's, a slot's version's), until a later step finds what it made.
+constexpr const char* kKeyRequest = "create_request";
+std::string VersionRequest(Slot s) { return std::string("version_request_") + (s == Slot::kA ? "a" : "b"); }
+
+std::optional<int64_t> KeptRequest(const Op& op, const std::string& key) {
+  const std::optional<std::string> kept = op.private_state->GetKey(key);
+  const Result<int64_t> n = kept ? ParseInt(*kept) : Result<int64_t>(Error::New("none kept"));
+  return n.ok() ? std::optional(*n) : std::nullopt;
+}
+Status Keep(Op& op, const std::string& key, std::optional<int64_t> request) {
+  return op.Append(op.private_state->SetKey(key, request ? std::to_string(*request) : ""));
+}
+
+// The slot takes the version the platform made.
+Status TakeVersion(Op& op, api::CloudAccess& client, int64_t key, int64_t version, CredentialsModel& c) {
+  auto got = client.GetAccessKeyVersion(op.ctx, {key, version});
+  if (!got.ok()) return op.AddError("could not read access key from API", got.error().Message());
+  c.version = Int64::Known(version);
+  c.version_guid = String::Known(got->VersionGUID);
+  return Ok();
+}
+
+// What a state without the key's number holds, by its kept create request.
+enum class Made { kKey, kRunning, kNothing };
+
+// The key the kept request made (its number, and the first slot's version), none yet, or none.
+Result<Made> ResolveKey(Op& op, api::CloudAccess& client, KeyModel& m) {
+  if (m.access_key_uid.IsKnown()) return Made::kKey;
+  const std::optional<int64_t> request = KeptRequest(op, kKeyRequest);
+  if (!request) {
+    return op.AddError("could not read access key from API",
+                       "the state names neither the access key nor the request that creates it");
+  }
+  auto st = client.GetAccessKeyStatus(op.ctx, {*request});
+  if (!st.ok()) return op.AddError("could not read access key from API", st.error().Message());
+  if (st->ProcessingStatus == api::kProcessingFailed) return Made::kNothing;
+  if (st->ProcessingStatus != api::kProcessingDone || !st->AccessKey) return Made::kRunning;
+  m.access_key_uid = Int64::Known(st->AccessKey->AccessKeyUID);
+  auto& first = SlotOf(m, m.credentials_a.IsKnown() ? Slot::kA : Slot::kB);
+  if (st->AccessKeyVersion && first.IsKnown()) {
+    TIVRAK_RETURN_IF_ERROR(
+        TakeVersion(op, client, st->AccessKey->AccessKeyUID, st->AccessKeyVersion->Version, *first));
+  }
+  return Made::kKey;
+}
+
+// Each slot without its version whose create request was kept takes what the request made: the
+// version once done; nothing once failed (the slot empties, so the next apply makes it again).
+Status ResolveVersions(Op& op, api::CloudAccess& client, KeyModel& m) {
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    auto& slot = SlotOf(m, s);
+    const std::optional<int64_t> request = KeptRequest(op, VersionRequest(s));
+    if (!request || !slot.IsKnown() || slot->version.IsKnown()) continue;
+    auto st = client.GetAccessKeyVersionStatus(op.ctx, {*request});
+    if (!st.ok()) return op.AddError("could not read access key from API", st.error().Message());
+    if (st->ProcessingStatus == api::kProcessingFailed) {
+      slot = framework::Nested<CredentialsModel>();
+    } else if (st->ProcessingStatus == api::kProcessingDone && st->AccessKeyVersion) {
+      TIVRAK_RETURN_IF_ERROR(
+          TakeVersion(op, client, m.access_key_uid.ValueInt64(), st->AccessKeyVersion->Version, *slot));
+    }
+  }
+  return Ok();
+}
+
+// Once the platform has taken the version's request, `taken` says so (until it reports the
+// request failed), and the request stays in private state until a step finds the version.
+Status CreateVersion(const Waiter& w, KeyModel& m, Slot slot, bool* taken) {
   const CredentialsModel& c = *SlotOf(m, slot);
   auto made = w.client.CreateAccessKeyVersion(
       w.ctx, {m.access_key_uid.ValueInt64(), {c.cloud_access_key_id.ValueString(), c.cloud_secret_access_key.ValueString()}});
   if (!made.ok()) return w.op.AddError("create access key version failed", made.error().Message());
-  return AwaitVersion(w, *made, m, slot);
+  TIVRAK_RETURN_IF_ERROR(Keep(w.op, VersionRequest(slot), made->RequestID));
+  bool failed = false;
+  Status st = AwaitVersion(w, *made, m, slot, &failed);
+  *taken = !failed;
+  if (!st.ok()) return st;
+  return Keep(w.op, VersionRequest(slot), std::nullopt);
 }
 
 Status Create(const Timings& t, Op& op, KeyModel& m) {
@@ -71,12 +144,24 @@ Status Create(const Timings& t, Op& op, KeyModel& m) {
   }
   auto made = client->CreateAccessKey(w.ctx, std::move(req));
   if (!made.ok()) return op.AddError("create access key failed", made.error().Message());
-  TIVRAK_RETURN_IF_ERROR(AwaitKey(w, *made, m, first));
+  // The platform took the request: whatever ends the wait but the platform's own failure of
+  // it, the state keeps the request, and a later read finds the key it made.
+  TIVRAK_RETURN_IF_ERROR(Keep(op, kKeyRequest, made->RequestID));
+  bool failed = false;
+  if (Status st = AwaitKey(w, *made, m, first, &failed); !st.ok()) {
+    if (failed) return st;
+    Settle(m);
+    op.KeepModel();
+    return st;
+  }
+  TIVRAK_RETURN_IF_ERROR(Keep(op, kKeyRequest, std::nullopt));
 
   // The key exists with its first version: whatever fails from here on, the state keeps it.
   op.KeepModel();
   if (first == Slot::kA && m.credentials_b.IsKnown()) {
-    if (Status st = CreateVersion(w, m, Slot::kB); !st.ok()) {
+    // A version the platform is making stays in slot B, for a later read to find.
+    bool taken = false;
+    if (Status st = CreateVersion(w, m, Slot::kB, &taken); !st.ok()) {
       Settle(m);
       return st;
     }
@@ -88,6 +173,16 @@ Status Create(const Timings& t, Op& op, KeyModel& m) {
 Status Read(Op& op, KeyModel& m) {
   Debug(op, "Reading Access Key Resource");
   auto client = op.Client(api::Client);
+  TIVRAK_ASSIGN_OR_RETURN(const Made made, ResolveKey(op, *client, m));
+  if (made == Made::kNothing) {
+    return op.RemoveWithWarning(
+        "Access Key not found",
+        fmt::format("The platform failed the creation of access key {:?}, so it has been "
+                    "removed from state.",
+                    m.access_key_name.ValueString()));
+  }
+  if (made == Made::kRunning) return Ok();  // nothing to read yet
+  TIVRAK_RETURN_IF_ERROR(ResolveVersions(op, *client, m));
   auto got = client->GetAccessKey(op.ctx, {m.access_key_uid.ValueInt64()});
   if (!got.ok()) {
     if (Is(got.error(), api::ErrAccessKeyNotFound)) return got.error();  // gone: out of state
@@ -99,6 +194,13 @@ Status Read(Op& op, KeyModel& m) {
   if (!versions.ok()) return op.AddError("list access key versions failed", versions.error().Message());
   PopulateFromVersions(m, versions->AccessKeyVersions);
   SetupPrimaryGUID(m);
+  // What the kept requests made is in state now.
+  TIVRAK_RETURN_IF_ERROR(Keep(op, kKeyRequest, std::nullopt));
+  for (Slot s : {Slot::kA, Slot::kB}) {
+    const auto& slot = SlotOf(m, s);
+    if (!slot.IsKnown() || slot->version.IsKnown())
+      TIVRAK_RETURN_IF_ERROR(Keep(op, VersionRequest(s), std::nullopt));
+  }
   return Ok();
 }
 
@@ -168,7 +270,7 @@ Status Update(const Timings& t, Op& op, KeyModel& m, const KeyModel& prior) {
   auto keep_held = [&](Status st) {
     if (changed) {
       held.timeouts = prior.timeouts;
-      SetupPrimaryGUID(held);
+      Settle(held);
       m = held;
       op.KeepModel();
     }
@@ -218,7 +320,17 @@ Status Update(const Timings& t, Op& op, KeyModel& m, const KeyModel& prior) {
   }
   for (Slot s : {Slot::kA, Slot::kB}) {
     if (SlotOf(stored, s).IsKnown() || !SlotOf(m, s).IsKnown()) continue;
-    if (Status st = CreateVersion(w, m, s); !st.ok()) return keep_held(st);
+    bool taken = false;
+    if (Status st = CreateVersion(w, m, s, &taken); !st.ok()) {
+      // A version the platform is making is kept, for a later read to find it.
+      if (taken) {
+        auto& making = SlotOf(held, s) = SlotOf(m, s);
+        making->version = Int64::Null();  // not the one it replaces
+        making->version_guid = String::Null();
+        changed = true;
+      }
+      return keep_held(st);
+    }
     SlotOf(held, s) = SlotOf(m, s);
     changed = true;
   }
@@ -233,7 +345,16 @@ Status Delete(const Timings& t, Op& op, const KeyModel& m) {
   Limited limited(op.ctx, limit);
   auto client = op.Client(api::Client);
   const Waiter w{op, limited.ctx(), *client, t.polling_interval};
-  const int64_t key = m.access_key_uid.ValueInt64();
+  KeyModel known = m;
+  TIVRAK_ASSIGN_OR_RETURN(const Made made, ResolveKey(op, *client, known));
+  if (made == Made::kNothing) return Ok();
+  if (made == Made::kRunning) {
+    return op.AddError(
+        "access key creation in progress",
+        fmt::format("The platform is still creating access key {:?}; destroy it once that is done.",
+                    m.access_key_name.ValueString()));
+  }
+  const int64_t key = known.access_key_uid.ValueInt64();
   auto versions = client->ListAccessKeyVersions(w.ctx, {key});
   if (!versions.ok()) return op.AddAPIError("list access key versions failed", versions.error());
   for (const api::AccessKeyVersion& v : versions->AccessKeyVersions) TIVRAK_RETURN_IF_ERROR(RefuseIfUsed(w, key, v.Version));

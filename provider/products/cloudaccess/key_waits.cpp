@@ -26,6 +26,7 @@ using Made = std::optional<api::KeyVersion>;
 struct StatusRead {
   std::function<Result<std::pair<api::ProcessingType, Made>>(const Context&)> read;
   const char* failed_summary;
+  bool* failed = nullptr;  // set when the platform reports the request failed
 };
 
 // The answered pause, then a status read every interval until the request is done and its
@@ -47,7 +48,10 @@ Status AwaitCreation(const Waiter& w, int64_t retry_after_ms, const StatusRead& 
          auto st = status.read(c);
          if (!st.ok()) return fail({"could not read access key from API", st.error().Message()});
          const auto& [processing, made] = *st;
-         if (processing == api::kProcessingFailed) return fail({status.failed_summary, kProcessingFailed});
+         if (processing == api::kProcessingFailed) {
+           if (status.failed) *status.failed = true;
+           return fail({status.failed_summary, kProcessingFailed});
+         }
          if (processing != api::kProcessingDone) return std::optional<api::AccessKeyVersion>();
          if (!made) return fail({"could not read access key from API", "the finished request names no key version"});
          auto version = w.client.GetAccessKeyVersion(c, {made->AccessKeyUID, made->Version});
@@ -91,7 +95,8 @@ Status AwaitGone(const Waiter& w, const std::function<Result<Answer>(const Conte
 
 }  // namespace
 
-Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, KeyModel& m, Slot slot) {
+Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, KeyModel& m, Slot slot,
+                bool* failed) {
   const int64_t request = answer.RequestID;
   return AwaitCreation(
       w, answer.RetryAfter,
@@ -104,11 +109,12 @@ Status AwaitKey(const Waiter& w, const api::CreateAccessKeyResponse& answer, Key
          made.AccessKeyUID = st.AccessKey->AccessKeyUID;  // the key link names the key
          return std::pair{st.ProcessingStatus, Made(made)};
        },
-       "access key creation failed"},
+       "access key creation failed", failed},
       m, slot);
 }
 
-Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& answer, KeyModel& m, Slot slot) {
+Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& answer, KeyModel& m, Slot slot,
+                    bool* failed) {
   const int64_t request = answer.RequestID;
   return AwaitCreation(
       w, answer.RetryAfter,
@@ -117,7 +123,7 @@ Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& 
                                  w.client.GetAccessKeyVersionStatus(c, {request}));
          return std::pair{st.ProcessingStatus, Made(st.AccessKeyVersion)};
        },
-       "access key version creation failed"},
+       "access key version creation failed", failed},
       m, slot);
 }
 

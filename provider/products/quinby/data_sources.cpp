@@ -356,9 +356,9 @@ framework::DataSourceFactory Lookup(std::string type_name, std::string name, std
 }  // namespace
 
 framework::DataSourceFactory AppCategoriesDataSource() {
-  return Lookup<AppCategoriesModel>("tivrak_quinby_app_categories", "QUINBY App Categories",
-                                    "List of QUINBY application categories.",
-                                    typed::NothingMatches::Empty("appcategories"), ReadCategories);
+  return Lookup<AppCategoriesModel>(
+      "tivrak_quinby_app_categories", "QUINBY App Categories", "List of QUINBY application categories.",
+      typed::NothingMatches::Empty("appcategories").UnknownParent({"contract_id"}), ReadCategories);
 }
 framework::DataSourceFactory ApplicationsDataSource() {
   return Lookup<ApplicationsModel>("tivrak_quinby_applications", "QUINBY Applications",
@@ -374,12 +374,12 @@ framework::DataSourceFactory TLSCipherSuitesDataSource() {
 framework::DataSourceFactory IDPsDataSource() {
   return Lookup<IDPsModel>("tivrak_quinby_idps", "QUINBY IDPs",
                            "List of QUINBY identity providers with their directories and groups.",
-                           typed::NothingMatches::Empty("idps"), ReadIDPs);
+                           typed::NothingMatches::Empty("idps").UnknownParent({"contract_id"}), ReadIDPs);
 }
 framework::DataSourceFactory ConnectorsDataSource() {
-  return Lookup<ConnectorsModel>("tivrak_quinby_connectors", "QUINBY Connectors",
-                                 "List of QUINBY connectors.", typed::NothingMatches::Empty("connectors"),
-                                 ReadConnectors);
+  return Lookup<ConnectorsModel>(
+      "tivrak_quinby_connectors", "QUINBY Connectors", "List of QUINBY connectors.",
+      typed::NothingMatches::Empty("connectors").UnknownParent({"contract_id"}), ReadConnectors);
 }
 framework::DataSourceFactory PopsDataSource() {
   return Lookup<PopsModel>("tivrak_quinby_pops", "QUINBY Pops", "List of QUINBY points of presence (POPs).",

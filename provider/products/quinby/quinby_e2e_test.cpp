@@ -218,6 +218,7 @@ TEST_P(QuinbyE2E, ListDataSourcesReadEveryPageInOrder) {
                   {"created_at", "2024-05-06T07:08:09+02:00"}, {"description", ""}, {"pop_category", {"shared"}}});
   }
   api_->AddCategory("C-1", "Finance", "cat-1");
+  api_->AddContract("C-9");  // known, with nothing in it
   const std::string cfg = Config()
                               .Data("tivrak_quinby_connectors", "all", {{"contract_id", "C-1"}})
                               .Data("tivrak_quinby_applications", "all", {{"contract_id", "C-1"}})

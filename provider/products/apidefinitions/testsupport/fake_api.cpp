@@ -102,7 +102,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("GET", "/api-definitions/v2/search-operations", [this](const fp::RecordedRequest&) {
     std::lock_guard lock(mu_);
     ++searches_;
-    return fp::Reply(200, search_.dump());
+    return fp::Reply(200, search_ ? search_->dump() : SearchAnswer().dump());
   });
   platform.Handle("", kV2 + "/\\d+(/hide|/versions.*)?", [this](const fp::RecordedRequest& r) {
     const auto seg = fp::Segments(r.path, kV2 + "/");
@@ -197,6 +197,51 @@ json FakeAPI::EndpointAnswer(int64_t id, API& a) {
           {"endpointHidden", a.hidden},
           {"stagingVersion", StateJSON(a.staging)},
           {"productionVersion", StateJSON(a.production)}};
+}
+
+json FakeAPI::SearchAnswer() const {
+  json endpoints = json::array(), resources = json::array(), operations = json::array();
+  int64_t logic = 0;
+  for (const auto& [id, a] : apis_.All()) {
+    const Version& latest = a.versions.rbegin()->second;
+    json e = {{"apiEndPointId", id},
+              {"apiEndPointName", latest.document.value("name", "")},
+              {"basePath", latest.document.value("basePath", "")},
+              {"apiEndPointHosts", latest.document.value("hostnames", nlohmann::ordered_json::array())}};
+    if (a.staging.version)
+      e["stagingVersion"] = {{"versionNumber", *a.staging.version},
+                             {"status", a.staging.status.value_or("")}};
+    if (a.production.version)
+      e["productionVersion"] = {{"versionNumber", *a.production.version},
+                                {"status", a.production.status.value_or("")}};
+    endpoints.push_back(e);
+    std::map<std::string, int64_t> logic_of;
+    if (latest.document.contains("resources") && latest.document["resources"].is_object()) {
+      for (const auto& [path, r] : latest.document["resources"].items()) {
+        logic_of[path] = ++logic;
+        resources.push_back({{"apiEndPointId", id},
+                             {"apiResourceId", logic},
+                             {"apiResourceLogicId", logic},
+                             {"resourcePath", path},
+                             {"apiResourceName", r.is_object() ? r.value("name", "") : ""}});
+      }
+    }
+    if (!latest.operations.is_object()) continue;
+    for (const auto& [path, named] : latest.operations.items()) {
+      if (!named.is_object()) continue;
+      for (const auto& [name, op] : named.items()) {
+        operations.push_back({{"apiEndPointId", id},
+                              {"apiResourceId", logic_of.count(path) ? logic_of[path] : 0},
+                              {"apiResourceLogicId", logic_of.count(path) ? logic_of[path] : 0},
+                              {"operationId", std::to_string(id) + ":" + path + ":" + name},
+                              {"operationName", name},
+                              {"operationPurpose", op.is_object() ? op.value("purpose", "") : ""},
+                              {"method", op.is_object() ? op.value("method", "") : ""},
+                              {"metadata", {{"isActive", true}}}});
+      }
+    }
+  }
+  return {{"apiEndPoints", endpoints}, {"resources", resources}, {"operations", operations}};
 }
 
 int64_t FakeAPI::AddAPI(const ordered_json& document, const std::string& contract, int64_t group) {

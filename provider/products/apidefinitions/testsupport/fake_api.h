@@ -49,7 +49,8 @@ class FakeAPI {
   void HoldActivations(bool on);
   // The alerts the next verifications answer.
   void SetAlerts(nlohmann::json alerts);
-  // The answer of the account-wide search, and how often it was asked.
+  // The answer of the account-wide search in place of what the account holds (every endpoint,
+  // the resources of its newest version and their operations), and how often it was asked.
   void SetSearch(nlohmann::json answer);
   int SearchCount() const;
   // The body of the last import.
@@ -74,6 +75,7 @@ class FakeAPI {
   NetworkState& StateOf(API& a, const std::string& network);
   nlohmann::ordered_json DocumentAnswer(int64_t id, const API& a, int64_t version) const;
   nlohmann::json EndpointAnswer(int64_t id, API& a);
+  nlohmann::json SearchAnswer() const;
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<API> apis_{1001};
@@ -81,7 +83,7 @@ class FakeAPI {
   int fail_starts_ = 0;
   int fail_status_ = 0;
   nlohmann::json alerts_ = nlohmann::json::array();
-  nlohmann::json search_ = nlohmann::json::object();
+  std::optional<nlohmann::json> search_;
   int searches_ = 0;
   std::string last_import_;
   std::string import_answer_ = R"({"problems":[],"api":{"name":"imported","hostnames":["file.example.com"],)"

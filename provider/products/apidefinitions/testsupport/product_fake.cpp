@@ -39,7 +39,7 @@ class Fake final : public fakeplatform::ModelFake<FakeAPI> {
            {"api", json::object()}});
       return Arguments{{"file_path", file_.string()}};
     }
-    return std::nullopt;
+    return ModelFake::Hold(type, holding);
   }
 
  private:
@@ -51,15 +51,31 @@ class Fake final : public fakeplatform::ModelFake<FakeAPI> {
 std::unique_ptr<fakeplatform::ProductFake> NewProductFake(fakeplatform::FakePlatform& fp) {
   // The API the examples read by its name.
   return std::make_unique<Fake>(
-      fp, Fake::Table{.example_reads = [](FakeAPI& api) {
-        nlohmann::ordered_json document = {{"name", "Storefront API"},
-                                           {"description", "Product catalogue of the storefront"},
-                                           {"hostnames", {"api.example.com"}},
-                                           {"basePath", "/store/v1"}};
-        document["resources"] = nlohmann::ordered_json::object();
-        document["resources"]["/products/{productId}"] = {{"name", "Product"}};
-        api.AddAPI(document, "1-ABCDE", 12345);
-      }});
+      fp, Fake::Table{
+              .example_reads =
+                  [](FakeAPI& api) {
+                    nlohmann::ordered_json document = {{"name", "Storefront API"},
+                                                       {"description", "Product catalogue of the storefront"},
+                                                       {"hostnames", {"api.example.com"}},
+                                                       {"basePath", "/store/v1"}};
+                    document["resources"] = nlohmann::ordered_json::object();
+                    document["resources"]["/products/{productId}"] = {{"name", "Product"}};
+                    api.AddAPI(document, "1-ABCDE", 12345);
+                  },
+              .reads = {
+                  // An API with a login operation on its "/login" resource, which
+                  // the search of the account finds.
+                  {"tivrak_apidefinitions_resource_operations", Holding::kOthers,
+                   [](FakeAPI& api, fakeplatform::FakePlatform&) {
+                     nlohmann::ordered_json document = {{"name", "Accounts API"},
+                                                        {"hostnames", {"login.example.com"}}};
+                     document["resources"]["/login"] = {{"name", "Login"}};
+                     const int64_t id = api.AddAPI(document, "1-ABCDE", 12345);
+                     api.SetOperations(
+                         id, 1, {{"/login", {{"signIn", {{"method", "POST"}, {"purpose", "LOGIN"}}}}}});
+                     return Arguments{{"api_id", id}, {"resource_path", "/login"}};
+                   }},
+              }});
 }
 
 }  // namespace tivrak::provider::products::apidefinitions::testsupport

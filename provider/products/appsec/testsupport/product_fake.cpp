@@ -106,6 +106,9 @@ class Fake final : public fakeplatform::ProductFake {
       }
       return Arguments{};
     }
+    // A pair of the account's contracts and groups, which the read selects.
+    if (type == "tivrak_appsec_contracts_groups" && holding == Holding::kOthers)
+      return Arguments{{"contractid", "C-1"}, {"groupid", 12345}};
     if (holding != Holding::kNothing) return std::nullopt;
     // No configuration at all, and none named.
     if (type == "tivrak_appsec_configuration") {

@@ -163,8 +163,10 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     return Reply(200, json{{"change", ChangeLocation(id, change)}}.dump());
   });
   fp.Handle("GET", kBase + "/[0-9]+/changes/[0-9]+/input/info/pre-verification-warnings",
-            [this](const RecordedRequest&) {
+            [this](const RecordedRequest& r) {
+              auto [id, change] = IDs(r);
               std::lock_guard lock(mu_);
+              if (!enrollments_.contains(id) || !changes_.contains(change)) return NotFound();
               if (pre_warnings_.empty()) return Problem(404, "Not Found", "no warnings");
               return Reply(200, json{{"warnings", pre_warnings_}}.dump());
             });

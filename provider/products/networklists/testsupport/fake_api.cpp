@@ -165,6 +165,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                                                                           const fp::RecordedRequest& r) {
     const auto parts = fp::Segments(r.path, lists + "/");
     std::lock_guard<std::mutex> lock(mu_);
+    // A list that is gone has no status, whatever it was activated with.
+    if (!lists_.Has(parts[0])) return NotFound("network list " + parts[0]);
     for (size_t i = activations_.size(); i-- > 0;) {
       const Activation& a = activations_[i];
       if (a.list_id == parts[0] && a.network == parts[2]) {

@@ -23,6 +23,11 @@ std::string Segment(const fp::RecordedRequest& r, std::string_view prefix, size_
 
 fp::Reply JSON(int status, const json& j) { return fp::Reply(status, j.dump()); }
 
+// What a list of a contract the platform does not know is answered.
+fp::Reply UnknownContract(const std::string& contract) {
+  return Problem(400, "Bad Request", "invalid contract " + contract);
+}
+
 }  // namespace
 
 // Padded, so that the objects list in the order they were made.
@@ -127,6 +132,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
   platform.Handle("GET", agents, [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
+    if (!Knows(Contract(r))) return UnknownContract(Contract(r));
     std::vector<json> all;
     for (const auto& [id, c] : connectors_.All()) {
       if (c.contract == Contract(r)) all.push_back(ConnectorJSON(id, c));
@@ -246,15 +252,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("GET", "/plov/v3/mgmt-pop/apps", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
     const std::string contract = Contract(r);
-    // Reads of the other lists leave empty entries behind: only what a contract holds makes it known.
-    const auto holds = [&](const std::map<std::string, std::vector<json>>& m) {
-      auto it = m.find(contract);
-      return it != m.end() && !it->second.empty();
-    };
-    if (!holds(apps_by_contract_) && !holds(categories_) && !holds(idps_) && !holds(bundles_) &&
-        !contracts_.count(contract)) {
-      return Problem(400, "Bad Request", "invalid contract " + contract);
-    }
+    if (!Knows(contract)) return UnknownContract(contract);
     return JSON(200, Page(apps_by_contract_[contract], r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/apps/[^/]+", [this](const fp::RecordedRequest& r) {
@@ -465,16 +463,19 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
   platform.Handle("GET", std::string(kBase) + "/appbundle", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
+    if (!Knows(Contract(r))) return UnknownContract(Contract(r));
     return JSON(200, Page(bundles_[Contract(r)], r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/appcategories", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
+    if (!Knows(Contract(r))) return UnknownContract(Contract(r));
     const auto& all = categories_[Contract(r)];
     return JSON(200, {{"meta", {{"limit", 0}, {"next", nullptr}, {"offset", 0}, {"total_count", all.size()}}},
                       {"objects", all}});
   });
   platform.Handle("GET", std::string(kBase) + "/idp", [this](const fp::RecordedRequest& r) {
     std::lock_guard lock(mu_);
+    if (!Knows(Contract(r))) return UnknownContract(Contract(r));
     return JSON(200, Page(idps_[Contract(r)], r.raw_query));
   });
   platform.Handle("GET", std::string(kBase) + "/idp/[^/]+/directories", [this](const fp::RecordedRequest& r) {
@@ -489,6 +490,25 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return JSON(200, Page(pops_, r.raw_query));
   });
   HandleAccess(platform);
+}
+
+bool FakeAPI::Knows(const std::string& contract) const {
+  // Reads of the lists leave empty entries behind: only what a contract holds makes it known.
+  const auto holds = [&](const std::map<std::string, std::vector<json>>& m) {
+    auto it = m.find(contract);
+    return it != m.end() && !it->second.empty();
+  };
+  if (contracts_.count(contract) || holds(apps_by_contract_) || holds(categories_) || holds(idps_) ||
+      holds(bundles_)) {
+    return true;
+  }
+  for (const auto& [id, app] : apps_) {
+    if (app.value("contract", "") == contract) return true;
+  }
+  for (const auto& [id, c] : connectors_.All()) {
+    if (c.contract == contract) return true;
+  }
+  return false;
 }
 
 json* FakeAPI::App(const std::string& id) {

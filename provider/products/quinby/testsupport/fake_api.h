@@ -98,7 +98,8 @@ class FakeAPI {
 
   // ---- read-only lists ----
   // A contract the platform knows, with nothing in it; one that holds anything is known too. The
-  // application list refuses a contract it does not know with 400.
+  // lists of a contract's applications, categories, bundles, identity providers and connectors
+  // refuse a contract it does not know with 400.
   void AddContract(const std::string& contract);
   void AddApplication(const std::string& contract, const std::string& name, const std::string& uuid_url,
                       nlohmann::json cipher_suites = nlohmann::json::object());
@@ -119,6 +120,8 @@ class FakeAPI {
   nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
   nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
   void HandleAccess(testing::fakeplatform::FakePlatform& fp);
+  // Whether the platform knows the contract (mu_ held).
+  bool Knows(const std::string& contract) const;
   // The application's entry, or null when there is none made here.
   nlohmann::json* App(const std::string& id);
   // The directory and the group of any identity provider with that uuid_url.

@@ -37,20 +37,32 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                             api.AddCategory("1-ABCDE", "other", "OtherCategory000000000");
                                             api.AddIDP("1-ABCDE", "other", "OtherIDP00000000000000");
                                           },
-                                      .reads = {
-                                          // A contract the platform knows, with no identity provider.
-                                          {"tivrak_quinby_idps", Holding::kNothing,
-                                           [](FakeAPI& api, fake::FakePlatform&) {
-                                             api.AddContract("1-FGHIJ");
-                                             return Arguments{{"contract_id", "1-FGHIJ"}};
-                                           }},
-                                          // A contract the platform knows, with no application.
-                                          {"tivrak_quinby_applications", Holding::kNothing,
-                                           [](FakeAPI& api, fake::FakePlatform&) {
-                                             api.AddContract("1-ABCDE");
-                                             return Arguments{};
-                                           }},
-                                      }});
+                                      .reads =
+                                          {
+                                              // A contract the platform knows, with no identity provider.
+                                              {"tivrak_quinby_idps", Holding::kNothing,
+                                               [](FakeAPI& api, fake::FakePlatform&) {
+                                                 api.AddContract("1-FGHIJ");
+                                                 return Arguments{{"contract_id", "1-FGHIJ"}};
+                                               }},
+                                              // A contract the platform knows, with no application,
+                                              // category or connector.
+                                              {"tivrak_quinby_applications", Holding::kNothing,
+                                               [](FakeAPI& api, fake::FakePlatform&) {
+                                                 api.AddContract("1-ABCDE");
+                                                 return Arguments{};
+                                               }},
+                                              {"tivrak_quinby_app_categories", Holding::kNothing,
+                                               [](FakeAPI& api, fake::FakePlatform&) {
+                                                 api.AddContract("1-ABCDE");
+                                                 return Arguments{};
+                                               }},
+                                              {"tivrak_quinby_connectors", Holding::kNothing,
+                                               [](FakeAPI& api, fake::FakePlatform&) {
+                                                 api.AddContract("1-ABCDE");
+                                                 return Arguments{};
+                                               }},
+                                          }});
 }
 
 }  // namespace tivrak::provider::products::quinby::testsupport
