@@ -181,10 +181,16 @@ void KeepSameForms(DDoSProfileModel& read, const DDoSProfileModel& mine) {
       KeepSame((*read.exceptions)[i].paths, (*mine.exceptions)[i].paths);
     }
   }
-  // An override's path is left out of the body when empty, and answered as "" then.
+  // An override's path is left out of the body when empty, and answered as "" then: no path, which
+  // a configured "" says as well as one left out.
   if (read.sensitivity_overrides.IsKnown()) {
-    for (auto& o : *read.sensitivity_overrides) {
-      if (o.path.ValueString().empty()) o.path = String::Null();
+    for (size_t i = 0; i < read.sensitivity_overrides->size(); ++i) {
+      String& path = (*read.sensitivity_overrides)[i].path;
+      if (!path.ValueString().empty()) continue;
+      const bool written_empty = mine.sensitivity_overrides.IsKnown() && i < mine.sensitivity_overrides->size() &&
+                                 (*mine.sensitivity_overrides)[i].path.IsKnown() &&
+                                 (*mine.sensitivity_overrides)[i].path.ValueString().empty();
+      path = written_empty ? String::Known("") : String::Null();
     }
   }
   // A known empty list of conditions is sent as {} and answered as none.
