@@ -248,6 +248,8 @@ bool About(const tfdriver::Problem& e, const Case& c) {
 // Whether the page states a check of `schema` or of what holds it: the attribute's own (a
 // bound, a pattern, its values, what else it takes) or a rule about it.
 bool StatedCheck(const TypeInfo& t, const std::string& schema) {
+  // A timeouts entry's check of its duration, which the page's Timeouts section states.
+  if (schema.starts_with("timeouts.")) return true;
   for (std::string s = schema;; s = s.substr(0, s.rfind('.'))) {
     if (const auto f = t.facts.find(s);
         f != t.facts.end() && (!f->second.limits.empty() || !f->second.allowed.empty() || !f->second.accepts.empty())) {
@@ -305,6 +307,7 @@ class Walk {
   Outcome Play() {
     std::vector<const Case*> accepted;
     Validate(accepted);
+
     // What the tables say fails is played alone: a batch it fails would be played again a value at
     // a time.
     std::vector<const Case*> together, alone;
@@ -383,6 +386,8 @@ class Walk {
   struct Played {
     std::string failed;
     bool at_change = false;
+    // The create was refused by declared rules alone, which run before it sends anything.
+    bool by_rule = false;
   };
   Played Create(const std::vector<const Case*>& cases, const std::pair<Argument, Json>* change) {
     Renew(p_, packages_, fakeplatform::Seeds::kFirst);
@@ -394,7 +399,13 @@ class Walk {
       return r.Report() + (why.empty() ? "" : why + "\n");
     };
     const tfdriver::RunResult made = d.Apply(cfg.dump());
-    if (!made.ok()) return {"the create:\n" + heard(made)};
+    if (!made.ok()) {
+      const std::vector<tfdriver::Problem> errors = made.Errors();
+      const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
+        return e.from_provider && e.by_rule;
+      });
+      return {.failed = "the create:\n" + heard(made), .by_rule = ruled};
+    }
     if (std::string h = NotEmpty(d.Plan(cfg.dump()), "the plan after the create"); !h.empty()) return {h};
     if (!change) return {};
     Json next = cfg;
@@ -438,6 +449,8 @@ class Walk {
         const Played p = CreateWithChange({c}, &change);
         if (p.failed.empty()) {
           Passed(*c, Applied(change));
+        } else if (p.by_rule) {
+          Passed(*c, "refused at plan or apply by a declared rule");
         } else {
           Fail(*c, p.failed);
         }
@@ -520,13 +533,320 @@ class Walk {
 
 // ---- the values a type cannot take yet ----
 
-// Faults found and not mended yet, by the case's name. The cause names what holds the fault: the
+// Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
+  // The causes, by what holds the fault.
+  static constexpr const char* kReadAsUnset =
+      "the type's code: the empty text passes validate, then the type's own create or read takes it as unset (\"value "
+      "not found\"); a declared rule refusing it at validate, with its page sentence, is to come";
+  static constexpr const char* kClientCheck =
+      "the type's code: it passes validate, then the API client's own check refuses the create's or the read's "
+      "request; a declared rule refusing it at validate, with its page sentence, is to come";
+  static constexpr const char* kUnstated =
+      "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
+  static constexpr const char* kReadBack =
+      "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
+      "plan after it fails";
+  static constexpr const char* kRefusedUnasked =
+      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
+      "validate, with its page sentence, is to come";
+  static constexpr const char* kRefusedAnswered =
+      "the type's code: its read refuses it after the platform answered every request with success";
+  static constexpr const char* kPlatformRefuses =
+      "the type's code or the product's fake: the platform refuses it at create after the plan took it; a declared "
+      "rule refusing it at validate, or the fake taking it as the API does, is to come";
+  static constexpr const char* kChangeFails =
+      "the type's code: the create takes it, and the change of another argument after it fails";
+  static constexpr const char* kMendedElsewhere = "mended on another branch";
   static const Exceptions table{
-      {"tivrak_networklist_activations", {"empty of notification_emails", "mended on another branch"}},
-      {"tivrak_apidefinitions_resource_operations",
-       {"unknown member of resource_operations", "mended on another branch"}},
+      {"data.tivrak_appsec_attack_groups", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_behavioral_ddos_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_clientside_protection_configuration", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_custom_rule_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_custom_rules_usage", {"empty of rule_ids", kClientCheck}},
+      {"data.tivrak_appsec_eval", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_eval_groups", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_eval_penalty_box", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_eval_penalty_box_conditions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_eval_rules", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_hostname_coverage_match_targets", {"empty of hostname", kReadAsUnset}},
+      {"data.tivrak_appsec_hostname_coverage_overlapping", {"empty of hostname", kReadAsUnset}},
+      {"data.tivrak_appsec_penalty_box", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_penalty_box_conditions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_qzb_selected_hostnames", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_rapid_rules", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_rate_policy_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_reputation_profile_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_reputation_profile_analysis", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_rule_upgrade_details", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_rules", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_script_behavior_rule", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_script_behavior_rules", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_security_policy_protections", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_slow_post", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_threat_intel", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_tuning_recommendations", {"empty of security_policy_id", kReadAsUnset}},
+      {"data.tivrak_appsec_url_protection_policies_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_url_protection_policy_actions", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_waf_ai_rules", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_waf_mode", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_appsec_waf_ruleset", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_authorities_set", {"empty of contract", kReadAsUnset}},
+      {"data.tivrak_cp_code", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_cp_code", {"empty of group_id", kClientCheck}},
+      {"data.tivrak_cp_codes", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_cp_codes", {"empty of group_id", kClientCheck}},
+      {"data.tivrak_dns_record_set", {"empty of name", kReadAsUnset}},
+      {"data.tivrak_dns_record_set", {"empty of record_type", kReadAsUnset}},
+      {"data.tivrak_dns_record_set", {"empty of zone", kReadAsUnset}},
+      {"data.tivrak_harlo_enrollments", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_iam_accessible_groups", {"empty of username", kClientCheck}},
+      {"data.tivrak_iam_allowed_apis", {"empty of username", kClientCheck}},
+      {"data.tivrak_iam_blocked_properties", {"empty of ui_identity_id", kClientCheck}},
+      {"data.tivrak_iam_states", {"empty of country", kClientCheck}},
+      {"data.tivrak_iam_user", {"empty of ui_identity_id", kClientCheck}},
+      {"data.tivrak_kelvor_general_settings", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_kelvor_protected_operations", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_larkflow_appsec_configs", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_larkflow_appsec_configs", {"empty of group_id", kRefusedUnasked}},
+      {"data.tivrak_morviks_resource_tier", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_morviks_resource_tier", {"empty of resource_tier_name", kReadAsUnset}},
+      {"data.tivrak_pellor_group_items", {"empty of group_name", kReadAsUnset}},
+      {"data.tivrak_pellor_group_items", {"empty of namespace_name", kReadAsUnset}},
+      {"data.tivrak_pellor_groups", {"empty of namespace_name", kReadAsUnset}},
+      {"data.tivrak_property", {"empty of name", kReadAsUnset}},
+      {"data.tivrak_property_activation", {"empty of property_id", kReadAsUnset}},
+      {"data.tivrak_property_hostname_activation", {"empty of hostname_activation_id", kClientCheck}},
+      {"data.tivrak_property_hostname_activation", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_hostname_activations", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_hostnames_diff", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_include", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include", {"empty of include_id", kClientCheck}},
+      {"data.tivrak_property_include_activation", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_activation", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_activation", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_includes", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_includes", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_rules_builder", {"empty of rules_v2025_10_16[0].name", kRefusedUnasked}},
+      {"data.tivrak_property_rules_template", {"empty of variables[0].name", kRefusedUnasked}},
+      {"data.tivrak_sarn_asmap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_asmap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_cidrmap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_cidrmap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_datacenter", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_datacenters", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_default_datacenter", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_domain", {"empty of name", kClientCheck}},
+      {"data.tivrak_sarn_geomap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_geomap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_geomaps", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_resource", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_resource", {"empty of resource_name", kClientCheck}},
+      {"data.tivrak_sarn_resources", {"empty of domain", kClientCheck}},
+      {"data.tivrak_truvam_bot_category_exception", {"empty of security_policy_id", kReadAsUnset}},
+      {"data.tivrak_truvam_bot_management_settings", {"empty of security_policy_id", kReadAsUnset}},
+      {"data.tivrak_truvam_javascript_injection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_activations", {"empty of network", kClientCheck}},
+      {"tivrak_appsec_activations", {"empty of notification_emails", kReadAsUnset}},
+      {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
+      {"tivrak_appsec_advanced_settings_request_body", {"empty of request_body_inspection_limit", kReadAsUnset}},
+      {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
+      {"tivrak_appsec_advanced_settings_url_evasion_defense", {"empty of rules[0].conditions", kReadBack}},
+      {"tivrak_appsec_api_constraints_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_api_request_constraints", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_attack_group", {"empty of attack_group", kReadAsUnset}},
+      {"tivrak_appsec_attack_group", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
+      {"tivrak_appsec_behavioral_ddos_profile", {"empty of hostnames", kPlatformRefuses}},
+      {"tivrak_appsec_behavioral_ddos_profile", {"empty of name", kPlatformRefuses}},
+      {"tivrak_appsec_bypass_network_lists", {"empty of bypass_network_list", kUnstated}},
+      {"tivrak_appsec_bypass_network_lists", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_configuration", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_appsec_configuration", {"empty of description", kReadAsUnset}},
+      {"tivrak_appsec_configuration", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_appsec_configuration", {"empty of host_names", kReadAsUnset}},
+      {"tivrak_appsec_configuration", {"empty of name", kReadAsUnset}},
+      {"tivrak_appsec_configuration_rename", {"empty of description", kReadAsUnset}},
+      {"tivrak_appsec_configuration_rename", {"empty of name", kReadAsUnset}},
+      {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
+      {"tivrak_appsec_custom_rule_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_eval", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_eval_group", {"empty of attack_group", kReadAsUnset}},
+      {"tivrak_appsec_eval_group", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_eval_penalty_box", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_eval_penalty_box_conditions", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_eval_rule", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_ip_geo", {"empty of block_action", kChangeFails}},
+      {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
+      {"tivrak_appsec_ip_geo", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_ip_geo_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_malware_policy_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_malware_policy_actions", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_malware_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_penalty_box", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_penalty_box_conditions", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_qzb_selected_hostnames", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_rate_policy_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_rate_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_reputation_profile_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_reputation_profile_analysis", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_reputation_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_rule", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_rule_upgrade", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_script_behavior_rule", {"empty of action", kClientCheck}},
+      {"tivrak_appsec_script_behavior_rule", {"empty of activity_type", kClientCheck}},
+      {"tivrak_appsec_script_behavior_rule", {"empty of rule_name", kClientCheck}},
+      {"tivrak_appsec_script_behavior_rule", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_security_policy", {"empty of security_policy_name", kReadAsUnset}},
+      {"tivrak_appsec_security_policy", {"empty of security_policy_prefix", kReadAsUnset}},
+      {"tivrak_appsec_security_policy_default_protections", {"empty of security_policy_name", kReadAsUnset}},
+      {"tivrak_appsec_security_policy_default_protections", {"empty of security_policy_prefix", kReadAsUnset}},
+      {"tivrak_appsec_security_policy_rename", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_security_policy_rename", {"empty of security_policy_name", kReadAsUnset}},
+      {"tivrak_appsec_slow_post", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_slowpost_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_appsec_threat_intel", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_url_protection_policy", {"empty of bypass_conditions", kReadBack}},
+      {"tivrak_appsec_url_protection_policy", {"empty of name", kClientCheck}},
+      {"tivrak_appsec_version_notes", {"empty of version_notes", kReadAsUnset}},
+      {"tivrak_appsec_waf_mode", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_appsec_waf_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_clientlist_activation", {"empty of list_id", kReadAsUnset}},
+      {"tivrak_clientlist_list", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_cloudaccess_key", {"empty of credentials_a.cloud_access_key_id", kClientCheck}},
+      {"tivrak_cloudaccess_key", {"empty of credentials_a.cloud_secret_access_key", kClientCheck}},
+      {"tivrak_cp_code", {"empty of contract_id", kClientCheck}},
+      {"tivrak_cp_code", {"empty of group_id", kClientCheck}},
+      {"tivrak_cp_code", {"empty of product_id", kClientCheck}},
+      {"tivrak_dns_zone", {"empty of contract", kReadAsUnset}},
+      {"tivrak_dns_zone", {"empty of zone", kReadAsUnset}},
+      {"tivrak_edge_hostname", {"empty of contract_id", kClientCheck}},
+      {"tivrak_edge_hostname", {"empty of group_id", kClientCheck}},
+      {"tivrak_edge_hostname", {"unknown member of use_cases", kReadBack}},
+      {"tivrak_iam_api_client", {"empty of client_type", kClientCheck}},
+      {"tivrak_iam_api_client", {"empty of credential.expires_on", kRefusedAnswered}},
+      {"tivrak_iam_api_client", {"empty of credential.status", kClientCheck}},
+      {"tivrak_iam_blocked_user_properties", {"empty of blocked_properties", kUnstated}},
+      {"tivrak_iam_blocked_user_properties", {"empty of identity_id", kReadAsUnset}},
+      {"tivrak_iam_cidr_block", {"empty of cidr_block", kClientCheck}},
+      {"tivrak_iam_group", {"empty of name", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of description", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of granted_roles", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of name", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of type", kReadBack}},
+      {"tivrak_iam_user", {"empty of country", kClientCheck}},
+      {"tivrak_iam_user", {"empty of email", kClientCheck}},
+      {"tivrak_iam_user", {"empty of first_name", kClientCheck}},
+      {"tivrak_iam_user", {"empty of last_name", kClientCheck}},
+      {"tivrak_iam_user", {"empty of preferred_language", kReadBack}},
+      {"tivrak_iam_user", {"empty of time_zone", kReadBack}},
+      {"tivrak_imaging_policy_image", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_image", {"empty of policy_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_image", {"empty of policyset_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of name", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of region", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of policy_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of policyset_id", kReadAsUnset}},
+      {"tivrak_kelvor_general_settings", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_kelvor_protected_operations", {"empty of operation_id", kReadAsUnset}},
+      {"tivrak_kelvor_protected_operations", {"empty of security_policy_id", kClientCheck}},
+      {"tivrak_larkflow", {"empty of delivery_configuration[0].upload_file_prefix", kReadBack}},
+      {"tivrak_larkflow", {"empty of delivery_configuration[0].upload_file_suffix", kReadBack}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].access_key", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].bucket", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].display_name", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].path", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].region", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].secret_access_key", kClientCheck}},
+      {"tivrak_larkflow", {"empty of stream_name", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of local_bundle", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of name", kReadAsUnset}},
+      {"tivrak_morviks_activation", {"empty of version", kReadAsUnset}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", {"empty of subject", kReadBack}},
+      {"tivrak_mtlskeystore_client_certificate_upload", {"empty of signed_certificate", kClientCheck}},
+      {"tivrak_mtlskeystore_client_certificate_upload", {"empty of trust_chain", kClientCheck}},
+      {"tivrak_networklist_activations", {"empty of network", kMendedElsewhere}},
+      {"tivrak_networklist_activations", {"empty of network_list_id", kMendedElsewhere}},
+      {"tivrak_networklist_activations", {"empty of notification_emails", kMendedElsewhere}},
+      {"tivrak_networklist_description", {"empty of name", kPlatformRefuses}},
+      {"tivrak_networklist_description", {"empty of network_list_id", kClientCheck}},
+      {"tivrak_networklist_network_list", {"empty of name", kClientCheck}},
+      {"tivrak_parvex_activation", {"empty of revision", kReadBack}},
+      {"tivrak_parvex_configuration", {"empty of property_ids", kClientCheck}},
+      {"tivrak_pellor", {"empty of namespace_name", kReadAsUnset}},
+      {"tivrak_pellor_group_items", {"empty of group_name", kReadAsUnset}},
+      {"tivrak_pellor_group_items", {"empty of namespace_name", kReadAsUnset}},
+      {"tivrak_property", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of hostnames[0].cname_type", kReadBack}},
+      {"tivrak_property", {"empty of product_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of rule_format", kReadBack}},
+      {"tivrak_property", {"empty of rules", kReadBack}},
+      {"tivrak_property_activation", {"empty of activation_id", kReadBack}},
+      {"tivrak_property_activation", {"empty of network", kReadBack}},
+      {"tivrak_property_activation", {"empty of property_id", kReadAsUnset}},
+      {"tivrak_property_bootstrap", {"empty of contract_id", kClientCheck}},
+      {"tivrak_property_bootstrap", {"empty of group_id", kClientCheck}},
+      {"tivrak_property_bootstrap", {"empty of product_id", kClientCheck}},
+      {"tivrak_property_include", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property_include", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property_include", {"empty of product_id", kRefusedUnasked}},
+      {"tivrak_property_include_activation", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property_include_activation", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property_include_activation", {"empty of include_id", kReadAsUnset}},
+      {"tivrak_reportinggroups_group", {"empty of access_group.group_id", kRefusedUnasked}},
+      {"tivrak_sarn_asmap", {"empty of default_datacenter", kUnstated}},
+      {"tivrak_sarn_asmap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_asmap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_cidrmap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_cidrmap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_datacenter", {"empty of domain", kReadAsUnset}},
+      {"tivrak_sarn_datacenter", {"empty of nickname", kReadAsUnset}},
+      {"tivrak_sarn_domain", {"empty of name", kClientCheck}},
+      {"tivrak_sarn_geomap", {"empty of default_datacenter", kUnstated}},
+      {"tivrak_sarn_geomap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_geomap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of domain", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of handout_mode", kClientCheck}},
+      {"tivrak_sarn_property", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of score_aggregation_type", kClientCheck}},
+      {"tivrak_sarn_property", {"empty of type", kReadAsUnset}},
+      {"tivrak_sarn_resource", {"empty of aggregation_type", kClientCheck}},
+      {"tivrak_sarn_resource", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_resource", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_resource", {"empty of type", kClientCheck}},
+      {"tivrak_truvam_bot_category_exception", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_bot_detection_action", {"empty of detection_id", kReadAsUnset}},
+      {"tivrak_truvam_bot_detection_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_bot_management_settings", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_content_protection_javascript_injection_rule", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_content_protection_rule", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_content_protection_rule_sequence", {"empty of content_protection_rule_ids", kUnstated}},
+      {"tivrak_truvam_content_protection_rule_sequence", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_custom_bot_category_action", {"empty of category_id", kReadAsUnset}},
+      {"tivrak_truvam_custom_bot_category_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_custom_bot_category_item_sequence", {"empty of bot_ids", kUnstated}},
+      {"tivrak_truvam_custom_bot_category_item_sequence", {"empty of category_id", kReadAsUnset}},
+      {"tivrak_truvam_custom_bot_category_sequence", {"empty of category_ids", kUnstated}},
+      {"tivrak_truvam_custom_client_sequence", {"empty of custom_client_ids", kUnstated}},
+      {"tivrak_truvam_javascript_injection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot", {"empty of bot_id", kReadAsUnset}},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot", {"empty of category_id", kReadAsUnset}},
+      {"tivrak_truvam_tivrak_bot_category_action", {"empty of category_id", kReadAsUnset}},
+      {"tivrak_truvam_tivrak_bot_category_action", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_truvam_transactional_endpoint", {"empty of operation_id", kReadAsUnset}},
+      {"tivrak_truvam_transactional_endpoint", {"empty of security_policy_id", kReadAsUnset}},
   };
   return table;
 }
@@ -630,6 +950,8 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
       {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true, false},
       {"Terraform's own check", of("name", "name"), refusal("name", false, false), true, false},
       {"a refusal of another argument", of("name", "name"), refusal("names", true, true), false, true},
+      {"a timeouts entry's duration check", of("timeouts.create", "timeouts.create"),
+       refusal("timeouts.create", false, true), true, true},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(About(r.e, r.c), r.about) << r.what;
@@ -645,6 +967,8 @@ class EmptyValues : public ::testing::TestWithParam<std::pair<Kind, std::string>
 
 TEST_P(EmptyValues, AreRefusedByARuleOrTaken) {
   const auto& [kind, type] = GetParam();
+  // A data source and a resource may share a name: the tables tell them apart.
+  const std::string key = kind == Kind::kDataSource ? "data." + type : type;
   const TypeInfo* t = Served(kind, type);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
@@ -663,12 +987,13 @@ TEST_P(EmptyValues, AreRefusedByARuleOrTaken) {
     if (kind == Kind::kResource) in.emplace(e.dir);
     std::set<std::string> excepted;
     for (const Exceptions* table : {&CannotTable(), &PendingTable()}) {
-      for (auto [it, end] = table->equal_range(type); it != end; ++it) excepted.insert(it->second.at);
+      for (auto [it, end] = table->equal_range(key); it != end; ++it) excepted.insert(it->second.at);
     }
     o = Walk(*t, e, *loaded, packages, std::move(given), std::move(excepted)).Play();
   }
   for (const std::string& l : o.lines) std::cout << "[ empty    ] " << type << "." << l << "\n";
-  const auto [wrong, excepted] = Judge(type, std::move(o.failed), CannotTable(), PendingTable());
+  for (const auto& [name, how] : o.failed) std::cout << "[ empty    ] " << type << "." << name << ": fails\n";
+  const auto [wrong, excepted] = Judge(key, std::move(o.failed), CannotTable(), PendingTable());
   EXPECT_TRUE(wrong.empty()) << wrong;
   if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
 }
