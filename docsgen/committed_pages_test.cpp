@@ -224,6 +224,11 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"every 60 seconds until it is `ACTIVATED`", "a failed one too", "time-out (20m)"}},
       {"data-sources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
        {"a JSON list; the JSON text `null` when none matches."}},
+      {"resources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
+       {"An operation takes `method`, `purpose`,", "each of its `parameters`, by name, takes `path`,",
+        "Any other member, one in another letter case,"}},
+      {"resources/property_domainownership_late_validation.md", "- `hostnames` (Set of String)",
+       {"a wildcard (`*.example.com`) as its domain at WILDCARD scope", "or `*.` before such a name."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
       // Checks that said nothing of what they take.

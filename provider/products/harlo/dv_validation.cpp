@@ -111,6 +111,8 @@ Status Read(schemamap::Op& op) {
 Status Update(schemamap::Op& op) {
   if (op.d.HasChangesExcept({"timeouts"})) return Error::New("Update in this resource is not allowed");
   op.log().Debug("Only timeouts were updated, skipping");
+  // The deadline is the plug-in's own: the platform is not asked, not even for the read back.
+  op.SkipReadBack();
   return Ok();
 }
 

@@ -283,6 +283,10 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
        // identity it does not hold.
        .nothing_matches =
            typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id", "ui_identity_id"}),
+       .stated = {tfplugin::value::Stated::Text(
+           "contract_id", "It is asked for only to name what is blocked: where the user is blocked from nothing in "
+                          "the group, the read gives an empty `blocked_properties` whatever the contract, even one "
+                          "the platform does not know.")},
        .read = ReadBlockedProperties});
 }
 

@@ -289,7 +289,11 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
                  .At(RuleStep::kApply)};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
-  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating)};
+  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating),
+              tfplugin::value::Stated::Text("network", "A change activates the version on the new network and "
+                                                       "leaves the old network's activation live: nothing "
+                                                       "deactivates it there, and the resource follows the new "
+                                                       "network only.")};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -483,6 +483,9 @@ Status UpdateCA(Op& op, CAModel& m, const CAModel& prior) {
   return Ok();
 }
 
+// The plan's warning on a change the platform refuses for keeping the certificate.
+constexpr std::string_view kCertificateUnchanged = "Certificate Unchanged";
+
 bool SameInputs(const CustomModel& a, const CustomModel& b) {
   return a.contract_id == b.contract_id && a.name == b.name && a.password == b.password &&
          a.private_key == b.private_key;
@@ -502,7 +505,7 @@ Status ModifyCustomPlan(Op& op, typed::Change<CustomModel>& c) {
         ((plan.name.IsKnown() && !(plan.name == prior.name)) ||
          (plan.password.IsKnown() && !(plan.password == prior.password)) ||
          (plan.private_key.IsKnown() && !(plan.private_key == prior.private_key)))) {
-      op.AddWarning("Certificate Unchanged",
+      op.AddWarning(std::string(kCertificateUnchanged),
                     "Changing `name`, `password` or `private_key` requires a new `cert`. The API rejects updates that "
                     "keep the same certificate.");
     }
@@ -639,6 +642,11 @@ framework::ResourceFactory CustomAppCertificateResource() {
                         .match = "Leave `private_key` unset after an import until you rotate the certificate together "
                                  "with `cert`.",
                         .attributes = {"private_key"}},
+      .stated = {tfplugin::value::Stated::Text(
+          "cert", fmt::format("A change of `name`, `password` or `private_key` needs a new `cert` with it: the "
+                              "platform refuses an update that keeps the certificate, so such a plan warns "
+                              "\"{}\" and its apply fails.",
+                              kCertificateUnchanged))},
       .modify_plan = ModifyCustomPlan,
       .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
                                           CheckPrivateKey)

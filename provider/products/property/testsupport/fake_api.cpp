@@ -216,18 +216,28 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
     json hostnames = json::array();
     for (const auto& h : body["hostnames"]) {
       const std::string name = h.get<std::string>();
-      Domain& d = domains_[{name, "HOST"}];
+      // A wildcard is validated as its domain at WILDCARD scope, and its challenge is the domain's.
+      const bool wildcard = name.rfind("*.", 0) == 0;
+      const Key k{wildcard ? name.substr(2) : name, wildcard ? "WILDCARD" : "HOST"};
+      Domain& d = domains_[k];
       if (!d.validated) {
         d.status = "VALIDATION_IN_PROGRESS";
         d.searches_left = searches_until_validated_;
       }
+      const std::string& domain = k.first;
       hostnames.push_back(
           {{"hostname", name},
            {"domainValidationStatus", d.validated ? "VALIDATED" : "PENDING"},
-           {"validationScope", "HOST"},
-           {"validationCname", {{"hostname", "_acme-challenge." + name}, {"target", name + ".dv.example"}}},
-           {"validationTxt",
-            {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
+           {"validationScope", k.second},
+           {"challengeTokenExpiryDate", "2026-02-01T00:00:00Z"},
+           {"validationCname", {{"hostname", "_acme-challenge." + domain}, {"target", domain + ".dv.example"}}},
+           {"validationTxt", {{"hostname", "_tivrak-challenge." + domain}, {"challengeToken", "tok-" + domain}}},
+           {"validationHttp",
+            {{"fileContentMethod",
+              {{"url", "http://" + domain + "/.well-known/tivrak/tok"}, {"body", "tok-" + domain}}},
+             {"redirectMethod",
+              {{"httpRedirectFrom", "http://" + domain + "/.well-known/tivrak/tok"},
+               {"httpRedirectTo", "http://dv.example/" + domain}}}}}});
     }
     return fp::Reply(200, json{{"accountId", fixture::kAccount}, {"hostnames", hostnames}}.dump());
   }));
