@@ -13,7 +13,8 @@
 //
 // The values are played together where they can be: one validate with every empty form tells each
 // refusal by its path, one create with every accepted one, and only a batch that fails is played
-// again one value at a time. A value a type cannot take is named below with its cause, in
+// again, a half at a time down to the one value that fails. A value a type cannot take is named
+// below with its cause, in
 // PendingTable(); an entry that passes fails the test until it goes.
 #include <gtest/gtest.h>
 
@@ -214,6 +215,20 @@ std::vector<std::vector<const Case*>> Batches(const std::vector<const Case*>& ca
   return out;
 }
 
+// Settles every case of `cases`: `together` plays a group at once and says whether it passed
+// (settling each of it); where it did not, each half is settled again, down to one case, which
+// `alone` settles. A failing value among n costs some 2 log2(n) plays of groups instead of a play
+// of every other value alone.
+template <typename Together, typename Alone>
+void Settle(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
+  if (cases.empty()) return;
+  if (cases.size() == 1) return alone(*cases.front());
+  if (together(cases)) return;
+  const auto half = cases.begin() + static_cast<std::ptrdiff_t>(cases.size() / 2);
+  Settle({cases.begin(), half}, together, alone);
+  Settle({half, cases.end()}, together, alone);
+}
+
 Json Written(Json cfg, const std::vector<const Case*>& cases) {
   for (const Case* c : cases) cfg[c->where] = c->value;
   return cfg;
@@ -308,8 +323,7 @@ class Walk {
     std::vector<const Case*> accepted;
     Validate(accepted);
 
-    // What the tables say fails is played alone: a batch it fails would be played again a value at
-    // a time.
+    // What the tables say fails is played alone: a batch it fails would be played again in halves.
     std::vector<const Case*> together, alone;
     for (const Case* c : accepted) (excepted_.count(c->Name()) ? alone : together).push_back(c);
     for (const bool batched : {true, false}) {
@@ -439,21 +453,28 @@ class Walk {
   }
 
   void Apply(const std::vector<const Case*>& accepted, bool batched) {
-    for (const std::vector<const Case*>& batch : Batches(accepted)) {
+    const auto together = [&](const std::vector<const Case*>& group) {
       std::string change;
-      if (batched && CreateWithChange(batch, &change).failed.empty()) {
-        for (const Case* c : batch) Passed(*c, Applied(change));
-        continue;
+      if (!CreateWithChange(group, &change).failed.empty()) return false;
+      for (const Case* c : group) Passed(*c, Applied(change));
+      return true;
+    };
+    const auto alone = [&](const Case& c) {
+      std::string change;
+      const Played p = CreateWithChange({&c}, &change);
+      if (p.failed.empty()) {
+        Passed(c, Applied(change));
+      } else if (p.by_rule) {
+        Passed(c, "refused at plan or apply by a declared rule");
+      } else {
+        Fail(c, p.failed);
       }
-      for (const Case* c : batch) {
-        const Played p = CreateWithChange({c}, &change);
-        if (p.failed.empty()) {
-          Passed(*c, Applied(change));
-        } else if (p.by_rule) {
-          Passed(*c, "refused at plan or apply by a declared rule");
-        } else {
-          Fail(*c, p.failed);
-        }
+    };
+    for (const std::vector<const Case*>& batch : Batches(accepted)) {
+      if (batched) {
+        Settle(batch, together, alone);
+      } else {
+        for (const Case* c : batch) alone(*c);
       }
     }
   }
@@ -501,18 +522,25 @@ class Walk {
     fs::create_directories(copy.parent_path());
     fs::copy(e_.dir, copy, fs::copy_options::recursive);
     const InFolder in(copy);
-    bool read = false;
-    for (const std::vector<const Case*>& batch : Batches(accepted)) {
-      if (batched && ReadOf(batch, &read).empty() && read) {
-        for (const Case* c : batch) Passed(*c, "read");
-        continue;
+    const auto together = [&](const std::vector<const Case*>& group) {
+      bool read = false;
+      if (!ReadOf(group, &read).empty() || !read) return false;
+      for (const Case* c : group) Passed(*c, "read");
+      return true;
+    };
+    const auto alone = [&](const Case& c) {
+      bool read = false;
+      if (std::string why = ReadOf({&c}, &read); !why.empty()) {
+        Fail(c, std::move(why));
+      } else {
+        Passed(c, read ? "read" : "refused by the platform, or as matching nothing where the type says so");
       }
-      for (const Case* c : batch) {
-        if (std::string why = ReadOf({c}, &read); !why.empty()) {
-          Fail(*c, std::move(why));
-        } else {
-          Passed(*c, read ? "read" : "refused by the platform, or as matching nothing where the type says so");
-        }
+    };
+    for (const std::vector<const Case*>& batch : Batches(accepted)) {
+      if (batched) {
+        Settle(batch, together, alone);
+      } else {
+        for (const Case* c : batch) alone(*c);
       }
     }
   }
@@ -916,6 +944,43 @@ TEST(EmptyValueChecks, BatchesHoldNoCaseWithinAnother) {
   const std::vector<std::vector<std::string>> want = {
       {"/r/list", "/r/other", "/r/lister"}, {"/r/list/0/name"}, {"/r/list/0/name"}};
   EXPECT_EQ(got, want);
+}
+
+TEST(EmptyValueChecks, AFailingBatchIsSplitDownToTheValuesThatFail) {
+  std::vector<Case> cases(16);
+  for (size_t i = 0; i < cases.size(); ++i) cases[i].path = "a" + std::to_string(i);
+  std::vector<const Case*> all;
+  for (const Case& c : cases) all.push_back(&c);
+  struct Row {
+    std::set<std::string> failing;
+    size_t at_most;  // plays, groups and lone values together
+  };
+  // One failing value among 16: the whole, then two halves at each of four levels.
+  const std::vector<Row> rows = {{{}, 1}, {{"a5"}, 9}, {{"a0", "a15"}, 15}, {{"a3", "a4", "a5", "a6"}, 15}};
+  for (const Row& r : rows) {
+    size_t plays = 0;
+    std::map<std::string, std::string> settled;
+    const auto together = [&](const std::vector<const Case*>& group) {
+      ++plays;
+      const bool fails = std::any_of(group.begin(), group.end(), [&](const Case* c) { return r.failing.count(c->path); });
+      if (!fails) {
+        for (const Case* c : group) settled[c->path] += "passed together;";
+      }
+      return !fails;
+    };
+    const auto alone = [&](const Case& c) {
+      ++plays;
+      settled[c.path] += r.failing.count(c.path) ? "failed alone;" : "passed alone;";
+    };
+    Settle(all, together, alone);
+    for (const Case& c : cases) {
+      // Each value settled once, a failing one alone.
+      const std::string want = r.failing.count(c.path) ? "failed alone;" : "passed";
+      EXPECT_TRUE(settled[c.path].starts_with(want) && std::count(settled[c.path].begin(), settled[c.path].end(), ';') == 1)
+          << c.path << ": " << settled[c.path];
+    }
+    EXPECT_LE(plays, r.at_most) << r.failing.size() << " failing";
+  }
 }
 
 TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
