@@ -56,6 +56,7 @@ sdk::Resource ConfigurationRenameResource() {
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
       .import_id = tfplugin::value::ImportID("config_id"),
+      .not_empty = {"name", "description"},
   });
 }
 

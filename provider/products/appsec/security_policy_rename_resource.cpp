@@ -67,6 +67,7 @@ sdk::Resource SecurityPolicyRenameResource() {
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
       .import = false,
+      .not_empty = {"security_policy_name"},
   });
 }
 

@@ -232,9 +232,11 @@ sdk::Resource BypassNetworkListsResource() {
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
                  {"security_policy_id", PolicyIDArg(true)},
+                 // Every write reads the set, which an empty one is not: no lists is the
+                 // destroy's write.
                  {"bypass_network_list", sdk::SetOf(sdk::String())
                                              .Required()
-                                             .MinItems(1)
+                                             .Validate(NotEmptyList())
                                              .Description("List of network list IDs that compose the bypass list")}},
       .read = read,
       .write = BypassWrite,

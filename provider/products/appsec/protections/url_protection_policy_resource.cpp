@@ -74,7 +74,8 @@ framework::Schema Schema() {
               .Computed()
               .PlanModifiers(kept())
               .Description("Unique identifier of the URL protection policy"),
-          StringAttribute("name").Required().Description("Name of the URL protection policy"),
+          // Every write carries the name (the client refuses a policy without one).
+          typed::NotEmpty(StringAttribute("name").Required().Description("Name of the URL protection policy")),
           StringAttribute("description").Optional().Description("Description of the URL protection policy"),
           framework::ListNestedAttribute(
               "bypass_conditions",
@@ -261,7 +262,11 @@ std::string Written(const URLProtectionPolicyParts& parts, Section section) {
   api::URLProtectionPolicyRequestBody only;
   switch (section) {
     case Section::kBypass:
-      only.BypassCondition = full.BypassCondition;
+      // No condition, written as an empty list or left out, is one bypass: the platform answers
+      // both as none.
+      if (full.BypassCondition && !full.BypassCondition->AtomicConditions.empty()) {
+        only.BypassCondition = full.BypassCondition;
+      }
       break;
     case Section::kAPIs:
       only.APIDefinitions = full.APIDefinitions;
