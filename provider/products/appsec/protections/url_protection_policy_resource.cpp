@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
