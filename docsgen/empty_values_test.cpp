@@ -588,7 +588,6 @@ const Exceptions& PendingTable() {
       "the type's code: the create takes it, and the change of another argument after it fails";
   static constexpr const char* kMendedElsewhere = "mended on another branch";
   static const Exceptions table{
-      {"data.tivrak_appsec_custom_rules_usage", {"empty of rule_ids", kClientCheck}},
       {"data.tivrak_authorities_set", {"empty of contract", kReadAsUnset}},
       {"data.tivrak_cp_code", {"empty of contract_id", kClientCheck}},
       {"data.tivrak_cp_code", {"empty of group_id", kClientCheck}},
@@ -646,14 +645,9 @@ const Exceptions& PendingTable() {
       {"data.tivrak_sarn_resource", {"empty of domain", kClientCheck}},
       {"data.tivrak_sarn_resource", {"empty of resource_name", kClientCheck}},
       {"data.tivrak_sarn_resources", {"empty of domain", kClientCheck}},
-      {"tivrak_appsec_activations", {"empty of network", kClientCheck}},
-      {"tivrak_appsec_activations", {"empty of notification_emails", kReadAsUnset}},
       {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
-      {"tivrak_appsec_advanced_settings_request_body", {"empty of request_body_inspection_limit", kReadAsUnset}},
       {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
       {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
-      {"tivrak_appsec_behavioral_ddos_profile", {"empty of hostnames", kPlatformRefuses}},
-      {"tivrak_appsec_behavioral_ddos_profile", {"empty of name", kPlatformRefuses}},
       {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
       {"tivrak_appsec_ip_geo", {"empty of block_action", kChangeFails}},
       {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},

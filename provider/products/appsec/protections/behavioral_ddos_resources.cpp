@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -54,13 +55,17 @@ framework::Schema ProfileSchema() {
               .Computed()
               .PlanModifiers(kept())
               .Description("Unique identifier of the Behavioral DDoS profile."),
-          StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile."),
+          // The platform refuses a profile without a name or a hostname.
+          typed::NotEmpty(StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile.")),
           StringAttribute("description").OptionalComputed().Description("Description of the Behavioral DDoS profile."),
           StringAttribute("sensitivity")
               .Required()
               .Validators({framework::StringOneOf(kSensitivities)})
               .Description("Sensitivity level: CONSERVATIVE, MODERATE or STRICT."),
-          ListAttribute("hostnames", value::Type::String()).Required().Description("Hostnames the profile applies to."),
+          ListAttribute("hostnames", value::Type::String())
+              .Required()
+              .Validators({framework::ListSizeAtLeast(1)})
+              .Description("Hostnames the profile applies to."),
           framework::ListNestedAttribute(
               "bypass_conditions",
               {StringAttribute("type").Required().Description(
