@@ -200,8 +200,9 @@ tfplugin::sdk::Schema ConfigIDArg();
 tfplugin::sdk::Schema PolicyIDArg(bool required);
 // Required arguments of `schema` that the type's steps read as texts or whole lists (RequiredString,
 // Strings), which take the empty one for unset ("value not found"): refused while the configuration
-// is validated instead, and stated on the page ("Not empty."). A text gets the toolkit's not-empty
-// check, a list or set NotEmptyList; one with a check of its own keeps it. The bases call it for
+// is validated instead, and stated on the page. A text gets the toolkit's not-empty check ("Not
+// empty."), a list or set NotEmptyList ("At least one element."); one with a check of its own keeps
+// it. The bases call it for
 // the IDs their layout goes by, so that every type on them has it.
 void RefuseEmpty(tfplugin::sdk::SchemaMap& schema, const std::vector<std::string>& keys);
 

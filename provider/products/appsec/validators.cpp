@@ -96,7 +96,8 @@ sdk::Diagnostics ValidateEmptyElementsInList(const sdk::Val& v, const AttributeP
 }
 
 sdk::ValidateDiagFunc NotEmptyList() {
-  return sdk::Accepting({}, "Not empty.", [](const sdk::Val& v, const AttributePath& path) -> sdk::Diagnostics {
+  // A bound, as the typed toolkit's size check states it, so an element's own check keeps its sentence.
+  return sdk::Ruling("At least one element.", [](const sdk::Val& v, const AttributePath& path) -> sdk::Diagnostics {
     const bool collection = v.kind() == sdk::Val::Kind::kList || v.kind() == sdk::Val::Kind::kSet;
     if (!collection || v.Len() > 0) return {};
     const std::string name = path.steps().empty() ? "" : path.steps().back().name;
