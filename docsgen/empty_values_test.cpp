@@ -584,8 +584,6 @@ const Exceptions& PendingTable() {
   static constexpr const char* kPlatformRefuses =
       "the type's code or the product's fake: the platform refuses it at create after the plan took it; a declared "
       "rule refusing it at validate, or the fake taking it as the API does, is to come";
-  static constexpr const char* kChangeFails =
-      "the type's code: the create takes it, and the change of another argument after it fails";
   static constexpr const char* kMendedElsewhere = "mended on another branch";
   static const Exceptions table{
       {"data.tivrak_authorities_set", {"empty of contract", kReadAsUnset}},
@@ -649,7 +647,6 @@ const Exceptions& PendingTable() {
       {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
       {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
       {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
-      {"tivrak_appsec_ip_geo", {"empty of block_action", kChangeFails}},
       {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
       {"tivrak_clientlist_activation", {"empty of list_id", kReadAsUnset}},
       {"tivrak_clientlist_list", {"empty of contract_id", kReadAsUnset}},
