@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 
 #include "main/entry.h"
@@ -137,6 +138,12 @@ void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Se
 }
 
 void Planning::Serve(const Packages& packages) {
+  // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
+  // any other that is not the platform's answer, as the products' own flows do.
+  Serve(packages, {.refused = testing::productprovider::FailUnexplained});
+}
+
+void Planning::Serve(const Packages& packages, const testing::productprovider::Options& options) {
   // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
   // configured value is the provider's error, also where Terraform lets a schema-map type's plan
   // pass.
@@ -146,10 +153,7 @@ void Planning::Serve(const Packages& packages) {
     watch->judge = tfdriver::PlanRuleJudge();
     tfplugin::value::WatchOwnSteps(std::move(watch));
   });
-  // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
-  // any other that is not the platform's answer, as the products' own flows do.
-  server = testing::productprovider::New(fp, SubprovidersOf(packages),
-                                         {.refused = testing::productprovider::FailUnexplained});
+  server = testing::productprovider::New(fp, SubprovidersOf(packages), options);
 }
 
 namespace {
@@ -193,6 +197,18 @@ std::optional<std::string> InputFor(const std::string& variable) {
     return "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n";
   }
   return "c2VjcmV0LWZvci10aGUtZXhhbXBsZQ==";
+}
+
+std::optional<std::string> InputToRun(const std::string& variable) {
+  if (variable == "openapi_file") {
+    static const std::string file = [] {
+      const std::string f = ::testing::TempDir() + "/docsgen-example-openapi.yaml";
+      std::ofstream(f) << "openapi: 3.0.0\ninfo:\n  title: Storefront\n  version: 1.0.0\npaths: {}\n";
+      return f;
+    }();
+    return file;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tivrak::docsgen

@@ -19,6 +19,10 @@
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/server/provider.h"
 
+namespace tivrak::testing::productprovider {
+struct Options;
+}  // namespace tivrak::testing::productprovider
+
 namespace tivrak::docsgen {
 
 namespace fakeplatform = tivrak::testing::fakeplatform;
@@ -57,6 +61,9 @@ struct Planning {
   // installs, for the whole process, the watch under which a plan step of a type's own that
   // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).
   void Serve(const Packages& packages);
+  // The same with what the plug-in does with a refusal no declared rule made (Serve's fails the
+  // test when nothing explains it).
+  void Serve(const Packages& packages, const testing::productprovider::Options& options);
   tfdriver::Driver::Factory Factory() const;
 };
 
@@ -99,5 +106,8 @@ std::string Lines(const std::vector<std::string>& lines);
 // What a user passes for an example's input variable (-var): the secrets and PEM texts that an
 // example cannot hold, told apart by their names.
 std::optional<std::string> InputFor(const std::string& variable);
+// What a user passes for a data source's or an action's example's input variables, by their names
+// (a file the example reads); nullopt leaves one unknown.
+std::optional<std::string> InputToRun(const std::string& variable);
 
 }  // namespace tivrak::docsgen

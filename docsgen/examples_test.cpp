@@ -280,19 +280,6 @@ const std::map<std::string, const char*>& CannotRunTable() {
   return table;
 }
 
-// What a user passes for an example's input variables (-var), by their names.
-std::optional<std::string> GivenToRun(const std::string& variable) {
-  if (variable == "openapi_file") {
-    static const std::string file = [] {
-      const std::string f = ::testing::TempDir() + "/docsgen-example-openapi.yaml";
-      std::ofstream(f) << "openapi: 3.0.0\ninfo:\n  title: Storefront\n  version: 1.0.0\npaths: {}\n";
-      return f;
-    }();
-    return file;
-  }
-  return std::nullopt;
-}
-
 // Why the example does not run as its page shows it; empty when it does. A data source's example
 // is read, as a plan reads it (applied where it declares what it reads); an action's example is
 // applied and each of its uses invoked. It runs in a copy of its folder: what it reads is there,
@@ -362,7 +349,7 @@ TEST_P(ExampleRunTest, RunsOnItsProductsFake) {
   ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
   const Example e{r.kind, r.type, Root() / "examples" / std::string(KindFolder(r.kind)) / r.type};
   ASSERT_TRUE(fs::exists(e.dir)) << r.type << " has no example (" << e.dir.string() << ")";
-  auto loaded = LoadExample(e, *t, GivenToRun);
+  auto loaded = LoadExample(e, *t, InputToRun);
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
   const std::string problems = RunProblems(e, *loaded, t->package);
   if (const auto cannot = CannotRunTable().find(r.type); cannot != CannotRunTable().end()) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "testing/tfdriver/config.h"
 
@@ -62,7 +63,10 @@ bool IsLiteral(const Json& v) {
 
 // Where a resource block's body is in a configuration's JSON, whichever of Terraform's JSON
 // forms (objects or lists of them) holds it.
-std::optional<Pointer> BodyOf(const Json& cfg, const std::string& type, const std::string& name) {
+namespace {
+
+std::optional<Pointer> BodyIn(const Json& cfg, const std::string& section, const std::string& type,
+                              const std::string& name) {
   const auto find = [](const Json& at, const std::string& key, const Pointer& p) -> std::optional<Pointer> {
     if (at.is_object() && at.contains(key)) return p / key;
     if (at.is_array()) {
@@ -72,11 +76,25 @@ std::optional<Pointer> BodyOf(const Json& cfg, const std::string& type, const st
     }
     return std::nullopt;
   };
-  auto types = find(cfg, "resource", Pointer());
+  auto types = find(cfg, section, Pointer());
   if (!types) return std::nullopt;
   auto byName = find(cfg.at(*types), type, *types);
   if (!byName) return std::nullopt;
   return find(cfg.at(*byName), name, *byName);
+}
+
+}  // namespace
+
+std::optional<Pointer> BodyOf(const Json& cfg, const std::string& type, const std::string& name) {
+  return BodyIn(cfg, "resource", type, name);
+}
+
+std::optional<Pointer> BodyAt(const Json& cfg, const std::string& address) {
+  const bool data = address.starts_with("data.");
+  const std::string rest = data ? address.substr(5) : address;
+  const size_t dot = rest.find('.');
+  if (dot == std::string::npos) return std::nullopt;
+  return BodyIn(cfg, data ? "data" : "resource", rest.substr(0, dot), rest.substr(dot + 1));
 }
 
 // The literal arguments at every depth of a body (blocks, and attributes of objects or of lists
@@ -324,6 +342,47 @@ Planning& SweepPlanning(const Packages& packages) {
 }
 
 
+namespace {
+
+std::mutex heard_mu;
+std::vector<testing::productprovider::Refusal>& Heard() {
+  static std::vector<testing::productprovider::Refusal> heard;
+  return heard;
+}
+
+}  // namespace
+
+Planning& HeardPlanning(const Packages& packages) {
+  static std::mutex mu;
+  static std::map<Packages, std::unique_ptr<Planning>> made;
+  std::lock_guard lock(mu);
+  auto& p = made[packages];
+  if (!p) {
+    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
+    p->Serve(packages, {.refused =
+                            [](const testing::productprovider::Refusal& r) {
+                              std::lock_guard held(heard_mu);
+                              Heard().push_back(r);
+                            },
+                        .reads = true});
+  }
+  return *p;
+}
+
+std::vector<testing::productprovider::Refusal> TakeHeard() {
+  std::lock_guard lock(heard_mu);
+  return std::exchange(Heard(), {});
+}
+
+std::string UnexplainedOf(const std::vector<testing::productprovider::Refusal>& heard) {
+  for (const testing::productprovider::Refusal& r : heard) {
+    if (const std::string why = r.Unexplained(); !why.empty()) {
+      return r.type_name + ": its " + r.step + " refused the configuration, and " + why + ": " + r.message;
+    }
+  }
+  return "";
+}
+
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) {
   const std::vector<fakeplatform::RecordedRequest> all = fp.Requests();
   return std::count_if(all.begin() + std::min(since, all.size()), all.end(),
@@ -432,9 +491,18 @@ Judged Judge(const std::string& type, std::map<std::string, std::string> failed,
 }
 
 std::vector<std::string> ShardedByProduct() {
-  std::vector<std::string> names = ServedNames(Kind::kResource);
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return TheOwners().at({Kind::kResource, a}).package < TheOwners().at({Kind::kResource, b}).package;
+  std::vector<std::string> out;
+  for (auto& [kind, name] : ShardedByProduct({Kind::kResource})) out.push_back(std::move(name));
+  return out;
+}
+
+std::vector<std::pair<Kind, std::string>> ShardedByProduct(const std::vector<Kind>& kinds) {
+  std::vector<std::pair<Kind, std::string>> names;
+  for (const Kind k : kinds) {
+    for (std::string& n : ServedNames(k)) names.emplace_back(k, std::move(n));
+  }
+  std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+    return TheOwners().at(a).package < TheOwners().at(b).package;
   });
   const char* total = std::getenv("GTEST_TOTAL_SHARDS");
   const size_t shards = total ? std::max(1L, std::strtol(total, nullptr, 10)) : 1;
@@ -442,14 +510,14 @@ std::vector<std::string> ShardedByProduct() {
   // Shard s takes the s-th run of the sorted names; the longer runs come first, so that the
   // position j of every name is one of its shard's (j % shards).
   const size_t base = names.size() / shards, longer = names.size() % shards;
-  std::vector<std::vector<std::string>> runs(shards);
+  std::vector<std::vector<std::pair<Kind, std::string>>> runs(shards);
   size_t next = 0;
   for (size_t s = 0; s < shards; ++s) {
     const size_t n = base + (s < longer ? 1 : 0);
     runs[s].assign(names.begin() + next, names.begin() + next + n);
     next += n;
   }
-  std::vector<std::string> out;
+  std::vector<std::pair<Kind, std::string>> out;
   for (size_t i = 0; i <= base; ++i) {
     for (size_t s = 0; s < shards; ++s) {
       if (i < runs[s].size()) out.push_back(runs[s][i]);

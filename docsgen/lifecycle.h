@@ -15,6 +15,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -55,6 +56,8 @@ struct Argument {
 // Where a resource block's body is in a configuration's JSON, whichever of Terraform's JSON
 // forms (objects or lists of them) holds it.
 std::optional<Pointer> BodyOf(const Json& cfg, const std::string& type, const std::string& name);
+// The same for a block of any kind, by its address ("tivrak_x.name", "data.tivrak_x.name").
+std::optional<Pointer> BodyAt(const Json& cfg, const std::string& address);
 // The literal arguments at every depth of a body (blocks, and attributes of objects or of lists
 // of objects: the arguments within them), each whole where it is a value of its own (a text, a
 // number, a list of them).
@@ -94,6 +97,15 @@ Result<Walked> LoadForWalk(const std::string& type);
 Planning& SweepPlanning(const Packages& packages);
 // The requests since the `since`-th that wrote: every one but the reads.
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since);
+// One plug-in and platform per set of products, as SweepPlanning's, that fails no test on a
+// refusal no declared rule made, of a plan, a create, an update or a data source's read: it
+// keeps it for TakeHeard.
+Planning& HeardPlanning(const Packages& packages);
+// The refusals the HeardPlanning plug-ins kept since the last call.
+std::vector<testing::productprovider::Refusal> TakeHeard();
+// Why the first of `heard` that the configuration alone explains was refused (Refusal::
+// Unexplained, with its type, step and message); empty when none.
+std::string UnexplainedOf(const std::vector<testing::productprovider::Refusal>& heard);
 // Whether what a destroy of the type's own objects sent (`sent`, in order) is what the type
 // declares its destroy does: nothing that writes where it only forgets, a DELETE where it deletes
 // (a write where it deletes by a request of the platform's own), a write where it deactivates or
@@ -133,5 +145,8 @@ Judged Judge(const std::string& type, std::map<std::string, std::string> failed,
 // products: shards take every n-th case, and each product set's plug-in is built once per process,
 // so the types of one product go to one shard as far as they fill it.
 std::vector<std::string> ShardedByProduct();
+// The same over the served types of every kind in `kinds`, the types of one product together
+// whatever their kind.
+std::vector<std::pair<Kind, std::string>> ShardedByProduct(const std::vector<Kind>& kinds);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -101,8 +101,9 @@ class Typed final : public framework::ProviderDefinition {
 // made to the test, with what the call asked of the platform.
 class Held final : public tfplugin::server::ProviderServer {
  public:
-  Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> refused)
-      : inner_(std::move(inner)), refused_(std::move(refused)) {}
+  Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> refused,
+       bool reads)
+      : inner_(std::move(inner)), refused_(std::move(refused)), reads_(reads) {}
 
 #define TIVRAK_HELD_FORWARD(Method)                                                                   \
   tfplugin::server::Method##Response Method(const Context& ctx, const tfplugin::server::Method##Request& req) \
@@ -119,7 +120,6 @@ class Held final : public tfplugin::server::ProviderServer {
   TIVRAK_HELD_FORWARD(UpgradeResourceState)
   TIVRAK_HELD_FORWARD(ReadResource)
   TIVRAK_HELD_FORWARD(ImportResourceState)
-  TIVRAK_HELD_FORWARD(ReadDataSource)
   TIVRAK_HELD_FORWARD(ValidateActionConfig)
   TIVRAK_HELD_FORWARD(PlanAction)
 #undef TIVRAK_HELD_FORWARD
@@ -128,6 +128,15 @@ class Held final : public tfplugin::server::ProviderServer {
                                                       const tfplugin::server::InvokeActionRequest& req,
                                                       const tfplugin::server::InvokeActionProgressFn& progress) override {
     return inner_->InvokeAction(ctx, req, progress);
+  }
+
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(const Context& ctx,
+                                                          const tfplugin::server::ReadDataSourceRequest& req) override {
+    if (!reads_) return inner_->ReadDataSource(ctx, req);
+    auto asked = std::make_shared<Asked>();
+    tfplugin::server::ReadDataSourceResponse r = inner_->ReadDataSource(Asked::Counting(ctx, asked), req);
+    Check(req.type_name, "read", r.diagnostics, *asked);
+    return r;
   }
 
   tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
@@ -167,6 +176,7 @@ class Held final : public tfplugin::server::ProviderServer {
 
   std::shared_ptr<tfplugin::server::ProviderServer> inner_;
   std::function<void(const Refusal&)> refused_;
+  bool reads_;
 };
 
 std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
@@ -185,6 +195,7 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
   std::function<void(const Refusal&)> refused = std::move(options.refused);
+  const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
       .resources = Merge(subproviders, &Subprovider::sdk_resources),
@@ -201,7 +212,7 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
                                    {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
   if (!refused) return *joined;
-  return std::make_shared<Held>(*joined, std::move(refused));
+  return std::make_shared<Held>(*joined, std::move(refused), reads);
 }
 
 void FailUnexplained(const Refusal& r) {

@@ -28,7 +28,7 @@ struct Retries {
 // (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/asked.h).
 struct Refusal {
   std::string type_name;
-  std::string step;     // "plan", "create" or "update"
+  std::string step;     // "plan", "create", "update" or, where Options::reads, "read"
   std::string message;  // its first error that no rule made: summary, and detail after ": "
   int sent = 0, refused = 0, invalid = 0, ended = 0;
 
@@ -48,6 +48,8 @@ struct Options {
   // Hears every Refusal; none, and nothing is counted. A refusal of what the configuration alone
   // shows is one of the type's rules, which run before a create or an update sends anything.
   std::function<void(const Refusal&)> refused{};
+  // A data source's read is heard too (step "read"), with what it asked of the platform.
+  bool reads = false;
 };
 
 // What the product tests do with a Refusal (Options::refused): an unexplained one fails the test,

@@ -64,17 +64,37 @@ sdk::Resource Probe(std::string host) {
   return r;
 }
 
+// A data source whose read asks the platform, then its client's own check refuses.
+sdk::Resource ProbeRead(std::string host) {
+  sdk::Resource r;
+  r.schema = {{"mode", sdk::String().Required()}};
+  r.read = [host](const Context& ctx, sdk::ResourceData&, const sdk::Meta& m) {
+    Result<apiclient::http::Request> req = apiclient::http::NewRequest(ctx, "GET", "https://" + host + "/probe/ok");
+    if (req.ok()) (void)provider::meta::Must(m)->Session()->Exec(*req);
+    Asked::Invalid(ctx);
+    sdk::Diagnostics out;
+    out.AddError("no read");
+    return out;
+  };
+  return r;
+}
+
 class HeldRefusalsTest : public ::testing::Test {
  protected:
   HeldRefusalsTest() {
     fp_.Handle("GET", "/probe/ok", [](const fakeplatform::RecordedRequest&) { return fakeplatform::Reply(200, "{}"); });
   }
-  std::unique_ptr<tfdriver::Driver> NewDriver() {
-    return std::make_unique<tfdriver::Driver>([this] {
-      return New(fp_, {{.sdk_resources = {{"tivrak_probe", Probe(fp_.host())}}}}, {.refused = [this](const Refusal& r) {
-                   std::lock_guard<std::mutex> hold(mu_);
-                   heard_.push_back(r);
-                 }});
+  std::unique_ptr<tfdriver::Driver> NewDriver(bool reads = false) {
+    return std::make_unique<tfdriver::Driver>([this, reads] {
+      return New(fp_,
+                 {{.sdk_resources = {{"tivrak_probe", Probe(fp_.host())}},
+                   .sdk_data_sources = {{"tivrak_probe", ProbeRead(fp_.host())}}}},
+                 {.refused =
+                      [this](const Refusal& r) {
+                        std::lock_guard<std::mutex> hold(mu_);
+                        heard_.push_back(r);
+                      },
+                  .reads = reads});
     });
   }
   std::vector<Refusal> Heard() {
@@ -146,6 +166,26 @@ TEST_F(HeldRefusalsTest, ARefusalAnAsksRuleCoversIsMarkedOnlyWhereTheAnswerMadeI
     if (!marked) {
       EXPECT_EQ(heard[0].Unexplained(), why);
     }
+  }
+}
+
+// A data source's read is heard where the provider is told to hear reads, and only there.
+TEST_F(HeldRefusalsTest, AReadIsHeardWhereReadsAre) {
+  const std::string cfg = R"({"provider":{"tivrak":{}},"data":{"tivrak_probe":{"p":{"mode":"x"}}}})";
+  for (const bool reads : {false, true}) {
+    SCOPED_TRACE(reads);
+    heard_.clear();
+    const tfdriver::RunResult r = NewDriver(reads)->Plan(cfg);
+    EXPECT_TRUE(r.HasError("no read")) << r.Report();
+    const std::vector<Refusal> heard = Heard();
+    if (!reads) {
+      EXPECT_TRUE(heard.empty());
+      continue;
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].step, "read");
+    EXPECT_EQ(heard[0].sent, 1);
+    EXPECT_EQ(heard[0].Unexplained(), "an API client's own check refused a request before sending it");
   }
 }
 

@@ -128,7 +128,9 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
       {"config_id",
        sdk::Int().Required().Description("Unique identifier of the security configuration to be activated")},
       {"version", sdk::Int().Required().Description("Version of the security configuration to be activated")},
-      {"network", sdk::String().Optional().Default("STAGING").Description(
+      // Left out, it is the default; the empty text names no network, and the activation would
+      // fail after the plan took it.
+      {"network", sdk::String().Optional().Default("STAGING").Validate(sdk::StringIsNotEmpty()).Description(
                       "Network on which to activate the configuration version (STAGING or PRODUCTION)")},
       {"note", sdk::String()
                    .Optional()
@@ -141,6 +143,8 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
            .Description("List of email addresses to be notified with the results of the activation")},
       {"status", sdk::String().Computed().Description("The results of the activation")},
   };
+  // Every activation notifies someone: an empty set is refused before anything starts.
+  RefuseEmpty(r.schema, {"notification_emails"});
   r.create = Activate(config, "resourceActivationsCreate");
   r.update = Activate(config, "resourceActivationsUpdate");
   r.read = Read;

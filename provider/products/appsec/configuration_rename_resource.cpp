@@ -58,6 +58,7 @@ sdk::Resource ConfigurationRenameResource() {
       .destroys = tfplugin::value::Destroys::OnlyForgets("the configuration keeps the name and description "
                                                          "last written"),
       .import_id = tfplugin::value::ImportID("config_id"),
+      .not_empty = {"name", "description"},
   });
 }
 

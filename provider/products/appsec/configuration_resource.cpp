@@ -146,6 +146,8 @@ sdk::Resource ConfigurationResource() {
            "Version number of the existing configuration being cloned to create the new configuration")},
       {"config_id", sdk::Int().Computed().Description("Unique identifier of the new security configuration")},
   };
+  // Create reads each of them, and takes an empty one for unset.
+  RefuseEmpty(r.schema, {"name", "description", "contract_id", "group_id", "host_names"});
   r.read = ReadOrRemove("Security Configuration", Read);
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = UpdateThenRead(Update, r.read);

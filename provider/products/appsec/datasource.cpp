@@ -15,6 +15,8 @@ sdk::Resource DataSource(DataSourceDef def) {
   };
   const bool config = argument("config_id", true);
   const bool policy = argument("security_policy_id", false);
+  // A policy the read is in names one.
+  RefuseEmpty(def.schema, {"security_policy_id"});
   const bool text = def.schema.count("output_text") > 0;
   const bool latest = config && def.latest_version;
   // The configuration and the policy name what the read is in: the platform refuses one it does

@@ -79,7 +79,8 @@ struct DataSourceDef {
   tfplugin::sdk::SchemaMap schema{};
   // With `config_id` required the reader reads it and, unless `latest_version` is false, looks up
   // its latest version; with the argument `security_policy_id` it reads that too (empty when
-  // absent). Optional or computed configuration IDs are the read's own.
+  // absent; required, it is not empty: RefuseEmpty). Optional or computed configuration IDs are the
+  // read's own.
   bool latest_version = true;
   // What the read answers when nothing matches (its page says it; a test holds the read to it). A
   // `config_id` or `security_policy_id` the platform does not hold fails the read: that is said here.

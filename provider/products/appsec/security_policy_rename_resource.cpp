@@ -68,6 +68,7 @@ sdk::Resource SecurityPolicyRenameResource() {
       .delete_ = Forget(),
       .destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the name last written"),
       .import = false,
+      .not_empty = {"security_policy_name"},
   });
 }
 

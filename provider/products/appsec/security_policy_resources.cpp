@@ -109,6 +109,8 @@ sdk::Resource PolicyResource(Kind kind) {
       {"security_policy_id",
        sdk::String().Computed().Description("Unique identifier of the new security policy")},
   };
+  // Create reads both, and takes an empty one for unset.
+  RefuseEmpty(r.schema, {"security_policy_name", "security_policy_prefix"});
   if (k->default_settings) {
     r.schema.emplace("default_settings",
                      sdk::Bool()

@@ -14,6 +14,7 @@
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/versions.h"
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -153,6 +154,7 @@ sdk::Resource SettingResource(SettingDef def) {
   // The security settings base, on the security products' steps (see version_object.h).
   sdk::Resource r;
   r.schema = std::move(def.schema);
+  RefuseEmpty(r.schema, def.not_empty);
   if (def.write) {
     def.create = schemamap::ThenRead(
         [write = def.write](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
@@ -184,7 +186,21 @@ sdk::Schema ConfigIDArg() {
 
 sdk::Schema PolicyIDArg(bool required) {
   sdk::Schema s = sdk::String().Description("Unique identifier of the security policy");
-  return required ? std::move(s).Required() : std::move(s).Optional();
+  // An optional policy left empty is the configuration's own.
+  return required ? std::move(s).Required().Validate(sdk::StringIsNotEmpty()) : std::move(s).Optional();
+}
+
+void RefuseEmpty(sdk::SchemaMap& schema, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    auto it = schema.find(key);
+    if (it == schema.end() || !it->second.required || it->second.validator) continue;
+    sdk::Schema& s = it->second;
+    if (s.type == sdk::Type::kString) {
+      s = std::move(s).Validate(sdk::StringIsNotEmpty());
+    } else if (s.type == sdk::Type::kList || s.type == sdk::Type::kSet) {
+      s = std::move(s).Validate(NotEmptyList());
+    }
+  }
 }
 
 }  // namespace tivrak::provider::products::appsec

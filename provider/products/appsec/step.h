@@ -186,6 +186,9 @@ struct SettingDef {
   tfplugin::value::Rules rules{};
   // What the ID the import takes as it is (the setting's own) is made of.
   tfplugin::value::ImportID import_id{};
+  // The arguments its steps read whole, which take the empty one for unset: refused empty
+  // (RefuseEmpty).
+  std::vector<std::string> not_empty{};
 };
 tfplugin::sdk::Resource SettingResource(SettingDef def);
 
@@ -193,8 +196,15 @@ tfplugin::sdk::Resource SettingResource(SettingDef def);
 
 // "config_id", required, "Unique identifier of the security configuration".
 tfplugin::sdk::Schema ConfigIDArg();
-// "security_policy_id", "Unique identifier of the security policy".
+// "security_policy_id", "Unique identifier of the security policy"; required, it is not empty.
 tfplugin::sdk::Schema PolicyIDArg(bool required);
+// Required arguments of `schema` that the type's steps read as texts or whole lists (RequiredString,
+// Strings), which take the empty one for unset ("value not found"): refused while the configuration
+// is validated instead, and stated on the page. A text gets the toolkit's not-empty check ("Not
+// empty."), a list or set NotEmptyList ("At least one element."); one with a check of its own keeps
+// it. The bases call it for
+// the IDs their layout goes by, so that every type on them has it.
+void RefuseEmpty(tfplugin::sdk::SchemaMap& schema, const std::vector<std::string>& keys);
 
 // A request record of a configuration version (its member Version, or ConfigVersion where the
 // record names it so) and, where given, of a policy in it.

@@ -95,6 +95,16 @@ sdk::Diagnostics ValidateEmptyElementsInList(const sdk::Val& v, const AttributeP
   return One(fmt::format("empty or invalid string value for config parameter {}", path.steps().front().name));
 }
 
+sdk::ValidateDiagFunc NotEmptyList() {
+  // A bound, as the typed toolkit's size check states it, so an element's own check keeps its sentence.
+  return sdk::Ruling("At least one element.", [](const sdk::Val& v, const AttributePath& path) -> sdk::Diagnostics {
+    const bool collection = v.kind() == sdk::Val::Kind::kList || v.kind() == sdk::Val::Kind::kSet;
+    if (!collection || v.Len() > 0) return {};
+    const std::string name = path.steps().empty() ? "" : path.steps().back().name;
+    return One(fmt::format("{}: attribute supports 1 item as a minimum, config has 0 declared", name));
+  });
+}
+
 sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePath&) {
   if (v.kind() != sdk::Val::Kind::kString) return One("email must be a string for config parameter");
   const std::string& s = v.String();

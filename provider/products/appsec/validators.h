@@ -23,6 +23,9 @@ inline constexpr const char* kNotificationEmail = "Each element is an e-mail add
 // An element of a list of texts that must not be empty.
 tfplugin::sdk::Diagnostics ValidateEmptyElementsInList(const tfplugin::sdk::Val& v,
                                                        const tfplugin::value::AttributePath& path);
+// A list or set of IDs that every write reads whole, which the empty one is not: refused in the
+// toolkit's words for a minimum of one item, and stated on the page ("At least one element.").
+tfplugin::sdk::ValidateDiagFunc NotEmptyList();
 // An element of `notification_emails`.
 tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v,
                                                      const tfplugin::value::AttributePath& path);

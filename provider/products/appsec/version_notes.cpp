@@ -25,11 +25,11 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return Set(d, "output_text", text);
 }
 
-// Create and update differ in where the configuration comes from and in an empty note. The note
-// is read first: a write refused for its input clones no version.
-Status Write(const Step& s, sdk::ResourceData& d, int64_t config_id, std::string_view call, bool required) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string notes,
-                          required ? RequiredString(d, "version_notes") : OptionalString(d, "version_notes"));
+// Create and update differ in where the configuration comes from. The empty note is a note the
+// platform takes, which an update sends to clear one, so a create sends it too. The note is read
+// first: a write refused for its input clones no version.
+Status Write(const Step& s, sdk::ResourceData& d, int64_t config_id, std::string_view call) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string notes, OptionalString(d, "version_notes"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "editVersionNotes"));
   return s.Send(call, s.client->UpdateVersionNotes(s.ctx, {config_id, version, notes}));
 }
@@ -38,7 +38,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceVersionNotesCreate");
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
-  TIVRAK_RETURN_IF_ERROR(Write(s, d, config_id, "createVersionNotes", true));
+  TIVRAK_RETURN_IF_ERROR(Write(s, d, config_id, "createVersionNotes"));
   d.SetId(std::to_string(config_id));
   return Ok();
 }
@@ -47,7 +47,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceVersionNotesUpdate");
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
-  return Write(s, d, config_id, "updateVersionNotes", false);
+  return Write(s, d, config_id, "updateVersionNotes");
 }
 
 }  // namespace

@@ -286,6 +286,10 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   // The version-object base: its steps turn on the version (docs/dev/architecture.md).
   sdk::Resource r;
   r.schema = o->schema;
+  // The IDs of the place that every step goes by: a policy the place needs, and the object's ID
+  // where the configuration names it.
+  if (o->layout.policy == vo::Policy::kRequired) RefuseEmpty(r.schema, {"security_policy_id"});
+  if (o->layout.named) RefuseEmpty(r.schema, {o->layout.id_attribute});
   std::vector<Error> read_gone = o->gone;
   read_gone.push_back(vo::ErrConfigurationGone);
   r.read = schemamap::Noted(read(true), [o, read_gone](schemamap::Step s) {

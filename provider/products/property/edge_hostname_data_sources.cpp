@@ -3,6 +3,7 @@
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/tumvel/tumvel.h"
 #include "provider/core/common/str/str.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/edgehostnames.h"
 
@@ -62,11 +63,11 @@ framework::Schema EdgeHostnameSchema() {
               .Required()
               .Description("The edge hostname's full domain name, such as www.example.com.edge.tivrak.net, "
                            "matched exactly."),
-          framework::StringAttribute("contract_id")
+          typed::NotEmpty(framework::StringAttribute("contract_id"))
               .Required()
               .Description(
                   "The ID of the contract the edge hostname belongs to, with or without the ctr_ prefix."),
-          framework::StringAttribute("group_id")
+          typed::NotEmpty(framework::StringAttribute("group_id"))
               .Required()
               .Description(
                   "The ID of the group the edge hostname belongs to, with or without the grp_ prefix."),
@@ -144,11 +145,11 @@ framework::Schema EdgeHostnamesSchema() {
   return {
       .description = "Lists the edge hostnames of a contract and group.",
       .attributes = {
-          framework::StringAttribute("contract_id")
+          typed::NotEmpty(framework::StringAttribute("contract_id"))
               .Required()
               .Description(
                   "The ID of the contract whose edge hostnames are listed, with or without the ctr_ prefix."),
-          framework::StringAttribute("group_id")
+          typed::NotEmpty(framework::StringAttribute("group_id"))
               .Required()
               .Description(
                   "The ID of the group whose edge hostnames are listed, with or without the grp_ prefix."),

@@ -9,6 +9,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "base/wording.h"
+#include "provider/products/appsec/validators.h"
 #include "provider/products/truvam/truvam.h"
 
 namespace tivrak::provider::products::truvam {
@@ -54,8 +55,9 @@ const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.pol
 sdk::Resource OrderResource(const Order& o) {
   namespace vo = appsec::version_object;
   vo::Layout layout{.hint = o.hint};
-  // Every write sends the whole list: an empty one is refused before anything is sent.
-  sdk::Schema list = sdk::ListOf(sdk::String()).Required().MinItems(1);
+  // Every write sends the whole list, which the platform's order cannot be without: an empty one
+  // is refused while the configuration is validated, and its page says so.
+  sdk::Schema list = sdk::ListOf(sdk::String()).Required().Validate(appsec::NotEmptyList());
   list = std::move(list).Description(o.list_description);
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
   if (o.scope == "security_policy_id") {

@@ -128,6 +128,8 @@ Types Recategorized() {
   r.description = "Moves a predefined bot into another bot category of a security configuration.";
   r.importer = sdk::PassthroughImporter();
   r.rules = {appsec::Unchanged(std::string(kProduct), "config_id"), appsec::Unchanged(std::string(kProduct), "bot_id")};
+  // Every call names the bot and the category it goes to.
+  appsec::RefuseEmpty(r.schema, {"bot_id", "category_id"});
   Types types;
   types.resources.emplace_back("tivrak_truvam_recategorized_tivrak_defined_bot", std::move(r));
   return types;

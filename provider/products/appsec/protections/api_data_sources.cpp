@@ -61,10 +61,13 @@ std::function<Result<Output>(Reading&)> ByHostname(std::string call_name, std::s
 }
 
 sdk::SchemaMap HostnameSchema(std::string description) {
-  return {{"config_id", ConfigIDArg()},
-          {"hostname", sdk::String().Required().Description(std::move(description))},
-          {"json", JSONAttr()},
-          {"output_text", OutputTextAttr()}};
+  sdk::SchemaMap schema{{"config_id", ConfigIDArg()},
+                        {"hostname", sdk::String().Required().Description(std::move(description))},
+                        {"json", JSONAttr()},
+                        {"output_text", OutputTextAttr()}};
+  // The read asks for the one hostname: the empty text names none.
+  RefuseEmpty(schema, {"hostname"});
+  return schema;
 }
 
 }  // namespace

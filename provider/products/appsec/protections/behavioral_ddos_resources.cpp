@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -54,13 +55,17 @@ framework::Schema ProfileSchema() {
               .Computed()
               .PlanModifiers(kept())
               .Description("Unique identifier of the Behavioral DDoS profile."),
-          StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile."),
+          // The platform refuses a profile without a name or a hostname.
+          typed::NotEmpty(StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile.")),
           StringAttribute("description").OptionalComputed().Description("Description of the Behavioral DDoS profile."),
           StringAttribute("sensitivity")
               .Required()
               .Validators({framework::StringOneOf(kSensitivities)})
               .Description("Sensitivity level: CONSERVATIVE, MODERATE or STRICT."),
-          ListAttribute("hostnames", value::Type::String()).Required().Description("Hostnames the profile applies to."),
+          ListAttribute("hostnames", value::Type::String())
+              .Required()
+              .Validators({framework::ListSizeAtLeast(1)})
+              .Description("Hostnames the profile applies to."),
           framework::ListNestedAttribute(
               "bypass_conditions",
               {StringAttribute("type").Required().Description(
@@ -181,10 +186,16 @@ void KeepSameForms(DDoSProfileModel& read, const DDoSProfileModel& mine) {
       KeepSame((*read.exceptions)[i].paths, (*mine.exceptions)[i].paths);
     }
   }
-  // An override's path is left out of the body when empty, and answered as "" then.
+  // An override's path is left out of the body when empty, and answered as "" then: no path, which
+  // a configured "" says as well as one left out.
   if (read.sensitivity_overrides.IsKnown()) {
-    for (auto& o : *read.sensitivity_overrides) {
-      if (o.path.ValueString().empty()) o.path = String::Null();
+    for (size_t i = 0; i < read.sensitivity_overrides->size(); ++i) {
+      String& path = (*read.sensitivity_overrides)[i].path;
+      if (!path.ValueString().empty()) continue;
+      const bool written_empty = mine.sensitivity_overrides.IsKnown() && i < mine.sensitivity_overrides->size() &&
+                                 (*mine.sensitivity_overrides)[i].path.IsKnown() &&
+                                 (*mine.sensitivity_overrides)[i].path.ValueString().empty();
+      path = written_empty ? String::Known("") : String::Null();
     }
   }
   // A known empty list of conditions is sent as {} and answered as none.

@@ -177,7 +177,7 @@ std::vector<Attribute> Attributes(bool resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})
                     .PlanModifiers({planmodifiers::PreventInt64Update()});
-    policy_id = typed::NotEmpty(std::move(policy_id)).PlanModifiers({framework::RequiresReplace()});
+    policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
   }
   return {
       std::move(config_id),

@@ -216,10 +216,16 @@ sdk::Resource IPGeoResource() {
                 .Description("List of IDs of network lists allowed through the firewall regardless of the mode")},
            {"ukraine_geo_control_action",
             sdk::String().Optional().Computed().Description("Action set for the Ukraine geo control (block mode)")},
-           // Computed: left out, it is the "deny" sent for it, not a change at every plan.
+           // Computed: left out, it is the "deny" sent for it, not a change at every plan; written
+           // empty, it is that "deny" too, which the platform answers after the write.
            {"block_action",
-            sdk::String().Optional().Computed().Description(
-                "Action for the traffic no exception list lets through (allow mode; deny when empty)")}},
+            sdk::String()
+                .Optional()
+                .Computed()
+                .DiffSuppress([](std::string_view, std::string_view old_value, std::string_view new_value,
+                                 const sdk::ResourceData&) { return new_value.empty() && old_value == "deny"; })
+                .Description(
+                    "Action for the traffic no exception list lets through (allow mode; deny when empty)")}},
       .read = read,
       .write = IPGeoWrite,
       .delete_ = RunDelete(IPGeoDelete),
@@ -234,9 +240,11 @@ sdk::Resource BypassNetworkListsResource() {
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
                  {"security_policy_id", PolicyIDArg(true)},
+                 // Every write reads the set, which an empty one is not: no lists is the
+                 // destroy's write.
                  {"bypass_network_list", sdk::SetOf(sdk::String())
                                              .Required()
-                                             .MinItems(1)
+                                             .Validate(NotEmptyList())
                                              .Description("List of network list IDs that compose the bypass list")}},
       .read = read,
       .write = BypassWrite,

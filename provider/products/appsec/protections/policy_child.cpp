@@ -19,10 +19,14 @@ framework::Attribute ConfigIDAttribute(bool fixed, bool stop) {
 }
 
 framework::Attribute PolicyIDAttribute(bool fixed, bool stop) {
-  framework::Attribute a = framework::StringAttribute("security_policy_id").Required().Description(
-      stop ? "Unique identifier of the security policy." : "Unique identifier of the security policy");
+  // Every read and write is in the policy: the empty text names none.
+  framework::Attribute a = framework::StringAttribute("security_policy_id")
+                               .Required()
+                               .Validators({validators::NotEmptyString()})
+                               .Description(stop ? "Unique identifier of the security policy."
+                                                 : "Unique identifier of the security policy");
   if (!fixed) return a;
-  return std::move(a).Validators({validators::NotEmptyString()}).PlanModifiers({planmodifiers::PreventStringUpdate()});
+  return std::move(a).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
 std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, const char* child_description) {

@@ -14,9 +14,9 @@
 
 namespace tivrak::provider::products::appsec {
 
-// The configuration's and the policy's IDs as the typed types declare them: required and, where
-// `fixed` (a resource's), never changed in place, the policy's ID not empty. `stop` ends their
-// descriptions with a full stop, as most types have them.
+// The configuration's and the policy's IDs as the typed types declare them: required, the
+// policy's ID not empty, and, where `fixed` (a resource's), never changed in place. `stop` ends
+// their descriptions with a full stop, as most types have them.
 tfplugin::framework::Attribute ConfigIDAttribute(bool fixed, bool stop = true);
 tfplugin::framework::Attribute PolicyIDAttribute(bool fixed, bool stop = true);
 

@@ -109,8 +109,11 @@ TEST_P(ProtectionsE2E, CoverageByHostnameNeedsAHostname) {
   const int64_t id = api_->AddConfig("site", {"a.example.com"});
   for (const char* type :
        {"tivrak_appsec_hostname_coverage_match_targets", "tivrak_appsec_hostname_coverage_overlapping"}) {
-    auto failed = NewDriver()->Apply(Config().Data(type, "x", {{"config_id", id}, {"hostname", ""}}).str());
-    EXPECT_TRUE(failed.HasError("value not found: hostname")) << type << failed.Report();
+    // Refused while the configuration is validated, with nothing asked of the platform.
+    const size_t asked = fp_.RequestCount();
+    auto failed = NewDriver()->Validate(Config().Data(type, "x", {{"config_id", id}, {"hostname", ""}}).str());
+    EXPECT_TRUE(failed.HasError("expected \"hostname\" to not be an empty string")) << type << failed.Report();
+    EXPECT_EQ(fp_.RequestCount(), asked) << type;
   }
 }
 

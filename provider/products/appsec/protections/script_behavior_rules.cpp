@@ -12,6 +12,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
+#include "provider/core/validators/validators.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/protections/typed_values.h"
@@ -202,14 +203,19 @@ std::vector<Attribute> RuleAttributes(bool resource) {
   auto text = [&](const char* name, const char* description, bool optional = false) {
     return attr(framework::StringAttribute(name).Description(description), optional);
   };
+  // What every write of a rule must carry (the client refuses a rule without it).
+  auto needed = [&](const char* name, const char* description) {
+    Attribute a = text(name, description);
+    return resource ? std::move(a).Validators({validators::NotEmptyString()}) : a;
+  };
   auto texts = [&](const char* name, const char* description) {
     return attr(framework::ListAttribute(name, value::Type::String()).Description(description));
   };
   return {
-      text("rule_name", "A name that tells the rule apart from the policy's other script behavior rules."),
+      needed("rule_name", "A name that tells the rule apart from the policy's other script behavior rules."),
       text("rule_description", "Free text that says what the rule is for; empty when there is none.", true),
-      text("activity_type", "Type of activity the rule controls."),
-      text("action", "Action taken when the rule conditions are matched."),
+      needed("activity_type", "Type of activity the rule controls."),
+      needed("action", "Action taken when the rule conditions are matched."),
       text("page_condition", "Condition type for matching page URLs."),
       texts("page_values", "Page URL patterns to match."),
       text("script_type", "Type of script to match.", true),

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/protections/protections.h"
@@ -74,7 +75,8 @@ framework::Schema Schema() {
               .Computed()
               .PlanModifiers(kept())
               .Description("Unique identifier of the URL protection policy"),
-          StringAttribute("name").Required().Description("Name of the URL protection policy"),
+          // Every write carries the name (the client refuses a policy without one).
+          typed::NotEmpty(StringAttribute("name").Required().Description("Name of the URL protection policy")),
           StringAttribute("description").Optional().Description("Description of the URL protection policy"),
           framework::ListNestedAttribute(
               "bypass_conditions",
@@ -261,7 +263,11 @@ std::string Written(const URLProtectionPolicyParts& parts, Section section) {
   api::URLProtectionPolicyRequestBody only;
   switch (section) {
     case Section::kBypass:
-      only.BypassCondition = full.BypassCondition;
+      // No condition, written as an empty list or left out, is one bypass: the platform answers
+      // both as none.
+      if (full.BypassCondition && !full.BypassCondition->AtomicConditions.empty()) {
+        only.BypassCondition = full.BypassCondition;
+      }
       break;
     case Section::kAPIs:
       only.APIDefinitions = full.APIDefinitions;

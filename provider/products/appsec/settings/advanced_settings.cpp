@@ -9,6 +9,7 @@
 #include "provider/products/appsec/settings/setting_base.h"
 #include "provider/products/appsec/settings/settings.h"
 #include "provider/products/appsec/suppress.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec::settings {
 
@@ -115,8 +116,9 @@ Built RequestBody() {
       .style = Style::kByAttributes,
       .calls = {"updateAdvancedSettingsRequestBody", "updateAdvancedSettingsRequestBody",
                 "removeAdvancedSettingsRequestBody", "getAdvancedSettingsRequestBody"},
+      // Every write sends the limit, which the empty text is not ("default" is the platform's).
       .attrs = {{"request_body_inspection_limit",
-                 sdk::String().Required().Description(
+                 sdk::String().Required().Validate(sdk::StringIsNotEmpty()).Description(
                      "Request body inspection size limit in KB allowed values are 'default', 8, 16, 32")},
                 {"request_body_inspection_limit_override",
                  sdk::Bool().Optional().Default(true).Description(

@@ -213,10 +213,12 @@ TEST_P(CustomE2E, CustomRuleDataSources) {
   EXPECT_NE(d->StateString(usage, "json").find("\n  \"rules\": [\n"), std::string::npos) << "indented JSON";
   ExpectEmptyPlan(*d, cfg);
 
-  // The client refuses an empty list of rules before anything is sent.
-  auto empty = NewDriver()->Apply(
+  // An empty list of rules is refused while the configuration is validated, with nothing asked.
+  const size_t asked = fp_.RequestCount();
+  auto empty = NewDriver()->Validate(
       Config().Data("tivrak_appsec_custom_rules_usage", "u", {{"config_id", config_id_}, {"rule_ids", json::array()}}).str());
-  EXPECT_TRUE(empty.HasError("calling 'GetCustomRuleUsage'")) << empty.Report();
+  EXPECT_TRUE(empty.HasError("must contain at least 1 elements")) << empty.Report();
+  EXPECT_EQ(fp_.RequestCount(), asked);
   auto zero = NewDriver()->Plan(
       Config().Data("tivrak_appsec_custom_rules_usage", "u", {{"config_id", 0}, {"rule_ids", {1}}}).str());
   EXPECT_FALSE(zero.ok()) << "config_id must be at least 1";

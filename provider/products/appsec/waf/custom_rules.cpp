@@ -171,8 +171,10 @@ framework::Schema UsageSchema() {
               .Required()
               .Validators({framework::Int64AtLeast(1)})
               .Description("A security configuration ID."),
+          // The usage is asked of the rules named: none names nothing to ask about.
           framework::SetAttribute("rule_ids", tfplugin::value::Type::Number())
               .Required()
+              .Validators({framework::SetSizeAtLeast(1)})
               .Description("A custom rule IDs."),
           framework::ListNestedAttribute(
               "rules",

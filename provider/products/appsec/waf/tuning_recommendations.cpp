@@ -20,8 +20,10 @@ sdk::Resource TuningRecommendationsDataSource() {
           {{"config_id", sdk::Int().Required().Description("Unique identifier of the security configuration "
                                                            "for which to return tuning recommendations")},
            {"security_policy_id",
-            sdk::String().Optional().Description(
-                "Unique identifier of the security policy for which to return tuning recommendations")},
+            sdk::String()
+                .Optional()
+                .Validate(sdk::StringIsNotEmpty())
+                .Description("Unique identifier of the security policy for which to return tuning recommendations")},
            {"ruleset_type",
             sdk::String()
                 .Optional()
@@ -64,8 +66,9 @@ sdk::Resource TuningRecommendationsDataSource() {
         return Show(std::move(found), "");
       },
   });
-  // The policy is optional in the schema but every read needs it; and one selector at most. Both
-  // are refused before any version is looked up.
+  // The policy is optional in the schema but every read needs it (the empty text, which names none,
+  // is refused while the configuration is validated); and one selector at most. Both are refused
+  // before any version is looked up.
   ds.read = [read = std::move(ds.read)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     Result<std::string> policy = RequiredString(d, "security_policy_id");
     if (!policy.ok()) return sdk::DiagFromErr(policy.error());

@@ -1,0 +1,950 @@
+// Every type the plug-in serves, taken from the registry, held off its example's path: each
+// argument a user may write (at the top of its block, and inside the blocks and objects its example
+// writes) in its empty form ("", [] or {}), and each JSON document its example writes with one
+// member no type knows added. Each such value must be
+//
+// - refused while the configuration is validated, by a declared rule or the attribute's own
+//   check, which the type's page states; or, for a resource,
+// - created, planned with nothing to do, and a change of another argument after it applied and
+//   planned with nothing to do; for a data source,
+// - read without a refusal of the plug-in's own (an API client's check, or a refusal with nothing
+//   asked of the platform or every request answered with success: Refusal::Unexplained). The
+//   platform's own refusal is its answer, which the read passes on.
+//
+// The values are played together where they can be: one validate with every empty form tells each
+// refusal by its path, one create with every accepted one, and only a batch that fails is played
+// again, a half at a time down to the one value that fails. A value a type cannot take is named
+// below with its cause, in
+// PendingTable(); an entry that passes fails the test until it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "docsgen/catalog.h"
+#include "docsgen/example_plugins.h"
+#include "docsgen/examples.h"
+#include "docsgen/lifecycle.h"
+#include "testing/tfdriver/config.h"
+#include "testing/tfdriver/driver.h"
+#include "testing/tfdriver/functions.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+namespace fs = std::filesystem;
+namespace value = tfplugin::value;
+using namespace lifecycle;  // NOLINT: the walks' own pieces
+
+// The member a JSON document gets that no type knows.
+constexpr const char* kUnknownMember = "unknownMember";
+
+// One value off the example's path: an argument's empty form, or a document with a member added.
+struct Case {
+  std::string address{};  // the block's: "tivrak_x.example"
+  Pointer where{};        // in the configuration's JSON
+  std::string path{};     // Terraform's display form within the block: "overrides[0].path"
+  std::string schema{};   // the schema path the catalog's facts use: "overrides.path"
+  Json value{};
+  bool unknown_member = false;
+
+  std::string Name() const { return (unknown_member ? "unknown member of " : "empty of ") + path; }
+};
+
+// ---- the values ----
+
+// The empty form of an attribute of `type`: "" for a text, [] for a list or set, {} for a map
+// or, where `nested` requires none of its members, an object; none for a number or a bool.
+std::optional<Json> EmptyOf(const value::Attribute& a) {
+  if (a.nested) {
+    if (a.nested->nesting == value::NestingMode::kList || a.nested->nesting == value::NestingMode::kSet) {
+      return Json::array();
+    }
+    const bool demands = std::any_of(a.nested->attributes.begin(), a.nested->attributes.end(),
+                                     [](const value::Attribute& m) { return m.required; });
+    return demands ? std::nullopt : std::optional(Json::object());
+  }
+  switch (a.type.kind()) {
+    case value::TypeKind::kString: return Json("");
+    case value::TypeKind::kList:
+    case value::TypeKind::kSet: return Json::array();
+    case value::TypeKind::kMap: return Json::object();
+    default: return std::nullopt;
+  }
+}
+
+// The object a document's member goes in: the document, or the first element of a list of them.
+Json* MemberHolder(Json& doc) {
+  if (doc.is_object()) return &doc;
+  if (doc.is_array() && !doc.empty() && doc.front().is_object()) return &doc.front();
+  return nullptr;
+}
+
+// The document `v` (a JSON text, or a jsonencode of an object) with kUnknownMember added; none
+// when `v` is no document.
+std::optional<Json> WithUnknownMember(const Json& v) {
+  if (v.is_string()) {
+    Json doc = Json::parse(v.get<std::string>(), nullptr, false);
+    Json* holder = doc.is_discarded() ? nullptr : MemberHolder(doc);
+    if (!holder || holder->contains(kUnknownMember)) return std::nullopt;
+    (*holder)[kUnknownMember] = 1;
+    return Json(doc.dump());
+  }
+  const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
+  if (call == v.end() || !call->is_array() || call->size() != 2 || call->at(0) != "jsonencode") return std::nullopt;
+  Json out = v;
+  Json* holder = MemberHolder(out[tfdriver::kCallMarker][1]);
+  if (!holder || holder->contains(tfdriver::kUnknownMarker) || holder->contains(kUnknownMember)) return std::nullopt;
+  (*holder)[kUnknownMember] = 1;
+  return out;
+}
+
+std::string Joined(const std::string& head, const std::string& name) { return head.empty() ? name : head + "." + name; }
+
+void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
+             const Json& body, const Case& at, std::vector<Case>& out);
+
+// The cases within the first element of a block or an object list the body writes, or within the
+// object it writes.
+void CasesWithin(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
+                 const Json& written, bool single, const Case& at, std::vector<Case>& out) {
+  const bool as_blocks = written.is_object() && written.contains(tfdriver::kBlocksMarker);
+  const Json& elements = as_blocks ? written.at(tfdriver::kBlocksMarker) : written;
+  Case inner = at;
+  if (elements.is_array()) {
+    if (elements.empty() || !elements.front().is_object()) return;
+    inner.where = as_blocks ? at.where / std::string(tfdriver::kBlocksMarker) / 0 : at.where / 0;
+    if (!single) inner.path += "[0]";
+    CasesIn(attributes, blocks, elements.front(), inner, out);
+  } else if (elements.is_object() && !elements.contains(tfdriver::kUnknownMarker) &&
+             !elements.contains(tfdriver::kCallMarker)) {
+    CasesIn(attributes, blocks, elements, inner, out);
+  }
+}
+
+// The cases of a block's (or an object's) arguments, at `at`'s place: each argument's empty
+// form, its document with a member added, and the cases within what the body writes of it.
+void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
+             const Json& body, const Case& at, std::vector<Case>& out) {
+  for (const value::Attribute& a : attributes) {
+    if (!a.optional && !a.required) continue;  // the platform's to fill
+    Case c{.address = at.address,
+           .where = at.where / a.name,
+           .path = Joined(at.path, a.name),
+           .schema = Joined(at.schema, a.name)};
+    const auto written = body.find(a.name);
+    if (const std::optional<Json> empty = EmptyOf(a); empty && (written == body.end() || *written != *empty)) {
+      Case e = c;
+      e.value = *empty;
+      out.push_back(std::move(e));
+    }
+    if (written == body.end()) continue;
+    if (std::optional<Json> doc = WithUnknownMember(*written)) {
+      Case u = c;
+      u.value = std::move(*doc);
+      u.unknown_member = true;
+      out.push_back(std::move(u));
+    }
+    if (a.nested && a.nested->nesting != value::NestingMode::kMap) {
+      CasesWithin(a.nested->attributes, {}, *written, a.nested->nesting == value::NestingMode::kSingle, c, out);
+    }
+  }
+  for (const value::NestedBlock& b : blocks) {
+    const auto written = body.find(b.type_name);
+    if (written == body.end() || b.nesting == value::NestingMode::kMap) continue;
+    const Case c{.address = at.address,
+                 .where = at.where / b.type_name,
+                 .path = Joined(at.path, b.type_name),
+                 .schema = Joined(at.schema, b.type_name)};
+    CasesWithin(b.block->attributes, b.block->block_types, *written,
+                b.nesting == value::NestingMode::kSingle || b.nesting == value::NestingMode::kGroup, c, out);
+  }
+}
+
+// Every case of the example's blocks of its own type; an argument once, in the first block that
+// writes it or else the first block.
+std::vector<Case> CasesOf(const TypeInfo& t, const LoadedExample& ex, const Json& run) {
+  std::vector<Case> all;
+  for (const std::string& address : ex.main_addresses) {
+    const std::optional<Pointer> body = BodyAt(run, address);
+    if (!body) continue;
+    CasesIn(t.schema.block.attributes, t.schema.block.block_types, run.at(*body),
+            Case{.address = address, .where = *body}, all);
+  }
+  std::vector<Case> out;
+  for (Case& c : all) {
+    const auto same = std::find_if(out.begin(), out.end(), [&](const Case& o) {
+      return o.schema == c.schema && o.unknown_member == c.unknown_member;
+    });
+    if (same == out.end()) {
+      out.push_back(std::move(c));
+    } else if (run.contains(c.where) && !run.contains(same->where)) {
+      *same = std::move(c);
+    }
+  }
+  return out;
+}
+
+// Whether `inner` is at or within `outer`.
+bool Within(const Pointer& inner, const Pointer& outer) {
+  const std::string i = inner.to_string(), o = outer.to_string();
+  return i == o || i.starts_with(o + "/");
+}
+
+// The cases in groups that can be written at once: none at or within another of its group.
+std::vector<std::vector<const Case*>> Batches(const std::vector<const Case*>& cases) {
+  std::vector<std::vector<const Case*>> out;
+  for (const Case* c : cases) {
+    size_t level = 0;
+    for (size_t b = 0; b < out.size(); ++b) {
+      for (const Case* d : out[b]) {
+        if (d->address == c->address && (Within(c->where, d->where) || Within(d->where, c->where))) level = b + 1;
+      }
+    }
+    if (level == out.size()) out.emplace_back();
+    out[level].push_back(c);
+  }
+  return out;
+}
+
+// Settles every case of `cases`: `together` plays a group at once and says whether it passed
+// (settling each of it); where it did not, each half is settled again, down to one case, which
+// `alone` settles. A failing value among n costs some 2 log2(n) plays of groups instead of a play
+// of every other value alone.
+template <typename Together, typename Alone>
+void Settle(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
+  if (cases.empty()) return;
+  if (cases.size() == 1) return alone(*cases.front());
+  if (together(cases)) return;
+  const auto half = cases.begin() + static_cast<std::ptrdiff_t>(cases.size() / 2);
+  Settle({cases.begin(), half}, together, alone);
+  Settle({half, cases.end()}, together, alone);
+}
+
+Json Written(Json cfg, const std::vector<const Case*>& cases) {
+  for (const Case* c : cases) cfg[c->where] = c->value;
+  return cfg;
+}
+
+// The attribute names a diagnostic's path goes through: "a[0].b" is {a, b}.
+std::vector<std::string> NamesOf(const value::AttributePath& p) {
+  std::vector<std::string> out;
+  for (const value::PathStep& s : p.steps()) {
+    if (s.kind == value::PathStep::Kind::kAttribute) out.push_back(s.name);
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& schema) {
+  std::vector<std::string> out;
+  for (size_t from = 0;;) {
+    const size_t dot = schema.find('.', from);
+    out.push_back(schema.substr(from, dot - from));
+    if (dot == std::string::npos) return out;
+    from = dot + 1;
+  }
+}
+
+// Whether `e` is about the case's argument: at its block, at or within its path.
+bool About(const tfdriver::Problem& e, const Case& c) {
+  if (e.address != c.address || !e.path || e.path->empty()) return false;
+  const std::vector<std::string> names = NamesOf(*e.path), want = Split(c.schema);
+  return names.size() >= want.size() && std::equal(want.begin(), want.end(), names.begin());
+}
+
+// Whether the page states a check of `schema` or of what holds it: the attribute's own (a
+// bound, a pattern, its values, what else it takes) or a rule about it.
+bool StatedCheck(const TypeInfo& t, const std::string& schema) {
+  // A timeouts entry's check of its duration, which the page's Timeouts section states.
+  if (schema.starts_with("timeouts.")) return true;
+  for (std::string s = schema;; s = s.substr(0, s.rfind('.'))) {
+    if (const auto f = t.facts.find(s);
+        f != t.facts.end() && (!f->second.limits.empty() || !f->second.allowed.empty() || !f->second.accepts.empty())) {
+      return true;
+    }
+    const bool ruled = std::any_of(t.rules.begin(), t.rules.end(), [&](const Rule& r) {
+      return std::find(r.paths.begin(), r.paths.end(), s) != r.paths.end();
+    });
+    if (ruled) return true;
+    if (s.find('.') == std::string::npos) return false;
+  }
+}
+
+// Why a validate refusal of the case is no declared check's; empty when it is: every error the
+// provider's, and each marked as a declared rule's or the attribute's own check its page states.
+std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, const Case& c, const TypeInfo& t) {
+  std::string out;
+  for (const tfdriver::Problem& e : errors) {
+    if (!e.from_provider) {
+      out += "  Terraform's own check: " + e.ToString() + "\n";
+    } else if (!e.by_rule && !StatedCheck(t, c.schema)) {
+      out += "  no declared rule or stated check: " + e.ToString() + "\n";
+    }
+  }
+  return out;
+}
+
+// Whether a data source declares that `argument`, matching nothing, fails its read.
+bool DeclaredMiss(const value::NothingMatches& n, const std::string& argument) {
+  if (n.answer == value::NothingMatches::Answer::kError) return true;
+  return std::any_of(n.unmatched.begin(), n.unmatched.end(), [&](const value::NothingMatches::Unmatched& u) {
+    return u.answer == value::NothingMatches::Answer::kError &&
+           std::find(u.arguments.begin(), u.arguments.end(), argument) != u.arguments.end();
+  });
+}
+
+// ---- the walk ----
+
+struct Outcome {
+  std::map<std::string, std::string> failed;  // by the case's name
+  std::vector<std::string> lines;             // "path: what became of it"
+};
+
+class Walk {
+ public:
+  // `excepted`: the names of the cases the tables say fail, which are played one at a time.
+  Walk(const TypeInfo& t, const Example& e, const LoadedExample& ex, const Packages& packages, Given given,
+       std::set<std::string> excepted)
+      : t_(t), e_(e), ex_(ex), packages_(packages), p_(HeardPlanning(packages)), given_(std::move(given)),
+        excepted_(std::move(excepted)),
+        run_(Json::parse(ex.run.json())), cases_(CasesOf(t, ex, run_)) {
+    options_.clock = std::make_shared<FakeClock>();  // every wait of the plug-in passes at once
+  }
+
+  Outcome Play() {
+    std::vector<const Case*> accepted;
+    Validate(accepted);
+
+    // What the tables say fails is played alone: a batch it fails would be played again in halves.
+    std::vector<const Case*> together, alone;
+    for (const Case* c : accepted) (excepted_.count(c->Name()) ? alone : together).push_back(c);
+    for (const bool batched : {true, false}) {
+      if (t_.kind == Kind::kResource) {
+        Apply(batched ? together : alone, batched);
+      } else {
+        Read(batched ? together : alone, batched);
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void Fail(const Case& c, std::string how) { out_.failed.emplace(c.Name(), std::move(how)); }
+  void Passed(const Case& c, const std::string& how) { out_.lines.push_back(c.Name() + ": " + how); }
+
+  // Every case validated, a batch at a time, and each that one validate alone still refuses; the
+  // others are `accepted`.
+  void Validate(std::vector<const Case*>& accepted) {
+    std::vector<const Case*> all;
+    for (const Case& c : cases_) all.push_back(&c);
+    for (const std::vector<const Case*>& batch : Batches(all)) {
+      tfdriver::Driver d(p_.Factory(), options_);
+      const tfdriver::RunResult r = d.Validate(Written(run_, batch).dump());
+      const std::vector<tfdriver::Problem> errors = r.Errors();
+      const bool placed = std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+        return std::any_of(batch.begin(), batch.end(), [&](const Case* c) { return About(e, *c); });
+      });
+      for (const Case* c : batch) {
+        std::vector<tfdriver::Problem> mine;
+        if (placed) {
+          std::copy_if(errors.begin(), errors.end(), std::back_inserter(mine),
+                       [&](const tfdriver::Problem& e) { return About(e, *c); });
+        } else if (!errors.empty()) {
+          // A refusal the batch's paths do not place: each case alone.
+          tfdriver::Driver alone(p_.Factory(), options_);
+          mine = alone.Validate(Written(run_, {c}).dump()).Errors();
+        }
+        if (mine.empty()) {
+          accepted.push_back(c);
+        } else if (const std::string why = UndeclaredRefusal(mine, *c, t_); !why.empty()) {
+          Fail(*c, "refused at validate by no declared rule:\n" + why);
+        } else {
+          Passed(*c, "refused at validate by a declared rule");
+        }
+      }
+    }
+  }
+
+  // ---- a resource ----
+
+  // A change of an argument outside every case of `cases`: the example's literal arguments whose
+  // value a change derives (or the second configuration gives), in order.
+  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases) const {
+    std::vector<std::pair<Argument, Json>> out;
+    for (Argument& a : Arguments(ex_)) {
+      if (NeverSent(t_, a.schema)) continue;
+      const bool touched = std::any_of(cases.begin(), cases.end(), [&](const Case* c) {
+        return Within(a.where, c->where) || Within(c->where, a.where);
+      });
+      if (touched) continue;
+      const auto given = given_.find({a.address, a.path});
+      const auto facts = t_.facts.find(a.schema);
+      std::optional<Json> changed = given != given_.end()
+                                        ? std::optional(given->second)
+                                        : Derived(a.value, facts == t_.facts.end() ? nullptr : &facts->second);
+      if (changed) out.emplace_back(std::move(a), std::move(*changed));
+    }
+    return out;
+  }
+
+  // What failed when `cases` were created together and `change` applied after them; empty when
+  // nothing did.
+  struct Played {
+    std::string failed;
+    bool at_change = false;
+    // The create was refused by declared rules alone, which run before it sends anything.
+    bool by_rule = false;
+  };
+  Played Create(const std::vector<const Case*>& cases, const std::pair<Argument, Json>* change) {
+    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
+    TakeHeard();
+    tfdriver::Driver d(p_.Factory(), options_);
+    const Json cfg = Written(run_, cases);
+    const auto heard = [&](const tfdriver::RunResult& r) {
+      const std::string why = UnexplainedOf(TakeHeard());
+      return r.Report() + (why.empty() ? "" : why + "\n");
+    };
+    const tfdriver::RunResult made = d.Apply(cfg.dump());
+    if (!made.ok()) {
+      const std::vector<tfdriver::Problem> errors = made.Errors();
+      const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
+        return e.from_provider && e.by_rule;
+      });
+      return {.failed = "the create:\n" + heard(made), .by_rule = ruled};
+    }
+    if (std::string h = NotEmpty(d.Plan(cfg.dump()), "the plan after the create"); !h.empty()) return {h};
+    if (!change) return {};
+    Json next = cfg;
+    next[change->first.where] = change->second;
+    const std::string what = change->first.path + " changed to " + change->second.dump();
+    const tfdriver::RunResult changed = d.Apply(next.dump());
+    if (!changed.ok()) return {what + " after it:\n" + heard(changed), true};
+    return {NotEmpty(d.Plan(next.dump()), "the plan after " + what), true};
+  }
+
+  // Whether the change applies on the example alone, which a failure at it needs to be the case's.
+  bool ChangeApplies(const std::pair<Argument, Json>& change) {
+    const auto [known, fresh] = changes_apply_.emplace(change.first.path, false);
+    if (fresh) known->second = Create({}, &change).failed.empty();
+    return known->second;
+  }
+
+  // The cases of one batch created together, with a change of another argument after them.
+  // Nothing failing: the first change that applies on the example alone, else none.
+  Played CreateWithChange(const std::vector<const Case*>& cases, std::string* change_path) {
+    const std::vector<std::pair<Argument, Json>> changes = Changes(cases);
+    for (const auto& change : changes) {
+      Played p = Create(cases, &change);
+      if (p.failed.empty() || !p.at_change || ChangeApplies(change)) {
+        *change_path = change.first.path;
+        return p;
+      }
+    }
+    *change_path = "";
+    return Create(cases, nullptr);
+  }
+
+  void Apply(const std::vector<const Case*>& accepted, bool batched) {
+    const auto together = [&](const std::vector<const Case*>& group) {
+      std::string change;
+      if (!CreateWithChange(group, &change).failed.empty()) return false;
+      for (const Case* c : group) Passed(*c, Applied(change));
+      return true;
+    };
+    const auto alone = [&](const Case& c) {
+      std::string change;
+      const Played p = CreateWithChange({&c}, &change);
+      if (p.failed.empty()) {
+        Passed(c, Applied(change));
+      } else if (p.by_rule) {
+        Passed(c, "refused at plan or apply by a declared rule");
+      } else {
+        Fail(c, p.failed);
+      }
+    };
+    for (const std::vector<const Case*>& batch : Batches(accepted)) {
+      if (batched) {
+        Settle(batch, together, alone);
+      } else {
+        for (const Case* c : batch) alone(*c);
+      }
+    }
+  }
+
+  static std::string Applied(const std::string& change) {
+    return change.empty() ? "created, planned empty (no other argument to change)"
+                          : "created, planned empty, a change of " + change + " applied";
+  }
+
+  // ---- a data source ----
+
+  // Why the read of `cases` together refused with nothing from the platform to explain it;
+  // `read` says whether it read at all.
+  std::string ReadOf(const std::vector<const Case*>& cases, bool* read) {
+    Renew(p_, packages_, fakeplatform::Seeds::kFirst, true);
+    TakeHeard();
+    tfdriver::Driver d(p_.Factory(), options_);
+    const std::string cfg = Written(run_, cases).dump();
+    const bool manages = std::any_of(ex_.run.declared().begin(), ex_.run.declared().end(),
+                                     [](const hcl::Declared& x) { return x.kind == hcl::Declared::Kind::kResource; });
+    const tfdriver::RunResult r = manages ? d.Apply(cfg) : d.Plan(cfg);
+    *read = r.ok();
+    if (r.ok()) return "";
+    const std::vector<testing::productprovider::Refusal> heard = TakeHeard();
+    // An argument that matches nothing fails the read where the type says so, after the platform
+    // answered what it was asked.
+    const bool declared_miss =
+        cases.size() == 1 && DeclaredMiss(t_.nothing_matches, Split(cases.front()->schema).front()) &&
+        std::all_of(heard.begin(), heard.end(), [](const testing::productprovider::Refusal& h) {
+          return h.invalid == 0 && h.sent > 0;
+        });
+    if (declared_miss) return "";
+    if (const std::string why = UnexplainedOf(heard); !why.empty()) return why + "\n" + r.Report();
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    const bool answered = std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
+      return e.from_provider;
+    });
+    return answered ? "" : "Terraform's own checks refused the answer:\n" + r.Report();
+  }
+
+  void Read(const std::vector<const Case*>& accepted, bool batched) {
+    if (accepted.empty()) return;
+    const fs::path copy = fs::path(::testing::TempDir()) / "empty-values" / t_.name;
+    fs::remove_all(copy);
+    fs::create_directories(copy.parent_path());
+    fs::copy(e_.dir, copy, fs::copy_options::recursive);
+    const InFolder in(copy);
+    const auto together = [&](const std::vector<const Case*>& group) {
+      bool read = false;
+      if (!ReadOf(group, &read).empty() || !read) return false;
+      for (const Case* c : group) Passed(*c, "read");
+      return true;
+    };
+    const auto alone = [&](const Case& c) {
+      bool read = false;
+      if (std::string why = ReadOf({&c}, &read); !why.empty()) {
+        Fail(c, std::move(why));
+      } else {
+        Passed(c, read ? "read" : "refused by the platform, or as matching nothing where the type says so");
+      }
+    };
+    for (const std::vector<const Case*>& batch : Batches(accepted)) {
+      if (batched) {
+        Settle(batch, together, alone);
+      } else {
+        for (const Case* c : batch) alone(*c);
+      }
+    }
+  }
+
+  const TypeInfo& t_;
+  const Example& e_;
+  const LoadedExample& ex_;
+  const Packages& packages_;
+  Planning& p_;
+  const Given given_;
+  const std::set<std::string> excepted_;
+  const Json run_;
+  const std::vector<Case> cases_;
+  tfdriver::Options options_;
+  std::map<std::string, bool> changes_apply_;
+  Outcome out_;
+};
+
+// ---- the values a type cannot take yet ----
+
+// Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
+// type's own code, its example or the product's fake (provider/products/<product>/testsupport).
+const Exceptions& PendingTable() {
+  // The causes, by what holds the fault.
+  static constexpr const char* kReadAsUnset =
+      "the type's code: the empty text passes validate, then the type's own create or read takes it as unset (\"value "
+      "not found\"); a declared rule refusing it at validate, with its page sentence, is to come";
+  static constexpr const char* kClientCheck =
+      "the type's code: it passes validate, then the API client's own check refuses the create's or the read's "
+      "request; a declared rule refusing it at validate, with its page sentence, is to come";
+  static constexpr const char* kUnstated =
+      "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
+  static constexpr const char* kReadBack =
+      "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
+      "plan after it fails";
+  static constexpr const char* kRefusedUnasked =
+      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
+      "validate, with its page sentence, is to come";
+  static constexpr const char* kRefusedAnswered =
+      "the type's code: its read refuses it after the platform answered every request with success";
+  static constexpr const char* kPlatformRefuses =
+      "the type's code or the product's fake: the platform refuses it at create after the plan took it; a declared "
+      "rule refusing it at validate, or the fake taking it as the API does, is to come";
+  static constexpr const char* kMendedElsewhere = "mended on another branch";
+  static const Exceptions table{
+      {"data.tivrak_authorities_set", {"empty of contract", kReadAsUnset}},
+      {"data.tivrak_cp_code", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_cp_code", {"empty of group_id", kClientCheck}},
+      {"data.tivrak_cp_codes", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_cp_codes", {"empty of group_id", kClientCheck}},
+      {"data.tivrak_dns_record_set", {"empty of name", kReadAsUnset}},
+      {"data.tivrak_dns_record_set", {"empty of record_type", kReadAsUnset}},
+      {"data.tivrak_dns_record_set", {"empty of zone", kReadAsUnset}},
+      {"data.tivrak_harlo_enrollments", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_iam_accessible_groups", {"empty of username", kClientCheck}},
+      {"data.tivrak_iam_allowed_apis", {"empty of username", kClientCheck}},
+      {"data.tivrak_iam_blocked_properties", {"empty of ui_identity_id", kClientCheck}},
+      {"data.tivrak_iam_states", {"empty of country", kClientCheck}},
+      {"data.tivrak_iam_user", {"empty of ui_identity_id", kClientCheck}},
+      {"data.tivrak_larkflow_appsec_configs", {"empty of contract_id", kClientCheck}},
+      {"data.tivrak_larkflow_appsec_configs", {"empty of group_id", kRefusedUnasked}},
+      {"data.tivrak_morviks_resource_tier", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_morviks_resource_tier", {"empty of resource_tier_name", kReadAsUnset}},
+      {"data.tivrak_pellor_group_items", {"empty of group_name", kReadAsUnset}},
+      {"data.tivrak_pellor_group_items", {"empty of namespace_name", kReadAsUnset}},
+      {"data.tivrak_pellor_groups", {"empty of namespace_name", kReadAsUnset}},
+      {"data.tivrak_property", {"empty of name", kReadAsUnset}},
+      {"data.tivrak_property_activation", {"empty of property_id", kReadAsUnset}},
+      {"data.tivrak_property_hostname_activation", {"empty of hostname_activation_id", kClientCheck}},
+      {"data.tivrak_property_hostname_activation", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_hostname_activations", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_hostnames_diff", {"empty of property_id", kClientCheck}},
+      {"data.tivrak_property_include", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include", {"empty of include_id", kClientCheck}},
+      {"data.tivrak_property_include_activation", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_activation", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_activation", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_parents", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_include_rules", {"empty of include_id", kReadAsUnset}},
+      {"data.tivrak_property_includes", {"empty of contract_id", kReadAsUnset}},
+      {"data.tivrak_property_includes", {"empty of group_id", kReadAsUnset}},
+      {"data.tivrak_property_rules_builder", {"empty of rules_v2025_10_16[0].name", kRefusedUnasked}},
+      {"data.tivrak_property_rules_template", {"empty of variables[0].name", kRefusedUnasked}},
+      {"data.tivrak_sarn_asmap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_asmap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_cidrmap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_cidrmap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_datacenter", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_datacenters", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_default_datacenter", {"empty of domain", kReadAsUnset}},
+      {"data.tivrak_sarn_domain", {"empty of name", kClientCheck}},
+      {"data.tivrak_sarn_geomap", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_geomap", {"empty of map_name", kClientCheck}},
+      {"data.tivrak_sarn_geomaps", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_resource", {"empty of domain", kClientCheck}},
+      {"data.tivrak_sarn_resource", {"empty of resource_name", kClientCheck}},
+      {"data.tivrak_sarn_resources", {"empty of domain", kClientCheck}},
+      {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
+      {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
+      {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
+      {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
+      {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
+      {"tivrak_clientlist_activation", {"empty of list_id", kReadAsUnset}},
+      {"tivrak_clientlist_list", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_cloudaccess_key", {"empty of credentials_a.cloud_access_key_id", kClientCheck}},
+      {"tivrak_cloudaccess_key", {"empty of credentials_a.cloud_secret_access_key", kClientCheck}},
+      {"tivrak_cp_code", {"empty of contract_id", kClientCheck}},
+      {"tivrak_cp_code", {"empty of group_id", kClientCheck}},
+      {"tivrak_cp_code", {"empty of product_id", kClientCheck}},
+      {"tivrak_dns_zone", {"empty of contract", kReadAsUnset}},
+      {"tivrak_dns_zone", {"empty of zone", kReadAsUnset}},
+      {"tivrak_edge_hostname", {"empty of contract_id", kClientCheck}},
+      {"tivrak_edge_hostname", {"empty of group_id", kClientCheck}},
+      {"tivrak_edge_hostname", {"unknown member of use_cases", kReadBack}},
+      {"tivrak_iam_api_client", {"empty of client_type", kClientCheck}},
+      {"tivrak_iam_api_client", {"empty of credential.expires_on", kRefusedAnswered}},
+      {"tivrak_iam_api_client", {"empty of credential.status", kClientCheck}},
+      {"tivrak_iam_blocked_user_properties", {"empty of blocked_properties", kUnstated}},
+      {"tivrak_iam_blocked_user_properties", {"empty of identity_id", kReadAsUnset}},
+      {"tivrak_iam_cidr_block", {"empty of cidr_block", kClientCheck}},
+      {"tivrak_iam_group", {"empty of name", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of description", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of granted_roles", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of name", kReadAsUnset}},
+      {"tivrak_iam_role", {"empty of type", kReadBack}},
+      {"tivrak_iam_user", {"empty of country", kClientCheck}},
+      {"tivrak_iam_user", {"empty of email", kClientCheck}},
+      {"tivrak_iam_user", {"empty of first_name", kClientCheck}},
+      {"tivrak_iam_user", {"empty of last_name", kClientCheck}},
+      {"tivrak_iam_user", {"empty of preferred_language", kReadBack}},
+      {"tivrak_iam_user", {"empty of time_zone", kReadBack}},
+      {"tivrak_imaging_policy_image", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_image", {"empty of policy_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_image", {"empty of policyset_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of name", kReadAsUnset}},
+      {"tivrak_imaging_policy_set", {"empty of region", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of policy_id", kReadAsUnset}},
+      {"tivrak_imaging_policy_video", {"empty of policyset_id", kReadAsUnset}},
+      {"tivrak_larkflow", {"empty of delivery_configuration[0].upload_file_prefix", kReadBack}},
+      {"tivrak_larkflow", {"empty of delivery_configuration[0].upload_file_suffix", kReadBack}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].access_key", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].bucket", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].display_name", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].path", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].region", kClientCheck}},
+      {"tivrak_larkflow", {"empty of s3_connector[0].secret_access_key", kClientCheck}},
+      {"tivrak_larkflow", {"empty of stream_name", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of local_bundle", kReadAsUnset}},
+      {"tivrak_morvik", {"empty of name", kReadAsUnset}},
+      {"tivrak_morviks_activation", {"empty of version", kReadAsUnset}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", {"empty of subject", kReadBack}},
+      {"tivrak_mtlskeystore_client_certificate_upload", {"empty of signed_certificate", kClientCheck}},
+      {"tivrak_mtlskeystore_client_certificate_upload", {"empty of trust_chain", kClientCheck}},
+      {"tivrak_networklist_activations", {"empty of network", kMendedElsewhere}},
+      {"tivrak_networklist_activations", {"empty of network_list_id", kMendedElsewhere}},
+      {"tivrak_networklist_activations", {"empty of notification_emails", kMendedElsewhere}},
+      {"tivrak_networklist_description", {"empty of name", kPlatformRefuses}},
+      {"tivrak_networklist_description", {"empty of network_list_id", kClientCheck}},
+      {"tivrak_networklist_network_list", {"empty of name", kClientCheck}},
+      {"tivrak_parvex_activation", {"empty of revision", kReadBack}},
+      {"tivrak_parvex_configuration", {"empty of property_ids", kClientCheck}},
+      {"tivrak_pellor", {"empty of namespace_name", kReadAsUnset}},
+      {"tivrak_pellor_group_items", {"empty of group_name", kReadAsUnset}},
+      {"tivrak_pellor_group_items", {"empty of namespace_name", kReadAsUnset}},
+      {"tivrak_property", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of hostnames[0].cname_type", kReadBack}},
+      {"tivrak_property", {"empty of product_id", kReadAsUnset}},
+      {"tivrak_property", {"empty of rule_format", kReadBack}},
+      {"tivrak_property", {"empty of rules", kReadBack}},
+      {"tivrak_property_activation", {"empty of activation_id", kReadBack}},
+      {"tivrak_property_activation", {"empty of network", kReadBack}},
+      {"tivrak_property_activation", {"empty of property_id", kReadAsUnset}},
+      {"tivrak_property_bootstrap", {"empty of contract_id", kClientCheck}},
+      {"tivrak_property_bootstrap", {"empty of group_id", kClientCheck}},
+      {"tivrak_property_bootstrap", {"empty of product_id", kClientCheck}},
+      {"tivrak_property_include", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property_include", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property_include", {"empty of product_id", kRefusedUnasked}},
+      {"tivrak_property_include_activation", {"empty of contract_id", kReadAsUnset}},
+      {"tivrak_property_include_activation", {"empty of group_id", kReadAsUnset}},
+      {"tivrak_property_include_activation", {"empty of include_id", kReadAsUnset}},
+      {"tivrak_reportinggroups_group", {"empty of access_group.group_id", kRefusedUnasked}},
+      {"tivrak_sarn_asmap", {"empty of default_datacenter", kUnstated}},
+      {"tivrak_sarn_asmap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_asmap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_cidrmap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_cidrmap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_datacenter", {"empty of domain", kReadAsUnset}},
+      {"tivrak_sarn_datacenter", {"empty of nickname", kReadAsUnset}},
+      {"tivrak_sarn_domain", {"empty of name", kClientCheck}},
+      {"tivrak_sarn_geomap", {"empty of default_datacenter", kUnstated}},
+      {"tivrak_sarn_geomap", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_geomap", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of domain", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of handout_mode", kClientCheck}},
+      {"tivrak_sarn_property", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_property", {"empty of score_aggregation_type", kClientCheck}},
+      {"tivrak_sarn_property", {"empty of type", kReadAsUnset}},
+      {"tivrak_sarn_resource", {"empty of aggregation_type", kClientCheck}},
+      {"tivrak_sarn_resource", {"empty of domain", kClientCheck}},
+      {"tivrak_sarn_resource", {"empty of name", kReadAsUnset}},
+      {"tivrak_sarn_resource", {"empty of type", kClientCheck}},
+  };
+  return table;
+}
+
+// Values a type can never take as this walk plays them; none today.
+const Exceptions& CannotTable() {
+  static const Exceptions table{};
+  return table;
+}
+
+// ---- the walk's own checks ----
+
+value::Attribute Attr(std::string name, value::Type type, bool required = false) {
+  value::Attribute a;
+  a.name = std::move(name);
+  a.type = std::move(type);
+  a.required = required;
+  a.optional = !required;
+  return a;
+}
+
+TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
+  value::Attribute overrides;
+  overrides.name = "overrides";
+  overrides.optional = true;
+  overrides.nested = std::make_shared<value::NestedObject>(value::NestedObject{
+      .attributes = {Attr("host", value::Type::String(), true), Attr("path", value::Type::String())},
+      .nesting = value::NestingMode::kList});
+  value::Attribute computed = Attr("id", value::Type::String());
+  computed.optional = false;
+  computed.computed = true;
+  const std::vector<value::Attribute> attributes = {
+      Attr("name", value::Type::String(), true), Attr("count", value::Type::Number()),
+      Attr("tags", value::Type::List(value::Type::String())), Attr("json", value::Type::String()),
+      Attr("doc", value::Type::String()), overrides, computed};
+  const Json body = Json::parse(R"({"name": "a", "tags": [], "json": "{\"on\": true}",
+      "doc": {"$call": ["jsonencode", {"rules": [1]}]}, "overrides": [{"host": "h", "path": "/p"}]})");
+  std::vector<Case> cases;
+  CasesIn(attributes, {}, body, Case{.address = "tivrak_x.example", .where = Pointer("/resource/0")}, cases);
+  std::map<std::string, std::string> got;
+  for (const Case& c : cases) got[c.Name() + " at " + c.where.to_string()] = c.value.dump();
+  const std::map<std::string, std::string> want = {
+      {"empty of name at /resource/0/name", R"("")"},
+      {"empty of json at /resource/0/json", R"("")"},
+      {"unknown member of json at /resource/0/json", R"("{\"on\":true,\"unknownMember\":1}")"},
+      {"empty of doc at /resource/0/doc", R"("")"},
+      {"unknown member of doc at /resource/0/doc", R"({"$call":["jsonencode",{"rules":[1],"unknownMember":1}]})"},
+      {"empty of overrides at /resource/0/overrides", "[]"},
+      {"empty of overrides[0].host at /resource/0/overrides/0/host", R"("")"},
+      {"empty of overrides[0].path at /resource/0/overrides/0/path", R"("")"},
+  };
+  // No case for a number, for what the platform fills, or for a list written empty already.
+  EXPECT_EQ(got, want);
+}
+
+TEST(EmptyValueChecks, BatchesHoldNoCaseWithinAnother) {
+  const auto at = [](const char* where) { return Case{.address = "tivrak_x.a", .where = Pointer(where)}; };
+  const std::vector<Case> cases = {at("/r/list"), at("/r/list/0/name"), at("/r/list/0/name"), at("/r/other"),
+                                   at("/r/lister")};
+  std::vector<const Case*> all;
+  for (const Case& c : cases) all.push_back(&c);
+  std::vector<std::vector<std::string>> got;
+  for (const auto& batch : Batches(all)) {
+    got.emplace_back();
+    for (const Case* c : batch) got.back().push_back(c->where.to_string());
+  }
+  const std::vector<std::vector<std::string>> want = {
+      {"/r/list", "/r/other", "/r/lister"}, {"/r/list/0/name"}, {"/r/list/0/name"}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(EmptyValueChecks, AFailingBatchIsSplitDownToTheValuesThatFail) {
+  std::vector<Case> cases(16);
+  for (size_t i = 0; i < cases.size(); ++i) cases[i].path = "a" + std::to_string(i);
+  std::vector<const Case*> all;
+  for (const Case& c : cases) all.push_back(&c);
+  struct Row {
+    std::set<std::string> failing;
+    size_t at_most;  // plays, groups and lone values together
+  };
+  // One failing value among 16: the whole, then two halves at each of four levels.
+  const std::vector<Row> rows = {{{}, 1}, {{"a5"}, 9}, {{"a0", "a15"}, 15}, {{"a3", "a4", "a5", "a6"}, 15}};
+  for (const Row& r : rows) {
+    size_t plays = 0;
+    std::map<std::string, std::string> settled;
+    const auto together = [&](const std::vector<const Case*>& group) {
+      ++plays;
+      const bool fails = std::any_of(group.begin(), group.end(), [&](const Case* c) { return r.failing.count(c->path); });
+      if (!fails) {
+        for (const Case* c : group) settled[c->path] += "passed together;";
+      }
+      return !fails;
+    };
+    const auto alone = [&](const Case& c) {
+      ++plays;
+      settled[c.path] += r.failing.count(c.path) ? "failed alone;" : "passed alone;";
+    };
+    Settle(all, together, alone);
+    for (const Case& c : cases) {
+      // Each value settled once, a failing one alone.
+      const std::string want = r.failing.count(c.path) ? "failed alone;" : "passed";
+      EXPECT_TRUE(settled[c.path].starts_with(want) && std::count(settled[c.path].begin(), settled[c.path].end(), ';') == 1)
+          << c.path << ": " << settled[c.path];
+    }
+    EXPECT_LE(plays, r.at_most) << r.failing.size() << " failing";
+  }
+}
+
+TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
+  TypeInfo t;
+  t.facts["name"].limits = {"At least 1 character."};
+  t.rules.push_back(Rule{.kind = Rule::Kind::kDeclared, .paths = {"block.kind"}});
+  const auto refusal = [](const char* at, bool by_rule, bool from_provider) {
+    tfdriver::Problem e;
+    e.address = "tivrak_x.a";
+    e.from_provider = from_provider;
+    e.by_rule = by_rule;
+    e.summary = "refused";
+    value::AttributePath p;
+    for (const std::string& step : Split(at)) p = step == "0" ? p.Index(0) : p.Attr(step);
+    e.path = p;
+    return e;
+  };
+  struct Row {
+    const char* what;
+    Case c;
+    tfdriver::Problem e;
+    bool about, declared;
+  };
+  const auto of = [](const char* path, const char* schema) {
+    return Case{.address = "tivrak_x.a", .path = path, .schema = schema};
+  };
+  const std::vector<Row> rows = {
+      {"the attribute's stated check", of("name", "name"), refusal("name", false, true), true, true},
+      {"a marked rule's refusal", of("note", "note"), refusal("note", true, true), true, true},
+      {"a rule about it, within its block", of("block[0].kind", "block.kind"), refusal("block.0.kind", false, true),
+       true, true},
+      {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true, false},
+      {"Terraform's own check", of("name", "name"), refusal("name", false, false), true, false},
+      {"a refusal of another argument", of("name", "name"), refusal("names", true, true), false, true},
+      {"a timeouts entry's duration check", of("timeouts.create", "timeouts.create"),
+       refusal("timeouts.create", false, true), true, true},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(About(r.e, r.c), r.about) << r.what;
+    if (r.about) {
+      EXPECT_EQ(UndeclaredRefusal({r.e}, r.c, t).empty(), r.declared) << r.what;
+    }
+  }
+}
+
+// ---- every type served ----
+
+class EmptyValues : public ::testing::TestWithParam<std::pair<Kind, std::string>> {};
+
+TEST_P(EmptyValues, AreRefusedByARuleOrTaken) {
+  const auto& [kind, type] = GetParam();
+  // A data source and a resource may share a name: the tables tell them apart.
+  const std::string key = kind == Kind::kDataSource ? "data." + type : type;
+  const TypeInfo* t = Served(kind, type);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
+  const Example e{kind, type, Root() / "examples" / std::string(KindFolder(kind)) / type};
+  ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
+  auto loaded = LoadExample(e, *t, kind == Kind::kResource ? InputFor : InputToRun);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
+  std::string problem;
+  Given given = SecondConfiguration(type, &problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+
+  Outcome o;
+  {
+    const Packages packages = PackagesOf(loaded->run, t->package);
+    std::optional<InFolder> in;  // a data source reads in a copy of its folder
+    if (kind == Kind::kResource) in.emplace(e.dir);
+    std::set<std::string> excepted;
+    for (const Exceptions* table : {&CannotTable(), &PendingTable()}) {
+      for (auto [it, end] = table->equal_range(key); it != end; ++it) excepted.insert(it->second.at);
+    }
+    o = Walk(*t, e, *loaded, packages, std::move(given), std::move(excepted)).Play();
+  }
+  for (const std::string& l : o.lines) std::cout << "[ empty    ] " << type << "." << l << "\n";
+  for (const auto& [name, how] : o.failed) std::cout << "[ empty    ] " << type << "." << name << ": fails\n";
+  const auto [wrong, excepted] = Judge(key, std::move(o.failed), CannotTable(), PendingTable());
+  EXPECT_TRUE(wrong.empty()) << wrong;
+  if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Served, EmptyValues, ::testing::ValuesIn(ShardedByProduct({Kind::kResource, Kind::kDataSource})),
+                         [](const ::testing::TestParamInfo<std::pair<Kind, std::string>>& info) {
+                           return std::string(info.param.first == Kind::kResource ? "resource_" : "data_") +
+                                  info.param.second;
+                         });
+
+}  // namespace
+}  // namespace tivrak::docsgen
