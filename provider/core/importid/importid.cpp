@@ -66,7 +66,9 @@ Part& Part::Attribute(std::string attribute, std::string shown) {
 }
 
 Part& Part::Implied(std::string text) {
-  if (id_part_) id_part_->implied = std::move(text);
+  // Before Attribute too: that keeps it.
+  if (!id_part_) id_part_.emplace(std::string());
+  id_part_->implied = std::move(text);
   return *this;
 }
 
@@ -157,7 +159,7 @@ tfplugin::value::ImportID Format::ImportID() const {
   } else {
     std::vector<tfplugin::value::ImportID::Part> parts;
     for (const Part& p : parts_) {
-      if (!p.id_part_) break;
+      if (!p.id_part_ || p.id_part_->attribute.empty()) break;
       parts.push_back(*p.id_part_);
     }
     if (!parts.empty()) {

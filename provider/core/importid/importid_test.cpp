@@ -96,7 +96,7 @@ TEST(FormatTest, DeclaresTheImportIDItsAttributePartsMake) {
            .Optional(1),
        "CONFIG_ID[:POLICY]", "7:p1", "7"},
       {Format(",", {Part("configID").Attribute("config_id"), Part("policyID").Attribute("policy_id"),
-                    Part("auto_pin").Bool().Attribute("auto_pin").Implied("true")})
+                    Part("auto_pin").Bool().Implied("true").Attribute("auto_pin")})
            .Optional(2),
        "CONFIG_ID,POLICY_ID[,AUTO_PIN]", "7,p1", std::nullopt},
       {Format(":", {Part("configID").Attribute("config_id"), Part("policyID").Attribute("policy_id")}).Whole("id"),
