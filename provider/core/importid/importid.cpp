@@ -58,6 +58,20 @@ Part& Part::Wrap(const Error& cause) {
   return *this;
 }
 
+Part& Part::Attribute(std::string attribute, std::string shown) {
+  const std::string implied = id_part_ ? id_part_->implied : std::string();
+  id_part_.emplace(std::move(attribute), std::move(shown));
+  id_part_->implied = implied;
+  return *this;
+}
+
+Part& Part::Implied(std::string text) {
+  // Before Attribute too: that keeps it.
+  if (!id_part_) id_part_.emplace(std::string());
+  id_part_->implied = std::move(text);
+  return *this;
+}
+
 Format::Format(std::string separator, std::vector<Part> parts)
     : separator_(std::move(separator)), parts_(std::move(parts)) {
   counts_.push_back(parts_.size());
@@ -125,6 +139,41 @@ Format& Format::Summary(std::string summary) {
 Format& Format::Noun(std::string noun) {
   noun_ = std::move(noun);
   return *this;
+}
+
+Format& Format::Whole(std::string attribute) {
+  whole_ = std::move(attribute);
+  return *this;
+}
+
+Format& Format::Formed(std::string form, tfplugin::value::ImportID::Forming of) {
+  formed_ = std::move(form);
+  of_ = std::move(of);
+  return *this;
+}
+
+tfplugin::value::ImportID Format::ImportID() const {
+  tfplugin::value::ImportID out;
+  if (!formed_.empty()) {
+    out = tfplugin::value::ImportID::Formed(formed_, of_);
+  } else {
+    std::vector<tfplugin::value::ImportID::Part> parts;
+    for (const Part& p : parts_) {
+      if (!p.id_part_ || p.id_part_->attribute.empty()) break;
+      parts.push_back(*p.id_part_);
+    }
+    if (!parts.empty()) {
+      std::vector<size_t> counts;
+      for (size_t n : counts_) {
+        if (n <= parts.size()) counts.push_back(n);
+      }
+      const bool whole_only = counts.empty() || (counts.size() == 1 && counts.front() == parts.size());
+      out = tfplugin::value::ImportID(separator_, std::move(parts));
+      if (!whole_only) out.Counts(std::move(counts));
+    }
+  }
+  if (!whole_.empty()) out.Whole(whole_);
+  return out;
 }
 
 std::string Format::Form() const {

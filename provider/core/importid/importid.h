@@ -1,15 +1,19 @@
 // Composite import IDs ("policy_id:network", "origin,network,version"): the one parser of every
-// type's ID of several parts. A format names its parts in order and what each must be; a wrong ID
-// is refused saying which part is wrong, its value and what it must be, and a wrong number of parts
-// saying what the whole must be. A type whose own words for a failure are fixed keeps them
-// (`Words`); a type whose parts come from one of the shared splitters keeps that splitter's texts
-// (`Listed`, `Hinted`).
+// type's ID of several parts, and the one declaration of what a type's import ID is made of. A
+// format names its parts in order and what each must be; a wrong ID is refused saying which part
+// is wrong, its value and what it must be, and a wrong number of parts saying what the whole must
+// be. A type whose own words for a failure are fixed keeps them (`Words`); a type whose parts come
+// from one of the shared splitters keeps that splitter's texts (`Listed`, `Hinted`). The parts
+// that name their attribute (`Attribute`) give the import ID the type declares (`ImportID()`): the
+// page's form and the ID of a stored object.
 //
 //   static const importid::Format kID =
-//       importid::Format(":", {importid::Part("policy_id").Int(), importid::Part("network").NotEmpty()})
+//       importid::Format(":", {importid::Part("policy_id").Int().Attribute("policy_id"),
+//                              importid::Part("network").NotEmpty().Attribute("network")})
 //           .WrongCount({"import id should be of format: <policy_id>:<network>"});
 //   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
 //   int64_t policy = parts.Int(0);
+//   r.import_id = kID.ImportID();  // POLICY_ID:NETWORK
 #pragma once
 
 #include <cstddef>
@@ -23,6 +27,7 @@
 
 #include "base/error.h"
 #include "base/result.h"
+#include "tfplugin/value/import_id.h"
 
 namespace tivrak::provider::importid {
 
@@ -71,10 +76,19 @@ class Part {
   // it), and its text starts with the cause's.
   Part& Wrap(const Error& cause);
 
+  // The attribute whose value the part is in a stored object, and the part's name in the page's
+  // form (by default the attribute's last name in capitals). A part that names none is no part of
+  // the import ID the format declares (a tail the parse takes and ignores), nor are those after it.
+  Part& Attribute(std::string attribute, std::string shown = {});
+  // What the import takes for the part left out ("true"): a trailing part that holds it is left
+  // out of the ID formed from a state.
+  Part& Implied(std::string text);
+
   const std::string& name() const { return name_; }
 
  private:
   friend class Format;
+  std::optional<tfplugin::value::ImportID::Part> id_part_;
   struct Check {
     enum class Kind { kNotEmpty, kInt, kAbove, kOneOf, kBool, kOther } kind;
     std::string must;
@@ -134,18 +148,29 @@ class Format {
   // `summary`, and the parts come trimmed.
   Format& Listed(std::string hint, std::string summary = {});
   // Splits at every ":" with the shared splitter of composite IDs (common::id::Split) under the
-  // format hint `hint`: exactly the format's number of parts, else its text "id '%s' is
-  // incorrectly formatted: should be of form '%s'".
+  // format hint `hint` (by default the format's own Form): exactly the format's number of parts,
+  // else its text "id '%s' is incorrectly formatted: should be of form '%s'".
   Format& Hinted(std::string hint);
+  Format& Hinted() { return Hinted(Form()); }
   // The summary of typed diagnostics for the refusals worded here; without one the text is the
   // summary.
   Format& Summary(std::string summary);
   // What the messages call the whole: "import ID", or "ID" for a resource's own ID read back.
   Format& Noun(std::string noun);
 
+  // `attribute` holds the whole ID as it was imported: the ID of a stored object is its value where
+  // it is set (tfplugin::value::ImportID::Whole).
+  Format& Whole(std::string attribute);
+  // The page's form and what forms the ID from a state, where the parts' attributes cannot say
+  // them (tfplugin::value::ImportID::Formed); the parse still takes the parts.
+  Format& Formed(std::string form, tfplugin::value::ImportID::Forming of = {});
+
   // What the whole must be: the part names joined, optional ones in brackets ("a:b[:c]").
   std::string Form() const;
   Result<Parts> Parse(std::string_view id) const;
+  // The import ID the type declares: the leading parts that name their attribute, in the numbers
+  // of parts the format accepts up to them, or what Formed says; nothing declared where neither is.
+  tfplugin::value::ImportID ImportID() const;
 
  private:
   Error Refuse(const std::optional<Words>& own, std::string_view id, const Parts& parts,
@@ -165,6 +190,9 @@ class Format {
   std::string listed_hint_, colon_hint_;
   std::string summary_;
   std::string noun_ = "import ID";
+  std::string whole_;
+  std::string formed_;
+  tfplugin::value::ImportID::Forming of_;
 };
 
 // Adds a refusal to a typed operation's diagnostics (its summary and detail; a text alone as the

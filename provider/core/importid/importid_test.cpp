@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "provider/core/text/text.h"
+#include "tfplugin/value/value.h"
 
 namespace tivrak::provider::importid {
 namespace {
@@ -65,6 +66,60 @@ TEST(FormatTest, RefusesNamingThePartItsValueAndWhatItMustBe) {
       ASSERT_NE(As<Refusal>(got.error()), nullptr) << c.id;
     }
   }
+}
+
+// The one declaration gives the page's form and the ID of a stored object besides the parse.
+TEST(FormatTest, DeclaresTheImportIDItsAttributePartsMake) {
+  using tfplugin::value::Type;
+  using tfplugin::value::Value;
+  const Type state_type = Type::Object({{"id", Type::String()},
+                                        {"config_id", Type::Number()},
+                                        {"policy_id", Type::String()},
+                                        {"auto_pin", Type::Bool()}});
+  const Value state = Value::Object(state_type, {{"id", Value::String("as:imported")},
+                                                 {"config_id", Value::Int(7)},
+                                                 {"policy_id", Value::String("p1")},
+                                                 {"auto_pin", Value::Bool(true)}});
+  const Value no_id = Value::Object(state_type, {{"config_id", Value::Int(7)}, {"auto_pin", Value::Bool(true)}});
+  struct Case {
+    Format f;
+    std::string form;
+    std::optional<std::string> of, of_no_id;
+  };
+  const Case cases[] = {
+      {Format(":", {Part("configID").Int()}), "ID", "as:imported", std::nullopt},
+      {Format(":", {Part("configID").Int().Attribute("config_id"), Part("policyID").Attribute("policy_id")}),
+       "CONFIG_ID:POLICY_ID", "7:p1", std::nullopt},
+      // A tail without an attribute is the parse's alone; the counts past it go with it.
+      {Format(":", {Part("configID").Int().Attribute("config_id"), Part("policyID").Attribute("policy_id", "POLICY"),
+                    Part("rest")})
+           .Optional(1),
+       "CONFIG_ID[:POLICY]", "7:p1", "7"},
+      {Format(",", {Part("configID").Attribute("config_id"), Part("policyID").Attribute("policy_id"),
+                    Part("auto_pin").Bool().Implied("true").Attribute("auto_pin")})
+           .Optional(2),
+       "CONFIG_ID,POLICY_ID[,AUTO_PIN]", "7,p1", std::nullopt},
+      {Format(":", {Part("configID").Attribute("config_id"), Part("policyID").Attribute("policy_id")}).Whole("id"),
+       "CONFIG_ID:POLICY_ID", "as:imported", std::nullopt},
+      {Format(",", {Part("configID").Int()}).Formed("CONFIG_ID[,PIN]",
+                                                     [](const Value& s) -> std::optional<std::string> {
+                                                       return s.GetAttr("config_id").AsNumber().ToString() + ",pin";
+                                                     }),
+       "CONFIG_ID[,PIN]", "7,pin", "7,pin"},
+  };
+  for (const Case& c : cases) {
+    const tfplugin::value::ImportID id = c.f.ImportID();
+    EXPECT_EQ(id.Form(), c.form) << c.f.Form();
+    EXPECT_EQ(id.Of(state), c.of) << c.form;
+    EXPECT_EQ(id.Of(no_id), c.of_no_id) << c.form;
+  }
+  // Declaring the ID changes nothing the parse says.
+  const Format named = Format(":", {Part("configID").Int().Attribute("config_id"), Part("policyID")});
+  EXPECT_EQ(named.Form(), "configID:policyID");
+  EXPECT_EQ(named.Parse("x:p").error().Message(),
+            R"(import ID "x:p": part 1 (configID) is "x", it must be a whole number)");
+  EXPECT_EQ(Format(named).Hinted().Noun("ID").Parse("7").error().Message(),
+            "id '7' is incorrectly formatted: should be of form 'configID:policyID'");
 }
 
 TEST(FormatTest, GivesTheNumbersAndFlagsItChecked) {

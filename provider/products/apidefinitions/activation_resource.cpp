@@ -243,16 +243,21 @@ Status Delete(Op& op, const ActivationModel& m, const Settings& settings) {
   return DeactivateOnNetworks(op, *client, *endpoint, {m.network.ValueString()}, settings);
 }
 
-Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
-  log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
+const importid::Format& ActivationImportID() {
   static const importid::Format kID =
       importid::Format(":",
-                       {importid::Part("API_ID").Int().Say({"invalid API id '{value}'"}),
+                       {importid::Part("API_ID").Int().Say({"invalid API id '{value}'"}).Attribute("api_id"),
                         importid::Part("NETWORK")
                             .OneOf({"STAGING", "PRODUCTION"})
-                            .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})})
+                            .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})
+                            .Attribute("network")})
           .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK'"});
-  Result<importid::Parts> parts = kID.Parse(import_id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
+  log::FromContext(op.ctx)->Debug("Importing API Definitions Activation resource");
+  Result<importid::Parts> parts = ActivationImportID().Parse(import_id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const int64_t id = parts->Int(0);
   const std::string& network = parts->Text(1);
@@ -328,7 +333,7 @@ framework::ResourceFactory ActivationResource(Settings settings) {
       {.type_name = "tivrak_apidefinitions_activation",
        .name = "API activation",
        .identity = {"api_id", "network"},
-       .import_id = {":", {"api_id", "network"}},
+       .import_id = ActivationImportID().ImportID(),
        .gone = {api::StatusError(404), ErrNothingActive},
        .schema = [] { return typed::SchemaOf<ActivationModel>("API Definition configuration activation"); },
        .create =

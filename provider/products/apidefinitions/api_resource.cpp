@@ -50,9 +50,16 @@ const api::APIVersion* Latest(const api::ListEndpointVersionsResponse& versions)
   return best;
 }
 
-importid::Format APIVersionID(std::string wrong_api_id) {
-  return importid::Format(":", {importid::Part("API_ID").Int().Say({std::move(wrong_api_id)}),
-                                importid::Part("VERSION").Int().Say({"invalid API version '{value}'"})})
+importid::Format APIVersionID(std::string wrong_api_id, std::string api_id_attribute,
+                              std::string version_attribute) {
+  return importid::Format(":", {importid::Part("API_ID")
+                                    .Int()
+                                    .Say({std::move(wrong_api_id)})
+                                    .Attribute(std::move(api_id_attribute), "API_ID"),
+                                importid::Part("VERSION")
+                                    .Int()
+                                    .Say({"invalid API version '{value}'"})
+                                    .Attribute(std::move(version_attribute), "VERSION")})
       .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:VERSION'"});
 }
 
@@ -141,10 +148,14 @@ Status Delete(Op& op, const APIModel& m, const Settings& settings) {
   return Ok();
 }
 
+const importid::Format& APIImportID() {
+  static const importid::Format kID = APIVersionID("invalid API id '{value}'", "id", "latest_version");
+  return kID;
+}
+
 Status Import(Op& op, std::string_view import_id, APIModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
-  static const importid::Format kID = APIVersionID("invalid API id '{value}'");
-  Result<importid::Parts> parts = kID.Parse(import_id);
+  Result<importid::Parts> parts = APIImportID().Parse(import_id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const int64_t id = parts->Int(0), version = parts->Int(1);
   Result<api::GetEndpointResponse> endpoint = op.Client(api::Client)->GetEndpoint(op.ctx, {id});
@@ -165,7 +176,7 @@ framework::ResourceFactory APIResource(Settings settings) {
       {.type_name = "tivrak_apidefinitions_api",
        .name = "API",
        .identity = {"id"},
-       .import_id = {":", {{"id", "API_ID"}, {"latest_version", "VERSION"}}},
+       .import_id = APIImportID().ImportID(),
        .gone = {api::StatusError(404)},
        .schema = [] { return typed::SchemaOf<APIModel>("API Definition configuration"); },
        .create = Create,

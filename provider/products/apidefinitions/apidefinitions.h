@@ -65,8 +65,9 @@ std::string CheckSemanticEquality(v0::APIAttributes now, v0::APIAttributes prior
 std::shared_ptr<const framework::StringType> OperationsStateType();
 
 // The import ID "API_ID:VERSION" of an API and of its resource operations, which word a wrong
-// API ID each their own way.
-importid::Format APIVersionID(std::string wrong_api_id);
+// API ID each their own way and hold its parts in attributes of their own.
+importid::Format APIVersionID(std::string wrong_api_id, std::string api_id_attribute,
+                              std::string version_attribute);
 framework::ValidatorPtr OperationsStateValidator();
 // Members ordered by key at every depth, no white space, numbers in one written form.
 Result<std::string> NormalizeJSON(std::string_view text);

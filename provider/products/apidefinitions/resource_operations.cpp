@@ -77,10 +77,14 @@ Status Delete(Op& op, const ResourceOperationsModel& m) {
   return Ok();
 }
 
+const importid::Format& OperationsImportID() {
+  static const importid::Format kID = APIVersionID("invalid API ID '{value}'", "api_id", "version");
+  return kID;
+}
+
 Status Import(Op& op, std::string_view import_id, ResourceOperationsModel& m) {
   log::FromContext(op.ctx)->Debug("Importing API Definitions API resource");
-  static const importid::Format kID = APIVersionID("invalid API ID '{value}'");
-  Result<importid::Parts> parts = kID.Parse(import_id);
+  Result<importid::Parts> parts = OperationsImportID().Parse(import_id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.api_id = Int64::Known(parts->Int(0));
   m.version = Int64::Known(parts->Int(1));
@@ -198,7 +202,7 @@ framework::ResourceFactory ResourceOperationsResource() {
       {.type_name = "tivrak_apidefinitions_resource_operations",
        .name = "API resource operations",
        .identity = {"api_id", "version"},
-       .import_id = {":", {"api_id", "version"}},
+       .import_id = OperationsImportID().ImportID(),
        .gone = {api::StatusError(404)},
        .schema =
            [] { return typed::SchemaOf<ResourceOperationsModel>("Resource operations of an API version"); },

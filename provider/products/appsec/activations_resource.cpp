@@ -93,16 +93,22 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   return st.ok() ? sdk::Diagnostics{} : sdk::DiagFromErr(st.error());
 }
 
+const importid::Format& ActivationsImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("configID").Int().Attribute("config_id"),
+                             importid::Part("version").Int().Attribute("version"),
+                             importid::Part("network")
+                                 .OneOf({"STAGING", "PRODUCTION"})
+                                 .Say({"bad network value {value}; must be either STAGING or PRODUCTION"})
+                                 .Attribute("network")})
+          .Hinted("configID:version:network");
+  return kID;
+}
+
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceActivationsImport");
   s.log->Debug("in appsec_activation resource's resourceImporter");
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("configID").Int(), importid::Part("version").Int(),
-                             importid::Part("network")
-                                 .OneOf({"STAGING", "PRODUCTION"})
-                                 .Say({"bad network value {value}; must be either STAGING or PRODUCTION"})})
-          .Hinted("configID:version:network");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ActivationsImportID().Parse(d.Id()));
   const int64_t config_id = parts.Int(0), version = parts.Int(1);
   const std::string& network = parts.Text(2);
   TIVRAK_ASSIGN_OR_RETURN(api::GetActivationHistoryResponse history,
@@ -152,7 +158,7 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
                                                       "deactivation is done");
   r.importer = sdk::Importer{Import};
-  r.import_id = {":", {"config_id", "version", "network"}};
+  r.import_id = ActivationsImportID().ImportID();
   // Each update is a new activation with its own ID; the note and the addresses plan a change
   // only together with one of these.
   r.rules = {IDsUnchanged()};

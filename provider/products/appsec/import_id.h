@@ -16,6 +16,10 @@ namespace tivrak::provider::products::appsec {
 // is not is refused naming the piece as the hint does, its text and what it must be.
 Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_view hint,
                                    std::initializer_list<size_t> numbers);
+// The format ParseParts parses by, its parts holding `attributes` in order: the import ID a type
+// declares with it (importid::Format::ImportID).
+importid::Format HintedFormat(int parts, std::string_view hint, std::initializer_list<size_t> numbers,
+                              const std::vector<tfplugin::value::ImportID::Part>& attributes = {});
 
 // The typed resources' import ID "CONFIG_ID:SECURITY_POLICY_ID", then the parts of `more`: "ID '%s'
 // incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", "invalid configuration id '%v'"

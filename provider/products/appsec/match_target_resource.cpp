@@ -29,8 +29,14 @@ struct TargetID {
   int64_t target_id = 0;
 };
 
+const importid::Format& TargetImportID() {
+  static const importid::Format kID =
+      HintedFormat(2, kHint, {0, 1}, {"config_id", "match_target_id"}).Whole("id");
+  return kID;
+}
+
 Result<TargetID> ParseTargetID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, kHint, {0, 1}));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, TargetImportID().Parse(id));
   return TargetID{parts.Int(0), parts.Int(1)};
 }
 
@@ -183,7 +189,7 @@ sdk::Resource MatchTargetResource() {
   r.delete_ = RunDelete(Delete);
   r.destroys = tfplugin::value::Destroys::Deletes("the match target from the editable configuration version");
   r.importer = sdk::Importer{Import};
-  r.import_id = tfplugin::value::ImportID(":", {"config_id", "match_target_id"}).Whole("id");
+  r.import_id = TargetImportID().ImportID();
   r.rules = {IDsUnchanged()};
   return r;
 }

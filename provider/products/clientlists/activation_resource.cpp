@@ -194,18 +194,23 @@ schemamap::OpFunc Delete(ActivationSettings settings) {
   };
 }
 
+const importid::Format& ActivationImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("list_id").Attribute("list_id"),
+                             importid::Part("network")
+                                 .OneOf({cl::kStaging.value, cl::kProduction.value})
+                                 .Say({"invalid network attribute: {value} "})
+                                 .Attribute("network")})
+          .WrongCount(
+              {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
+               "example: 123_ABC:PRODUCTION"});
+  return kID;
+}
+
 sdk::ImportFunc Import(ActivationSettings settings) {
   return [settings](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     LoggerOf(meta, "importActivationState")->Debug("Importing client list activation");
-    static const importid::Format kID =
-        importid::Format(":",
-                         {importid::Part("list_id"), importid::Part("network")
-                                                         .OneOf({cl::kStaging.value, cl::kProduction.value})
-                                                         .Say({"invalid network attribute: {value} "})})
-            .WrongCount(
-                {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
-                 "example: 123_ABC:PRODUCTION"});
-    TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+    TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, ActivationImportID().Parse(d.Id()));
     const std::vector<std::string>& parts = id.Texts();
     auto client = ClientOf(meta);
     TIVRAK_ASSIGN_OR_RETURN(cl::GetActivationStatusResponse status,
@@ -385,7 +390,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                           {schemamap::Verb::kUpdate, "Update"},
                                                           {schemamap::Verb::kDelete, "Delete"}},
                                             .gone = {NotFound()},
-                                            .import_id = {":", {"list_id", "network"}},
+                                            .import_id = ActivationImportID().ImportID(),
                                             .attrs = &rows,
                                             .create = Create(settings),
                                             .read = Read,

@@ -397,9 +397,8 @@ Status SetGroupAndContract(Op& op, KeyModel& m, const json::List<api::Group>& gr
   return Ok();
 }
 
-Status Import(Op& op, std::string_view id, KeyModel& m) {
-  Debug(op, "Importing Access key Resource");
-  // Nothing is trimmed; the group and the contract are checked before the key's number.
+// Nothing is trimmed; the group and the contract are checked before the key's number.
+const importid::Format& KeyImportID() {
   static const importid::Format kID =
       importid::Format(
           ",",
@@ -407,13 +406,18 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
                .Int()
                .Say({"Incorrect ID",
                      "Couldn't parse provided ID, \"{value}\" is invalid: it must be accessKeyUID or "
-                     "accessKeyUID,groupID,contractID"}),
+                     "accessKeyUID,groupID,contractID"})
+               .Attribute("access_key_uid"),
            importid::Part("groupID")
                .Int()
                .Say({"Incorrect groupID", "Couldn't parse provided groupID, \"{value}\" is invalid"})
                .Above(0)
-               .Say({"Invalid group ID", "group ID must be greater than 0"}),
-           importid::Part("contractID").NotEmpty().Say({"Invalid contractID", "contractID cannot be empty"})})
+               .Say({"Invalid group ID", "group ID must be greater than 0"})
+               .Attribute("group_id"),
+           importid::Part("contractID")
+               .NotEmpty()
+               .Say({"Invalid contractID", "contractID cannot be empty"})
+               .Attribute("contract_id")})
           .Counts({1, 3})
           .Order({1, 2})
           .WrongCount({"Invalid Access Key Identifier",
@@ -423,7 +427,12 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
               {"Incomplete Access Key Identifier",
                "The identifier '{id}' for Access Key '' is incomplete. Please provide both a valid Group ID "
                "and its corresponding Contract ID."});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, KeyModel& m) {
+  Debug(op, "Importing Access key Resource");
+  Result<importid::Parts> parts = KeyImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const int64_t group = parts->Has(1) ? parts->Int(1) : 0;
   const std::string contract = parts->Has(2) ? parts->Text(2) : "";
@@ -473,7 +482,7 @@ framework::ResourceFactory NewKeyResource(Timings t) {
       {.type_name = "tivrak_cloudaccess_key",
        .name = "Access Key",
        .identity = {"access_key_uid"},
-       .import_id = tfplugin::value::ImportID(",", {"access_key_uid", "group_id", "contract_id"}).Counts({1, 3}),
+       .import_id = KeyImportID().ImportID(),
        .gone = {api::ErrAccessKeyNotFound},
        .schema = [] { return typed::SchemaOf<KeyModel>("Manages a cloud access key and its two credential slots."); },
        .create = [t](Op& op, KeyModel& m) { return Create(t, op, m); },

@@ -224,13 +224,33 @@ class Steps {
     return Ok();
   }
 
-  static Status Import(Op& op, std::string_view id, activationResourceModel& m) {
+  // The lineage, then the activation of each network it tracks, in either order.
+  static const importid::Format& ActivationImportID() {
     static const importid::Format kID =
         importid::Format(",",
                          {ImportedID("lineage_id"), ImportedID("activation_id"), ImportedID("activation_id")})
             .Optional(2)
-            .Listed("lineageID,activationID[,activationID]", "Incorrect import ID");
-    Result<importid::Parts> parts = kID.Parse(id);
+            .Listed("lineageID,activationID[,activationID]", "Incorrect import ID")
+            .Formed("LINEAGE_ID,ACTIVATION_ID[,ACTIVATION_ID]",
+                    [](const tfplugin::value::Value& state) -> std::optional<std::string> {
+                      std::optional<std::string> id = tfplugin::value::PartText(state.GetAttr("lineage_id"));
+                      if (!id) return std::nullopt;
+                      size_t parts = 0;
+                      for (const char* network : {"staging", "production"}) {
+                        const tfplugin::value::Value tracked = state.GetAttr(network);
+                        if (tracked.IsNull() || !tracked.IsKnown()) continue;
+                        if (auto activation = tfplugin::value::PartText(tracked.GetAttr("activation_id"))) {
+                          *id += "," + *activation;
+                          ++parts;
+                        }
+                      }
+                      return parts > 0 ? id : std::nullopt;
+                    });
+    return kID;
+  }
+
+  static Status Import(Op& op, std::string_view id, activationResourceModel& m) {
+    Result<importid::Parts> parts = ActivationImportID().Parse(id);
     if (!parts.ok()) return importid::Report(op, parts.error());
     const int64_t lineage = parts->Int(0);
     m.lineage_id = Int64::Known(lineage);
@@ -363,23 +383,7 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
       {.type_name = "tivrak_cloudcertificates_activation",
        .name = "Lineage Activation",
        .identity = {"lineage_id"},
-       // The lineage, then the activation of each network it tracks, in either order.
-       .import_id = tfplugin::value::ImportID::Formed(
-           "LINEAGE_ID,ACTIVATION_ID[,ACTIVATION_ID]",
-           [](const tfplugin::value::Value& state) -> std::optional<std::string> {
-             std::optional<std::string> id = tfplugin::value::PartText(state.GetAttr("lineage_id"));
-             if (!id) return std::nullopt;
-             size_t parts = 0;
-             for (const char* network : {"staging", "production"}) {
-               const tfplugin::value::Value tracked = state.GetAttr(network);
-               if (tracked.IsNull() || !tracked.IsKnown()) continue;
-               if (auto activation = tfplugin::value::PartText(tracked.GetAttr("activation_id"))) {
-                 *id += "," + *activation;
-                 ++parts;
-               }
-             }
-             return parts > 0 ? id : std::nullopt;
-           }),
+       .import_id = Steps::ActivationImportID().ImportID(),
        .gone = {api::ErrLineageNotFound},
        .schema = Schema,
        .create = [steps](Op& op, activationResourceModel& m) { return steps->Create(op, m); },

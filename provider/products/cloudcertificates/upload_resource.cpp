@@ -344,16 +344,24 @@ class Steps {
     return Ok();
   }
 
-  static Status Import(Op& op, std::string_view id, uploadResourceModel& m) {
+  // An import without the third part does not acknowledge warnings.
+  static const importid::Format& UploadImportID() {
     static const importid::Format kID =
         importid::Format(
-            ",", {ImportedID("lineage_id"), ImportedID("generation_id"),
+            ",", {ImportedID("lineage_id").Attribute("lineage_id"),
+                  ImportedID("generation_id").Attribute("generation_id"),
                   importid::Part("acknowledge_warnings")
                       .Bool()
-                      .Say({"Invalid Import ID", "expected a boolean acknowledge_warnings, got: {value:q}"})})
+                      .Say({"Invalid Import ID", "expected a boolean acknowledge_warnings, got: {value:q}"})
+                      .Attribute("acknowledge_warnings")
+                      .Implied("false")})
             .Optional(2)
             .Listed("lineageID,generationID[,acknowledgeWarnings]", "Incorrect import ID");
-    Result<importid::Parts> parts = kID.Parse(id);
+    return kID;
+  }
+
+  static Status Import(Op& op, std::string_view id, uploadResourceModel& m) {
+    Result<importid::Parts> parts = UploadImportID().Parse(id);
     if (!parts.ok()) return importid::Report(op, parts.error());
     m.lineage_id = Int64::Known(parts->Int(0));
     m.generation_id = Int64::Known(parts->Int(1));
@@ -485,11 +493,7 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
       {.type_name = "tivrak_cloudcertificates_upload",
        .name = "Lineage Upload",
        .identity = {"lineage_id", "generation_id"},
-       // An import without the third part does not acknowledge warnings.
-       .import_id = tfplugin::value::ImportID(
-                        ",", {"lineage_id", "generation_id",
-                              tfplugin::value::ImportID::Part("acknowledge_warnings").Implied("false")})
-                        .Optional(2),
+       .import_id = Steps::UploadImportID().ImportID(),
        .schema = typed::RowsSchema<uploadResourceModel>(
            "Uploads the signed certificates (and optional trust chains) for the algorithms of one generation of "
            "a lineage. On create it binds to the lineage's head generation, or, for a lineage without a head "

@@ -347,14 +347,20 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   return {};
 }
 
-Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation s(ctx, meta, "resourceDNSRecordImport");
+const importid::Format& RecordImportID() {
   static const importid::Words kInvalid{"invalid ID for Zone Import: {id}"};
   static const importid::Format kID =
-      importid::Format("#", {importid::Part("zone"), importid::Part("name"), importid::Part("recordType")})
+      importid::Format("#", {importid::Part("zone").Attribute("zone"),
+                             importid::Part("name").Attribute("name"),
+                             importid::Part("recordType").Attribute("recordtype", "RECORD_TYPE")})
           .NoneEmpty(kInvalid)
           .WrongCount(kInvalid);
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation s(ctx, meta, "resourceDNSRecordImport");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, RecordImportID().Parse(d.Id()));
   const Identity id{parts.Text(0), parts.Text(1), parts.Text(2)};
   s.log->Info("Record Import.");
   Result<api::GetRecordResponse> set = s.client->GetRecord(s.ctx, {id.zone, id.name, id.type});
@@ -630,7 +636,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   };
   r.destroys = tfplugin::value::Destroys::Deletes("the record set of its `name` and `recordtype`");
   r.importer = sdk::Importer{Import};
-  r.import_id = {"#", {"zone", "name", {"recordtype", "RECORD_TYPE"}}};
+  r.import_id = RecordImportID().ImportID();
   r.customize_diff = PlanWrittenValues;
   r.rules = RecordRules();
   r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a record set that the zone holds already under "

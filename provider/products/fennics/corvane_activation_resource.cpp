@@ -231,20 +231,25 @@ sdk::Diagnostics Forget(const Context&, sdk::ResourceData& d, const sdk::Meta& m
                                "It only removes it from your state file.")};
 }
 
-Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationImport"});
-  log->Debug("Importing an corvane activation.");
-  // A network the activation does not take is the shared network-name error, saying which part.
+// A network the activation does not take is the shared network-name error, saying which part.
+const importid::Format& ActivationImportID() {
   static const importid::Format kID =
-      importid::Format(",", {importid::Part("origin_id"),
+      importid::Format(",", {importid::Part("origin_id").Attribute("origin_id"),
                              importid::Part("network")
                                  .OneOf({"STAGING", "staging", "PRODUCTION", "production", "prod"})
-                                 .Wrap(ErrNetworkName),
-                             importid::Part("version").Int()})
+                                 .Wrap(ErrNetworkName)
+                                 .Attribute("network"),
+                             importid::Part("version").Int().Attribute("version")})
           .NoneEmpty({"the originID, network, and version can't be empty"})
           .WrongCount(
               {"the import ID has to be a comma separated list of the origin ID, network, and version"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto log = meta::Must(meta)->Log({"Fennics", "resourceCorvaneActivationImport"});
+  log->Debug("Importing an corvane activation.");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ActivationImportID().Parse(d.Id()));
   Wanted w;
   w.origin_id = parts.Text(0);
   TIVRAK_ASSIGN_OR_RETURN(w.network, LoadBalancerNetwork(parts.Text(1)));
@@ -333,7 +338,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
       "destroying it only forgets the activation.";
   r.importer = sdk::Importer{Import};
-  r.import_id = {",", {"origin_id", "network", "version"}};
+  r.import_id = ActivationImportID().ImportID();
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   return r;

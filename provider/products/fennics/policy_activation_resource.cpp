@@ -203,14 +203,19 @@ schemamap::DeleteStep Delete(Settings s) {
   };
 }
 
+// The network as typed: each strategy takes its own spellings.
+const importid::Format& ActivationImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("policy_id").Int().Attribute("policy_id"),
+                             importid::Part("network").Attribute("network")})
+          .WrongCount({"import id should be of format: <policy_id>:<network>, for example: 1234:staging"});
+  return kID;
+}
+
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Operation op(ctx, meta, "resourcePolicyActivationImport");
   op.log().Debug("Import Policy Activation");
-  // The network as typed: each strategy takes its own spellings.
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("policy_id").Int(), importid::Part("network")})
-          .WrongCount({"import id should be of format: <policy_id>:<network>, for example: 1234:staging"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ActivationImportID().Parse(d.Id()));
   const int64_t id = parts.Int(0);
   TIVRAK_ASSIGN_OR_RETURN(Discovered found, DiscoverActivationStrategy(op.ctx(), meta, id, op.log()));
   TIVRAK_ASSIGN_OR_RETURN(auto values, found.strategy->FetchValuesForImport(op.ctx(), id, parts.Text(1)));
@@ -270,7 +275,7 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.description =
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};
-  r.import_id = {":", {"policy_id", "network"}};
+  r.import_id = ActivationImportID().ImportID();
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   // Which API holds the policy, and so which kind it is, only the platform tells.

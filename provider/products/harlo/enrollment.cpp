@@ -190,16 +190,22 @@ Status Read(const Kind& k, schemamap::Op& op) {
   return op.Set({{"http_challenges", Val(c.http)}, {"dns_challenges", Val(c.dns)}});
 }
 
+const importid::Format& EnrollmentImportID() {
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("enrollmentID")
+                                 .Int()
+                                 .Say({"enrollment ID must be a number: {error}"})
+                                 .Attribute("id", "ENROLLMENT_ID"),
+                             importid::Part("contractID").Attribute("contract_id")})
+          .NoneEmpty({"enrollment and contract IDs must have non empty values"})
+          .WrongCount({"import id has to be a comma separated list of enrollment id and contract id"});
+  return kID;
+}
+
 Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"HARLO", LogName(k, "Import")});
   log->Debug("Importing enrollment");
-  static const importid::Format kID =
-      importid::Format(",",
-                       {importid::Part("enrollmentID").Int().Say({"enrollment ID must be a number: {error}"}),
-                        importid::Part("contractID")})
-          .NoneEmpty({"enrollment and contract IDs must have non empty values"})
-          .WrongCount({"import id has to be a comma separated list of enrollment id and contract id"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, EnrollmentImportID().Parse(d.Id()));
   const std::vector<std::string>& parts = id_parts.Texts();
   const int64_t id = id_parts.Int(0);
   Result<api::Enrollment> e = ClientOf(meta)->GetEnrollment(LoggingContext(ctx, log), {id});
@@ -353,7 +359,7 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
       {.log_key = "HARLO",
        .name = kind->name,
        .gone = {api::ErrNotFound},
-       .import_id = {",", {{"id", "ENROLLMENT_ID"}, "contract_id"}},
+       .import_id = EnrollmentImportID().ImportID(),
        .attrs = kind->rows,
        .create = [kind, change_status](schemamap::Op& op) { return Create(*kind, change_status, op); },
        .read = [kind](schemamap::Op& op) { return Read(*kind, op); },

@@ -98,13 +98,19 @@ Status Create(schemamap::Op& op) {
   return Ok();
 }
 
+const importid::Format& BlockedPropertiesImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("identityID").Attribute("identity_id"),
+                             importid::Part("groupID").Int().Attribute("group_id")})
+          .Hinted()
+          .Noun("ID")
+          .Whole("id");
+  return kID;
+}
+
 Status Read(schemamap::Op& op) {
   op.log().Debug("Reading blocked user properties");
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("identityID"), importid::Part("groupID").Int()})
-          .Hinted("identityID:groupID")
-          .Noun("ID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(op.d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, BlockedPropertiesImportID().Parse(op.d.Id()));
   const std::vector<std::string>& parts = id.Texts();
   const int64_t group = id.Int(1);
   Result<std::vector<int64_t>> got = ClientOf(op.meta)->ListBlockedProperties(op.ctx, {parts[0], group});
@@ -140,8 +146,7 @@ sdk::Resource BlockedUserPropertiesResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Blocked User Properties",
                                             .gone = Gone(),
-                                            .import_id = tfplugin::value::ImportID(":", {"identity_id", "group_id"})
-                                                             .Whole("id"),
+                                            .import_id = BlockedPropertiesImportID().ImportID(),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

@@ -41,9 +41,14 @@ Status Create(schemamap::Op& op) {
 }
 
 // The group's number, which the resource ID is and its import takes.
+const importid::Format& GroupImportID() {
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("group_id").Int().Attribute("id", "GROUP_ID")}).Noun("ID");
+  return kID;
+}
+
 Result<int64_t> GroupID(const schemamap::Op& op) {
-  static const importid::Format kID = importid::Format(",", {importid::Part("group_id").Int()}).Noun("ID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(op.d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, GroupImportID().Parse(op.d.Id()));
   return parts.Int(0);
 }
 
@@ -81,7 +86,7 @@ sdk::Resource GroupResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Group",
                                             .gone = Gone(),
-                                            .import_id = tfplugin::value::ImportID({"id", "GROUP_ID"}),
+                                            .import_id = GroupImportID().ImportID(),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

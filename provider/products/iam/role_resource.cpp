@@ -38,10 +38,16 @@ const schemamap::Attrs& Rows() {
 }
 
 // The role's number, which the resource ID is and its import takes.
-Result<int64_t> RoleID(const schemamap::Op& op) {
+const importid::Format& RoleImportID() {
   static const importid::Format kID =
-      importid::Format(",", {importid::Part("role_id").Int().Wrap(tf::ErrValueShouldBeType())}).Noun("ID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(op.d.Id()));
+      importid::Format(
+          ",", {importid::Part("role_id").Int().Wrap(tf::ErrValueShouldBeType()).Attribute("id", "ROLE_ID")})
+          .Noun("ID");
+  return kID;
+}
+
+Result<int64_t> RoleID(const schemamap::Op& op) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, RoleImportID().Parse(op.d.Id()));
   return parts.Int(0);
 }
 
@@ -100,7 +106,7 @@ sdk::Resource RoleResource() {
   sdk::Resource r = schemamap::NewResource({.log_key = "IAM",
                                             .name = "IAM Role",
                                             .gone = Gone(),
-                                            .import_id = tfplugin::value::ImportID({"id", "ROLE_ID"}),
+                                            .import_id = RoleImportID().ImportID(),
                                             .client_logs_with_step = true,
                                             .attrs = &Rows(),
                                             .create = Create,

@@ -147,14 +147,19 @@ sdk::Diagnostics Delete(const Media& m, const Context& ctx, sdk::ResourceData& d
   return {};
 }
 
-Status Import(const Media& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, fmt::format("resourcePolicy{}Import", m.title));
+const importid::Format& PolicyImportID() {
   static const importid::Format kID =
-      importid::Format(
-          ":", {importid::Part("policyID"), importid::Part("policySetID"), importid::Part("contractID")})
+      importid::Format(":", {importid::Part("policyID").Attribute("policy_id"),
+                             importid::Part("policySetID").Attribute("policyset_id", "POLICY_SET_ID"),
+                             importid::Part("contractID").Attribute("contract_id")})
           .WrongCount({"colon-separated list of policy ID, policy set ID and contract ID has to be supplied "
                        "in import: {id}"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Media& m, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, meta, fmt::format("resourcePolicy{}Import", m.title));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, PolicyImportID().Parse(d.Id()));
   const Where w{parts.Text(0), parts.Text(2), parts.Text(1)};
   TIVRAK_ASSIGN_OR_RETURN(Fetched staging, Fetch(m, op, w, api::kPolicyNetworkStaging));
   TIVRAK_ASSIGN_OR_RETURN(std::string staging_text, RenderPolicy(staging.policy));
@@ -222,7 +227,7 @@ sdk::Resource PolicyResource(const Media& media) {
                                      kAutoPolicy));
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
-  r.import_id = {":", {"policy_id", {"policyset_id", "POLICY_SET_ID"}, "contract_id"}};
+  r.import_id = PolicyImportID().ImportID();
   return r;
 }
 

@@ -180,13 +180,18 @@ Status Delete(schemamap::Op& op) {
   return Ok();
 }
 
-Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-  LoggerFor(meta, "resourceImagingPolicySetImport")->Debug("Import Policy Set");
+const importid::Format& PolicySetImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("policySetID"), importid::Part("contractID")})
+      importid::Format(":", {importid::Part("policySetID").Attribute("id", "POLICY_SET_ID"),
+                             importid::Part("contractID").Attribute("contract_id")})
           .WrongCount(
               {"colon-separated list of policy set ID and contract ID has to be supplied in import: {id}"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  LoggerFor(meta, "resourceImagingPolicySetImport")->Debug("Import Policy Set");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, PolicySetImportID().Parse(d.Id()));
   if (Status st = d.Set("contract_id", WithoutPrefix(parts.Text(1))); !st.ok()) {
     return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
   }
@@ -205,7 +210,7 @@ sdk::Resource PolicySetResource() {
                                             {schemamap::Verb::kUpdate, "resourceImagingPolicySetUpdate"},
                                             {schemamap::Verb::kDelete, "resourceImagingPolicySetDelete"}},
                               .gone = Gone(),
-                              .import_id = {":", {{"id", "POLICY_SET_ID"}, "contract_id"}},
+                              .import_id = PolicySetImportID().ImportID(),
                               .client_logs_with_step = true,
                               .attrs = &Rows(),
                               .create = Create,

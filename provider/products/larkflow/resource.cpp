@@ -512,9 +512,8 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   return warnings;
 }
 
-}  // namespace
-
-Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+// The option is a word of its own, which the stream's `zimbrel_support` gives.
+const importid::Format& StreamImportID() {
   static const importid::Format kID =
       importid::Format(
           ",", {importid::Part("stream_id")
@@ -525,8 +524,23 @@ Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
                     .OneOf({"with_zimbrel_support"})
                     .Say({"unsupported import option {value:q}: only `with_zimbrel_support` is supported"})})
           .Optional(1)
-          .Listed("<stream_id>[,with_zimbrel_support]");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+          .Listed("<stream_id>[,with_zimbrel_support]")
+          .Formed("STREAM_ID[,with_zimbrel_support]",
+                  [](const tfplugin::value::Value& state) -> std::optional<std::string> {
+                    std::optional<std::string> id = tfplugin::value::PartText(state.GetAttr("id"));
+                    if (!id || id->empty()) return std::nullopt;
+                    if (tfplugin::value::PartText(state.GetAttr("zimbrel_support")) == "true") {
+                      *id += ",with_zimbrel_support";
+                    }
+                    return id;
+                  });
+  return kID;
+}
+
+}  // namespace
+
+Status ImportStream(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, StreamImportID().Parse(d.Id()));
   if (parts.Has(1)) TIVRAK_RETURN_IF_ERROR(d.Set("zimbrel_support", true));
   d.SetId(parts.Text(0));
   return Ok();
@@ -546,14 +560,7 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.description =
       "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";
   r.importer = sdk::Importer{ImportStream};
-  // The option is a word of its own, which the stream's `zimbrel_support` gives.
-  r.import_id = tfplugin::value::ImportID::Formed(
-      "STREAM_ID[,with_zimbrel_support]", [](const tfplugin::value::Value& state) -> std::optional<std::string> {
-        std::optional<std::string> id = tfplugin::value::PartText(state.GetAttr("id"));
-        if (!id || id->empty()) return std::nullopt;
-        if (tfplugin::value::PartText(state.GetAttr("zimbrel_support")) == "true") *id += ",with_zimbrel_support";
-        return id;
-      });
+  r.import_id = StreamImportID().ImportID();
   r.rules = PlanRules();
   return r;
 }

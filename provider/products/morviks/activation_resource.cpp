@@ -183,21 +183,34 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
   return Ok();
 }
 
-Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-  meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationImport"})->Debug("Importing morvik");
-  const std::string id = d.Id();
+// An import without `auto_pin` takes it as true.
+const importid::Format& ActivationImportID() {
   static const importid::Format kID =
       importid::Format(
-          ":", {importid::Part("morvik_id").Int().Say({"morvik id must be an integer, got '{value}'"}),
+          ":", {importid::Part("morvik_id")
+                    .Int()
+                    .Say({"morvik id must be an integer, got '{value}'"})
+                    .Attribute("morvik_id"),
                 importid::Part("network")
                     .OneOf({"STAGING", "PRODUCTION"})
-                    .Say({"network must be 'STAGING' or 'PRODUCTION', got '{value}'"}),
-                importid::Part("auto_pin").Bool().Say({"auto_pin must be a boolean, got '{value}'"})})
+                    .Say({"network must be 'STAGING' or 'PRODUCTION', got '{value}'"})
+                    .Attribute("network"),
+                importid::Part("auto_pin")
+                    .Bool()
+                    .Say({"auto_pin must be a boolean, got '{value}'"})
+                    .Attribute("auto_pin")
+                    .Implied("true")})
           .Optional(2)
           .WrongCount(
               {"invalid import id '{id}' - colon-separated list of morvik ID, network, and optionally "
                "auto_pin has to be supplied"});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationImport"})->Debug("Importing morvik");
+  const std::string id = d.Id();
+  Result<importid::Parts> parts = ActivationImportID().Parse(id);
   if (!parts.ok()) return Errorf("{} import: {}", ErrMorvikActivation, Text(parts.error()));
   const int64_t morvik = parts->Int(0);
   const std::string& network = parts->Text(1);
@@ -246,10 +259,7 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
        .name = "Morviks Activation",
        // Nothing live on the network, or no such function any more.
        .gone = {ErrMorvikNotActive, api::StatusError(404)},
-       // An import without `auto_pin` takes it as true.
-       .import_id = tfplugin::value::ImportID(
-                        ":", {"morvik_id", "network", tfplugin::value::ImportID::Part("auto_pin").Implied("true")})
-                        .Optional(2),
+       .import_id = ActivationImportID().ImportID(),
        .attrs = &Rows(),
        .create =
            [config](schemamap::Op& op) {

@@ -148,14 +148,20 @@ Status Create(schemamap::Op& op, const PellorGroupItemsResourceConfig& config) {
   return Ok();
 }
 
+const importid::Format& GroupItemsImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("namespace_name").Attribute("namespace_name"),
+                             importid::Part("network").Attribute("network"),
+                             importid::Part("group_name").Attribute("group_name")})
+          .WrongCount({"incorrect resource id format: must be `namespace_name:network:group_name`"})
+          .Whole("id");
+  return kID;
+}
+
 Status Read(schemamap::Op& op) {
   Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Reading Pellor group items");
-  static const importid::Format kID =
-      importid::Format(
-          ":", {importid::Part("namespace_name"), importid::Part("network"), importid::Part("group_name")})
-          .WrongCount({"incorrect resource id format: must be `namespace_name:network:group_name`"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(op.d.Id()));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, GroupItemsImportID().Parse(op.d.Id()));
   const std::vector<std::string>& parts = id.Texts();
   const api::ItemsRequestParams params{parts[1], parts[0], parts[2]};
   TIVRAK_ASSIGN_OR_RETURN(api::ListItemsResponse keys, ListItems(c, params));
@@ -228,7 +234,7 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
       {.log_key = "Pellor",
        .name = "Pellor Group Items",
        .gone = {api::ErrNotFound, api::ErrNamespaceNotFound},  // the group, or its namespace
-       .import_id = tfplugin::value::ImportID(":", {"namespace_name", "network", "group_name"}).Whole("id"),
+       .import_id = GroupItemsImportID().ImportID(),
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,

@@ -130,17 +130,22 @@ Status Create(schemamap::Op& op, const PellorResourceConfig& config) {
 struct NamespaceID {
   std::string name, network;
 };
-Result<NamespaceID> SplitID(const std::string& id) {
-  // "name:network", and whatever follows another ":" is ignored.
+// "name:network", and whatever follows another ":" is ignored.
+const importid::Format& PellorImportID() {
   static const importid::Format kID =
-      importid::Format(":",
-                       {importid::Part("namespace_name"), importid::Part("network"), importid::Part("rest")})
+      importid::Format(":", {importid::Part("namespace_name").Attribute("namespace_name"),
+                             importid::Part("network").Attribute("network"), importid::Part("rest")})
           .Optional(2)
           .WrongCount({"invalid Pellor identifier: {id}: it must be namespace_name:network"})
           .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
             return SplitN(whole, ":", 3);
-          });
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+          })
+          .Whole("id");
+  return kID;
+}
+
+Result<NamespaceID> SplitID(const std::string& id) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, PellorImportID().Parse(id));
   return NamespaceID{parts.Text(0), parts.Text(1)};
 }
 
@@ -272,7 +277,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
       {.log_key = "Pellor",
        .name = "Pellor",
        .gone = {api::ErrNamespaceNotFound, api::ErrNotFound},
-       .import_id = tfplugin::value::ImportID(":", {"namespace_name", "network"}).Whole("id"),
+       .import_id = PellorImportID().ImportID(),
        .attrs = &Rows(),
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,

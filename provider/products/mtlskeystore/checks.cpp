@@ -182,8 +182,10 @@ const importid::Format& ImportIDFormat() {
       importid::Format(
           ",", {importid::Part("certificateID")
                     .Int()
-                    .Say({"Invalid Certificate ID", "failed to parse certificate ID as an integer: {value}"}),
-                importid::Part("groupID"), importid::Part("contractID")})
+                    .Say({"Invalid Certificate ID", "failed to parse certificate ID as an integer: {value}"})
+                    .Attribute("certificate_id"),
+                importid::Part("groupID").Attribute("group_id"),
+                importid::Part("contractID").Attribute("contract_id")})
           .Counts({1, 3})
           .WrongCount({"Incorrect import ID: ", kImportFormat})
           .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {

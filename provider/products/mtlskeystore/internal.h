@@ -130,7 +130,7 @@ struct Imported {
   int64_t group = 0;
 };
 Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer);
-// The import ID "certificateID[,groupID,contractID]".
+// The import ID "certificateID[,groupID,contractID]" both certificate types declare.
 const importid::Format& ImportIDFormat();
 
 }  // namespace cert

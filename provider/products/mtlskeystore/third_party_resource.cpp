@@ -553,7 +553,7 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
       {.type_name = "tivrak_mtlskeystore_client_certificate_third_party",
        .name = "Client Certificate Third Party",
        .identity = {"certificate_id"},
-       .import_id = tfplugin::value::ImportID(",", {"certificate_id", "group_id", "contract_id"}).Counts({1, 3}),
+       .import_id = cert::ImportIDFormat().ImportID(),
        .gone = {api::ErrClientCertificateNotFound},
        .schema = typed::RowsSchema<ThirdPartyModel>(
            "A client certificate of the mutual-TLS origin keystore whose versions an outside CA signs."),

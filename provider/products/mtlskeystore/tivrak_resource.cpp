@@ -401,7 +401,7 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
       {.type_name = "tivrak_mtlskeystore_client_certificate_tivrak",
        .name = "Client Certificate",
        .identity = {"certificate_id"},
-       .import_id = tfplugin::value::ImportID(",", {"certificate_id", "group_id", "contract_id"}).Counts({1, 3}),
+       .import_id = cert::ImportIDFormat().ImportID(),
        .gone = {api::ErrClientCertificateNotFound},
        .schema = typed::RowsSchema<TivrakModel>(
            "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs."),

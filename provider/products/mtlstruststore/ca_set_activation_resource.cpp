@@ -163,17 +163,25 @@ class Steps {
     return Ok();
   }
 
-  static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
-    auto logger = hostlog::FromContext(op.ctx);
+  static const importid::Format& ActivationImportID() {
     static const importid::Format kID =
         importid::Format(
             ":",
-            {importid::Part("caSetID").NotEmpty().Say({"Invalid CA set ID", "CA set ID cannot be empty."}),
+            {importid::Part("caSetID")
+                 .NotEmpty()
+                 .Say({"Invalid CA set ID", "CA set ID cannot be empty."})
+                 .Attribute("ca_set_id"),
              importid::Part("network")
                  .OneOf({"STAGING", "PRODUCTION"})
-                 .Say({"Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: {value}"})})
+                 .Say({"Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: {value}"})
+                 .Attribute("network")})
             .WrongCount({"Invalid import ID format", "Expected format: 'caSetID:network', got: {id:q}"});
-    Result<importid::Parts> parts = kID.Parse(import_id);
+    return kID;
+  }
+
+  static Status Import(Op& op, std::string_view import_id, ActivationModel& m) {
+    auto logger = hostlog::FromContext(op.ctx);
+    Result<importid::Parts> parts = ActivationImportID().Parse(import_id);
     if (!parts.ok()) return importid::Report(op, parts.error());
     const std::string& id = parts->Text(0);
     const std::string& network = parts->Text(1);
@@ -440,7 +448,7 @@ framework::ResourceFactory NewCASetActivationResource(const CASetActivationResou
       {.type_name = "tivrak_mtlstruststore_ca_set_activation",
        .name = "CA Set Activation",
        .identity = {"ca_set_id", "network"},
-       .import_id = {":", {"ca_set_id", "network"}},
+       .import_id = Steps::ActivationImportID().ImportID(),
        .gone = {api::ErrCASetNotFound, ErrNothingActive},
        .schema =
            [] {

@@ -146,11 +146,17 @@ Status Update(const Timings& t, Op& op, ActivationModel& m, const ActivationMode
   return Upsert(t, op, m, limit);
 }
 
+const importid::Format& ActivationImportID() {
+  static const importid::Format kID =
+      importid::Format(",",
+                       {importid::Part("configuration_id").Int().Attribute("config_id", "CONFIGURATION_ID")})
+          .Summary("Activation Resource ID has incorrect Value");
+  return kID;
+}
+
 Status Import(Op& op, std::string_view id, ActivationModel& m) {
   Debug(op, "Importing Activation Resource");
-  static const importid::Format kImportID = importid::Format(",", {importid::Part("configuration_id").Int()})
-                                                .Summary("Activation Resource ID has incorrect Value");
-  Result<importid::Parts> parts = kImportID.Parse(id);
+  Result<importid::Parts> parts = ActivationImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const Result<int64_t> number = parts->Int(0);
   m.timeouts = framework::Timeouts::Null({.create = true, .update = true});
@@ -183,7 +189,7 @@ framework::ResourceFactory NewActivationResource(Timings t) {
       {.type_name = "tivrak_parvex_activation",
        .name = "Activation",
        .identity = {"config_id"},
-       .import_id = tfplugin::value::ImportID({"config_id", "CONFIGURATION_ID"}),
+       .import_id = ActivationImportID().ImportID(),
        .schema = [] { return typed::SchemaOf<ActivationModel>("Activates an origin-cache wrapper configuration."); },
        .create = [t](Op& op, ActivationModel& m) { return Create(t, op, m); },
        .read = Read,

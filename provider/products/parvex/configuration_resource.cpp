@@ -187,11 +187,16 @@ Status Delete(const Timings& t, Op& op, const ConfigurationModel& m) {
   return WaitForDeletion(op, limited.ctx(), *client, id, t.deletion_interval);
 }
 
+const importid::Format& ConfigurationImportID() {
+  static const importid::Format kID =
+      importid::Format(",", {importid::Part("configuration_id").Int().Attribute("id", "CONFIGURATION_ID")})
+          .Summary("Incorrect ID");
+  return kID;
+}
+
 Status Import(Op& op, std::string_view id, ConfigurationModel& m) {
   Debug(op, "Importing Configuration Resource");
-  static const importid::Format kImportID =
-      importid::Format(",", {importid::Part("configuration_id").Int()}).Summary("Incorrect ID");
-  Result<importid::Parts> parts = kImportID.Parse(id);
+  Result<importid::Parts> parts = ConfigurationImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const Result<int64_t> number = parts->Int(0);
   auto got = op.Client(api::Client)->GetConfiguration(op.ctx, {*number});
@@ -223,7 +228,7 @@ framework::ResourceFactory NewConfigurationResource(Timings t) {
       {.type_name = "tivrak_parvex_configuration",
        .name = "Configuration",
        .identity = {"id"},
-       .import_id = tfplugin::value::ImportID({"id", "CONFIGURATION_ID"}),
+       .import_id = ConfigurationImportID().ImportID(),
        .gone = {api::ErrConfigurationNotFound},
        .schema = [] { return typed::SchemaOf<ConfigurationModel>("Manages an origin-cache wrapper configuration."); },
        .create = Create,

@@ -157,14 +157,19 @@ Status Delete(Op& op, const BootstrapModel& m) {
   return Ok();
 }
 
-Status Import(Op& op, std::string_view id, BootstrapModel& m) {
+const importid::Format& BootstrapImportID() {
   static const importid::Format kID =
-      importid::Format(
-          ",", {importid::Part("propertyID"), importid::Part("contractID"), importid::Part("groupID")})
+      importid::Format(",", {importid::Part("propertyID").Attribute("id", "PROPERTY_ID"),
+                             importid::Part("contractID").Attribute("contract_id"),
+                             importid::Part("groupID").Attribute("group_id")})
           .Counts({1, 3})
           .WrongCount({"invalid property identifier: {id}"})
           .WrongCount(2, {"missing group id or contract id"});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, BootstrapModel& m) {
+  Result<importid::Parts> parts = BootstrapImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const std::string property_id = AddPrefix(parts->Text(0), kPropertyPrefix);
   std::string contract_id, group_id;
@@ -192,9 +197,7 @@ tfplugin::framework::ResourceFactory BootstrapResource() {
   return typed::NewResource<BootstrapModel>({.type_name = "tivrak_property_bootstrap",
                                              .name = "Property Bootstrap",
                                              .identity = {"id"},
-                                             .import_id = tfplugin::value::ImportID(
-                                                              ",", {{"id", "PROPERTY_ID"}, "contract_id", "group_id"})
-                                                              .Counts({1, 3}),
+                                             .import_id = BootstrapImportID().ImportID(),
                                              .gone = {tumvel::ErrNotFound},
                                              .schema = Schema,
                                              .create = Create,

@@ -106,12 +106,17 @@ Status Update(const CPCodeResourceConfig& cfg, const Context& ctx, sdk::Resource
 }
 
 // "cpc_N,ctr_X,grp_Y", each prefix optional.
-Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+const importid::Format& CPCodeImportID() {
   static const importid::Format kID =
-      importid::Format(",",
-                       {importid::Part("cpCodeID"), importid::Part("contractID"), importid::Part("groupID")})
+      importid::Format(",", {importid::Part("cpCodeID").Attribute("id", "CP_CODE_ID"),
+                             importid::Part("contractID").Attribute("contract_id"),
+                             importid::Part("groupID").Attribute("group_id")})
           .Listed("cpCodeID,contractID,groupID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, CPCodeImportID().Parse(d.Id()));
   TIVRAK_RETURN_IF_ERROR(d.Set("contract_id", AddPrefix(parts.Text(1), "ctr_")));
   TIVRAK_RETURN_IF_ERROR(d.Set("group_id", AddPrefix(parts.Text(2), "grp_")));
   d.SetId(AddPrefix(parts.Text(0), "cpc_"));
@@ -133,7 +138,7 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
       {"group_id", fixed(kGroupPrefix).Description("ID of the group the CP code belongs to")},
       {"product_id", fixed(kProductPrefix).Description("ID of the product the CP code is created for")},
   };
-  r.import_id = tfplugin::value::ImportID(",", {{"id", "CP_CODE_ID"}, "contract_id", "group_id"});
+  r.import_id = CPCodeImportID().ImportID();
   r.read = schemamap::ReadOrRemove("CP Code", {tumvel::ErrNotFound}, Read);
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = schemamap::ThenRead(

@@ -282,12 +282,17 @@ Status Delete(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, s
 }
 
 // "ehn_N,ctr_X,grp_Y", each prefix optional.
-Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+const importid::Format& EdgeHostnameImportID() {
   static const importid::Format kID =
-      importid::Format(",", {importid::Part("edgeHostnameID").Int("ehn_"), importid::Part("contractID"),
-                             importid::Part("groupID")})
+      importid::Format(",", {importid::Part("edgeHostnameID").Int("ehn_").Attribute("id", "EDGE_HOSTNAME_ID"),
+                             importid::Part("contractID").Attribute("contract_id"),
+                             importid::Part("groupID").Attribute("group_id")})
           .Listed("edgeHostnameID,contractID,groupID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, EdgeHostnameImportID().Parse(d.Id()));
   const std::vector<std::string>& parts = id_parts.Texts();
   const std::string id = AddPrefix(parts[0], "ehn_");
   const int64_t number = id_parts.Int(0);
@@ -447,7 +452,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.description = "Manages an edge hostname, which property hostnames point to so that the platform serves them.";
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};
-  r.import_id = {",", {{"id", "EDGE_HOSTNAME_ID"}, "contract_id", "group_id"}};
+  r.import_id = EdgeHostnameImportID().ImportID();
   r.rules = EdgeHostnameRules();
   r.customize_diff = CertificateChange;
   r.stated = {

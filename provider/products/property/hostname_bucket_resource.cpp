@@ -404,19 +404,25 @@ class BucketOps {
   HostnameBucketResourceConfig cfg_;
 };
 
-Status Import(Op& op, std::string_view id, BucketModel& m) {
-  apiclient::log::FromContext(op.ctx)->Debug("Importing Property Hostname Bucket Resource");
+const importid::Format& BucketImportID() {
   constexpr const char* kSummary = "Import Property Hostname Bucket error";
   static const importid::Format kID =
       importid::Format(":",
-                       {importid::Part("property_id"),
+                       {importid::Part("property_id").Attribute("property_id"),
                         importid::Part("network")
                             .OneOf({"STAGING", "PRODUCTION"})
-                            .Say({kSummary, "network must have correct value of 'STAGING' or 'PRODUCTION'"}),
-                        importid::Part("contract_id"), importid::Part("group_id")})
+                            .Say({kSummary, "network must have correct value of 'STAGING' or 'PRODUCTION'"})
+                            .Attribute("network"),
+                        importid::Part("contract_id").Attribute("contract_id"),
+                        importid::Part("group_id").Attribute("group_id")})
           .Counts({2, 4})
           .WrongCount({kSummary, "importID must be of format 'property_id:network[:contract_id:group_id]'"});
-  Result<importid::Parts> id_parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, BucketModel& m) {
+  apiclient::log::FromContext(op.ctx)->Debug("Importing Property Hostname Bucket Resource");
+  Result<importid::Parts> id_parts = BucketImportID().Parse(id);
   if (!id_parts.ok()) return importid::Report(op, id_parts.error());
   const std::vector<std::string>& parts = id_parts->Texts();
   m.property_id = String::Known(parts[0]);
@@ -488,7 +494,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
       {.type_name = "tivrak_property_hostname_bucket",
        .name = "Property Hostname Bucket",
        .identity = {"id", "property_id", "network"},
-       .import_id = tfplugin::value::ImportID(":", {"property_id", "network", "contract_id", "group_id"}).Counts({2, 4}),
+       .import_id = BucketImportID().ImportID(),
        .gone = {tumvel::ErrNotFound, ErrNoHostnames},
        .schema = Schema,
        .create = [ops](Op& op, BucketModel& m) { return ops->Create(op, m); },

@@ -109,13 +109,20 @@ Result<IncludeActivationData> Populate(const sdk::ResourceData& d) {
   return data;
 }
 
-Result<IncludeActivationAttrs> ParseID(const std::string& id) {
+const importid::Format& IncludeActivationImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
-                             importid::Part("includeID"), importid::Part("network")})
+      importid::Format(":", {importid::Part("contractID").Attribute("contract_id"),
+                             importid::Part("groupID").Attribute("group_id"),
+                             importid::Part("includeID").Attribute("include_id"),
+                             importid::Part("network").Attribute("network")})
           .WrongCount({"invalid include activation identifier: {id}: it must be "
-                       "contractID:groupID:includeID:network"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+                       "contractID:groupID:includeID:network"})
+          .Whole("id");
+  return kID;
+}
+
+Result<IncludeActivationAttrs> ParseID(const std::string& id) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, IncludeActivationImportID().Parse(id));
   return IncludeActivationAttrs{parts.Text(0), parts.Text(1), parts.Text(2), parts.Text(3)};
 }
 
@@ -222,11 +229,8 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   op.logger->Debug("Deactivating property include");
   Result<IncludeActivationData> data = Populate(d);
   if (!data.ok()) return ErrorDiagnostic(data.error());
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("contractID"), importid::Part("groupID"),
-                             importid::Part("includeID"), importid::Part("network")})
-          .Hinted("contractID:groupID:includeID:network")
-          .Noun("ID");
+  // Its own ID read back, in the shared splitter's words.
+  static const importid::Format kID = importid::Format(IncludeActivationImportID()).Hinted().Noun("ID");
   Result<importid::Parts> parts = kID.Parse(d.Id());
   if (!parts.ok()) return ErrorDiagnostic(parts.error());
   data->include_id = parts->Text(2);
@@ -283,7 +287,7 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description =
       "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
       "destroyed.";
-  r.import_id = tfplugin::value::ImportID(":", {"contract_id", "group_id", "include_id", "network"}).Whole("id");
+  r.import_id = IncludeActivationImportID().ImportID();
   r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
               tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
   // The update refuses it as well; the plan already knows.

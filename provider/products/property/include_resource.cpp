@@ -225,15 +225,20 @@ Status Delete(schemamap::Op& op) {
   return Ok();
 }
 
-Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
-  meta::Must(meta)->Log({"TUMVEL", "resourcePropertyIncludeImport"})->Debug("Importing property include");
+const importid::Format& IncludeImportID() {
   static const importid::Format kID =
-      importid::Format(":",
-                       {importid::Part("contractID"), importid::Part("groupID"), importid::Part("includeID")})
+      importid::Format(":", {importid::Part("contractID").Attribute("contract_id"),
+                             importid::Part("groupID").Attribute("group_id"),
+                             importid::Part("includeID").Attribute("id", "INCLUDE_ID")})
           .WrongCount({std::string(kWhat) + " import: invalid import id '{id}'- colon separated list of "
                                             "contract ID, group ID and property "
                                             "include ID has to be supplied"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta& meta) {
+  meta::Must(meta)->Log({"TUMVEL", "resourcePropertyIncludeImport"})->Debug("Importing property include");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, IncludeImportID().Parse(d.Id()));
   const std::vector<std::string>& parts = id.Texts();
   if (Status st = tf::SetAttrs(d, {{"contract_id", parts[0]}, {"group_id", parts[1]}}); !st.ok()) {
     return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
@@ -326,7 +331,7 @@ sdk::Resource ResourcePropertyInclude() {
       schemamap::NewResource({.log_key = "TUMVEL",
                               .name = "Property Include",
                               .gone = {tumvel::ErrNotFound},
-                              .import_id = {":", {"contract_id", "group_id", {"id", "INCLUDE_ID"}}},
+                              .import_id = IncludeImportID().ImportID(),
                               .client_logs_with_step = true,
                               .create = CreateStep,
                               .read = ReadStep,

@@ -13,6 +13,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/importid/importid.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
 
@@ -289,6 +290,6 @@ Status ImportPropertyResource(const Context& ctx, tfplugin::sdk::ResourceData& d
                               const tfplugin::sdk::Meta& meta);
 // What ImportPropertyResource takes: "propertyID[,contractID,groupID][,version]", the bootstrap
 // marker after it for a property that `property_id` takes over.
-tfplugin::value::ImportID PropertyImportID();
+const importid::Format& PropertyImportID();
 
 }  // namespace tivrak::provider::products::property

@@ -422,14 +422,20 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   return {};
 }
 
+const importid::Format& ActivationImportID() {
+  static const importid::Format kID =
+      importid::Format(":", {importid::Part("property_id").Attribute("property_id"),
+                             importid::Part("network").Attribute("network")})
+          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"})
+          .Whole("id");
+  return kID;
+}
+
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const ActivationOp op = BeginActivationOp(ctx, meta, "resourcePropertyActivationImport");
   op.logger->Debug("Importing property activation");
   const std::string id = d.Id();
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("property_id"), importid::Part("network")})
-          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(id));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, ActivationImportID().Parse(id));
   const std::vector<std::string>& parts = id_parts.Texts();
   TIVRAK_RETURN_IF_ERROR(
       tf::SetAttrs(d, {{"property_id", parts[0]}, {"network", parts[1]}, {"auto_acknowledge_rule_warnings", false}}));
@@ -454,7 +460,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
       "destroyed.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
-  r.import_id = tfplugin::value::ImportID(":", {"property_id", "network"}).Whole("id");
+  r.import_id = ActivationImportID().ImportID();
   r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
               tfplugin::value::Stated::SentWith("contact", kReactivating)};
   using tfplugin::value::Rule;

@@ -394,7 +394,7 @@ sdk::Resource PropertyResource() {
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};
-  r.import_id = PropertyImportID();
+  r.import_id = PropertyImportID().ImportID();
   r.customize_diff = sdk::CustomizeDiffSequence({PropertyRulesCustomDiff, SetPropertyVersionsComputed});
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;

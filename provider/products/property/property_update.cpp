@@ -131,31 +131,9 @@ Status DeletePropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
                         contract_id);
 }
 
-tfplugin::value::ImportID PropertyImportID() {
-  // A version follows the property alone or its contract and group: two groups, each may be left out.
-  return tfplugin::value::ImportID::Formed(
-      "PROPERTY_ID[,CONTRACT_ID,GROUP_ID][,VERSION]", [](const tfplugin::value::Value& state) {
-        const auto text = [&](std::string_view name) {
-          return tfplugin::value::PartText(state.GetAttr(name)).value_or("");
-        };
-        std::string id = text("id");
-        if (id.empty()) return std::optional<std::string>();
-        if (!text("contract_id").empty() && !text("group_id").empty()) {
-          id += "," + text("contract_id") + "," + text("group_id");
-        }
-        if (const std::string version = text("read_version"); !version.empty() && version != "0") id += "," + version;
-        if (!text("property_id").empty()) id += "," + std::string(kBootstrapSuffix);
-        return std::optional<std::string>(std::move(id));
-      });
-}
-
-Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  auto m = meta::Must(meta);
-  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyImport"}));
-
-  const std::string id = d.Id();
-  // "propertyID[,version]" or "propertyID,contractID,groupID[,version]", each maybe followed by the
-  // bootstrap marker; what a second part is depends on how many there are.
+// "propertyID[,version]" or "propertyID,contractID,groupID[,version]", each maybe followed by the
+// bootstrap marker; what a second part is depends on how many there are.
+const importid::Format& PropertyImportID() {
   static const importid::Format kID =
       importid::Format(",", {importid::Part("propertyID"), importid::Part("contractID"),
                              importid::Part("groupID"), importid::Part("version")})
@@ -165,9 +143,34 @@ Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sd
             std::vector<std::string> parts = Split(whole, ",");
             if (!parts.empty() && parts.back() == kBootstrapSuffix) parts.pop_back();
             return parts;
+          })
+          // A version follows the property alone or its contract and group: two groups, each may be
+          // left out.
+          .Formed("PROPERTY_ID[,CONTRACT_ID,GROUP_ID][,VERSION]", [](const tfplugin::value::Value& state) {
+            const auto text = [&](std::string_view name) {
+              return tfplugin::value::PartText(state.GetAttr(name)).value_or("");
+            };
+            std::string id = text("id");
+            if (id.empty()) return std::optional<std::string>();
+            if (!text("contract_id").empty() && !text("group_id").empty()) {
+              id += "," + text("contract_id") + "," + text("group_id");
+            }
+            if (const std::string version = text("read_version"); !version.empty() && version != "0") {
+              id += "," + version;
+            }
+            if (!text("property_id").empty()) id += "," + std::string(kBootstrapSuffix);
+            return std::optional<std::string>(std::move(id));
           });
+  return kID;
+}
+
+Status ImportPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  auto m = meta::Must(meta);
+  const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyImport"}));
+
+  const std::string id = d.Id();
   const bool bootstrap = Split(id, ",").back() == kBootstrapSuffix;
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, kID.Parse(id));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, PropertyImportID().Parse(id));
   const std::vector<std::string>& parts = id_parts.Texts();
 
   const std::string property_id = AddPrefix(parts[0], kPropertyPrefix);

@@ -207,18 +207,24 @@ importid::Words ImportPartError(const char* what, const char* what_lower) {
                       kImportFormat)};
 }
 
-// Sets what the ID gives; the read that follows fills the rest (or finds nothing to import).
-Status Import(Op& op, std::string_view import_id, GroupModel& m) {
+const importid::Format& GroupImportID() {
   static const importid::Format kID =
-      importid::Format(
-          ",",
-          {importid::Part("reportingGroupID")
-               .Int()
-               .Say(ImportPartError("Reporting Group", "reporting group")),
-           importid::Part("groupID").Int(std::string(kGroupPrefix)).Say(ImportPartError("Group", "group"))})
+      importid::Format(",", {importid::Part("reportingGroupID")
+                                 .Int()
+                                 .Say(ImportPartError("Reporting Group", "reporting group"))
+                                 .Attribute("reporting_group_id"),
+                             importid::Part("groupID")
+                                 .Int(std::string(kGroupPrefix))
+                                 .Say(ImportPartError("Group", "group"))
+                                 .Attribute("access_group.group_id")})
           .Optional(1)
           .Listed(std::string(kImportFormat), "Incorrect import ID");
-  Result<importid::Parts> parts = kID.Parse(import_id);
+  return kID;
+}
+
+// Sets what the ID gives; the read that follows fills the rest (or finds nothing to import).
+Status Import(Op& op, std::string_view import_id, GroupModel& m) {
+  Result<importid::Parts> parts = GroupImportID().Parse(import_id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.reporting_group_id = Int64::Known(parts->Int(0));
   if (!parts->Has(1)) return Ok();
@@ -265,9 +271,7 @@ framework::ResourceFactory GroupResource() {
   return typed::NewResource<GroupModel>({.type_name = "tivrak_reportinggroups_group",
                                          .name = "Reporting Group",
                                          .identity = {"reporting_group_id"},
-                                         .import_id = tfplugin::value::ImportID(
-                                                          ",", {"reporting_group_id", "access_group.group_id"})
-                                                          .Optional(1),
+                                         .import_id = GroupImportID().ImportID(),
                                          .gone = {rg::StatusError(404)},
                                          .schema =
                                              [] {

@@ -125,21 +125,27 @@ std::variant<DatacenterID, Diagnostics> ParsedID(const sdk::ResourceData& d,
   return Fail(fmt::format("Invalid Datacenter ID: {}", d.Id()), id.error().Message());
 }
 
-Result<DatacenterID> ParseID(std::string_view id) {
+const importid::Format& DatacenterImportID() {
   static const importid::Words kInvalid{"datacenter ID, {id}, is invalid"};
   // Split at the first ":"; the platform's datacenter IDs are 32-bit.
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
+      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid).Attribute("domain"),
                              importid::Part("datacenterID")
                                  .Int()
                                  .Must("must fit in 32 bits",
-                                       [](std::string_view v) { return ParseInt(v, 10, 32).ok(); })})
+                                       [](std::string_view v) { return ParseInt(v, 10, 32).ok(); })
+                                 .Attribute("datacenter_id")})
           .WrongCount(kInvalid)
           .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
             return SplitN(whole, ":", 2);
           })
-          .Noun("ID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+          .Noun("ID")
+          .Whole("id");
+  return kID;
+}
+
+Result<DatacenterID> ParseID(std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, DatacenterImportID().Parse(id));
   return DatacenterID{parts.Text(0), static_cast<int>(parts.Int(1))};
 }
 
@@ -351,7 +357,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
-  r.import_id = tfplugin::value::ImportID(":", {"domain", "datacenter_id"}).Whole("id");
+  r.import_id = DatacenterImportID().ImportID();
   r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";

@@ -366,17 +366,22 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return {};
 }
 
-Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-  Operation op(ctx, meta, "resourceSARNv1DomainImport");
+const importid::Format& DomainImportID() {
   static const importid::Format kID =
-      importid::Format(",",
-                       {importid::Part("domain"), importid::Part("groupID"), importid::Part("contractID")})
+      importid::Format(",", {importid::Part("domain").Attribute("id", "DOMAIN"),
+                             importid::Part("groupID").Attribute("group", "GROUP_ID"),
+                             importid::Part("contractID").Attribute("contract", "CONTRACT_ID")})
           .Optional(1)
           .WrongCount(
               {"invalid importID format: {parts}. An importID must be in the format "
                "'domain[,groupID[,contractID]]'. It can include up to three comma-separated parts: domain "
                "(required), groupID (optional), and contractID (optional)"});
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, kID.Parse(d.Id()));
+  return kID;
+}
+
+Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
+  Operation op(ctx, meta, "resourceSARNv1DomainImport");
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts id, DomainImportID().Parse(d.Id()));
   const std::vector<std::string>& parts = id.Texts();
   if (parts.size() > 1) TIVRAK_RETURN_IF_ERROR(d.Set("group", Val(parts[1])));
   if (parts.size() > 2) TIVRAK_RETURN_IF_ERROR(d.Set("contract", Val(parts[2])));
@@ -406,9 +411,7 @@ tfplugin::value::Rules DomainRules() {
 tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   sdk::Resource r =
       NewResource<DomainResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
-  r.import_id =
-      tfplugin::value::ImportID(",", {{"id", "DOMAIN"}, {"group", "GROUP_ID"}, {"contract", "CONTRACT_ID"}})
-          .Optional(1);
+  r.import_id = DomainImportID().ImportID();
   r.destroys = tfplugin::value::Destroys::Deletes("the domain, by a deletion request it waits for")
       .ByRequest();
   r.description =

@@ -386,7 +386,7 @@ struct Map {
 
   static sdk::Resource New(Duration interval) {
     sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
-    r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "MAP_NAME"}}).Whole("id");
+    r.import_id = ObjectImportID("MAP_NAME").ImportID();
     r.destroys = tfplugin::value::Destroys::Deletes("the map from its domain, waiting, with "
                                                     "`wait_on_complete`, until the change has propagated");
     r.description = K::kDescription;

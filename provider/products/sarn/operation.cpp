@@ -75,16 +75,21 @@ std::mutex& DatacenterCreateLock() {
   return mu;
 }
 
-Result<ObjectID> ParseResourceStringID(std::string_view id) {
+importid::Format ObjectImportID(std::string shown) {
   // Split at the first ":"; a name may hold more.
-  static const importid::Words kInvalid{"invalid resource ID: {id}: it must be domain:name"};
-  static const importid::Format kID =
-      importid::Format(":", {importid::Part("domain").NotEmpty().Say(kInvalid),
-                             importid::Part("name").NotEmpty().Say(kInvalid)})
-          .WrongCount(kInvalid)
-          .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
-            return SplitN(whole, ":", 2);
-          });
+  const importid::Words invalid{"invalid resource ID: {id}: it must be domain:name"};
+  return importid::Format(
+             ":", {importid::Part("domain").NotEmpty().Say(invalid).Attribute("domain"),
+                   importid::Part("name").NotEmpty().Say(invalid).Attribute("name", std::move(shown))})
+      .WrongCount(invalid)
+      .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
+        return SplitN(whole, ":", 2);
+      })
+      .Whole("id");
+}
+
+Result<ObjectID> ParseResourceStringID(std::string_view id) {
+  static const importid::Format kID = ObjectImportID("NAME");
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
   return ObjectID{parts.Text(0), parts.Text(1)};
 }

@@ -15,6 +15,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/context.h"
 #include "base/result.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/schemamap.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
@@ -126,6 +127,8 @@ struct ObjectID {
 };
 // Fails with "invalid resource ID: <id>" unless both parts are non-empty.
 Result<ObjectID> ParseResourceStringID(std::string_view id);
+// That ID as a type declares it, its name part called `shown` in the page's form ("MAP_NAME").
+importid::Format ObjectImportID(std::string shown);
 
 // Texts of an API answer as the toolkit holds a list.
 std::vector<tfplugin::sdk::Val> ConvertStringToInterfaceList(const std::vector<std::string>& values);

@@ -754,7 +754,7 @@ Result<api::CreatePropertyResponse> CreatePropertyWithRetry(const Context& ctx, 
 sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
-  r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "PROPERTY_NAME"}}).Whole("id");
+  r.import_id = ObjectImportID("PROPERTY_NAME").ImportID();
   r.destroys = tfplugin::value::Destroys::Deletes("the property from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.description =

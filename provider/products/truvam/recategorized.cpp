@@ -26,8 +26,14 @@ struct BotID {
   std::string bot_id;
 };
 
+const importid::Format& BotImportID() {
+  static const importid::Format kID =
+      appsec::HintedFormat(2, "configID:botID", {0}, {"config_id", "bot_id"}).Whole("id");
+  return kID;
+}
+
 Result<BotID> ParseBotID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, appsec::ParseParts(id, 2, "configID:botID", {0}));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, BotImportID().Parse(id));
   return BotID{parts.Int(0), parts.Text(1)};
 }
 
@@ -117,7 +123,7 @@ Types Recategorized() {
                      {schemamap::Verb::kUpdate, "resourceRecategorizedTivrakDefinedBotUpdateAction"},
                      {schemamap::Verb::kDelete, "resourceRecategorizedTivrakDefinedBotDeleteAction"}},
        .gone = {apiclient::errs::StatusTarget(404)},
-       .import_id = tfplugin::value::ImportID(":", {"config_id", "bot_id"}).Whole("id"),
+       .import_id = BotImportID().ImportID(),
        .attrs = &rows,
        .create = Create,
        .read = Read,

@@ -28,10 +28,12 @@ struct ConstraintID {
 };
 
 // Cut at every ":"; parts past the third are not read.
-Result<ConstraintID> ParseConstraintID(std::string_view id) {
+const importid::Format& ConstraintImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("configID").Int(), importid::Part("securityPolicyID"),
-                             importid::Part("apiEndpointID").Int(), importid::Part("rest")})
+      importid::Format(":", {importid::Part("configID").Int().Attribute("config_id"),
+                             importid::Part("securityPolicyID").Attribute("security_policy_id"),
+                             importid::Part("apiEndpointID").Int().Attribute("api_endpoint_id"),
+                             importid::Part("rest")})
           .Optional(2)
           .WrongCount({"id '{id}' is incorrectly formatted: should be of form 'configID:securityPolicyID' or "
                        "'configID:securityPolicyID:apiEndpointID'"})
@@ -39,7 +41,11 @@ Result<ConstraintID> ParseConstraintID(std::string_view id) {
             return SplitN(whole, ":", 4);
           })
           .Noun("ID");
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(id));
+  return kID;
+}
+
+Result<ConstraintID> ParseConstraintID(std::string_view id) {
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ConstraintImportID().Parse(id));
   return ConstraintID{parts.Int(0), parts.Text(1), parts.Has(2) ? parts.Int(2) : 0};
 }
 
@@ -140,7 +146,7 @@ sdk::Resource ApiRequestConstraintsResource() {
       .destroys = tfplugin::value::Destroys::WritesDefaults(
           "in the editable configuration version it writes the endpoint's action `none`, or, for the policy "
           "as a whole, switches its API request constraints off"),
-      .import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id", "api_endpoint_id"}).Optional(2),
+      .import_id = ConstraintImportID().ImportID(),
   });
   // Update writes the policy-wide action to every endpoint, as create does.
   r.stated = {tfplugin::value::Stated::Text(

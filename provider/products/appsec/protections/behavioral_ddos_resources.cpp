@@ -325,21 +325,27 @@ Status DeleteProfile(Op& op, const DDoSProfileModel& m) {
   return Ok();
 }
 
-Status ImportProfile(Op& op, std::string_view id, DDoSProfileModel& m) {
+const importid::Format& ProfileImportID() {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("config_id")
                                  .Int()
                                  .Say({"invalid config ID",
                                        "{value:q} is not a valid int64: the import ID is "
-                                       "'<config_id>:<behavioral_ddos_profile_id>'"}),
+                                       "'<config_id>:<behavioral_ddos_profile_id>'"})
+                                 .Attribute("config_id"),
                              importid::Part("behavioral_ddos_profile_id")
                                  .Int()
                                  .Say({"invalid profile ID",
                                        "{value:q} is not a valid int64: the import ID is "
-                                       "'<config_id>:<behavioral_ddos_profile_id>'"})})
+                                       "'<config_id>:<behavioral_ddos_profile_id>'"})
+                                 .Attribute("behavioral_ddos_profile_id")})
           .WrongCount({"invalid import ID",
                        "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'"});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status ImportProfile(Op& op, std::string_view id, DDoSProfileModel& m) {
+  Result<importid::Parts> parts = ProfileImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.config_id = Int64::Known(parts->Int(0));
   m.behavioral_ddos_profile_id = Int64::Known(parts->Int(1));
@@ -422,14 +428,15 @@ Status ReadAction(Op& op, ActionModel& m) {
   return Ok();
 }
 
+const importid::Format& ActionImportID() {
+  static const importid::Format kID = PolicyChildImportID(
+      "behavioral DDoS profile", "behavioral_ddos_profile_id",
+      "invalid import ID {id:q}: should be 'CONFIG_ID:SECURITY_POLICY_ID:BEHAVIORAL_DDOS_PROFILE_ID'");
+  return kID;
+}
+
 Status ImportAction(Op& op, std::string_view id, ActionModel& m) {
-  TIVRAK_ASSIGN_OR_RETURN(
-      PolicyChildID ids,
-      ParsePolicyChildID(
-          op, id,
-          fmt::format("invalid import ID {}: should be 'CONFIG_ID:SECURITY_POLICY_ID:BEHAVIORAL_DDOS_PROFILE_ID'",
-                      Quote(id)),
-          "behavioral DDoS profile"));
+  TIVRAK_ASSIGN_OR_RETURN(PolicyChildID ids, ParsePolicyChildID(op, id, ActionImportID()));
   m.config_id = Int64::Known(ids.config_id);
   m.security_policy_id = String::Known(ids.policy_id);
   m.behavioral_ddos_profile_id = Int64::Known(ids.child_id);
@@ -443,7 +450,7 @@ framework::ResourceFactory BehavioralDDoSProfileResource() {
       .type_name = "tivrak_appsec_behavioral_ddos_profile",
       .name = "Behavioral DDoS Profile",
       .identity = {"config_id", "behavioral_ddos_profile_id"},
-      .import_id = {":", {"config_id", "behavioral_ddos_profile_id"}},
+      .import_id = ProfileImportID().ImportID(),
       .gone = {api::StatusError(404)},
       .schema = ProfileSchema,
       .create = CreateProfile,
@@ -460,7 +467,7 @@ framework::ResourceFactory BehavioralDDoSActionResource() {
       .type_name = "tivrak_appsec_behavioral_ddos_action",
       .name = "Behavioral DDoS Action",
       .identity = {"config_id", "security_policy_id", "behavioral_ddos_profile_id"},
-      .import_id = {":", {"config_id", "security_policy_id", "behavioral_ddos_profile_id"}},
+      .import_id = ActionImportID().ImportID(),
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema = ActionSchema,
       .create = [](Op& op, ActionModel& m) -> Status {

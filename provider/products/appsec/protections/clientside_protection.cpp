@@ -138,21 +138,26 @@ Status Upsert(Op& op, ClientsideModel& m) {
   return ReadInto(op, m, true);
 }
 
-Status Import(Op& op, std::string_view id, ClientsideModel& m) {
-  // Split at the first ":"; the policy may hold more.
+// Split at the first ":"; the policy may hold more.
+const importid::Format& ClientsideImportID() {
   static const importid::Words kMalformed{
       "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID'"};
   static const importid::Format kID =
-      importid::Format(
-          ":",
-          {importid::Part("CONFIG_ID").Int().Say({"invalid import ID {id:q}: CONFIG_ID must be an integer"}),
-           importid::Part("POLICY_ID")})
+      importid::Format(":", {importid::Part("CONFIG_ID")
+                                 .Int()
+                                 .Say({"invalid import ID {id:q}: CONFIG_ID must be an integer"})
+                                 .Attribute("config_id"),
+                             importid::Part("POLICY_ID").Attribute("security_policy_id")})
           .NoneEmpty(kMalformed)
           .WrongCount(kMalformed)
           .SplitWith([](std::string_view whole) -> Result<std::vector<std::string>> {
             return SplitN(whole, ":", 2);
           });
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, ClientsideModel& m) {
+  Result<importid::Parts> parts = ClientsideImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.config_id = Int64::Known(parts->Int(0));
   m.security_policy_id = String::Known(parts->Text(1));
@@ -213,7 +218,7 @@ framework::ResourceFactory ClientsideProtectionConfigurationResource() {
       .type_name = "tivrak_appsec_clientside_protection_configuration",
       .name = "Clientside Protection Configuration",
       .identity = {"config_id", "security_policy_id"},
-      .import_id = {":", {"config_id", "security_policy_id"}},
+      .import_id = ClientsideImportID().ImportID(),
       .gone = {api::StatusError(404)},
       .schema =
           [] {

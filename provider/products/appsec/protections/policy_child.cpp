@@ -37,13 +37,15 @@ std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, 
               .Description(child_description)};
 }
 
-Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const std::string& malformed,
-                                         std::string_view child) {
-  const importid::Format format =
-      ConfigPolicyImportID({importid::Part(std::string(child) + " id")
-                                .Int()
-                                .Say({fmt::format("invalid {} id '{{value}}'", child)})})
-          .WrongCount({malformed});
+importid::Format PolicyChildImportID(std::string_view child, const char* child_attr, std::string malformed) {
+  return ConfigPolicyImportID({importid::Part(std::string(child) + " id")
+                                   .Int()
+                                   .Say({fmt::format("invalid {} id '{{value}}'", child)})
+                                   .Attribute(child_attr)})
+      .WrongCount({std::move(malformed)});
+}
+
+Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const importid::Format& format) {
   Result<importid::Parts> parts = format.Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   return PolicyChildID{parts->Int(0), parts->Text(1), parts->Int(2)};

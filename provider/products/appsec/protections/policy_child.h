@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "provider/core/importid/importid.h"
 #include "provider/core/typed/typed.h"
 #include "tfplugin/framework/schema.h"
 
@@ -30,9 +31,11 @@ struct PolicyChildID {
   int64_t child_id = 0;
 };
 
-// The import ID's three parts, checked in order; `malformed` is the whole message for an ID of
-// another number of parts, `child` names the third part in "invalid <child> id '<part>'".
-Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const std::string& malformed,
-                                         std::string_view child);
+// The import ID "CONFIG_ID:SECURITY_POLICY_ID:<child>", the child's number in `child_attr`;
+// `malformed` is the whole message for an ID of another number of parts ({id} the ID), `child`
+// names the third part in "invalid <child> id '<part>'".
+importid::Format PolicyChildImportID(std::string_view child, const char* child_attr, std::string malformed);
+// The import ID's three parts, checked in order.
+Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const importid::Format& format);
 
 }  // namespace tivrak::provider::products::appsec

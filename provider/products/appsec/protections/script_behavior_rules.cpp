@@ -176,17 +176,24 @@ Status Delete(Op& op, const RuleModel& m) {
 }
 
 // "configID:policyID:ruleID", both numbers in decimal and nothing after them.
-Status Import(Op& op, std::string_view id, RuleModel& m) {
+const importid::Format& RuleImportID() {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("config_id")
                                  .Int()
-                                 .Say({"invalid import ID", "config_id must be an integer, got {value:q}"}),
-                             importid::Part("security_policy_id"),
-                             importid::Part("rule_id").Int().Say(
-                                 {"invalid import ID", "rule_id must be an integer, got {value:q}"})})
+                                 .Say({"invalid import ID", "config_id must be an integer, got {value:q}"})
+                                 .Attribute("config_id"),
+                             importid::Part("security_policy_id").Attribute("security_policy_id"),
+                             importid::Part("rule_id")
+                                 .Int()
+                                 .Say({"invalid import ID", "rule_id must be an integer, got {value:q}"})
+                                 .Attribute("rule_id")})
           .WrongCount({"invalid import ID",
                        "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, RuleModel& m) {
+  Result<importid::Parts> parts = RuleImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.config_id = Int64::Known(parts->Int(0));
   m.security_policy_id = String::Known(parts->Text(1));
@@ -248,7 +255,7 @@ framework::ResourceFactory ScriptBehaviorRuleResource() {
       .type_name = "tivrak_appsec_script_behavior_rule",
       .name = "Script Behavior Rule",
       .identity = {"config_id", "security_policy_id", "rule_id"},
-      .import_id = {":", {"config_id", "security_policy_id", "rule_id"}},
+      .import_id = RuleImportID().ImportID(),
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema =
           [] {

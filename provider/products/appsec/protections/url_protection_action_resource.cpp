@@ -159,14 +159,15 @@ Status Read(Op& op, ActionModel& m) {
   return Ok();
 }
 
+const importid::Format& ActionImportID() {
+  static const importid::Format kID = PolicyChildImportID(
+      "url protection", "url_protection_policy_id",
+      "ID '{id}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID:URL_PROTECTION_POLICY_ID'");
+  return kID;
+}
+
 Status Import(Op& op, std::string_view id, ActionModel& m) {
-  TIVRAK_ASSIGN_OR_RETURN(
-      PolicyChildID ids,
-      ParsePolicyChildID(op, id,
-                         fmt::format("ID '{}' incorrectly formatted: should be "
-                                     "'CONFIG_ID:SECURITY_POLICY_ID:URL_PROTECTION_POLICY_ID'",
-                                     id),
-                         "url protection"));
+  TIVRAK_ASSIGN_OR_RETURN(PolicyChildID ids, ParsePolicyChildID(op, id, ActionImportID()));
   m.config_id = Int64::Known(ids.config_id);
   m.security_policy_id = String::Known(ids.policy_id);
   m.url_protection_policy_id = Int64::Known(ids.child_id);
@@ -180,7 +181,7 @@ framework::ResourceFactory URLProtectionActionResource() {
       .type_name = "tivrak_appsec_url_protection_action",
       .name = "URL Protection Action",
       .identity = {"config_id", "security_policy_id", "url_protection_policy_id"},
-      .import_id = {":", {"config_id", "security_policy_id", "url_protection_policy_id"}},
+      .import_id = ActionImportID().ImportID(),
       .gone = {ErrObjectGone, api::StatusError(404)},
       .schema = Schema,
       .create = [](Op& op, ActionModel& m) { return Write(op, m, "create"); },

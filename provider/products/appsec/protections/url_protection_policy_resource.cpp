@@ -392,17 +392,23 @@ Status Delete(Op& op, const PolicyModel& m) {
   return Ok();
 }
 
-Status Import(Op& op, std::string_view id, PolicyModel& m) {
+const importid::Format& PolicyImportID() {
   static const importid::Format kID =
-      importid::Format(
-          ":",
-          {importid::Part("config_id").Int().Say({"Invalid Config ID", "{value:q} is not a valid int64"}),
-           importid::Part("url_protection_id")
-               .Int()
-               .Say({"Invalid URL Protection ID", "{value:q} is not a valid int64"})})
+      importid::Format(":", {importid::Part("config_id")
+                                 .Int()
+                                 .Say({"Invalid Config ID", "{value:q} is not a valid int64"})
+                                 .Attribute("config_id"),
+                             importid::Part("url_protection_id")
+                                 .Int()
+                                 .Say({"Invalid URL Protection ID", "{value:q} is not a valid int64"})
+                                 .Attribute("url_protection_policy_id")})
           .WrongCount(
               {"Invalid Import ID", "Import ID must be in the form '<config_id>:<url_protection_id>'"});
-  Result<importid::Parts> parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, PolicyModel& m) {
+  Result<importid::Parts> parts = PolicyImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.config_id = Int64::Known(parts->Int(0));
   m.url_protection_policy_id = Int64::Known(parts->Int(1));
@@ -416,7 +422,7 @@ framework::ResourceFactory URLProtectionPolicyResource() {
       .type_name = "tivrak_appsec_url_protection_policy",
       .name = "URL Protection Policy",
       .identity = {"config_id", "url_protection_policy_id"},
-      .import_id = {":", {"config_id", "url_protection_policy_id"}},
+      .import_id = PolicyImportID().ImportID(),
       .gone = {api::StatusError(404)},
       .schema = Schema,
       .create = Create,

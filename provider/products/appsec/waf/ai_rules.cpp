@@ -210,20 +210,28 @@ Status Delete(Op& op, const AIRulesModel& m) {
   return SetAction(op, *client, m, version, rule_version, "none", "resetting");
 }
 
-// "configID:policyID" imports the status, "configID:policyID:ruleID" one rule's action.
-Status Import(Op& op, std::string_view id, AIRulesModel& m) {
-  // The rule's ID is read after the version look-up.
+// "configID:policyID" imports the status, "configID:policyID:ruleID" one rule's action. The rule's
+// ID is read after the version look-up.
+const importid::Format& AIRulesImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("CONFIG_ID").Int().Say({"invalid config id {value:q}"}),
+      importid::Format(":", {importid::Part("CONFIG_ID")
+                                 .Int()
+                                 .Say({"invalid config id {value:q}"})
+                                 .Attribute("config_id"),
                              importid::Part("POLICY_ID")
                                  .NotEmpty()
-                                 .Say({"invalid security policy id", "policy ID cannot be empty"}),
-                             importid::Part("RULE_ID")})
+                                 .Say({"invalid security policy id", "policy ID cannot be empty"})
+                                 .Attribute("security_policy_id"),
+                             importid::Part("RULE_ID").Attribute("rule_id")})
           .Optional(2)
           .WrongCount(
               {"ID {id:q} incorrectly formatted",
                "Expected CONFIG_ID:POLICY_ID (status mode) or CONFIG_ID:POLICY_ID:RULE_ID (action mode)."});
-  Result<importid::Parts> id_parts = kID.Parse(id);
+  return kID;
+}
+
+Status Import(Op& op, std::string_view id, AIRulesModel& m) {
+  Result<importid::Parts> id_parts = AIRulesImportID().Parse(id);
   if (!id_parts.ok()) return importid::Report(op, id_parts.error());
   const std::vector<std::string>& parts = id_parts->Texts();
   const int64_t config_id = id_parts->Int(0);
@@ -417,7 +425,7 @@ framework::ResourceFactory WAFAIRulesResource() {
       .name = "WAF AI Rules",
       .identity = {"config_id", "security_policy_id", "rule_id"},
       // The AI rules of the policy, or one rule's action.
-      .import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id", "rule_id"}).Optional(2),
+      .import_id = AIRulesImportID().ImportID(),
       .gone = {api::StatusError(404), kNotEnrolled, kRuleGone},
       .schema = ResourceSchema,
       .create = Create,

@@ -21,9 +21,14 @@ namespace sdk = tfplugin::sdk;
 
 constexpr const char* kLabel = "customRuleAction";
 
+const importid::Format& ActionImportID() {
+  static const importid::Format kID = HintedFormat(3, "configID:securityPolicyID:customRuleID", {0, 2},
+                                                   {"config_id", "security_policy_id", "custom_rule_id"});
+  return kID;
+}
+
 Result<api::UpdateCustomRuleActionRequest> ParseActionID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts,
-                          ParseParts(id, 3, "configID:securityPolicyID:customRuleID", {0, 2}));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ActionImportID().Parse(id));
   api::UpdateCustomRuleActionRequest r;
   r.ConfigID = parts.Int(0);
   r.PolicyID = parts.Text(1);
@@ -101,7 +106,7 @@ sdk::Resource CustomRuleActionResource() {
       .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
                                                             "`custom_rule_action = \"none\"`: the rule stays "
                                                             "in the policy"),
-      .import_id = {":", {"config_id", "security_policy_id", "custom_rule_id"}},
+      .import_id = ActionImportID().ImportID(),
   });
 }
 

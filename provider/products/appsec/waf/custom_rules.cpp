@@ -34,8 +34,14 @@ struct RuleID {
   int64_t rule_id = 0;
 };
 
+const importid::Format& RuleImportID() {
+  static const importid::Format kID =
+      HintedFormat(2, "configID:customRuleID", {0, 1}, {"config_id", "custom_rule_id"});
+  return kID;
+}
+
 Result<RuleID> ParseRuleID(std::string_view id) {
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, "configID:customRuleID", {0, 1}));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, RuleImportID().Parse(id));
   return RuleID{parts.Int(0), parts.Int(1)};
 }
 
@@ -211,7 +217,7 @@ sdk::Resource CustomRuleResource() {
       .destroys = tfplugin::value::Destroys::Deletes("the custom rule")
                       .RefusedWhile("a security policy of the configuration's latest version uses the rule or it is "
                                     "active; the error names the policies: take it out of them first"),
-      .import_id = {":", {"config_id", "custom_rule_id"}},
+      .import_id = RuleImportID().ImportID(),
   });
   return r;
 }

@@ -15,6 +15,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/templates.h"
 #include "provider/products/appsec/versions.h"
@@ -648,7 +649,7 @@ framework::ResourceFactory RapidRulesResource() {
       .type_name = "tivrak_appsec_rapid_rules",
       .name = "Rapid Rules",
       .identity = {"config_id", "security_policy_id"},
-      .import_id = {":", {"config_id", "security_policy_id"}},
+      .import_id = ConfigPolicyImportID().ImportID(),
       .gone = {api::StatusError(404)},
       .schema = ResourceSchema,
       .create = Create,

@@ -20,6 +20,7 @@
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/normalize.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/protections/policy_child.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/versions.h"
@@ -580,7 +581,7 @@ framework::ResourceFactory WAFRulesetResource() {
       .type_name = "tivrak_appsec_waf_ruleset",
       .name = "WAF Ruleset",
       .identity = {"config_id", "security_policy_id"},
-      .import_id = {":", {"config_id", "security_policy_id"}},
+      .import_id = ConfigPolicyImportID().ImportID(),
       .gone = {api::StatusError(404)},
       .schema = ResourceSchema,
       .create = Create,
