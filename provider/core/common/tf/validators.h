@@ -25,6 +25,9 @@ tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // IsNotBlank as an attribute's check, which its page states ("Not empty.").
 tfplugin::sdk::ValidateDiagFunc NotBlank();
+// A required text with NotBlank: one the platform takes no empty form of (a name, an ID, a kind),
+// refused empty while the configuration is validated.
+tfplugin::sdk::Schema RequiredText(std::string description);
 // A whole number written with or without `prefix` (a group's "grp_"), as a create reads it:
 // "invalid <attribute> provided: <why not>". Unset passes.
 tfplugin::sdk::ValidateDiagFunc PrefixedNumber(std::string prefix);
