@@ -296,7 +296,7 @@ fw::DataSourceFactory AllowedAPIsDataSource() {
        .name = "IAM Allowed APIs",
        .schema = typed::RowsSchema<AllowedAPIsModel>(
            "Lists the APIs a user may grant to an API client, with their access levels."),
-       .nothing_matches = typed::NothingMatches::Null("allowed_apis"),
+       .nothing_matches = typed::NothingMatches::Null("allowed_apis").UnknownParent({"username"}),
        .read = [](Op& op, AllowedAPIsModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAllowedAPIs(op.ctx, {m.username.ValueString(), api::ClientType(m.client_type.ValueString()),

@@ -770,6 +770,9 @@ fw::ResourceFactory APIClientResource() {
                                              .read = Read,
                                              .update = Update,
                                              .delete_ = Delete,
+                                             .destroys = tfplugin::value::Destroys::Deletes(
+                                                 "the API client, deactivating its credential first while it "
+                                                 "is active"),
                                              .import = Import,
                                              .modify_plan = ModifyPlan,
                                              .rules = {typed::Check<APIClientModel>(

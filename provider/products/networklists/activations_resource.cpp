@@ -222,7 +222,9 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .create = Activate(settings, false),
                                  .read = Read,
                                  .update = Activate(settings, true),
-                                 .delete_ = Delete});
+                                 .delete_ = Delete,
+                                 .destroys = tfplugin::value::Destroys::OnlyForgets("the list stays active "
+                                                                                    "on its network")});
   r.description = "Activates a network list on the STAGING or PRODUCTION network.";
   r.stated = {tfplugin::value::Stated::Text(
       "", fmt::format("Once an activation is sent, its status is read every {} seconds until it is `{}`: any other "

@@ -149,13 +149,15 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
          if (auto sent = op.Client(api::Client)->ValidateDomains(op.ctx, std::move(req)); !sent.ok())
            return sent.error();
          const std::vector<api::Domain> keys = Keys(m);
-         TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, keys, cfg.searchInterval, timeout));
+         // The platform took the request: a wait that ends first keeps the validation in state.
          m.id = String::Known(dom::JoinDomains(keys));
-         return Ok();
+         op.KeepModel();
+         return AwaitValidated(op, keys, cfg.searchInterval, timeout);
        },
        .read = [](Op& op, ValidationModel& m) { return StillValidated(op, Keys(m)); },
        .update = NothingToUpdate<ValidationModel>,
-       .delete_ = NothingToDelete<ValidationModel>});
+       .delete_ = NothingToDelete<ValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the domains stay validated")});
 }
 
 namespace {
@@ -343,7 +345,8 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
        },
        .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, SearchKeys(m)); },
        .update = NothingToUpdate<LateValidationModel>,
-       .delete_ = NothingToDelete<LateValidationModel>});
+       .delete_ = NothingToDelete<LateValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the hostnames stay validated")});
 }
 
 }  // namespace tivrak::provider::products::property

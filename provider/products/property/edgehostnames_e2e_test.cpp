@@ -537,7 +537,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
            {"group_id", "grp_100"}}}}},
        {"tivrak_edge_hostnames",
         {{"all", {{"contract_id", "1-ABC"}, {"group_id", "100"}}},
-         {"none", {{"contract_id", "1-ABC"}, {"group_id", "11"}}}}}});
+         {"none", {{"contract_id", "1-ABC"}, {"group_id", "200"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   const std::string one = "data.tivrak_edge_hostname.one";

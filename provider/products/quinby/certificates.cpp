@@ -613,6 +613,7 @@ framework::ResourceFactory CACertificateResource() {
       .read = ReadOrRemove<false>,
       .update = UpdateCA,
       .delete_ = Delete<false>,
+      .destroys = tfplugin::value::Destroys::Deletes("the CA certificate"),
       .import = ImportCA,
       .modify_plan = ModifyCAPlan,
   });
@@ -633,6 +634,7 @@ framework::ResourceFactory CustomAppCertificateResource() {
       .read = ReadOrRemove<true>,
       .update = UpdateCustom,
       .delete_ = Delete<true>,
+      .destroys = tfplugin::value::Destroys::Deletes("the certificate"),
       .import = ImportCustom,
       .import_stores = {.stores = "An import cannot read the private key (`private_key`): the API never returns it, so "
                                   "the state holds none.",

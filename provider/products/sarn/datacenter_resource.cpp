@@ -354,6 +354,8 @@ tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   r.import_id = tfplugin::value::ImportID(":", {"domain", "datacenter_id"}).Whole("id");
   // A datacenter is made with a nickname; an update without one keeps the platform's.
   r.rules = {tfplugin::value::Rule::RequiredWhen("nickname", tfplugin::value::When::Creating())};
+  r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";
   return r;
 }
