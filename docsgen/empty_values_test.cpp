@@ -548,6 +548,9 @@ const Exceptions& PendingTable() {
   static constexpr const char* kReadBack =
       "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
       "plan after it fails";
+  static constexpr const char* kRefusedUnasked =
+      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
+      "validate, with its page sentence, is to come";
   static constexpr const char* kPlatformRefuses =
       "the type's code or the product's fake: the platform refuses it at create after the plan took it; a declared "
       "rule refusing it at validate, or the fake taking it as the API does, is to come";
@@ -586,6 +589,14 @@ const Exceptions& PendingTable() {
       {"data.tivrak_appsec_waf_ai_rules", {"empty of security_policy_id", kClientCheck}},
       {"data.tivrak_appsec_waf_mode", {"empty of security_policy_id", kClientCheck}},
       {"data.tivrak_appsec_waf_ruleset", {"empty of security_policy_id", kClientCheck}},
+      {"data.tivrak_fennics_brondel_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
+      {"data.tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
+      {"data.tivrak_fennics_corvane_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
+      {"data.tivrak_fennics_quenlo_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
+      {"data.tivrak_fennics_skelvar_match_rule", {"empty of match_rules[0].redirect_url", kRefusedUnasked}},
+      {"data.tivrak_fennics_tazmir_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
+      {"data.tivrak_fennics_wistram_match_rule",
+       {"empty of match_rules[0].matches[0].object_match_value[0].name", kRefusedUnasked}},
       {"data.tivrak_kelvor_general_settings", {"empty of security_policy_id", kClientCheck}},
       {"data.tivrak_kelvor_protected_operations", {"empty of security_policy_id", kClientCheck}},
       {"data.tivrak_truvam_bot_category_exception", {"empty of security_policy_id", kReadAsUnset}},
@@ -656,6 +667,12 @@ const Exceptions& PendingTable() {
       {"tivrak_appsec_version_notes", {"empty of version_notes", kReadAsUnset}},
       {"tivrak_appsec_waf_mode", {"empty of security_policy_id", kClientCheck}},
       {"tivrak_appsec_waf_protection", {"empty of security_policy_id", kReadAsUnset}},
+      {"tivrak_fennics_corvane", {"empty of data_centers[0].origin_id", kClientCheck}},
+      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].path", kClientCheck}},
+      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].protocol", kClientCheck}},
+      {"tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
+      {"tivrak_fennics_corvane_activation", {"empty of origin_id", kReadAsUnset}},
+      {"tivrak_fennics_policy", {"empty of group_id", kReadAsUnset}},
       {"tivrak_kelvor_general_settings", {"empty of security_policy_id", kClientCheck}},
       {"tivrak_kelvor_protected_operations", {"empty of operation_id", kReadAsUnset}},
       {"tivrak_kelvor_protected_operations", {"empty of security_policy_id", kClientCheck}},
