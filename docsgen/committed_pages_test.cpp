@@ -900,7 +900,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/fennics_corvane.md", "- `country` (String)", {"A two-letter country code (ISO 3166-1 alpha-2)"}},
       {"resources/property.md", "- `cname_from` (String)", {"Not empty."}},
       {"resources/property.md", "- `ca_set_id` (String)", {"Decimal digits only, not empty."}},
-      {"resources/property.md", "- `rules` (String)", {"A JSON object, or empty: then no rule tree is written"}},
+      {"resources/property.md", "- `rules` (String)", {"A JSON object, not empty. Left out, no rule tree is written"}},
       {"resources/appsec_penalty_box_conditions.md", "- `penalty_box_conditions` (String)",
        {"A JSON text, not empty.", "at any depth, is refused."}},
       // JSON documents: refused empty, or what empty does.

@@ -9,6 +9,7 @@
 #include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
@@ -360,7 +361,7 @@ Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::Clie
 
 sdk::Resource ActivationResource(ActivationSettings settings) {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("list_id", sdk::String().Required().Description("The client list unique identifier.")),
+      schemamap::Attr("list_id", tf::RequiredText("The client list unique identifier.")),
       schemamap::Attr("version", sdk::Int().Required().Description("The client list version.")),
       schemamap::Attr(
           "network",

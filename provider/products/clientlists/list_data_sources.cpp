@@ -8,6 +8,7 @@
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/log/log.h"
 #include "provider/core/templates/output.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "tfplugin/framework/validators.h"
@@ -363,7 +364,7 @@ framework::DataSourceFactory ListDataSource() {
             return framework::Schema{
                 .markdown_description = "Client lists data source.",
                 .attributes = {
-                    framework::StringAttribute("list_id").Required().Description("A client list id."),
+                    typed::NotEmpty(framework::StringAttribute("list_id")).Required().Description("A client list id."),
                     Computed(framework::SingleNestedAttribute("list", std::move(list)), "A client list."),
                     Computed(framework::StringAttribute("json"), "JSON-formatted information about the client list."),
                     Computed(framework::StringAttribute("output_text"), "Tabular representation of the client lists."),

@@ -314,8 +314,7 @@ sdk::Resource ListResource() {
                                                            Join(types, " ")))),
       schemamap::Attr("notes", sdk::String().Optional().Description("The client list notes.")),
       schemamap::Attr("tags", sdk::SetOf(sdk::String()).Optional().Description("The client list tags.")),
-      schemamap::Attr("contract_id", sdk::String().Required().ForceNew().Description(
-                                         "Contract ID for which client list is assigned.")),
+      schemamap::Attr("contract_id", tf::RequiredText("Contract ID for which client list is assigned.").ForceNew()),
       schemamap::Attr("group_id", sdk::Int().Required().ForceNew().Description(
                                       "Group ID for which client list is assigned.")),
       schemamap::Attr("list_id", sdk::String().Computed().Description("The ID of the client list.")),

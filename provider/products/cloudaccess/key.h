@@ -34,7 +34,10 @@ struct CredentialsModel {
   framework::String version_guid;
   TIVRAK_ROWS(CredentialsModel,
               TIVRAK_ATTR(cloud_access_key_id).Optional("Access key ID issued by the cloud provider."),
-              TIVRAK_ATTR(cloud_secret_access_key).Required("Secret issued by the cloud provider.").Sensitive(),
+              TIVRAK_ATTR(cloud_secret_access_key)
+                  .Required("Secret issued by the cloud provider.")
+                  .With(typed::NotEmpty)
+                  .Sensitive(),
               TIVRAK_ATTR(primary_key).Required("Whether this pair is the one assigned to properties."),
               TIVRAK_ATTR(version).Computed("Number of the key version holding this pair."),
               TIVRAK_ATTR(version_guid).Computed("GUID of the key version holding this pair."))

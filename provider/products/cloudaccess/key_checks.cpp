@@ -83,7 +83,11 @@ std::vector<Problem> ConfigProblems(const KeyModel& c) {
   if (!method.IsUnknown() && !WithoutKeyID(method)) {
     for (Slot s : {Slot::kA, Slot::kB}) {
       const CredentialsModel* slot = Present(SlotOf(c, s));
-      if (slot && slot->cloud_access_key_id.IsNull()) {
+      // An empty ID is none (the client would refuse the create after the plan); the QELT length
+      // rule below refuses it in its own words.
+      const bool empty = slot && slot->cloud_access_key_id.IsKnown() &&
+                         slot->cloud_access_key_id.ValueString().empty() && method.ValueString() != kQelt;
+      if (slot && (slot->cloud_access_key_id.IsNull() || empty)) {
         out.push_back({"cloud access key id missing error",
                        std::string("for the selected authentication method `cloud_access_key_id` in `") + SlotName(s) +
                            "` cannot be empty",
@@ -177,7 +181,7 @@ tfplugin::value::Rules KeyRules() {
           .At(tfplugin::value::RuleStep::kApply),
       typed::Check<KeyModel>(
           "Unless `authentication_method` is " + without_id +
-              ", each credential slot that is set needs its `cloud_access_key_id`; with those two, "
+              ", each credential slot that is set needs its `cloud_access_key_id`, not empty; with those two, "
               "`network_configuration.additional_cdn` cannot be set; with `" + std::string(kQelt) +
               "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 to 64.",
           [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {

@@ -6,6 +6,7 @@
 
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
@@ -65,8 +66,7 @@ sdk::Resource AuthoritiesSetDataSource() {
       {.log_key = "TivrakDNS",
        .log_name = "dataSourceDNSAuthoritiesRead",
        .description = "The authoritative name servers that the DNS service assigns to a contract.",
-       .schema = {{"contract",
-                   sdk::String().Required().Description("The contract ID, with or without the ctr_ prefix.")},
+       .schema = {{"contract", tf::RequiredText("The contract ID, with or without the ctr_ prefix.")},
                   {"authorities", sdk::ListOf(sdk::String())
                                       .Computed()
                                       .Description("The host names of the authoritative name servers.")}},
@@ -81,10 +81,9 @@ sdk::Resource RecordSetDataSource() {
        .description = "The rdata strings of one record set, given its zone, owner name and record type.",
        .schema =
            {
-               {"zone",
-                sdk::String().Required().Description("The domain zone, including any nested subdomains.")},
-               {"name", sdk::String().Required().Description("A domain name, including the parent zone.")},
-               {"record_type", sdk::String().Required().Description("The DNS record type.")},
+               {"zone", tf::RequiredText("The domain zone, including any nested subdomains.")},
+               {"name", tf::RequiredText("A domain name, including the parent zone.")},
+               {"record_type", tf::RequiredText("The DNS record type.")},
                {"rdata",
                 sdk::ListOf(sdk::String())
                     .Computed()

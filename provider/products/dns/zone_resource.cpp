@@ -442,11 +442,10 @@ sdk::SchemaMap Schema() {
   const auto not_blank = [] { return String().Required().Validate(tf::NotBlank()); };
   return {
       {"contract",
-       String()
-           .Required()
+       not_blank()
            .Stored(tf::WithoutPrefix("ctr_"))
            .Description("The contract that the zone belongs to, with or without the ctr_ prefix.")},
-      {"zone", String().Required().Description("The zone name.")},
+      {"zone", not_blank().Description("The zone name.")},
       {"type", String()
                    .Required()
                    .ForceNew()

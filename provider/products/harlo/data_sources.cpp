@@ -7,6 +7,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/resource.h"
@@ -382,8 +383,7 @@ sdk::Resource EnrollmentsDataSource() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"contract_id",
-                sdk::String().Required().Description("Contract ID for which enrollments are retrieved")},
+               {"contract_id", tf::RequiredText("Contract ID for which enrollments are retrieved")},
                {"enrollments", sdk::SetOf(sdk::Block(EnrollmentAttributes()))
                                    .Computed()
                                    .Hash(EnrollmentHash)

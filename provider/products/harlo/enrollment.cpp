@@ -14,6 +14,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
@@ -253,12 +254,11 @@ sdk::Schema OneBlock(const sdk::Resource& block, std::string description) {
 std::vector<schemamap::Attr> CommonRows(bool third_party) {
   using schemamap::Attr;
   std::vector<Attr> rows{
-      Attr("common_name", sdk::String().Required().ForceNew().Description("Common name used for enrollment")),
+      Attr("common_name", tf::RequiredText("Common name used for enrollment").ForceNew()),
       Attr("allow_duplicate_common_name", sdk::Bool().Optional().Default(false).Description(
                                               "Allow to duplicate common name. Default is false")),
       Attr("sans", sdk::SetOf(sdk::String()).Optional().Description("List of SANs")),
-      Attr("secure_network",
-           sdk::String().Required().ForceNew().Description("Type of TLS deployment network")),
+      Attr("secure_network", tf::RequiredText("Type of TLS deployment network").ForceNew()),
       Attr("sni_only", sdk::Bool().Required().ForceNew().Description(
                            "Whether Server Name Indication is used for enrollment")),
       Attr("acknowledge_deletion_warnings",
@@ -284,11 +284,9 @@ std::vector<schemamap::Attr> CommonRows(bool third_party) {
                .Description("Settings containing network information and TLS metadata used by HARLO")),
       Attr("tech_contact", OneBlock(ContactBlock(), "Contact information for an administrator at Tivrak")),
       Attr("organization", OneBlock(OrganizationBlock(), "Organization information")),
-      Attr("contract_id", sdk::String()
-                              .Required()
+      Attr("contract_id", tf::RequiredText("Contract ID for which enrollment is retrieved")
                               .ForceNew()
-                              .Stored(tf::AsWritten("ctr_"))
-                              .Description("Contract ID for which enrollment is retrieved")),
+                              .Stored(tf::AsWritten("ctr_"))),
   };
   return rows;
 }
@@ -307,9 +305,8 @@ const schemamap::Attrs& DVRows() {
     auto challenges = [](std::string d) {
       return sdk::SetOf(ChallengeBlock()).Computed().Hash(HashFromChallengesMap).Description(std::move(d));
     };
-    r.push_back(Attr("signature_algorithm", sdk::String().Required().Description(
-                                                "The SHA function. Changing this value may require running "
-                                                "terraform destroy, terraform apply")));
+    r.push_back(Attr("signature_algorithm", tf::RequiredText("The SHA function. Changing this value may require "
+                                                             "running terraform destroy, terraform apply")));
     r.push_back(Attr("certificate_type",
                      sdk::String().Computed().Description(
                          "The kind of certificate: always `san` for a domain-validated enrollment")));

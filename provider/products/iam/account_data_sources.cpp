@@ -127,8 +127,8 @@ struct BlockedPropertiesModel {
           .Required(
               "The contract under which the properties are looked up in the property-configuration API."),
       TIVRAK_ATTR(ui_identity_id)
-          .Required(
-              "The identity ID (also called contact ID) of the user whose blocked properties are listed."),
+          .Required("The identity ID (also called contact ID) of the user whose blocked properties are listed.")
+          .With(typed::NotEmpty),
       TIVRAK_ATTR(blocked_properties)
           .Computed("The properties blocked for the user in the group, in the order the API lists them; "
                     "empty when there are none."))
@@ -190,7 +190,7 @@ struct AllowedAPIsModel {
   String username, client_type;
   Bool allow_account_switch;
   Nested<std::vector<AllowedAPIModel>> allowed_apis;
-  TIVRAK_ROWS(AllowedAPIsModel, TIVRAK_ATTR(username).Required("The user whose grantable APIs are listed."),
+  TIVRAK_ROWS(AllowedAPIsModel, TIVRAK_ATTR(username).Required("The user whose grantable APIs are listed.").With(typed::NotEmpty),
               TIVRAK_ATTR(client_type)
                   .Optional("Filters by client type: USER_CLIENT, SERVICE_ACCOUNT or CLIENT (the default)."),
               TIVRAK_ATTR(allow_account_switch)

@@ -26,6 +26,9 @@ fw::Attribute FalseByDefault(fw::Attribute a);
 fw::Attribute EmptyListByDefault(fw::Attribute a);
 fw::Attribute CIDRRule(fw::Attribute a);
 fw::Attribute GroupNameRule(fw::Attribute a);
+fw::Attribute ClientTypeRule(fw::Attribute a);
+fw::Attribute CredentialStatusRule(fw::Attribute a);
+fw::Attribute ExpiryRule(fw::Attribute a);
 // The group levels below `groups`, 50 deep.
 std::vector<fw::Attribute> GroupTree();
 std::vector<fw::Attribute> NoAttributes();
@@ -195,10 +198,12 @@ struct CredentialModel {
           .KeepState(),
       TIVRAK_ATTR(expires_on)
           .OptionalComputed("The ISO 8601 timestamp indicating when the credential expires.")
+          .With(ExpiryRule)
           .KeepState(),
       TIVRAK_ATTR(status)
           .OptionalComputed("Whether a credential is 'ACTIVE', 'INACTIVE', or 'DELETED'. Can be updated to "
                             "'ACTIVE' or 'INACTIVE' only.")
+          .With(CredentialStatusRule)
           .KeepState())
 };
 
@@ -239,7 +244,8 @@ struct APIClientModel {
       TIVRAK_ATTR(client_type)
           .Required("Specifies the API client's ownership and credential management. 'CLIENT' indicates the "
                     "creator owns and manages the credentials. 'USER_CLIENT' indicates another user owns the "
-                    "client and manages the credentials."),
+                    "client and manages the credentials.")
+          .With(ClientTypeRule),
       TIVRAK_ATTR(group_access).Required("Specifies the API client's group access.").KeepState(),
       TIVRAK_ATTR(ip_acl).Optional("Specifies the API client's IP list restriction."),
       TIVRAK_ATTR(notification_emails)

@@ -55,6 +55,38 @@ fw::Attribute EmptyListByDefault(fw::Attribute a) {
 fw::Attribute CIDRRule(fw::Attribute a) {
   return std::move(a).Validators({fw::ListSizeAtLeast(1), fw::ValuesAre({fw::StringLengthAtLeast(1)})});
 }
+namespace {
+
+Result<Time> ParseExpiry(const fw::String& text) {
+  Result<Time> t = ParseRFC3339(text.ValueString());
+  if (!t.ok()) return Errorf("unable to parse date: {}", t.error().Message());
+  return t;
+}
+
+}  // namespace
+
+// The values the client's own checks take: what it could not send is refused while the
+// configuration is validated.
+fw::Attribute ClientTypeRule(fw::Attribute a) {
+  return std::move(a).Validators({fw::StringOneOf(
+      {api::kAPIClientClientType.str(), api::kServiceAccountClientType.str(), api::kUserClientClientType.str()})});
+}
+fw::Attribute CredentialStatusRule(fw::Attribute a) {
+  return std::move(a).Validators({fw::StringOneOf(
+      {api::kCredentialActive.str(), api::kCredentialInactive.str(), api::kCredentialDeleted.str()})});
+}
+fw::Attribute ExpiryRule(fw::Attribute a) {
+  static constexpr const char* kSentence = "An RFC 3339 time, such as 2027-01-02T03:04:05Z.";
+  return std::move(a).Validators({fw::Accepting(
+      {}, kSentence,
+      fw::MakeValidator<fw::String>(
+          kSentence, [](const Context&, const fw::TypedValidatorRequest<fw::String>& r, fw::Diagnostics* d) {
+            if (!r.config_value.IsKnown()) return;
+            if (Result<Time> t = ParseExpiry(r.config_value); !t.ok()) {
+              d->AddError("Invalid expires_on", t.error().Message(), r.path);
+            }
+          }))});
+}
 std::vector<fw::Attribute> NoAttributes() { return {}; }
 
 namespace {
@@ -337,12 +369,6 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
 }
 
 api::GetAPIClientRequest Everything(const std::string& id) { return {id, true, true, true, true, true}; }
-
-Result<Time> ParseExpiry(const fw::String& text) {
-  Result<Time> t = ParseRFC3339(text.ValueString());
-  if (!t.ok()) return Errorf("unable to parse date: {}", t.error().Message());
-  return t;
-}
 
 // ---- the steps ----
 

@@ -7,6 +7,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
@@ -40,14 +41,14 @@ const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
       // The ID names the identity, so another identity is another list.
-      Attr("identity_id",
-           sdk::String().Required().ForceNew().Description(
-               "A unique identifier for a user's profile, which corresponds to a user's actual "
-               "profile or client ID")),
+      Attr("identity_id", tf::RequiredText("A unique identifier for a user's profile, which corresponds to a "
+                                           "user's actual profile or client ID")
+                              .ForceNew()),
       Attr("group_id", sdk::Int().Required().ForceNew().Description("A unique identifier for a group")),
+      // At least one property: the check states itself on the page, which a bare MinItems does not.
       Attr("blocked_properties", sdk::ListOf(sdk::Int())
                                      .Required()
-                                     .MinItems(1)
+                                     .Validate(tf::NotBlank())
                                      .DiffSuppress(SameInAnyOrder)
                                      .Description("List of properties to block for a user")),
   }};

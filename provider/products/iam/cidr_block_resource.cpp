@@ -45,6 +45,7 @@ struct CIDRBlockModel {
   TIVRAK_ROWS(CIDRBlockModel,
               TIVRAK_ATTR(cidr_block)
                   .Required("The value of an IP address or IP address range.")
+                  .With(typed::NotEmpty)
                   .Copy(&api::CIDRBlockItem::CIDRBlock)
                   .Copy(&api::CreateCIDRBlockRequest::CIDRBlock)
                   .Copy(&api::UpdateCIDRBlockRequestBody::CIDRBlock),

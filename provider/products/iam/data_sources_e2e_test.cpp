@@ -168,13 +168,14 @@ TEST_P(IAMDataE2E, LookupFailuresCarryTheClientsText) {
 }
 
 TEST_P(IAMDataE2E, LookupEdgeCases) {
-  // A country the platform does not know, and no country at all: validation, nothing sent.
+  // A country the platform does not know, and no country at all: refused while the configuration
+  // is validated, nothing sent.
   auto d = NewDriver();
   auto unknown = d->Apply(Config().Data("tivrak_iam_states", "x", {{"country", "Atlantis"}}).str());
   EXPECT_TRUE(unknown.HasError("list states: API error")) << unknown.Report();
   const size_t before = fp_.RequestCount();
   auto blank = d->Apply(Config().Data("tivrak_iam_states", "x", {{"country", ""}}).str());
-  EXPECT_TRUE(blank.HasError("list states: struct validation")) << blank.Report();
+  EXPECT_TRUE(blank.HasError("provided value cannot be blank")) << blank.Report();
   EXPECT_EQ(fp_.RequestCount(), before);
 
   // Two policies of one name: the later one wins; an empty answer is an empty collection.

@@ -84,7 +84,7 @@ struct AccessibleGroupsModel {
   String username;
   Nested<std::vector<AccessibleGroupModel>> accessible_groups;
   TIVRAK_ROWS(AccessibleGroupsModel,
-              TIVRAK_ATTR(username).Required("The user name whose accessible groups are listed."),
+              TIVRAK_ATTR(username).Required("The user name whose accessible groups are listed.").With(typed::NotEmpty),
               TIVRAK_ATTR(accessible_groups).Computed("The groups the user can reach."))
 };
 

@@ -3,6 +3,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
@@ -23,7 +24,7 @@ const schemamap::Attrs& Rows() {
            sdk::Int().Required().Description(
                "The ID of the group that this group sits under; a change moves the group there"))
           .From(&api::Group::ParentGroupID),
-      Attr("name", sdk::String().Required().Description("Human readable name for a group"))
+      Attr("name", tf::RequiredText("Human readable name for a group"))
           .From(&api::Group::GroupName),
       Attr("sub_groups",
            sdk::SetOf(sdk::Int()).Computed().Description("The IDs of the group's direct sub-groups")),

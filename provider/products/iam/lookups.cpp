@@ -7,6 +7,7 @@
 #include "apiclient/log/log.h"
 #include "apiclient/session/session.h"
 #include "base/text.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
@@ -291,7 +292,10 @@ std::vector<std::pair<std::string, sdk::Resource>> LookupDataSources() {
                                  .schema = {{row.attribute, row.schema()}},
                                  .nothing_matches = std::move(nothing),
                                  .read = [&row](schemamap::Op& op) { return Read(row, op); }};
-    if (row.input) def.schema.emplace(row.input, sdk::String().Required().Description(row.input_description));
+    if (row.input) {
+      def.schema.emplace(row.input,
+                         sdk::String().Required().Validate(common::tf::NotBlank()).Description(row.input_description));
+    }
     out.emplace_back(row.type, schemamap::NewDataSource(std::move(def)));
   }
   return out;

@@ -4,6 +4,7 @@
 #include "apiclient/iam/iam.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
@@ -20,18 +21,18 @@ namespace tf = common::tf;
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
-      Attr("name", sdk::String().Required().Description("The name you supply for a role"))
+      Attr("name", tf::RequiredText("The name you supply for a role"))
           .From(&api::Role::RoleName)
           .To(&api::RoleRequest::Name),
-      Attr("description",
-           sdk::String().Required().Description("What the role is for, shown with the role in the account"))
+      Attr("description", tf::RequiredText("What the role is for, shown with the role in the account"))
           .From(&api::Role::RoleDescription)
           .To(&api::RoleRequest::Description),
       Attr("granted_roles",
            sdk::SetOf(sdk::Int())
                .Required()
+               .Validate(tf::NotBlank())
                .Description("The list of existing unique identifiers for the granted roles")),
-      Attr("type", sdk::String().Optional().Computed().Description(
+      Attr("type", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
                        "Whether the role is a standard role or a custom role")),
   }};
   return rows;

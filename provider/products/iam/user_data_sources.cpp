@@ -143,6 +143,7 @@ struct UserModel {
       UserModel,
       TIVRAK_ATTR(ui_identity_id)
           .Required("The identity ID (also called contact ID) of the user to read.")
+          .With(typed::NotEmpty)
           .Copy(&U::IdentityID),
       TIVRAK_ATTR(account_id).Computed("The ID of the account that the user belongs to.").Copy(&U::AccountID),
       TIVRAK_ATTR(actions).Computed("What you may do with the user.").Copy(&U::Actions),

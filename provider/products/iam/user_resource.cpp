@@ -85,17 +85,12 @@ sdk::Resource NotificationBlock() {
 const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
-      Attr("first_name", sdk::String().Required().Description("The first name in the user's profile"))
-          .Copy(&Info::FirstName),
-      Attr("last_name", sdk::String().Required().Description("The user's surname")).Copy(&Info::LastName),
-      Attr("email", sdk::String()
-                        .Required()
-                        .Stored({EmailState, SuppressEmail})
-                        .Description("The user's email address"))
+      Attr("first_name", tf::RequiredText("The first name in the user's profile")).Copy(&Info::FirstName),
+      Attr("last_name", tf::RequiredText("The user's surname")).Copy(&Info::LastName),
+      Attr("email", tf::RequiredText("The user's email address").Stored({EmailState, SuppressEmail}))
           .Copy(&Info::Email),
-      Attr("country", sdk::String().Required().Description(
-                          "As part of the user's location, the value can be any that are available from the "
-                          "view-supported-countries operation"))
+      Attr("country", tf::RequiredText("As part of the user's location, the value can be any that are "
+                                       "available from the view-supported-countries operation"))
           .Copy(&Info::Country),
       Attr("phone", Phone("The user's main phone number")).Copy(&Info::Phone),
       Attr("enable_tfa",
@@ -112,7 +107,7 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::ContactType),
       Attr("job_title", sdk::String().Optional().Description("The user's position at your company"))
           .Copy(&Info::JobTitle),
-      Attr("time_zone", sdk::String().Optional().Computed().Description(
+      Attr("time_zone", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
                             "The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
                             "the platform's choice when not set"))
           .Copy(&Info::TimeZone),
@@ -133,7 +128,7 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::State),
       Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code"))
           .Copy(&Info::ZipCode),
-      Attr("preferred_language", sdk::String().Optional().Computed().Description(
+      Attr("preferred_language", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
                                      "The language the user prefers, one of the values of "
                                      "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),

@@ -188,11 +188,12 @@ sdk::Resource PolicyResource(const Media& media) {
       "production network as well while `activate_on_production` is true.",
       m->word);
   r.schema = {
-      {"policy_id", sdk::String().Required().ForceNew().Description(
-                        "Unique identifier for a Policy. It is not possible to modify the id of the policy.")},
-      {"policyset_id", sdk::String().Required().ForceNew().Description("Unique identifier for the Pexmora Policy Set.")},
-      {"contract_id", sdk::String().Required().ForceNew().Description(
-                          "Unique identifier for the Tivrak Contract containing the Policy Set(s)")},
+      {"policy_id",
+       tf::RequiredText("Unique identifier for a Policy. It is not possible to modify the id of the policy.")
+           .ForceNew()},
+      {"policyset_id", tf::RequiredText("Unique identifier for the Pexmora Policy Set.").ForceNew()},
+      {"contract_id",
+       tf::RequiredText("Unique identifier for the Tivrak Contract containing the Policy Set(s)").ForceNew()},
       {"json", sdk::String()
                    .Required()
                    .Validate(tf::JSONDocument())

@@ -5,6 +5,7 @@
 
 #include "apiclient/imaging/imaging.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/imaging/imaging.h"
@@ -77,25 +78,25 @@ const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr(
           "contract_id",
-          sdk::String()
-              .Required()
+          tf::RequiredText("The unique identifier for the Tivrak Contract containing the Policy Set(s)")
               .ForceNew()
-              .Stored(tf::AsWritten(std::string(kContractPrefix)))
-              .Description("The unique identifier for the Tivrak Contract containing the Policy Set(s)")),
-      schemamap::Attr("name", sdk::String().Required().Description("A friendly name for the Policy Set"))
+              .Stored(tf::AsWritten(std::string(kContractPrefix)))),
+      schemamap::Attr("name", tf::RequiredText("A friendly name for the Policy Set"))
           .From(&P::Name),
       // The request's own check, while the configuration is validated.
       schemamap::Attr("region",
                       sdk::String()
                           .Required()
-                          .Validate(sdk::Accepting(api::Region::Regions(), "",
-                                                   [](const sdk::Val& v, const tfplugin::value::AttributePath& p) {
-                                                     sdk::Diagnostics out;
-                                                     if (Status s = api::Region(v.String()).Validate(); !s.ok()) {
-                                                       out.AddError(s.error().Message(), "", p);
-                                                     }
-                                                     return out;
-                                                   }))
+                          .Validate(tf::AggregateValidations(
+                              {tf::NotBlank(),
+                               sdk::Accepting(api::Region::Regions(), "",
+                                              [](const sdk::Val& v, const tfplugin::value::AttributePath& p) {
+                                                sdk::Diagnostics out;
+                                                if (Status s = api::Region(v.String()).Validate(); !s.ok()) {
+                                                  out.AddError(s.error().Message(), "", p);
+                                                }
+                                                return out;
+                                              })}))
                           .Description("The geographic region which media using this Policy Set is optimized for"))
           .From(&P::Region, [](const api::Region& r) { return std::string(r); }),
       schemamap::Attr("type", sdk::String()

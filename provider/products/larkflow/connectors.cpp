@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/validation.h"
 
@@ -256,9 +257,10 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
 
 sdk::Schema AttributeSchema(const Field& f, std::string_view block) {
   sdk::Schema s;
+  // The client sends no empty required field; a value rule below refuses the empty text too.
   switch (f.mode) {
-    case Mode::kReq: s = sdk::String().Required(); break;
-    case Mode::kSecret: s = sdk::String().Required().Sensitive(); break;
+    case Mode::kReq: s = sdk::String().Required().Validate(tf::NotBlank()); break;
+    case Mode::kSecret: s = sdk::String().Required().Sensitive().Validate(tf::NotBlank()); break;
     case Mode::kOpt: s = sdk::String().Optional(); break;
     case Mode::kOptSecret: s = sdk::String().Optional().Sensitive(); break;
     case Mode::kEmpty: s = sdk::String().Optional().Default(""); break;

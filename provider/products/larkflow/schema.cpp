@@ -50,12 +50,14 @@ sdk::Resource DeliveryBlock() {
        sdk::String()
            .Optional()
            .Default(std::string(kDefaultUploadFilePrefix))
+           .Validate(tf::NotBlank())
            .Description("The prefix of the log file sent to a destination. Applies only to file-based connectors "
                         "such as S3 and Azure. Not used by HTTP-based connectors.")},
       {"upload_file_suffix",
        sdk::String()
            .Optional()
            .Default(std::string(kDefaultUploadFileSuffix))
+           .Validate(tf::NotBlank())
            .Description("The suffix of the log file sent to a destination. Applies only to file-based connectors "
                         "such as S3 and Azure. Not used by HTTP-based connectors.")},
   });
@@ -68,7 +70,7 @@ sdk::SchemaMap ResourceSchema() {
   // `zimbrel_support` alone, which only activates or changes the API in use.
   const auto written = [](sdk::Schema s) { return std::move(s).UnknownOnUpdate({"active", "zimbrel_support"}); };
   sdk::SchemaMap m = {
-      {"stream_name", sdk::String().Required().Description("The name of the stream.")},
+      {"stream_name", tf::RequiredText("The name of the stream.")},
       {"active", sdk::Bool().Required().Description("Whether the stream is to be active.")},
       {"log_type",
        sdk::String()

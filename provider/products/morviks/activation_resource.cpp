@@ -39,7 +39,7 @@ bool SuppressNote(std::string_view, std::string_view old_value, std::string_view
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("morvik_id", sdk::Int().Required().ForceNew().Description("Id of the Morvik to activate")),
-      schemamap::Attr("version", sdk::String().Required().Description("The version of Morvik to activate"))
+      schemamap::Attr("version", tf::RequiredText("The version of Morvik to activate"))
           .From(&api::Activation::Version),
       schemamap::Attr("network", sdk::String()
                                      .Required()

@@ -24,10 +24,9 @@ namespace tf = common::tf;
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("namespace_name",
-                      sdk::String().Required().ForceNew().Description("The name for the Pellor namespace.")),
+      schemamap::Attr("namespace_name", tf::RequiredText("The name for the Pellor namespace.").ForceNew()),
       schemamap::Attr("network", NetworkSchema("The network against which to execute the API request.").ForceNew()),
-      schemamap::Attr("group_name", sdk::String().Required().ForceNew().Description("The name of the Pellor group.")),
+      schemamap::Attr("group_name", tf::RequiredText("The name of the Pellor group.").ForceNew()),
       // An item without a value cannot be written (the map then reads as empty at create).
       schemamap::Attr("items", sdk::MapOf(sdk::String().Validate(tf::NotBlank()))
                                    .Required()

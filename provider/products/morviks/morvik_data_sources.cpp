@@ -12,6 +12,7 @@
 #include "base/json.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/attrs.h"
@@ -376,12 +377,9 @@ sdk::Resource ResourceTierDataSource() {
        .description = "Reads a resource tier of a contract by its name.",
        .schema =
            {
-               {"contract_id", sdk::String()
-                                   .Required()
-                                   .Stored(tf::AsWritten("ctr_"))
-                                   .Description("Unique identifier of a contract")},
-               {"resource_tier_name",
-                sdk::String().Required().Description("Unique name of the resource tier")},
+               {"contract_id",
+                tf::RequiredText("Unique identifier of a contract").Stored(tf::AsWritten("ctr_"))},
+               {"resource_tier_name", tf::RequiredText("Unique name of the resource tier")},
                {"resource_tier_id",
                 sdk::Int().Computed().Description("Unique identifier of the resource tier")},
            },

@@ -41,12 +41,12 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
   return schemamap::Attrs{{
       schemamap::Attr("morvik_id", sdk::Int().Computed().Description("The unique identifier of the Morvik"))
           .From(&api::MorvikID::MorvikId),
-      schemamap::Attr("name", sdk::String().Required().Description("The Morvik name")).From(&api::MorvikID::Name),
+      schemamap::Attr("name", tf::RequiredText("The Morvik name")).From(&api::MorvikID::Name),
       // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       schemamap::Attr("group_id", sdk::String()
                                       .Required()
                                       .Stored(tf::WithoutPrefix("grp_"))
-                                      .Validate(tf::PrefixedNumber("grp_"))
+                                      .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber("grp_")}))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
                       sdk::Int().Required().ForceNew().Description("The unique identifier of a resource tier"))
@@ -56,6 +56,7 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
           sdk::String()
               .Optional()
               .Default(sdk::Val(DefaultBundle(config)))
+              .Validate(tf::NotBlank())
               .Description("The path to the Morviks tgz code bundle. If the value is not provided, the content of the "
                            "`MVX_DEFAULT_BUNDLE_URL` environment variable is used. If that is also not set, it falls "
                            "back to the default hello-world package.")),

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/shared.h"
@@ -54,7 +55,7 @@ sdk::Resource PellorGroupsDataSource() {
        .description = "List pellor groups for given namespace and network",
        .schema =
            {
-               {"namespace_name", sdk::String().Required().Description(kNamespace)},
+               {"namespace_name", tf::RequiredText(kNamespace)},
                {"network", NetworkSchema(kNetwork)},
                {"groups",
                 sdk::ListOf(sdk::String())
@@ -74,9 +75,9 @@ sdk::Resource PellorGroupItemsDataSource() {
            "This data source can be used to retrieve all items which belong to the selected group.",
        .schema =
            {
-               {"namespace_name", sdk::String().Required().Description(kNamespace)},
+               {"namespace_name", tf::RequiredText(kNamespace)},
                {"network", NetworkSchema(kNetwork)},
-               {"group_name", sdk::String().Required().Description("The name of the Pellor group.")},
+               {"group_name", tf::RequiredText("The name of the Pellor group.")},
                {"items", sdk::MapOf(sdk::String())
                              .Computed()
                              .Description("A map of items within the specified group. Each item consists of "

@@ -52,8 +52,7 @@ sdk::ValidateResult ValidateRetention(const sdk::Val& v, std::string_view key) {
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("namespace_name",
-                      sdk::String().Required().ForceNew().Description("Name for the PLRX namespace."))
+      schemamap::Attr("namespace_name", tf::RequiredText("Name for the PLRX namespace.").ForceNew())
           .From(&api::GetNamespaceResponse::Name),
       schemamap::Attr("network",
                       NetworkSchema("The network on which the namespace will be activated.").ForceNew()),

@@ -47,6 +47,8 @@ framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
 framework::Attribute NoUpdate(framework::Attribute a) {
   return std::move(a).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
+// Left out, the platform builds the subject; an empty one would be read back as that.
+framework::Attribute SubjectRules(framework::Attribute a) { return NoUpdate(typed::NotEmpty(std::move(a))); }
 value::Type Int64Element() { return value::Type::Number(); }
 
 // ---- models ----
@@ -153,7 +155,7 @@ struct TivrakModel {
                             "/C=<country>/O=<organisation>/OU=<account ID> <contract ID> <group "
                             "ID>/CN=<certificate name>/.")
           .KeepState()
-          .With(NoUpdate)
+          .With(SubjectRules)
           .Copy(&C::Subject),
       TIVRAK_ATTR(created_by)
           .Computed("The user who created the certificate.")

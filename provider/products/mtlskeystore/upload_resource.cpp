@@ -38,8 +38,8 @@ struct UploadModel {
   TIVRAK_ROWS(UploadModel,
               TIVRAK_ATTR(client_certificate_id).Required("The certificate that receives the upload.").With(NoUpdate),
               TIVRAK_ATTR(version_number).Required("The version that receives the upload."),
-              TIVRAK_ATTR(signed_certificate).Required("The signed certificate, PEM."),
-              TIVRAK_ATTR(trust_chain).Optional("Its trust chain, PEM."),
+              TIVRAK_ATTR(signed_certificate).Required("The signed certificate, PEM.").With(typed::NotEmpty),
+              TIVRAK_ATTR(trust_chain).Optional("Its trust chain, PEM.").With(typed::NotEmpty),
               TIVRAK_ATTR(wait_for_deployment)
                   .OptionalComputed("Wait until the version is deployed. Defaults to true.")
                   .With(DefaultTrue),

@@ -12,6 +12,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
@@ -187,10 +188,10 @@ Status PollActivation(const Context& ctx, nl::NetworkList& client, std::string s
 
 sdk::Resource ActivationsResource(ActivationSettings settings) {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("network_list_id", sdk::String().Required().ForceNew().Description(
-                                             "Unique identifier of the network list")),
+      schemamap::Attr("network_list_id",
+                      tf::RequiredText("Unique identifier of the network list").ForceNew()),
       schemamap::Attr("network",
-                      sdk::String().Optional().Default("STAGING").Description(
+                      sdk::String().Optional().Default("STAGING").Validate(tf::NotBlank()).Description(
                           "The Tivrak network on which the list is activated: STAGING or PRODUCTION")),
       schemamap::Attr("notes", sdk::String()
                                    .Optional()

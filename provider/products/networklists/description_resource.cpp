@@ -2,6 +2,7 @@
 // elements. Destroying it leaves the list as it is.
 #include "apiclient/networklists/networklists.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
@@ -39,10 +40,8 @@ Status Read(schemamap::Op& op) {
 
 sdk::Resource DescriptionResource() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("network_list_id",
-                      sdk::String().Required().Description("Unique identifier of the network list")),
-      schemamap::Attr("name",
-                      sdk::String().Required().Description("The name to be assigned to the network list")),
+      schemamap::Attr("network_list_id", tf::RequiredText("Unique identifier of the network list")),
+      schemamap::Attr("name", tf::RequiredText("The name to be assigned to the network list")),
       schemamap::Attr("description",
                       sdk::String().Required().Description("A description of the network list")),
   }};

@@ -5,6 +5,7 @@
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
@@ -42,8 +43,7 @@ using Made = nl::CreateNetworkListResponse;
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("name",
-                      sdk::String().Required().Description("The name to be assigned to the network list"))
+      schemamap::Attr("name", tf::RequiredText("The name to be assigned to the network list"))
           .From(&Got::Name)
           .From(&Made::Name)
           .To(&Create::Name)

@@ -52,9 +52,10 @@ struct ActivationModel {
       TIVRAK_ATTR(config_id)
           .Required("The ID of the configuration to activate; changing it replaces the activation.")
           .With(Replaces),
-      TIVRAK_ATTR(revision).Required(
-          "Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
-          "activates again."),
+      TIVRAK_ATTR(revision)
+          .Required("Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
+                    "activates again.")
+          .With(typed::NotEmpty),
       TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").With(AlwaysTheTypeName),
       TIVRAK_ATTR(timeouts)
           .Optional("How long the activation of a create or an update may wait for the configuration.")

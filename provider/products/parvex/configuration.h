@@ -21,6 +21,7 @@ inline constexpr std::string_view kPropertyPrefix = "prp_";
 framework::Attribute UnitRules(framework::Attribute a);
 framework::Attribute ContractRules(framework::Attribute a);
 framework::Attribute NameRules(framework::Attribute a);
+framework::Attribute PropertyIDsRules(framework::Attribute a);
 framework::Attribute RetainRules(framework::Attribute a);
 framework::Attribute ThresholdRules(framework::Attribute a);
 std::vector<framework::Attribute> DeleteTimeout();
@@ -85,7 +86,8 @@ struct ConfigurationModel {
           .Copy(&api::CreateConfigurationRequestBody::ConfigName),
       TIVRAK_ATTR(property_ids)
           .Required("Delivery properties served by the configuration.")
-          .StoredAsWritten(kPropertyPrefix),
+          .StoredAsWritten(kPropertyPrefix)
+          .With(PropertyIDsRules),
       TIVRAK_ATTR(comments)
           .Required("Free text that tells configurations apart or tracks changes.")
           .With(typed::NotEmpty)

@@ -35,6 +35,10 @@ framework::Attribute ContractRules(framework::Attribute a) {
 framework::Attribute NameRules(framework::Attribute a) {
   return typed::NotEmpty(std::move(a)).PlanModifiers({framework::RequiresReplace()});
 }
+// The platform serves a configuration for one property at least.
+framework::Attribute PropertyIDsRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::SizeAtLeast(1)});
+}
 framework::Attribute RetainRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
 framework::Attribute ThresholdRules(framework::Attribute a) {
   return std::move(a).Validators({framework::Int64Between(50, 100)});

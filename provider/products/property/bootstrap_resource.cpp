@@ -7,6 +7,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
@@ -51,15 +52,15 @@ framework::Schema Schema() {
                                    "a name must only contain letters, numbers, and these characters: . _ -")})
                   .PlanModifiers({framework::RequiresReplace()})
                   .Description("Name to give to the Property (must be unique)"),
-              framework::StringAttribute("group_id")
+              typed::NotEmpty(framework::StringAttribute("group_id"))
                   .Required()
                   .PlanModifiers({SameUpToPrefix(kGroupPrefix)})
                   .Description("Group ID to be assigned to the Property"),
-              framework::StringAttribute("contract_id")
+              typed::NotEmpty(framework::StringAttribute("contract_id"))
                   .Required()
                   .PlanModifiers({SameUpToPrefix(kContractPrefix), planmodifiers::PreventStringUpdate()})
                   .Description("Contract ID to be assigned to the Property"),
-              framework::StringAttribute("product_id")
+              typed::NotEmpty(framework::StringAttribute("product_id"))
                   .Required()
                   .PlanModifiers({SameUpToPrefix(kProductPrefix), planmodifiers::PreventStringUpdate()})
                   .Description("Product ID to be assigned to the Property"),

@@ -4,6 +4,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/resource.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/edgehostnames.h"
 #include "provider/products/property/internal.h"
@@ -40,10 +41,10 @@ const schemamap::Attrs& CPCodeRows() {
                                   "The CP code's name, or its ID with or without \"cpc_\"")),
       schemamap::Attr(
           "contract_id",
-          PrefixedID(kContractPrefix).Required().Description("ID of the contract the CP code belongs to")),
+          RequiredID(kContractPrefix).Description("ID of the contract the CP code belongs to")),
       schemamap::Attr(
           "group_id",
-          PrefixedID(kGroupPrefix).Required().Description("ID of the group the CP code belongs to")),
+          RequiredID(kGroupPrefix).Description("ID of the group the CP code belongs to")),
       schemamap::Attr("product_ids",
                       sdk::ListOf(sdk::String())
                           .Computed()
@@ -86,11 +87,11 @@ framework::Schema CPCodesSchema() {
   return {
       .description = "Lists the CP codes of a contract and group, optionally filtered by name or product.",
       .attributes = {
-          framework::StringAttribute("contract_id")
+          typed::NotEmpty(framework::StringAttribute("contract_id"))
               .Required()
               .Description(
                   "The ID of the contract whose CP codes are listed, with or without the ctr_ prefix."),
-          framework::StringAttribute("group_id")
+          typed::NotEmpty(framework::StringAttribute("group_id"))
               .Required()
               .Description("The ID of the group whose CP codes are listed, with or without the grp_ prefix."),
           framework::StringAttribute("filter_by_name")

@@ -128,7 +128,7 @@ Status Import(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
 sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
   // A write reads back through the read that forgets a gone CP code; the base reports it.
   sdk::Resource r;
-  auto fixed = [](std::string_view prefix) { return PrefixedID(prefix).Required().ForceNew(); };
+  auto fixed = [](std::string_view prefix) { return RequiredID(prefix).ForceNew(); };
   r.schema = {
       {"name", sdk::String()
                    .Required()

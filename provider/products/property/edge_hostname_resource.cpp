@@ -4,10 +4,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/validation.h"
 #include "base/asked.h"
+#include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -146,11 +149,18 @@ Result<json::List<tumvel::UseCase>> UseCases(const std::string& text) {
   for (const auto& u : parsed) {
     if (!u.is_object()) return Error::New("use_cases must be a JSON list of use cases");
     tumvel::UseCase& c = out.emplace_back();
-    for (auto [key, field] :
-         {std::pair{"option", &c.Option}, {"type", &c.Type}, {"useCase", &c.UseCaseName}}) {
+    const auto fields = {std::pair{"option", &c.Option}, {"type", &c.Type}, {"useCase", &c.UseCaseName}};
+    for (auto [key, field] : fields) {
       if (!u.contains(key)) continue;
       if (!u[key].is_string()) return Errorf("use_cases: {} must be a string", key);
       *field = u[key].get<std::string>();
+    }
+    // The create sends these three alone: another member would be dropped, and the read-back would
+    // replace the edge hostname on every plan.
+    for (const auto& [key, value] : u.items()) {
+      const bool known =
+          std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return key == f.first; });
+      if (!known) return Errorf("use_cases: {} is no member of a use case", Quote(key));
     }
   }
   return out;
@@ -360,7 +370,7 @@ tfplugin::value::Rules EdgeHostnameRules() {
       NotMoved("product_id"),
       // Only a create sends them: a change replaces the object.
       Rule::Check(fmt::format("`use_cases` is a JSON list of objects, each with the texts `option`, `useCase` and "
-                              "`type`, which is {}.",
+                              "`type`, which is {}, and no other member.",
                               tfplugin::value::NameList(tumvel::UseCaseTypes(), "or")),
                   [](const RuleView& v, sdk::Diagnostics* out) {
                     const tfplugin::value::Seen text = v.At("use_cases");
@@ -404,9 +414,9 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.schema = {
       {"product_id", PrefixedID(kProductPrefix).Optional().Computed().Description(
                          "ID of the product the edge hostname is created for")},
-      {"contract_id", PrefixedID(kContractPrefix).Required().Description(
+      {"contract_id", RequiredID(kContractPrefix).Description(
                           "ID of the contract the edge hostname belongs to")},
-      {"group_id", PrefixedID(kGroupPrefix).Required().Description(
+      {"group_id", RequiredID(kGroupPrefix).Description(
                        "ID of the group the edge hostname belongs to")},
       {"edge_hostname",
        sdk::String()

@@ -4,6 +4,7 @@
 #include "apiclient/tumvel/tumvel.h"
 #include "base/text.h"
 #include "provider/core/common/date/date.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/hostname_bucket.h"
 #include "provider/products/property/property.h"
@@ -72,10 +73,10 @@ framework::Schema ActivationSchema() {
   return {
       .description = "Property hostname activation data source",
       .attributes = {
-          framework::StringAttribute("property_id")
+          typed::NotEmpty(framework::StringAttribute("property_id"))
               .Required()
               .Description("The unique identifier for the property."),
-          framework::StringAttribute("hostname_activation_id")
+          typed::NotEmpty(framework::StringAttribute("hostname_activation_id"))
               .Required()
               .Description("The unique identifier for the hostname activation."),
           framework::StringAttribute("contract_id")
@@ -179,7 +180,7 @@ struct HostnameActivationsModel {
 framework::Schema ActivationsSchema() {
   return {.description = "Property hostname activations data source",
           .attributes = {
-              framework::StringAttribute("property_id")
+              typed::NotEmpty(framework::StringAttribute("property_id"))
                   .Required()
                   .Description("The unique identifier for the property."),
               framework::StringAttribute("network")

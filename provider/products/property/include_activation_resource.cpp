@@ -39,16 +39,13 @@ bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_
 
 sdk::SchemaMap Schema() {
   return {
-      {"include_id", PrefixedID(kIncludePrefix)
-                         .Required()
+      {"include_id", RequiredID(kIncludePrefix)
                          .ForceNew()
                          .Description("The unique identifier of the include")},
-      {"contract_id", PrefixedID(kContractPrefix)
-                          .Required()
+      {"contract_id", RequiredID(kContractPrefix)
                           .ForceNew()
                           .Description("The contract under which the include is activated")},
-      {"group_id", PrefixedID(kGroupPrefix)
-                       .Required()
+      {"group_id", RequiredID(kGroupPrefix)
                        .ForceNew()
                        .Description("The group under which the include is activated")},
       {"version", sdk::Int().Required().Description("The unique identifier of the include")},

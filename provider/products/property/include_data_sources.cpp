@@ -119,12 +119,12 @@ sdk::Resource DataSourcePropertyIncludeActivation() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"contract_id", sdk::String().Required().Description(
+               {"contract_id", tf::RequiredText(
                                    "Identifies the contract under which the include is activated")},
-               {"group_id", sdk::String().Required().Description(
+               {"group_id", tf::RequiredText(
                                 "Identifies the group under which the include is activated")},
                {"include_id",
-                sdk::String().Required().Description("Identifies include targeted with activation")},
+                tf::RequiredText("Identifies include targeted with activation")},
                {"network", sdk::String()
                                .Required()
                                .Validate(tf::ValidateStringInSlice({"PRODUCTION", "STAGING"}))
@@ -151,11 +151,11 @@ sdk::Resource DataSourcePropertyIncludeParents() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"contract_id", sdk::String().Required().Description(
+               {"contract_id", tf::RequiredText(
                                    "Identifies the contract under which the data was requested")},
-               {"group_id", sdk::String().Required().Description(
+               {"group_id", tf::RequiredText(
                                 "Identifies the group under which the data was requested")},
-               {"include_id", sdk::String().Required().Description("Unique identifier of the include")},
+               {"include_id", tf::RequiredText("Unique identifier of the include")},
                {"parents",
                 sdk::ListOf(sdk::Block(
                                 {

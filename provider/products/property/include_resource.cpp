@@ -274,17 +274,16 @@ Status SetIncludeVersionsComputedOnRulesChange(const Context&, sdk::ResourceDiff
 
 sdk::SchemaMap Schema() {
   return {
-      {"contract_id", PrefixedID(kContractPrefix)
-                          .Required()
+      {"contract_id", RequiredID(kContractPrefix)
                           .ForceNew()
                           .Description("Identifies the contract to which the include is assigned")},
-      {"group_id", PrefixedID(kGroupPrefix)
-                       .Required()
+      {"group_id", RequiredID(kGroupPrefix)
                        .ForceNew()
                        .Description("Identifies the group to which the include is assigned")},
       {"product_id", PrefixedID(kProductPrefix)
                          .Optional()
                          .ForceNew()
+                         .Validate(tf::NotBlank())
                          .Description("The product assigned to the include")},
       {"name", sdk::String()
                    .Required()

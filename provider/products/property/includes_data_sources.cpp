@@ -9,6 +9,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/internal.h"
 #include "provider/products/property/property.h"
@@ -42,13 +43,13 @@ framework::Schema IncludeSchema() {
   return {
       .description = "Property Include data source",
       .attributes = {
-          framework::StringAttribute("contract_id")
+          typed::NotEmpty(framework::StringAttribute("contract_id"))
               .Required()
               .MarkdownDescription("Identifies the contract under which the include was created"),
-          framework::StringAttribute("group_id")
+          typed::NotEmpty(framework::StringAttribute("group_id"))
               .Required()
               .MarkdownDescription("Identifies the group under which the include was created"),
-          framework::StringAttribute("include_id")
+          typed::NotEmpty(framework::StringAttribute("include_id"))
               .Required()
               .MarkdownDescription("Unique identifier of the include"),
           computed("name", "A descriptive name for the include"),
@@ -246,12 +247,12 @@ sdk::Resource DataSourcePropertyIncludeRules() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"contract_id", sdk::String().Required().Description(
+               {"contract_id", tf::RequiredText(
                                    "Identifies the contract under which the include was created")},
-               {"group_id", sdk::String().Required().Description(
+               {"group_id", tf::RequiredText(
                                 "Identifies the group under which the include was created")},
                {"include_id",
-                sdk::String().Required().Description("The unique identifier of the property include")},
+                tf::RequiredText("The unique identifier of the property include")},
                {"version",
                 sdk::Int().Required().Description("The version of the include that a rule tree represents")},
                {"name", sdk::String().Computed().Description("A descriptive name for the include")},
@@ -275,9 +276,9 @@ sdk::Resource DataSourcePropertyIncludes() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"contract_id", sdk::String().Required().Description(
+               {"contract_id", tf::RequiredText(
                                    "Identifies the contract under which the data were requested")},
-               {"group_id", sdk::String().Required().Description(
+               {"group_id", tf::RequiredText(
                                 "Identifies the group under which the data were requested")},
                {"parent_property",
                 sdk::ListOf(

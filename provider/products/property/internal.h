@@ -63,6 +63,9 @@ std::vector<tfplugin::sdk::Val> RuleMessages(const std::vector<apiclient::tumvel
 Result<std::string> RuleMessagesText(const std::vector<tfplugin::sdk::Val>& messages);
 // A text identifier stored with its type `prefix` (kGroupPrefix, ...), whether written with it or not.
 tfplugin::sdk::Schema PrefixedID(std::string_view prefix);
+// A PrefixedID the configuration must give, refused empty: an empty ID names nothing the API
+// could look up or write to.
+tfplugin::sdk::Schema RequiredID(std::string_view prefix);
 // Names of `lower` to 85 bytes made only of letters, digits, dots, underscores and hyphens.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
 

@@ -78,8 +78,7 @@ sdk::Resource DataSourcePropertyActivation() {
        .schema =
            {
                {"property_id",
-                PrefixedID(kPropertyPrefix)
-                    .Required()
+                RequiredID(kPropertyPrefix)
                     .Description("The property's unique identifier, including optional `prp_` prefix")},
                {"version", sdk::Int().Optional().Description(
                                "The activated property version. When not provided, defaults to latest.")},

@@ -51,13 +51,13 @@ bool SameNetwork(std::string_view, std::string_view old_value, std::string_view 
 
 sdk::SchemaMap Schema() {
   return {
-      {"property_id", PrefixedID(kPropertyPrefix)
-                          .Required()
+      {"property_id", RequiredID(kPropertyPrefix)
                           .Description("Your property's ID, including the prp_ prefix.")},
       // Another property, version or network is another activation.
       {"activation_id", sdk::String()
                             .Optional()
                             .Computed()
+                            .Validate(tf::NotBlank())
                             .UnknownOnChange({"property_id", "version", "network"})
                             .Description("The ID given to the activation event while it's in progress.")},
       {"errors", sdk::String().Computed().Description("Errors returned during activation.")},
@@ -71,7 +71,7 @@ sdk::SchemaMap Schema() {
                       .Required()
                       .Validate(tf::NotZero())
                       .Description("Your property's version number.")},
-      {"network", sdk::String().Optional().Default("STAGING").DiffSuppress(SameNetwork).Description(
+      {"network", sdk::String().Optional().Default("STAGING").Validate(tf::NotBlank()).DiffSuppress(SameNetwork).Description(
                       "Tivrak network in which to activate your property, either STAGING or PRODUCTION. The "
                       "default is STAGING.")},
       {"contact", sdk::SetOf(sdk::String())

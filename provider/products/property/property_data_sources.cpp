@@ -246,7 +246,7 @@ sdk::Resource DataSourceProperty() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"name", sdk::String().Required().Description("The name of property.")},
+               {"name", tf::RequiredText("The name of property.")},
                {"version", sdk::Int().Optional().Description("The current version of the property.")},
                {"contract_id", sdk::String().Computed().Description("Contract ID assigned to the property.")},
                {"group_id", sdk::String().Computed().Description("Group ID assigned to the property.")},

@@ -290,9 +290,7 @@ sdk::Resource DataSourcePropertyHostnames() {
                                    .Required()
                                    .Validate(tf::NotBlank())
                                    .Description("The unique identifier for the contract.")},
-               {"property_id", PrefixedID(kPropertyPrefix)
-                                   .Required()
-                                   .Validate(tf::NotBlank())
+               {"property_id", RequiredID(kPropertyPrefix)
                                    .Description("The unique identifier for the property.")},
                {"version",
                 sdk::Int().Optional().Computed().Description(

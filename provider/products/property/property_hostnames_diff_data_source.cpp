@@ -1,6 +1,7 @@
 // tivrak_property_hostnames_diff: every hostname of a property as it is set up on staging next to
 // production, read in pages of 999.
 #include "apiclient/tumvel/tumvel.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/property.h"
 
@@ -43,7 +44,7 @@ framework::Schema Schema() {
   return {
       .description = "Property hostnames diff data source",
       .attributes = {
-          framework::StringAttribute("property_id").Required().Description("The unique identifier for the property."),
+          typed::NotEmpty(framework::StringAttribute("property_id")).Required().Description("The unique identifier for the property."),
           framework::StringAttribute("contract_id")
               .Optional()
               .Computed()

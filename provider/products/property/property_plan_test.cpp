@@ -317,7 +317,7 @@ TEST_F(PropertyPlanTest, ConfigurationChecks) {
        {{"name", "my site"}},
        "a name must only contain letters, numbers, and these characters: . _ -"},
       {"letters, digits, dots, hyphens, underscores", {{"name", "a.B-9_z"}}, ""},
-      {"empty rules", {{"rules", ""}}, ""},
+      {"empty rules", {{"rules", ""}}, "rules are not valid JSON"},
       {"rules as an array", {{"rules", "[]"}}, "rules are not valid JSON"},
       {"rules cut short", {{"rules", R"({"rules":{)"}}, "rules are not valid JSON"},
       {"rules that are no rule tree",

@@ -47,7 +47,9 @@ bool IsJSONObject(const std::string& text) {
 sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePath& path) {
   sdk::Diagnostics out;
   const std::string& text = v.String();
-  if (!text.empty() && !IsJSONObject(text)) out.AddError("rules are not valid JSON", "", path);
+  // An empty tree would write nothing and plan the platform's tree away on every plan: leaving
+  // `rules` out is how the platform's tree is kept.
+  if (!IsJSONObject(text)) out.AddError("rules are not valid JSON", "", path);
   return out;
 }
 
@@ -64,7 +66,7 @@ sdk::Resource HostnameBlock() {
       {"cert_provisioning_type",
        required("cert_provisioning_type")
            .Description("The certificate's provisioning type: HARLO_MANAGED, DEFAULT or OSTREL")},
-      {"cname_type", sdk::String().Optional().Computed().Description(
+      {"cname_type", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
                          "The hostname's CNAME type; only EDGE_HOSTNAME is supported")},
       {"edge_hostname_id",
        sdk::String().Computed().Description("ID of the edge hostname the hostname points to")},
@@ -115,25 +117,25 @@ sdk::SchemaMap Schema() {
                    .Validate(ValidateNameWithBound(1))
                    .Description("Name to give to the Property (must be unique)")},
       {"group_id",
-       PrefixedID(kGroupPrefix).Required().Description("Group ID to be assigned to the Property")},
+       RequiredID(kGroupPrefix).Description("Group ID to be assigned to the Property")},
       {"contract_id",
-       PrefixedID(kContractPrefix).Required().Description("Contract ID to be assigned to the Property")},
+       RequiredID(kContractPrefix).Description("Contract ID to be assigned to the Property")},
       {"product_id",
-       PrefixedID(kProductPrefix).Required().Description("Product ID to be assigned to the Property")},
+       RequiredID(kProductPrefix).Description("Product ID to be assigned to the Property")},
       {"property_id", sdk::String().Optional().Description("Property ID")},
       {"rule_format",
        sdk::String()
            .Optional()
            .Computed()
-           .Validate(tf::ValidateRuleFormatAcceptLatest())
+           .Validate(tf::AggregateValidations({tf::NotBlank(), tf::ValidateRuleFormatAcceptLatest()}))
            .Description("Specify the rule format version (defaults to latest version available when "
                         "created)")},
       {"rules", sdk::String()
                     .Optional()
                     .Computed()
                     .Validate(sdk::Accepting({},
-                                             "A JSON object, or empty: then no rule tree is written, and a new "
-                                             "property keeps the one the platform gives it.",
+                                             "A JSON object, not empty. Left out, no rule tree is written, and a "
+                                             "new property keeps the one the platform gives it.",
                                              ValidateRules))
                     .Stored({PropertyRulesStateFunc, PropertyRulesDiffSuppress})
                     .Description("Property Rules as JSON")},

@@ -124,9 +124,7 @@ sdk::Resource DataSourcePropertyRules() {
                     .Description(
                         "The ID of the property's group, with or without the grp_ prefix; give it together "
                         "with `contract_id`. Read from the property when left out.")},
-               {"property_id", PrefixedID(kPropertyPrefix)
-                                   .Required()
-                                   .Validate(tf::NotBlank())
+               {"property_id", RequiredID(kPropertyPrefix)
                                    .Description("ID of the property whose rules to read")},
                {"version", sdk::Int().Optional().Computed().Description(
                                "This is a computed value - provider will always use 'latest' version, "

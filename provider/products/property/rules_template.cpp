@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/hash/hash.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/files/files.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/property/property.h"
@@ -230,6 +231,7 @@ sdk::Resource DataSourcePropertyRulesTemplate() {
                                                                                 {"name",
                                                                                  sdk::String()
                                                                                      .Required()
+                                                                                     .Validate(common::tf::NotBlank())
                                                                                      .Description(
                                                                                          "The name "
                                                                                          "${env.NAME} refers "

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/property/internal.h"
 #include "tfplugin/sdk/validation.h"
 #include "tfplugin/value/rule_text.h"
@@ -223,6 +224,10 @@ std::string PropertyRulesStateFunc(const sdk::Val& v) {
 
 sdk::Schema PrefixedID(std::string_view prefix) {
   return sdk::String().Stored(common::tf::WithPrefix(std::string(prefix)));
+}
+
+sdk::Schema RequiredID(std::string_view prefix) {
+  return PrefixedID(prefix).Required().Validate(common::tf::NotBlank());
 }
 
 sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {

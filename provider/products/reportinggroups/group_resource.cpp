@@ -59,7 +59,8 @@ framework::Attribute ContractIDRules(framework::Attribute a) {
 
 framework::Attribute GroupIDRules(framework::Attribute a) {
   return std::move(a)
-      .Validators({NumberRule("Invalid Access Group ID", "GroupID", std::string(kGroupPrefix))})
+      .Validators({validators::NotEmptyString(),
+                   NumberRule("Invalid Access Group ID", "GroupID", std::string(kGroupPrefix))})
       .PlanModifiers({planmodifiers::StringRequiredForCreate()});
 }
 

@@ -5,6 +5,7 @@
 
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/sarn/operation.h"
@@ -207,7 +208,7 @@ tfplugin::sdk::Resource DatacenterDataSource() {
   schemamap::DataSourceDef def = Def("dataSARNDatacenterRead", schemamap::NothingMatches::Error(), ReadOne);
   def.description = "One datacenter of a SARN domain, by its ID.";
   def.schema = OneRows().Schema();
-  def.schema.emplace("domain", sdk::String().Required().Description("SARN domain name."));
+  def.schema.emplace("domain", tf::RequiredText("SARN domain name."));
   def.schema.insert_or_assign("datacenter_id", sdk::Int().Required().Description(kDatacenterIDText));
   return schemamap::NewDataSource(std::move(def));
 }
@@ -219,7 +220,7 @@ tfplugin::sdk::Resource DatacentersDataSource() {
                                      schemamap::NothingMatches::Empty("datacenters").UnknownParent({"domain"}), ReadAll);
   def.description = "Every datacenter of a SARN domain.";
   def.schema = {
-      {"domain", sdk::String().Required().Description("SARN domain name")},
+      {"domain", tf::RequiredText("SARN domain name")},
       {"datacenters", sdk::ListOf(sdk::Block(std::move(entry)))
                           .Computed()
                           .Description("Contains information about the set of data centers assigned to this "
@@ -239,7 +240,7 @@ tfplugin::sdk::Resource DefaultDatacenterDataSource() {
       "One of the three default datacenters of a SARN domain: the one that maps use, the IPv4 selector or "
       "the IPv6 selector.";
   def.schema = {
-      {"domain", sdk::String().Required().Description("The name of the domain.")},
+      {"domain", tf::RequiredText("The name of the domain.")},
       {"datacenter", sdk::Int()
                          .Optional()
                          .Default(static_cast<int64_t>(api::MapsDefaultDatacenterID))

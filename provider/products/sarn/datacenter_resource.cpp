@@ -9,6 +9,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
@@ -32,8 +33,7 @@ const schemamap::Attrs& Rows() {
   using sdk::Int;
   using sdk::String;
   static const schemamap::Attrs rows{{
-      Attr("domain",
-           String().Required().ForceNew().Description("The name of the domain that holds the datacenter.")),
+      Attr("domain", tf::RequiredText("The name of the domain that holds the datacenter.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       Attr("nickname", String().Optional().Description("A descriptive label for the datacenter."))
           .From(&DC::Nickname),
@@ -358,6 +358,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
   r.import_id = DatacenterImportID().ImportID();
+  // A datacenter is made with a nickname; an update without one keeps the platform's.
+  r.rules = {tfplugin::value::Rule::RequiredWhen("nickname", tfplugin::value::When::Creating())};
   r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";

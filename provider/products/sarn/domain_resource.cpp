@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/operation.h"
@@ -55,8 +56,7 @@ const schemamap::Attrs& Rows() {
                .Stored(tf::AsWritten("grp_"))
                .Description("The group that the domain is created in, with or without the grp_ prefix.")),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
-      Attr("name", String().Required().ForceNew().Description(
-                       "The full name of the domain; a change replaces the domain."))
+      Attr("name", tf::RequiredText("The full name of the domain; a change replaces the domain.").ForceNew())
           .From(&D::Name),
       Attr("type",
            String()

@@ -39,8 +39,12 @@ struct MapDataSourceModel {
     using M = MapDataSourceModel;
     return std::tuple_cat(
         std::tuple{
-            typed::Attr("domain", &M::domain).Required("The name of the SARN domain that holds the map."),
-            typed::Attr("map_name", &M::map_name).Required("The name of the map to read, as in its `name`.")},
+            typed::Attr("domain", &M::domain)
+                .Required("The name of the SARN domain that holds the map.")
+                .With(typed::NotEmpty),
+            typed::Attr("map_name", &M::map_name)
+                .Required("The name of the map to read, as in its `name`.")
+                .With(typed::NotEmpty)},
         MapPartRows<M, Api, kShape>());
   }
 };
@@ -70,7 +74,9 @@ struct GeoMapsModel {
   fw::String domain;
   fw::Nested<std::vector<ListedGeoMapModel>> geo_maps;
   TIVRAK_ROWS(GeoMapsModel,
-              TIVRAK_ATTR(domain).Required("The name of the SARN domain whose geographic maps are listed."),
+              TIVRAK_ATTR(domain)
+                  .Required("The name of the SARN domain whose geographic maps are listed.")
+                  .With(typed::NotEmpty),
               TIVRAK_ATTR(geo_maps).Computed("Every geographic map of the domain; null when it has none."))
 };
 

@@ -8,6 +8,7 @@
 
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/blocks.h"
 #include "provider/products/sarn/operation.h"
@@ -180,14 +181,13 @@ struct Map {
               .MaxItems(1);
       if (K::kAttrMode) dc = std::move(dc).AttrMode();
       return schemamap::Attrs{{
-          schemamap::Attr("domain", String().Required().ForceNew().Description(
-                                        "The name of the domain that holds the map.")),
+          schemamap::Attr("domain", tf::RequiredText("The name of the domain that holds the map.").ForceNew()),
           schemamap::Attr("wait_on_complete",
                           sdk::Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
           // A new name is a new map: an update would leave the old one behind, untracked.
           schemamap::Attr(
-              "name", String().Required().ForceNew().Description(
-                          "The name that identifies the map within the domain; a change replaces the map."))
+              "name",
+              tf::RequiredText("The name that identifies the map within the domain; a change replaces the map.").ForceNew())
               .From(&M::Name),
           schemamap::Attr("default_datacenter",
                           std::move(dc).Description("The datacenter of every zone no assignment covers.")),

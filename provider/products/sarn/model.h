@@ -575,7 +575,7 @@ struct DomainDataSourceModel {
   TIVRAK_ROWS(
       DomainDataSourceModel,
       TIVRAK_ATTR(id).Computed("Identifier of the data source (the domain name).").Copy(&D::Name),
-      TIVRAK_ATTR(name).Required("The full name of the domain to read.").Copy(&D::Name),
+      TIVRAK_ATTR(name).Required("The full name of the domain to read.").With(typed::NotEmpty).Copy(&D::Name),
       TIVRAK_ATTR(cname_coalescing_enabled)
           .Computed("CNAME chains in answers are collapsed when the target is known.")
           .Copy(&D::CNameCoalescingEnabled),

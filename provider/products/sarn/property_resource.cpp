@@ -12,6 +12,7 @@
 #include "apiclient/sarn/sarn.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/blocks.h"
 #include "provider/products/sarn/operation.h"
@@ -185,19 +186,17 @@ const schemamap::Attrs& Rows() {
   using sdk::String;
   const auto block = [](sdk::SchemaMap m) { return sdk::ListOf(sdk::Block(std::move(m))); };
   static const schemamap::Attrs rows{{
-      Attr("domain",
-           String().Required().ForceNew().Description("The name of the domain that holds the property.")),
+      Attr("domain", tf::RequiredText("The name of the domain that holds the property.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       Attr("name",
-           String().Required().ForceNew().Description(
-               "The name that identifies the property within the domain; a change replaces the property."))
+           tf::RequiredText("The name that identifies the property within the domain; a change replaces the property.")
+               .ForceNew())
           .From(&P::Name),
-      Attr("type", String().Required().Description("The property's load-balancing behaviour."))
+      Attr("type", tf::RequiredText("The property's load-balancing behaviour."))
           .From(&P::Type),
       Attr("ipv6", Bool().Optional().Description("The kind of address handed out (true: IPv6)."))
           .From(&P::IPv6),
-      Attr("score_aggregation_type",
-           String().Required().Description("How scores of several liveness tests are combined."))
+      Attr("score_aggregation_type", tf::RequiredText("How scores of several liveness tests are combined."))
           .From(&P::ScoreAggregationType),
       Attr("stickiness_bonus_percentage", Int().Optional().Description("Datacenter affinity (percentage)."))
           .From(&P::StickinessBonusPercentage),
@@ -249,8 +248,7 @@ const schemamap::Attrs& Rows() {
       Attr("handout_limit",
            Int().Required().Description("Most live addresses handed out to one DNS request."))
           .From(&P::HandoutLimit),
-      Attr("handout_mode",
-           String().Required().Description("How addresses are handed out when several are alive."))
+      Attr("handout_mode", tf::RequiredText("How addresses are handed out when several are alive."))
           .From(&P::HandoutMode),
       Attr("failover_delay", Int().Optional().Description("Failover delay in seconds."))
           .From(&P::FailoverDelay),

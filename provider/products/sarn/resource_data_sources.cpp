@@ -22,10 +22,11 @@ struct ResourceDataSourceModel {
   using R = sapi::Resource;
   TIVRAK_ROWS(
       ResourceDataSourceModel, TIVRAK_ATTR(id).Computed("The resource's name.").Copy(&R::Name),
-      TIVRAK_ATTR(domain).Required("The name of the SARN domain that holds the resource."),
+      TIVRAK_ATTR(domain).Required("The name of the SARN domain that holds the resource.").With(typed::NotEmpty),
       TIVRAK_ATTR(resource_name)
           .Required("The name of the resource to read, as in its `name`; a name that the domain lacks fails "
-                    "the read."),
+                    "the read.")
+          .With(typed::NotEmpty),
       TIVRAK_ATTR(aggregation_type)
           .Computed("How load numbers of several load servers are combined.")
           .Copy(&R::AggregationType),
@@ -72,7 +73,9 @@ struct ResourcesModel {
   fw::String domain;
   fw::Nested<std::vector<DomainResourceModel>> resources;
   TIVRAK_ROWS(ResourcesModel,
-              TIVRAK_ATTR(domain).Required("The name of the SARN domain whose resources are listed."),
+              TIVRAK_ATTR(domain)
+                  .Required("The name of the SARN domain whose resources are listed.")
+                  .With(typed::NotEmpty),
               TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet().AsBlock())
 };
 

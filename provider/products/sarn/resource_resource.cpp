@@ -8,6 +8,7 @@
 
 #include "apiclient/sarn/sarn.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/products/sarn/blocks.h"
 #include "provider/products/sarn/operation.h"
@@ -57,17 +58,15 @@ const schemamap::Attrs& Rows() {
   using sdk::Int;
   using sdk::String;
   static const schemamap::Attrs rows{{
-      Attr("domain",
-           String().Required().ForceNew().Description("The name of the domain that holds the resource.")),
+      Attr("domain", tf::RequiredText("The name of the domain that holds the resource.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       // A new name is a new object: an update would leave the old one behind, untracked.
       Attr("name",
-           String().Required().ForceNew().Description(
-               "The name that identifies the resource within the domain; a change replaces the resource."))
+           tf::RequiredText("The name that identifies the resource within the domain; a change replaces the resource.")
+               .ForceNew())
           .From(&R::Name),
-      Attr("type", String().Required().Description("The kind of load-object format.")).From(&R::Type),
-      Attr("aggregation_type",
-           String().Required().Description("How load numbers of several load servers are combined."))
+      Attr("type", tf::RequiredText("The kind of load-object format.")).From(&R::Type),
+      Attr("aggregation_type", tf::RequiredText("How load numbers of several load servers are combined."))
           .From(&R::AggregationType),
       Attr("host_header", String().Optional().Description("The host header used to fetch the load object."))
           .From(&R::HostHeader),

@@ -152,6 +152,9 @@ sdk::ValidateDiagFunc JSONOrEmpty(std::string_view when_empty) {
 
 sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNotBlank); }
 
+sdk::Schema RequiredText(std::string description) {
+  return sdk::String().Required().Validate(NotBlank()).Description(std::move(description));
+}
 sdk::ValidateDiagFunc NotZero() { return sdk::Accepting({}, "Not 0.", IsNotBlank); }
 
 sdk::ValidateDiagFunc PrefixedNumber(std::string prefix) {

@@ -25,6 +25,9 @@ tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // IsNotBlank as an attribute's check, which its page states ("Not empty.").
 tfplugin::sdk::ValidateDiagFunc NotBlank();
+// A required text with NotBlank: one the platform takes no empty form of (a name, an ID, a kind),
+// refused empty while the configuration is validated.
+tfplugin::sdk::Schema RequiredText(std::string description);
 // IsNotBlank as a number's check, which refuses 0 ("Not 0.").
 tfplugin::sdk::ValidateDiagFunc NotZero();
 // A whole number written with or without `prefix` (a group's "grp_"), as a create reads it:

@@ -117,8 +117,12 @@ std::vector<RuleFormat> Build() {
 
 sdk::SchemaMap RuleFields(const FormatSchema& fs) {
   auto text = [](const char* d) { return sdk::String().Optional().Description(d); };
+  // What the tree names a rule, an override or a variable by; the client sends no empty one.
+  auto named = [](const char* d) {
+    return sdk::String().Required().Validate(sdk::ToDiagFunc(sdk::StringIsNotEmpty())).Description(d);
+  };
   return {
-      {"name", sdk::String().Required().Description("The name the rule is shown with in the rule tree")},
+      {"name", named("The name the rule is shown with in the rule tree")},
       {"comments", text("Free text that says what the rule is for")},
       {"uuid",
        text(
@@ -135,17 +139,15 @@ sdk::SchemaMap RuleFields(const FormatSchema& fs) {
                                     .Validate(sdk::StringInSlice({"all", "any"}, false))},
       {"custom_override",
        sdk::ListOf(sdk::Block({
-                       {"name", sdk::String().Required().Description(
-                                    "The name the custom override was set up under")},
-                       {"override_id",
-                        sdk::String().Required().Description("The ID of the custom override to apply")},
+                       {"name", named("The name the custom override was set up under")},
+                       {"override_id", named("The ID of the custom override to apply")},
                    }))
            .Optional()
            .MaxItems(1)
            .Description("A custom override that the rule applies, named by its `name` and `override_id`")},
       {"variable",
        sdk::ListOf(sdk::Block({
-                       {"name", sdk::String().Required().Description(
+                       {"name", named(
                                     "The variable's name, by which behaviors and criteria refer to it")},
                        {"value", sdk::String().Required().Description("The value the variable starts with")},
                        {"description", text("Free text that says what the variable is for")},
