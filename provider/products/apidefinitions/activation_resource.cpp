@@ -344,7 +344,8 @@ framework::ResourceFactory ActivationResource(Settings settings) {
            },
        .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
        .import = Import,
-       .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients")},
+       .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients"),
+                  SentWithActivation("auto_acknowledge_warnings")},
        // The platform's verification of the version decides.
        .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
                                              "activated, nor one it finds warnings in unless "

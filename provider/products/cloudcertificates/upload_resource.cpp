@@ -497,6 +497,11 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
                          const uploadResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
        .import = Steps::Import,
+       // It travels with the upload of certificates; a change of it alone is kept locally.
+       .stated = {tfplugin::value::Stated::NeverSent(
+           "acknowledge_warnings",
+           "Sent only with the upload that a change of the certificates makes: a change of it alone sends "
+           "nothing.")},
        .modify_plan = Steps::ModifyPlan,
        // The plan reads the lineage: where the upload stands there decides.
        .rules = {tfplugin::value::Rule::Asks("An update keeps to the generation the upload is bound to while it is "

@@ -545,6 +545,7 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.description =
       "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";
   r.importer = sdk::Importer{ImportStream};
+  r.import_stores = ImportedCredentials();
   // The option is a word of its own, which the stream's `zimbrel_support` gives.
   r.import_id = tfplugin::value::ImportID::Formed(
       "STREAM_ID[,with_zimbrel_support]", [](const tfplugin::value::Value& state) -> std::optional<std::string> {

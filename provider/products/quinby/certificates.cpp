@@ -611,6 +611,10 @@ framework::ResourceFactory CACertificateResource() {
       .update = UpdateCA,
       .delete_ = Delete<false>,
       .import = ImportCA,
+      // The request sends an empty password for every CA certificate.
+      .stated = {tfplugin::value::Stated::NeverSent(
+          "password", "The platform never receives it: a CA certificate is sent with an empty password, so a change "
+                      "of it alone sends nothing, and an import cannot read it.")},
       .modify_plan = ModifyCAPlan,
   });
 }
@@ -638,7 +642,7 @@ framework::ResourceFactory CustomAppCertificateResource() {
                                  "that keeps the same certificate.",
                         .match = "Leave `private_key` unset after an import until you rotate the certificate together "
                                  "with `cert`.",
-                        .attributes = {"private_key"}},
+                        .attributes = {{"private_key", tfplugin::value::Stored::kNothing}}},
       .modify_plan = ModifyCustomPlan,
       .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
                                           CheckPrivateKey)
