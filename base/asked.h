@@ -8,6 +8,9 @@
 //   auto asked = std::make_shared<Asked>();
 //   Response r = provider->ApplyResourceChange(Asked::Counting(ctx, asked), req);
 //   if (r.diagnostics.HasError() && asked->refused() == 0) ...  // the platform said no error
+//
+// Counts nest: a context counting into one Asked that is made to count into another (a step's
+// count within its call's) counts into both.
 #pragma once
 
 #include <atomic>
@@ -19,7 +22,7 @@ namespace tivrak {
 
 class Asked {
  public:
-  // A child of `ctx` whose requests `asked` counts.
+  // A child of `ctx` whose requests `asked` counts, and every Asked that `ctx` counts into too.
   static Context Counting(const Context& ctx, std::shared_ptr<const Asked> asked);
 
   // One request sent: its answer's HTTP status, or 0 when none came (a transport failure).
@@ -37,13 +40,15 @@ class Asked {
   int sent() const { return sent_.load(); }
   // Those answered with an error status (400 or more), or not answered at all, or Denied.
   int refused() const { return refused_.load(); }
+  // Those that had an answer, of any status.
+  int answered() const { return answered_.load(); }
   // Requests the clients' own checks refused.
   int invalid() const { return invalid_.load(); }
   // Waits the context ended.
   int ended() const { return ended_.load(); }
 
  private:
-  mutable std::atomic<int> sent_{0}, refused_{0}, invalid_{0}, ended_{0};
+  mutable std::atomic<int> sent_{0}, refused_{0}, answered_{0}, invalid_{0}, ended_{0};
 };
 
 }  // namespace tivrak

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "base/asked.h"
 
@@ -89,6 +90,26 @@ TEST(ContextTest, AWaitTheContextEndsIsCounted) {
   Asked::Denied(limited.ctx);
   EXPECT_EQ(asked->refused(), 1);
   EXPECT_EQ(asked->sent(), 0);
+}
+
+// A count made within another (a step's within its call's) counts into both; the outer one also
+// keeps what was counted beside the inner one.
+TEST(ContextTest, CountsNest) {
+  auto call = std::make_shared<Asked>(), step = std::make_shared<Asked>();
+  const Context outer = Asked::Counting(Context::Background(), call);
+  const Context inner = Asked::Counting(outer.WithCancel().ctx, step);
+  Asked::Answered(inner, 200);
+  Asked::Answered(inner, 0);
+  Asked::Invalid(inner);
+  Asked::Answered(outer, 404);
+  for (const auto& [name, a, sent, answered, refused, invalid] :
+       {std::tuple{"the step", step, 2, 1, 1, 1}, std::tuple{"the call", call, 3, 2, 2, 1}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(a->sent(), sent);
+    EXPECT_EQ(a->answered(), answered);
+    EXPECT_EQ(a->refused(), refused);
+    EXPECT_EQ(a->invalid(), invalid);
+  }
 }
 
 TEST(ContextTest, ChildOfEndedContextStartsEnded) {

@@ -456,6 +456,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       t.importable = r.importer.has_value();
       t.import_stores = r.import_stores;
       t.import_id = r.import_id;
+      t.destroys = r.destroys;
     }
     for (const auto& [name, r] : s.sdk_data_sources) {
       TypeInfo& t = add(Kind::kDataSource, name, p);
@@ -480,6 +481,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       t.importable = TypedImportable(*r);
       t.import_stores = r->ImportStoresAnswer();
       t.import_id = r->ImportIDAnswer();
+      t.destroys = r->DestroysAnswer();
     }
     for (const auto& factory : s.framework_data_sources) {
       auto r = factory();

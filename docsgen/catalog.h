@@ -16,6 +16,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 #include "main/products.h"
+#include "tfplugin/value/destroys.h"
 #include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
@@ -90,6 +91,7 @@ struct TypeInfo {
   // decoded with `schema`), which imports it again; nullopt when that state cannot give one.
   tfplugin::value::ImportID import_id;
   tfplugin::value::NothingMatches nothing_matches;  // data sources only: what the read answers then
+  tfplugin::value::Destroys destroys;  // resources only: what a destroy does on the platform
   std::vector<std::string> stated;  // what the type does beyond its schema's checks, each a sentence
   // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
   // as schema paths; the timeouts besides, which no toolkit sends.

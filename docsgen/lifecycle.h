@@ -166,6 +166,20 @@ Given SecondConfiguration(const std::string& type, std::string* problem);
 // (one the schema does not hold too, by its name).
 Given SecondConfiguration(const TypeInfo& t, std::string* problem);
 
+// ---- a type to walk ----
+
+// A served resource type's example, loaded as a walk plays it (the input variables given by
+// InputFor), with its second configuration.
+struct Walked {
+  const TypeInfo* type = nullptr;
+  Example example;
+  LoadedExample loaded;
+  Given given;
+};
+// The type ready to walk, or why it is not: not served, its product without a fake, no example,
+// or an example or second configuration that does not load.
+Result<Walked> LoadForWalk(const std::string& type);
+
 // ---- the platform ----
 
 // One plug-in and platform per set of products for the process: its schema is built once, and
@@ -175,6 +189,17 @@ Planning& SweepPlanning(const Packages& packages);
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since);
 // The top-level attributes a rule is about: its paths, and what its sentence names in backticks.
 std::set<std::string> RuleIsAbout(const Rule& rule);
+// Whether what a destroy of the type's own objects sent (`sent`, in order) is what the type
+// declares its destroy does: nothing that writes where it only forgets, a DELETE where it deletes
+// (a write where it deletes by a request of the platform's own), a write where it deactivates or
+// writes defaults. How it differs, as a failure's text; empty when it does not.
+std::string DestroyedAsDeclared(const tfplugin::value::Destroys& declared,
+                                const std::vector<fakeplatform::RecordedRequest>& sent);
+// The destroy of what `d` holds under `cfg`: the type's own objects first, alone, with what that
+// sent held to the declaration (DestroyedAsDeclared), then the other objects of its example (the
+// parents it makes). A failure's text; empty when both succeed and leave nothing in the state.
+std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const std::string& cfg,
+                            const TypeInfo& t);
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
 // every error the provider's, marked as a declared rule's (tfdriver::Problem::by_rule), at the
 // argument, at the object, or at what a rule of the type about the argument is about.

@@ -9,12 +9,16 @@
 //   on that platform, so each miss is that argument's own.
 //
 // Where the second answers otherwise than the first, the declaration names the argument
-// (NothingMatches::UnmatchedFails, UnmatchedEmpty, UnknownParent), and the reads prove both.
+// (NothingMatches::UnmatchedFails, UnmatchedEmpty, UnknownParent), and the reads prove both. A value
+// that matches nothing is nothing the fake holds: a read of the platform that it answered with
+// success naming that value is an object the fake made up, and fails the read's case.
 #include "tfplugin/value/nothing_matches.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -135,8 +139,7 @@ const std::map<std::string, Row>& Rows() {
       {"tivrak_truvam_tivrak_defined_bot", {.unmatched = {{"bot_name", "No such bot"}}}},
       {"tivrak_truvam_transactional_endpoint", {.unmatched = {{"operation_id", "no-such-operation"}}}},
       // ---- dns ----
-      // The fake answers every contract alike.
-      {"tivrak_authorities_set", {}},
+      {"tivrak_authorities_set", {.unmatched = {{"contract", "9-NOSUCH"}}}},
       {"tivrak_dns_record_set",
        {.unmatched = {{"zone", "nosuch.example.org"}, {"name", "nosuch.other.example.org"}}}},
       {"tivrak_zone_dnssec_status", {.unmatched = {{"zone", "nosuch.example.org"}}}},
@@ -173,8 +176,7 @@ const std::map<std::string, Row>& Rows() {
       // ---- iam ----
       {"tivrak_iam_accessible_groups", {.unmatched = {{"username", "nosuchuser"}}}},
       {"tivrak_iam_account_switch_keys", {.unmatched = {{"filter", "No such account"}}}},
-      // The fake answers every user alike.
-      {"tivrak_iam_allowed_apis", {}},
+      {"tivrak_iam_allowed_apis", {.unmatched = {{"username", "nosuchuser"}}}},
       {"tivrak_iam_api_client", {.unmatched = {{"client_id", "nosuchclient0000"}}}},
       {"tivrak_iam_blocked_properties",
        {.unmatched = {{"group_id", kNoID}, {"contract_id", "9-NOSUCH"}, {"ui_identity_id", "A-B-NOSUCH"}}}},
@@ -189,8 +191,8 @@ const std::map<std::string, Row>& Rows() {
        {.unmatched = {{"source_group_id", kNoID}, {"destination_group_id", kNoID}}}},
       // ---- larkflow ----
       {"tivrak_larkflow_activation_history", {.unmatched = {{"stream_id", kNoID}}}},
-      // The fake answers every contract and group alike.
-      {"tivrak_larkflow_appsec_configs", {}},
+      {"tivrak_larkflow_appsec_configs",
+       {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}, {"group_id", "grp_987654"}}}},
       // The fake answers every product alike.
       {"tivrak_larkflow_dataset_fields", {}},
       {"tivrak_larkflow_ondrel_service_ids", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}}}},
@@ -198,8 +200,8 @@ const std::map<std::string, Row>& Rows() {
       // ---- morviks ----
       {"tivrak_morvik", {.unmatched = {{"name", "no-such-morvik"}}}},
       {"tivrak_morvik_activation", {.unmatched = {{"morvik_id", kNoID}}}},
-      // The fake answers every function, workspace and environment alike.
-      {"tivrak_morviks_environment_morvik_locations", {}},
+      // The fake answers every workspace and environment of a function alike.
+      {"tivrak_morviks_environment_morvik_locations", {.unmatched = {{"morvik_id", kNoID}}}},
       {"tivrak_morviks_environments", {.unmatched = {{"morvik_id", kNoID}}}},
       // It writes the rule from `morvik_id` without a request: no ID matches nothing.
       {"tivrak_morviks_property_rules", {}},
@@ -230,16 +232,18 @@ const std::map<std::string, Row>& Rows() {
       {"tivrak_parvex_capacities", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
       {"tivrak_parvex_configuration", {.unmatched = {{"id", kNoID}}}},
       {"tivrak_parvex_location", {.unmatched = {{"location_name", "No such location"}}}},
-      // The fake answers every contract alike.
-      {"tivrak_parvex_properties", {}},
+      {"tivrak_parvex_properties", {.unmatched = {{"contract_ids", json::array({"ctr_9-NOSUCH"})}}}},
       // ---- property ----
       {"tivrak_contract", {.unmatched = {{"group_name", "No such group"}}}},
       {"tivrak_cp_code", {.unmatched = {{"name", "no such cp code"}}}},
-      {"tivrak_cp_codes", {.unmatched = {{"filter_by_name", "no such cp code"}}}},
+      {"tivrak_cp_codes",
+       {.unmatched = {{"filter_by_name", "no such cp code"},
+                      {"contract_id", "ctr_9-NOSUCH"},
+                      {"group_id", "grp_987654"}}}},
       {"tivrak_edge_hostname", {.unmatched = {{"edge_hostname", "nosuch.example.com.secure.tivrak.net"}}}},
-      {"tivrak_edge_hostnames", {.unmatched = {{"group_id", "grp_987654"}}}},
+      {"tivrak_edge_hostnames", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}, {"group_id", "grp_987654"}}}},
       {"tivrak_group", {.unmatched = {{"group_name", "No such group"}}}},
-      {"tivrak_properties", {.unmatched = {{"group_id", "grp_987654"}}}},
+      {"tivrak_properties", {.unmatched = {{"contract_id", "ctr_9-NOSUCH"}, {"group_id", "grp_987654"}}}},
       {"tivrak_properties_search", {.unmatched = {{"value", "nosuch.example.com"}}}},
       {"tivrak_property", {.unmatched = {{"name", "nosuch.example.com"}}}},
       {"tivrak_property_account_hostnames", {.unmatched = {{"hostname", "nosuch.example.org"}}}},
@@ -296,7 +300,8 @@ struct Read {
   Kind kind = Kind::kOther;
   value::Value after{};  // kRead: what the read wrote
   size_t requests = 0;  // the requests the fake received during the read
-  std::string report;   // the run, for messages
+  std::vector<fakeplatform::RecordedRequest> asked{};  // those requests, with what they were answered
+  std::string report{};                                // the run, for messages
 };
 
 Read RunRead(Planning& p, const std::string& config, const std::string& address) {
@@ -304,7 +309,8 @@ Read RunRead(Planning& p, const std::string& config, const std::string& address)
   const size_t before = p.fp.RequestCount();
   tfdriver::RunResult r = d.Plan(config);
   Read out;
-  out.requests = p.fp.RequestCount() - before;
+  out.asked = p.fp.RequestsSince(before);
+  out.requests = out.asked.size();
   out.report = r.Report();
   // The read fails when ReadDataSource answers an error: a diagnostic the provider returned once
   // the read was asked for (an error of the config's validation stops before it). The driver's own
@@ -362,6 +368,11 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
       return "the read succeeds with `" + attribute + "` holding its text of nothing";
     case Answer::kLocal:
       return "the read succeeds without a request";
+    case Answer::kCreates:
+      return "the read creates what it reads, the platform accepting a write";
+    case Answer::kKept:
+      return "the read succeeds with each entry of `" + attribute +
+             "` as written, its values from the platform null";
     case Answer::kUnsaid:
       break;
   }
@@ -370,9 +381,9 @@ std::string Said(Answer a, const std::string& attribute, bool parent = false) {
 
 // Why the read does not answer as declared; empty when it does. The platform's error is one the
 // read got from the platform: it asked.
-// `text`: what kText declares the attribute holds.
+// `text`: what kText declares the attribute holds; `member`: what kKept declares null in each entry.
 std::string Differs(Answer a, const std::string& attribute, const Read& r, bool parent = false,
-                    const std::string& text = "") {
+                    const std::string& text = "", const std::string& member = "") {
   if (r.kind == Read::Kind::kOther) return "the read gave no answer of its own:\n" + r.report;
   const bool failed = r.kind == Read::Kind::kFailed;
   if (a == Answer::kError && failed && parent) {
@@ -384,6 +395,24 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
   if (failed) return "the read failed:\n" + r.report;
   if (a == Answer::kLocal && r.requests > 0)
     return std::to_string(r.requests) + " requests reached the platform";
+  if (a == Answer::kCreates) {
+    const bool wrote = std::any_of(
+        r.asked.begin(), r.asked.end(),
+        [](const fakeplatform::RecordedRequest& q) { return !q.read && q.status >= 200 && q.status < 300; });
+    return wrote ? "" : "the read wrote nothing the platform accepted";
+  }
+  if (a == Answer::kKept) {
+    const value::Value got = r.after.GetAttr(attribute);
+    if (got.IsNull() || !got.IsWhollyKnown() || got.Elements().empty()) {
+      return "`" + attribute +
+             "` holds no entry: " + (got.IsNull() ? std::string("null") : got.DebugString());
+    }
+    for (const value::Value& e : got.Elements()) {
+      if (!e.GetAttr(member).IsNull())
+        return "an entry of `" + attribute + "` holds `" + member + "`: " + e.DebugString();
+    }
+    return "";
+  }
   if (attribute.empty() || (a != Answer::kEmpty && a != Answer::kNull && a != Answer::kText)) return "";
   const value::Value got = r.after.GetAttr(attribute);
   if (a == Answer::kText) {
@@ -395,6 +424,57 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
     return "`" + attribute + "` is " + (got.IsNull() ? std::string("null") : got.DebugString());
   }
   return "";
+}
+
+// The texts an answer names `value` by: a text as it stands and without a platform prefix
+// ("ctr_9-X" also as "9-X", which a read may send), a number in decimal, each element of a list.
+std::vector<std::string> Texts(const json& value) {
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    const bool prefixed =
+        text.size() > 4 && text[3] == '_' && std::all_of(text.begin(), text.begin() + 3, [](char c) {
+          return std::islower(static_cast<unsigned char>(c)) != 0;
+        });
+    if (prefixed) return {text, text.substr(4)};
+    return {text};
+  }
+  if (value.is_number()) return {value.dump()};
+  std::vector<std::string> out;
+  if (value.is_array()) {
+    for (const json& e : value) {
+      for (std::string& t : Texts(e)) out.push_back(std::move(t));
+    }
+  }
+  return out;
+}
+
+// Whether `body` holds `text` whole: not as a piece of a longer name or number.
+bool Names(const std::string& body, const std::string& text) {
+  const auto part = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  };
+  for (size_t at = body.find(text); !text.empty() && at != std::string::npos; at = body.find(text, at + 1)) {
+    const size_t end = at + text.size();
+    if ((at == 0 || !part(body[at - 1])) && (end == body.size() || !part(body[end]))) return true;
+  }
+  return false;
+}
+
+// The reads of the platform that answered with success for what `value` names, which no object
+// the platform holds has: a fake that made an object up (from the ID in the path, the request's
+// own body, a record of defaults) where the platform answers its not-found. Empty when none did.
+std::string MadeUp(const std::vector<fakeplatform::RecordedRequest>& asked, const json& value) {
+  std::string out;
+  for (const fakeplatform::RecordedRequest& r : asked) {
+    if (!r.read || r.status < 200 || r.status >= 300) continue;
+    for (const std::string& text : Texts(value)) {
+      if (!Names(r.answer, text)) continue;
+      out += r.method + " " + r.Target() + " answered " + std::to_string(r.status) + " naming " + text +
+             ": " + r.answer.substr(0, 300) + "\n";
+      break;
+    }
+  }
+  return out;
 }
 
 // A data source whose config `name` picks what it does: "refused" fails the config's check,
@@ -503,6 +583,72 @@ TEST(NothingMatchesReadTest, NullAndEmptyAreToldApart) {
     const Read r = read(c.name);
     ASSERT_EQ(r.kind, Read::Kind::kRead) << c.name << ": " << r.report;
     EXPECT_EQ(Differs(c.declared, "value", r), c.differs) << c.name << " declared " << Said(c.declared, "value");
+  }
+}
+
+// A read that creates what it lacks must have written, and one that keeps its entries must keep
+// each, with what the platform fills in null.
+TEST(NothingMatchesReadTest, ACreatingReadWritesAndKeptEntriesHoldNothingOfThePlatform) {
+  fakeplatform::RecordedRequest get, post;
+  get.method = "GET";
+  get.read = true;
+  get.status = 404;
+  post.method = "POST";
+  post.status = 201;
+  const Read looked{.kind = Read::Kind::kRead, .requests = 1, .asked = {get}};
+  const Read made{.kind = Read::Kind::kRead, .requests = 2, .asked = {get, post}};
+  EXPECT_EQ(Differs(Answer::kCreates, "", looked), "the read wrote nothing the platform accepted");
+  EXPECT_EQ(Differs(Answer::kCreates, "", made), "");
+
+  const auto entry = [](std::optional<std::string> status) {
+    return value::Value::ObjectOf(
+        {{"name", value::Value::String("a.example.org")},
+         {"status", status ? value::Value::String(*status) : value::Value::Null(value::Type::String())}});
+  };
+  const auto reading = [&](std::vector<value::Value> entries) {
+    const value::Type element = entry(std::nullopt).type();
+    return Read{
+        .kind = Read::Kind::kRead,
+        .after = value::Value::ObjectOf({{"domains", value::Value::List(element, std::move(entries))}})};
+  };
+  EXPECT_EQ(Differs(Answer::kKept, "domains", reading({entry(std::nullopt)}), false, "", "status"), "");
+  EXPECT_THAT(Differs(Answer::kKept, "domains", reading({entry(std::nullopt), entry("VALIDATED")}), false, "",
+                      "status"),
+              ::testing::StartsWith("an entry of `domains` holds `status`"));
+  EXPECT_THAT(Differs(Answer::kKept, "domains", reading({}), false, "", "status"),
+              ::testing::StartsWith("`domains` holds no entry"));
+}
+
+// A read's answer of success that names what matches nothing is a made-up object; a not-found, a
+// write's answer, a list without it and a longer name or number that holds its text are not.
+TEST(NothingMatchesReadTest, AnAnswerOfSuccessNamingWhatMatchesNothingIsMadeUp) {
+  const auto asked = [](int status, std::string answer, std::string method = "GET") {
+    fakeplatform::RecordedRequest r;
+    r.method = std::move(method);
+    r.raw_path = "/x/987654";
+    r.read = r.method == "GET";
+    r.status = status;
+    r.answer = std::move(answer);
+    return r;
+  };
+  const struct {
+    fakeplatform::RecordedRequest request;
+    json value;
+    bool made_up;
+  } cases[] = {
+      {asked(200, R"({"cpcodeId":987654,"cpcodeName":"cp-987654"})"), kNoID, true},
+      {asked(200, R"({"contracts":[{"contractId":"ctr_9-NOSUCH","authorities":[]}]})"), "ctr_9-NOSUCH", true},
+      {asked(200, R"({"associations":[],"version":987654})"), json::array({kNoID}), true},
+      {asked(200, R"({"contractId":"9-NOSUCH","serviceSubletterIds":[]})"), "ctr_9-NOSUCH", true},
+      {asked(404, R"({"title":"Not Found","detail":"cp code 987654 not found"})"), kNoID, false},
+      {asked(201, R"({"id":987654})", "POST"), kNoID, false},
+      {asked(200, R"({"cpcodes":[]})"), kNoID, false},
+      {asked(200, R"({"id":9876540,"name":"nosuch.example.org.other"})"), kNoID, false},
+      {asked(200, R"({"name":"nosuch.example.org.other"})"), "nosuch.example.org", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MadeUp({c.request}, c.value).empty(), !c.made_up)
+        << c.request.answer << " for " << c.value.dump();
   }
 }
 
@@ -631,8 +777,8 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
   const Reading empty = Ready(*t, Holding::kNothing);
   ASSERT_FALSE(empty.config.address.empty()) << "no data \"" << type << "\" block";
   const std::string differs =
-      Differs(said.answer, said.attribute,
-              RunRead(*empty.on, empty.config.json, empty.config.address), false, said.text);
+      Differs(said.answer, said.attribute, RunRead(*empty.on, empty.config.json, empty.config.address), false,
+              said.text, said.member);
   EXPECT_EQ(differs, "") << type << " says that, with nothing to read, " << Said(said.answer, said.attribute);
 
   // Each selecting argument matching nothing, on a platform that holds other objects.
@@ -674,9 +820,17 @@ TEST_P(NothingMatchesTest, TheReadAnswersAsDeclared) {
       }
     }
     const std::string cfg = WithArgument(others.json, others.address, u);
-    EXPECT_EQ(Differs(a, attr, RunRead(*holding.on, cfg, others.address), parent, said.text), "")
+    const Read got = RunRead(*holding.on, cfg, others.address);
+    EXPECT_EQ(Differs(a, attr, got, parent, said.text, said.member), "")
         << type << " says that, with `" << u.argument << "` = " << u.value.dump() << " matching nothing, "
         << Said(a, attr, parent);
+    // What matches nothing is nothing the platform holds: its fake answers as the platform does.
+    EXPECT_EQ(MadeUp(got.asked, u.value), "")
+        << type << ": with `" << u.argument << "` = " << u.value.dump()
+        << " matching nothing, the product's fake "
+        << "answered a read with an object of that name; it answers what it does not hold with the "
+           "platform's "
+        << "not-found (provider/products/" << t->package << "/testsupport)";
   }
   for (const auto& d : said.unmatched) {
     for (const std::string& a : d.arguments) {

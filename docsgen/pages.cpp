@@ -276,6 +276,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
         t.name);
   }
   for (const std::string& said : t.stated) out += said + "\n\n";
+  if (std::string said = t.destroys.Text(); !said.empty()) out += said + "\n\n";
   if (t.kind == Kind::kDataSource) {
     if (std::string said = NoMatchText(t); !said.empty()) out += said + "\n\n";
   }

@@ -128,6 +128,8 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   const std::string page = TypePage(*widget, {}, TestCatalog());
   using ::testing::HasSubstr;
   EXPECT_THAT(page, HasSubstr("No example is written for this resource yet."));
+  // What its destroy does, as the typed type declares it.
+  EXPECT_THAT(page, HasSubstr("\nDestroying it only removes it from the state: the widget stays as it is.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `token` (String, Sensitive) A secret token.\n"));
   EXPECT_THAT(page, HasSubstr("- `old` (String, Deprecated) The old kind. **Deprecated:** Use kind instead.\n"));
   EXPECT_THAT(page, HasSubstr("- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, "
@@ -302,7 +304,8 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
   } cases[] = {
       {NothingMatches::Empty("tree"), "When nothing matches, the read succeeds and `tree` is empty (`[]`)."},
       {NothingMatches::Null("tree"), "When nothing matches, the read succeeds and `tree` is null."},
-      {NothingMatches::Empty("region"), "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
+      {NothingMatches::Empty("region"),
+       "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
       {NothingMatches::Empty(), "When nothing matches, the read succeeds with an empty result."},
       {NothingMatches::Error().UnmatchedNull({"region"}, "tree"),
        "When there is nothing to read, the read fails with an error; a `region` that matches nothing leaves "
@@ -310,6 +313,18 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
       {NothingMatches::Null("tree").UnmatchedEmpty({"by_id"}, "tree"),
        "When there is nothing to read, the read succeeds and `tree` is null; a `by_id` that matches nothing "
        "leaves `tree` empty (`[]`)."},
+      // A read that creates what it lacks says that it writes; one that keeps the entries it was given
+      // says what stays null in them.
+      {NothingMatches::Creates("the region's default tree").UnknownParent({"region"}),
+       "When the platform holds none, the read creates the region's default tree and reads it: this read "
+       "writes "
+       "to the platform, also when a plan reads it; a `region` that the platform does not know fails the "
+       "read with "
+       "the platform's error."},
+      {NothingMatches::Kept("tree", "owner"),
+       "When nothing matches, the read succeeds and each entry of `tree` stays as written, with `owner` and "
+       "the "
+       "other values the platform fills in null."},
   };
   for (const auto& c : cases) {
     TypeInfo t = *forest;
@@ -377,7 +392,8 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
   ASSERT_NE(pair, nullptr);
   using ::testing::HasSubstr;
   const std::string page = TypePage(*pair, {}, TestCatalog());
-  EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\n"));
+  EXPECT_THAT(page, HasSubstr("\nManages a pair.\n\nIt waits until the pair is live.\n\nDestroying it deletes the pair. "
+                              "The destroy fails, and the resource stays, while it is live.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `contract_id` and `group_id` are set together or not at all.\n"));
   // A bound check's rule, from the check.
   EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 bytes. Set together with "

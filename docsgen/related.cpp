@@ -181,6 +181,18 @@ std::string State(const TypeInfo& t, Answer a, const std::string& attribute) {
 std::string Said(const TypeInfo& t, Answer a, const std::string& attribute) {
   if (a == Answer::kError) return "the read fails with an error";
   if (a == Answer::kText) return fmt::format("the read succeeds and `{}` is `{}`", attribute, t.nothing_matches.text);
+  if (a == Answer::kCreates) {
+    return fmt::format(
+        "the read creates {} and reads it: this read writes to the platform, also when a plan "
+        "reads it",
+        t.nothing_matches.text);
+  }
+  if (a == Answer::kKept) {
+    return fmt::format(
+        "the read succeeds and each entry of `{}` stays as written, with `{}` and the other "
+        "values the platform fills in null",
+        attribute, t.nothing_matches.member);
+  }
   if (attribute.empty()) return "the read succeeds with an empty result";
   return fmt::format("the read succeeds and `{}` is {}", attribute, State(t, a, attribute));
 }
@@ -212,8 +224,10 @@ std::string NoMatchText(const TypeInfo& t) {
   // The platform with nothing to read, then the selecting arguments whose miss is answered
   // otherwise: what the read looks in first, then the others.
   const bool others = std::any_of(m.unmatched.begin(), m.unmatched.end(), [](const auto& u) { return !u.parent; });
-  std::string out =
-      (others ? "When there is nothing to read, " : "When nothing matches, ") + Said(t, m.answer, m.attribute);
+  const char* when = m.answer == Answer::kCreates ? "When the platform holds none, "
+                     : others                     ? "When there is nothing to read, "
+                                                  : "When nothing matches, ";
+  std::string out = when + Said(t, m.answer, m.attribute);
   std::vector<const tfplugin::value::NothingMatches::Unmatched*> in_order;
   for (const auto& u : m.unmatched) {
     if (u.parent) in_order.push_back(&u);
@@ -276,6 +290,12 @@ std::vector<std::string> CheckTables(const Catalog& c) {
     }
     if (m.answer == Answer::kText && (m.attribute.empty() || m.text.empty())) {
       out.push_back(fmt::format("data source {}: its answer of a text names no attribute or text", t.name));
+    }
+    if (m.answer == Answer::kCreates && m.text.empty()) {
+      out.push_back(fmt::format("data source {}: its read creates, but says not what", t.name));
+    }
+    if (m.answer == Answer::kKept && (m.attribute.empty() || m.member.empty())) {
+      out.push_back(fmt::format("data source {}: its kept entries name no list or member", t.name));
     }
     std::vector<std::string> named;
     if (!m.attribute.empty()) named.push_back(m.attribute);

@@ -100,6 +100,9 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_iam_ip_allowlist",
        {Name({Step::kRefreshGone}), "the account's own switch: no platform is without it, so it is never gone"}},
+      {"tivrak_iam_ip_allowlist",
+       {Name({Step::kDestroy}),
+        "the change walk leaves the switch off, and the destroy of a switch that is off has nothing to write"}},
       {"tivrak_property",
        {Name({Step::kChange, "group_id"}),
         "the platform moves only a property activated before, and the example's property is never activated"}},
@@ -527,10 +530,7 @@ class Flow {
     std::string current = cfg;
     if (steady && t_.importable) Import(d, cfg);
     if (steady) current = Changes(d, cfg);
-    Check({Step::kDestroy}, [&] {
-      const tfdriver::RunResult r = d.Destroy(current);
-      return NothingLeft(r, d);
-    }());
+    Check({Step::kDestroy}, DestroyOwnFirst(d, p_.fp, current, t_));
     Vanished(cfg, stored, names);
     return std::move(out_);
   }

@@ -106,6 +106,9 @@ class Widget final : public framework::Resource {
   void Read(const Context&, const framework::ReadRequest&, framework::ReadResponse*) override {}
   void Update(const Context&, const framework::UpdateRequest&, framework::UpdateResponse*) override {}
   void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
+  tfplugin::value::Destroys DestroysAnswer() const override {
+    return tfplugin::value::Destroys::OnlyForgets("the widget stays as it is");
+  }
   // Said of an import it has not: the tables' check names that.
   tfplugin::value::ImportStores ImportStoresAnswer() const override {
     return {.stores = "An import stores every part.", .apply = "An apply drops the others.", .match = "List them all."};
@@ -224,6 +227,7 @@ sdk::Resource Pair() {
              tfplugin::value::Rule::RefusedWhen("bolt", When::IsNot("latch", {"ON"})).At(Step::kApply)};
   r.stated = {tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
               tfplugin::value::Stated::Text("", "It waits until the pair is live.")};
+  r.destroys = tfplugin::value::Destroys::Deletes("the pair").RefusedWhile("it is live");
   return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -16,7 +17,6 @@ namespace v = validation;
 
 namespace {
 
-constexpr int kMaxRules = 5000;
 constexpr int kMaxText = 8192;
 
 // The fields a rule writes after the six every rule starts with, in JSON order.
@@ -157,6 +157,11 @@ const std::array<Row, 8>& Rows() {
 
 const Row& RowOf(PolicyType p) { return Rows()[static_cast<size_t>(p)]; }
 
+// The older redirect rules cannot match a query by an object match value.
+constexpr bool RefusesQueryObjectValue(Generation g, PolicyType p) {
+  return g == Generation::kOlder && p == PolicyType::kSKLV;
+}
+
 constexpr const char* Package(Generation g) { return g == Generation::kOlder ? "fennics" : "v3"; }
 
 std::string Quoted(const std::vector<const char*>& values, std::string_view sep) {
@@ -276,6 +281,18 @@ Result<std::shared_ptr<MatchRule<G>>> UnmarshalRule(const json::Any& object) {
 // ---- shared ----
 
 std::string_view Discriminator(PolicyType p) { return RowOf(p).discriminator; }
+
+RuleDemands DemandsOf(Generation g, PolicyType p) {
+  const Row& row = RowOf(p);
+  const bool redirect = std::any_of(row.fields.begin(), row.fields.end(),
+                                    [](const FieldSpec& f) { return f.field == RuleField::kRedirectURL; });
+  return {.shared = row.shared,
+          .match_type_required = row.match_type_required,
+          .matches_always_alone = row.matches_always_test,
+          .origin_id_required = row.origin_id == Need::kRequired,
+          .redirect_url_required = redirect,
+          .query_object_value_refused = RefusesQueryObjectValue(g, p)};
+}
 
 Status PassThroughPercentValidation(const std::optional<double>& percent) {
   if (!percent) return Error::New("cannot be blank");
@@ -449,8 +466,7 @@ Status MatchCriteria<G, P>::Validate() const {
   } else {
     omv = ObjectMatchValue.Validate();
   }
-  // The older redirect rules cannot match a query by an object match value.
-  if (G == Generation::kOlder && P == PolicyType::kSKLV && MatchType == "query" && has_value)
+  if (RefusesQueryObjectValue(G, P) && MatchType == "query" && has_value)
     omv = Error::New("ObjectMatchValue not supported with MatchType 'query'");
   e.Set("ObjectMatchValue", std::move(omv));
   return e.Filter();
@@ -581,9 +597,9 @@ Status MatchRuleRecord<G, P>::Validate() const {
 
 template <Generation G>
 Status MatchRules<G>::Validate() const {
-  if (this->size() > static_cast<size_t>(kMaxRules))
+  if (this->size() > static_cast<size_t>(kMaxMatchRules))
     return v::ParseValidationErrors(
-        v::Errors{{"MatchRules", Error::New(fmt::format("the length must be no more than {}", kMaxRules))}});
+        v::Errors{{"MatchRules", Error::New(fmt::format("the length must be no more than {}", kMaxMatchRules))}});
   v::Errors rules;
   for (size_t i = 0; i < this->size(); ++i) {
     if ((*this)[i]) rules.Set(std::to_string(i), (*this)[i]->Validate());

@@ -286,6 +286,22 @@ Status PassThroughPercentValidation(const std::optional<double>& percent);
 // The discriminator of a policy type ("sklvMatchRule").
 std::string_view Discriminator(PolicyType p);
 
+// The most rules one list holds.
+inline constexpr int kMaxMatchRules = 5000;
+
+// What the validation of a policy type's rules of generation `g` asks beyond each field's bounds
+// and values, and beyond what every criterion asks (one of a match value and an object match
+// value, a name for the object kind).
+struct RuleDemands {
+  bool shared = false;                      // a rule type of the shared-policy API too
+  bool match_type_required = false;         // every criterion names its match type
+  bool matches_always_alone = false;        // MatchesAlways is refused beside criteria
+  bool origin_id_required = false;          // the forward settings name an origin
+  bool redirect_url_required = false;       // a redirect names its URL
+  bool query_object_value_refused = false;  // a query is not matched by an object match value
+};
+RuleDemands DemandsOf(Generation g, PolicyType p);
+
 }  // namespace tivrak::apiclient::fennics::model
 
 // The names a client package gives the records of its generation `G`; the policy types are

@@ -356,6 +356,35 @@ TEST(MatchRuleValidation, AtMost5000Rules) {
   EXPECT_EQ(list(5001).Validate().error().Message(), "MatchRules: the length must be no more than 5000");
 }
 
+// What DemandsOf says of each type is what its validation refuses: each probe breaks one demand.
+TEST(MatchRuleValidation, DemandsSayWhatEachTypeRefuses) {
+  using model::PolicyType;
+  const PolicyType types[] = {PolicyType::kCRVN, PolicyType::kQENL, PolicyType::kWSTM, PolicyType::kBRND,
+                              PolicyType::kSKLV, PolicyType::kTAZM, PolicyType::kGVNT, PolicyType::kZEVLO};
+  for (Generation g : {kOlder, kShared}) {
+    for (PolicyType p : types) {
+      const std::string type(model::Discriminator(p));
+      SCOPED_TRACE(type + (g == kOlder ? " (older)" : " (shared)"));
+      const model::RuleDemands d = model::DemandsOf(g, p);
+      auto refuses = [&](std::string_view rule, std::string_view says) {
+        const std::string text = Validated(g, "[{\"type\":\"" + type + "\"," + std::string(rule) + "}]");
+        return text.find(says) != std::string::npos;
+      };
+      const bool known = Validated(g, "[{\"type\":\"" + type + "\"}]").rfind("decode:", 0) != 0;
+      EXPECT_EQ(known, g == kOlder || d.shared);
+      if (!known) continue;
+      EXPECT_EQ(refuses(R"("matches":[{"matchValue":"v"}])", "MatchType: cannot be blank"), d.match_type_required);
+      EXPECT_EQ(refuses(R"("matchesAlways":true,"matches":[{"matchType":"path","matchValue":"/"}])", "Matches/MatchesAlways"),
+                d.matches_always_alone);
+      EXPECT_EQ(refuses(R"("name":"n")", "ForwardSettings.OriginID: cannot be blank"), d.origin_id_required);
+      EXPECT_EQ(refuses(R"("name":"n")", "RedirectURL: cannot be blank"), d.redirect_url_required);
+      EXPECT_EQ(refuses(R"("matches":[{"matchType":"query","objectMatchValue":{"type":"simple","value":["a"]}}])",
+                        "ObjectMatchValue not supported with MatchType 'query'"),
+                d.query_object_value_refused);
+    }
+  }
+}
+
 // The criterion checks, each member's differences and the object match values.
 INSTANTIATE_TEST_SUITE_P(
     Criteria, Validation,

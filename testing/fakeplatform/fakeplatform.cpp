@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -331,6 +332,7 @@ struct FakePlatform::Impl {
   };
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
+  uint64_t resets = 0;  // so that an answer after a Reset finds no request of its own to record
   std::set<std::string> nonces;
   size_t unmatched = 0;
   // Stalled answers wait for this; the destructor sets it so that the server can stop.
@@ -374,9 +376,13 @@ struct FakePlatform::Impl {
     fakeplatform::Reply reply;
     bool found = false;
     Handler handler;
+    size_t index = 0;
+    uint64_t since = 0;
     {
       std::lock_guard<std::mutex> g(mu);
       r.read = r.method == "GET" || r.method == "HEAD";
+      index = requests.size();
+      since = resets;
       requests.push_back(r);
       if (options.verify_signatures && !r.signature_ok) {
         nlohmann::json body = {{"type", "https://problems.tivrak.test/authn/deny"},
@@ -413,6 +419,13 @@ struct FakePlatform::Impl {
                              {"status", 404},
                              {"detail", "no expectation matches " + r.method + " " + r.Target()}};
       reply = {404, body.dump(), {}, "application/problem+json"};
+    }
+    if (reply.stall != fakeplatform::Reply::Stall::kBeforeStatus) {
+      std::lock_guard<std::mutex> g(mu);
+      if (since == resets && index < requests.size()) {
+        requests[index].status = reply.status;
+        requests[index].answer = reply.body;
+      }
     }
     if (reply.stall == fakeplatform::Reply::Stall::kBeforeStatus) WaitForRelease();
     res.status = reply.status;
@@ -523,6 +536,12 @@ std::vector<RecordedRequest> FakePlatform::Requests() const {
   return impl_->requests;
 }
 
+std::vector<RecordedRequest> FakePlatform::RequestsSince(size_t from) const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  const auto& all = impl_->requests;
+  return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+}
+
 RecordedRequest FakePlatform::LastRequest() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   return impl_->requests.empty() ? RecordedRequest{} : impl_->requests.back();
@@ -548,6 +567,7 @@ void FakePlatform::Reset() {
   impl_->expectations.clear();
   impl_->routes.clear();
   impl_->requests.clear();
+  ++impl_->resets;
   impl_->unmatched = 0;
 }
 

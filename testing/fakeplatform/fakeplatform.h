@@ -41,6 +41,9 @@ struct RecordedRequest {
   // It only reads: a GET or a HEAD, or a request of another method that its handler answers as a
   // read (FakePlatform::HandleRead: a search sent as a POST). Known once it is answered.
   bool read = false;
+  // What it was answered: the status and the body (a stall's body too), once answered; 0 before.
+  int status = 0;
+  std::string answer;
 
   // First value of a header, names compared without regard to case; empty when absent.
   std::string Header(std::string_view name) const;
@@ -135,6 +138,8 @@ class FakePlatform {
   void HandleRead(std::string method, std::string path_pattern, Handler handler);
 
   std::vector<RecordedRequest> Requests() const;
+  // Those from the `from`th on (what one step of a test asked, given RequestCount() before it).
+  std::vector<RecordedRequest> RequestsSince(size_t from) const;
   RecordedRequest LastRequest() const;
   size_t RequestCount() const;
   // Blocks until at least `n` answers are held by a stall at once: the client has sent the request

@@ -142,5 +142,32 @@ TEST(FakePlatform, TellsTheRequestsThatReadFromThoseThatWrite) {
                                                              {"POST /nothing-answers", false}}));
 }
 
+// A check of what the platform answered (a made-up object where it holds none) reads the status and
+// body each request got, from an expectation, a handler or the 404 of a path nothing answers.
+TEST(FakePlatform, RecordsWhatEachRequestWasAnswered) {
+  FakePlatform::Options plain;
+  plain.tls = false;
+  plain.verify_signatures = false;
+  FakePlatform fp(plain);
+  fp.Expect("GET", "/lists/2").Reply(200, R"({"id":2})");
+  fp.Handle("GET", "/lists/[0-9]+",
+            [](const RecordedRequest&) { return Reply(404, R"({"title":"Not Found"})"); });
+  httplib::Client client("127.0.0.1", fp.port());
+  ASSERT_TRUE(client.Get("/lists/2"));
+  ASSERT_TRUE(client.Get("/lists/3"));
+  ASSERT_TRUE(client.Get("/other"));
+  const std::vector<RecordedRequest> got = fp.Requests();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(std::make_pair(got[0].status, got[0].answer), std::make_pair(200, std::string(R"({"id":2})")));
+  EXPECT_EQ(std::make_pair(got[1].status, got[1].answer),
+            std::make_pair(404, std::string(R"({"title":"Not Found"})")));
+  EXPECT_EQ(got[2].status, 404);
+  EXPECT_NE(got[2].answer.find("no expectation matches GET /other"), std::string::npos) << got[2].answer;
+  // What one step asked: the requests from a count on.
+  ASSERT_EQ(fp.RequestsSince(1).size(), 2u);
+  EXPECT_EQ(fp.RequestsSince(1)[0].path, "/lists/3");
+  EXPECT_TRUE(fp.RequestsSince(5).empty());
+}
+
 }  // namespace
 }  // namespace tivrak::testing::fakeplatform

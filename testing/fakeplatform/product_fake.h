@@ -9,8 +9,10 @@
 //   fake->HoldExampleReads();                   // and those the data-source examples read by ID
 //   fake->HoldOthers();                         // besides those, objects no read names
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
+//   if (fake->HoldWork("tivrak_x_activation")) { ... fake->EndWork(); }  // its waits held open
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +67,16 @@ class ProductFake {
     (void)holding;
     return std::nullopt;
   }
+  // Holds open the platform's work that a create or update of `resource` waits on (an
+  // activation, a deployment, a validation, a signing): from now on such work that the platform
+  // accepts stays running, and its status reads say so, until EndWork. False where the fake
+  // cannot hold it: the type waits on nothing of the fake's, or the fake ends that work at once.
+  virtual bool HoldWork(const std::string& resource) {
+    (void)resource;
+    return false;
+  }
+  // The work held ends as the platform ends it (done, not failed), and new work runs as before.
+  virtual void EndWork() {}
 
  protected:
   FakePlatform& fp() { return fp_; }
@@ -82,9 +94,17 @@ struct ReadState {
   std::function<Arguments(F& api, FakePlatform& fp)> hold;
 };
 
+// The work of the platform's that the creates or updates of `types` wait on, held open by `hold`
+// on the model `F` and ended by `end` (ProductFake::HoldWork).
+template <typename F>
+struct HeldWork {
+  std::vector<std::string> types;
+  std::function<void(F& api)> hold, end;
+};
+
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
-// examples name, those their reads find, the objects it holds besides those, and the reads'
-// states of their own.
+// examples name, those their reads find, the objects it holds besides those, the reads' states
+// of their own, and the work its types wait on.
 template <typename F>
 class ModelFake : public ProductFake {
  public:
@@ -93,6 +113,7 @@ class ModelFake : public ProductFake {
     std::function<void(F& api)> example_reads{};
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
+    std::vector<HeldWork<F>> work{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
@@ -111,10 +132,24 @@ class ModelFake : public ProductFake {
     }
     return std::nullopt;
   }
+  bool HoldWork(const std::string& resource) override {
+    for (const HeldWork<F>& w : table_.work) {
+      if (std::find(w.types.begin(), w.types.end(), resource) == w.types.end()) continue;
+      w.hold(api);
+      held_ = &w;
+      return true;
+    }
+    return false;
+  }
+  void EndWork() override {
+    if (held_) held_->end(api);
+    held_ = nullptr;
+  }
   F api;
 
  private:
   Table table_;
+  const HeldWork<F>* held_ = nullptr;
 };
 
 template <typename F>

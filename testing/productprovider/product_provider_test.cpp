@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "apiclient/http/message.h"
@@ -22,8 +23,9 @@ namespace {
 namespace sdk = tfplugin::sdk;
 namespace value = tfplugin::value;
 
-// A type whose create refuses as its `mode` says, after asking the platform what the mode needs,
-// and whose plan refuses the mode "plan".
+// A type whose create refuses as its `mode` says, after asking the platform what the mode needs
+// ("unasked" refuses the level as "asked" does, without asking), and whose plan refuses the mode
+// "plan".
 sdk::Resource Probe(std::string host) {
   sdk::Resource r;
   r.schema = {{"mode", sdk::String().Required()}, {"level", sdk::String().Optional()}};
@@ -43,7 +45,7 @@ sdk::Resource Probe(std::string host) {
       Asked::Invalid(ctx);
     }
     sdk::Diagnostics out;
-    if (mode == "asked") {
+    if (mode == "asked" || mode == "unasked") {
       out.AddError("Level not allowed", "", value::AttributePath().Attr("level"));
     } else {
       out.AddError("no " + mode);
@@ -127,14 +129,24 @@ TEST_F(HeldRefusalsTest, ARefusalNoRuleMadeComesWithWhatItsCallAsked) {
   }
 }
 
-// A refusal of what the platform answered that an Asks rule declares is marked as that rule's.
-TEST_F(HeldRefusalsTest, ARefusalAnAsksRuleCoversIsMarked) {
-  const tfdriver::RunResult r = NewDriver()->Apply(
-      R"({"provider":{"tivrak":{}},"resource":{"tivrak_probe":{"p":{"mode":"asked","level":"9"}}}})");
-  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-  EXPECT_TRUE(r.Errors()[0].by_rule);
-  EXPECT_EQ(r.Errors()[0].summary, "Level not allowed");
-  EXPECT_TRUE(Heard().empty());
+// A refusal of what the platform answered that an Asks rule declares is marked as that rule's; the
+// same refusal made without an answer is the configuration's, and reaches the test unexplained.
+TEST_F(HeldRefusalsTest, ARefusalAnAsksRuleCoversIsMarkedOnlyWhereTheAnswerMadeIt) {
+  for (const auto& [mode, marked, why] : {std::tuple{"asked", true, ""},
+                                          std::tuple{"unasked", false, "nothing was asked of the platform"}}) {
+    SCOPED_TRACE(mode);
+    heard_.clear();
+    const tfdriver::RunResult r = NewDriver()->Apply(std::string(R"({"provider":{"tivrak":{}},"resource":{"tivrak_probe":)") +
+                                                     R"({"p":{"mode":")" + mode + R"(","level":"9"}}}})");
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].by_rule, marked);
+    EXPECT_EQ(r.Errors()[0].summary, "Level not allowed");
+    const std::vector<Refusal> heard = Heard();
+    ASSERT_EQ(heard.size(), marked ? 0u : 1u);
+    if (!marked) {
+      EXPECT_EQ(heard[0].Unexplained(), why);
+    }
+  }
 }
 
 TEST(FailUnexplainedTest, FailsARefusalThePlatformDidNotMake) {

@@ -604,6 +604,8 @@ PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSc
     ModifierWalk trial{ctx, &cfg, &trial_plan, &state, &out.private_state, &trial_diags, &trial_replace};
     value::Value v = RunModifiers(trial, root, config, planned, prior_v, {}, {}, false);
     if (v == prior_v && !trial_diags.HasError()) {
+      // What the modifiers took back is theirs, as a diff suppression's is: judged as they are.
+      if (ran) ran("its attribute plan modifiers", planned, v);
       planned = std::move(v);
       out.diagnostics.Append(trial_diags);
       settled = true;

@@ -353,7 +353,9 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
 }
 
 // With a judge installed, a configured value that an attribute plan modifier or ModifyPlan
-// overwrote is the plan's error, naming the type, the step and the attribute.
+// overwrote is the plan's error, naming the type, the step and the attribute; also where the
+// modifiers take the whole change back to the prior object, as a diff suppression does, and the
+// configured value was not the prior one to keep.
 TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
   const auto set_host = [](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* r) {
     r->diagnostics.Append(r->plan.SetAttribute(AttributePath().Attr("host"), String::Known("h.new")));
@@ -361,6 +363,10 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
   const PlanModifierPtr host_modifier = MakePlanModifier<String>(
       "sets the host", [](const Context&, const TypedPlanModifierRequest<String>&,
                           TypedPlanModifierResponse<String>* r) { r->plan_value = String::Known("h.new"); });
+  // The difference is no change to it: it plans the prior value.
+  const PlanModifierPtr take_back = MakePlanModifier<String>(
+      "keeps the host", [](const Context&, const TypedPlanModifierRequest<String>& q,
+                           TypedPlanModifierResponse<String>* r) { r->plan_value = q.state_value; });
   const std::string overwrote = "planned an invalid value for test_thing.host: planned \"h.new\" where the "
                                 "configuration has \"h.mine\".";
   struct Case {
@@ -370,6 +376,8 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
     std::vector<PlanModifierPtr> modifiers;
     bool judged = true;
     std::vector<std::string> errors;
+    std::string prior_name = "a";
+    std::optional<std::string> prior_host = "h.old";
   };
   for (const Case& c : std::vector<Case>{
            {"ModifyPlan overwrites", "h.mine", set_host, {}, true, {"host: test_thing: its ModifyPlan " + overwrote}},
@@ -378,6 +386,11 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
            {"no judge", "h.mine", set_host, {host_modifier}, false, {}},
            {"left out", std::nullopt, set_host, {host_modifier}, true, {}},
            {"kept as written", "h.new", set_host, {host_modifier}, true, {}},
+           {"taken back to a value the prior had", "h.mine", nullptr, {take_back}, true, {}, "b"},
+           {"taken back to none", "h.mine", nullptr, {take_back}, true,
+            {"host: test_thing: its attribute plan modifiers planned an invalid value for test_thing.host: planned "
+             "null where the configuration has \"h.mine\"."},
+            "b", std::nullopt},
        }) {
     FuncResource r;
     r.schema = Schema{.attributes = {StringAttribute("name").Required(),
@@ -387,7 +400,9 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
     if (c.judged) watch->judge = value::testutil::TopLevelJudge();
     value::WatchOwnSteps(watch);
     Provider p = testing::Serve(r);
-    Value prior = Obj(r.schema, {{"name", Str("a")}, {"host", Str("h.old")}});
+    std::map<std::string, Value> held = {{"name", Str(c.prior_name)}};
+    if (c.prior_host) held["host"] = Str(*c.prior_host);
+    Value prior = Obj(r.schema, held);
     std::map<std::string, Value> configured = {{"name", Str("b")}};
     if (c.host) configured["host"] = Str(*c.host);
     Value config = Obj(r.schema, configured);

@@ -364,8 +364,9 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   PlanResult plan = PlanChange(
       ctx, e->schema, prior, config, OrNull(req.proposed_new_state, type), std::move(priv),
       [&](const Context& c, const ModifyPlanRequest& mreq, ModifyPlanResponse* mresp) {
-        instance->ModifyPlan(c, mreq, mresp);
-        value::MarkAsked(instance->Rules(), value::RuleStep::kPlan, &mresp->diagnostics);
+        const value::AskedStep asked(c, instance->Rules(), value::RuleStep::kPlan);
+        instance->ModifyPlan(asked.ctx(), mreq, mresp);
+        asked.Mark(&mresp->diagnostics);
         if (!mresp->diagnostics.HasError()) judge("its ModifyPlan", mreq.plan.Raw(), mresp->plan.Raw());
       },
       judge);
@@ -424,8 +425,9 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   if (prior.IsNull()) {
     CreateRequest creq{Config(schema, config), Plan(schema, planned)};
     CreateResponse cresp{State(schema, value::Value::Null(type)), priv, {}};
-    instance->Create(ctx, creq, &cresp);
-    value::MarkAsked(instance->Rules(), value::RuleStep::kApply, &cresp.diagnostics);
+    const value::AskedStep asked(ctx, instance->Rules(), value::RuleStep::kApply);
+    instance->Create(asked.ctx(), creq, &cresp);
+    asked.Mark(&cresp.diagnostics);
     r.diagnostics.Append(cresp.diagnostics);
     out = std::move(cresp.state);
     out_private = std::move(cresp.private_state);
@@ -436,8 +438,9 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   } else {
     UpdateRequest ureq{Config(schema, config), Plan(schema, planned), State(schema, prior), priv};
     UpdateResponse uresp{State(schema, planned), priv, {}};
-    instance->Update(ctx, ureq, &uresp);
-    value::MarkAsked(instance->Rules(), value::RuleStep::kApply, &uresp.diagnostics);
+    const value::AskedStep asked(ctx, instance->Rules(), value::RuleStep::kApply);
+    instance->Update(asked.ctx(), ureq, &uresp);
+    asked.Mark(&uresp.diagnostics);
     r.diagnostics.Append(uresp.diagnostics);
     out = std::move(uresp.state);
     out_private = std::move(uresp.private_state);

@@ -15,6 +15,7 @@
 #include "tfplugin/framework/snapshot.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/value/import_id.h"
+#include "tfplugin/value/destroys.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
 #include "tfplugin/value/rules.h"
@@ -149,6 +150,8 @@ class Resource {
   virtual value::ImportID ImportIDAnswer() const { return {}; }
   // What the type's steps do beyond refusing configuration, for its page; not served.
   virtual std::vector<value::Stated> StatedAnswer() const { return {}; }
+  // What a destroy does on the platform, for its page; not served.
+  virtual value::Destroys DestroysAnswer() const { return {}; }
 };
 
 // ---- data sources ----

@@ -334,16 +334,32 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   sl->timeouts = timeouts;
   ResourceData sd = Data(std::move(sl));
 
-  std::map<std::string, Val> planned;
+  std::map<std::string, Val> planned, unsuppressed;
+  bool suppressed = false;
   for (const auto& [name, s] : m) {
     Val c = Candidate(s, old[name], cfg[name]);
-    planned.emplace(name, MergeAttr(name, s, m, old[name], c, &sd));
+    Val v = MergeAttr(name, s, m, old[name], c, &sd);
+    if (keep_own_steps) {
+      // The rows' diff suppressions (at any depth) are the type's own step: the plan without them,
+      // but where the type states that its comparison keeps a value out of the plan.
+      const bool unplanned = std::any_of(res->stated.begin(), res->stated.end(), [&](const value::Stated& st) {
+        return st.unplanned && st.path == name;
+      });
+      Val u = unplanned ? v : MergeAttr(name, s, m, old[name], c, nullptr);
+      suppressed = suppressed || !(u == v);
+      unsuppressed.emplace(name, std::move(u));
+    }
+    planned.emplace(name, std::move(v));
   }
 
   PlanResult out;
   Val planned_tree(std::move(planned));
   // Plan customisation of a create already sees the computed values as known only after apply.
   if (create) planned_tree = SetUnknownsObject(m, planned_tree);
+  if (suppressed) {
+    Val before(std::move(unsuppressed));
+    out.own_steps.push_back({"its diff suppression", create ? SetUnknownsObject(m, before) : before, planned_tree});
+  }
   const bool rules = !create && HasUnknownOnRules(*res);
   const bool declared = std::any_of(res->rules.begin(), res->rules.end(),
                                     [](const value::Rule& r) { return r.RunsAt(value::RuleStep::kPlan); });
@@ -357,7 +373,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     dl->id = dl->old_id = old_id;
     dl->timeouts = timeouts;
     ResourceDiff rd(std::move(dl));
-    Status st = res->customize_diff ? res->customize_diff(ctx, rd, meta) : Ok();
+    const value::AskedStep asked(ctx, res->rules, value::RuleStep::kPlan);
+    Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
       out.own_steps.push_back(
           {"its customize_diff", planned_tree, ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd)});
@@ -379,7 +396,7 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     }
     if (!st.ok()) {
       out.diagnostics.AddError(st.error().Message());
-      value::MarkAsked(res->rules, value::RuleStep::kPlan, &out.diagnostics);
+      asked.Mark(&out.diagnostics);
       out.planned = planned_tree;
       return out;
     }

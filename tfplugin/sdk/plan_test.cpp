@@ -143,6 +143,25 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
   }
 }
 
+// The errors of a plan of `r` from `prior` (empty: a create) to `config`, with the top-level judge
+// installed or none, each as "path: detail" up to the detail's advice; each is the judge's.
+std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,
+                                    bool judged) {
+  OneResource t(r);
+  auto watch = std::make_shared<value::OwnStepWatch>();
+  if (judged) watch->judge = value::testutil::TopLevelJudge();
+  value::WatchOwnSteps(watch);
+  auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
+  value::WatchOwnSteps(nullptr);
+  std::vector<std::string> errors;
+  for (const Diagnostic& d : resp.diagnostics) {
+    if (d.severity != value::Severity::kError) continue;
+    EXPECT_EQ(d.summary, "Plan step overwrote a configured value");
+    errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
+  }
+  return errors;
+}
+
 // With a judge installed, a configured value the plan customisation overwrote is the plan's
 // error, naming the type, the step and the attribute; what the engine itself plans (a stored
 // form), a value the configuration leaves out, an absent block and the prior value kept are not.
@@ -193,19 +212,51 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
                     })},
     };
     r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
-    OneResource t(r);
-    auto watch = std::make_shared<value::OwnStepWatch>();
-    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
-    value::WatchOwnSteps(watch);
-    auto resp = t.Plan(c.prior.empty() ? t.Null() : t.J(c.prior), t.J(c.config));
-    value::WatchOwnSteps(nullptr);
-    std::vector<std::string> errors;
-    for (const Diagnostic& d : resp.diagnostics) {
-      if (d.severity != value::Severity::kError) continue;
-      EXPECT_EQ(d.summary, "Plan step overwrote a configured value") << c.name;
-      errors.push_back((d.attribute ? d.attribute->ToString() : "") + ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
-    }
-    EXPECT_EQ(errors, c.errors) << c.name;
+    EXPECT_EQ(JudgedPlan(r, c.prior, c.config, c.judged), c.errors) << c.name;
+  }
+}
+
+// The rows' diff suppressions are judged as a step of the type's: one that keeps the prior value
+// in place of a configured one passes, as Terraform lets it, but one that keeps nothing (a create,
+// or no prior value) where the configuration writes one overwrites it. A nested row's counts too;
+// an attribute the type states its comparison keeps out of the plan does not.
+TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
+  // "auto" is taken as the same as anything, the prior value or none.
+  const DiffSuppressFunc same = [](std::string_view, std::string_view o, std::string_view n, const ResourceData&) {
+    return ToLowerASCII(o) == ToLowerASCII(n) || n == "auto";
+  };
+  Resource r;
+  r.schema = {
+      {"name", String().Required()},
+      {"mode", String().Optional().DiffSuppress(same)},
+      {"rule", ListOf(Block({{"mode", String().Optional().DiffSuppress(same)}})).Optional()},
+  };
+  struct Case {
+    std::string name, prior, config;
+    std::vector<std::string> errors;  // "path: detail"
+    bool judged = true;
+    bool stated = false;  // `mode` is stated unplanned
+  };
+  const std::string stored = R"({"id":"1","name":"a","mode":"Fast","rule":[{"mode":"slow"}]})";
+  for (const Case& c : std::vector<Case>{
+           {"the prior value in another case", stored, R"({"name":"a","mode":"fast","rule":[{"mode":"SLOW"}]})", {}},
+           {"the prior value in place of another", stored, R"({"name":"a","mode":"auto","rule":[{"mode":"slow"}]})",
+            {}},
+           {"nothing in place of a created value", "", R"({"name":"a","mode":"auto"})",
+            {"mode: t: its diff suppression planned an invalid value for t.mode: planned null where the configuration "
+             "has \"auto\"."}},
+           {"nothing in place of a value the prior lacks", R"({"id":"1","name":"a"})", R"({"name":"a","mode":"auto"})",
+            {"mode: t: its diff suppression planned an invalid value for t.mode: planned null where the configuration "
+             "has \"auto\"."}},
+           {"nothing in a nested row", "", R"({"name":"a","rule":[{"mode":"auto"}]})",
+            {"rule: t: its diff suppression planned an invalid value for t.rule: planned [{ mode = null }] where the "
+             "configuration has [{ mode = \"auto\" }]."}},
+           {"no judge", "", R"({"name":"a","mode":"auto"})", {}, false},
+           {"stated unplanned", R"({"id":"1","name":"a"})", R"({"name":"a","mode":"auto"})", {}, true, true},
+       }) {
+    r.stated = {};
+    if (c.stated) r.stated = {value::Stated::Unplanned("mode", "An import keeps no mode.")};
+    EXPECT_EQ(JudgedPlan(r, c.prior, c.config, c.judged), c.errors) << c.name;
   }
 }
 

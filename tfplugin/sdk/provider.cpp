@@ -562,18 +562,19 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     resp.new_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
     return resp;
   }
+  const value::AskedStep asked(ctx, res->rules, value::RuleStep::kApply);
   if (create) {
     if (res->create) {
       resp.diagnostics =
-          RunWithTimeout(ctx, d.Timeout("create"), [&](const Context& c) { return res->create(c, d, m); });
+          RunWithTimeout(asked.ctx(), d.Timeout("create"), [&](const Context& c) { return res->create(c, d, m); });
     }
   } else if (!internal::ChangedKeys(res->schema, layers.old, layers.next).empty()) {
     if (res->update) {
       resp.diagnostics =
-          RunWithTimeout(ctx, d.Timeout("update"), [&](const Context& c) { return res->update(c, d, m); });
+          RunWithTimeout(asked.ctx(), d.Timeout("update"), [&](const Context& c) { return res->update(c, d, m); });
     }
   }
-  value::MarkAsked(res->rules, value::RuleStep::kApply, &resp.diagnostics);
+  asked.Mark(&resp.diagnostics);
   if (d.Id().empty()) {
     const bool failed = resp.diagnostics.HasError();
     if (!failed) {

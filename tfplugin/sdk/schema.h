@@ -29,6 +29,7 @@
 #include "tfplugin/value/rules.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/import_id.h"
+#include "tfplugin/value/destroys.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/stated.h"
 
@@ -277,6 +278,9 @@ struct Resource {
   value::Rules rules{};
   // What the type does beyond refusing configuration, for its reference page; not served.
   std::vector<value::Stated> stated{};
+  // What a destroy does on the platform (deletes, deactivates, writes defaults, only forgets), for
+  // its reference page and the sweep's check of what the delete sends; not served.
+  value::Destroys destroys{};
   // What an import stores that a configuration must match, for the page's import section; not
   // served.
   value::ImportStores import_stores{};

@@ -11,12 +11,15 @@ namespace tivrak::tfplugin::value {
 
 struct NothingMatches {
   enum class Answer {
-    kUnsaid,  // not declared
-    kError,   // the read fails
-    kEmpty,   // the read succeeds with nothing in its result: the attribute named is empty, not null
-    kNull,    // the read succeeds and leaves the attribute named null
-    kText,    // the read succeeds with the text attribute named holding `text` (a document of nothing)
-    kLocal,   // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
+    kUnsaid,   // not declared
+    kError,    // the read fails
+    kEmpty,    // the read succeeds with nothing in its result: the attribute named is empty, not null
+    kNull,     // the read succeeds and leaves the attribute named null
+    kText,     // the read succeeds with the text attribute named holding `text` (a document of nothing)
+    kLocal,    // it reads nothing from the platform (its arguments, or what the plug-in knows, make it)
+    kCreates,  // the read writes: it creates `text` on the platform, a plan's read too, and reads that
+    kKept,     // the read succeeds with each configured entry of the list `attribute` as it was written,
+               // its `member` (what the platform fills in) null
   };
 
   // Arguments that select (a name, an ID, a filter) whose value, matching none of the objects the
@@ -34,7 +37,8 @@ struct NothingMatches {
   Answer answer = Answer::kUnsaid;
   std::string attribute{};  // kEmpty, kNull: the attribute that is then empty (where there is one) or null
   std::vector<Unmatched> unmatched{};
-  std::string text{};  // kText: what the attribute then holds
+  std::string text{};    // kText: what the attribute then holds; kCreates: what the read creates
+  std::string member{};  // kKept: a member of each entry that the platform would fill in
 
   static NothingMatches Error() { return {Answer::kError}; }
   // An empty list, set or map, or the empty text: what `length()` takes.
@@ -45,6 +49,17 @@ struct NothingMatches {
   // The text `attribute` then holds: a JSON document of nothing, such as `{"items":null}`.
   static NothingMatches Gives(std::string attribute, std::string text) {
     return {.answer = Answer::kText, .attribute = std::move(attribute), .text = std::move(text)};
+  }
+
+  // What the platform lacks, the read creates (`what`, "the domain's default datacenter") and then
+  // reads: a read that writes, also when a plan reads it.
+  static NothingMatches Creates(std::string what) {
+    return {.answer = Answer::kCreates, .text = std::move(what)};
+  }
+  // Each entry the configuration gives the list `attribute` stays as written, with `member`, one
+  // of the values the platform fills in, null.
+  static NothingMatches Kept(std::string attribute, std::string member) {
+    return {.answer = Answer::kKept, .attribute = std::move(attribute), .member = std::move(member)};
   }
 
   // `arguments` that match nothing fail the read (one list of all such arguments).

@@ -548,10 +548,24 @@ Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {
   return out;
 }
 
-void MarkAsked(const Rules& rules, RuleStep step, Diagnostics* diags) {
+void MarkAsked(const Rules& rules, RuleStep step, const Asked& asked, Diagnostics* diags) {
+  if (asked.answered() == 0 || asked.invalid() > 0 || asked.ended() > 0) return;
   for (Diagnostic& d : *diags) {
     if (!d.by_rule) d.by_rule = std::any_of(rules.begin(), rules.end(), [&](const Rule& r) { return r.Covers(d, step); });
   }
+}
+
+AskedStep::AskedStep(const Context& ctx, const Rules& rules, RuleStep step) : step_(step), ctx_(ctx) {
+  for (const Rule& r : rules) {
+    if (r.asks() && r.RunsAt(step)) rules_.push_back(r);
+  }
+  if (rules_.empty()) return;
+  asked_ = std::make_shared<Asked>();
+  ctx_ = Asked::Counting(ctx, asked_);
+}
+
+void AskedStep::Mark(Diagnostics* diags) const {
+  if (asked_) MarkAsked(rules_, step_, *asked_, diags);
 }
 
 // ---- the view over values ----

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/asked.h"
+#include "base/context.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/value.h"
 
@@ -137,7 +139,8 @@ class Rule {
   // A refusal of what the platform answered, which the type's own plan or apply step makes (a
   // policy that sheds load or not): `sentence` says it for the page, and at its steps the
   // toolkit marks that step's refusals of the attributes it is `About` (or, with `Says`, those
-  // whose summary begins with its summary) as this rule's. It refuses nothing itself.
+  // whose summary begins with its summary) as this rule's, where the platform's answer decided
+  // them (MarkAsked). It refuses nothing itself.
   static Rule Asks(std::string sentence);
 
   // The steps it runs at; by default the first that can decide it (validate, or plan for a rule
@@ -158,7 +161,10 @@ class Rule {
   Rule About(std::vector<std::string> paths) &&;
 
   bool RunsAt(RuleStep step) const;
-  // It is an Asks rule that runs at `step` and `d` is one of its refusals.
+  // It is an Asks rule.
+  bool asks() const { return asks_; }
+  // It is an Asks rule that runs at `step` and `d` is about what it is about (its attributes, or
+  // its summary).
   bool Covers(const Diagnostic& d, RuleStep step) const;
   // Adds its refusals of `v` to `out`, when `v`'s step is one of its steps, each marked
   // `by_rule`.
@@ -213,9 +219,29 @@ using Rules = std::vector<Rule>;
 
 // Checks every rule of `rules` that runs at `v`'s step.
 Diagnostics EnforceRules(const Rules& rules, const RuleView& v);
-// Marks each error of `diags`, which the type's own step made at `step`, that an Asks rule of
-// `rules` covers as a rule's refusal.
-void MarkAsked(const Rules& rules, RuleStep step, Diagnostics* diags);
+// Marks each error of `diags`, which the type's own step made at `step` having asked the platform
+// what `asked` counted, that an Asks rule of `rules` covers as a rule's refusal, when the
+// platform's answer decided it: the step had an answer, and no client's own check refused a
+// request of it nor did a wait of it end. A refusal made without an answer (nothing asked, or
+// every request failed to reach the platform) is the configuration's alone, whatever its
+// summary or attribute.
+void MarkAsked(const Rules& rules, RuleStep step, const Asked& asked, Diagnostics* diags);
+
+// What one of a type's own steps asks of the platform, for the Asks rules of `rules` that run at
+// `step`: the step runs under ctx(), and Mark marks its refusals as MarkAsked does. Where no Asks
+// rule runs at `step`, ctx() is `ctx` and Mark marks nothing.
+class AskedStep {
+ public:
+  AskedStep(const Context& ctx, const Rules& rules, RuleStep step);
+  const Context& ctx() const { return ctx_; }
+  void Mark(Diagnostics* diags) const;
+
+ private:
+  Rules rules_;  // the Asks rules of the step
+  RuleStep step_;
+  std::shared_ptr<Asked> asked_;
+  Context ctx_;
+};
 
 // A view over whole objects of values: the configuration, the plan and the prior state (null where
 // there is none). `zero_is_unset`: an empty text, 0, false and an empty collection count as not

@@ -159,12 +159,49 @@ TEST(RulesTest, AnAsksRuleMarksTheStepsRefusalsItCovers) {
       {"no attribute", RuleStep::kPlan, Diagnostic::Error("no zone"), false},
       {"a warning", RuleStep::kPlan, Diagnostic::Warning("no zone", "", AttributePath().Attr("zone")), false},
   };
+  auto answered = std::make_shared<Asked>();
+  Asked::Answered(Asked::Counting(Context::Background(), answered), 200);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Diagnostics d{c.d};
-    MarkAsked(rules, c.step, &d);
+    MarkAsked(rules, c.step, *answered, &d);
     EXPECT_EQ(d[0].by_rule, c.marked);
   }
+}
+
+// A refusal the rule covers is its own only where the platform's answer decided it: the step had
+// an answer, and no client's own check refused a request nor did a wait end. So a refusal the
+// configuration alone shows stays unmarked whatever its summary, and a test that serves the type
+// fails on it.
+TEST(RulesTest, AnAsksRuleMarksOnlyWhatAnAnswerDecided) {
+  const Rules rules = {Rule::Asks("The platform knows the contract.").Says("unknown contract").At(RuleStep::kApply)};
+  const struct {
+    const char* name;
+    std::function<void(const Context&)> step;
+    bool marked;
+  } cases[] = {
+      {"answered with success", [](const Context& c) { Asked::Answered(c, 200); }, true},
+      {"answered with a refusal", [](const Context& c) { Asked::Answered(c, 404); }, true},
+      {"an answer it denied", [](const Context& c) { Asked::Answered(c, 200), Asked::Denied(c); }, true},
+      {"nothing asked", [](const Context&) {}, false},
+      {"no answer came", [](const Context& c) { Asked::Answered(c, 0); }, false},
+      {"a client's own check refused", [](const Context& c) { Asked::Answered(c, 200), Asked::Invalid(c); }, false},
+      {"a wait ended", [](const Context& c) { Asked::Answered(c, 202), Asked::Ended(c); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AskedStep asked(Context::Background(), rules, RuleStep::kApply);
+    c.step(asked.ctx());
+    Diagnostics d{Diagnostic::Error("unknown contract ctr_1")};
+    asked.Mark(&d);
+    EXPECT_EQ(d[0].by_rule, c.marked);
+  }
+  // A step no Asks rule runs at counts nothing and marks nothing.
+  const AskedStep plan(Context::Background(), rules, RuleStep::kPlan);
+  Asked::Answered(plan.ctx(), 200);
+  Diagnostics d{Diagnostic::Error("unknown contract ctr_1")};
+  plan.Mark(&d);
+  EXPECT_FALSE(d[0].by_rule);
 }
 
 // What a page says of a rule comes from its declaration: the Rules list, the line of its subject,

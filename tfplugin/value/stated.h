@@ -26,9 +26,18 @@ struct Stated {
                                           " makes: a change of it alone plans nothing.");
   }
 
+  // A configured value that the attribute's own comparison (its diff suppression) keeps out of
+  // the plan where the state holds none, as an import that cannot read it back leaves it: the
+  // plan shows no change, though Terraform's rule for a planned value would have the configured
+  // one. `text` says so on its line, and the judge of a type's own plan steps lets it pass there.
+  static Stated Unplanned(std::string path, std::string text) {
+    return {.path = std::move(path), .text = std::move(text), .unplanned = true};
+  }
+
   std::string path{};
   std::string text{};
   bool never_sent = false;
+  bool unplanned = false;
 };
 
 }  // namespace tivrak::tfplugin::value

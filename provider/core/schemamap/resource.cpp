@@ -30,6 +30,8 @@ void Op::AddWarning(std::string summary, std::string detail) const {
 
 void Op::SkipReadBack() const { notes_->skip_read_back = true; }
 
+void Op::Accepted() const { notes_->accepted = true; }
+
 void Op::Sent() const { notes_->destroy.Sent(); }
 
 void Op::Settled() const { notes_->destroy.Settled(); }
@@ -99,6 +101,7 @@ sdk::Resource NewResource(ResourceDef def) {
   if (shared->attrs) r.schema = shared->attrs->Schema();
   r.name = shared->name;
   r.import_id = shared->import_id;
+  r.destroys = shared->destroys;
   const Bound read = Bind(shared, Verb::kRead, &ResourceDef::read);
   r.read = Noted(read, [shared](Step s, const StepNotes&) {
     return ReadOrRemove(shared->name, shared->gone, std::move(s));
@@ -117,9 +120,10 @@ sdk::Resource NewResource(ResourceDef def) {
     const Bound update = Bind(shared, Verb::kUpdate, &ResourceDef::update);
     r.update = Noted(
         [update](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, StepNotes& notes) {
-          return KeepStateOnFailure([&](const Context& c, sdk::ResourceData& data, const sdk::Meta& m) {
-            return update(c, data, m, notes);
-          })(ctx, d, meta);
+          const Status st = update(ctx, d, meta, notes);
+          // A change that did not happen is planned again; one the platform took stays as sent.
+          if (!st.ok() && !notes.accepted) d.Partial(true);
+          return st;
         },
         then_read);
   }

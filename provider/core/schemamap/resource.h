@@ -19,7 +19,8 @@
 // - a failed state write reads "setting property value: <cause>";
 // - the read removes an object that one of `gone` says is gone, with the warning "<name> not
 //   found" naming its ID; the read after a create or update reports every failure instead;
-// - a create or update ends with that read; a failed update keeps the prior state;
+// - a create or update ends with that read; a failed update keeps the prior state, or the plan
+//   once the step said `op.Accepted()` (the platform took the write);
 // - a delete that fails with one of `gone` succeeds: the object is gone already, unless the step
 //   said `op.Sent()` before it (its own request went out, and what follows it is a failed read);
 // - `op.AddWarning` adds a warning ahead of whatever the step ends with, and `op.SkipReadBack()`
@@ -66,6 +67,7 @@ extern const Error ErrReported;
 struct StepNotes {
   tfplugin::sdk::Diagnostics warnings;  // and, through Append, errors
   bool skip_read_back = false;
+  bool accepted = false;          // the platform took the write (Op::Accepted)
   common::gone::Destroy destroy;  // a delete's own request (Op::Sent)
 };
 
@@ -128,6 +130,10 @@ class Op {
   Status Append(const tfplugin::sdk::Diagnostics& diags) const;
   // A create or update that ends here: the state keeps what the step left, without the read.
   void SkipReadBack() const;
+  // Says the platform took the update's write (an activation it runs on): an update that fails
+  // from here on, its wait ended first, keeps the planned state instead of the prior one, so no
+  // apply sends again what runs. In the other steps it changes nothing.
+  void Accepted() const;
   // Says the destroy's own request (a deactivation, a delete) went out: from here on a failure
   // of the delete is a read that failed, never the object gone (common::gone::Destroy), so it
   // fails the destroy and the object stays in state. In the other steps it changes nothing.
@@ -168,6 +174,8 @@ struct ResourceDef {
   // The rows; the schema is theirs. Lives as long as the provider (a function's static).
   const Attrs* attrs = nullptr;
   OpFunc create{}, read{}, update{}, delete_{};
+  // What `delete_` does on the platform (the result's `destroys`).
+  tfplugin::value::Destroys destroys{};
 };
 
 // The steps with the base's wording around them; importer, customize_diff, timeouts and the like

@@ -264,7 +264,12 @@ sdk::Resource NoteRowsResource(const Attrs* rows) {
                           op.SkipReadBack();
                           return Ok();
                         }
-                        return op.Calling("updateNote", API(op.meta)->Update(op.d.Id(), op.Fill<NoteRequest>().Text));
+                        TIVRAK_RETURN_IF_ERROR(
+                            op.Calling("updateNote", API(op.meta)->Update(op.d.Id(), op.Fill<NoteRequest>().Text)));
+                        // "taken" stands for a write the platform took whose wait then ran out.
+                        if (op.Fill<NoteRequest>().Text != "taken") return Ok();
+                        op.Accepted();
+                        return Error::New("the wait ran out");
                       },
                       .delete_ = [](Op& op) -> Status {
                         return op.Calling("deleteNote", API(op.meta)->Delete(op.d.Id()));
@@ -337,6 +342,22 @@ TEST_F(SchemaMapRowsTest, AStepsWarningsComeWithItsResultAndAnUpdateMaySkipItsRe
   EXPECT_TRUE(local.Warnings().empty()) << "no read back, so no draft warning: " << local.Report();
   EXPECT_EQ(api_->Get(id)->first, "draft");
   EXPECT_EQ(d->StateString(kAddr, "text"), "local") << "the state keeps the plan, not the platform's text";
+}
+
+// A failed update whose write the platform took keeps what it sent, so the next plan sends nothing
+// again; one refused before anything was taken keeps the prior state.
+TEST_F(SchemaMapRowsTest, AFailedUpdateKeepsThePlanOnceThePlatformTookTheWrite) {
+  auto d = NewRowsDriver();
+  ASSERT_TRUE(d->Apply(Config("a")).ok());
+  auto taken = d->Apply(Config("taken"));
+  EXPECT_TRUE(taken.HasError("the wait ran out")) << taken.Report();
+  EXPECT_EQ(d->StateString(kAddr, "text"), "taken");
+  EXPECT_TRUE(d->Plan(Config("taken")).Empty());
+
+  api_->refuse = "locked";
+  auto refused = d->Apply(Config("b"));
+  EXPECT_TRUE(refused.HasError("locked")) << refused.Report();
+  EXPECT_EQ(d->StateString(kAddr, "text"), "taken");
 }
 
 TEST_F(SchemaMapRowsTest, AFailedStateWriteReadsSettingPropertyValue) {

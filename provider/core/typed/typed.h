@@ -253,6 +253,8 @@ struct ResourceDef {
   std::function<Status(Op&, M& plan, const M& config)> create_configured{};
   std::function<Status(Op&, M& plan, const M& prior, const M& config)> update_configured{};
   std::function<Status(Op&, const M& state)> delete_{};
+  // What the delete does on the platform (the page says it; the sweep holds the delete to it).
+  tfplugin::value::Destroys destroys{};
   // Fills what the import ID gives (Terraform reads afterwards); without it import is refused.
   std::function<Status(Op&, std::string_view id, M& m)> import{};
   // What the import stores that a configuration must match (the page's import section says it).
@@ -430,6 +432,7 @@ class TypedResource final : public Described<meta::Resource> {
   tfplugin::value::ImportStores ImportStoresAnswer() const override { return def_->import_stores; }
   tfplugin::value::ImportID ImportIDAnswer() const override { return core_->info().import_id; }
   std::vector<tfplugin::value::Stated> StatedAnswer() const override { return def_->stated; }
+  tfplugin::value::Destroys DestroysAnswer() const override { return def_->destroys; }
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {

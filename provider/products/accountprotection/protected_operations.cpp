@@ -127,6 +127,7 @@ sdk::Resource ProtectedOperationsResource() {
             ForgetProtectedOperations(f, p.config_id, p.version, p.policy_id);
             return Ok();
           },
+          .destroys = tfplugin::value::Destroys::Deletes("the operation from the policy"),
           .gone = Gone(),
           .rules = {appsec::Unchanged(std::string(kProduct), "config_id"),
                     appsec::Unchanged(std::string(kProduct), "security_policy_id"),

@@ -85,6 +85,7 @@ const std::vector<Setting>& Rows() {
                  return c.DeleteUserAllowListID(ctx,
                                                 appsec::RequestAt<kelvor::DeleteUserAllowListIDRequest>(w));
                },
+           .destroys = tfplugin::value::Destroys::Deletes("the configuration's user allow list"),
            .create_failed = "calling 'UpsertUserAllowListID': {}",
            .read_failed = "calling 'GetUserAllowListID': {}",
            .update_failed = "calling 'UpsertUserAllowListID': {}",

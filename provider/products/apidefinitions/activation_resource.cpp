@@ -343,6 +343,8 @@ framework::ResourceFactory ActivationResource(Settings settings) {
              return HandleActivation(op, m, settings);
            },
        .delete_ = [settings](Op& op, const ActivationModel& m) { return Delete(op, m, settings); },
+       .destroys = tfplugin::value::Destroys::Deactivates("the API on its network, waiting until the "
+                                                          "deactivation is done"),
        .import = Import,
        .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients"),
                   SentWithActivation("auto_acknowledge_warnings")},

@@ -172,6 +172,9 @@ framework::ResourceFactory APIResource(Settings settings) {
        .read = Read,
        .update = Update,
        .delete_ = [settings](Op& op, const APIModel& m) { return Delete(op, m, settings); },
+       .destroys = tfplugin::value::Destroys::Deletes("the API, after deactivating it on each network where "
+                                                      "it is active")
+                       .Also("An API that was ever activated cannot be deleted: the destroy hides it instead."),
        .import = Import});
 }
 

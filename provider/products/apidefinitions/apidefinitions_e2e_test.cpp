@@ -348,6 +348,58 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) 
   ExpectSigned();
 }
 
+// What the write cannot send as written is refused before anything is asked of the platform, with
+// one error each: a member the records do not take or spell otherwise, at any depth, one the write
+// leaves out, and text after the document. Every member they take is written and planned as it
+// stands.
+TEST_P(APIDefinitionsE2E, ResourceOperationsTheWriteCannotSendAreRefusedBeforeAnyRequest) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  const auto login = [](const std::string& members) {
+    return R"({"operations":{"/login":{"sign in":{"method":"POST","purpose":"LOGIN")" + members + "}}}}";
+  };
+  const struct {
+    const char* name;
+    std::string text, detail;
+  } refused[] = {
+      {"a mistyped member of an operation", login(R"(,"bogus":1)"), R"(json: unknown field "bogus")"},
+      {"a member in another letter case", login(R"(,"MultistepGroupName":"g")"), R"(unknown field "MultistepGroupName")"},
+      {"a member of a parameter", login(R"(,"parameters":{"user":{"path":["u"],"required":true}})"),
+       R"(operations "/login" "sign in" parameter "user": json: unknown field "required")"},
+      {"a member of a condition", login(R"(,"successConditions":[{"headerName":"x","regex":"y"}])"),
+       R"(unknown field "regex")"},
+      {"a member beside the operations", R"({"operations":{},"version":2})", R"(unknown field "version")"},
+      {"an empty list the write leaves out", login(R"(,"conditions":[])"), "would send it otherwise"},
+      {"a null the write leaves out", login(R"(,"multistepGroupName":null)"), "would send it otherwise"},
+      {"text after the document", R"({"operations":{}} {"operations":{}})", "after top-level value"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const size_t before = fp_.RequestCount();
+    auto d = NewDriver();
+    auto applied = d->Apply(OpsConfig(id, c.text));
+    EXPECT_EQ(applied.Errors().size(), 1u) << applied.Report();
+    EXPECT_TRUE(applied.HasError("Invalid JSON provided")) << applied.Report();
+    EXPECT_THAT(applied.Report(), HasSubstr(c.detail));
+    EXPECT_EQ(fp_.RequestCount(), before) << "nothing is asked of the platform";
+    EXPECT_FALSE(d->StateValue(kOps).has_value());
+  }
+
+  const std::string every = login(
+      R"(,"multistepGroupName":"g","parameters":{"user":{"path":["u"],"location":"body",)"
+      R"("referenceParameterLocation":"header","usedForLogin":true}},)"
+      R"("conditions":[{"path":["p"],"location":"query","positiveMatch":true,"values":["v"]}],)"
+      R"("failureConditions":[{"headerName":"h","positiveMatch":false,"suppressFromClientResponse":true,)"
+      R"("type":"HEADER","valueCase":true,"valueWildcard":false,"xPath":"/x","values":["no"]}],)"
+      R"("successConditions":[{"type":"STATUS","values":["200"]}],)"
+      R"("stepSuccessConditions":[{"type":"STATUS","values":["302"]}],)"
+      R"("originUserIdCondition":{"headerName":"user"})");
+  auto d = NewDriver();
+  auto written = d->Apply(OpsConfig(id, every));
+  ASSERT_TRUE(written.ok()) << written.Report();
+  EXPECT_EQ(api_->Operations(id, 1)["/login"]["sign in"]["parameters"]["user"]["usedForLogin"], true);
+  ExpectEmptyPlan(*d, OpsConfig(id, every));
+}
+
 // The API removed outside Terraform and then destroyed without a refresh: each delete meets the
 // 404 itself and succeeds. An API that goes between the look-up and the deactivation is deactivated
 // already; a refused deactivation fails and keeps the activation.

@@ -214,6 +214,8 @@ framework::ResourceFactory ResourceOperationsResource() {
              return Upsert(op, m);
            },
        .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::WritesDefaults("it writes the API version it holds without "
+                                                             "resource operations"),
        .import = Import});
 }
 
@@ -222,7 +224,7 @@ framework::DataSourceFactory ResourceOperationsDataSource() {
       {.type_name = "tivrak_apidefinitions_resource_operations",
        .name = "API resource operations",
        .schema = [] { return typed::SchemaOf<OperationsLookupModel>("Active resource operations of an API"); },
-       .nothing_matches = typed::NothingMatches::Empty(),
+       .nothing_matches = typed::NothingMatches::Gives("resource_operations", "null"),
        .read = ReadLookup});
 }
 

@@ -11,6 +11,7 @@
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/apidefinitions/apidefinitions.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::apidefinitions {
 
@@ -112,6 +113,71 @@ framework::ValidatorPtr StrictJSON(std::string description) {
       });
 }
 
+// The keys of a record, as "`a`, `b` and `c`".
+std::string KeysOf(const json::Codec& codec) {
+  std::vector<std::string> keys;
+  for (const json::RecordType::Field& f : codec.record()->fields()) keys.push_back(f.key);
+  return tfplugin::value::NameList(keys, "and");
+}
+
+// What resource operations the client sends as written: the members an operation takes, named
+// from the records the text is decoded into.
+std::string OperationsSentence() {
+  const json::Codec& condition = json::CodecFor<v0::OperationCondition>();
+  return fmt::format(
+      "One JSON object and nothing after it, whose member `operations` maps each resource path to its "
+      "operations by name. An operation takes {}; each of its `parameters`, by name, takes {}; each of "
+      "its `conditions` {}; `originUserIdCondition` and each of its other conditions {}. Any other "
+      "member, one in another letter case, and one written empty or null where the write leaves it out "
+      "are refused, since the write would not send them as written.",
+      KeysOf(json::CodecFor<v0::Operation>()), KeysOf(json::CodecFor<v0::OperationParameter>()),
+      KeysOf(json::CodecFor<v0::ParameterPathCondition>()), KeysOf(condition));
+}
+
+using common::jsonutil::KeyCase;
+
+// Every member of an object (a keyed map's values, which the record decoder reads past) known
+// to `codec`'s records as they spell it; `where` names the place in the error.
+Status KnownIn(const nlohmann::ordered_json& map, const json::Codec& codec, const std::string& where) {
+  if (!map.is_object()) return Ok();  // the decoder reports the kind
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    if (Status st = common::jsonutil::CheckKnownMembers(it.value().dump(), codec, KeyCase::kExact); !st.ok())
+      return Errorf("{}{}: {}", where, nlohmann::json(it.key()).dump(), Text{st.error()});
+  }
+  return Ok();
+}
+
+// The text is one resource-operations document the client sends whole.
+Status CheckOperations(std::string_view text) {
+  TIVRAK_RETURN_IF_ERROR(json::Valid(text));
+  TIVRAK_RETURN_IF_ERROR(
+      common::jsonutil::CheckKnownMembers(text, json::CodecFor<v0::ResourceOperationResponse>(), KeyCase::kExact));
+  v0::ResourceOperationResponse record;
+  TIVRAK_RETURN_IF_ERROR(json::Unmarshal(text, record));
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text);
+  if (!doc.contains("operations") || !doc["operations"].is_object()) return Ok();
+  for (const auto& [path, operations] : doc["operations"].items()) {
+    const std::string at = "operations " + nlohmann::json(path).dump() + " ";
+    TIVRAK_RETURN_IF_ERROR(KnownIn(operations, json::CodecFor<v0::Operation>(), at));
+    if (!operations.is_object()) continue;
+    for (const auto& [name, operation] : operations.items()) {
+      if (!operation.is_object() || !operation.contains("parameters")) continue;
+      TIVRAK_RETURN_IF_ERROR(KnownIn(operation["parameters"], json::CodecFor<v0::OperationParameter>(),
+                                     at + nlohmann::json(name).dump() + " parameter "));
+    }
+  }
+  // What is left: members the write leaves out (empty, null) or sends once (repeated).
+  TIVRAK_ASSIGN_OR_RETURN(std::string sent, json::Marshal(record));
+  TIVRAK_ASSIGN_OR_RETURN(std::string written, NormalizeJSON(text));
+  TIVRAK_ASSIGN_OR_RETURN(std::string normal, NormalizeJSON(sent));
+  if (written != normal) {
+    return Errorf("the write would send it otherwise (a member written empty or null left out, a repeated one "
+                  "sent once): {}",
+                  sent);
+  }
+  return Ok();
+}
+
 // One JSON value, written with members in key order and numbers as doubles in one form.
 void WriteNormal(const nlohmann::json& v, std::string& out) {
   if (v.is_object()) {
@@ -158,8 +224,13 @@ framework::ValidatorPtr APIStateValidator() {
 }
 
 framework::ValidatorPtr OperationsStateValidator() {
-  static const auto kValidator =
-      StrictJSON<v0::ResourceOperationResponse>("Invalid JSON-formatted provided in the field resource_operations");
+  static const auto kValidator = framework::MakeValidator<String>(
+      OperationsSentence(),
+      [](const Context&, const framework::TypedValidatorRequest<String>& req, Diagnostics* diags) {
+        if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
+        if (Status st = CheckOperations(req.config_value.ValueString()); !st.ok())
+          diags->AddError("Invalid JSON provided", st.error().Message());
+      });
   return kValidator;
 }
 

@@ -166,7 +166,7 @@ TEST(OperationsStateTypeTest, SameJSONIsTheSameValue) {
   };
   for (const V& v : std::vector<V>{{"operations", R"({"operations":{}})", true},
                                    {"unknown top-level member", R"({"operations":{},"extra":1})", false},
-                                   {"unknown member inside an operation", R"({"operations":{"/a":{"x":{"foo":1}}}})", true}}) {
+                                   {"unknown member inside an operation", R"({"operations":{"/a":{"x":{"foo":1}}}})", false}}) {
     SCOPED_TRACE(v.name);
     framework::Diagnostics d;
     OperationsStateValidator()->Validate(Context::Background(), {.config_value = String::Known(v.text).ToTerraform()}, &d);

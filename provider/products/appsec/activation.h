@@ -31,6 +31,9 @@ struct ActivationRun {
   std::string network{};
   std::string note{};
   std::vector<std::string> emails{};
+  // Set when the platform took the activation but the wait did not see it end (the time ran
+  // out, the host stopped it, a status read failed).
+  bool running = false;
 };
 
 // Create and update: the resource ID and `status` of the activation adopted, awaited or

@@ -127,10 +127,11 @@ sdk::Diagnostics ActivationFailed(const ActivationRun& run, std::string_view sta
 }
 
 // Follows the activation from `status` to its end and writes that status.
-sdk::Diagnostics Follow(const ActivationRun& run, int64_t activation_id, std::string status) {
+sdk::Diagnostics Follow(ActivationRun& run, int64_t activation_id, std::string status) {
   const Step& s = run.step;
   PollResult end = PollActivationWithBackoff(s.ctx, *s.client, std::move(status), activation_id, run.timing);
   if (end.error) {
+    run.running = end.status.empty();
     s.log->Warnf("activation polling failed for version {} on {} for config {}: {}", run.version, run.network,
                  run.config_id, end.error->Message());
     return ActivationFailed(run, end.status, *end.error);
@@ -139,7 +140,7 @@ sdk::Diagnostics Follow(const ActivationRun& run, int64_t activation_id, std::st
   return {};
 }
 
-sdk::Diagnostics StartActivation(const ActivationRun& run) {
+sdk::Diagnostics StartActivation(ActivationRun& run) {
   const Step& s = run.step;
   DropVersionsOnExit drop{run};
   Result<std::pair<api::CreateActivationsResponse, std::vector<api::HostToMove>>> made = Create(run);
@@ -150,6 +151,7 @@ sdk::Diagnostics StartActivation(const ActivationRun& run) {
   Result<api::GetActivationsResponse> now = s.client->GetActivations(s.ctx, {answer.ActivationID});
   if (!now.ok()) {
     s.log->Warnf("failed to lookup activation {}: {}", answer.ActivationID, now.error().Message());
+    run.running = true;
     return ActivationFailed(run, answer.Status, now.error());
   }
   sdk::Diagnostics out = Follow(run, answer.ActivationID, now->Status);

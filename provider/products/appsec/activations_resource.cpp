@@ -42,8 +42,11 @@ sdk::CrudFunc Activate(ActivationConfig timing, std::string name) {
     ActivationRun run{s, d, timing};
     if (Status st = Inputs(d, false, run); !st.ok()) return sdk::DiagFromErr(st.error());
     sdk::Diagnostics out = ActivateVersion(run);
-    if (out.HasError()) {
-      // What did not go live leaves the resource as it was before the apply.
+    // What did not go live leaves the resource as it was before the apply: a create keeps
+    // nothing (the next one takes what the platform runs, where a tainted object's replacement
+    // would deactivate it first), an update the prior state; but an update the platform still
+    // runs keeps what it sent, so no apply sends it again.
+    if (out.HasError() && !(run.running && !create)) {
       if (create) {
         d.SetId("");
       } else {
@@ -142,6 +145,8 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.update = Activate(config, "resourceActivationsUpdate");
   r.read = Read;
   r.delete_ = Deactivate(config);
+  r.destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                      "deactivation is done");
   r.importer = sdk::Importer{Import};
   r.import_id = {":", {"config_id", "version", "network"}};
   // Each update is a new activation with its own ID; the note and the addresses plan a change
@@ -149,7 +154,9 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
   r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
   r.stated = {tfplugin::value::Stated::SentWith("note", r.id_unknown_on.keys),
-              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys)};
+              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys),
+              tfplugin::value::Stated::Unplanned("note", "An import stores no note; a plan after it shows no change "
+                                                         "for the configured one either.")};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;
 }

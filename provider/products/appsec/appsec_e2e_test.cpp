@@ -774,6 +774,13 @@ TEST_P(AppSecE2E, DataSourcesWithTheirFilters) {
   auto missing =
       NewDriver()->Plan(Config().Data("tivrak_appsec_configuration", "x", {{"name", "nowhere"}}).str());
   EXPECT_TRUE(missing.HasError("configuration 'nowhere' not found")) << missing.Report();
+  // A contract's group the account does not hold has no hostnames to select: the platform's 404.
+  for (const json& unheld :
+       {json{{"contractid", "C-9"}, {"groupid", 67890}}, json{{"contractid", "C-1"}, {"groupid", 5}}}) {
+    auto elsewhere =
+        NewDriver()->Plan(Config().Data("tivrak_appsec_selectable_hostnames", "x", unheld).str());
+    EXPECT_TRUE(elsewhere.HasError("404")) << unheld.dump() << ": " << elsewhere.Report();
+  }
   ExpectSigned();
 }
 

@@ -78,6 +78,13 @@ sdk::Resource ChildActionResource(ChildAction row) {
                     const DocumentPlace& p) { return m->put(s, m->remove_call, TargetOf(*m, p), m->reset); },
       .rules = m->rules.empty() ? tfplugin::value::Rules{IDsUnchanged()} : m->rules,
   };
+  // What the destroy writes: the reset values it sends, a value it sends empty left out.
+  std::string writes;
+  for (size_t i = 0; i < m->values.size() && i < m->reset.size(); ++i) {
+    if (m->reset[i].empty()) continue;
+    writes += fmt::format("{}`{} = \"{}\"`", writes.empty() ? "" : " with ", m->values[i].attr, m->reset[i]);
+  }
+  o.destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes " + writes);
   o.NameSteps(m->name);
   return VersionObjectResource(std::move(o), apiclient::appsec::Client);
 }

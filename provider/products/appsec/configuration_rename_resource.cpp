@@ -55,6 +55,8 @@ sdk::Resource ConfigurationRenameResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
+      .destroys = tfplugin::value::Destroys::OnlyForgets("the configuration keeps the name and description "
+                                                         "last written"),
       .import_id = tfplugin::value::ImportID("config_id"),
   });
 }

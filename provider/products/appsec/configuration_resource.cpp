@@ -150,8 +150,17 @@ sdk::Resource ConfigurationResource() {
   r.create = schemamap::ThenRead(Create, r.read);
   r.update = UpdateThenRead(Update, r.read);
   r.delete_ = RunDelete(Delete);
+  r.destroys = tfplugin::value::Destroys::Deletes("the security configuration")
+                   .RefusedWhile("any version of it has been active on the staging or production network");
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID("config_id").Whole("id");
+  // The read gives neither back, and their comparisons take an empty stored value as the same.
+  r.stated = {tfplugin::value::Stated::Unplanned(
+                  "contract_id", "An import stores no contract, which the platform's read does not give back; a plan "
+                                 "after it shows no change for the configured one."),
+              tfplugin::value::Stated::Unplanned(
+                  "group_id", "An import stores no group, which the platform's read does not give back; a plan after "
+                              "it shows no change for the configured one.")};
   return r;
 }
 

@@ -13,8 +13,15 @@ sdk::Resource ContractsGroupsDataSource() {
       .name = "dataSourceContractsGroupsRead",
       .schema =
           {
-              {"contractid", sdk::String().Optional().Description("Unique identifier of an Tivrak contract")},
-              {"groupid", sdk::Int().Optional().Description("Unique identifier of a contract group")},
+              // The client selects by both together, and only when a group is given.
+              {"contractid", sdk::String().Optional().Description(
+                                 "Unique identifier of an Tivrak contract. With `groupid` set, only the pairs of "
+                                 "exactly this contract and that group are listed (left out, only pairs without a "
+                                 "contract); without `groupid` it selects nothing: every pair is listed, and a pair "
+                                 "of this contract without a group is the default")},
+              {"groupid", sdk::Int().Optional().Description(
+                              "Unique identifier of a contract group. When set, only the pairs of this group and "
+                              "`contractid` are listed, and they give the default; left out, every pair is listed")},
               {"json", JSONAttr()},
               {"output_text", OutputTextAttr()},
               {"default_contractid", sdk::String().Computed().Description(

@@ -70,6 +70,8 @@ struct DocumentSetting {
   std::function<Result<Object>(C&, const Context&, const DocumentPlace&, std::string)> write{};
   // Removes the document on delete; none: the platform keeps it and delete only forgets it.
   std::function<Status(C&, const Context&, const DocumentPlace&)> remove{};
+  // What `remove` does on the platform, for the page.
+  tfplugin::value::Destroys destroys{};
   // Error-level lines of failed calls, "{}" taking the error's text.
   Wording<std::string> create_failed{}, read_failed{}, update_failed{}, delete_failed{}, data_source_failed{};
   // The info line of a delete, which only forgets the resource.
@@ -174,8 +176,10 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
     o.remove = [&s](const typename Object::Frame& f, const DocumentPlace& p) -> Status {
       return f.Removed(s.delete_failed, s.remove(*f.api, f.ctx, p));
     };
+    o.destroys = s.destroys;
   } else {
     o.forgotten = s.forgotten;
+    o.destroys = tfplugin::value::Destroys::OnlyForgets("the platform keeps the document as last written");
   }
   sdk::Resource r = VersionObjectResource(std::move(o), make);
   if (!s.description.empty()) r.description = fmt::format("Manages {}.", s.description);

@@ -181,6 +181,7 @@ sdk::Resource MatchTargetResource() {
   r.create = schemamap::Run(Create);
   r.update = schemamap::Run(schemamap::KeepStateOnFailure(Update));
   r.delete_ = RunDelete(Delete);
+  r.destroys = tfplugin::value::Destroys::Deletes("the match target from the editable configuration version");
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID(":", {"config_id", "match_target_id"}).Whole("id");
   r.rules = {IDsUnchanged()};

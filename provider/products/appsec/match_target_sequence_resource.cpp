@@ -130,6 +130,7 @@ sdk::Resource MatchTargetSequenceResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
+      .destroys = tfplugin::value::Destroys::OnlyForgets("the configuration keeps the order last written"),
       .import = false,
       .rules = SequenceRules(),
   });

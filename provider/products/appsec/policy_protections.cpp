@@ -154,6 +154,9 @@ framework::ResourceFactory SecurityPolicyProtectionsResource() {
                                                .read = ReadState,
                                                .update = Update,
                                                .delete_ = Delete,
+                                               .destroys = tfplugin::value::Destroys::WritesDefaults(
+                                                   "in the editable configuration version it switches all "
+                                                   "ten protections off"),
                                                .import = Import});
 }
 

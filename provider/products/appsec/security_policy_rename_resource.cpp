@@ -66,6 +66,7 @@ sdk::Resource SecurityPolicyRenameResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
+      .destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the name last written"),
       .import = false,
   });
 }

@@ -126,6 +126,8 @@ sdk::Resource PolicyResource(Kind kind) {
   r.create = schemamap::ThenRead(with(Create), r.read);
   r.update = UpdateThenRead(with(Update), r.read);
   r.delete_ = RunDelete(with(Delete));
+  r.destroys = tfplugin::value::Destroys::Deletes("the security policy from the editable configuration "
+                                                  "version");
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
   // The prefix forms the policy's ID when it is made; the update sends only a new name, and the

@@ -146,6 +146,7 @@ sdk::Resource SelectedHostnamesResource() {
       },
       r.read);
   r.delete_ = Forget();
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the hostnames last written");
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
   r.rules = {IDsUnchanged(), sdk::PlanCheck("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "

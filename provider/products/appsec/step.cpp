@@ -169,6 +169,7 @@ sdk::Resource SettingResource(SettingDef def) {
   r.read = std::move(def.read);
   r.update = std::move(def.update);
   r.delete_ = std::move(def.delete_);
+  r.destroys = std::move(def.destroys);
   if (def.plan_check) r.rules = {IDsUnchanged()};
   r.rules.insert(r.rules.end(), def.rules.begin(), def.rules.end());
   if (def.import) r.importer = sdk::PassthroughImporter();

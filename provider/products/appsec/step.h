@@ -178,6 +178,8 @@ struct SettingDef {
   tfplugin::sdk::CrudFunc create{}, read{}, update{};
   Write write{};
   tfplugin::sdk::CrudFunc delete_{};
+  // What `delete_` does on the platform.
+  tfplugin::value::Destroys destroys{};
   bool plan_check = true;
   bool import = true;
   // What the setting refuses of its configuration beyond IDsUnchanged, each at its step.

@@ -63,6 +63,7 @@ sdk::Resource VersionNotesResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = Forget(),
+      .destroys = tfplugin::value::Destroys::OnlyForgets("the version keeps the notes last written"),
       .import_id = tfplugin::value::ImportID("config_id"),
   });
 }

@@ -184,6 +184,9 @@ struct VersionObject {
   // Delete's write; none: delete only forgets the resource, logging `forgotten` when there is one.
   Hook<Status(const Frame&, const DocumentPlace&)> remove{};
   std::optional<std::string> forgotten{};
+  // What `remove` does on the platform (deletes the object, or writes what stands without it);
+  // a row without one only forgets, as its page says unless this says more.
+  tfplugin::value::Destroys destroys{};
   // The errors of a read that finds the object gone; none: the security client's (IsGone). A
   // configuration gone is always one. A delete meeting one of them, or IsGone, succeeds.
   std::vector<Error> gone{};
@@ -314,6 +317,7 @@ tfplugin::sdk::Resource VersionObjectResource(VersionObject<C> row, Make make) {
   } else {
     r.delete_ = Forget();
   }
+  r.destroys = o->remove || o->destroys.declared() ? o->destroys : tfplugin::value::Destroys::OnlyForgets();
   r.customize_diff = o->plan_check;
   r.rules = o->rules;
   if (o->importer) r.importer = *o->importer;

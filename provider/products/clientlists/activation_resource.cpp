@@ -390,7 +390,11 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                             .create = Create(settings),
                                             .read = Read,
                                             .update = Update(settings),
-                                            .delete_ = Delete(settings)});
+                                            .delete_ = Delete(settings),
+                                            .destroys = tfplugin::value::Destroys::Deactivates(
+                                                "the list on its network, waiting until it is deactivated; a "
+                                                "list no longer active there is only removed from the "
+                                                "state")});
   r.description =
       "Activates the latest version of a client list on the STAGING or PRODUCTION network, and deactivates it "
       "when destroyed.";

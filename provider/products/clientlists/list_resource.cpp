@@ -334,7 +334,8 @@ sdk::Resource ListResource() {
                                             .create = Create,
                                             .read = Read,
                                             .update = Update,
-                                            .delete_ = Delete});
+                                            .delete_ = Delete,
+                                            .destroys = tfplugin::value::Destroys::Deletes("the list")});
   r.description = "Manages a client list: its name, type, notes, tags, contract and group, and its items.";
   r.importer = sdk::PassthroughImporter();
   // With no configured items to follow, the read shows each user it can name by the name

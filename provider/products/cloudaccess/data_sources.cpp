@@ -364,7 +364,8 @@ framework::DataSourceFactory NewKeyAssociationsDataSource() {
              return typed::SchemaOf<AssociationsModel>(
                  "Lists the properties and environments that use a version of a cloud access key.");
            },
-       .nothing_matches = typed::NothingMatches::Empty("associations").UnknownParent({"access_key_uid"}),
+       .nothing_matches =
+           typed::NothingMatches::Empty("associations").UnknownParent({"access_key_uid", "version"}),
        .read = ReadAssociations});
 }
 

@@ -359,6 +359,9 @@ framework::ResourceFactory NewKeyResource(Timings t) {
        .read = Read,
        .update = [t](Op& op, KeyModel& m, const KeyModel& prior) { return Update(t, op, m, prior); },
        .delete_ = [t](Op& op, const KeyModel& m) { return Delete(t, op, m); },
+       .destroys = tfplugin::value::Destroys::Deletes("every version of the key, then the key, waiting until "
+                                                      "it is gone")
+                       .RefusedWhile("a version of it is assigned to a property or an environment"),
        .import = Import,
        .import_stores = {.stores = "An import stores the key's older version in `credentials_a` and the newer one in "
                                    "`credentials_b`, with empty secrets, whichever slots they were made in.",

@@ -207,7 +207,17 @@ class Steps {
         }
         continue;
       }
-      op.diagnostics().Append(activationTerminalStatusDiagnostics(*got));
+      Diagnostics ended = activationTerminalStatusDiagnostics(*got);
+      // A promotion kept while it ran that then failed made nothing live: the network is untracked
+      // again, so the next plan promotes it afresh.
+      if (ended.HasError() && !activationEnded((*tracked)->activation_status.ValueString())) {
+        for (const auto& d : ended) {
+          op.AddWarning(d.summary, d.detail + " The network is no longer tracked; the next plan promotes it again.");
+        }
+        *tracked = Tracked();
+        continue;
+      }
+      op.diagnostics().Append(ended);
       *tracked = mapActivationCore(*got);
     }
     // What was read is written even next to a failed read; the failed network stays as it was.
@@ -282,7 +292,9 @@ class Steps {
     return out;
   }
 
-  // promoteNetworksAndWait: one request and a wait per network, all under the timeout.
+  // promoteNetworksAndWait: one request and a wait per network, all under the timeout. A network
+  // whose wait did not see its activation end (the time ran out, a status read failed) keeps the
+  // activation as the platform accepted it, so that the state holds what runs there.
   std::vector<Network> Promote(Op& op, int64_t lineage, int64_t generation, std::vector<api::TargetNetwork> networks,
                                Duration timeout) const {
     std::vector<Network> out(networks.size());
@@ -293,25 +305,51 @@ class Steps {
       op.diagnostics().Append(promoteLineageErrorDiagnostics(promoted.error(), lineage, generation));
       return out;
     }
-    if (!promoted->has_value()) {
-      std::vector<std::string> names;
-      for (const auto& n : networks) names.push_back(n.value);
-      op.AddError("Generation Already Active",
-                  fmt::format("Generation {} of lineage {} is already active on {}; there is nothing new to activate. "
-                              "If you want to manage the existing activation(s) in Terraform, find their activation "
-                              "IDs (e.g. via the tivrak_cloudcertificates_activation_status data source) and import "
-                              "them.",
-                              generation, lineage, fmt::join(names, " and ")));
-      return out;
-    }
+    if (!promoted->has_value()) return Done(op, bounded.ctx, *client, lineage, generation, networks);
     addValidationWarnings(op, (*promoted)->ValidationResults);
+    const std::vector<api::GetActivationStatusResponse>& accepted = (*promoted)->Items;
     for (size_t i = 0; i < networks.size(); ++i) {
-      AwaitResult r = awaitNetworkActivation(bounded.ctx, *client, lineage, networks[i].value, (*promoted)->Items,
+      AwaitResult r = awaitNetworkActivation(bounded.ctx, *client, lineage, networks[i].value, accepted,
                                              config_.pollInterval);
       op.diagnostics().Append(r.diagnostics);
-      if (!r.diagnostics.HasError() && r.activation) out[i] = mapActivationCore(*r.activation);
+      if (r.activation) {
+        if (!r.diagnostics.HasError()) out[i] = mapActivationCore(*r.activation);
+        continue;
+      }
+      const auto running = std::find_if(accepted.begin(), accepted.end(), [&](const auto& a) {
+        return a.TargetEnvironment == networks[i].value;
+      });
+      if (running != accepted.end()) out[i] = mapActivationCore(*running);
     }
     return out;
+  }
+
+  // The platform started nothing: the generation is live on the networks already. The activation
+  // that made it so is the work done; where a network has none, the promotion is refused.
+  static std::vector<Network> Done(Op& op, const Context& ctx, api::CloudCertificates& client, int64_t lineage,
+                                   int64_t generation, const std::vector<api::TargetNetwork>& networks) {
+    std::vector<Network> out(networks.size());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < networks.size(); ++i) {
+      names.push_back(networks[i].value);
+      auto found = doneActivation(ctx, client, lineage, generation, networks[i].value);
+      if (!found.ok()) {
+        op.AddError("Failed to read lineage activations",
+                    fmt::format("Generation {} of lineage {} is already active on {}, but its activations could not "
+                                "be read: {}",
+                                generation, lineage, networks[i].value, found.error().Message()));
+        return std::vector<Network>(networks.size());
+      }
+      if (*found) out[i] = mapActivationCore(**found);
+    }
+    if (std::all_of(out.begin(), out.end(), [](const Network& n) { return n.has_value(); })) return out;
+    op.AddError("Generation Already Active",
+                fmt::format("Generation {} of lineage {} is already active on {}; there is nothing new to activate. "
+                            "If you want to manage the existing activation(s) in Terraform, find their activation "
+                            "IDs (e.g. via the tivrak_cloudcertificates_activation_status data source) and import "
+                            "them.",
+                            generation, lineage, fmt::join(names, " and ")));
+    return std::vector<Network>(networks.size());
   }
 
   activationResourceConfig config_;
@@ -349,7 +387,16 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
        .update = [steps](Op& op, activationResourceModel& m,
                          const activationResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("no call is made, and every promotion it made "
+                                                          "stays active on its network"),
        .import = Steps::Import,
+       .stated = {tfplugin::value::Stated::Text(
+                      "", "A wait that runs out, or a status read that fails, keeps the activation the platform "
+                          "accepted in state as the promotion answered it; each refresh reads it again. One that then "
+                          "fails leaves its network untracked, so the next plan promotes it again."),
+                  tfplugin::value::Stated::Text(
+                      "", "A rollback or replace-staging done outside Terraform is not seen: the tracked "
+                          "activations stay as they are and the plan shows no change.")},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<activationResourceModel>(
                      "At least one of `staging_generation_id` and `production_generation_id` is set.",
@@ -360,8 +407,10 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
                      "lineage's head generation active.",
                      Steps::CheckPromotionTargets)
                      .At(tfplugin::value::RuleStep::kPlan),
-                 tfplugin::value::Rule::Asks("A create refuses a generation the platform has active on the "
-                                             "networks already: import that activation instead.")
+                 tfplugin::value::Rule::Asks("A promotion the platform answers with nothing to start (the "
+                                             "generation is live on the networks already) takes the activation "
+                                             "that made it live there; where a network's history shows none, the "
+                                             "apply is refused.")
                      .Says("Generation Already Active")
                      .At(tfplugin::value::RuleStep::kApply)}});
 }

@@ -315,6 +315,77 @@ TEST_P(CloudCertificatesE2E, ActivateStagingThenProductionThenANewGeneration) {
   EXPECT_EQ(api_->Production(lineage), second) << "destroy reverses nothing";
 }
 
+// A promotion the platform took whose wait runs out stays in state, a create's tainted and an
+// update's as it runs. Once it ends the next apply succeeds with no import and starts nothing
+// again; one that then fails made nothing live, so its network is promoted again.
+TEST_P(CloudCertificatesE2E, APromotionWhoseWaitRunsOutStaysInState) {
+  const int64_t lineage = api_->AddLineage("www");
+  const int64_t first = *api_->Head(lineage);
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  UseClock(clock);
+  auto d = NewDriver();
+  // A minute each: the virtual time the waits pass stays within the driver's calls' own limit.
+  const json soon = {{"timeouts", {{"create", "1m"}, {"update", "1m"}}}};
+  // The promotion runs on until ended; the wait's minute passes while it pauses.
+  const auto ran_out = [&](const std::string& cfg) {
+    api_->set_activate_after(1 << 30);
+    clock->Hold();
+    auto r = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+                                                    [&] { clock->Advance(std::chrono::minutes(1)); });
+    clock->Pass();
+    EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
+    return d->state().Find(kA) != nullptr;
+  };
+  const auto end = [&](const std::string& status) {
+    api_->set_final_status(status);
+    api_->set_activate_after(0);
+    api_->EndActivations();
+    api_->set_final_status("COMPLETE");
+  };
+
+  const std::string created = Activation(lineage, first, std::nullopt, soon);
+  ASSERT_TRUE(ran_out(created)) << "the promotion the platform took is not forgotten";
+  EXPECT_TRUE(d->state().Find(kA)->tainted);
+  EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "PENDING");
+  const int64_t running = Int(*d, kA, "staging.activation_id");
+  end("COMPLETE");
+  auto replaced = d->Apply(created);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  EXPECT_FALSE(d->state().Find(kA)->tainted);
+  EXPECT_EQ(Int(*d, kA, "staging.activation_id"), running) << "the promotion done is the one tracked";
+  EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "COMPLETE");
+  ExpectEmptyPlan(*d, created);
+
+  const int64_t second = api_->Renew(lineage);
+  const std::string moved = Activation(lineage, second, std::nullopt, soon);
+  ASSERT_TRUE(ran_out(moved));
+  EXPECT_FALSE(d->state().Find(kA)->tainted);
+  EXPECT_EQ(Int(*d, kA, "staging.generation_id"), second);
+  const size_t mark = fp_.Requests().size();
+  ExpectEmptyPlan(*d, moved);  // while it runs
+  end("COMPLETE");
+  auto refreshed = d->Refresh(moved);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "COMPLETE");
+  ExpectEmptyPlan(*d, moved);
+  EXPECT_TRUE(Promotions(fp_, mark).empty()) << "nothing running is promoted again";
+
+  const int64_t third = api_->Renew(lineage);
+  const std::string failing = Activation(lineage, third, std::nullopt, soon);
+  ASSERT_TRUE(ran_out(failing));
+  end("FAILED");
+  auto failed = d->Refresh(failing);
+  ASSERT_TRUE(failed.ok()) << failed.Report();
+  EXPECT_TRUE(Warned(failed, "Activation Failed", "no longer tracked")) << failed.Report();
+  EXPECT_TRUE(Null(*d, kA, "staging"));
+  const size_t retry = fp_.Requests().size();
+  auto promoted = d->Apply(failing);
+  ASSERT_TRUE(promoted.ok()) << promoted.Report();
+  EXPECT_EQ(Promotions(fp_, retry).size(), 1u);
+  EXPECT_EQ(api_->Staging(lineage), third);
+  ExpectEmptyPlan(*d, failing);
+}
+
 // The lineage removed outside Terraform takes its activations with it: the resource leaves the
 // state, and its destroy (which sends nothing) succeeds.
 TEST_P(CloudCertificatesE2E, ActivationsOfALineageGoneLeaveTheState) {
@@ -932,18 +1003,29 @@ TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
 
   // Production moved on to another generation and there is no head: the plan stops.
   api_->Renew(lineage);
-  api_->PromoteHead(lineage);
+  const int64_t promoted = api_->PromoteHead(lineage);
   auto stale = d->Plan(cfg);
   EXPECT_TRUE(stale.HasError("Generation " + std::to_string(head) + " of lineage " + std::to_string(lineage) +
                              " is no longer the lineage's head or current production generation"))
       << stale.Report();
 
-  // The same generation already live on a network: nothing new to promote.
+  // The same generation already live on a network: the activation that made it so is the
+  // promotion done, unless the lineage's history shows none.
   Config twice;
   twice.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"production_generation_id", *api_->Production(lineage)}});
   auto already = d->Apply(twice.str());
-  EXPECT_TRUE(already.HasError("is already active on PRODUCTION; there is nothing new to activate")) << already.Report();
-  EXPECT_EQ(d->StateValue(kA), std::nullopt);
+  ASSERT_TRUE(already.ok()) << already.Report();
+  EXPECT_EQ(Int(*d, kA, "production.activation_id"), promoted);
+  EXPECT_EQ(Int(*d, kA, "production.generation_id"), *api_->Production(lineage));
+  EXPECT_TRUE(Null(*d, kA, "staging"));
+  ExpectEmptyPlan(*d, twice.str());
+
+  api_->RemoveActivation(promoted);
+  auto fresh = NewDriver();
+  auto unknown = fresh->Apply(twice.str());
+  EXPECT_TRUE(unknown.HasError("is already active on PRODUCTION; there is nothing new to activate"))
+      << unknown.Report();
+  EXPECT_EQ(fresh->StateValue(kA), std::nullopt);
 }
 
 // A lineage whose head gets its signed certificate and goes on staging, and a second lineage in

@@ -173,7 +173,7 @@ struct activationErrorModel {
                     "activation was not pre-empted.")                                                          \
           .Copy(&api::GetActivationStatusResponse::PreEmptedBy),                                               \
       TIVRAK_ATTR(errors)                                                                                      \
-          .Computed("Errors recorded while processing the activation. Empty when there are none.")             \
+          .Computed("Errors recorded while processing the activation. Null when there are none.")             \
           .EmptyNull()                                                                                         \
           .Copy(&api::GetActivationStatusResponse::Errors)
 
@@ -258,6 +258,14 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
                                    std::string_view network, const std::vector<api::GetActivationStatusResponse>& activations,
                                    Duration poll_interval, const std::function<void(int64_t)>& on_found = nullptr);
 Diagnostics activationTerminalStatusDiagnostics(const api::GetActivationStatusResponse& a);
+// Whether an activation's status is one it ends in.
+bool activationEnded(const std::string& status);
+// The activation that made `generation` live on `network`: the lineage's newest activation
+// there that ended COMPLETE or PARTIAL_SUCCESS, when it is of that generation; none otherwise.
+Result<std::optional<api::GetActivationStatusResponse>> doneActivation(const Context& ctx,
+                                                                       api::CloudCertificates& client,
+                                                                       int64_t lineage, int64_t generation,
+                                                                       std::string_view network);
 // The failures every activation-starting call can meet; empty when `err` is none of them.
 Diagnostics sharedActivationErrorDiagnostics(const Error& err, int64_t lineage_id, std::string_view operation);
 

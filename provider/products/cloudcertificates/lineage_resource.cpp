@@ -395,6 +395,8 @@ framework::ResourceFactory NewLineageResource() {
        .read = Read,
        .update = Update,
        .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("the lineage")
+                       .RefusedWhile("a certificate of it is active on the staging or production network"),
        .import = Import,
        .modify_plan = ModifyPlan,
        .rules = LineageRules()});

@@ -5,6 +5,7 @@
 #include "base/asked.h"
 #include "base/text.h"
 #include "provider/core/common/reported/reported.h"
+#include "provider/core/pagination/pagination.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudcertificates/internal.h"
 
@@ -117,13 +118,35 @@ void addUploadValidationWarnings(Op& op, const std::optional<api::UploadValidati
 
 // ---- activations ----
 
-namespace {
-
-bool Final(const std::string& status) {
+bool activationEnded(const std::string& status) {
   return status == "FAILED" || status == "ABORTED" || status == "COMPLETE" || status == "PARTIAL_SUCCESS";
 }
 
-}  // namespace
+Result<std::optional<api::GetActivationStatusResponse>> doneActivation(const Context& ctx,
+                                                                       api::CloudCertificates& client,
+                                                                       int64_t lineage, int64_t generation,
+                                                                       std::string_view network) {
+  pagination::Options<api::GetActivationStatusResponse, api::ListActivationsResponse> opts;
+  opts.fetch = [&](const Context& c, const std::string& cursor,
+                   int size) -> Result<std::optional<api::ListActivationsResponse>> {
+    TIVRAK_ASSIGN_OR_RETURN(api::ListActivationsResponse page, client.ListActivations(c, {lineage, size, cursor}));
+    return std::optional(std::move(page));
+  };
+  opts.items = [](const api::ListActivationsResponse& p) {
+    return std::vector<api::GetActivationStatusResponse>(p.Items.begin(), p.Items.end());
+  };
+  opts.next_cursor = [](const api::ListActivationsResponse& p) { return p.NextCursor; };
+  opts.page_size = 100;
+  // The history is newest first: the first activation there that went live holds the network.
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<api::GetActivationStatusResponse> live,
+                          pagination::Find<api::GetActivationStatusResponse>(
+                              ctx, opts, [&](const api::GetActivationStatusResponse& a) {
+                                return a.TargetEnvironment == network &&
+                                       (a.ActivationStatus == "COMPLETE" || a.ActivationStatus == "PARTIAL_SUCCESS");
+                              }));
+  if (live && live->GenerationID != generation) live.reset();
+  return live;
+}
 
 AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& client, int64_t lineage_id,
                                    std::string_view network,
@@ -150,7 +173,9 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
     if (!got.ok()) return got.error();
     return *std::move(got);
   };
-  opts.should_retry_data = [](const api::GetActivationStatusResponse& a) { return !Final(a.ActivationStatus); };
+  opts.should_retry_data = [](const api::GetActivationStatusResponse& a) {
+    return !activationEnded(a.ActivationStatus);
+  };
   opts.interval = poll_interval;
   retry::Outcome<api::GetActivationStatusResponse> polled = retry::Poll(ctx, opts);
   if (!polled.ok()) {

@@ -209,17 +209,23 @@ class Steps {
       generation = got->Head->HeadGenerationID;
       auto head = client->GetGeneration(op.ctx, {lineage, generation});
       if (!head.ok()) return op.AddError("Failed to read head generation", head.error().Message());
+      const Diff d = diffAlgorithms(desired, mapLineageAlgorithms(head->Algorithms).ValueOrEmpty());
+      // A head that holds the configured certificates, and only those, is this upload done (one
+      // whose wait ran out before the platform signed them): it is taken as it is.
+      const bool done = d.toAdd.empty() && d.changed.empty() && d.removed.empty();
       for (const api::Algorithm& a : head->Algorithms) {
-        if (!a.SignedCertificatePEM) continue;
+        if (!a.SignedCertificatePEM || done) continue;
         return op.AddError("Head Generation Already Has A Signed Certificate",
                            fmt::format("Generation {} of lineage {} already has an accepted signed certificate for the "
                                        "{} algorithm. Import the existing upload instead: {}",
                                        generation, lineage, a.KeyType, Recover(lineage, generation)));
       }
-      auto uploaded = client->UploadSignedCertificate(
-          op.ctx, {lineage, generation, m.acknowledge_warnings.ValueBool(), {Certificates(desired), {}}});
-      if (!uploaded.ok()) return op.Append(uploadCertificateErrorDiagnostics(uploaded.error(), lineage, generation));
-      addUploadValidationWarnings(op, uploaded->ValidationResults);
+      if (!done) {
+        auto uploaded = client->UploadSignedCertificate(
+            op.ctx, {lineage, generation, m.acknowledge_warnings.ValueBool(), {Certificates(desired), {}}});
+        if (!uploaded.ok()) return op.Append(uploadCertificateErrorDiagnostics(uploaded.error(), lineage, generation));
+        addUploadValidationWarnings(op, uploaded->ValidationResults);
+      }
       for (const auto& [key, a] : desired) wanted.push_back(key);
     } else if (got->CurrentProduction) {
       const int64_t production = got->CurrentProduction->ProductionGenerationID;
@@ -496,12 +502,18 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .update = [steps](Op& op, uploadResourceModel& m,
                          const uploadResourceModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the uploaded certificates stay with the lineage's "
+                                                          "generation on the platform"),
        .import = Steps::Import,
        // It travels with the upload of certificates; a change of it alone is kept locally.
        .stated = {tfplugin::value::Stated::NeverSent(
-           "acknowledge_warnings",
-           "Sent only with the upload that a change of the certificates makes: a change of it alone sends "
-           "nothing.")},
+                      "acknowledge_warnings",
+                      "Sent only with the upload that a change of the certificates makes: a change of it alone sends "
+                      "nothing."),
+                  tfplugin::value::Stated::Text(
+                      "", "A wait that runs out after the platform accepted the certificates keeps the generation in "
+                          "state, tainted; the replacement then finds the head holding exactly the configured "
+                          "certificates and takes it as it is, sending nothing again.")},
        .modify_plan = Steps::ModifyPlan,
        // The plan reads the lineage: where the upload stands there decides.
        .rules = {tfplugin::value::Rule::Asks("An update keeps to the generation the upload is bound to while it is "

@@ -628,6 +628,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return Delete(ctx, d, m, config);
   };
+  r.destroys = tfplugin::value::Destroys::Deletes("the record set of its `name` and `recordtype`");
   r.importer = sdk::Importer{Import};
   r.import_id = {"#", {"zone", "name", {"recordtype", "RECORD_TYPE"}}};
   r.customize_diff = PlanWrittenValues;

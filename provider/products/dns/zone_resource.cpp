@@ -550,8 +550,14 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.delete_ = [config](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     return DeleteZone(ctx, d, m, config);
   };
+  r.destroys = tfplugin::value::Destroys::Deletes("the zone with every record in it, by a bulk deletion it "
+                                                  "waits for")
+      .ByRequest();
   r.importer = sdk::Importer{ImportZone};
   r.import_id = tfplugin::value::ImportID("zone");
+  r.stated = {tfplugin::value::Stated::Unplanned(
+      "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no change "
+               "for the configured one.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

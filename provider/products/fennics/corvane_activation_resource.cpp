@@ -158,6 +158,8 @@ Result<api::LoadBalancerActivation> ActivationChange(const Operation& op, sdk::R
   TIVRAK_RETURN_IF_ERROR(Activate(op.ctx(), client, d, w, s, op.log()));
   Result<api::LoadBalancerActivation> active = WaitUntilActive(op.ctx(), client, w, s.poll);
   if (!active.ok()) {
+    // The wait ended before the activation did: the platform runs it, so it stays in state.
+    if (op.ctx().Done()) d.SetId(w.origin_id + ":" + w.network);
     return Errorf("an error occurred while waiting for the load balancer activation status == 'active':\n{}",
                   active.error().Message());
   }
@@ -326,6 +328,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
       schemamap::ReadOrRemove("Corvane Activation", {ErrNotActive, apiclient::errs::StatusTarget(404)}, Read);
   r.update = ChangeStep(s, true);
   r.delete_ = Forget;
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("the version stays active on its network");
   r.description =
       "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
       "destroying it only forgets the activation.";

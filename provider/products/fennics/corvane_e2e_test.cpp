@@ -343,7 +343,8 @@ TEST_P(CorvaneActivationE2E, RetriedWhileUnknownOnTheNetworkThenFollowedToActive
   ExpectSigned();
 }
 
-// Whether the stop finds the wait pausing or with its status read in flight, the user reads the same.
+// Whether the stop finds the wait pausing or with its status read in flight, the user reads the
+// same, and the activation the platform took stays in state (tainted: its destroy only forgets).
 TEST_P(CorvaneActivationE2E, AStopEndsTheWaitInItsOwnWords) {
   api_->SetOriginPendingReads(1000);
   for (const bool reading : {false, true}) {
@@ -366,7 +367,9 @@ TEST_P(CorvaneActivationE2E, AStopEndsTheWaitInItsOwnWords) {
     ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
     EXPECT_THAT(r.Errors()[0].summary, HasSubstr("operation canceled while waiting for corvane activation status"))
         << r.Report();
-    EXPECT_FALSE(d->StateValue(kActivation).has_value());
+    const auto* kept = d->state().Find(kActivation);
+    ASSERT_NE(kept, nullptr) << "the activation the platform took is not forgotten";
+    EXPECT_TRUE(kept->tainted);
   }
 }
 

@@ -493,6 +493,8 @@ sdk::Resource CorvaneResource() {
                                             .read = Read,
                                             .update = Update});
   r.delete_ = Forget;
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("the origin and every version of its configuration "
+                                                      "stay on the platform");
   r.description =
       "Manages a load-balancing origin (corvane) and its configuration versions: data centers, balancing "
       "type and liveness test.";

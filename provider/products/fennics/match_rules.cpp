@@ -212,9 +212,11 @@ struct Source {
   std::string type_name;
   std::string description;
   PolicyType policy;
+  std::string fennic_code;  // of the policy whose `match_rules` take the JSON
   std::vector<std::string> match_types;
   std::string rules_description;
   sdk::SchemaMap rule_attributes;
+  std::vector<tfplugin::value::Stated> stated{};  // beyond what the rules' validation asks
   std::function<Result<api::MatchRules>(const std::vector<Val>&)> convert;
 };
 
@@ -247,7 +249,8 @@ sdk::Schema MatchesAlways() {
 sdk::Schema PassThroughPercent() {
   return sdk::Float().Required().Validate(sdk::ToDiagFunc(sdk::FloatBetween(-1, 100))).Description(
       "The range 0.0: 99.0 specifies the percentage of requests that pass through to the origin. The value of 100 "
-      "means the request always passes through to the origin. A value of -1 means send everyone to the waiting room.");
+      "means the request always passes through to the origin. A value of -1 means send everyone to the waiting room. "
+      "Any number from -1 to 100 is taken, fractions included.");
 }
 sdk::Schema ForwardRewrite(int min_path) {
   return sdk::SetOf(sdk::Block({
@@ -289,6 +292,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of a redirect policy version from match rules written as blocks.",
        .policy = PolicyType::kSKLV,
+       .fennic_code = "SKLV",
        .match_types = Inserted({"regex"}),
        .rules_description = "A set of rules for policy",
        .rule_attributes =
@@ -325,6 +329,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of a load balancer policy version from match rules written as blocks.",
        .policy = PolicyType::kCRVN,
+       .fennic_code = "CRVN",
        .match_types = Appended("range"),
        .rules_description = "A list of rules for a load balancing policy",
        .rule_attributes = {{"id", sdk::Int().Optional().Description("Tivrak internal use only")},
@@ -338,6 +343,10 @@ const std::vector<Source>& Sources() {
                                                                                   "requests are forwarded to")}}))
                                 .Required()
                                 .Description("Where a matching request goes")}},
+       .stated = {tfplugin::value::Stated::Text(
+           "match_rules.forward_settings",
+           "A rule forwards to one origin: of several blocks the read keeps one, the last in the set's order "
+           "(not the order written), and drops the others.")},
        .convert = Converter<PolicyType::kCRVN>([](const Val& b, Rule<PolicyType::kCRVN>& r) -> Status {
          r.ID = b["id"].Int();
          r.MatchURL = b["match_url"].String();
@@ -350,6 +359,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of an allow/deny policy version from match rules written as blocks.",
        .policy = PolicyType::kGVNT,
+       .fennic_code = "GORV",
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an allow/deny policy",
        .rule_attributes = {{"allow_deny", sdk::String()
@@ -367,6 +377,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of an audience-split policy version from match rules written as blocks.",
        .policy = PolicyType::kWSTM,
+       .fennic_code = "WSTM",
        .match_types = Inserted({"range", "regex"}),
        .rules_description = "A list of rules for an audience-split policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"forward_settings", ForwardRewrite(1)}},
@@ -375,6 +386,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of a forward-rewrite policy version from match rules written as blocks.",
        .policy = PolicyType::kTAZM,
+       .fennic_code = "TAZM",
        .match_types = Inserted({"regex"}),
        .rules_description = "A list of rules for a forward-rewrite policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"forward_settings", ForwardRewrite(0)}},
@@ -383,6 +395,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of an API-queueing policy version from match rules written as blocks.",
        .policy = PolicyType::kQENL,
+       .fennic_code = "QENL",
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for an API-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
@@ -391,6 +404,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of a visitor-queueing policy version from match rules written as blocks.",
        .policy = PolicyType::kZEVLO,
+       .fennic_code = "ZEVLO",
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a visitor-queueing policy",
        .rule_attributes = {{"match_url", MatchURL()}, {"pass_through_percent", PassThroughPercent()}},
@@ -399,6 +413,7 @@ const std::vector<Source>& Sources() {
        .description =
            "Builds the match-rule JSON of a gradual-release policy version from match rules written as blocks.",
        .policy = PolicyType::kBRND,
+       .fennic_code = "BROD",
        .match_types = BaseMatchTypes(),
        .rules_description = "A list of rules for a gradual-release policy",
        .rule_attributes =
@@ -470,12 +485,54 @@ sdk::Diagnostics Read(const Source& s, sdk::ResourceData& d) {
   return {};
 }
 
+// What the rules' validation refuses that the schema lets through, said where it applies.
+std::vector<tfplugin::value::Stated> Checked(const Source& s) {
+  using tfplugin::value::Stated;
+  const api::model::RuleDemands demands = api::model::DemandsOf(api::kGeneration, s.policy);
+  std::vector<Stated> out = {Stated::Text(
+      "", fmt::format("Its read checks the rules as the API client checks a policy version's match rules: at "
+                      "plan, or at apply where an argument is known only then, it fails on more than {} rules, on "
+                      "a `matches` block with both or neither of `match_value` and `object_match_value`, and on an "
+                      "`object_match_value` of type `object` without `name`.",
+                      api::model::kMaxMatchRules))};
+  if (demands.match_type_required) {
+    out.push_back(Stated::Text("match_rules.matches.match_type",
+                               "Every `matches` block needs one: the read refuses a block without it."));
+  }
+  if (demands.matches_always_alone) {
+    out.push_back(Stated::Text("match_rules.matches_always", "The read refuses it true beside `matches` blocks."));
+  }
+  if (demands.origin_id_required) {
+    out.push_back(Stated::Text("match_rules.forward_settings.origin_id", "The read refuses it empty."));
+  }
+  if (demands.redirect_url_required) {
+    out.push_back(Stated::Text("match_rules.redirect_url", "The read refuses it empty."));
+  }
+  if (demands.query_object_value_refused) {
+    out.push_back(Stated::Text("match_rules.matches.object_match_value",
+                               "The read refuses it in a block whose `match_type` is `query`."));
+  }
+  out.insert(out.end(), s.stated.begin(), s.stated.end());
+  return out;
+}
+
+// Where the JSON goes: the policy of the type's code, of the older API where only it takes the type.
+std::string JsonDescription(const Source& s) {
+  const bool shared = api::model::DemandsOf(api::kGeneration, s.policy).shared;
+  return fmt::format("A match_rules JSON structure generated from the schema: the `match_rules` of a "
+                     "`tivrak_fennics_policy` whose `fennic_code` is `{}`{}. Empty without `match_rules` blocks",
+                     s.fennic_code,
+                     shared ? "" : ", an older-API policy (`is_shared = false`, the default): the shared policies "
+                                   "take no such rules");
+}
+
 sdk::Resource DataSource(const Source& s) {
   sdk::SchemaMap rule = {
       {"name", LengthText().Description("A label for the rule, at most 8192 bytes long")},
-      {"type",
-       sdk::String().Computed().Description("The policy type of the rule, fixed by the data source: it shows "
-                                            "in `json` (such as `crvnMatchRule`), not here")},
+      {"type", sdk::String().Computed().Description(
+                   fmt::format("The policy type of the rule, fixed by the data source: it shows in `json` as `{}`, "
+                               "not here",
+                               api::model::Discriminator(s.policy)))},
       {"start", Epoch("The start time for this match (in seconds since the epoch)")},
       {"end", Epoch("The end time for this match (in seconds since the epoch)")},
       {"matches", sdk::ListOf(MatchesBlock(s.match_types, api::model::AdmitsRange(s.policy)))
@@ -485,15 +542,16 @@ sdk::Resource DataSource(const Source& s) {
        sdk::Bool().Optional().Description("If true, the rule is not evaluated against incoming requests")},
   };
   for (const auto& [name, schema] : s.rule_attributes) rule.insert_or_assign(name, schema);
-  return schemamap::NewDataSource(
+  sdk::Resource r = schemamap::NewDataSource(
       {.description = s.description,
        .schema = {{"match_rules",
                    sdk::ListOf(sdk::Block(std::move(rule))).Optional().Description(s.rules_description)},
-                  {"json", sdk::String().Computed().Description(
-                               "A match_rules JSON structure generated from the schema")}},
+                  {"json", sdk::String().Computed().Description(JsonDescription(s))}},
        // Reads the configuration only: no client, no logger.
        .nothing_matches = schemamap::NothingMatches::Local(),
        .read = [&s](schemamap::Op& op) { return op.Append(Read(s, op.d)); }});
+  r.stated = Checked(s);
+  return r;
 }
 
 }  // namespace

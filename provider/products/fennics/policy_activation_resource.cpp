@@ -265,6 +265,8 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   r.create = Create(s);
   r.update = Update(s);
   r.delete_ = schemamap::RunDelete(PolicyGone(), Delete(s));
+  r.destroys = tfplugin::value::Destroys::Deactivates("the policy on its network, taking its properties off "
+                                                      "it, and waits until that is done");
   r.description =
       "Activates a version of an edge policy on the staging or production network and keeps it active.";
   r.importer = sdk::Importer{Import};

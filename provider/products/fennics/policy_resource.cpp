@@ -419,6 +419,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.read = Read();
   r.update = Update;
   r.delete_ = Delete(deletion_poll);
+  r.destroys = tfplugin::value::Destroys::Deletes("the policy, waiting until it is gone");
   r.description =
       "Manages an edge policy, of the older edge-policy API or a shared policy of the newer one, with its "
       "versions and their match rules.";

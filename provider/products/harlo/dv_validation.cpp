@@ -81,6 +81,8 @@ Status Create(Duration interval, schemamap::Op& op) {
     }
     sent = client->AcknowledgeDVChallenges(ctx, Acknowledge(p.enrollment_id, change_id));
   }
+  // The platform validates now: a wait that ends first keeps the validation in state (tainted).
+  op.d.SetId(id);
   TIVRAK_ASSIGN_OR_RETURN(
       reached, WaitForTerminalChangeStatus(ctx, *client, p.enrollment_id, change_id, interval,
                                            {"wait-review-cert-warning", "complete",
@@ -111,6 +113,8 @@ Status Read(schemamap::Op& op) {
 Status Update(schemamap::Op& op) {
   if (op.d.HasChangesExcept({"timeouts"})) return Error::New("Update in this resource is not allowed");
   op.log().Debug("Only timeouts were updated, skipping");
+  // The deadline is the plug-in's own: the platform is not asked, not even for the read back.
+  op.SkipReadBack();
   return Ok();
 }
 
@@ -144,7 +148,9 @@ sdk::Resource DVValidationResource(Duration change_status) {
            [](schemamap::Op& op) {
              op.d.SetId("");
              return Ok();
-           }});
+           },
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the validation it completed stays done, and the "
+                                                          "enrollment keeps its change")});
   r.description =
       "Completes the domain validation of an enrollment's pending change once its challenges are published, "
       "and waits until the change has passed it.";

@@ -358,7 +358,11 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
        .create = [kind, change_status](schemamap::Op& op) { return Create(*kind, change_status, op); },
        .read = [kind](schemamap::Op& op) { return Read(*kind, op); },
        .update = [kind, change_status](schemamap::Op& op) { return Update(*kind, change_status, op); },
-       .delete_ = [get_enrollment](schemamap::Op& op) { return EnrollmentDelete(op, get_enrollment); }});
+       .delete_ = [get_enrollment](schemamap::Op& op) { return EnrollmentDelete(op, get_enrollment); },
+       .destroys = tfplugin::value::Destroys::Deletes("the enrollment with its certificate, cancelling any "
+                                                      "pending change, and waits until it no longer reads")
+                       .RefusedWhile("the deletion stops on warnings and `acknowledge_deletion_warnings` is not "
+                                     "`true`: the deletion change is then cancelled")});
   // A change of local settings alone sends nothing, not even the read after an update.
   r.update = [full = r.update, kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (!d.HasChangesExcept({"timeouts", "acknowledge_deletion_warnings"})) {

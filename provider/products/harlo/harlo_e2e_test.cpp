@@ -225,6 +225,15 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
   auto refused = d->Apply(changed.str());
   EXPECT_TRUE(refused.HasError("Update in this resource is not allowed")) << refused.Report();
 
+  // A new deadline alone is the plug-in's: the apply asks the platform nothing.
+  Config retimed = c;
+  retimed.root["resource"]["tivrak_harlo_dv_validation"]["v"]["timeouts"] = json::array({{{"default", "2h"}}});
+  const size_t before = fp_.Requests().size();
+  auto applied_timeouts = d->Apply(retimed.str(), {.replace = {}, .refresh = false});
+  ASSERT_TRUE(applied_timeouts.ok()) << applied_timeouts.Report();
+  EXPECT_EQ(fp_.Requests().size(), before);
+  EXPECT_EQ(d->StateString(kValidation, "timeouts[0].default"), "2h");
+
   // The enrollment vanishes: both are forgotten with a warning each.
   api_->Remove(id);
   auto refreshed = d->Refresh(cfg);

@@ -84,9 +84,17 @@ Status Upsert(Duration interval, schemamap::Op& op) {
   if (!e.ok()) return Failed("could not get an enrollment", e.error());
   Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges);
   if (!change.ok()) {
-    if (Is(change.error(), ErrNoPendingChanges))
-      return Error::New("provided enrollment has no pending changes");
-    return Failed("could not get change ID", change.error());
+    if (!Is(change.error(), ErrNoPendingChanges)) return Failed("could not get change ID", change.error());
+    // The change took these certificates and ended (an upload whose wait ran out): it is done.
+    Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});
+    if (!history.ok()) return Failed("could not get change history", history.error());
+    const AttrMap uploaded = AttrsFromChangeHistory(*history);
+    const bool done = std::all_of(kPEMs.begin(), kPEMs.end(), [&](const std::string& key) {
+      return WhitespaceDiffSuppress(key, uploaded.at(key).String(), op.d.Get(key).String(), op.d);
+    });
+    if (!done) return Error::New("provided enrollment has no pending changes");
+    op.d.SetId(FormatInt(a.enrollment_id));
+    return Ok();
   }
   api::UploadThirdPartyCertAndTrustChainRequest req;
   req.EnrollmentID = a.enrollment_id;
@@ -94,6 +102,10 @@ Status Upsert(Duration interval, schemamap::Op& op) {
   req.Certificates = UploadBody(a);
   if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, req); !st.ok())
     return Failed("could not upload third party certificate and trust chain", st.error());
+  // The platform has the certificates: a wait that ends first keeps the upload in state (a
+  // create's tainted), so the apply after the change ends finds it done.
+  op.d.SetId(FormatInt(a.enrollment_id));
+  op.Accepted();
   Result<api::StatusInfo> passed =
       WaitUntilStatusPasses(op.ctx, client, a.enrollment_id, *change, kVerify, interval);
   if (!passed.ok()) return Failed("incorrect status of a change", passed.error());
@@ -112,8 +124,6 @@ Status Upsert(Duration interval, schemamap::Op& op) {
     if (a.ack_change_management)
       TIVRAK_RETURN_IF_ERROR(SendAckChangeManagement(op.ctx, client, a.enrollment_id, *change));
   }
-  // Only now: a create that failed above leaves no resource, though the upload may have happened.
-  op.d.SetId(FormatInt(a.enrollment_id));
   return Ok();
 }
 
@@ -366,7 +376,9 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
                  "HARLO upload certificate deletion - resource will only be removed from local state");
              op.d.SetId("");
              return Ok();
-           }});
+           },
+       .destroys = tfplugin::value::Destroys::OnlyForgets(
+           "the uploaded certificates stay with the enrollment")});
   r.description = "Enables to upload a certificates and trust-chains for third-party enrollment";
   r.importer = sdk::Importer{Import};
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(2)};

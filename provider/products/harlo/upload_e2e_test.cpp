@@ -235,7 +235,9 @@ TEST_P(HarloUploadE2E, PostVerificationWarningsAcknowledgedAutoApprovedOrRefused
       ASSERT_EQ(applied.Errors().size(), 1u) << applied.Report();
       EXPECT_EQ(applied.Errors()[0].summary, c.error);
       EXPECT_EQ(api_->acks("post"), acks);
-      EXPECT_FALSE(d->StateValue(kUpload).has_value()) << "a create that failed leaves no resource";
+      const auto* kept = d->state().Find(kUpload);
+      ASSERT_NE(kept, nullptr) << "a create that failed after the upload keeps it";
+      EXPECT_TRUE(kept->tainted);
     }
   }
 }
@@ -263,7 +265,8 @@ TEST_P(HarloUploadE2E, RefusedBeforeAnyRequestOrOnAnAnswerWithoutStatus) {
   EXPECT_TRUE(
       blind.HasError("of enrollment " + std::to_string(id) + " was answered without status information"))
       << blind.Report();
-  EXPECT_FALSE(d->StateValue(kUpload).has_value());
+  ASSERT_NE(d->state().Find(kUpload), nullptr) << "the platform has the certificates";
+  EXPECT_TRUE(d->state().Find(kUpload)->tainted);
 }
 
 // A new upload stopped for review: the read warns and waits for nothing, and the state shows what

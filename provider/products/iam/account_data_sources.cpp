@@ -283,6 +283,10 @@ fw::DataSourceFactory BlockedPropertiesDataSource() {
        // identity it does not hold.
        .nothing_matches =
            typed::NothingMatches::Empty("blocked_properties").UnknownParent({"contract_id", "ui_identity_id"}),
+       .stated = {tfplugin::value::Stated::Text(
+           "contract_id", "It is asked for only to name what is blocked: where the user is blocked from nothing in "
+                          "the group, the read gives an empty `blocked_properties` whatever the contract, even one "
+                          "the platform does not know.")},
        .read = ReadBlockedProperties});
 }
 
@@ -292,7 +296,7 @@ fw::DataSourceFactory AllowedAPIsDataSource() {
        .name = "IAM Allowed APIs",
        .schema = typed::RowsSchema<AllowedAPIsModel>(
            "Lists the APIs a user may grant to an API client, with their access levels."),
-       .nothing_matches = typed::NothingMatches::Null("allowed_apis"),
+       .nothing_matches = typed::NothingMatches::Null("allowed_apis").UnknownParent({"username"}),
        .read = [](Op& op, AllowedAPIsModel& m) -> Status {
          auto got = op.Client(api::Client)
                         ->ListAllowedAPIs(op.ctx, {m.username.ValueString(), api::ClientType(m.client_type.ValueString()),

@@ -744,6 +744,9 @@ fw::ResourceFactory APIClientResource() {
                                              .read = Read,
                                              .update = Update,
                                              .delete_ = Delete,
+                                             .destroys = tfplugin::value::Destroys::Deletes(
+                                                 "the API client, deactivating its credential first while it "
+                                                 "is active"),
                                              .import = Import,
                                              .modify_plan = ModifyPlan,
                                              .rules = {typed::Check<APIClientModel>(
@@ -756,9 +759,9 @@ fw::ResourceFactory APIClientResource() {
                                                  CheckConfig)
                                                            .About({"group_access", "api_access", "purge_options"}),
                                                        typed::Check<APIClientModel>(
-                                                           "While `lock` is true and stays so, an update changes "
-                                                           "nothing else; one that sets `lock` to false may change "
-                                                           "the rest with it.",
+                                                           "While `lock` is true and stays so, a plan that changes "
+                                                           "anything else is refused; one that sets `lock` to false "
+                                                           "may change the rest with it.",
                                                            typed::ModelCheckFn<APIClientModel>(CheckLocked))
                                                            .About({"lock"})
                                                            .At(tfplugin::value::RuleStep::kPlan),

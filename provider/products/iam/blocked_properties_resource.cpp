@@ -159,6 +159,7 @@ sdk::Resource BlockedUserPropertiesResource() {
         "state.");
     return out;
   };
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("the user keeps the blocked properties last written");
   r.description = "Manages the properties a user cannot reach in a group of the account.";
   r.importer = sdk::Importer{[](const Context&, sdk::ResourceData& d, const sdk::Meta& meta) -> Status {
     meta::Must(meta)

@@ -160,6 +160,7 @@ framework::ResourceFactory CIDRBlockResource() {
        .read = Read,
        .update = Update,
        .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("the CIDR block from the account's allowlist"),
        .import = Import});
 }
 

@@ -212,6 +212,7 @@ TEST_P(IAMDataE2E, GroupTreeDeeperThanTheSchemaFails) {
 }
 
 TEST_P(IAMDataE2E, CIDRBlocksPasswordPolicyAllowedAPIsAndSwitchKeys) {
+  api_->AddUser({{"uiUserName", "ada"}, {"email", "ada@example.com"}});
   const int64_t office = api_->AddCIDRBlock("10.0.0.0/24", "office");
   api_->AddCIDRBlock("192.0.2.1/32");
   const std::string cfg =
@@ -618,6 +619,7 @@ TEST_P(IAMDataE2E, RoleByIDOrExactName) {
 }
 
 TEST_P(IAMDataE2E, APIClientsWithTheirSecretsSensitive) {
+  api_->AddUser({{"uiUserName", "ada"}, {"email", "ada@example.com"}});
   auto d = NewDriver();
   const std::string list = Config().Data("tivrak_iam_api_clients", "all", json::object()).str();
   auto empty = d->Apply(list);

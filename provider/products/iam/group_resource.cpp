@@ -87,7 +87,8 @@ sdk::Resource GroupResource() {
                                             .create = Create,
                                             .read = Read,
                                             .update = Update,
-                                            .delete_ = Delete});
+                                            .delete_ = Delete,
+                                            .destroys = tfplugin::value::Destroys::Deletes("the group")});
   r.description = "Manage a group in your account.";
   r.importer = sdk::PassthroughImporter();
   return r;

@@ -72,8 +72,16 @@ class IAME2E : public tivrak::testing::producte2e::ProductE2E {
   std::unique_ptr<FakeAPI> api_;
 };
 
-// The typed resources, with their own flow through the binary.
-class IAMTypedE2E : public IAME2E {};
+// The typed resources, with their own flow through the binary; the account holds jdoe, the user of
+// the API clients, whose allowed APIs and CP codes their plans check.
+class IAMTypedE2E : public IAME2E {
+ protected:
+  void SetUp() override {
+    IAME2E::SetUp();
+    if (!IsSkipped())
+      api_->AddUser({{"uiUserName", "jdoe"}, {"firstName", "Jane"}, {"email", "jdoe@example.com"}});
+  }
+};
 
 json UserBody(json more = json::object()) {
   json u = {

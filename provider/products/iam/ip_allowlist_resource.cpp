@@ -62,6 +62,8 @@ framework::ResourceFactory IPAllowlistResource() {
                     const AllowlistModel&) { return Switch(op, m.enable.ValueBool()); },
        .delete_ = [](Op& op,
                      const AllowlistModel& m) { return m.enable.ValueBool() ? Switch(op, false) : Ok(); },
+       .destroys = tfplugin::value::Destroys::WritesDefaults("it switches the account's allowlist off when "
+                                                             "the state has it on"),
        .import = [](Op& op, std::string_view, AllowlistModel& m) { return ReadStatus(op, m); }});
 }
 

@@ -106,7 +106,8 @@ sdk::Resource RoleResource() {
                                             .create = Create,
                                             .read = Read,
                                             .update = Update,
-                                            .delete_ = Delete});
+                                            .delete_ = Delete,
+                                            .destroys = tfplugin::value::Destroys::Deletes("the role")});
   r.description = "Manages a custom role of the account, which combines the grants of existing roles.";
   r.importer = sdk::PassthroughImporter();
   return r;

@@ -389,7 +389,8 @@ sdk::Resource UserResource() {
                                             .create = Create,
                                             .read = Read,
                                             .update = Update,
-                                            .delete_ = Delete});
+                                            .delete_ = Delete,
+                                            .destroys = tfplugin::value::Destroys::Deletes("the user")});
   r.description = "Manage a user in your account.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = CustomizeNotificationDiff;

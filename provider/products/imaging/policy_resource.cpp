@@ -216,6 +216,10 @@ sdk::Resource PolicyResource(const Media& media) {
   r.update = schemamap::Run(
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Upsert(*m, c, d, meta, false); });
   r.delete_ = [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Delete(*m, c, d, meta); };
+  r.destroys = tfplugin::value::Destroys::Deletes("the policy on the staging and the production network")
+                   .Also(fmt::format("The `{}` policy cannot be deleted: destroying it only removes it from the state, "
+                                     "and it goes with its policy set.",
+                                     kAutoPolicy));
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
   r.import_id = {":", {"policy_id", {"policyset_id", "POLICY_SET_ID"}, "contract_id"}};

@@ -211,7 +211,10 @@ sdk::Resource PolicySetResource() {
                               .create = Create,
                               .read = Read,
                               .update = Update,
-                              .delete_ = Delete});
+                              .delete_ = Delete,
+                              .destroys = tfplugin::value::Destroys::Deletes("the policy set")
+                                              .RefusedWhile("it holds a policy other than `.auto` on either "
+                                                            "network")});
   r.description =
       "Manages a policy set of a contract in the Pexmora service: the named container of the image or the "
       "video "

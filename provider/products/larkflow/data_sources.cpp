@@ -601,7 +601,8 @@ sdk::Resource AppSecConfigsDataSource() {
                             })),
                     "List of AppSec configurations available for streaming in the given group and contract")},
            },
-       .nothing_matches = schemamap::NothingMatches::Empty("app_sec_configs"),
+       .nothing_matches =
+           schemamap::NothingMatches::Empty("app_sec_configs").UnknownParent({"contract_id", "group_id"}),
        .read = AppSecConfigsRead});
 }
 
@@ -609,7 +610,8 @@ framework::DataSourceFactory OndrelServiceIDsDataSource() {
   return typed::NewDataSource<ServicesModel>({.type_name = "tivrak_larkflow_ondrel_service_ids",
                                               .name = "Ondrel Service IDs",
                                               .schema = ServicesSchema,
-                                              .nothing_matches = typed::NothingMatches::Empty("service_ids"),
+                                              .nothing_matches =
+                                                  typed::NothingMatches::Empty("service_ids").UnknownParent({"contract_id"}),
                                               .read = ServicesRead});
 }
 

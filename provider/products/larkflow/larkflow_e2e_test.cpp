@@ -632,6 +632,7 @@ TEST_P(LarkflowE2E, StreamListsThroughBothAPIs) {
 TEST_P(LarkflowE2E, LookUpDataSources) {
   auto d = NewDriver();
   api_->set_service_pages({{1, 2}, {3}, {4}});
+  api_->AddContract("C-1", {12});
   const std::string stream = StreamConfig(CdnStream(false));
   ASSERT_TRUE(d->Apply(stream).ok());
   const std::string id = d->StateString(kStream, "id");

@@ -126,8 +126,10 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     req.ActivateVersion.AutoPin = pin.kind() != sdk::Val::Kind::kBool || pin.Bool();
     Result<api::Activation> asked = c.client->ActivateVersion(c.ctx, req);
     if (!asked.ok()) return Wrapped(ErrMorvikActivation, asked.error());
-    // Accepted: from here a failed wait keeps it in state (tainted), so a destroy deactivates it.
+    // Accepted: from here a failed wait keeps it in state (a create's tainted, an update's as
+    // planned), so a destroy deactivates it and no apply activates it again.
     op.d.SetId(ResourceID(t.id, t.network));
+    op.Accepted();
     Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
     if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
   }
@@ -260,7 +262,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
              op.log().Debug("Updating morvik activation");
              return Upsert(op, config);
            },
-       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
+       .destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                          "deactivation is done")
+                       .Also("A deactivation still running when the wait ends leaves the state with a warning.")});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);
@@ -289,7 +294,11 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
                  .At(RuleStep::kApply)};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
-  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating)};
+  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating),
+              tfplugin::value::Stated::Text("network", "A change activates the version on the new network and "
+                                                       "leaves the old network's activation live: nothing "
+                                                       "deactivates it there, and the resource follows the new "
+                                                       "network only.")};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -1,5 +1,7 @@
 #include "provider/products/morviks/activations.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "apiclient/morviks/morviks.h"
@@ -13,14 +15,15 @@ namespace api = apiclient::morviks;
 namespace {
 
 struct WaitErrors {
+  const char* noun;  // what is waited for, as its failure names it
   const Error& failure;
   const Error& timeout;
   const Error& cancelled;
   const Error& terminated;
 };
-const WaitErrors kActivationWait{ErrMorvikActivationFailure, ErrMorvikActivationTimeout, ErrMorvikActivationCancelled,
-                                 ErrMorvikActivationContextTerminated};
-const WaitErrors kDeactivationWait{ErrMorvikDeactivationFailure, ErrMorvikDeactivationTimeout,
+const WaitErrors kActivationWait{"activation", ErrMorvikActivationFailure, ErrMorvikActivationTimeout,
+                                 ErrMorvikActivationCancelled, ErrMorvikActivationContextTerminated};
+const WaitErrors kDeactivationWait{"deactivation", ErrMorvikDeactivationFailure, ErrMorvikDeactivationTimeout,
                                    ErrMorvikDeactivationCancelled, ErrMorvikDeactivationContextTerminated};
 
 Error Ended(const Error& why, const WaitErrors& errors) {
@@ -29,9 +32,10 @@ Error Ended(const Error& why, const WaitErrors& errors) {
   return Errorf("{}: {}", errors.terminated, why);
 }
 
+// `id` names what is waited for in its failure, beside the status it ended in.
 template <typename R, typename Read>
 Result<R> WaitUntilComplete(const Context& ctx, const ActivationResourceConfig& config, const WaitErrors& errors,
-                            Read read) {
+                            int64_t morvik_id, int64_t id, Read read) {
   // A read cut short by the end of the wait ends it as the wait's end, not as a failed read.
   auto read_once = [&]() -> Result<R> {
     Result<R> got = read();
@@ -41,7 +45,11 @@ Result<R> WaitUntilComplete(const Context& ctx, const ActivationResourceConfig& 
   TIVRAK_ASSIGN_OR_RETURN(R got, read_once());
   const Duration pause = common::tf::MaxDuration(config.poll_minimum, config.poll_interval);
   while (got.Status != "COMPLETE") {
-    if (!InProgress(got.Status)) return errors.failure;
+    if (!InProgress(got.Status)) {
+      return Error::Wrapping(fmt::format("{}: {} {} of morvik with id={} ended with status '{}'", errors.failure,
+                                         errors.noun, id, morvik_id, got.Status),
+                             {errors.failure});
+    }
     if (Status slept = ctx.Sleep(pause); !slept.ok()) return Ended(slept.error(), errors);
     TIVRAK_ASSIGN_OR_RETURN(got, read_once());
   }
@@ -94,14 +102,14 @@ bool InProgress(const std::string& status) {
 
 Result<api::Activation> WaitForMorvikActivation(const Context& ctx, api::Morviks& client, int64_t morvik_id,
                                                 int64_t activation_id, const ActivationResourceConfig& config) {
-  return WaitUntilComplete<api::Activation>(ctx, config, kActivationWait, [&] {
+  return WaitUntilComplete<api::Activation>(ctx, config, kActivationWait, morvik_id, activation_id, [&] {
     return client.GetActivation(ctx, {morvik_id, activation_id});
   });
 }
 
 Result<api::Deactivation> WaitForMorvikDeactivation(const Context& ctx, api::Morviks& client, int64_t morvik_id,
                                                     int64_t deactivation_id, const ActivationResourceConfig& config) {
-  return WaitUntilComplete<api::Deactivation>(ctx, config, kDeactivationWait, [&] {
+  return WaitUntilComplete<api::Deactivation>(ctx, config, kDeactivationWait, morvik_id, deactivation_id, [&] {
     return client.GetDeactivation(ctx, {morvik_id, deactivation_id});
   });
 }

@@ -38,7 +38,8 @@ inline const Error ErrMorvikDeactivationContextTerminated = Error::New("morvik d
 bool InProgress(const std::string& status);
 
 // Reads the activation at once, then after every pause (the larger of the two settings) until it
-// is "COMPLETE"; any status but the in-progress ones fails, and so does the context's end.
+// is "COMPLETE"; any status but the in-progress ones fails naming the activation and that status,
+// and the context's end fails too.
 Result<apiclient::morviks::Activation> WaitForMorvikActivation(const Context& ctx, apiclient::morviks::Morviks& client,
                                                                int64_t morvik_id, int64_t activation_id,
                                                                const ActivationResourceConfig& config);

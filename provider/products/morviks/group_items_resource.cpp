@@ -233,7 +233,10 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,
        .update = [config](schemamap::Op& op) { return Update(op, config); },
-       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
+       .destroys = tfplugin::value::Destroys::Deletes("every item of the group, waiting until the group is "
+                                                      "gone")
+                       .RefusedWhile("the group on the platform holds other items than the state, or fewer")});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);

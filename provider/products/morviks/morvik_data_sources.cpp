@@ -408,7 +408,7 @@ framework::DataSourceFactory EnvironmentsDataSource() {
       {.type_name = "tivrak_morviks_environments",
        .name = "Morviks Environments",
        .schema = [] { return typed::SchemaOf<EnvironmentsModel>("Retrieves all environments where an Morvik is attached."); },
-       .nothing_matches = typed::NothingMatches::Empty("environments"),
+       .nothing_matches = typed::NothingMatches::Empty("environments").UnknownParent({"morvik_id"}),
        .read = ReadEnvironments});
 }
 
@@ -422,7 +422,7 @@ framework::DataSourceFactory EnvironmentMorvikLocationsDataSource() {
                  "Lists all locations in rulesets where an Morvik is configured within a specific environment "
                  "version.");
            },
-       .nothing_matches = typed::NothingMatches::Empty("locations"),
+       .nothing_matches = typed::NothingMatches::Empty("locations").UnknownParent({"morvik_id"}),
        .read = ReadLocations});
 }
 

@@ -308,7 +308,9 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = [rows](schemamap::Op& op) { return Read(op); },  // keeps the rows alive
        .update = [config](schemamap::Op& op) { return Update(op, config); },
-       .delete_ = [activation](schemamap::Op& op) { return Delete(op, activation); }});
+       .delete_ = [activation](schemamap::Op& op) { return Delete(op, activation); },
+       .destroys = tfplugin::value::Destroys::Deletes("the function with every version of its bundle, "
+                                                      "deactivating each active version first")});
   r.description = "Manages an edge-compute function and its code bundle; a changed bundle uploads a new version.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({[config](const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta&) {

@@ -277,7 +277,9 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
        .create = [config](schemamap::Op& op) { return Create(op, config); },
        .read = Read,
        .update = Update,
-       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); }});
+       .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
+       .destroys = tfplugin::value::Destroys::Deletes("the namespace once it holds no group, waiting until "
+                                                      "it is gone")});
   r.description = "Manages a key-value namespace of the edge-compute store on one network.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};

@@ -450,6 +450,25 @@ TEST_F(ActivationWaitTest, WaitsEndWithTheirOwnErrors) {
   }
 }
 
+TEST_F(ActivationWaitTest, AFailedWaitNamesWhatFailedAndItsStatus) {
+  double_->onGetActivation = [&](const Context&, api::GetActivationRequest) -> Result<api::Activation> {
+    return Act(11, "1", "STAGING", "FAILED", "2024-01-01T00:00:00Z");
+  };
+  double_->onGetDeactivation = [&](const Context&, api::GetDeactivationRequest) -> Result<api::Deactivation> {
+    return Deact(12, "1", "STAGING", "CANCELLED", "2024-01-01T00:00:00Z");
+  };
+  Result<api::Activation> activated = WaitForMorvikActivation(ctx_, *double_, 7, 11, config_);
+  ASSERT_FALSE(activated.ok());
+  EXPECT_TRUE(Is(activated.error(), ErrMorvikActivationFailure));
+  EXPECT_EQ(activated.error().Message(),
+            "morvik activation failure: activation 11 of morvik with id=7 ended with status 'FAILED'");
+  Result<api::Deactivation> deactivated = WaitForMorvikDeactivation(ctx_, *double_, 7, 12, config_);
+  ASSERT_FALSE(deactivated.ok());
+  EXPECT_TRUE(Is(deactivated.error(), ErrMorvikDeactivationFailure));
+  EXPECT_EQ(deactivated.error().Message(),
+            "morvik deactivation failure: deactivation 12 of morvik with id=7 ended with status 'CANCELLED'");
+}
+
 TEST_F(ActivationWaitTest, TheCurrentActivationOfANetwork) {
   const std::string t0 = "2024-01-01T00:00:00Z", t1 = "2024-01-01T00:01:00Z", t2 = "2024-01-01T00:02:00Z";
   struct Case {

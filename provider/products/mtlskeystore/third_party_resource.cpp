@@ -561,6 +561,9 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
        .read = Read,
        .update = Update,
        .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("every version of the client certificate, but one "
+                                                      "already pending deletion")
+                       .RefusedWhile("a version of it is associated with a property or an environment"),
        .import = Import,
        .import_stores = ImportedKeys(),
        .modify_plan = ModifyPlan,

@@ -409,6 +409,9 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
        .read = Steps::Read,
        .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("every version of the client certificate, but one "
+                                                      "already pending deletion")
+                       .RefusedWhile("a version of it is associated with a property or an environment"),
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "

@@ -164,6 +164,8 @@ class Steps {
     Result<V> uploaded = Upsert(op.ctx, *client, m, std::move(req));
     if (!uploaded.ok()) return op.AddAPIError(upload_summary, uploaded.error());
     m.version_guid = String::Known(uploaded->VersionGUID);
+    // The platform has the certificate: a wait that ends first keeps it in state.
+    op.KeepModel();
     if (!m.wait_for_deployment.ValueBool() || uploaded->Status == api::kDeployed) return Ok();
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(create ? m.timeouts.Create(timing_.timeout, &timeout)
@@ -262,9 +264,8 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
        .read = Steps::Read,
        .update = [steps](Op& op, UploadModel& m, const UploadModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
-       .stated = {tfplugin::value::Stated::Text(
-           "", "Destroying it only removes it from the state: the uploaded version stays with the client "
-               "certificate on the platform.")},
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the uploaded version stays with the client "
+                                                          "certificate on the platform"),
        .rules = {typed::Check<UploadModel>(
                      "`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and "
                      "`timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.",

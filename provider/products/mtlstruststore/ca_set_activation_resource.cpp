@@ -452,6 +452,9 @@ framework::ResourceFactory NewCASetActivationResource(const CASetActivationResou
        .update = [steps](Op& op, ActivationModel& m,
                          const ActivationModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = [steps](Op& op, const ActivationModel& m) { return steps->Delete(op, m); },
+       .destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                          "deactivation is done")
+                       .RefusedWhile("an activation of the CA set is in progress on that network"),
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan});
 }

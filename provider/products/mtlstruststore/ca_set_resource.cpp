@@ -606,6 +606,8 @@ framework::ResourceFactory NewCASetResource() {
        .read = Steps::Read,
        .update = Steps::Update,
        .delete_ = Steps::Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("the CA set, waiting until the deletion is done")
+                       .RefusedWhile("an enrollment or a property is associated with the CA set"),
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
        .validate_config = {.sentence = "Once the provider is configured, `name` cannot contain three consecutive "

@@ -69,9 +69,9 @@ schemamap::OpFunc Activate(ActivationSettings settings, bool update) {
     TIVRAK_ASSIGN_OR_RETURN(req.UniqueID, StringOrEmpty("network_list_id", d));
     TIVRAK_ASSIGN_OR_RETURN(req.Network, StringOrEmpty("network", d));
     TIVRAK_ASSIGN_OR_RETURN(req.Comments, StringOrEmpty("notes", d));
-    // An update takes the recipients with the helper that refuses an empty set.
+    // An empty set, which the platform takes, notifies no one: an update sends it as the create did.
     Result<sdk::Set> emails = tf::GetSetValue("notification_emails", d);
-    if (!emails.ok() && (update || !Is(emails.error(), tf::ErrNotFound()))) return emails.error();
+    if (!emails.ok() && !Is(emails.error(), tf::ErrNotFound())) return emails.error();
     req.NotificationRecipients =
         json::List<std::string>(emails.ok() ? tf::SetToStringSlice(*emails) : std::vector<std::string>{});
 
@@ -115,9 +115,9 @@ const std::vector<Error>& GoneOrNotActive() {
   return kGone;
 }
 
-// The comments and recipients travel with an activation; alone they cause none.
-// What makes an activation: the notes and recipients travel with it.
-const std::vector<std::string> kActivating = {"network_list_id", "network"};
+// What makes an activation. The comments and recipients travel with it, so their change is
+// planned beside it (a new sync point too) and sent with the current values; alone they cause none.
+const std::vector<std::string> kActivating = {"network_list_id", "network", "sync_point"};
 
 bool SuppressUnlessActivating(std::string_view, std::string_view old_value, std::string_view new_value,
                               const sdk::ResourceData& d) {
@@ -202,7 +202,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                           .Required()
                           .DiffSuppress(SuppressUnlessActivating)
                           .Description("List of email addresses of Helmcourt users who receive an email when "
-                                       "activation of this list is complete")),
+                                       "activation of this list is complete; an empty set notifies no one")),
       schemamap::Attr("sync_point", sdk::Int().Required().Description(
                                         "Identifies the sync point of the network list to be activated")),
       schemamap::Attr("status",
@@ -221,7 +221,9 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .create = Activate(settings, false),
                                  .read = Read,
                                  .update = Activate(settings, true),
-                                 .delete_ = Delete});
+                                 .delete_ = Delete,
+                                 .destroys = tfplugin::value::Destroys::OnlyForgets("the list stays active "
+                                                                                    "on its network")});
   r.description = "Activates a network list on the STAGING or PRODUCTION network.";
   r.stated = {tfplugin::value::Stated::Text(
       "", fmt::format("Once an activation is sent, its status is read every {} seconds until it is `{}`: any other "

@@ -57,7 +57,9 @@ sdk::Resource DescriptionResource() {
        .read = Read,
        .update = Write,
        // Destroying it leaves the list as it is.
-       .delete_ = [](schemamap::Op&) { return Ok(); }});
+       .delete_ = [](schemamap::Op&) { return Ok(); },
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the list keeps the name and description last "
+                                                          "written")});
   r.description = "Manages the name and description of an existing network list.";
   r.importer = sdk::PassthroughImporter();
   // The read confirms the list and writes nothing else.

@@ -201,7 +201,8 @@ sdk::Resource NetworkListResource() {
                               .create = CreateList,
                               .read = ReadList,
                               .update = UpdateList,
-                              .delete_ = RemoveList});
+                              .delete_ = RemoveList,
+                              .destroys = tfplugin::value::Destroys::Deletes("the list")});
   r.description = "Manages a network list: a named list of IP addresses and CIDR blocks, or of geographic locations.";
   r.importer = sdk::PassthroughImporter();
   // With no configured elements and no mode to follow, the read writes every element in upper case

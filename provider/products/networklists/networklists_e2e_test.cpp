@@ -347,11 +347,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(NetworkListsE2E, DescriptionAndSubscription) {
 }
 
 std::string ActivationConfig(const std::vector<std::string>& elements, const std::string& network,
-                             const std::string& notes = "") {
+                             const std::string& notes = "",
+                             const std::vector<std::string>& emails = {"ops@example.com"}) {
   json activation = {{"network_list_id", "${tivrak_networklist_network_list.l.uniqueid}"},
                      {"sync_point", "${tivrak_networklist_network_list.l.sync_point}"},
                      {"network", network},
-                     {"notification_emails", {"ops@example.com"}}};
+                     {"notification_emails", emails}};
   if (!notes.empty()) activation["notes"] = notes;
   return Config()
       .Resource("tivrak_networklist_network_list", "l", ListBody("active", "IP", "REPLACE", elements))
@@ -462,6 +463,41 @@ TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   EXPECT_EQ(api_->Activations().size(), before);
   for (const auto& r : fp_.Requests()) EXPECT_EQ(r.path.find("deactivate"), std::string::npos);
   ExpectSigned();
+}
+
+// New comments and recipients plan nothing alone; the activation a new sync point then makes sends
+// them, and the state keeps what it sent.
+TEST_P(NetworkListsE2E, NotesAndRecipientsGoWithTheNextActivation) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ActivationConfig({"1.2.3.4"}, "STAGING", "first words")).ok());
+  const std::vector<std::string> recipients = {"dev@example.com", "sec@example.com"};
+  ExpectEmptyPlan(*d, ActivationConfig({"1.2.3.4"}, "STAGING", "second words", recipients));
+
+  const std::string grown = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "STAGING", "second words", recipients);
+  auto changed = d->Apply(grown);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ASSERT_EQ(api_->Activations().size(), 2u);
+  EXPECT_EQ(api_->Activations()[1].comments, "second words");
+  EXPECT_EQ(AsSet(api_->Activations()[1].recipients), AsSet(recipients));
+  EXPECT_EQ(d->StateString(kActivation, "notes"), "second words");
+  EXPECT_EQ(StateSet(*d, kActivation, "notification_emails"), AsSet(recipients));
+  ExpectEmptyPlan(*d, grown);
+}
+
+// An empty recipient set, which the create sends as an empty list, goes out with every later
+// activation as well.
+TEST_P(NetworkListsE2E, AnEmptyRecipientSetIsSentWithEveryActivation) {
+  auto d = NewDriver();
+  const std::string cfg = ActivationConfig({"1.2.3.4"}, "STAGING", "", {});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  ExpectEmptyPlan(*d, cfg);
+  const std::string grown = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "STAGING", "", {});
+  auto changed = d->Apply(grown);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  ASSERT_EQ(api_->Activations().size(), 2u);
+  for (const FakeAPI::Activation& a : api_->Activations()) EXPECT_TRUE(a.recipients.empty());
+  EXPECT_EQ(LastBody(fp_, "POST", "/activate")["notificationRecipients"], json::array());
+  ExpectEmptyPlan(*d, grown);
 }
 
 // Deactivated outside Terraform: the activation's record keeps its own status, but the list's

@@ -92,7 +92,10 @@ sdk::Resource SubscriptionResource() {
        .create = Write,
        .read = Read,
        .update = Write,
-       .delete_ = Delete});
+       .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("the subscription: the recipients no longer get the "
+                                                      "lists' change notices")
+                       .ByRequest()});
   r.description = "Subscribes email addresses to the change notices of network lists.";
   r.id_unknown_on = {.keys = {"recipients", "network_list"}};
   return r;

@@ -91,6 +91,9 @@ Status Upsert(const Timings& t, Op& op, ActivationModel& m, Duration limit) {
   if (Status sent = client->ActivateConfiguration(op.ctx, std::move(req)); !sent.ok()) {
     return op.AddError("Activating Configuration Failed", sent.error().Message());
   }
+  // The platform took the activation: a wait that ends first keeps what was sent in state.
+  m.id = String::Known(kID);
+  op.KeepModel();
   Limited limited(op.ctx, limit);
   TIVRAK_RETURN_IF_ERROR(WaitForActivation(op, limited.ctx(), *client, id, t.activation_interval));
   Result<ActivationModel> now = FromPlatform(op, m, id);
@@ -189,6 +192,7 @@ framework::ResourceFactory NewActivationResource(Timings t) {
          Debug(op, "Deleting Activation Resource");
          return Ok();
        },
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the configuration stays active"),
        .import = Import,
        .modify_plan = ModifyPlan});
 }

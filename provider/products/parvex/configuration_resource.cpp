@@ -230,6 +230,9 @@ framework::ResourceFactory NewConfigurationResource(Timings t) {
        .read = Read,
        .update = Update,
        .delete_ = [t](Op& op, const ConfigurationModel& m) { return Delete(t, op, m); },
+       .destroys = tfplugin::value::Destroys::Deletes("the configuration, waiting until the deletion is done")
+                       .Also("Where the platform does not allow the deletion, the destroy only removes it from the "
+                             "state, with a warning."),
        .import = Import,
        .modify_plan = ModifyPlan});
 }

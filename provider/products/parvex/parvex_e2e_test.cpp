@@ -166,19 +166,31 @@ TEST_P(ParvexE2E, ARevisionStoredBeforeTheUpgradeActivatesNothing) {
   EXPECT_EQ(d->StateString(kActivation, "revision"), revision);
 }
 
-TEST_P(ParvexE2E, AnActivationThatOutlastsItsTimeoutFails) {
+// The platform took the activation: the state keeps it (tainted), and once the activation
+// ends the next apply succeeds.
+TEST_P(ParvexE2E, AnActivationThatOutlastsItsTimeoutStaysInState) {
   api_->set_activation_reads(1000000);
   // The activation's five minutes run out while its wait pauses, never in real time.
   auto clock = std::make_shared<tivrak::testing::WaitClock>();
   UseClock(clock);
   auto d = NewDriver();
-  auto r = tivrak::testing::producte2e::WhenThere(
-      [&] { return d->Apply(Both(ConfigBody(), {{"timeouts", {{"create", "5m"}}}})); },
-      [&] { return clock->AwaitHeld(); }, [&] { clock->Advance(std::chrono::minutes(5)); });
+  const std::string cfg = Both(ConfigBody(), {{"timeouts", {{"create", "5m"}}}});
+  auto r = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+                                                  [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
   EXPECT_TRUE(r.HasError("context deadline exceeded")) << r.Report();
   EXPECT_TRUE(d->StateValue(kConfig).has_value());
-  EXPECT_FALSE(d->StateValue(kActivation).has_value());
+  const auto* kept = d->state().Find(kActivation);
+  ASSERT_NE(kept, nullptr) << "the activation the platform took is not forgotten";
+  EXPECT_TRUE(kept->tainted);
+  EXPECT_EQ(api_->Activations().size(), 1u);
+
+  api_->set_activation_reads(0);
+  clock->Pass();
+  auto again = d->Apply(cfg);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_FALSE(d->state().Find(kActivation)->tainted);
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TEST_P(ParvexE2E, ActivationTimeoutsReplacementInactiveAndRefusedImports) {

@@ -111,6 +111,9 @@ sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, D
   r.read = std::move(steps.read);
   r.update = std::move(steps.update);
   r.delete_ = std::move(steps.delete_);
+  r.destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                      "deactivation is done")
+                   .Also("Where the version is no longer active on the network, it is only removed from the state.");
   r.importer = sdk::Importer{std::move(steps.import)};
   r.timeouts = sdk::ResourceTimeout{.default_ = default_timeout};
   return r;

@@ -201,6 +201,7 @@ tfplugin::framework::ResourceFactory BootstrapResource() {
                                              .read = Read,
                                              .update = Update,
                                              .delete_ = Delete,
+                                             .destroys = tfplugin::value::Destroys::Deletes("the property"),
                                              .import = Import,
                                              .rules = {typed::Check<BootstrapModel>(
                                                            fmt::format("An update can read the stored and "

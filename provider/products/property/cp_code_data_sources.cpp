@@ -154,7 +154,7 @@ framework::DataSourceFactory NewCPCodesDataSource() {
       {.type_name = "tivrak_cp_codes",
        .name = "CP Codes",
        .schema = CPCodesSchema,
-       .nothing_matches = typed::NothingMatches::Empty("cp_codes"),
+       .nothing_matches = typed::NothingMatches::Empty("cp_codes").UnknownParent({"contract_id", "group_id"}),
        .read = CPCodesRead});
 }
 

@@ -148,6 +148,8 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
     d.SetId("");
     return diags;
   };
+  r.destroys = tfplugin::value::Destroys::OnlyForgets("CP codes cannot be deleted, so the CP code stays on "
+                                                      "the platform");
   r.description = "Manages a CP code, which identifies traffic for reporting and billing.";
   r.importer = sdk::Importer{Import};
   return r;

@@ -208,7 +208,7 @@ framework::DataSourceFactory NewDomainOwnershipSearchDomains() {
       {.type_name = "tivrak_property_domainownership_search_domains",
        .name = "Search Domains",
        .schema = SearchDomainsSchema,
-       .nothing_matches = typed::NothingMatches::Empty(),
+       .nothing_matches = typed::NothingMatches::Kept("domains", "domain_status"),
        .read = SearchDomainsRead});
 }
 

@@ -78,12 +78,11 @@ Status NothingToDelete(Op&, const M&) {
   return Ok();
 }
 
-framework::Attribute ID() {
+framework::Attribute ID(std::string description) {
   return framework::StringAttribute("id")
       .Computed()
       .PlanModifiers({framework::UseStateForUnknown()})
-      .Description("The validated names with their scopes, each as `name:SCOPE` (`example.com:DOMAIN`), "
-                   "comma-separated.");
+      .Description(std::move(description));
 }
 
 // ---- domains ----
@@ -109,7 +108,8 @@ framework::Schema ValidationSchema(Duration timeout) {
   return {
       .description = "Validates the ownership of registered domains and waits until it is proven.",
       .attributes =
-          {ID(),
+          {ID("The validated names with their scopes, each as `name:SCOPE` (`example.com:DOMAIN`), "
+              "comma-separated."),
            framework::SetNestedAttribute("domains", std::move(fields))
                .Required()
                .Validators({framework::SetSizeAtLeast(1)})
@@ -149,13 +149,15 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
          if (auto sent = op.Client(api::Client)->ValidateDomains(op.ctx, std::move(req)); !sent.ok())
            return sent.error();
          const std::vector<api::Domain> keys = Keys(m);
-         TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, keys, cfg.searchInterval, timeout));
+         // The platform took the request: a wait that ends first keeps the validation in state.
          m.id = String::Known(dom::JoinDomains(keys));
-         return Ok();
+         op.KeepModel();
+         return AwaitValidated(op, keys, cfg.searchInterval, timeout);
        },
        .read = [](Op& op, ValidationModel& m) { return StillValidated(op, Keys(m)); },
        .update = NothingToUpdate<ValidationModel>,
-       .delete_ = NothingToDelete<ValidationModel>});
+       .delete_ = NothingToDelete<ValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the domains stay validated")});
 }
 
 namespace {
@@ -172,11 +174,29 @@ struct TXTModel {
   TIVRAK_MODEL(TXTModel, hostname, challenge_token)
 };
 
+struct FileContentModel {
+  String url, body;
+  TIVRAK_MODEL(FileContentModel, url, body)
+};
+
+struct RedirectModel {
+  String http_redirect_from, http_redirect_to;
+  TIVRAK_MODEL(RedirectModel, http_redirect_from, http_redirect_to)
+};
+
+struct HTTPModel {
+  framework::Nested<FileContentModel> file_content_method;
+  framework::Nested<RedirectModel> redirect_method;
+  TIVRAK_MODEL(HTTPModel, file_content_method, redirect_method)
+};
+
 struct HostnameChallengeModel {
-  String hostname, domain_validation_status;
+  String hostname, domain_validation_status, validation_scope, challenge_token_expiry_date;
   framework::Nested<CnameModel> validation_cname;
   framework::Nested<TXTModel> validation_txt;
-  TIVRAK_MODEL(HostnameChallengeModel, hostname, domain_validation_status, validation_cname, validation_txt)
+  framework::Nested<HTTPModel> validation_http;
+  TIVRAK_MODEL(HostnameChallengeModel, hostname, domain_validation_status, validation_scope,
+               challenge_token_expiry_date, validation_cname, validation_txt, validation_http)
 };
 
 struct LateValidationModel {
@@ -189,35 +209,61 @@ struct LateValidationModel {
 
 constexpr Duration kLateValidationTimeout = std::chrono::minutes(30);
 
+// A wildcard hostname is validated as its domain at WILDCARD scope; the domain-validation API
+// takes no name that begins with "*".
+constexpr std::string_view kWildcard = "*.";
+
 framework::Schema LateValidationSchema() {
   auto str = [](const char* name, const char* description) {
     return framework::StringAttribute(name).Computed().Description(description);
   };
+  auto record = [](const char* name, std::vector<framework::Attribute> attrs, const char* description) {
+    return framework::SingleNestedAttribute(name, std::move(attrs)).Computed().Description(description);
+  };
   return {.description = "Validates the ownership of property hostnames and waits until it is proven.",
           .attributes =
-              {ID(),
+              {ID("The validated property hostnames, comma-separated."),
                framework::SetAttribute("hostnames", tfplugin::value::Type::String())
                    .Required()
-                   .Validators({framework::SetSizeAtLeast(1)})
+                   .Validators({framework::SetSizeAtLeast(1),
+                                // Each name is searched as the domain-validation API takes it.
+                                framework::ValuesAre({framework::StringRegexMatches(
+                                    R"(^(\*\.)?[^* ](.{0,198}[^ ])?$)",
+                                    "must be a name of at most 200 characters that neither begins with `*` nor "
+                                    "begins or ends with a blank, or `*.` before such a name")})})
                    .PlanModifiers({framework::RequiresReplace()})
-                   .Description("The property hostnames to validate; changing them replaces the resource."),
+                   .Description("The property hostnames to validate, a wildcard (`*.example.com`) as its domain at "
+                                "WILDCARD scope; changing them replaces the resource."),
                framework::ListNestedAttribute(
                    "challenges",
                    {str("hostname", "The property hostname this challenge proves."),
                     str("domain_validation_status", "Its validation status when the challenge was issued."),
-                    framework::SingleNestedAttribute(
-                        "validation_cname", {str("hostname", "The name of the CNAME record to create."),
-                                             str("target", "The hostname the CNAME record points to.")})
-                        .Computed()
-                        .Description("The CNAME record that proves ownership."),
-                    framework::SingleNestedAttribute(
-                        "validation_txt", {str("hostname", "The name of the TXT record to create."),
-                                           str("challenge_token", "The token the TXT record holds.")})
-                        .Computed()
-                        .Description("The TXT record that proves ownership.")})
+                    str("validation_scope",
+                        "How far the proof reaches: HOST, DOMAIN or WILDCARD; the scope the validation is "
+                        "searched at."),
+                    str("challenge_token_expiry_date", "When the challenge expires (RFC 3339)."),
+                    record("validation_cname",
+                           {str("hostname", "The name of the CNAME record to create."),
+                            str("target", "The hostname the CNAME record points to.")},
+                           "The CNAME record that proves ownership."),
+                    record("validation_txt",
+                           {str("hostname", "The name of the TXT record to create."),
+                            str("challenge_token", "The token the TXT record holds.")},
+                           "The TXT record that proves ownership."),
+                    record("validation_http",
+                           {record("file_content_method",
+                                   {str("url", "The URL where the file with the token is placed."),
+                                    str("body", "The content of that file.")},
+                                   "A file on the HTTP server that proves ownership."),
+                            record("redirect_method",
+                                   {str("http_redirect_from", "The location on the HTTP server that redirects."),
+                                    str("http_redirect_to", "The URL with the token it redirects to.")},
+                                   "A redirect on the HTTP server that proves ownership.")},
+                           "The HTTP challenge that proves ownership.")})
                    .Computed()
                    .PlanModifiers({framework::UseStateForUnknown()})
-                   .Description("The challenges the platform issued, one per hostname.")},
+                   .Description("The challenges the platform issued, one per hostname; kept when the wait runs "
+                                "out, so the records to publish can be read.")},
           .blocks = {
               framework::TimeoutsBlock({.create = true, .defaults = {{"create", kLateValidationTimeout}}})}};
 }
@@ -228,9 +274,44 @@ std::vector<std::string> Hostnames(const LateValidationModel& m) {
   return out;
 }
 
-std::vector<api::Domain> HostKeys(const std::vector<std::string>& hostnames) {
+HostnameChallengeModel ChallengeOf(const tumvel::HostnameValidationDetails& h) {
+  HostnameChallengeModel c;
+  c.hostname = String::Known(h.Hostname);
+  c.domain_validation_status = String::Known(h.DomainValidationStatus);
+  c.validation_scope = dom::Text(h.ValidationScope);
+  c.challenge_token_expiry_date = dom::DateText(h.ChallengeTokenExpiryDate);
+  if (h.ValidationCname)
+    c.validation_cname = CnameModel{String::Known(h.ValidationCname->Hostname), String::Known(h.ValidationCname->Target)};
+  if (h.ValidationTXT)
+    c.validation_txt = TXTModel{String::Known(h.ValidationTXT->Hostname), String::Known(h.ValidationTXT->ChallengeToken)};
+  if (h.ValidationHTTP) {
+    const tumvel::FileContentMethod& file = h.ValidationHTTP->FileContentMethod;
+    const tumvel::RedirectMethod& redirect = h.ValidationHTTP->RedirectMethod;
+    HTTPModel& http = c.validation_http.emplace();
+    if (!file.URL.empty() || !file.Body.empty())
+      http.file_content_method = FileContentModel{String::Known(file.URL), String::Known(file.Body)};
+    if (!redirect.HTTPRedirectFrom.empty() || !redirect.HTTPRedirectTo.empty())
+      http.redirect_method =
+          RedirectModel{String::Known(redirect.HTTPRedirectFrom), String::Known(redirect.HTTPRedirectTo)};
+  }
+  return c;
+}
+
+// Each hostname as the domain-validation API holds it: a wildcard as its domain, at the scope its
+// challenge gave (a state written before the scope was kept gives none: WILDCARD or HOST).
+std::vector<api::Domain> SearchKeys(const LateValidationModel& m) {
   std::vector<api::Domain> out;
-  for (const std::string& h : hostnames) out.push_back({h, api::kScopeHost});
+  for (const std::string& h : Hostnames(m)) {
+    const bool wildcard = h.starts_with(kWildcard);
+    api::ValidationScope scope = wildcard ? api::kScopeWildcard : api::kScopeHost;
+    for (const HostnameChallengeModel& c : m.challenges.ValueOrEmpty()) {
+      if (c.hostname.ValueString() == h && !c.validation_scope.ValueString().empty()) {
+        scope = api::ValidationScope(c.validation_scope.ValueString());
+        break;
+      }
+    }
+    out.push_back({wildcard ? h.substr(kWildcard.size()) : h, std::move(scope)});
+  }
   return out;
 }
 
@@ -253,26 +334,19 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
              op.Client(tumvel::Client, true)
                  ->ValidateDomainsOwnership(op.ctx, {.RefreshToken = false, .Body = {hostnames}}));
          auto& challenges = m.challenges.emplace();
-         for (const tumvel::HostnameValidationDetails& h : got.Hostnames) {
-           HostnameChallengeModel& c = challenges.emplace_back();
-           c.hostname = String::Known(h.Hostname);
-           c.domain_validation_status = String::Known(h.DomainValidationStatus);
-           if (h.ValidationCname)
-             c.validation_cname = CnameModel{String::Known(h.ValidationCname->Hostname),
-                                             String::Known(h.ValidationCname->Target)};
-           if (h.ValidationTXT)
-             c.validation_txt = TXTModel{String::Known(h.ValidationTXT->Hostname),
-                                         String::Known(h.ValidationTXT->ChallengeToken)};
-         }
-         TIVRAK_RETURN_IF_ERROR(AwaitValidated(op, HostKeys(hostnames), cfg.searchInterval, timeout));
+         for (const tumvel::HostnameValidationDetails& h : got.Hostnames) challenges.push_back(ChallengeOf(h));
          std::string id;
          for (const std::string& h : hostnames) id += (id.empty() ? "" : ",") + h;
          m.id = String::Known(id);
-         return Ok();
+         // The challenges are issued: a wait that fails keeps them (tainted), so the records to
+         // publish can be read.
+         op.KeepModel();
+         return AwaitValidated(op, SearchKeys(m), cfg.searchInterval, timeout);
        },
-       .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, HostKeys(Hostnames(m))); },
+       .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, SearchKeys(m)); },
        .update = NothingToUpdate<LateValidationModel>,
-       .delete_ = NothingToDelete<LateValidationModel>});
+       .delete_ = NothingToDelete<LateValidationModel>,
+       .destroys = tfplugin::value::Destroys::OnlyForgets("the hostnames stay validated")});
 }
 
 }  // namespace tivrak::provider::products::property

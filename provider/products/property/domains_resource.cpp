@@ -207,6 +207,9 @@ framework::ResourceFactory NewDomainsResource() {
                                            .read = Read,
                                            .update = Update,
                                            .delete_ = Delete,
+                                           .destroys = tfplugin::value::Destroys::Deletes("every domain it "
+                                                                                          "holds from the "
+                                                                                          "account"),
                                            .import = Import});
 }
 

@@ -211,7 +211,8 @@ framework::DataSourceFactory NewEdgeHostnamesDataSource() {
       {.type_name = "tivrak_edge_hostnames",
        .name = "Edge Hostnames",
        .schema = EdgeHostnamesSchema,
-       .nothing_matches = typed::NothingMatches::Empty("edge_hostnames"),
+       .nothing_matches =
+           typed::NothingMatches::Empty("edge_hostnames").UnknownParent({"contract_id", "group_id"}),
        .read = EdgeHostnamesRead});
 }
 

@@ -442,6 +442,8 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.create = schemamap::ThenRead(With(config, Create), r.read);
   r.update = schemamap::ThenRead(KeepPriorStateOnFailure(With(config, Update)), r.read);
   r.delete_ = schemamap::Run(With(config, Delete));
+  r.destroys = tfplugin::value::Destroys::Deletes("the edge hostname, waiting until its change request is "
+                                                  "done");
   r.description = "Manages an edge hostname, which property hostnames point to so that the platform serves them.";
   r.importer = sdk::Importer{
       [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) { return Import(ctx, d, m); }};

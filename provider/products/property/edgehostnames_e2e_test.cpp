@@ -537,7 +537,7 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameDataSources) {
            {"group_id", "grp_100"}}}}},
        {"tivrak_edge_hostnames",
         {{"all", {{"contract_id", "1-ABC"}, {"group_id", "100"}}},
-         {"none", {{"contract_id", "1-ABC"}, {"group_id", "11"}}}}}});
+         {"none", {{"contract_id", "1-ABC"}, {"group_id", "200"}}}}}});
   auto r = d->Apply(cfg);
   ASSERT_TRUE(r.ok()) << r.Report();
   const std::string one = "data.tivrak_edge_hostname.one";
@@ -709,6 +709,16 @@ TEST_P(EdgeHostnamesE2E, NamesTheClientsWouldRefuseAreRefusedAtValidate) {
     const auto validated = NewDriver()->Validate(Config(c.resources));
     EXPECT_TRUE(validated.HasError(c.error)) << validated.Report();
   }
+  // Each hostname of a late validation is searched as the domain-validation API takes it, a
+  // wildcard's `*.` aside.
+  for (const std::string& hostname :
+       {std::string(""), std::string(" www.example.com"), std::string("www.example.com "),
+        std::string("*www.example.com"), std::string("*.*.example.com"), "*." + std::string(201, 'a')}) {
+    SCOPED_TRACE("late validation of '" + hostname + "'");
+    const auto validated = NewDriver()->Validate(
+        Config({{"tivrak_property_domainownership_late_validation", {{"l", {{"hostnames", {hostname}}}}}}}));
+    EXPECT_TRUE(validated.HasError("neither begins with `*` nor begins or ends with a blank")) << validated.Report();
+  }
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
@@ -756,6 +766,75 @@ TEST_P(EdgeHostnamesE2E, LateValidationOfPropertyHostnames) {
   EXPECT_EQ(Sent("POST", "/tumvel/v1/domain-challenges"),
             std::vector<std::string>{"/tumvel/v1/domain-challenges?refreshToken=false"});
   ExpectEmptyPlan(*d, cfg);
+}
+
+// The challenge answer says at which scope each hostname is validated: a wildcard as its domain at
+// WILDCARD scope, which the search then asks for (the domain-validation API takes no "*" name).
+TEST_P(EdgeHostnamesE2E, LateValidationSearchesAtTheScopeOfItsChallenge) {
+  api_->set_searches_until_validated(1);
+  auto d = NewDriver();
+  const std::string cfg = Config({{"tivrak_property_domainownership_late_validation",
+                                   {{"l", {{"hostnames", {"*.example.com", "www.example.com"}}}}}}});
+  auto validated = d->Apply(cfg);
+  ASSERT_TRUE(validated.ok()) << validated.Report();
+  Json searched;
+  for (const auto& r : fp_.Requests()) {
+    if (r.method == "POST" && r.path == "/domain-validation/v1/domains/search") searched = Json::parse(r.body);
+  }
+  EXPECT_EQ(searched["domains"],
+            Json::parse(R"([{"domainName":"example.com","validationScope":"WILDCARD"},)"
+                        R"({"domainName":"www.example.com","validationScope":"HOST"}])"));
+  const std::string addr = "tivrak_property_domainownership_late_validation.l";
+  EXPECT_EQ(d->StateString(addr, "challenges[0].validation_scope"), "WILDCARD");
+  EXPECT_EQ(d->StateString(addr, "challenges[0].validation_txt.hostname"), "_tivrak-challenge.example.com");
+  ExpectEmptyPlan(*d, cfg);
+  // A refresh searches the same way and keeps it.
+  api_->Invalidate("example.com", "WILDCARD");
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Hostname Validation not found")) << refreshed.Report();
+}
+
+// The wait runs out: the challenges stay in state (the object tainted) with every record a user can
+// publish, and once the hostname is validated the next apply succeeds.
+TEST_P(EdgeHostnamesE2E, LateValidationKeepsItsChallengesWhenTheWaitRunsOut) {
+  api_->set_searches_until_validated(-1);
+  auto clock = std::make_shared<tivrak::testing::WaitClock>();
+  clock->Hold();
+  UseClock(clock);
+  auto d = NewDriver();
+  const auto cfg = [](const char* create) {
+    return Config({{"tivrak_property_domainownership_late_validation",
+                    {{"l", {{"hostnames", {"www.example.com"}}, {"timeouts", {{"create", create}}}}}}}});
+  };
+  auto late = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg("5m")); },
+                                                     [&] { return clock->AwaitHeld(); },
+                                                     [&] { clock->Advance(std::chrono::minutes(5)); });
+  EXPECT_TRUE(late.HasError("Domain validation timed out")) << late.Report();
+  const std::string addr = "tivrak_property_domainownership_late_validation.l";
+  ASSERT_TRUE(d->StateValue(addr).has_value()) << "the challenges were issued";
+  EXPECT_EQ(d->StateString(addr, "id"), "www.example.com");
+  const struct {
+    const char* attribute;
+    const char* value;
+  } kept[] = {
+      {"validation_scope", "HOST"},
+      {"challenge_token_expiry_date", "2026-02-01T00:00:00Z"},
+      {"validation_txt.challenge_token", "tok-www.example.com"},
+      {"validation_cname.target", "www.example.com.dv.example"},
+      {"validation_http.file_content_method.url", "http://www.example.com/.well-known/tivrak/tok"},
+      {"validation_http.file_content_method.body", "tok-www.example.com"},
+      {"validation_http.redirect_method.http_redirect_to", "http://dv.example/www.example.com"},
+  };
+  for (const auto& k : kept) {
+    EXPECT_EQ(d->StateString(addr, std::string("challenges[0].") + k.attribute), k.value) << k.attribute;
+  }
+
+  clock->Pass();
+  api_->AddDomain("www.example.com", "HOST", true);
+  auto again = d->Apply(cfg("5m"));
+  ASSERT_TRUE(again.ok()) << again.Report();
+  ExpectEmptyPlan(*d, cfg("5m"));
 }
 
 TEST_P(EdgeHostnamesE2E, DomainDataSourcesPageThroughTheList) {

@@ -496,6 +496,9 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
        .update = [ops](Op& op, BucketModel& plan,
                        const BucketModel& prior) { return ops->Update(op, plan, prior); },
        .delete_ = [ops](Op& op, const BucketModel& m) { return ops->Delete(op, m); },
+       .destroys = tfplugin::value::Destroys::Deactivates("every hostname it holds on its network, removing "
+                                                          "them from the property's bucket and waiting until "
+                                                          "that is done"),
        .import = Import,
        // ModifyPlan keeps the stored ones while the hostnames stay.
        .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),

@@ -331,7 +331,9 @@ sdk::Resource ResourcePropertyInclude() {
                               .create = CreateStep,
                               .read = ReadStep,
                               .update = UpdateStep,
-                              .delete_ = Delete});
+                              .delete_ = Delete,
+                              .destroys = tfplugin::value::Destroys::Deletes("the include").RefusedWhile(
+                                  "a version of it is active on the staging or production network")});
   r.schema = Schema();  // copied by hand: the answer's parts come from three calls
   r.description =
       "Manages an include: a reusable rule tree that properties take in, with its versions.";

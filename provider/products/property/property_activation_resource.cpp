@@ -69,7 +69,7 @@ sdk::SchemaMap Schema() {
            "Automatically acknowledge all rule warnings for activation to continue. Default is false")},
       {"version", sdk::Int()
                       .Required()
-                      .Validate(tf::NotBlank())
+                      .Validate(tf::NotZero())
                       .Description("Your property's version number.")},
       {"network", sdk::String().Optional().Default("STAGING").DiffSuppress(SameNetwork).Description(
                       "Tivrak network in which to activate your property, either STAGING or PRODUCTION. The "

@@ -211,7 +211,8 @@ sdk::Resource DataSourceProperties() {
                                   .Computed()
                                   .Description("List of properties")},
            },
-       .nothing_matches = schemamap::NothingMatches::Empty("properties"),
+       .nothing_matches =
+           schemamap::NothingMatches::Empty("properties").UnknownParent({"contract_id", "group_id"}),
        .read = ReadProperties});
 }
 

@@ -387,6 +387,10 @@ sdk::Resource PropertyResource() {
   r.create = schemamap::ThenRead(Create, schemamap::Run(ReadPropertyResource));
   r.update = UpdatePropertyResource;
   r.delete_ = schemamap::RunDelete({tumvel::ErrNotFound}, DeletePropertyResource);
+  r.destroys = tfplugin::value::Destroys::Deletes("the property")
+                   .RefusedWhile("a version of it is active on the staging or production network")
+                   .Also("A property that `tivrak_property_bootstrap` made (`property_id` set) is only removed from "
+                         "the state: the bootstrap resource deletes it.");
   r.description =
       "Manages a property: its rule tree, hostnames and versions, within a contract, group and product.";
   r.importer = sdk::Importer{ImportPropertyResource};

@@ -938,6 +938,7 @@ framework::ResourceFactory ApplicationResource() {
       .create_configured = Create,
       .update_configured = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::Deletes("the application"),
       .import = Import,
       .import_stores = {.stores = "An import lists a directory of `app_authentication` whose groups are all assigned, "
                                   "each with `enable_mfa` `inherit`, without `app_groups`: so assigned, the "

@@ -483,6 +483,9 @@ Status UpdateCA(Op& op, CAModel& m, const CAModel& prior) {
   return Ok();
 }
 
+// The plan's warning on a change the platform refuses for keeping the certificate.
+constexpr std::string_view kCertificateUnchanged = "Certificate Unchanged";
+
 bool SameInputs(const CustomModel& a, const CustomModel& b) {
   return a.contract_id == b.contract_id && a.name == b.name && a.password == b.password &&
          a.private_key == b.private_key;
@@ -502,7 +505,7 @@ Status ModifyCustomPlan(Op& op, typed::Change<CustomModel>& c) {
         ((plan.name.IsKnown() && !(plan.name == prior.name)) ||
          (plan.password.IsKnown() && !(plan.password == prior.password)) ||
          (plan.private_key.IsKnown() && !(plan.private_key == prior.private_key)))) {
-      op.AddWarning("Certificate Unchanged",
+      op.AddWarning(std::string(kCertificateUnchanged),
                     "Changing `name`, `password` or `private_key` requires a new `cert`. The API rejects updates that "
                     "keep the same certificate.");
     }
@@ -610,6 +613,7 @@ framework::ResourceFactory CACertificateResource() {
       .read = ReadOrRemove<false>,
       .update = UpdateCA,
       .delete_ = Delete<false>,
+      .destroys = tfplugin::value::Destroys::Deletes("the CA certificate"),
       .import = ImportCA,
       // The request sends an empty password for every CA certificate.
       .stated = {tfplugin::value::Stated::NeverSent(
@@ -634,6 +638,7 @@ framework::ResourceFactory CustomAppCertificateResource() {
       .read = ReadOrRemove<true>,
       .update = UpdateCustom,
       .delete_ = Delete<true>,
+      .destroys = tfplugin::value::Destroys::Deletes("the certificate"),
       .import = ImportCustom,
       .import_stores = {.stores = "An import cannot read the private key (`private_key`): the API never returns it, so "
                                   "the state holds none.",
@@ -643,6 +648,11 @@ framework::ResourceFactory CustomAppCertificateResource() {
                         .match = "Leave `private_key` unset after an import until you rotate the certificate together "
                                  "with `cert`.",
                         .attributes = {{"private_key", tfplugin::value::Stored::kNothing}}},
+      .stated = {tfplugin::value::Stated::Text(
+          "cert", fmt::format("A change of `name`, `password` or `private_key` needs a new `cert` with it: the "
+                              "platform refuses an update that keeps the certificate, so such a plan warns "
+                              "\"{}\" and its apply fails.",
+                              kCertificateUnchanged))},
       .modify_plan = ModifyCustomPlan,
       .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
                                           CheckPrivateKey)

@@ -449,6 +449,7 @@ framework::ResourceFactory ConnectorResource() {
       .read = Read,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::Deletes("the connector"),
       .import = Import,
       // The connector record has no such flag: the approval is an action of its own.
       .stated = {tfplugin::value::Stated::NeverSent(

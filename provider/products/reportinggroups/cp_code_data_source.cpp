@@ -23,7 +23,7 @@ framework::DataSourceFactory CPCodeDataSource() {
             return typed::SchemaOf<CPCodeModel>("Retrieve detailed information about a specific CP code.",
                                                 {{"cp_code_id", typed::Use::kRequired}});
           },
-      .nothing_matches = typed::NothingMatches::Empty(),
+      .nothing_matches = typed::NothingMatches::Error(),
       .read = [](typed::Op& op, CPCodeModel& m) -> Status {
         auto got = op.Client(rg::Client)->GetCPCode(op.ctx, {m.cp_code_id.ValueInt64()});
         if (!got.ok()) return op.AddAPIError("Failed to retrieve CP code detail", got.error());

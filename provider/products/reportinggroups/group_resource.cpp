@@ -287,6 +287,8 @@ framework::ResourceFactory GroupResource() {
                                          .read = Read,
                                          .update = Update,
                                          .delete_ = Delete,
+                                         .destroys = tfplugin::value::Destroys::Deletes(
+                                             "the reporting group"),
                                          .import = Import,
                                          .import_stores = ImportedGroup(),
                                          .rules = {typed::Check<GroupModel>(

@@ -229,12 +229,15 @@ tfplugin::sdk::Resource DatacentersDataSource() {
 }
 
 tfplugin::sdk::Resource DefaultDatacenterDataSource() {
+  // The client creates the default datacenter a domain lacks before it answers it.
   schemamap::DataSourceDef def =
-      Def("dataSourceSARNDefaultDatacenterRead", schemamap::NothingMatches::Error(), ReadDefault);
+      Def("dataSourceSARNDefaultDatacenterRead",
+          schemamap::NothingMatches::Creates("the default datacenter asked for in the domain")
+              .UnknownParent({"domain"}),
+          ReadDefault);
   def.description =
       "One of the three default datacenters of a SARN domain: the one that maps use, the IPv4 selector or "
-      "the "
-      "IPv6 selector.";
+      "the IPv6 selector.";
   def.schema = {
       {"domain", sdk::String().Required().Description("The name of the domain.")},
       {"datacenter", sdk::Int()

@@ -352,6 +352,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
   r.import_id = tfplugin::value::ImportID(":", {"domain", "datacenter_id"}).Whole("id");
+  r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";
   return r;
 }

@@ -409,6 +409,8 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   r.import_id =
       tfplugin::value::ImportID(",", {{"id", "DOMAIN"}, {"group", "GROUP_ID"}, {"contract", "CONTRACT_ID"}})
           .Optional(1);
+  r.destroys = tfplugin::value::Destroys::Deletes("the domain, by a deletion request it waits for")
+      .ByRequest();
   r.description =
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";

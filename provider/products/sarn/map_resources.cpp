@@ -387,6 +387,8 @@ struct Map {
   static sdk::Resource New(Duration interval) {
     sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
     r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "MAP_NAME"}}).Whole("id");
+    r.destroys = tfplugin::value::Destroys::Deletes("the map from its domain, waiting, with "
+                                                    "`wait_on_complete`, until the change has propagated");
     r.description = K::kDescription;
     r.rules = {AlreadyHeld(Label() + " already exists error", "the domain")};
     if constexpr (requires { K::kNeedsAssignments; }) {

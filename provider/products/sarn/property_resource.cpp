@@ -755,6 +755,8 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "PROPERTY_NAME"}}).Whole("id");
+  r.destroys = tfplugin::value::Destroys::Deletes("the property from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description =
       "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
       "out "
@@ -774,6 +776,12 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
                             [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); })
                  .About({"traffic_target", "liveness_test"}),
              AlreadyHeld("property already exists", "the domain")};
+  // The order of either list means nothing to the platform, which may answer another.
+  for (const char* list : {"traffic_target", "liveness_test"}) {
+    r.stated.push_back(tfplugin::value::Stated::Unplanned(
+        list, "An order other than the state's plans no change: the state keeps the platform's order, an "
+              "import's too."));
+  }
   return r;
 }
 

@@ -279,6 +279,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 tfplugin::sdk::Resource ResourceResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
   r.import_id = tfplugin::value::ImportID(":", {"domain", {"name", "RESOURCE_NAME"}}).Whole("id");
+  r.destroys = tfplugin::value::Destroys::Deletes("the resource from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description =
       "Manages a resource of a SARN domain: a measure of load that its datacenters report and that steers "
       "load balancing.";

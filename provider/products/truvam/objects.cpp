@@ -218,12 +218,14 @@ sdk::Resource ObjectResource(const Kind& k) {
   };
   if (k.by_update) {
     o.forgotten = k.forgotten;
+    o.destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the action last written");
   } else {
     o.remove = [&k](const Object::Frame& f, const Place& p) -> Status {
       TIVRAK_RETURN_IF_ERROR(f.Removed(k.delete_failed, k.remove(*f.api, f.ctx, p)));
       ForgetList(k, f, p);
       return Ok();
     };
+    o.destroys = tfplugin::value::Destroys::Deletes();
   }
   sdk::Resource r = appsec::VersionObjectResource(std::move(o), api::Client);
   r.description = k.description;

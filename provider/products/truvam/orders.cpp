@@ -106,6 +106,7 @@ sdk::Resource OrderResource(const Order& o) {
               }),
           .id_from_read = true,
           .forgotten = o.forgotten,
+          .destroys = tfplugin::value::Destroys::OnlyForgets("the platform keeps the order last written"),
           .gone = {apiclient::errs::StatusTarget(404)},
           .rules = std::move(rules),
       },

@@ -122,7 +122,9 @@ Types Recategorized() {
        .create = Create,
        .read = Read,
        .update = Update,
-       .delete_ = Delete});
+       .delete_ = Delete,
+       .destroys = tfplugin::value::Destroys::Deletes("the recategorization: the bot goes back to its own "
+                                                      "category")});
   r.description = "Moves a predefined bot into another bot category of a security configuration.";
   r.importer = sdk::PassthroughImporter();
   r.rules = {appsec::Unchanged(std::string(kProduct), "config_id"), appsec::Unchanged(std::string(kProduct), "bot_id")};

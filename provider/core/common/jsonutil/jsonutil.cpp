@@ -182,14 +182,21 @@ bool NestsTooDeep(std::string_view text) {
   return false;
 }
 
-Status Known(const nlohmann::ordered_json& node, const json::Codec& codec) {
+const json::RecordType::Field* FieldOf(const json::RecordType& record, std::string_view key, KeyCase keys) {
+  if (keys == KeyCase::kAny) return record.Find(key);
+  for (const json::RecordType::Field& f : record.fields())
+    if (f.key == key) return &f;
+  return nullptr;
+}
+
+Status Known(const nlohmann::ordered_json& node, const json::Codec& codec, KeyCase keys) {
   if (codec.record != nullptr) {
     if (!node.is_object()) return Ok();  // the decoder reports the kind
     const json::RecordType& record = *codec.record();
     for (auto it = node.begin(); it != node.end(); ++it) {
-      const json::RecordType::Field* field = record.Find(it.key());
+      const json::RecordType::Field* field = FieldOf(record, it.key(), keys);
       if (field == nullptr) return Errorf("json: unknown field \"{}\"", it.key());
-      TIVRAK_RETURN_IF_ERROR(Known(it.value(), *field->codec));
+      TIVRAK_RETURN_IF_ERROR(Known(it.value(), *field->codec, keys));
     }
     return Ok();
   }
@@ -197,15 +204,15 @@ Status Known(const nlohmann::ordered_json& node, const json::Codec& codec) {
   const std::string_view name = codec.name;
   if (name.starts_with("[]")) {
     if (!node.is_array()) return Ok();
-    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner));
+    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner, keys));
     return Ok();
   }
   if (name.starts_with("map[")) {
     if (!node.is_object()) return Ok();
-    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner));
+    for (const auto& e : node) TIVRAK_RETURN_IF_ERROR(Known(e, *codec.inner, keys));
     return Ok();
   }
-  return Known(node, *codec.inner);  // an optional value or a pointer
+  return Known(node, *codec.inner, keys);  // an optional value or a pointer
 }
 
 }  // namespace
@@ -223,11 +230,11 @@ Result<std::string> FirstValue(std::string_view text) {
   return value.dump();
 }
 
-Status CheckKnownMembers(std::string_view text, const json::Codec& codec) {
+Status CheckKnownMembers(std::string_view text, const json::Codec& codec, KeyCase keys) {
   if (NestsTooDeep(text)) return tivrak::json::TooDeep();
   nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
   if (value.is_discarded()) return Error::New("invalid JSON");
-  return Known(value, codec);
+  return Known(value, codec, keys);
 }
 
 namespace {

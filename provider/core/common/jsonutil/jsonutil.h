@@ -37,10 +37,14 @@ bool EqualIgnoringArrayOrder(std::string_view a, std::string_view b);
 // read. A syntax error is the error.
 Result<std::string> FirstValue(std::string_view text);
 
+// How member names are matched to a record's keys: as the decoder matches them (exactly, else in
+// any letter case), or exactly, as a record written back would spell them.
+enum class KeyCase { kAny, kExact };
+
 // The first member of `text`'s first value, at any depth, that the records of `codec` do not
-// know (names matched as the decoder matches them): "json: unknown field \"<name>\"". Values
-// with a JSON form of their own (not records) are not looked into.
-Status CheckKnownMembers(std::string_view text, const json::Codec& codec);
+// know: "json: unknown field \"<name>\"". Values with a JSON form of their own (not records) are
+// not looked into.
+Status CheckKnownMembers(std::string_view text, const json::Codec& codec, KeyCase keys = KeyCase::kAny);
 
 // Decodes the first JSON value of `text` into `out`, refusing members its records do not know.
 template <typename T>

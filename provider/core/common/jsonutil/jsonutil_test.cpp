@@ -89,6 +89,12 @@ TEST(UnmarshalFirstStrictTest, Table) {
       EXPECT_EQ(st.error().Message(), c.error);
     }
   }
+  // Matched exactly, a name in another case is unknown, at any depth.
+  const tivrak::json::Codec& outer = tivrak::json::CodecFor<Outer>();
+  EXPECT_TRUE(CheckKnownMembers(R"({"one":{"name":"a"},"keyed":{"K":{"name":"b"}}})", outer, KeyCase::kExact).ok());
+  Status other_case = CheckKnownMembers(R"({"many":[{"Name":"b"}]})", outer, KeyCase::kExact);
+  ASSERT_FALSE(other_case.ok());
+  EXPECT_EQ(other_case.error().Message(), R"(json: unknown field "Name")");
   EXPECT_EQ(*FirstValue(R"( {"b":1,"a":[true]} {"c":2})"), R"({"b":1,"a":[true]})");
   Result<std::string> bad = FirstValue("\xc3");
   ASSERT_FALSE(bad.ok());

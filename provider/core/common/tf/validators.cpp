@@ -152,6 +152,8 @@ sdk::ValidateDiagFunc JSONOrEmpty(std::string_view when_empty) {
 
 sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNotBlank); }
 
+sdk::ValidateDiagFunc NotZero() { return sdk::Accepting({}, "Not 0.", IsNotBlank); }
+
 sdk::ValidateDiagFunc PrefixedNumber(std::string prefix) {
   const std::string sentence = fmt::format("A whole number, with or without `{}`.", prefix);
   return sdk::Accepting({}, sentence, [prefix](const Val& v, const value::AttributePath& path) {

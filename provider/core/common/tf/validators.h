@@ -25,6 +25,8 @@ tfplugin::sdk::Diagnostics IsNotBlank(const tfplugin::sdk::Val& v,
                                       const tfplugin::value::AttributePath& path);
 // IsNotBlank as an attribute's check, which its page states ("Not empty.").
 tfplugin::sdk::ValidateDiagFunc NotBlank();
+// IsNotBlank as a number's check, which refuses 0 ("Not 0.").
+tfplugin::sdk::ValidateDiagFunc NotZero();
 // A whole number written with or without `prefix` (a group's "grp_"), as a create reads it:
 // "invalid <attribute> provided: <why not>". Unset passes.
 tfplugin::sdk::ValidateDiagFunc PrefixedNumber(std::string prefix);

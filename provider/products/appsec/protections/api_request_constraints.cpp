@@ -137,6 +137,9 @@ sdk::Resource ApiRequestConstraintsResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .destroys = tfplugin::value::Destroys::WritesDefaults(
+          "in the editable configuration version it writes the endpoint's action `none`, or, for the policy "
+          "as a whole, switches its API request constraints off"),
       .import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id", "api_endpoint_id"}).Optional(2),
   });
   // Update writes the policy-wide action to every endpoint, as create does.

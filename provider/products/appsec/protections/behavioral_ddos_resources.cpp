@@ -439,6 +439,7 @@ framework::ResourceFactory BehavioralDDoSProfileResource() {
       .read = ReadProfile,
       .update = UpdateProfile,
       .delete_ = DeleteProfile,
+      .destroys = tfplugin::value::Destroys::Deletes("the profile from the editable configuration version"),
       .import = ImportProfile,
   });
 }
@@ -466,6 +467,8 @@ framework::ResourceFactory BehavioralDDoSActionResource() {
             ActionModel m = state;
             return PutAction(op, m, "none", "deleting behavioral DDoS action");
           },
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "`action = \"none\"`"),
       .import = ImportAction,
   });
 }

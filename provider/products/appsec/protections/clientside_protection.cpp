@@ -224,10 +224,9 @@ framework::ResourceFactory ClientsideProtectionConfigurationResource() {
       .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, true); },
       .update = [](Op& op, ClientsideModel& m, const ClientsideModel&) { return Upsert(op, m); },
       .delete_ = [](Op&, const ClientsideModel&) { return Ok(); },  // the platform keeps the last written
+      .destroys = value::Destroys::OnlyForgets("the policy keeps the configuration last written"),
       .import = Import,
-      .stated = {value::Stated::Text("", "Destroying it changes nothing on the platform: the policy keeps the "
-                                         "configuration last written."),
-                 value::Stated::Text("security_policy_id",
+      .stated = {value::Stated::Text("security_policy_id",
                                      "Changing it replaces the resource: the policy it named keeps the configuration "
                                      "last written, and the new one is given this one.")},
   });

@@ -223,6 +223,8 @@ sdk::Resource IPGeoResource() {
       .read = read,
       .write = IPGeoWrite,
       .delete_ = RunDelete(IPGeoDelete),
+      .destroys = tfplugin::value::Destroys::WritesDefaults(
+          "in the editable configuration version it switches the policy's network layer controls off"),
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }
@@ -239,6 +241,8 @@ sdk::Resource BypassNetworkListsResource() {
       .read = read,
       .write = BypassWrite,
       .delete_ = RunDelete(BypassDelete),
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "an empty list of bypass network lists"),
       .import = false,
   });
 }

@@ -253,6 +253,7 @@ framework::ResourceFactory ScriptBehaviorRuleResource() {
       .read = ReadRule,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::Deletes("the rule from the editable configuration version"),
       .import = Import,
   });
 }

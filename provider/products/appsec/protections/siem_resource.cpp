@@ -176,6 +176,9 @@ sdk::Resource SiemSettingsResource() {
       .read = read,
       .write = Write,
       .delete_ = RunDelete(Delete),
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "the SIEM settings switched off (`enable_siem = "
+                                                            "false`, for no policy)"),
       // A create refuses 0; an update sends it.
       .rules = {tfplugin::value::Rule::RequiredWhen("siem_id", tfplugin::value::When::Creating())
                     .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply})

@@ -191,6 +191,8 @@ framework::ResourceFactory URLProtectionActionResource() {
         if (!put.ok()) return put.error();
         return Ok();
       },
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "`none` for both actions"),
       .import = Import,
       .modify_plan = CheckLoadShedding,
       .rules = {tfplugin::value::Rule::Asks(

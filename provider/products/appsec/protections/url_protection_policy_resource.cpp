@@ -417,6 +417,8 @@ framework::ResourceFactory URLProtectionPolicyResource() {
       .read = Read,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::Deletes("the URL protection policy from the editable "
+                                                     "configuration version"),
       .import = Import,
       .rules = {typed::Check<PolicyModel>(
           "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and `api_definitions` is set; with "

@@ -43,12 +43,16 @@ sdk::CustomizeDiffFunc PlanCheck(Style s) {
   return {};
 }
 
-std::vector<tfplugin::value::Stated> Stated(Style s, bool resets, const std::string& writes) {
+tfplugin::value::Destroys Destroys(bool resets, const std::string& writes) {
+  using tfplugin::value::Destroys;
+  if (!resets) return Destroys::OnlyForgets("the platform keeps the setting as it is");
+  return Destroys::WritesDefaults(fmt::format("in the editable configuration version it writes {}",
+                                              writes.empty() ? std::string("the setting's default") : writes));
+}
+
+std::vector<tfplugin::value::Stated> Stated(Style s) {
   using tfplugin::value::Stated;
-  std::vector<Stated> out = {Stated::Text(
-      "", !resets ? std::string("Destroying it only removes it from the state: the platform keeps the setting as it is.")
-                  : fmt::format("Destroying it deletes nothing: in the editable configuration version it writes {}.",
-                                writes.empty() ? std::string("the setting's default") : writes))};
+  std::vector<Stated> out;
   // ReplaceOnPolicyScopeChange: the configuration's setting and a policy's are two objects.
   if (PlanCheck(s)) {
     out.push_back(Stated::Text("security_policy_id",

@@ -107,9 +107,10 @@ version_object::Layout LayoutOf(Style s);
 inline Where WhereOf(const DocumentPlace& p) { return {p.config_id, p.version, p.policy_id}; }
 Status ImportAttributes(const Context& ctx, tfplugin::sdk::ResourceData& d, const tfplugin::sdk::Meta& meta);
 tfplugin::sdk::CustomizeDiffFunc PlanCheck(Style s);
-// What destroy does (`resets`: it writes `writes`, or the default where empty) and, for a style
-// whose policy is optional, what setting or leaving out the policy does.
-std::vector<tfplugin::value::Stated> Stated(Style s, bool resets, const std::string& writes);
+// What destroy does: `resets`, it writes `writes`, or the default where empty; else it forgets.
+tfplugin::value::Destroys Destroys(bool resets, const std::string& writes);
+// For a style whose policy is optional, what setting or leaving out the policy does.
+std::vector<tfplugin::value::Stated> Stated(Style s);
 tfplugin::sdk::SchemaMap Schema(Style s, tfplugin::sdk::SchemaMap attrs);
 tfplugin::sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::string text_description);
 }  // namespace internal
@@ -150,7 +151,8 @@ Built Build(Member<R> member) {
   }
   if (m->style == Style::kByAttributes) o.importer = sdk::Importer{internal::ImportAttributes};
   sdk::Resource r = VersionObjectResource(std::move(o), apiclient::appsec::Client);
-  r.stated = internal::Stated(m->style, m->reset != nullptr, m->reset_writes);
+  r.stated = internal::Stated(m->style);
+  r.destroys = internal::Destroys(m->reset != nullptr, m->reset_writes);
   if (!m->template_key) return {m->type, std::move(r), std::nullopt};
 
   sdk::SchemaMap ds_schema = internal::DataSourceSchema(m->style, m->json_description, m->text_description);

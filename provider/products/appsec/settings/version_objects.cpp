@@ -111,6 +111,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
         Cleared cleared{*k, s, AtOf(p)};
         return k->remove(s, cleared.at);
       },
+      .destroys = tfplugin::value::Destroys::Deletes("it from the editable configuration version"),
       .rules = {IDsUnchanged()},
   };
   o.NameSteps(k->name);

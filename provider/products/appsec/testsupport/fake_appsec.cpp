@@ -105,6 +105,15 @@ void FakeAppSec::SetActivationStatuses(std::vector<std::string> statuses) {
   statuses_ = std::move(statuses);
 }
 
+void FakeAppSec::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, a] : activations_) {
+    if (Final(a["status"].get<std::string>())) continue;
+    pending_[id] = {a["action"] == "DEACTIVATE" ? "DEACTIVATED" : "ACTIVATED"};
+    Advance(a);
+  }
+}
+
 void FakeAppSec::SetHostsToMove(std::vector<std::string> hosts, int64_t from_config) {
   std::lock_guard lock(mu_);
   hosts_to_move_ = std::move(hosts);
@@ -269,11 +278,11 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     }
   }
 
-  if (s[0] == "contracts-groups" && m == "GET") {
-    return OK({{"contract_groups",
-                json::array({{{"contractId", "C-1"}, {"groupId", 12345}, {"displayName", "Group A"}},
-                             {{"contractId", "C-1"}, {"groupId", 67890}, {"displayName", "Group B"}}})}});
-  }
+  // The account's contracts and groups.
+  static const json kContractGroups =
+      json::array({{{"contractId", "C-1"}, {"groupId", 12345}, {"displayName", "Group A"}},
+                   {{"contractId", "C-1"}, {"groupId", 67890}, {"displayName", "Group B"}}});
+  if (s[0] == "contracts-groups" && m == "GET") return OK({{"contract_groups", kContractGroups}});
 
   if (s[0] == "export" && s.size() == 5 && m == "GET") {
     if (!export_.empty()) return fp::Reply(200, export_);
@@ -299,6 +308,10 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   }
 
   if (s[0] == "contracts" && s.size() == 5 && s[4] == "selectable-hostnames" && m == "GET") {
+    const bool held = std::any_of(kContractGroups.begin(), kContractGroups.end(), [&](const json& g) {
+      return g["contractId"] == s[1] && std::to_string(g["groupId"].get<int64_t>()) == s[3];
+    });
+    if (!held) return NotFound("contract " + s[1] + " or group " + s[3]);
     return OK({{"availableSet", json::array({{{"hostname", "free.example.com"},
                                               {"activeInStaging", false},
                                               {"activeInProduction", false}}})}});

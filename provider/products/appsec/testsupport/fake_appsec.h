@@ -97,6 +97,8 @@ class FakeAppSec {
   // The statuses later activation polls answer, in order; the last one stays. Empty: ACTIVATED at
   // once. A status that ends the activation makes it live (or not) on the network.
   void SetActivationStatuses(std::vector<std::string> statuses);
+  // Every activation and deactivation not ended yet ends now, as the platform ends it.
+  void EndActivations();
   // The hosts the next host-move validations report, moving from `from_config`.
   void SetHostsToMove(std::vector<std::string> hosts, int64_t from_config);
   // The body of export answers; empty: one made from the model.

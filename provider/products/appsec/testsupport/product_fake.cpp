@@ -74,6 +74,17 @@ class Fake final : public fakeplatform::ProductFake {
                                      {"activityTypeValues", {{"condition", "ANY"}, {"values", json::array()}}}}}}}));
   }
 
+  // An activation stays pending until ended.
+  bool HoldWork(const std::string& resource) override {
+    if (resource != "tivrak_appsec_activations") return false;
+    api_.SetActivationStatuses({"PENDING_ACTIVATION"});
+    return true;
+  }
+  void EndWork() override {
+    api_.SetActivationStatuses({});
+    api_.EndActivations();
+  }
+
   std::optional<Arguments> Hold(const std::string& type, Holding holding) override {
     // Rapid rules turned on in every policy the examples name: none of them, or one.
     if (type == "tivrak_appsec_rapid_rules") {

@@ -424,6 +424,9 @@ framework::ResourceFactory WAFAIRulesResource() {
       .read = Read,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "`ai_rule_status = \"DISABLED\"`, or the rule's "
+                                                            "`action = \"none\"`"),
       .import = Import,
       .rules = {typed::Check<AIRulesModel>(
           "Either `ai_rule_status`, or `rule_id` and `action` together, is set.", ModeChecks::Run)},

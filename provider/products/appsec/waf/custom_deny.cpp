@@ -77,6 +77,8 @@ sdk::Resource CustomDenyResource() {
             return s.Send("removeCustomDeny",
                           s.client->RemoveCustomDeny(s.ctx, {p.config_id, p.version, p.id}));
           },
+      .destroys = tfplugin::value::Destroys::Deletes("the custom deny action from the editable configuration "
+                                                     "version"),
       .rules = {IDsUnchanged()},
   };
   o.NameSteps("CustomDeny");

@@ -98,6 +98,9 @@ sdk::Resource CustomRuleActionResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "`custom_rule_action = \"none\"`: the rule stays "
+                                                            "in the policy"),
       .import_id = {":", {"config_id", "security_policy_id", "custom_rule_id"}},
   });
 }

@@ -206,11 +206,11 @@ sdk::Resource CustomRuleResource() {
       .read = read,
       .update = UpdateThenRead(Update, read),
       .delete_ = RunDelete(Delete),
+      .destroys = tfplugin::value::Destroys::Deletes("the custom rule")
+                      .RefusedWhile("a security policy of the configuration's latest version uses the rule or it is "
+                                    "active; the error names the policies: take it out of them first"),
       .import_id = {":", {"config_id", "custom_rule_id"}},
   });
-  r.stated = {tfplugin::value::Stated::Text(
-      "", "Destroying it fails, naming the policies, while a security policy of the configuration's latest version "
-          "uses the rule or it is active: take it out of those policies first.")};
   return r;
 }
 

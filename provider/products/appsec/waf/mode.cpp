@@ -149,6 +149,7 @@ sdk::Resource WAFModeResource() {
       .read = read,
       .update = UpdateThenRead(UpdateMode, read),
       .delete_ = Forget(),
+      .destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the mode last written"),
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }
@@ -197,6 +198,9 @@ sdk::Resource WAFProtectionResource() {
       .read = read,
       .update = UpdateThenRead(UpdateProtection, read),
       .delete_ = RunDelete(DeleteProtection),
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it "
+                                                            "switches the policy's web application firewall "
+                                                            "off"),
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
 }

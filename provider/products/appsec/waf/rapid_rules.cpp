@@ -655,6 +655,8 @@ framework::ResourceFactory RapidRulesResource() {
       .read = Read,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it "
+                                                            "switches the policy's rapid rules off"),
       .import = Import,
       .import_stores =
           {.stores = "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "

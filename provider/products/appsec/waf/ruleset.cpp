@@ -587,6 +587,9 @@ framework::ResourceFactory WAFRulesetResource() {
       .read = Read,
       .update = Update,
       .delete_ = Delete,
+      .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
+                                                            "the action `none` for every rule and attack "
+                                                            "group the state holds"),
       .import = Import,
       .import_stores = {.stores = "An import stores in `rules` and `attack_groups` every rule and attack group of the "
                                   "policy whose action is not `none`.",

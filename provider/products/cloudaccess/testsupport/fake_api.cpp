@@ -230,7 +230,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
-    if (!keys_.Has(id)) return KeyNotFound(id);
+    std::optional<Key> k = keys_.Get(id);
+    if (!k) return KeyNotFound(id);
+    if (!k->versions.contains(number)) return Problem(404, "Not Found", "no such version");
     json assoc = json::array();
     if (used_.contains({id, number})) {
       assoc.push_back({{"properties", json::array({{{"propertyId", "prp_1"}, {"propertyName", "site"}, {"stagingVersion", 3}}})},
@@ -242,7 +244,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
-    if (!keys_.Has(id)) return KeyNotFound(id);
+    std::optional<Key> k = keys_.Get(id);
+    if (!k) return KeyNotFound(id);
+    if (!k->versions.contains(number)) return Problem(404, "Not Found", "no such version");
     json props = json::array();
     if (used_.contains({id, number})) {
       props.push_back({{"accessKeyUid", id}, {"version", number}, {"propertyId", "prp_1"}, {"propertyName", "site"},
@@ -262,6 +266,11 @@ void FakeAPI::CountDownToVanish(int64_t key) {
 void FakeAPI::set_polls_until_done(int n) {
   std::lock_guard lock(mu_);
   polls_until_done_ = n;
+  for (auto* requests : {&key_requests_, &version_requests_}) {
+    for (const auto& [id, q] : requests->All()) {
+      if (q.polls_left > n) requests->Change(id, [n](Request& x) { x.polls_left = n; });
+    }
+  }
 }
 void FakeAPI::set_retry_after(int64_t ms) {
   std::lock_guard lock(mu_);

@@ -42,7 +42,8 @@ class FakeAPI {
 
   explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
 
-  // Status reads a create request answers "IN_PROGRESS" before "DONE" (default 0).
+  // Status reads a create request answers "IN_PROGRESS" before "DONE" (default 0), also for the
+  // requests under way.
   void set_polls_until_done(int n);
   // The retryAfter of create answers, in milliseconds (default 0).
   void set_retry_after(int64_t ms);

@@ -45,7 +45,11 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   api.Use(held, 1);
                   return Arguments{{"access_key_uid", held}, {"version", 1}};
                 }},
-           }});
+           },
+           // A key's or a version's create request stays in progress until ended.
+           .work = {{.types = {"tivrak_cloudaccess_key"},
+                     .hold = [](FakeAPI& api) { api.set_polls_until_done(1 << 30); },
+                     .end = [](FakeAPI& api) { api.set_polls_until_done(0); }}}});
 }
 
 }  // namespace tivrak::provider::products::cloudaccess::testsupport

@@ -394,6 +394,22 @@ void FakeAPI::set_activate_after(int reads) {
   std::lock_guard lock(mu_);
   activate_after_ = reads;
 }
+void FakeAPI::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, a] : activations_) {
+    if (a.status == "PENDING") Finish(id, a);
+  }
+}
+void FakeAPI::EndSigning() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, l] : lineages_) {
+    for (auto& [gid, g] : l.gens) {
+      for (Algo& a : g.algos) {
+        if (a.pem) a.reads_left = 0;
+      }
+    }
+  }
+}
 void FakeAPI::set_final_status(std::string status) {
   std::lock_guard lock(mu_);
   final_status_ = std::move(status);

@@ -23,6 +23,11 @@ class FakeAPI {
   void set_sign_after(int reads);
   // An activation is final after this many status reads (0: at once).
   void set_activate_after(int reads);
+  // Every activation still running ends now, as the platform ends it; those started later end
+  // after the reads set_activate_after gives them.
+  void EndActivations();
+  // Every accepted upload still processing shows as signed now.
+  void EndSigning();
   // The status activations end in ("COMPLETE" by default).
   void set_final_status(std::string status);
   // Generation reads answered with an API error while set.

@@ -30,6 +30,8 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   const auto new_lineage = [](FakeAPI& api, fake::FakePlatform&) {
     return Arguments{{"lineage_id", api.AddLineage("held")}};
   };
+  // Reads enough that no wait sees the work end.
+  constexpr int kRunning = 1 << 30;
   return fake::Modelled<FakeAPI>(
       fp, {.example_reads = HoldExampleReads,
            .reads = {
@@ -47,7 +49,22 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   const int64_t lineage = api.AddLineage("held");
                   return Arguments{{"lineage_id", lineage}, {"generation_id", *api.Head(lineage)}};
                 }},
-           }});
+           },
+           // A promotion's activations stay running, as an accepted upload stays processing, until ended.
+           .work = {{.types = {"tivrak_cloudcertificates_activation"},
+                     .hold = [](FakeAPI& api) { api.set_activate_after(kRunning); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_activate_after(0);
+                           api.EndActivations();
+                         }},
+                    {.types = {"tivrak_cloudcertificates_upload"},
+                     .hold = [](FakeAPI& api) { api.set_sign_after(kRunning); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_sign_after(0);
+                           api.EndSigning();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::cloudcertificates::testsupport

@@ -208,10 +208,19 @@ FakeDNS::FakeDNS(testing::fakeplatform::FakePlatform& fp, Options options) : opt
     return Reply(200, json{{"groups", groups}}.dump());
   });
   fp.Handle("GET", std::string(kBase) + "/data/authorities", [this](const Request& r) {
-    const std::string contract = fp::QueryValue(r.raw_query, "contractIds").value_or("");
-    if (contract.empty() || contract.rfind("ctr_", 0) == 0) return Problem(400, "Invalid contract", contract);
-    return Reply(
-        200, json{{"contracts", {{{"contractId", contract}, {"authorities", options_.authorities}}}}}.dump());
+    const std::string asked = fp::QueryValue(r.raw_query, "contractIds").value_or("");
+    if (asked.empty() || asked.rfind("ctr_", 0) == 0) return Problem(400, "Invalid contract", asked);
+    json contracts = json::array();
+    for (size_t from = 0; from <= asked.size();) {
+      const size_t comma = std::min(asked.find(',', from), asked.size());
+      const std::string contract = asked.substr(from, comma - from);
+      if (std::find(options_.contracts.begin(), options_.contracts.end(), contract) !=
+          options_.contracts.end()) {
+        contracts.push_back({{"contractId", contract}, {"authorities", options_.authorities}});
+      }
+      from = comma + 1;
+    }
+    return Reply(200, json{{"contracts", contracts}}.dump());
   });
 }
 

@@ -31,6 +31,9 @@ class FakeDNS {
     std::vector<std::string> authorities = {"a1-1.dns.example.net.", "a2-2.dns.example.net."};
     // Groups the credentials can see.
     std::vector<int64_t> groups = {18385};
+    // The account's contracts, whose authorities the platform answers (the examples' among them);
+    // it answers none for a contract it does not know.
+    std::vector<std::string> contracts = {"1-ABC", "1-ABCDE"};
   };
 
   explicit FakeDNS(testing::fakeplatform::FakePlatform& fp) : FakeDNS(fp, Options{}) {}

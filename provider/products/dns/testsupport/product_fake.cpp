@@ -41,7 +41,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            {"tivrak_dns_record_set", Holding::kOthers,
             fake::Naming{
                 {{"zone", "other.example.org"}, {"name", "www.other.example.org"}, {"record_type", "A"}}}},
-           // The fake answers every contract alike.
+           // The examples' contract, with no name server.
            {"tivrak_authorities_set", Holding::kNothing,
             fake::Answering{
                 "/config-dns/v2/data/authorities",

@@ -567,24 +567,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json& record = it->second;
     if (record.value("readsLeft", 0) > 0) {
       record["readsLeft"] = record.value("readsLeft", 0) - 1;
-    } else if (record["status"] == "IN_PROGRESS" && record.contains("failWith")) {
-      record["status"] = "FAILED";
-    } else if (record["status"] == "IN_PROGRESS") {
-      record["status"] = "SUCCESS";
-      auto policy = policies_.find(record["policyId"].get<int64_t>());
-      std::string network = record["network"];
-      std::transform(network.begin(), network.end(), network.begin(), ::tolower);
-      const int64_t n = record["policyVersion"];
-      if (record["operation"] == "ACTIVATION" && policy != policies_.end() && n >= 1 &&
-          n <= static_cast<int64_t>(policy->second.versions.size())) {
-        for (Version& v : policy->second.versions) std::erase(v.active_on, network);
-        policy->second.versions[n - 1].active_on.push_back(network);
-        policy->second.deactivated.erase(network);
-      } else if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
-        Leave(policy->second, network);
-        std::erase(policy->second.leaving, network);
-        if (policy->second.leaving.empty()) policy->second.deactivation_reads = 0;
-      }
+    } else {
+      EndShared(record);
     }
     json out = record;
     out.erase("readsLeft");
@@ -737,6 +721,50 @@ void FakeAPI::FailPolicyActivations(int times, std::string detail) {
 void FakeAPI::SetPolicyPendingReads(int reads) {
   std::lock_guard lock(mu_);
   policy_pending_reads_ = reads;
+}
+
+void FakeAPI::EndShared(json& record) {
+  if (record["status"] != "IN_PROGRESS") return;
+  if (record.contains("failWith")) {
+    record["status"] = "FAILED";
+    return;
+  }
+  record["status"] = "SUCCESS";
+  auto policy = policies_.find(record["policyId"].get<int64_t>());
+  std::string network = record["network"];
+  std::transform(network.begin(), network.end(), network.begin(), ::tolower);
+  const int64_t n = record["policyVersion"];
+  if (record["operation"] == "ACTIVATION" && policy != policies_.end() && n >= 1 &&
+      n <= static_cast<int64_t>(policy->second.versions.size())) {
+    for (Version& v : policy->second.versions) std::erase(v.active_on, network);
+    policy->second.versions[n - 1].active_on.push_back(network);
+    policy->second.deactivated.erase(network);
+  } else if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
+    Leave(policy->second, network);
+    std::erase(policy->second.leaving, network);
+    if (policy->second.leaving.empty()) policy->second.deactivation_reads = 0;
+  }
+}
+
+void FakeAPI::EndPending() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, o] : origins_) {
+    for (json& a : o.activations) {
+      if (a["status"] != "pending") continue;
+      Supersede(o.activations, a["network"].get<std::string>());
+      a["status"] = "active";
+    }
+  }
+  for (auto& [id, p] : policies_) {
+    for (json& e : p.history) {
+      if (e["policyInfo"]["status"] != "pending" || e.contains("failWith")) continue;
+      Promote(p, e);
+    }
+  }
+  for (auto& [id, record] : shared_records_) {
+    record.erase("readsLeft");
+    EndShared(record);
+  }
 }
 
 void FakeAPI::LoseReadsAfterDeactivation(int reads) {

@@ -76,6 +76,8 @@ class FakeAPI {
   // New policy activations and deactivations are reported pending (in progress) this many reads:
   // on the older API reads of the network's list, on the shared API reads of the request's record.
   void SetPolicyPendingReads(int reads);
+  // Every pending policy or origin activation ends now, as the platform ends it.
+  void EndPending();
   // Shared API: once a deactivation was asked for, this many reads of the policy and of the
   // deactivation's record answer 404, as a read that failed.
   void LoseReadsAfterDeactivation(int reads);
@@ -101,6 +103,9 @@ class FakeAPI {
   void SetOriginPendingReads(int reads);
 
  private:
+  // A shared-API record in progress ends: FAILED when it is to fail, else SUCCESS with its effect.
+  void EndShared(nlohmann::json& record);
+
   mutable std::mutex mu_;
   std::map<int64_t, Policy> policies_;
   std::map<std::string, Origin> origins_;

@@ -39,10 +39,26 @@ void HoldExampleReads(FakeAPI& api) {
 }  // namespace
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
-  return fake::Modelled<FakeAPI>(fp, {.example_reads = HoldExampleReads, .others = [](FakeAPI& api) {
-                                   api.AddPolicy({.name = "other_policy", .versions = {{}}});
-                                   api.AddOrigin("other_origin", {.hostname = "origin.other.example.org"});
-                                 }});
+  return fake::Modelled<FakeAPI>(
+      fp, {.example_reads = HoldExampleReads,
+           .others =
+               [](FakeAPI& api) {
+                 api.AddPolicy({.name = "other_policy", .versions = {{}}});
+                 api.AddOrigin("other_origin", {.hostname = "origin.other.example.org"});
+               },
+           // A policy's or an origin's activation stays pending until ended.
+           .work = {{.types = {"tivrak_fennics_policy_activation", "tivrak_fennics_corvane_activation"},
+                     .hold =
+                         [](FakeAPI& api) {
+                           api.SetPolicyPendingReads(1 << 30);
+                           api.SetOriginPendingReads(1 << 30);
+                         },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.SetPolicyPendingReads(0);
+                           api.SetOriginPendingReads(0);
+                           api.EndPending();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::fennics::testsupport

@@ -150,7 +150,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     if (it == changes_.end()) return NotFound();
     Change& c = it->second;
     const json out = ChangeJSON(c);
-    if (!c.steps[c.at].stop && c.at + 1 < c.steps.size()) ++c.at;
+    if (!held_.count(c.steps[c.at].status) && !c.steps[c.at].stop && c.at + 1 < c.steps.size()) ++c.at;
     return Reply(200, out.dump());
   });
   fp.Handle("DELETE", kBase + "/[0-9]+/changes/[0-9]+", [this](const RecordedRequest& r) {
@@ -325,6 +325,17 @@ void FakeAPI::set_upload_review_warnings(std::string text) {
 void FakeAPI::set_stalled(bool on) {
   std::lock_guard lock(mu_);
   stalled_ = on;
+}
+void FakeAPI::HoldChanges(std::set<std::string> running) {
+  std::lock_guard lock(mu_);
+  held_ = std::move(running);
+}
+void FakeAPI::EndChanges() {
+  std::lock_guard lock(mu_);
+  held_.clear();
+  for (auto& [id, c] : changes_) {
+    while (!c.steps[c.at].stop && c.at + 1 < c.steps.size()) ++c.at;
+  }
 }
 void FakeAPI::set_without_status_info(bool on) {
   std::lock_guard lock(mu_);

@@ -36,6 +36,10 @@ class FakeAPI {
   void set_upload_review_warnings(std::string text);
   // New changes stay at their first status.
   void set_stalled(bool on);
+  // While held, no change moves on from one of these statuses it runs in; once ended, each moves
+  // on to the status where it waits for input or completes.
+  void HoldChanges(std::set<std::string> running);
+  void EndChanges();
   // Change answers leave out their status information.
   void set_without_status_info(bool on);
 
@@ -97,6 +101,7 @@ class FakeAPI {
   std::string review_warnings_;
   bool post_warnings_ = false, deletion_warnings_ = false, settled_ = false, stalled_ = false,
        without_status_info_ = false;
+  std::set<std::string> held_;
   int updates_ = 0, cancels_ = 0, uploads_ = 0;
   std::map<std::string, int> acks_;
 };

@@ -17,6 +17,12 @@ void HoldExampleReads(FakeAPI& api) {
   api.OpenChange(api.Add(StoredEnrollment("third-party", false), "ctr_1-ABCDE"));
 }
 
+fake::HeldWork<FakeAPI> Held(std::vector<std::string> types, std::string running) {
+  return {.types = std::move(types),
+          .hold = [running](FakeAPI& api) { api.HoldChanges({running}); },
+          .end = [](FakeAPI& api) { api.EndChanges(); }};
+}
+
 }  // namespace
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
@@ -28,7 +34,16 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                              api.AddContract("ctr_1-ABCDE");
                                              return Arguments{};
                                            }},
-                                      }});
+                                      },
+                                      // A change stays at the status each type waits on until ended:
+                                      // the safety checks of an enrollment's change, the validation
+                                      // of its challenges, the verification of an upload.
+                                      .work = {Held({"tivrak_harlo_dv_enrollment",
+                                                     "tivrak_harlo_third_party_enrollment"},
+                                                    "pre-verification-safety-checks"),
+                                               Held({"tivrak_harlo_dv_validation"}, "validating"),
+                                               Held({"tivrak_harlo_upload_certificate"},
+                                                    "verify-third-party-cert")}});
 }
 
 }  // namespace tivrak::provider::products::harlo::testsupport

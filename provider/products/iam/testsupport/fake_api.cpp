@@ -350,8 +350,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                                               .dump());
                   });
 
-  // The APIs and CP codes any user may use: 5801 (content purge) and 1..99; CP codes 100..199.
-  platform.Handle("GET", kBase + "/users/[^/]+/allowed-apis", [](const fp::RecordedRequest&) {
+  // The APIs and CP codes every user of the account may use: 5801 (content purge) and 1..99; CP
+  // codes 100..199.
+  platform.Handle("GET", kBase + "/users/[^/]+/allowed-apis", [this](const fp::RecordedRequest& r) {
+    const std::string name = fp::Segments(r.path, kBase + "/users/")[0];
+    if (!HoldsUserName(name)) return NotFound("user " + name);
     json apis = json::array();
     for (int64_t id : {5801, 1, 2, 3}) {
       json a = APIAnswer({{"apiId", id}});
@@ -362,7 +365,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, apis.dump());
   });
-  platform.Handle("POST", kBase + "/users/[^/]+/allowed-cpcodes", [](const fp::RecordedRequest&) {
+  platform.Handle("POST", kBase + "/users/[^/]+/allowed-cpcodes", [this](const fp::RecordedRequest& r) {
+    const std::string name = fp::Segments(r.path, kBase + "/users/")[0];
+    if (!HoldsUserName(name)) return NotFound("user " + name);
     json codes = json::array();
     for (int64_t c = 100; c < 200; ++c) codes.push_back({{"name", "cp-" + std::to_string(c)}, {"value", c}});
     return fp::Reply(200, codes.dump());
@@ -771,6 +776,13 @@ int64_t FakeAPI::AddCIDRBlock(const std::string& cidr, std::optional<std::string
   }
   cidr_.Change(id, [id](json& stored) { stored["cidrBlockId"] = id; });
   return id;
+}
+
+bool FakeAPI::HoldsUserName(const std::string& name) const {
+  for (const auto& [id, u] : users_.All()) {
+    if (u.value("uiUserName", "") == name) return true;
+  }
+  return false;
 }
 
 void FakeAPI::AddAPIClient(const std::string& id, json c) { clients_.Put(id, NewClient(std::move(c), id, id, 1)); }

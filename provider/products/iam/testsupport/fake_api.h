@@ -93,6 +93,8 @@ class FakeAPI {
   nlohmann::json SubgroupAccess(int64_t parent) const;
   // The reads of lists and look-ups.
   void ServeReads(testing::fakeplatform::FakePlatform& platform);
+  // Whether a user of that user name is held.
+  bool HoldsUserName(const std::string& name) const;
 
   testing::fakeplatform::Collection<nlohmann::json, std::string> users_;
   testing::fakeplatform::Collection<nlohmann::json> groups_{1000};

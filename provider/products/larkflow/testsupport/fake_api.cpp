@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -105,6 +106,10 @@ void FakeAPI::set_service_pages(std::vector<std::vector<int64_t>> pages) {
   std::lock_guard<std::mutex> lock(mu_);
   service_pages_ = std::move(pages);
 }
+void FakeAPI::AddContract(const std::string& contract, std::set<int64_t> groups) {
+  std::lock_guard<std::mutex> lock(mu_);
+  contracts_[contract].merge(groups);
+}
 bool FakeAPI::Has(int64_t id) const {
   std::lock_guard<std::mutex> lock(mu_);
   return streams_.count(id) > 0;
@@ -150,6 +155,15 @@ void FakeAPI::MarkV4(int64_t id) {
 size_t FakeAPI::Count() const {
   std::lock_guard<std::mutex> lock(mu_);
   return streams_.size();
+}
+
+void FakeAPI::EndTransitions() {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (auto& [id, s] : streams_) {
+    if (s.reads_left == 0) continue;
+    s.reads_left = 1;
+    Read(s);
+  }
 }
 
 // A status read: a transitional status settles after its reads.
@@ -279,11 +293,17 @@ fp::Reply FakeAPI::V3(const fp::RecordedRequest& r) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto q = r.QueryValues();
   if (p.size() >= 2 && p[0] == "appsec" && p[1] == "groups") {
+    // "appsec/groups/{group}/contracts/{contract}/configs"
+    const auto contract = contracts_.find(p.size() > 4 ? p[4] : "");
+    if (contract == contracts_.end() || p.size() < 3 || !contract->second.count(std::atoll(p[2].c_str()))) {
+      return Problem(404, "not-found", "no group " + (p.size() > 2 ? p[2] : "") + " in the contract");
+    }
     return fp::Reply(200, json::array({{{"id", 11}, {"name", "waf"}, {"fileType", "WAF"}, {"latestVersion", 3},
                                         {"productionVersion", 2}, {"targetProduct", "KSD"}}})
                               .dump());
   }
   if (p.size() >= 2 && p[0] == "ondrel" && p[1] == "contracts") {
+    if (p.size() < 3 || !contracts_.count(p[2])) return Problem(404, "not-found", "no such contract");
     const int64_t page = std::stoll(q.count("page") ? q.at("page") : "1");
     const int64_t last = static_cast<int64_t>(service_pages_.size());
     json items = json::array();
@@ -292,10 +312,12 @@ fp::Reply FakeAPI::V3(const fp::RecordedRequest& r) {
         items.push_back({{"ssid", id}, {"name", "svc-" + std::to_string(id)}, {"product", "DNS"}});
       }
     }
-    return fp::Reply(200, json{{"metadata", {{"page", page}, {"lastPage", last}, {"pageSize", 5000}, {"totalElements", 0}}},
-                               {"contractId", p.size() > 2 ? p[2] : ""},
-                               {"serviceSubletterIds", items}}
-                              .dump());
+    return fp::Reply(
+        200,
+        json{{"metadata", {{"page", page}, {"lastPage", last}, {"pageSize", 5000}, {"totalElements", 0}}},
+             {"contractId", p[2]},
+             {"serviceSubletterIds", items}}
+            .dump());
   }
   const std::string lt = p.empty() ? "" : Upper(p[0]);
   if (p.size() == 2 && p[1] == "datasets-fields") {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class FakeAPI {
 
   // Reads before ACTIVATING or DEACTIVATING settles (0: the final status at once).
   void set_transition_reads(int n);
+  // Every stream in a transitional status settles now.
+  void EndTransitions();
   // The next delete requests are refused with `status` (0: accepted).
   void set_refuse_deletes(int status);
   // Once a deactivation was asked for, this many reads of the stream answer 404, as reads that
@@ -38,8 +41,11 @@ class FakeAPI {
   void LoseReadsAfterDeactivation(int n);
   // A stream page holds at most this many streams.
   void set_page_size(int n);
-  // Ondrel service IDs: the pages the contract answers, in order.
+  // Ondrel service IDs: the pages each contract of the account answers, in order.
   void set_service_pages(std::vector<std::vector<int64_t>> pages);
+  // A contract of the account, with its groups (without prefixes): the platform answers the
+  // security configurations and Ondrel services of the contracts and groups it holds alone.
+  void AddContract(const std::string& contract, std::set<int64_t> groups);
 
   bool Has(int64_t id) const;
   Stream Get(int64_t id) const;
@@ -73,6 +79,7 @@ class FakeAPI {
   int lost_reads_after_deactivation_ = 0, lost_reads_ = 0;
   int page_size_ = 100;
   std::vector<std::vector<int64_t>> service_pages_ = {{}};
+  std::map<std::string, std::set<int64_t>> contracts_;
 };
 
 }  // namespace tivrak::provider::products::larkflow::testsupport

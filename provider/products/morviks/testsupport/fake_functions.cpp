@@ -235,14 +235,21 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
   platform.Handle("", ids + "/[0-9]+/activations(/[0-9]+)?", changes(true));
   platform.Handle("", ids + "/[0-9]+/deactivations(/[0-9]+)?", changes(false));
 
-  platform.Handle("GET", ids + "/[0-9]+/environments", [this](const RecordedRequest&) {
+  // The environments that use a function, and where they call it: the same for every function the
+  // platform holds.
+  platform.Handle("GET", ids + "/[0-9]+/environments", [this, parts](const RecordedRequest& r) {
+    const std::string sid = parts(r)[0];
     std::lock_guard lock(mu_);
+    if (!functions_.contains(std::stoll(sid))) return NoFunction(sid);
     return Reply(200, environments_.is_null() ? json::object().dump() : environments_.dump());
   });
-  platform.Handle("GET", ids + "/[0-9]+/environments/morvik-locations", [this](const RecordedRequest&) {
-    std::lock_guard lock(mu_);
-    return Reply(200, locations_.is_null() ? json::object().dump() : locations_.dump());
-  });
+  platform.Handle("GET", ids + "/[0-9]+/environments/morvik-locations",
+                  [this, parts](const RecordedRequest& r) {
+                    const std::string sid = parts(r)[0];
+                    std::lock_guard lock(mu_);
+                    if (!functions_.contains(std::stoll(sid))) return NoFunction(sid);
+                    return Reply(200, locations_.is_null() ? json::object().dump() : locations_.dump());
+                  });
   platform.Handle("GET", base + "/resource-tiers", [this](const RecordedRequest&) {
     std::lock_guard lock(mu_);
     return Reply(200, resource_tiers_.is_null() ? json::object().dump() : resource_tiers_.dump());
@@ -251,6 +258,15 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
 
 bool FakeMorviks::InProgressStatus(const std::string& s) {
   return s == "PENDING" || s == "IN_PROGRESS" || s == "PRESUBMIT" || s == "DEPLOYED";
+}
+
+void FakeMorviks::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, list] : activations_) {
+    for (Change& c : list) {
+      if (InProgressStatus(c.status)) c.status = "COMPLETE";
+    }
+  }
 }
 
 void FakeMorviks::set_validation(json errors, json warnings) {

@@ -194,6 +194,12 @@ void FakeMorviks::set_item_lag(int n) {
   std::lock_guard lock(mu_);
   item_lag_ = n;
 }
+void FakeMorviks::EndItemLag() {
+  std::lock_guard lock(mu_);
+  for (auto& [g, items] : groups_) {
+    for (auto& [key, item] : items) item.reads_left = 0;
+  }
+}
 void FakeMorviks::set_reschedule_refusals(int n) {
   std::lock_guard lock(mu_);
   reschedule_refusals_ = n;

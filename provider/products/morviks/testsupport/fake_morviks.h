@@ -54,6 +54,8 @@ class FakeMorviks {
   // New activations and deactivations read "PENDING" this many times before "COMPLETE".
   void set_activation_reads(int n);
   void set_deactivation_reads(int n);
+  // Every activation in progress completes now.
+  void EndActivations();
   // Deactivations never complete. One asked for while another of the same version runs on the
   // network is refused as being deactivated (MVX1031).
   void set_deactivations_stuck(bool on);
@@ -98,6 +100,8 @@ class FakeMorviks {
   void set_pending_reads(int n);
   // Item writes and deletions show to reads of the item only after this many reads.
   void set_item_lag(int n);
+  // Every item write and deletion shows to reads now.
+  void EndItemLag();
   // The next `n` item deletes find their item deleted by someone else just before: 404.
   void set_items_vanish_before_delete(int n);
   // The reschedule call answers "no current scheduled delete" this many times first.

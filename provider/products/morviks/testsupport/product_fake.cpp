@@ -9,6 +9,16 @@ namespace fake = testing::fakeplatform;
 using fake::Arguments;
 using fake::Holding;
 
+namespace {
+
+Arguments ExamplesFunction(FakeMorviks& api, fake::FakePlatform&) {
+  api.NumberFrom(4321);
+  api.AddFunction("storefront-redirects", 12345, 100);
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeMorviks>(
       fp, {.examples =
@@ -47,6 +57,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   api.set_resource_tiers({{"resourceTiers", nlohmann::json::array()}});
                   return Arguments{};
                 }},
+               // The examples' function, in no environment.
+               {"tivrak_morviks_environments", Holding::kNothing, ExamplesFunction},
+               {"tivrak_morviks_environment_morvik_locations", Holding::kNothing, ExamplesFunction},
                // A function never activated.
                {"tivrak_morvik_activation", Holding::kNothing,
                 [](FakeMorviks& api, fake::FakePlatform&) {
@@ -66,7 +79,22 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                   return Arguments{
                       {"namespace_name", "other_namespace"}, {"network", "staging"}, {"group_name", "held"}};
                 }},
-           }});
+           },
+           // An activation stays in progress, and item writes stay unseen by reads, until ended.
+           .work = {{.types = {"tivrak_morviks_activation"},
+                     .hold = [](FakeMorviks& api) { api.set_activation_reads(1 << 30); },
+                     .end =
+                         [](FakeMorviks& api) {
+                           api.set_activation_reads(0);
+                           api.EndActivations();
+                         }},
+                    {.types = {"tivrak_pellor_group_items"},
+                     .hold = [](FakeMorviks& api) { api.set_item_lag(1 << 30); },
+                     .end =
+                         [](FakeMorviks& api) {
+                           api.set_item_lag(0);
+                           api.EndItemLag();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::morviks::testsupport

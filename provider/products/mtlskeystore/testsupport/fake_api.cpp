@@ -261,6 +261,16 @@ void FakeAPI::set_deploy_after(int listings) {
   std::lock_guard lock(mu_);
   deploy_after_ = listings;
 }
+void FakeAPI::DeployPending() {
+  std::lock_guard lock(mu_);
+  for (const auto& [id, c] : certs_.All()) {
+    certs_.Change(id, [](Certificate& x) {
+      for (Version& v : x.versions) {
+        if (v.status == "DEPLOYMENT_PENDING") v.status = "DEPLOYED";
+      }
+    });
+  }
+}
 void FakeAPI::FailRotationsAfter(int successes) {
   std::lock_guard lock(mu_);
   rotations_left_ = successes;

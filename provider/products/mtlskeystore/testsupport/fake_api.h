@@ -20,6 +20,8 @@ class FakeAPI {
   // A version becomes DEPLOYED after this many listings of its certificate's versions once it is
   // signed (0: at once); a negative count never deploys it.
   void set_deploy_after(int listings);
+  // Every signed version still pending is deployed now.
+  void DeployPending();
   // Rotations answered 500 once this many more have succeeded; negative for never.
   void FailRotationsAfter(int successes);
   // The version is used by `properties` properties and `environments` Zimbrel environments.

@@ -14,10 +14,20 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                                                "/CN=storefront-origin/O=Example Corp", 123456);
                                             api.Associate(123456, 1, 2, 0);
                                           },
-                                      .others = [](FakeAPI& api) {
-                                   api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
-                                   api.AddCACertificate("Other CA", "CURRENT");
-                                 }});
+                                      .others =
+                                          [](FakeAPI& api) {
+                                            api.AddCertificate("other", "TIVRAK", "/CN=other.example.org");
+                                            api.AddCACertificate("Other CA", "CURRENT");
+                                          },
+                                      // A signed version stays pending deployment until ended.
+                                      .work = {{.types = {"tivrak_mtlskeystore_client_certificate_tivrak",
+                                                          "tivrak_mtlskeystore_client_certificate_upload"},
+                                                .hold = [](FakeAPI& api) { api.set_deploy_after(1 << 30); },
+                                                .end =
+                                                    [](FakeAPI& api) {
+                                                      api.set_deploy_after(0);
+                                                      api.DeployPending();
+                                                    }}}});
 }
 
 }  // namespace tivrak::provider::products::mtlskeystore::testsupport

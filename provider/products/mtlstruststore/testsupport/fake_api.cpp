@@ -387,15 +387,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     if (!s) return not_found(id);
                     for (Activation& a : s->activations) {
                       if (a.id != aid) continue;
-                      if (a.status == "IN_PROGRESS" && --a.reads_left <= 0) {
-                        a.status = "COMPLETE";
-                        std::optional<int64_t>& active = a.network == "STAGING" ? s->staging : s->production;
-                        if (a.type == "ACTIVATE") {
-                          active = a.version;
-                        } else {
-                          active.reset();
-                        }
-                      }
+                      if (a.status == "IN_PROGRESS" && --a.reads_left <= 0) Complete(*s, a);
                       sets_.Put(id, *s);
                       return fp::Reply(a.status == "IN_PROGRESS" ? 202 : 200, activation_json(id, *s, a).dump());
                     }
@@ -430,6 +422,25 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   });
 }
 
+void FakeAPI::Complete(CASet& s, Activation& a) {
+  a.status = "COMPLETE";
+  std::optional<int64_t>& active = a.network == "STAGING" ? s.staging : s.production;
+  if (a.type == "ACTIVATE") {
+    active = a.version;
+  } else {
+    active.reset();
+  }
+}
+void FakeAPI::EndActivations() {
+  std::lock_guard lock(mu_);
+  for (const auto& [id, set] : sets_.All()) {
+    sets_.Change(id, [](CASet& s) {
+      for (Activation& a : s.activations) {
+        if (a.status == "IN_PROGRESS") Complete(s, a);
+      }
+    });
+  }
+}
 void FakeAPI::set_activation_reads(int reads) {
   std::lock_guard lock(mu_);
   activation_reads_ = reads;

@@ -20,6 +20,8 @@ class FakeAPI {
 
   // An activation or deactivation completes on this status read (1: the first).
   void set_activation_reads(int reads);
+  // Every activation and deactivation in progress completes now.
+  void EndActivations();
   // A deletion completes on this status read.
   void set_deletion_reads(int reads);
   // Hostnames use the CA set: the next `refusals` deactivations are refused for it.
@@ -70,6 +72,9 @@ class FakeAPI {
     int deletion_reads = 0;
     std::vector<std::pair<int64_t, std::string>> enrollments;
   };
+
+  // The activation is complete, and what it activates or deactivates is so on its network.
+  static void Complete(CASet& s, Activation& a);
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<CASet, std::string> sets_{1001};

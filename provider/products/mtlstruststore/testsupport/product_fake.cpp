@@ -59,7 +59,15 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
             ca_set("storefront-api-clients", {{"active_versions_only", true}})},
            {"tivrak_mtlstruststore_ca_set_versions", Holding::kOthers,
             fake::Naming{{{"name", "other-ca-set"}}}},
-       }});
+       },
+       // An activation stays in progress until ended.
+       .work = {{.types = {"tivrak_mtlstruststore_ca_set_activation"},
+                 .hold = [](FakeAPI& api) { api.set_activation_reads(1 << 30); },
+                 .end =
+                     [](FakeAPI& api) {
+                       api.set_activation_reads(1);
+                       api.EndActivations();
+                     }}}});
 }
 
 }  // namespace tivrak::provider::products::mtlstruststore::testsupport

@@ -1,5 +1,7 @@
 #include "provider/products/parvex/testsupport/fake_api.h"
 
+#include <set>
+
 namespace tivrak::provider::products::parvex::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -179,7 +181,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
     std::lock_guard lock(mu_);
     json out = json::array();
     const bool unused = fp::QueryValue(r.raw_query, "unused") == "true";
+    // Only the contracts asked for, when any are, with or without their prefix.
+    const auto bare = [](std::string id) { return id.rfind("ctr_", 0) == 0 ? id.substr(4) : id; };
+    std::set<std::string> contracts;
+    for (const std::string& c : fp::QueryAll(r.raw_query, "contractIds")) contracts.insert(bare(c));
     for (const json& p : properties_) {
+      if (!contracts.empty() && !contracts.count(bare(p.value("contractId", "")))) continue;
       bool taken = false;
       for (const auto& [id, c] : configs_.All()) {
         for (const json& pid : c.body["propertyIds"]) taken = taken || pid == std::to_string(p.value("propertyId", 0));
@@ -193,6 +200,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
 void FakeAPI::set_activation_reads(int n) {
   std::lock_guard lock(mu_);
   activation_reads_ = n;
+  for (const auto& [id, c] : configs_.All()) {
+    if (c.body["status"] == "IN_PROGRESS") configs_.Change(id, [n](Config& x) { x.reads_left = n; });
+  }
 }
 void FakeAPI::set_deletion_reads(int n) {
   std::lock_guard lock(mu_);

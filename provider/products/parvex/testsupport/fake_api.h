@@ -18,7 +18,8 @@ class FakeAPI {
  public:
   explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
 
-  // Reads that answer "IN_PROGRESS" after an activation request before "ACTIVE" (default 0).
+  // Reads that answer "IN_PROGRESS" after an activation request before "ACTIVE" (default 0), also
+  // for the activations under way.
   void set_activation_reads(int n);
   // Reads that answer "DELETE_IN_PROGRESS" after a deletion before the configuration is gone,
   // also for the deletions under way.

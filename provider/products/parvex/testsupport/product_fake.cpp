@@ -10,9 +10,15 @@ using nlohmann::json;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   return fake::Modelled<FakeAPI>(
-      fp, {// What the examples read: configuration 1234, and web traffic over enhanced TLS in US East.
+      fp, {// What the examples read: configuration 1234, web traffic over enhanced TLS in US East, and
+           // a property of the examples' contract.
            .example_reads =
                [](FakeAPI& api) {
+                 api.set_properties(json::array({{{"propertyId", 123456},
+                                                  {"type", "MEDIA"},
+                                                  {"propertyName", "media.example.com"},
+                                                  {"contractId", "1-ABCDE"},
+                                                  {"groupId", 12345}}}));
                  api.AddTrafficType("US East",
                                     {{"trafficTypeId", 4}, {"trafficType", "WEB_ENHANCED_TLS"}, {"mapName", "map-4"}});
                  api.Add({{"configName", "storefront-wrapper"},
@@ -31,10 +37,11 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            .reads = {
                {"tivrak_parvex_locations", Holding::kNothing,
                 fake::Answering{"/parvex/v1/locations", {{"locations", json::array()}}}},
-               // The fake answers every contract alike.
-               {"tivrak_parvex_properties", Holding::kNothing,
-                fake::Answering{"/parvex/v1/properties", {{"properties", json::array()}}}},
-           }});
+           },
+           // An activation stays in progress until ended.
+           .work = {{.types = {"tivrak_parvex_activation"},
+                     .hold = [](FakeAPI& api) { api.set_activation_reads(1 << 30); },
+                     .end = [](FakeAPI& api) { api.set_activation_reads(0); }}}});
 }
 
 }  // namespace tivrak::provider::products::parvex::testsupport

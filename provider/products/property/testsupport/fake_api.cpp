@@ -95,6 +95,15 @@ bool FakeAPI::GroupHasContract(const std::string& group, const std::string& cont
   return g && std::find(g->contracts.begin(), g->contracts.end(), contract) != g->contracts.end();
 }
 
+std::optional<fp::Reply> FakeAPI::RefusedListing(const std::string& contract,
+                                                 const std::string& group) const {
+  const std::string c = fixture::WithPrefix(contract, "ctr_");
+  if (!FindContract(c)) return Problem(403, "Forbidden", "no such contract");
+  if (!GroupHasContract(fixture::WithPrefix(group, "grp_"), c))
+    return Problem(403, "Forbidden", "no such group");
+  return std::nullopt;
+}
+
 bool FakeAPI::ContractHasProduct(const std::string& contract, const std::string& product) const {
   const Contract* c = FindContract(contract);
   return c && std::find(c->products.begin(), c->products.end(), product) != c->products.end();
@@ -154,6 +163,7 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
     if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
+    if (auto refused = RefusedListing(q["contractId"], q["groupId"])) return *refused;
     json items = json::array();
     for (const auto& [id, c] : cp_codes_) {
       if (c.contract == q["contractId"] && c.group == q["groupId"]) items.push_back(CPCodeJSON(id, c));
@@ -216,18 +226,28 @@ void FakeAPI::ServeCPCodes(fp::FakePlatform& platform) {
     json hostnames = json::array();
     for (const auto& h : body["hostnames"]) {
       const std::string name = h.get<std::string>();
-      Domain& d = domains_[{name, "HOST"}];
+      // A wildcard is validated as its domain at WILDCARD scope, and its challenge is the domain's.
+      const bool wildcard = name.rfind("*.", 0) == 0;
+      const Key k{wildcard ? name.substr(2) : name, wildcard ? "WILDCARD" : "HOST"};
+      Domain& d = domains_[k];
       if (!d.validated) {
         d.status = "VALIDATION_IN_PROGRESS";
         d.searches_left = searches_until_validated_;
       }
+      const std::string& domain = k.first;
       hostnames.push_back(
           {{"hostname", name},
            {"domainValidationStatus", d.validated ? "VALIDATED" : "PENDING"},
-           {"validationScope", "HOST"},
-           {"validationCname", {{"hostname", "_acme-challenge." + name}, {"target", name + ".dv.example"}}},
-           {"validationTxt",
-            {{"hostname", "_tivrak-challenge." + name}, {"challengeToken", "tok-" + name}}}});
+           {"validationScope", k.second},
+           {"challengeTokenExpiryDate", "2026-02-01T00:00:00Z"},
+           {"validationCname", {{"hostname", "_acme-challenge." + domain}, {"target", domain + ".dv.example"}}},
+           {"validationTxt", {{"hostname", "_tivrak-challenge." + domain}, {"challengeToken", "tok-" + domain}}},
+           {"validationHttp",
+            {{"fileContentMethod",
+              {{"url", "http://" + domain + "/.well-known/tivrak/tok"}, {"body", "tok-" + domain}}},
+             {"redirectMethod",
+              {{"httpRedirectFrom", "http://" + domain + "/.well-known/tivrak/tok"},
+               {"httpRedirectTo", "http://dv.example/" + domain}}}}}});
     }
     return fp::Reply(200, json{{"accountId", fixture::kAccount}, {"hostnames", hostnames}}.dump());
   }));
@@ -358,6 +378,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
     if (q["contractId"].empty() || q["groupId"].empty())
       return Problem(400, "contract and group");
     std::lock_guard lock(mu_);
+    if (auto refused = RefusedListing(q["contractId"], q["groupId"])) return *refused;
     json items = json::array();
     for (const auto& [id, eh] : edge_hostnames_) {
       if (eh["contract"] == q["contractId"] && eh["group"] == q["groupId"] && listing_left_[id] <= 0) {
@@ -703,6 +724,12 @@ void FakeAPI::set_pending_reads(int n) {
   std::lock_guard lock(mu_);
   pending_reads_ = n;
 }
+void FakeAPI::EndChanges() {
+  std::lock_guard lock(mu_);
+  for (auto& [id, c] : changes_) {
+    if (!c.done) Finish(c);
+  }
+}
 void FakeAPI::set_propagation_404s(int n) {
   std::lock_guard lock(mu_);
   propagation_404s_ = n;
@@ -768,6 +795,12 @@ bool FakeAPI::HasDomain(const std::string& name, const std::string& scope) const
 void FakeAPI::set_searches_until_validated(int n) {
   std::lock_guard lock(mu_);
   searches_until_validated_ = n;
+}
+void FakeAPI::EndValidations() {
+  std::lock_guard lock(mu_);
+  for (auto& [key, d] : domains_) {
+    if (!d.validated && d.status == "VALIDATION_IN_PROGRESS") d.validated = true;
+  }
 }
 void FakeAPI::Invalidate(const std::string& name, const std::string& scope) {
   std::lock_guard lock(mu_);

@@ -63,6 +63,8 @@ class FakeAPI {
   void set_listing_reads(int n);
   // Reads of a change request that answer PENDING before it ends; change requests end "SUCCEEDED".
   void set_pending_reads(int n);
+  // Every change request not ended yet ends now.
+  void EndChanges();
   // Change requests end in `status` with `message` instead of succeeding (empty: they succeed).
   void set_change_failure(std::string status, std::string message);
   // Reads of the edge-hostname record that answer 404 once a change has ended.
@@ -86,6 +88,8 @@ class FakeAPI {
   // Searches after a validation request (or a domain challenge) before the domain is validated;
   // negative: never.
   void set_searches_until_validated(int n);
+  // Every domain whose validation is in progress is validated now.
+  void EndValidations();
   void Invalidate(const std::string& name, const std::string& scope);
   // The most domains one page of the domain list holds, whatever the request asks.
   void set_max_page_size(int n);
@@ -233,6 +237,10 @@ class FakeAPI {
   const Group* FindGroup(const std::string& id) const;
   bool GroupHasContract(const std::string& group, const std::string& contract) const;
   bool ContractHasProduct(const std::string& contract, const std::string& product) const;
+  // The platform's refusal of a listing in a contract the account does not hold, or in a group
+  // not of that contract (either with or without its prefix); none for one it holds.
+  std::optional<testing::fakeplatform::Reply> RefusedListing(const std::string& contract,
+                                                             const std::string& group) const;
 
   void ServeAccount(testing::fakeplatform::FakePlatform& fp);
   void ServeCPCodes(testing::fakeplatform::FakePlatform& fp);

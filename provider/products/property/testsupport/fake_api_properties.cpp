@@ -106,6 +106,9 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
       }));
   platform.Handle("GET", kBase + "/properties", Guarded([this](const fp::RecordedRequest& r) {
                     std::lock_guard lock(mu_);
+                    if (auto refused =
+                            RefusedListing(r.QueryValues()["contractId"], r.QueryValues()["groupId"]))
+                      return *refused;
                     json items = json::array();
                     for (auto& [id, p] : properties_) {
                       const std::string group = VisibleGroup(p);

@@ -61,12 +61,18 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                [](FakeAPI& api) {
                  api.AddProperty("other.example.org");
                  api.AddCPCode("other", "prd_Web");
+                 api.AddEdgeHostname("other.example.org", "edge.tivrak.net", "prd_Web");
                  api.AddInclude("other_include");
                  api.AddDomain("other.example.org", "DOMAIN", false);
                },
            .reads = {
                // A contract and group with no include.
                {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
+               // The contract and group of the others, so that a contract or group the platform
+               // does not know is each one's own miss.
+               {"tivrak_cp_codes", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_edge_hostnames", Holding::kOthers, fake::Naming{in_group({})}},
+               {"tivrak_properties", Holding::kOthers, fake::Naming{in_group({})}},
                {"tivrak_contracts", Holding::kNothing,
                 fake::Answering{"/tumvel/v1/contracts",
                                 {{"accountId", "act_1"}, {"contracts", {{"items", json::array()}}}}}},
@@ -105,7 +111,35 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                    [=](FakeAPI& api, fake::FakePlatform&) {
                      return in_group({{"include_id", api.AddInclude("held_include")}});
                    }},
-           }});
+           },
+           // Activations, edge-hostname change requests and domain validations run on until ended.
+           .work = {{.types = {"tivrak_property_activation", "tivrak_property_include_activation"},
+                     .hold = [](FakeAPI& api) { api.SetActivationReads(1 << 30); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.SetActivationReads(0);
+                           api.EndPendingActivations();
+                         }},
+                    {.types = {"tivrak_edge_hostname"},
+                     .hold =
+                         [](FakeAPI& api) {
+                           api.set_listing_reads(1 << 30);
+                           api.set_pending_reads(1 << 30);
+                         },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_listing_reads(0);
+                           api.set_pending_reads(0);
+                           api.EndChanges();
+                         }},
+                    {.types = {"tivrak_property_domainownership_validation",
+                               "tivrak_property_domainownership_late_validation"},
+                     .hold = [](FakeAPI& api) { api.set_searches_until_validated(-1); },
+                     .end =
+                         [](FakeAPI& api) {
+                           api.set_searches_until_validated(0);
+                           api.EndValidations();
+                         }}}});
 }
 
 }  // namespace tivrak::provider::products::property::testsupport

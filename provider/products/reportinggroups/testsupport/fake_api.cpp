@@ -112,15 +112,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto q = fp::QueryValues(r.raw_query);
     std::lock_guard<std::mutex> lock(mu_);
     json list = json::array();
-    for (int64_t id : {300, 20, 1000}) {
+    for (int64_t id : cp_codes_) {
       if (q.count("cpcodeName") && q["cpcodeName"] != CPCodeName(id)) continue;
       list.push_back(cpcode(id));
     }
     return fp::Reply(200, json{{"cpcodes", list}}.dump());
   });
   platform.Handle("GET", cpcodes + "/\\d+", [this, cpcode](const fp::RecordedRequest& r) {
+    const int64_t id = IDFromPath(r.path);
     std::lock_guard<std::mutex> lock(mu_);
-    return fp::Reply(200, cpcode(IDFromPath(r.path)).dump());
+    if (std::find(cp_codes_.begin(), cp_codes_.end(), id) == cp_codes_.end()) return NotFound();
+    return fp::Reply(200, cpcode(id).dump());
   });
 }
 
@@ -143,6 +145,12 @@ std::string FakeAPI::GroupJSON(int64_t id, const Group& g) const {
 
 void FakeAPI::SetCPCodeName(int64_t id, std::string name) {
   std::lock_guard<std::mutex> lock(mu_);
+  cp_names_[id] = std::move(name);
+}
+
+void FakeAPI::AddCPCode(int64_t id, std::string name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (std::find(cp_codes_.begin(), cp_codes_.end(), id) == cp_codes_.end()) cp_codes_.push_back(id);
   cp_names_[id] = std::move(name);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -21,6 +22,8 @@ class FakeAPI {
 
   // The name the API gives a CP code (default "cp-<id>").
   void SetCPCodeName(int64_t id, std::string name);
+  // A CP code of the account besides the three it holds from the start (300, 20 and 1000), named so.
+  void AddCPCode(int64_t id, std::string name);
   // CP codes of a group answered in descending number order.
   void set_reverse_cp_codes(bool on) { reverse_.store(on); }
   // Updates answered with 400 and this title; empty for none.
@@ -55,6 +58,7 @@ class FakeAPI {
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<Group> groups_{100};
   std::map<int64_t, std::string> cp_names_;
+  std::vector<int64_t> cp_codes_{300, 20, 1000};  // in the API's own order
   std::string refuse_title_;
   std::string extra_contract_;
   std::atomic<bool> reverse_{false};

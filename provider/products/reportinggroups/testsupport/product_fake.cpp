@@ -11,9 +11,12 @@ using nlohmann::json;
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   // Besides the CP codes the model holds from the start, it takes none from outside.
   return fake::Modelled<FakeAPI>(
-      fp, {// The reporting group the examples read.
+      fp, {// The reporting group and the CP code the examples read.
            .example_reads =
-               [](FakeAPI& api) { api.PutGroup(98765, "Storefront traffic", "1-ABC", 12345, {300, 20}); },
+               [](FakeAPI& api) {
+                 api.PutGroup(98765, "Storefront traffic", "1-ABC", 12345, {300, 20});
+                 api.AddCPCode(123456, "storefront-images");
+               },
            .reads = {{"tivrak_reportinggroups_cp_codes", Holding::kNothing,
                       fake::Answering{"/vemra/v1/cpcodes", {{"cpcodes", json::array()}}}}}});
 }

@@ -50,8 +50,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                        {"domain", "other.sarn.net"},
                        {"datacenter_id", api.AddDatacenter("other.sarn.net", {{"nickname", "held"}})}};
                  }}}};
-  // A domain with nothing in it.
-  for (const char* type : {"tivrak_sarn_datacenters", "tivrak_sarn_geomaps", "tivrak_sarn_resources"}) {
+  // A domain with nothing in it: for the default datacenter, none of the three, which its read makes.
+  for (const char* type : {"tivrak_sarn_datacenters", "tivrak_sarn_default_datacenter", "tivrak_sarn_geomaps",
+                           "tivrak_sarn_resources"}) {
     table.reads.push_back({type, Holding::kNothing, [](FakeSARN& api, fake::FakePlatform&) {
                              api.AddDomain("storefront.sarn.net");
                              return Arguments{{"domain", "storefront.sarn.net"}};
