@@ -149,7 +149,10 @@ void Planning::Serve(const Packages& packages) {
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
   server = testing::productprovider::New(fp, SubprovidersOf(packages),
-                                         {.refused = testing::productprovider::FailUnexplained});
+                                         {.refused = [this](const testing::productprovider::Refusal& r) {
+                                           if (heard) return heard(r);
+                                           testing::productprovider::FailUnexplained(r);
+                                         }});
 }
 
 namespace {

@@ -1206,20 +1206,13 @@ std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatfor
   return judged;
 }
 
-bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeInfo& t, bool sent) {
+bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeInfo&, bool sent) {
   const std::vector<tfdriver::Problem> errors = r.Errors();
   if (errors.empty() || sent) return false;
-  const std::string top = a.schema.substr(0, a.schema.find('.'));
-  // Where the refusal may point: the argument, the object, or what a rule about the argument is
-  // about besides it.
-  std::set<std::string> at = {top};
-  for (const Rule& rule : t.rules) {
-    const std::set<std::string> about = RuleIsAbout(rule);
-    if (about.count(top)) at.insert(about.begin(), about.end());
-  }
+  // The change alone made the configuration refused, so a rule's refusal at any of the object's
+  // attributes is of it (a zone's type refused by what its masters then must be).
   return std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-    return e.by_rule && e.from_provider && e.address == a.address &&
-           (!e.path || e.path->steps().empty() || at.count(e.path->steps().front().name));
+    return e.by_rule && e.from_provider && e.address == a.address;
   });
 }
 

@@ -201,8 +201,8 @@ std::string DestroyedAsDeclared(const tfplugin::value::Destroys& declared,
 std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const std::string& cfg,
                             const TypeInfo& t);
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent,
-// every error the provider's, marked as a declared rule's (tfdriver::Problem::by_rule), at the
-// argument, at the object, or at what a rule of the type about the argument is about.
+// every error the provider's, at the argument's object, marked as a declared rule's
+// (tfdriver::Problem::by_rule).
 bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeInfo& t, bool sent);
 
 // ---- the steps a type cannot pass ----

@@ -134,8 +134,34 @@ const Exceptions& CannotTable() {
         "stream takes one"}},
       {"tivrak_dns_record",
        {Name({Step::kChange, "email_address"}), "a field of SOA records, which the example's A record never sends"}},
+      {"tivrak_property_include_activation",
+       {Name({Step::kChange, "group_id"}),
+        "an include is activated under the group that holds it: another group names no include of its own"}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "domain"}),
+        "the platform takes the domain as its own number for it, which no spelling of the word carries"}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "service"}),
+        "a service's type picks which of the application's services the write goes to: only its status is sent"}},
   };
-  return table;
+  static const Exceptions with_fields = [] {
+    Exceptions out = table;
+    for (const char* field : {"algorithm", "digest_type", "expiry", "fingerprint_type", "flags", "iterations", "keytag",
+                              "labels", "match_type", "nxdomain_ttl", "order", "original_ttl", "port", "preference",
+                              "priority", "priority_increment", "protocol", "refresh", "retry", "selector", "subtype",
+                              "svc_priority", "type_value", "usage", "weight"}) {
+      out.insert({"tivrak_dns_record",
+                  {Name({Step::kChange, field}),
+                   "a field of other record types, which the second configuration's TXT record never sends"}});
+    }
+    for (const char* field : {"host", "port_range", "proto_type"}) {
+      out.insert({"tivrak_quinby_application",
+                  {Name({Step::kChange, std::string("tunnel_internal_hosts[0].") + field}),
+                   "only a tunnel application takes tunnel hosts, and the example's is an enterprise application"}});
+    }
+    return out;
+  }();
+  return with_fields;
 }
 
 // Faults found and not mended yet. The cause names what holds the fault: the type's own code, its
@@ -205,8 +231,107 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "production_generation_id"}),
         "the type: a generation other than the lineage's head is refused after the request where no declared rule "
         "says so (another engineer mends this type's activation now)"}},
+      {"tivrak_larkflow",
+       {Name({Step::kChange, "https_connector[0].authentication_type"}),
+        "the type: `BASIC` without `user_name` and `password` is refused by the client at apply where no declared "
+        "rule refuses it at plan"}},
+      {"tivrak_dns_zone",
+       {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
+        "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
+        "refuses it at plan"}},
+      {"tivrak_appsec_configuration",
+       {Name({Step::kChange, "create_from_config_id"}),
+        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
+        "nothing, and no declaration says it goes only with the create"}},
+      {"tivrak_appsec_configuration",
+       {Name({Step::kChange, "create_from_version"}),
+        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
+        "nothing, and no declaration says it goes only with the create"}},
+      {"tivrak_dns_zone",
+       {Name({Step::kChange, "tivrak_dns_zone.alias.group"}),
+        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
+        "platform"}},
+      {"tivrak_dns_zone",
+       {Name({Step::kChange, "tivrak_dns_zone.secondary.group"}),
+        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
+        "platform"}},
+      {"tivrak_cp_code",
+       {Name({Step::kChange, "group_id"}),
+        "the fake: the property fake holds one group, so the replacement under another is refused"}},
+      {"tivrak_property_include",
+       {Name({Step::kChange, "group_id"}),
+        "the fake: the property fake holds one group, so the replacement under another is refused"}},
+      {"tivrak_property_domainownership_validation",
+       {Name({Step::kChange, "domains[0].domain_name"}),
+        "the fake: the domain-ownership fake holds the example's domain alone, so a replacement for another finds "
+        "none"}},
+      {"tivrak_property_domainownership_validation",
+       {Name({Step::kChange, "domains[0].validation_scope"}),
+        "the fake: the domain-ownership fake holds the example's domain at its own scope alone, so a replacement at "
+        "another finds none"}},
+      {"tivrak_property",
+       {Name({Step::kChange, "hostnames[0].cname_type"}),
+        "the type: a `cname_type` other than the platform's `EDGE_HOSTNAME` is kept in the plan for good, since the "
+        "read stores the platform's"}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak",
+       {Name({Step::kChange, "revoked_versions"}),
+        "the type: a version listed to be revoked is not revoked by any write that names it: the apply asks for a "
+        "new version"}},
+      {"tivrak_apidefinitions_api",
+       {Name({Step::kChange, "api"}),
+        "the type: a path parameter's `required` in the API document is left out of the write, so a change of it "
+        "never reaches the platform"}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "advanced_settings"}),
+        "its second configuration: the walk knows no advanced setting's name the platform takes"}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "contract_id"}),
+        "the fake: the application fake holds the example's connector under one contract, so the replacement under "
+        "another finds none"}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "cert_name"}),
+        "the type: a configured certificate name is not what the read stores after the apply: Terraform stops with "
+        "\"Provider produced inconsistent result after apply\""}},
+      {"tivrak_quinby_application",
+       {Name({Step::kChange, "cert_type"}),
+        "the type: a configured certificate type is not what the read stores after the apply: Terraform stops with "
+        "\"Provider produced inconsistent result after apply\""}},
   };
-  return table;
+  static const Exceptions with_fields = [] {
+    Exceptions out = table;
+    // Names the account does not hold, which a rule checks only after the application's write went out.
+    for (const char* at : {"app_authentication[0].app_idp", "app_authentication[0].app_directories[0].name",
+                           "app_authentication[0].app_directories[0].app_groups[0].name"}) {
+      out.insert({"tivrak_quinby_application",
+                  {Name({Step::kChange, at}),
+                   "the type: an identity provider, directory or group the account does not hold is refused at apply "
+                   "after the application's own write went out"}});
+    }
+    for (const char* connector : {"https_connector", "loggly_connector", "splunk_connector", "sumologic_connector"}) {
+      for (const char* field : {"custom_header_name", "custom_header_value"}) {
+        out.insert({"tivrak_larkflow",
+                    {Name({Step::kChange, std::string(connector) + "[0]." + field}),
+                     "the type: a custom header's name without its value, or its value without its name, is refused "
+                     "by the client at apply where no declared rule refuses it at plan"}});
+      }
+    }
+    for (const char* connector : {"datadog_connector", "https_connector", "splunk_connector"}) {
+      out.insert({"tivrak_larkflow",
+                  {Name({Step::kChange, std::string(connector) + "[0].compress_logs"}),
+                   "the walk: the destination block it adds stands beside another it added, which exactly one of "
+                   "them refuses"}});
+    }
+    for (const char* field : {"client_lists", "extensions", "filenames", "header", "hosts", "ips", "methods", "name",
+                              "name_case_sensitive", "positive_match", "type", "use_headers", "value",
+                              "value_case_sensitive", "value_wildcard"}) {
+      out.insert({"tivrak_appsec_advanced_settings_url_evasion_defense",
+                  {Name({Step::kChange, std::string("rules[0].conditions[0].") + field}),
+                   "the type: a condition field its type does not take is refused at plan by a check that is no "
+                   "declared rule (its refusal carries no rule's mark)"}});
+    }
+    return out;
+  }();
+  return with_fields;
 }
 
 // The texts a warning that an object is gone names it by: the ID it is imported by (`names`), and
@@ -516,6 +641,15 @@ class Flow {
   }
 
   Outcome Play() {
+    // A refusal no declared rule made fails the step it ends, so that the type's entries can
+    // say why; the heard text goes with that step's failure.
+    p_.heard = [this](const testing::productprovider::Refusal& r) {
+      heard_ += "the " + r.step + " refused it, and " + r.Unexplained() + ": " + r.message + "\n";
+    };
+    struct Unhear {
+      Planning& p;
+      ~Unhear() { p.heard = nullptr; }
+    } unhear{p_};
     const std::string cfg = ex_.run.json();
     Renew(p_, packages_, fakeplatform::Seeds::kFirst);
     tfdriver::Driver d(p_.Factory(), options_);
@@ -532,6 +666,7 @@ class Flow {
     if (steady) current = Changes(d, cfg);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p_.fp, current, t_));
     Vanished(cfg, stored, names);
+    if (!heard_.empty()) ADD_FAILURE() << t_.name << ", with no step failed by it: " << heard_;
     return std::move(out_);
   }
 
@@ -539,6 +674,7 @@ class Flow {
   // Keeps a failure; true when `how` is one.
   bool Check(const At& at, std::string how) {
     if (how.empty()) return false;
+    if (!heard_.empty()) how = std::exchange(heard_, "") + how;
     out_.failed.emplace(at, std::move(how));
     return true;
   }
@@ -652,7 +788,6 @@ class Flow {
       const std::string text = next.dump();
       const tfdriver::State before = d.state();
       const size_t since = p_.fp.RequestCount();
-      if (std::getenv("SWEEP_TRACE")) std::cerr << "TRACE " << name << " = " << changed->dump() << std::endl;
       const tfdriver::RunResult applied = d.Apply(text);
       const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p_.fp, since);
       const tfdriver::Change* c = applied.FindChange(a.address);
@@ -769,6 +904,7 @@ class Flow {
   void Realign(tfdriver::Driver& d, const tfdriver::State& before, const std::string& cfg) {
     d.state() = before;
     d.Apply(cfg);
+    heard_.clear();  // the failure before it said what went wrong
   }
 
   // What names each of the type's objects: the ID it is imported by, or its `id`.
@@ -824,6 +960,7 @@ class Flow {
   const Given given_;
   tfdriver::Options options_;
   Outcome out_;
+  std::string heard_;  // the refusals no declared rule made since the last failure
 };
 
 // ---- the sweep's own checks ----
@@ -1002,11 +1139,11 @@ TEST(SweepChecks, OnlyAMarkedRefusalIsADeclaredRules) {
   const Argument a{.address = "tivrak_x.example", .where = Pointer("/name"), .path = "name", .schema = "name"};
   TypeInfo t;
   t.rules = {Rule{.kind = Rule::Kind::kDeclared, .paths = {"name", "label"}, .sentence = "Set together."}};
-  const auto refused = [&](bool marked, std::string at) {
+  const auto refused = [&](bool marked, std::string at, std::string address = "tivrak_x.example") {
     tfdriver::RunResult r;
     tfdriver::Problem p;
     p.summary = "Invalid name";
-    p.address = "tivrak_x.example";
+    p.address = std::move(address);
     p.from_provider = true;
     p.by_rule = marked;
     p.path = value::AttributePath().Attr(std::move(at));
@@ -1016,7 +1153,8 @@ TEST(SweepChecks, OnlyAMarkedRefusalIsADeclaredRules) {
   EXPECT_TRUE(RefusedByRule(refused(true, "name"), a, t, false));
   EXPECT_TRUE(RefusedByRule(refused(true, "label"), a, t, false)) << "at what the rule about it is about too";
   EXPECT_FALSE(RefusedByRule(refused(false, "name"), a, t, false)) << "a check's refusal that no rule marked";
-  EXPECT_FALSE(RefusedByRule(refused(true, "other"), a, t, false)) << "a rule about something else";
+  EXPECT_TRUE(RefusedByRule(refused(true, "other"), a, t, false)) << "at another attribute the change made refused";
+  EXPECT_FALSE(RefusedByRule(refused(true, "name", "tivrak_x.other"), a, t, false)) << "of another object";
   EXPECT_FALSE(RefusedByRule(refused(true, "name"), a, t, true)) << "after a write went out";
 }
 
