@@ -125,9 +125,6 @@ const Exceptions& CannotTable() {
       {"tivrak_property_bootstrap",
        {Name({Step::kChange, "group_id"}),
         "the platform moves only a property activated before, and the example's property is never activated"}},
-      {"tivrak_appsec_ip_geo",
-       {Name({Step::kChange, "block_action"}),
-        "a setting of the allow mode, which the example's block mode never sends"}},
       {"tivrak_larkflow",
        {Name({Step::kChange, "latency_profile"}),
         "a profile added to a stream whose read gives none plans nothing (the account's default stays): only a new "
@@ -247,6 +244,14 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "create_from_version"}),
         "the type: the clone's source goes only with the create, so a later change plans an update that sends "
         "nothing, and no declaration says it goes only with the create"}},
+      {"tivrak_dns_zone",
+       {Name({Step::kChange, "tivrak_dns_zone.alias.type"}),
+        "the type: an alias zone made primary with its target kept is refused by its declared rule only at apply, "
+        "after a write went out"}},
+      {"tivrak_appsec_ip_geo",
+       {Name({Step::kChange, "ip_controls[0].action"}),
+        "its second configuration: the platform holds IP controls only with a network list they name, and a second "
+        "configuration cannot refer to the example's lists"}},
       {"tivrak_dns_zone",
        {Name({Step::kChange, "tivrak_dns_zone.alias.group"}),
         "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
@@ -644,7 +649,9 @@ class Flow {
     // A refusal no declared rule made fails the step it ends, so that the type's entries can
     // say why; the heard text goes with that step's failure.
     p_.heard = [this](const testing::productprovider::Refusal& r) {
-      heard_ += "the " + r.step + " refused it, and " + r.Unexplained() + ": " + r.message + "\n";
+      if (const std::string why = r.Unexplained(); !why.empty()) {
+        heard_ += "the " + r.step + " refused it, and " + why + ": " + r.message + "\n";
+      }
     };
     struct Unhear {
       Planning& p;
