@@ -151,6 +151,17 @@ const Exceptions& CannotTable() {
                   {Name({Step::kChange, field}),
                    "a field of other record types, which the second configuration's TXT record never sends"}});
     }
+    // Every argument they take is written as a reference to the example's other objects (the
+    // configuration, the policy, the items in their order), whose changes are their own walks'.
+    for (const char* type : {"tivrak_appsec_bypass_network_lists", "tivrak_kelvor_user_allow_list",
+                             "tivrak_truvam_content_protection_rule_sequence",
+                             "tivrak_truvam_custom_bot_category_item_sequence",
+                             "tivrak_truvam_custom_bot_category_sequence", "tivrak_truvam_custom_client_sequence"}) {
+      out.insert({type,
+                  {Name({Step::kChange}),
+                   "every argument it takes is a reference to the example's other objects, whose changes are their "
+                   "own, and a second configuration cannot refer to them"}});
+    }
     for (const char* field : {"host", "port_range", "proto_type"}) {
       out.insert({"tivrak_quinby_application",
                   {Name({Step::kChange, std::string("tunnel_internal_hosts[0].") + field}),
@@ -735,6 +746,7 @@ class Flow {
   std::string Changes(tfdriver::Driver& d, const std::string& cfg) {
     Json current = Json::parse(cfg);
     std::set<std::pair<std::string, std::string>> used;  // the second configuration's entries taken
+    size_t taken = 0;                                     // the changes that ended one of the four ways
     // The containers the walk made, by where each goes and what it is: one with nothing of its
     // own to send (no required member) goes in with the first of its members that the walk sets,
     // and one an alternative took away (exactly one of them) comes back with its member.
@@ -827,6 +839,7 @@ class Flow {
         });
         if (!at_guess && RefusedByRule(applied, a, t_, !writes.empty())) {
           out_.changes.push_back(name + ": " + from + ", refused by a declared rule");
+          ++taken;
           continue;
         }
         Check(at, (replaces ? "the replacement's apply failed for " : "applying ") + value +
@@ -869,6 +882,7 @@ class Flow {
         continue;
       }
       out_.changes.push_back(name + ": " + from + ", " + did);
+      ++taken;
       // A switch the example writes (a bool, one of a few values: a mode), changed in place, goes
       // back with the next change's apply, since left changed it would change what the arguments
       // after it mean; every other change stays.
@@ -880,6 +894,13 @@ class Flow {
       Check({Step::kChange, key.first == ex_.main_addresses.front() ? key.second : key.first + "." + key.second},
             "docsgen/changes/" + t_.name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
                 ", which no change of the walk takes: an argument the type does not serve, or one it sets otherwise");
+    }
+    // A type whose walk took no change at all says nothing of its arguments.
+    const bool failed = std::any_of(out_.failed.begin(), out_.failed.end(),
+                                    [](const auto& f) { return f.first.step == Step::kChange; });
+    if (taken == 0 && !failed) {
+      Check({Step::kChange}, "no argument a user may write was set or changed: give values in docsgen/changes/" +
+                                 t_.name + ".tf, or an entry that says why");
     }
     return current.dump();
   }
