@@ -111,17 +111,29 @@ void ArgumentsOf(const Json& written, const Json& run, const Pointer& where, con
   }
 }
 
-std::vector<Argument> Arguments(const LoadedExample& ex) {
+namespace {
+
+// Each of the example's blocks of its own type: its address, its body as written and as the run
+// holds it, and where that is in the run's JSON.
+void EachBody(const LoadedExample& ex,
+              const std::function<void(const std::string&, const Json&, const Json&, const Pointer&)>& f) {
   const Json written = Json::parse(ex.config.json());
   const Json run = Json::parse(ex.run.json());
-  std::vector<Argument> out;
   for (const std::string& address : ex.main_addresses) {
     const size_t dot = address.find('.');
     const auto w = BodyOf(written, address.substr(0, dot), address.substr(dot + 1));
     const auto r = BodyOf(run, address.substr(0, dot), address.substr(dot + 1));
-    if (!w || !r) continue;
-    ArgumentsOf(written.at(*w), run.at(*r), *r, "", "", address, out);
+    if (w && r) f(address, written.at(*w), run.at(*r), *r);
   }
+}
+
+}  // namespace
+
+std::vector<Argument> Arguments(const LoadedExample& ex) {
+  std::vector<Argument> out;
+  EachBody(ex, [&](const std::string& address, const Json& written, const Json& run, const Pointer& where) {
+    ArgumentsOf(written, run, where, "", "", address, out);
+  });
   return out;
 }
 
@@ -287,17 +299,11 @@ void Every(const std::vector<Member>& members, const Json* written, const Json* 
 }  // namespace
 
 std::vector<Argument> EveryArgument(const LoadedExample& ex, const TypeInfo& t) {
-  const Json written = Json::parse(ex.config.json());
-  const Json run = Json::parse(ex.run.json());
   const std::vector<Member> members = MembersOf(t.schema.block.attributes, t.schema.block.block_types);
   std::vector<Argument> out;
-  for (const std::string& address : ex.main_addresses) {
-    const size_t dot = address.find('.');
-    const auto w = BodyOf(written, address.substr(0, dot), address.substr(dot + 1));
-    const auto r = BodyOf(run, address.substr(0, dot), address.substr(dot + 1));
-    if (!w || !r) continue;
-    Every(members, &written.at(*w), &run.at(*r), {*r, Pointer(), ""}, "", address, "", true, out);
-  }
+  EachBody(ex, [&](const std::string& address, const Json& written, const Json& run, const Pointer& where) {
+    Every(members, &written, &run, {where, Pointer(), ""}, "", address, "", true, out);
+  });
   return out;
 }
 
