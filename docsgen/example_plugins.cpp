@@ -140,7 +140,10 @@ void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Se
 void Planning::Serve(const Packages& packages) {
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
-  Serve(packages, {.refused = testing::productprovider::FailUnexplained});
+  Serve(packages, {.refused = [this](const testing::productprovider::Refusal& r) {
+                     if (heard) return heard(r);
+                     testing::productprovider::FailUnexplained(r);
+                   }});
 }
 
 void Planning::Serve(const Packages& packages, const testing::productprovider::Options& options) {

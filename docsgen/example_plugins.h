@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "main/products.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/fakeplatform/product_fake.h"
+#include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/server/provider.h"
 
@@ -57,6 +59,9 @@ struct Planning {
   // After Renew, the fakes of the other products the configuration reaches.
   std::vector<std::unique_ptr<fakeplatform::ProductFake>> beside;
   std::shared_ptr<tfplugin::server::ProviderServer> server;
+  // Where a walk that tables its failures hears a refusal no declared rule made, in place of the
+  // test's failure (testing::productprovider::FailUnexplained) that it is without one.
+  std::function<void(const testing::productprovider::Refusal&)> heard;
   // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
   // installs, for the whole process, the watch under which a plan step of a type's own that
   // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).

@@ -347,7 +347,8 @@ sdk::Resource RuleType() {
   r.import_stores = {.stores = "An import stores the rule's hosts under keys of its own.",
                      .apply = "An apply under other keys removes those hosts and adds them again.",
                      .match = "Write the keys the import stored.",
-                     .attributes = {"served", "staged"}};
+                     .attributes = {{"served", tfplugin::value::Stored::kOwnKeys},
+                                     {"staged", tfplugin::value::Stored::kOwnKeys}}};
   r.timeouts = sdk::ResourceTimeout{.create = std::chrono::minutes(5), .delete_ = std::chrono::hours(1)};
   return r;
 }

@@ -5,4 +5,6 @@ resource "tivrak_appsec_advanced_settings_request_body" "example" {
 
 resource "tivrak_appsec_advanced_settings_request_body" "configuration" {
   request_body_inspection_limit = "8"
+  # A policy of the configuration: the limit becomes that policy's own.
+  security_policy_id = "sp04_1004"
 }

@@ -3,4 +3,8 @@ resource "tivrak_cloudcertificates_lineage" "example" {
     ECDSA = "P-384"
     RSA   = "4096"
   }
+  # A country's two-letter code.
+  subject = {
+    country = "CA"
+  }
 }

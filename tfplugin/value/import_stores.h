@@ -10,13 +10,30 @@
 
 namespace tivrak::tfplugin::value {
 
+// How what an import stores in an attribute differs from what a configuration writes there.
+enum class Stored {
+  kNothing,    // nothing: the platform does not answer it, so it is null or empty where it differs
+  kMore,       // more: every entry or member the platform holds, those a configuration writes among them
+  kOtherCase,  // the same in another letter case
+  kUnprefixed, // the same without the platform's prefixes ("123456" for "cpc_123456")
+  kOwnKeys,    // the same entries under keys the import makes up
+  kOwnForm,    // the same in the read's own form (a user's name for the user's ID), never nothing
+};
+
+// One attribute the plan after an import may update, and the one difference it may show there.
+struct StoredAttribute {
+  std::string name;
+  Stored as = Stored::kNothing;
+  bool operator==(const StoredAttribute&) const = default;
+};
+
 struct ImportStores {
   std::string stores{};  // what the import stores, as sentences
   std::string apply{};   // what an apply under a configuration that differs then does
   std::string match{};   // how to write the configuration that then plans nothing
   // The top-level attributes the plan after an import may update under a configuration that
-  // differs: what the sentences are about.
-  std::vector<std::string> attributes{};
+  // differs, each with how it differs: what the sentences are about.
+  std::vector<StoredAttribute> attributes{};
 
   bool empty() const { return stores.empty() && apply.empty() && match.empty() && attributes.empty(); }
 };

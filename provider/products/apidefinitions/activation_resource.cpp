@@ -351,7 +351,8 @@ framework::ResourceFactory ActivationResource(Settings settings) {
        .destroys = tfplugin::value::Destroys::Deactivates("the API on its network, waiting until the "
                                                           "deactivation is done"),
        .import = Import,
-       .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients")},
+       .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients"),
+                  SentWithActivation("auto_acknowledge_warnings")},
        // The platform's verification of the version decides.
        .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
                                              "activated, nor one it finds warnings in unless "

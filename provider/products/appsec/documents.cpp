@@ -65,7 +65,7 @@ tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) 
                                attribute),
           .match = "To plan nothing after an import, write the document as the platform answers it, its own members "
                    "included.",
-          .attributes = {attribute}};
+          .attributes = {{attribute, tfplugin::value::Stored::kMore}}};
 }
 
 Result<std::string> IDText(const json::Any& id) {

@@ -345,7 +345,7 @@ sdk::Resource ListResource() {
       .apply = "A configuration that writes such an item by its user ID plans the items changed.",
       .match = "To plan nothing, write those items by the user names the import stored (`terraform state show` "
                "lists them); an item written by its ID reads back as the ID once the configuration holds it.",
-      .attributes = {"items"}};
+      .attributes = {{"items", tfplugin::value::Stored::kOwnForm}}};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
   r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"}),
              tfplugin::value::Rule::Asks(fmt::format("In a `{}` list an item written by a user's name and one written "

@@ -501,7 +501,8 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                          .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
                                   "and the newer one's in `credentials_b`; the configured secrets then come into the "
                                   "state without a call.",
-                         .attributes = {"credentials_a", "credentials_b"}},
+                         .attributes = {{"credentials_a", tfplugin::value::Stored::kNothing},
+                                         {"credentials_b", tfplugin::value::Stored::kNothing}}},
        // Which slot is primary is the plug-in's own choice of the version `primary_guid` names.
        .stated = {PrimaryKeyStated("credentials_a"), PrimaryKeyStated("credentials_b")},
        .rules = KeyRules()});

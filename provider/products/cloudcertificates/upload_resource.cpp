@@ -509,10 +509,15 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .destroys = tfplugin::value::Destroys::OnlyForgets("the uploaded certificates stay with the lineage's "
                                                           "generation on the platform"),
        .import = Steps::Import,
-       .stated = {tfplugin::value::Stated::Text(
-           "", "A wait that runs out after the platform accepted the certificates keeps the generation in state, "
-               "tainted; the replacement then finds the head holding exactly the configured certificates and takes "
-               "it as it is, sending nothing again.")},
+       // It travels with the upload of certificates; a change of it alone is kept locally.
+       .stated = {tfplugin::value::Stated::NeverSent(
+                      "acknowledge_warnings",
+                      "Sent only with the upload that a change of the certificates makes: a change of it alone sends "
+                      "nothing."),
+                  tfplugin::value::Stated::Text(
+                      "", "A wait that runs out after the platform accepted the certificates keeps the generation in "
+                          "state, tainted; the replacement then finds the head holding exactly the configured "
+                          "certificates and takes it as it is, sending nothing again.")},
        .modify_plan = Steps::ModifyPlan,
        // The plan reads the lineage: where the upload stands there decides.
        .rules = {tfplugin::value::Rule::Asks("An update keeps to the generation the upload is bound to while it is "

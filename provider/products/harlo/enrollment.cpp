@@ -383,6 +383,20 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
   r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
   r.rules = NetworkRules();
+  // What only steers the plug-in's own steps: the platform never holds it.
+  r.stated = {
+      tfplugin::value::Stated::NeverSent(
+          "allow_duplicate_common_name",
+          "Sent only with the enrollment's create: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
+          "acknowledge_deletion_warnings",
+          "Read only by the plug-in, which acknowledges the warnings of the enrollment's deletion: a change of it "
+          "alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
+          "acknowledge_pre_verification_warnings",
+          "Read only by the plug-in, which acknowledges the warnings the platform gives before the certificate is "
+          "verified: a change of it alone sends nothing, and an import cannot read it."),
+  };
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.
   r.schema_version = 1;
@@ -424,6 +438,10 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
                         .Says("warnings cannot be approved")
                         .About({"auto_approve_warnings"})
                         .At(tfplugin::value::RuleStep::kApply));
+  r.stated.push_back(tfplugin::value::Stated::NeverSent(
+      "auto_approve_warnings",
+      "Read only by the plug-in, which approves the warnings it lists while a change waits for review: a change of "
+      "it alone sends nothing, and an import cannot read it."));
   return r;
 }
 

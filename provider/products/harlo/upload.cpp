@@ -408,6 +408,14 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
   // once the certificate is deployed a change of them is kept in the state alone.
   r.stated = {
       tfplugin::value::Stated::NeverSent(
+          "acknowledge_post_verification_warnings",
+          "Read only by the plug-in, which acknowledges the post-verification warnings while an upload waits for "
+          "review: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
+          "acknowledge_change_management",
+          "Read only by the plug-in, which acknowledges the change-management step of an upload: a change of it "
+          "alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent(
           "auto_approve_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings it lists while an "
           "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),

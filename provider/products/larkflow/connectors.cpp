@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "base/text.h"
@@ -16,6 +17,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::larkflow {
 
@@ -334,6 +336,29 @@ const std::map<std::string, std::string>& ConnectorResourceNames() {
     return m;
   }();
   return kNames;
+}
+
+tfplugin::value::ImportStores ImportedCredentials() {
+  std::vector<tfplugin::value::StoredAttribute> blocks;
+  std::set<std::string> names;
+  for (const std::string& block : ConnectorBlockNames()) {
+    bool kept = false;
+    for (const Field& f : RowOfBlock(block)->fields) {
+      if (f.mapped) continue;
+      kept = true;
+      names.insert(f.attribute);
+    }
+    if (kept) blocks.push_back({block, tfplugin::value::Stored::kNothing});
+  }
+  const std::string listed = tfplugin::value::NameList({names.begin(), names.end()}, "and");
+  return {.stores = fmt::format("An import cannot read a destination's credentials ({}): the platform never answers "
+                                "them, so the state holds them empty.",
+                                listed),
+          .apply = "Under a configuration that sets them, the plan after the import updates the destination's block, "
+                   "and the apply sends the configured credentials.",
+          .match = "No configuration that writes a credential plans nothing after an import; the apply that follows "
+                   "sends the credentials again.",
+          .attributes = std::move(blocks)};
 }
 
 std::string ConnectorBlockDescription(std::string_view block) {

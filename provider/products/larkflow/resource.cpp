@@ -560,6 +560,7 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.description =
       "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";
   r.importer = sdk::Importer{ImportStream};
+  r.import_stores = ImportedCredentials();
   r.import_id = StreamImportID().ImportID();
   r.rules = PlanRules();
   return r;

@@ -55,6 +55,8 @@ const std::map<std::string, std::string>& ConnectorResourceNames();
 
 // The element map of each block, by block name.
 sdk::Resource ConnectorBlock(std::string_view block);
+// What an import stores of the blocks: none of the credentials, which the platform never answers.
+tfplugin::value::ImportStores ImportedCredentials();
 // What the block delivers to, and the rules that come with it.
 std::string ConnectorBlockDescription(std::string_view block);
 // The connector record of one configured block element.

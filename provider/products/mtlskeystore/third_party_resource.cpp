@@ -545,7 +545,7 @@ value::ImportStores ImportedKeys() {
                    "version for each key it does not know.",
           .match = "To plan nothing, write `versions` with the keys the import stored (`terraform state show` lists "
                    "them) and refer to a version by that key; versions added later take keys of your own.",
-          .attributes = {"versions"}};
+          .attributes = {{"versions", value::Stored::kOwnKeys}}};
 }
 
 framework::ResourceFactory NewClientCertificateThirdPartyResource() {

@@ -71,7 +71,9 @@ sdk::Resource DescriptionResource() {
       .apply = "The plan after it updates all three, and the apply sends the configured name and description.",
       .match = "No configuration plans nothing after an import, since the platform's name and description cannot "
                "be read; the apply that follows only sends the configured ones again.",
-      .attributes = {"network_list_id", "name", "description"}};
+      .attributes = {{"network_list_id", tfplugin::value::Stored::kNothing},
+                      {"name", tfplugin::value::Stored::kNothing},
+                      {"description", tfplugin::value::Stored::kNothing}}};
   return r;
 }
 

@@ -212,7 +212,10 @@ sdk::Resource NetworkListResource() {
       .apply = "A configuration that writes an element in lower case (an IPv6 address, a location) plans the list "
                "changed; the apply sends the configured elements, and the next plan is empty.",
       .match = "To plan nothing, write the elements in upper case.",
-      .attributes = {"list"}};
+      .attributes = {{"list", tfplugin::value::Stored::kOtherCase}}};
+  r.stated = {tfplugin::value::Stated::NeverSent(
+      "mode", "How the plug-in reads `list`: the elements to add, to remove or to hold. The platform never receives "
+              "it, only the list it makes of them.")};
   r.customize_diff = LogNewSyncPoint;
   using tfplugin::value::Rule;
   r.rules = {Rule::Together({"contract_id", "group_id"})

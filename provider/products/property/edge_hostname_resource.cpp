@@ -479,7 +479,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
                "sends nothing for it.",
       .match = "Write `certificate` as the edge hostname was created with it: a later change of it makes a new "
                "edge hostname.",
-      .attributes = {"certificate"}};
+      .attributes = {{"certificate", tfplugin::value::Stored::kNothing}}};
   return r;
 }
 

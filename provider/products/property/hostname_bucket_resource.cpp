@@ -508,7 +508,11 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
        .import = Import,
        // ModifyPlan keeps the stored ones while the hostnames stay.
        .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
-                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"})},
+                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"}),
+                  tfplugin::value::Stated::NeverSent(
+                      "timeout_for_activation",
+                      "Read only by the plug-in, how long it waits for an activation: the platform never receives "
+                      "it, and a change of it alone plans nothing.")},
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<BucketModel>("Where set, `hostname_count` must be the number of entries of "
                                            "`hostnames`: leave it unset to have the plan count them.",

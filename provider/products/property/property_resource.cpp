@@ -440,8 +440,14 @@ sdk::Resource PropertyResource() {
         fmt::format("property attribute {} cannot be changed after creation (immutable)", Quote(key))));
   }
   r.stated = {tfplugin::value::Stated::Text(
-      "group_id", "A change moves the property to that group. The platform moves only a property that was "
-                  "activated before, on either network: for one never activated the apply fails and moves nothing.")};
+                  "group_id", "A change moves the property to that group. The platform moves only a property that "
+                              "was activated before, on either network: for one never activated the apply fails and "
+                              "moves nothing."),
+              // The notes travel with the rule tree's write; the hostnames' type is the platform's own.
+              tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
+              tfplugin::value::Stated::NeverSent(
+                  "hostnames.cname_type",
+                  "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   return r;
 }
 

@@ -949,7 +949,7 @@ framework::ResourceFactory ApplicationResource() {
                                  "configuration names.",
                         .match = "To plan nothing, write a directory whose groups are all assigned with `inherit` "
                                  "without `app_groups`.",
-                        .attributes = {"app_authentication"}},
+                        .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm}}},
       .modify_plan = ModifyPlan,
       .rules = ApplicationRules(),
   });

@@ -615,6 +615,10 @@ framework::ResourceFactory CACertificateResource() {
       .delete_ = Delete<false>,
       .destroys = tfplugin::value::Destroys::Deletes("the CA certificate"),
       .import = ImportCA,
+      // The request sends an empty password for every CA certificate.
+      .stated = {tfplugin::value::Stated::NeverSent(
+          "password", "The platform never receives it: a CA certificate is sent with an empty password, so a change "
+                      "of it alone sends nothing, and an import cannot read it.")},
       .modify_plan = ModifyCAPlan,
   });
 }
@@ -643,7 +647,7 @@ framework::ResourceFactory CustomAppCertificateResource() {
                                  "that keeps the same certificate.",
                         .match = "Leave `private_key` unset after an import until you rotate the certificate together "
                                  "with `cert`.",
-                        .attributes = {"private_key"}},
+                        .attributes = {{"private_key", tfplugin::value::Stored::kNothing}}},
       .stated = {tfplugin::value::Stated::Text(
           "cert", fmt::format("A change of `name`, `password` or `private_key` needs a new `cert` with it: the "
                               "platform refuses an update that keeps the certificate, so such a plan warns "

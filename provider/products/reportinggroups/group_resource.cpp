@@ -233,15 +233,23 @@ Status Import(Op& op, std::string_view import_id, GroupModel& m) {
   return Ok();
 }
 
-// The platform does not answer the access group: only an import ID that names it stores it.
+// The platform does not answer the access group: only an import ID that names it stores it. The
+// CP codes come in the platform's form, without their prefix.
 tfplugin::value::ImportStores ImportedGroup() {
-  return {.stores = "An import stores `access_group.group_id` only when the import ID names the group "
-                    "(`REPORTING_GROUP_ID,GROUP_ID`): the platform does not answer it.",
-          .apply = "A configuration that sets `access_group.group_id` after an import without it is refused at plan "
-                   "(\"Resource was imported without a group_id\").",
-          .match = "To plan nothing, import with the group when the configuration sets `access_group.group_id`, or "
-                   "leave it out after an import of the ID alone.",
-          .attributes = {"access_group"}};
+  return {.stores = fmt::format("An import stores `access_group.group_id` only when the import ID names the group "
+                                "(`REPORTING_GROUP_ID,GROUP_ID`): the platform does not answer it. It stores each "
+                                "`contract.cp_codes` ID in the platform's form, without `{}`.",
+                                kCPCodePrefix),
+          .apply = fmt::format("A configuration that sets `access_group.group_id` after an import without it is "
+                               "refused at plan (\"Resource was imported without a group_id\"); one that writes the "
+                               "CP codes with `{}` plans `contract` updated, and the apply sends nothing for it.",
+                               kCPCodePrefix),
+          .match = fmt::format("To plan nothing, import with the group when the configuration sets "
+                               "`access_group.group_id`, or leave it out after an import of the ID alone, and write "
+                               "the CP codes without `{}`.",
+                               kCPCodePrefix),
+          .attributes = {{"access_group", tfplugin::value::Stored::kNothing},
+                         {"contract", tfplugin::value::Stored::kUnprefixed}}};
 }
 
 // group_id can be neither added to an imported group nor changed.

@@ -83,13 +83,17 @@ settings::Built Evaluation() {
       .template_key = settings::Template("EvalDS"),
       .data_json = false,
   });
+  built.resource.stated.push_back(tfplugin::value::Stated::NeverSent(
+      "eval_mode", "Stored as configured: the evaluation request carries the operation alone, so the platform never "
+                   "receives it."));
   // The platform keeps no record of the operation last sent, and no read gives the mode.
   built.resource.import_stores = {
       .stores = "An import stores neither `eval_operation` nor `eval_mode`: the platform keeps no record of the "
                 "operation last sent, and the mode is the configuration's own.",
       .apply = "The first apply after an import sends the configured `eval_operation` again and stores both.",
       .match = "Write the operation the evaluation should take next; the plan after that apply is empty.",
-      .attributes = {"eval_operation", "eval_mode"}};
+      .attributes = {{"eval_operation", tfplugin::value::Stored::kNothing},
+                      {"eval_mode", tfplugin::value::Stored::kNothing}}};
   return built;
 }
 

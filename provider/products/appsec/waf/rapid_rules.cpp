@@ -666,7 +666,7 @@ framework::ResourceFactory RapidRulesResource() {
                     "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON list.",
            .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
                     "the configuration and change only the rules you mean to.",
-           .attributes = {"rule_definitions"}},
+           .attributes = {{"rule_definitions", tfplugin::value::Stored::kMore}}},
       .rules = {typed::Check<RapidRulesResourceModel>(
           "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
           "whose entries each give a rule's `id`, an action it takes and its `lock`.",

@@ -599,7 +599,8 @@ framework::ResourceFactory WAFRulesetResource() {
                         .match = "To plan nothing, list every rule and attack group the import stored, with the "
                                  "action and condition exception it stored (`terraform state show` prints them), "
                                  "and change only those you mean to.",
-                        .attributes = {"rules", "attack_groups"}},
+                        .attributes = {{"rules", tfplugin::value::Stored::kMore},
+                                                       {"attack_groups", tfplugin::value::Stored::kMore}}},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<RulesetModel>(
           "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "

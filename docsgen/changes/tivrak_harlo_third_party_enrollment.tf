@@ -1,0 +1,6 @@
+# OCSP stapling's other setting: "on", "off" or "not-set".
+resource "tivrak_harlo_third_party_enrollment" "example" {
+  network_configuration {
+    ocsp_stapling = "off"
+  }
+}
