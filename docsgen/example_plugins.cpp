@@ -10,7 +10,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/checks.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::docsgen {
 
@@ -142,9 +142,9 @@ void Planning::Serve(const Packages& packages) {
   // pass.
   static std::once_flag watched;
   std::call_once(watched, [] {
-    auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
-    watch->judge = tfdriver::PlanRuleJudge();
-    tfplugin::value::WatchOwnSteps(std::move(watch));
+    auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
+    watch->judge = tfdriver::TerraformPlanJudge();
+    tfplugin::value::plan_judge::Install(std::move(watch));
   });
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.

@@ -55,7 +55,7 @@ struct Planning {
   std::shared_ptr<tfplugin::server::ProviderServer> server;
   // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
   // installs, for the whole process, the watch under which a plan step of a type's own that
-  // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).
+  // overwrites a configured value fails the plan (tfplugin/value/plan_judge.h).
   void Serve(const Packages& packages);
   tfdriver::Driver::Factory Factory() const;
 };

@@ -1264,9 +1264,9 @@ std::vector<PathError> AssertPlanValid(const value::Block& schema, const Value& 
   return std::move(c.errs);
 }
 
-value::PlanJudge PlanRuleJudge() {
+value::plan_judge::Judge TerraformPlanJudge() {
   return [](const value::Block& schema, const Value& prior, const Value& config, const Value& planned) {
-    std::vector<value::PlanProblem> out;
+    std::vector<value::plan_judge::Problem> out;
     for (const PathError& e : AssertPlanValid(schema, prior, config, planned)) {
       out.push_back({e.path.ToAttributePath(), e.path.ToString(), e.message});
     }

@@ -2,7 +2,7 @@
 
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -353,7 +353,7 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   if (r.diagnostics.HasError()) return r;
   const value::Type& type = e->schema->type;
   const value::Value prior = OrNull(req.prior_state, type), config = OrNull(req.config, type);
-  const value::OwnPlanStep judged;
+  const value::plan_judge::OwnSteps judged;
   Diagnostics overwrites;
   const auto judge = [&](const std::string& step, const value::Value& before, const value::Value& after) {
     if (config.IsNull()) return;  // a destroy
