@@ -87,7 +87,14 @@ void RunValidators(const Context& ctx, T& instance, const Config& config, Diagno
     }
   }
   ValidateConfigResponse resp;
-  instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
+  if constexpr (requires { instance.Rules(); }) {
+    // Its refusals that an Asks rule at validate covers are the rule's where the platform answered.
+    const value::AskedStep asked(ctx, instance.Rules(), value::RuleStep::kValidate);
+    instance.ValidateConfig(asked.ctx(), ValidateConfigRequest{config}, &resp);
+    asked.Mark(&resp.diagnostics);
+  } else {
+    instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
+  }
   diags->Append(resp.diagnostics);
 }
 
