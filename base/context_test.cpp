@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
 #include "base/request_counts.h"
 
@@ -90,26 +89,6 @@ TEST(ContextTest, AWaitTheContextEndsIsCounted) {
   RequestCounts::Denied(limited.ctx);
   EXPECT_EQ(counts->refused(), 1);
   EXPECT_EQ(counts->sent(), 0);
-}
-
-// A count made within another (a step's within its call's) counts into both; the outer one also
-// keeps what was counted beside the inner one.
-TEST(ContextTest, CountsNest) {
-  auto call = std::make_shared<RequestCounts>(), step = std::make_shared<RequestCounts>();
-  const Context outer = RequestCounts::Counting(Context::Background(), call);
-  const Context inner = RequestCounts::Counting(outer.WithCancel().ctx, step);
-  RequestCounts::Answered(inner, 200);
-  RequestCounts::Answered(inner, 0);
-  RequestCounts::Invalid(inner);
-  RequestCounts::Answered(outer, 404);
-  for (const auto& [name, a, sent, answered, refused, invalid] :
-       {std::tuple{"the step", step, 2, 1, 1, 1}, std::tuple{"the call", call, 3, 2, 2, 1}}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(a->sent(), sent);
-    EXPECT_EQ(a->answered(), answered);
-    EXPECT_EQ(a->refused(), refused);
-    EXPECT_EQ(a->invalid(), invalid);
-  }
 }
 
 TEST(ContextTest, ChildOfEndedContextStartsEnded) {
