@@ -12,15 +12,6 @@
 
 namespace tivrak::tfdriver {
 
-namespace value = tfplugin::value;
-
-using value::NestingMode;
-using value::Type;
-using value::TypeKind;
-using value::Value;
-using checks_shared::AttrType;
-using checks_shared::GetAttrOrNull;
-
 namespace {
 
 class CompatChecker {

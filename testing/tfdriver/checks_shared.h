@@ -1,24 +1,33 @@
-// What the checks of Terraform's view (checks.h) share in their walks of a schema and a value.
+// What the units of Terraform's checks (checks.h) share: the names they use, and the helpers of
+// their walks of a schema and a value.
 #pragma once
 
 #include <string>
 
+#include "testing/tfdriver/checks.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
-namespace tivrak::tfdriver::checks_shared {
+namespace tivrak::tfdriver {
 
 namespace value = tfplugin::value;
 
-inline const value::Type& AttrType(const value::Type& object, const std::string& name) {
-  static const value::Type dynamic = value::Type::Dynamic();
-  const value::Type* t = object.AttributeType(name);
+using value::NestingMode;
+using value::Type;
+using value::TypeKind;
+using value::Value;
+
+namespace checks_shared {
+
+inline const Type& AttrType(const Type& object, const std::string& name) {
+  static const Type dynamic = Type::Dynamic();
+  const Type* t = object.AttributeType(name);
   return t ? *t : dynamic;
 }
 
-inline value::Value GetAttrOrNull(const value::Value& obj, const std::string& name, const value::Type& t) {
-  if (obj.IsNull()) return value::Value::Null(t);
-  if (!obj.IsKnown()) return value::Value::Unknown(t);
+inline Value GetAttrOrNull(const Value& obj, const std::string& name, const Type& t) {
+  if (obj.IsNull()) return Value::Null(t);
+  if (!obj.IsKnown()) return Value::Unknown(t);
   return obj.GetAttr(name);
 }
 
@@ -29,4 +38,10 @@ inline value::Block AsBlock(const value::NestedObject& o) {
   return b;
 }
 
-}  // namespace tivrak::tfdriver::checks_shared
+}  // namespace checks_shared
+
+using checks_shared::AsBlock;
+using checks_shared::AttrType;
+using checks_shared::GetAttrOrNull;
+
+}  // namespace tivrak::tfdriver

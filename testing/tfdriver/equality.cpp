@@ -1,13 +1,9 @@
 // Terraform's value equality, unknown where unknowns decide it.
 #include "testing/tfdriver/checks.h"
 
+#include "testing/tfdriver/checks_shared.h"
+
 namespace tivrak::tfdriver {
-
-namespace value = tfplugin::value;
-
-using value::Type;
-using value::TypeKind;
-using value::Value;
 
 Tri Equals(const Value& a, const Value& b) {
   if (!a.IsKnown() || !b.IsKnown()) return Tri::kUnknown;

@@ -3,15 +3,10 @@
 
 #include <fmt/format.h>
 
+#include "testing/tfdriver/checks_shared.h"
 #include "testing/tfdriver/json.h"
 
 namespace tivrak::tfdriver {
-
-namespace value = tfplugin::value;
-
-using value::Type;
-using value::TypeKind;
-using value::Value;
 
 std::string GoString(const Type& t) {
   switch (t.kind()) {

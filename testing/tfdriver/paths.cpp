@@ -3,14 +3,10 @@
 
 #include <fmt/format.h>
 
+#include "testing/tfdriver/checks_shared.h"
 #include "testing/tfdriver/json.h"
 
 namespace tivrak::tfdriver {
-
-namespace value = tfplugin::value;
-
-using value::TypeKind;
-using value::Value;
 
 ValuePath ValuePath::Attr(std::string name) const {
   ValuePath p = *this;

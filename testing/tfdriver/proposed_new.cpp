@@ -11,16 +11,6 @@
 
 namespace tivrak::tfdriver {
 
-namespace value = tfplugin::value;
-
-using value::NestingMode;
-using value::Type;
-using value::TypeKind;
-using value::Value;
-using checks_shared::AsBlock;
-using checks_shared::AttrType;
-using checks_shared::GetAttrOrNull;
-
 namespace {
 
 Value ProposedNewBlock(const value::Block& schema, const Value& prior, const Value& config);

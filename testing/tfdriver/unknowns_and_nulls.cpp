@@ -7,14 +7,6 @@
 
 namespace tivrak::tfdriver {
 
-namespace value = tfplugin::value;
-
-using value::NestingMode;
-using value::Type;
-using value::TypeKind;
-using value::Value;
-using checks_shared::AttrType;
-
 namespace {
 
 void Unknowns(const Value& v, const ValuePath& path, std::vector<ValuePath>& out) {

@@ -3,12 +3,9 @@
 
 #include <algorithm>
 
+#include "testing/tfdriver/checks_shared.h"
+
 namespace tivrak::tfdriver {
-
-namespace value = tfplugin::value;
-
-using value::NestingMode;
-using value::Value;
 
 namespace {
 
