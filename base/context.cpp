@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "base/asked.h"
+#include "base/request_counts.h"
 
 namespace tivrak {
 
@@ -147,12 +147,12 @@ Status Context::SleepUntil(TimePoint t) const {
     if (state_->err) {
       const Error ended = *state_->err;
       lock.unlock();
-      Asked::Ended(*this);
+      RequestCounts::Ended(*this);
       return ended;
     }
   }
   if (state_->deadline && clock().Now() >= *state_->deadline) {
-    Asked::Ended(*this);
+    RequestCounts::Ended(*this);
     return ErrDeadlineExceeded();
   }
   return Ok();

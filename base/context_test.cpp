@@ -5,9 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
-#include "base/asked.h"
+#include "base/request_counts.h"
 
 namespace tivrak {
 namespace {
@@ -74,42 +73,22 @@ TEST(ContextTest, DeadlineInVirtualTime) {
   EXPECT_EQ(inner.ctx.Deadline(), limited.ctx.Deadline());
 }
 
-// A context that counts what a call asks (base/asked.h) counts each wait it ended, by its
+// A context that counts what a call asks (base/request_counts.h) counts each wait it ended, by its
 // deadline or by a cancel, in its children too; a wait that ran its course is no end.
 TEST(ContextTest, AWaitTheContextEndsIsCounted) {
   auto clock = std::make_shared<FakeClock>();
-  auto asked = std::make_shared<Asked>();
-  auto limited = Asked::Counting(Context::WithClock(clock), asked).WithTimeout(10s);
+  auto counts = std::make_shared<RequestCounts>();
+  auto limited = RequestCounts::Counting(Context::WithClock(clock), counts).WithTimeout(10s);
   EXPECT_TRUE(limited.ctx.Sleep(4s).ok());
-  EXPECT_EQ(asked->ended(), 0);
+  EXPECT_EQ(counts->ended(), 0);
   EXPECT_FALSE(limited.ctx.WithCancel().ctx.Sleep(30s).ok());
-  EXPECT_EQ(asked->ended(), 1);
+  EXPECT_EQ(counts->ended(), 1);
   limited.cancel();
   EXPECT_FALSE(limited.ctx.Sleep(1s).ok());
-  EXPECT_EQ(asked->ended(), 2);
-  Asked::Denied(limited.ctx);
-  EXPECT_EQ(asked->refused(), 1);
-  EXPECT_EQ(asked->sent(), 0);
-}
-
-// A count made within another (a step's within its call's) counts into both; the outer one also
-// keeps what was counted beside the inner one.
-TEST(ContextTest, CountsNest) {
-  auto call = std::make_shared<Asked>(), step = std::make_shared<Asked>();
-  const Context outer = Asked::Counting(Context::Background(), call);
-  const Context inner = Asked::Counting(outer.WithCancel().ctx, step);
-  Asked::Answered(inner, 200);
-  Asked::Answered(inner, 0);
-  Asked::Invalid(inner);
-  Asked::Answered(outer, 404);
-  for (const auto& [name, a, sent, answered, refused, invalid] :
-       {std::tuple{"the step", step, 2, 1, 1, 1}, std::tuple{"the call", call, 3, 2, 2, 1}}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(a->sent(), sent);
-    EXPECT_EQ(a->answered(), answered);
-    EXPECT_EQ(a->refused(), refused);
-    EXPECT_EQ(a->invalid(), invalid);
-  }
+  EXPECT_EQ(counts->ended(), 2);
+  RequestCounts::Denied(limited.ctx);
+  EXPECT_EQ(counts->refused(), 1);
+  EXPECT_EQ(counts->sent(), 0);
 }
 
 TEST(ContextTest, ChildOfEndedContextStartsEnded) {

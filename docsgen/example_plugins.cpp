@@ -11,7 +11,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/checks.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::docsgen {
 
@@ -152,9 +152,9 @@ void Planning::Serve(const Packages& packages, const testing::productprovider::O
   // pass.
   static std::once_flag watched;
   std::call_once(watched, [] {
-    auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
-    watch->judge = tfdriver::PlanRuleJudge();
-    tfplugin::value::WatchOwnSteps(std::move(watch));
+    auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
+    watch->judge = tfdriver::TerraformPlanJudge();
+    tfplugin::value::plan_judge::Install(std::move(watch));
   });
   server = testing::productprovider::New(fp, SubprovidersOf(packages), options);
 }

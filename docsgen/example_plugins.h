@@ -64,7 +64,7 @@ struct Planning {
   std::function<void(const testing::productprovider::Refusal&)> heard;
   // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
   // installs, for the whole process, the watch under which a plan step of a type's own that
-  // overwrites a configured value fails the plan (tfplugin/value/own_steps.h).
+  // overwrites a configured value fails the plan (tfplugin/value/plan_judge.h).
   void Serve(const Packages& packages);
   // The same with what the plug-in does with a refusal no declared rule made (Serve's fails the
   // test when nothing explains it).

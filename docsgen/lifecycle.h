@@ -217,6 +217,36 @@ std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatfor
 // (tfdriver::Problem::by_rule).
 bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, const TypeInfo& t, bool sent);
 
+// ---- the gone warning's name ----
+
+// An import ID ("prp_1:STAGING:ctr_C-1", its parts split at ":", "," and "#") cut after its first
+// `parts` parts; the whole ID where it has no more.
+std::string Leading(const std::string& id, size_t parts);
+// How many parts of an import ID's form ("PROPERTY_ID:NETWORK[:CONTRACT_ID]") lead before the
+// first one an ID may leave out.
+size_t RequiredParts(const std::string& form);
+// The spellings of an import ID that name its object: each part with or without its platform
+// prefix ("prp_1:STAGING" also as "1:STAGING").
+std::vector<std::string> Spellings(const std::string& id);
+// Whether `text` holds `id` whole: not inside a longer ID ("v-2#example.com#example.com" does not
+// name "example.com"), though a sentence may end after it.
+bool HoldsWhole(std::string_view text, const std::string& id);
+// A warning that says an object is gone: "not found", in any letter case, in its summary or
+// detail, as every base's gone warning (common::gone::Warning) and some types' own texts say.
+bool SaysGone(const tfdriver::Problem& w);
+// What the gone warning names each of the objects at `addresses` in `d`'s state by: the import ID
+// its type's declaration forms from that state (the `id` of a type that is not imported); empty
+// where none is formed.
+std::map<std::string, std::string> GoneNames(const TypeInfo& t, const tfdriver::Driver& d,
+                                             const std::vector<std::string>& addresses);
+// Whether each object (`names`, by address: GoneNames) has, among `warnings` (a refresh's on a
+// platform that no longer holds it), one at its address that says it is gone and names it as the
+// user imports it again, the name whole in any of its spellings. The types whose warning names
+// less, for good, are judged against their entries in a table of their own (Judge): a failure's
+// text, an entry that no longer applies among them; empty when it holds or fails as an entry says.
+std::string GoneNamed(const TypeInfo& t, const std::vector<tfdriver::Problem>& warnings,
+                      const std::map<std::string, std::string>& names);
+
 // ---- the steps a type cannot pass ----
 
 // A step a type fails, and why; `at` names the step as the walk does ("change of name").

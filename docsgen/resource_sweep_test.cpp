@@ -43,7 +43,6 @@
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle.h"
-#include "provider/core/common/gone/gone.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -110,14 +109,6 @@ const Exceptions& CannotTable() {
        {Name({Step::kDestroy}),
         "a change of network activates the version there in place and leaves the first network active, which no "
         "resource then holds, so the platform refuses the property's delete"}},
-      // Their warning is the keystore's fixed "Resource Removal" with a detail that names no object;
-      // the keystore's own flows hold the drop.
-      {"tivrak_mtlskeystore_client_certificate_third_party",
-       {Name({Step::kRefreshGone}), "its gone warning is the keystore's fixed text, which names no object"}},
-      {"tivrak_mtlskeystore_client_certificate_tivrak",
-       {Name({Step::kRefreshGone}), "its gone warning is the keystore's fixed text, which names no object"}},
-      {"tivrak_mtlskeystore_client_certificate_upload",
-       {Name({Step::kRefreshGone}), "its gone warning is the keystore's fixed text, which names no object"}},
       {"tivrak_networklist_subscription",
        {Name({Step::kRefreshGone}),
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
@@ -359,69 +350,12 @@ const Exceptions& PendingTable() {
   return with_fields;
 }
 
-// The texts a warning that an object is gone names it by: the ID it is imported by (`names`), and
-// that ID with its parts' platform prefixes left out ("prp_1:STAGING" also as "1:STAGING").
-std::vector<std::string> Spellings(const std::vector<std::string>& names) {
-  std::vector<std::string> out;
-  for (const std::string& n : names) {
-    if (n.empty()) continue;
-    out.push_back(n);
-    std::string bare;
-    for (size_t i = 0; i < n.size();) {
-      const bool prefixed = (i == 0 || !std::isalnum(static_cast<unsigned char>(n[i - 1]))) && i + 4 < n.size() &&
-                            n[i + 3] == '_' && std::islower(static_cast<unsigned char>(n[i])) &&
-                            std::islower(static_cast<unsigned char>(n[i + 1])) &&
-                            std::islower(static_cast<unsigned char>(n[i + 2]));
-      if (prefixed) {
-        i += 4;
-        continue;
-      }
-      bare += n[i++];
-    }
-    if (bare != n) out.push_back(bare);
-  }
-  return out;
-}
-
-// The words of a warning that says an object is gone: the summary of every base's gone warning
-// ("<name> not found", common::gone::Warning) and of the texts some types' own reads give ("Lineage
-// Not Found", "... was not found on the server"), in any letter case.
-bool SaysGone(const tfdriver::Problem& w) {
-  static const std::string words = [] {
-    std::string s = provider::common::gone::Warning("", "").first;
-    return s.substr(s.find_first_not_of(' '));
-  }();
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  return lower(w.summary).find(words) != std::string::npos || lower(w.detail).find(words) != std::string::npos;
-}
-
-// Whether `w` is the gone warning of the object at `address`: at its address, saying it is not
-// found, and naming it by one of `spellings`.
-bool IsGoneWarningOf(const tfdriver::Problem& w, const std::string& address, const std::vector<std::string>& spellings) {
-  return w.address == address && SaysGone(w) && std::any_of(spellings.begin(), spellings.end(), [&](const std::string& s) {
-           return w.summary.find(s) != std::string::npos || w.detail.find(s) != std::string::npos;
-         });
-}
-
-// Each of `addresses` has left the state with its gone warning: one at its address that says it is
-// not found and names it as the user imports it again (`names`: its import ID, formed from the
-// state it had), as the gone warnings of every base do (common::gone::Warning: "<name> not found",
-// "<name> <ID> was not found on the platform ..."). Another warning at the address that happens to
-// name it (a deprecation, a check's) is not one.
-std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d,
-                                const std::vector<std::string>& addresses,
-                                const std::map<std::string, std::vector<std::string>>& names) {
-  std::string out;
-  const std::vector<tfdriver::Problem> warnings = r.Warnings();
-  for (const std::string& a : addresses) {
-    const auto named = names.find(a);
-    const std::vector<std::string> spellings = Spellings(named == names.end() ? std::vector<std::string>{} : named->second);
-    const bool warned = std::any_of(warnings.begin(), warnings.end(),
-                                    [&](const tfdriver::Problem& w) { return IsGoneWarningOf(w, a, spellings); });
-    if (!warned) out += a + ": no gone warning (\"... not found\") that names it (" + Lines(spellings) + ")\n";
+// Each of the type's objects has left the state with its gone warning, which names it as the user
+// imports it again (GoneNamed).
+std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d, const TypeInfo& t,
+                                const std::map<std::string, std::string>& names) {
+  std::string out = GoneNamed(t, r.Warnings(), names);
+  for (const auto& [a, name] : names) {
     if (d.state().Find(a)) out += a + ": still in state\n";
   }
   return out.empty() ? "" : out + r.Report();
@@ -631,24 +565,6 @@ std::string PlannedAfterImport(const tfdriver::RunResult& r, const std::vector<s
   return out.empty() ? "" : out + r.Report();
 }
 
-// An import ID cut after the parts its form cannot leave out (those before the first "["):
-// "prp_1:STAGING:ctr_1:grp_2" of `PROPERTY_ID:NETWORK[:CONTRACT_ID:GROUP_ID]` is "prp_1:STAGING".
-std::string Required(const std::string& id, const std::string& form) {
-  size_t parts = 0;
-  bool in_part = false;
-  for (char c : form.substr(0, form.find('['))) {
-    const bool word = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    parts += word && !in_part;
-    in_part = word;
-  }
-  size_t seen = 0;
-  for (size_t i = 0; i < id.size(); ++i) {
-    if ((id[i] == ':' || id[i] == ',' || id[i] == '#') && ++seen == parts) return id.substr(0, i);
-  }
-  return id;
-}
-
-
 // ---- the flow ----
 
 // What the flow found: the steps that failed and how, and what each argument's change took.
@@ -682,7 +598,7 @@ class Flow {
     tfdriver::Driver d(p_.Factory(), options_);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return std::move(out_);
     const tfdriver::State stored = d.state();
-    const std::map<std::string, std::vector<std::string>> names = NamesOf(d);
+    const std::map<std::string, std::string> names = GoneNames(t_, d, ex_.main_addresses);
     const bool steady = !Check({Step::kPlanAgain}, [&] {
       if (std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply"); !h.empty()) return h;
       if (std::string h = Failed(d.Refresh(cfg)); !h.empty()) return "the refresh after the apply:\n" + h;
@@ -944,33 +860,14 @@ class Flow {
     heard_.clear();  // the failure before it said what went wrong
   }
 
-  // What names each of the type's objects: the ID it is imported by, or its `id`.
-  std::map<std::string, std::vector<std::string>> NamesOf(const tfdriver::Driver& d) const {
-    std::map<std::string, std::vector<std::string>> names;
-    for (const std::string& a : ex_.main_addresses) {
-      const std::optional<value::Value> v = d.StateValue(a);
-      if (!v) continue;
-      if (t_.importable) {
-        if (std::optional<std::string> id = t_.import_id.Of(*v)) {
-          names[a].push_back(*id);
-          names[a].push_back(Required(*id, t_.import_id.Form()));
-        }
-      } else if (v->type().AttributeType("id") && v->GetAttr("id").type().kind() == value::TypeKind::kString &&
-                 !v->GetAttr("id").IsNullOrUnknown()) {
-        names[a].push_back(v->GetAttr("id").AsString());
-      }
-    }
-    return names;
-  }
-
   void Vanished(const std::string& cfg, const tfdriver::State& stored,
-                const std::map<std::string, std::vector<std::string>>& names) {
+                const std::map<std::string, std::string>& names) {
     Renew(p_, packages_, fakeplatform::Seeds::kOtherIDs);
     tfdriver::Driver gone(p_.Factory(), options_);
     gone.state() = stored;
     const bool dropped = !Check({Step::kRefreshGone}, [&] {
       const tfdriver::RunResult r = gone.Refresh(cfg);
-      return r.ok() ? DroppedWithWarnings(r, gone, ex_.main_addresses, names) : r.Report();
+      return r.ok() ? DroppedWithWarnings(r, gone, t_, names) : r.Report();
     }());
     if (dropped) {  // else the plan after it is not played
       Check({Step::kPlanGone}, [&] {
@@ -1001,36 +898,6 @@ class Flow {
 };
 
 // ---- the sweep's own checks ----
-
-TEST(SweepChecks, OnlyTheGoneWarningAtItsAddressNamingItCounts) {
-  const std::string at = "tivrak_x.example";
-  const std::vector<std::string> names = Spellings({"prp_1:STAGING"});
-  const auto [summary, detail] = provider::common::gone::Warning("Property Activation", "prp_1:STAGING");
-  const auto warning = [](std::string s, std::string d, std::string a) {
-    tfdriver::Problem w;
-    w.severity = value::Severity::kWarning;
-    w.summary = std::move(s);
-    w.detail = std::move(d);
-    w.address = std::move(a);
-    return w;
-  };
-  struct Case {
-    const char* what;
-    tfdriver::Problem w;
-    bool gone;
-  };
-  const std::vector<Case> cases = {
-      {"the base's gone warning", warning(summary, detail, at), true},
-      {"a type's own text, its ID unprefixed", warning("Lineage Not Found", "1:STAGING is gone", at), true},
-      {"found only in the detail", warning("Resource Removal", "prp_1:STAGING was not found on the server", at), true},
-      {"another warning that names it", warning("Deprecated", "prp_1:STAGING uses an old field", at), false},
-      {"the gone warning of another object", warning(summary, detail, "tivrak_x.other"), false},
-      {"a gone warning that names another", warning("Lineage not found", "prp_2:STAGING", at), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IsGoneWarningOf(c.w, at, names), c.gone) << c.what;
-  }
-}
 
 // The plan after an import, judged attribute by attribute: an unknown stands for any value but
 // skips nothing else, and a declared difference passes only as the one it names.

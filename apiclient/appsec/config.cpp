@@ -1,7 +1,7 @@
 // Configurations, versions, activations, host moves, failover, export, hostnames and version notes.
 #include "apiclient/appsec/export_types.h"
 #include "apiclient/appsec/impl.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 
 namespace tivrak::apiclient::appsec::internal {
 
@@ -32,7 +32,7 @@ Result<GetExportConfigurationResponse> Impl::GetExportConfiguration(const Contex
                                                                     GetExportConfigurationRequest req) {
   Log(ctx)->Debug(kGetExportConfiguration.name);
   if (Status st = req.Validate(); !st.ok()) {
-    Asked::Invalid(ctx);
+    RequestCounts::Invalid(ctx);
     return frame::InvalidRequest(frame::kOlder, ErrGetExportConfiguration, ErrStructValidation, st.error());
   }
   auto c = frame::Call(Ok(), std::string(kBase))

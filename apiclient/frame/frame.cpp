@@ -7,7 +7,7 @@
 #include "apiclient/http/url.h"
 #include "apiclient/request/request.h"
 #include "apiclient/session/session.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 
 namespace tivrak::apiclient::frame {
 
@@ -118,7 +118,7 @@ Status StartLogged(const Context& ctx, const Client& client, const Op& op, const
     client.Log(ctx)->LogArgs(log::Level::kDebug, op.name, std::move(args));
   }
   if (valid.ok()) return Ok();
-  Asked::Invalid(ctx);
+  RequestCounts::Invalid(ctx);
   return client.Failed(op, Failure::kInvalid, valid.error());
 }
 }  // namespace

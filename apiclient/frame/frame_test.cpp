@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/session_client.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
@@ -306,14 +306,14 @@ TEST(FrameTest, WhatACallAsksIsCountedUnderAContextThatCounts) {
     Platform p;
     p.AnswerAll(c.status, "[]");
     TestClient client(p.session);
-    auto asked = std::make_shared<Asked>();
+    auto counts = std::make_shared<RequestCounts>();
     Call call{c.invalid ? Status(Error::New("Name: cannot be blank")) : Ok(), "/things"};
     const Op op{.name = "DoThing", .sentinel = kDoThing, .method = "GET", .status = 200, .style = kOlder};
-    (void)frame::Run<std::vector<int64_t>>(Asked::Counting(Context::Background(), asked), client, op,
+    (void)frame::Run<std::vector<int64_t>>(RequestCounts::Counting(Context::Background(), counts), client, op,
                                            std::move(call));
-    EXPECT_EQ(asked->sent(), c.sent);
-    EXPECT_EQ(asked->refused(), c.refused);
-    EXPECT_EQ(asked->invalid(), c.invalids);
+    EXPECT_EQ(counts->sent(), c.sent);
+    EXPECT_EQ(counts->refused(), c.refused);
+    EXPECT_EQ(counts->invalid(), c.invalids);
   }
 }
 

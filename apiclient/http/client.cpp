@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 
 #include "apiclient/http/transport.h"
@@ -68,7 +68,7 @@ Result<Response> Client::Do(Request& first) const {
 
   while (true) {
     auto sent = rt.RoundTrip(*req);
-    Asked::Answered(req->ctx, sent.ok() ? sent->status_code : 0);
+    RequestCounts::Answered(req->ctx, sent.ok() ? sent->status_code : 0);
     if (!sent.ok()) return Wrap(method0, req->url.String(), sent.error());
     Response resp = std::move(*sent);
     // The request as sent, without its body: what the answer and the redirect hook refer to. A

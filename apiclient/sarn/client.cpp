@@ -3,7 +3,7 @@
 #include "apiclient/frame/frame.h"
 #include "apiclient/frame/session_client.h"
 #include "apiclient/sarn/sarn.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 
 namespace tivrak::apiclient::sarn {
@@ -179,7 +179,7 @@ Result<Datacenter> Impl::CreateIPv6DefaultDatacenter(const Context& ctx, std::st
 Result<NullFieldMapStruct> Impl::NullFieldMap(const Context& ctx, Domain req) {
   Log(ctx)->Debug(kNullFieldMap.name);
   if (Status st = req.Validate(); !st.ok()) {
-    Asked::Invalid(ctx);
+    RequestCounts::Invalid(ctx);
     return tivrak::Errorf("domain validation failed. {}", st.error());
   }
   TIVRAK_ASSIGN_OR_RETURN(json::Any answer, frame::Run<json::Any>(ctx, *this, kNullFieldMap.Quiet(),

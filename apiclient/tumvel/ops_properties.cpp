@@ -5,7 +5,7 @@
 #include "apiclient/tumvel/impl.h"
 #include "apiclient/tumvel/link.h"
 #include "apiclient/tumvel/validation.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 
 namespace tivrak::apiclient::tumvel {
@@ -180,7 +180,7 @@ Result<std::string> Impl::MapPropertyNameToID(const Context& ctx, MapPropertyNam
 Result<std::string> PropertyIDsByName::Find(const Context& ctx, std::string name) {
   MapPropertyNameToIDRequest req{group_id_, contract_id_, std::move(name)};
   if (Status st = req.Validate(); !st.ok()) {
-    Asked::Invalid(ctx);
+    RequestCounts::Invalid(ctx);
     return Errorf("{}: {}: {}", Text(ErrMapPropertyNameToID), ErrStructValidation, Text(st.error()));
   }
   if (!listed_) {
@@ -196,7 +196,7 @@ Result<std::string> PropertyIDsByName::Find(const Context& ctx, std::string name
 
 Result<std::string> MapPropertyIDToName(const Context& ctx, TUMVEL& client, MapPropertyIDToNameRequest req) {
   if (Status st = req.Validate(); !st.ok()) {
-    Asked::Invalid(ctx);
+    RequestCounts::Invalid(ctx);
     return Errorf("{}: {}: {}", Text(ErrMapPropertyIDToName), ErrStructValidation, Text(st.error()));
   }
   Result<GetPropertyResponse> prop = client.GetProperty(ctx, {req.ContractID, req.GroupID, req.PropertyID});
@@ -307,7 +307,7 @@ Result<CreateEdgeHostnameResponse> Impl::CreateEdgeHostname(const Context& ctx, 
     if (Status prefix = ValidateDomainPrefix(req.EdgeHostname.DomainPrefix, req.EdgeHostname.DomainSuffix);
         !prefix.ok()) {
       Log(ctx)->Debug(op.name);
-      Asked::Invalid(ctx);
+      RequestCounts::Invalid(ctx);
       return prefix.error();
     }
   }

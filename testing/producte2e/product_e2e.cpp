@@ -14,7 +14,7 @@
 #include "testing/producte2e/own_steps.h"
 #include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/config.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::testing::producte2e {
 
@@ -56,9 +56,9 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
     };
   }
   // Nor does a step overwrite a configured value, which Terraform lets pass for a schema-map type.
-  auto watch = std::make_shared<tfplugin::value::OwnStepWatch>();
-  watch->judge = tfdriver::PlanRuleJudge();
-  tfplugin::value::WatchOwnSteps(std::move(watch));
+  auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
+  watch->judge = tfdriver::TerraformPlanJudge();
+  tfplugin::value::plan_judge::Install(std::move(watch));
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;

@@ -6,7 +6,7 @@
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/session/session.h"
 #include "base/abort.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/tivrak/configure.h"
 #include "tfplugin/framework/provider.h"
@@ -133,43 +133,45 @@ class Held final : public tfplugin::server::ProviderServer {
   tfplugin::server::ReadDataSourceResponse ReadDataSource(const Context& ctx,
                                                           const tfplugin::server::ReadDataSourceRequest& req) override {
     if (!reads_) return inner_->ReadDataSource(ctx, req);
-    auto asked = std::make_shared<Asked>();
-    tfplugin::server::ReadDataSourceResponse r = inner_->ReadDataSource(Asked::Counting(ctx, asked), req);
+    auto asked = std::make_shared<RequestCounts>();
+    tfplugin::server::ReadDataSourceResponse r = inner_->ReadDataSource(RequestCounts::Counting(ctx, asked), req);
     Check(req.type_name, "read", r.diagnostics, *asked);
     return r;
   }
 
   tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
       const Context& ctx, const tfplugin::server::PlanResourceChangeRequest& req) override {
-    auto asked = std::make_shared<Asked>();
-    tfplugin::server::PlanResourceChangeResponse r = inner_->PlanResourceChange(Asked::Counting(ctx, asked), req);
+    auto counts = std::make_shared<RequestCounts>();
+    tfplugin::server::PlanResourceChangeResponse r =
+        inner_->PlanResourceChange(RequestCounts::Counting(ctx, counts), req);
     // A destroy's plan runs no step of the type's.
-    if (!req.config.IsNull()) Check(req.type_name, "plan", r.diagnostics, *asked);
+    if (!req.config.IsNull()) Check(req.type_name, "plan", r.diagnostics, *counts);
     return r;
   }
 
   tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
       const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override {
-    auto asked = std::make_shared<Asked>();
-    tfplugin::server::ApplyResourceChangeResponse r = inner_->ApplyResourceChange(Asked::Counting(ctx, asked), req);
+    auto counts = std::make_shared<RequestCounts>();
+    tfplugin::server::ApplyResourceChangeResponse r =
+        inner_->ApplyResourceChange(RequestCounts::Counting(ctx, counts), req);
     if (!req.planned_state.IsNull()) {
-      Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *asked);
+      Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *counts);
     }
     return r;
   }
 
  private:
   void Check(const std::string& type_name, const char* step, const tfplugin::server::Diagnostics& diags,
-             const Asked& asked) const {
+             const RequestCounts& counts) const {
     for (const tfplugin::value::Diagnostic& d : diags) {
       if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
       refused_(Refusal{.type_name = type_name,
                        .step = step,
                        .message = d.summary + (d.detail.empty() ? "" : ": " + d.detail),
-                       .sent = asked.sent(),
-                       .refused = asked.refused(),
-                       .invalid = asked.invalid(),
-                       .ended = asked.ended()});
+                       .sent = counts.sent(),
+                       .refused = counts.refused(),
+                       .invalid = counts.invalid(),
+                       .ended = counts.ended()});
       return;
     }
   }

@@ -25,7 +25,7 @@ struct Retries {
 };
 
 // A refusal of a plan, or of an apply's create or update, that no declared rule of the type made
-// (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/asked.h).
+// (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/request_counts.h).
 struct Refusal {
   std::string type_name;
   std::string step;     // "plan", "create", "update" or, where Options::reads, "read"

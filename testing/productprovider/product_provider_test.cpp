@@ -11,7 +11,7 @@
 
 #include "apiclient/http/message.h"
 #include "apiclient/session/session.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/meta/meta.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -42,7 +42,7 @@ sdk::Resource Probe(std::string host) {
     if (mode == "refused") ask("/probe/missing");
     if (mode == "invalid") {
       ask("/probe/ok");
-      Asked::Invalid(ctx);
+      RequestCounts::Invalid(ctx);
     }
     sdk::Diagnostics out;
     if (mode == "asked" || mode == "unasked") {
@@ -71,7 +71,7 @@ sdk::Resource ProbeRead(std::string host) {
   r.read = [host](const Context& ctx, sdk::ResourceData&, const sdk::Meta& m) {
     Result<apiclient::http::Request> req = apiclient::http::NewRequest(ctx, "GET", "https://" + host + "/probe/ok");
     if (req.ok()) (void)provider::meta::Must(m)->Session()->Exec(*req);
-    Asked::Invalid(ctx);
+    RequestCounts::Invalid(ctx);
     sdk::Diagnostics out;
     out.AddError("no read");
     return out;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tfplugin/value/own_steps.h"
 #include "tfplugin/value/path.h"
+#include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
@@ -67,8 +67,8 @@ std::vector<PathError> AssertPlanValid(const tfplugin::value::Block& schema,
                                        const tfplugin::value::Value& config,
                                        const tfplugin::value::Value& planned);
 
-// AssertPlanValid as the judge of the watch over a type's own plan steps (own_steps.h).
-tfplugin::value::PlanJudge PlanRuleJudge();
+// AssertPlanValid as the judge of the watch over a type's own plan steps (plan_judge.h).
+tfplugin::value::plan_judge::Judge TerraformPlanJudge();
 
 // A final value (after apply, or from the apply-time re-plan) checked against the planned one.
 std::vector<PathError> AssertObjectCompatible(const tfplugin::value::Block& schema,

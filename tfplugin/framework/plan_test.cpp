@@ -5,7 +5,7 @@
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/test_util.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::framework {
@@ -396,9 +396,9 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
     r.schema = Schema{.attributes = {StringAttribute("name").Required(),
                                      StringAttribute("host").OptionalComputed().PlanModifiers(c.modifiers)}};
     r.modify_plan = c.modify_plan;
-    auto watch = std::make_shared<value::OwnStepWatch>();
+    auto watch = std::make_shared<value::plan_judge::Watch>();
     if (c.judged) watch->judge = value::testutil::TopLevelJudge();
-    value::WatchOwnSteps(watch);
+    value::plan_judge::Install(watch);
     Provider p = testing::Serve(r);
     std::map<std::string, Value> held = {{"name", Str(c.prior_name)}};
     if (c.prior_host) held["host"] = Str(*c.prior_host);
@@ -408,7 +408,7 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
     Value config = Obj(r.schema, configured);
     auto resp = p.PlanResourceChange(Context::Background(),
                                      {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
-    value::WatchOwnSteps(nullptr);
+    value::plan_judge::Install(nullptr);
     std::vector<std::string> errors;
     for (const auto& d : resp.diagnostics) {
       if (d.severity != value::Severity::kError) continue;

@@ -2,7 +2,7 @@
 
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -87,7 +87,14 @@ void RunValidators(const Context& ctx, T& instance, const Config& config, Diagno
     }
   }
   ValidateConfigResponse resp;
-  instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
+  if constexpr (requires { instance.Rules(); }) {
+    // Its refusals that an Asks rule at validate covers are the rule's where the platform answered.
+    const value::AskedStep asked(ctx, instance.Rules(), value::RuleStep::kValidate);
+    instance.ValidateConfig(asked.ctx(), ValidateConfigRequest{config}, &resp);
+    asked.Mark(&resp.diagnostics);
+  } else {
+    instance.ValidateConfig(ctx, ValidateConfigRequest{config}, &resp);
+  }
   diags->Append(resp.diagnostics);
 }
 
@@ -353,7 +360,7 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   if (r.diagnostics.HasError()) return r;
   const value::Type& type = e->schema->type;
   const value::Value prior = OrNull(req.prior_state, type), config = OrNull(req.config, type);
-  const value::OwnPlanStep judged;
+  const value::plan_judge::OwnSteps judged;
   Diagnostics overwrites;
   const auto judge = [&](const std::string& step, const value::Value& before, const value::Value& after) {
     if (config.IsNull()) return;  // a destroy

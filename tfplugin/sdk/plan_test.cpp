@@ -8,7 +8,7 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/test_util.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/test_util.h"
 
 namespace tivrak::tfplugin::sdk {
@@ -148,11 +148,11 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
 std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,
                                     bool judged) {
   OneResource t(r);
-  auto watch = std::make_shared<value::OwnStepWatch>();
+  auto watch = std::make_shared<value::plan_judge::Watch>();
   if (judged) watch->judge = value::testutil::TopLevelJudge();
-  value::WatchOwnSteps(watch);
+  value::plan_judge::Install(watch);
   auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
-  value::WatchOwnSteps(nullptr);
+  value::plan_judge::Install(nullptr);
   std::vector<std::string> errors;
   for (const Diagnostic& d : resp.diagnostics) {
     if (d.severity != value::Severity::kError) continue;
@@ -269,11 +269,11 @@ TEST(PlanTest, ARefusalComesBeforeTheJudge) {
     return d.GetRawConfig().GetAttr("size").IsNull() ? Ok() : Error::New("size refused");
   })};
   OneResource t(r);
-  auto watch = std::make_shared<value::OwnStepWatch>();
+  auto watch = std::make_shared<value::plan_judge::Watch>();
   watch->judge = value::testutil::TopLevelJudge();
-  value::WatchOwnSteps(watch);
+  value::plan_judge::Install(watch);
   auto resp = t.Plan(t.J(R"({"id":"1","name":"a","size":3})"), t.J(R"({"name":"a","size":5})"));
-  value::WatchOwnSteps(nullptr);
+  value::plan_judge::Install(nullptr);
   EXPECT_EQ(testutil::Summaries(resp.diagnostics), "size refused");
 }
 

@@ -11,7 +11,7 @@
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -476,7 +476,7 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   Val old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
   std::string old_id = IdOf(req.prior_state);
   Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
-  const value::OwnPlanStep own;
+  const value::plan_judge::OwnSteps own;
   internal::PlanResult plan = Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(),
                                            ResolveTimeouts(req.config), own.Judging());
   resp.diagnostics = std::move(plan.diagnostics);

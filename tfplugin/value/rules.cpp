@@ -545,8 +545,8 @@ Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {
   return out;
 }
 
-void MarkAsked(const Rules& rules, RuleStep step, const Asked& asked, Diagnostics* diags) {
-  if (asked.answered() == 0 || asked.invalid() > 0 || asked.ended() > 0) return;
+void MarkAsked(const Rules& rules, RuleStep step, const RequestCounts& counts, Diagnostics* diags) {
+  if (counts.answered() == 0 || counts.invalid() > 0 || counts.ended() > 0) return;
   for (Diagnostic& d : *diags) {
     if (!d.by_rule) d.by_rule = std::any_of(rules.begin(), rules.end(), [&](const Rule& r) { return r.Covers(d, step); });
   }
@@ -557,12 +557,12 @@ AskedStep::AskedStep(const Context& ctx, const Rules& rules, RuleStep step) : st
     if (r.asks() && r.RunsAt(step)) rules_.push_back(r);
   }
   if (rules_.empty()) return;
-  asked_ = std::make_shared<Asked>();
-  ctx_ = Asked::Counting(ctx, asked_);
+  counts_ = std::make_shared<RequestCounts>();
+  ctx_ = RequestCounts::Counting(ctx, counts_);
 }
 
 void AskedStep::Mark(Diagnostics* diags) const {
-  if (asked_) MarkAsked(rules_, step_, *asked_, diags);
+  if (counts_) MarkAsked(rules_, step_, *counts_, diags);
 }
 
 // ---- the view over values ----

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/asked.h"
 #include "base/context.h"
+#include "base/request_counts.h"
 #include "tfplugin/value/path.h"
 #include "tfplugin/value/value.h"
 
@@ -220,12 +220,12 @@ using Rules = std::vector<Rule>;
 // Checks every rule of `rules` that runs at `v`'s step.
 Diagnostics EnforceRules(const Rules& rules, const RuleView& v);
 // Marks each error of `diags`, which the type's own step made at `step` having asked the platform
-// what `asked` counted, that an Asks rule of `rules` covers as a rule's refusal, when the
+// what `counts` holds, that an Asks rule of `rules` covers as a rule's refusal, when the
 // platform's answer decided it: the step had an answer, and no client's own check refused a
 // request of it nor did a wait of it end. A refusal made without an answer (nothing asked, or
 // every request failed to reach the platform) is the configuration's alone, whatever its
 // summary or attribute.
-void MarkAsked(const Rules& rules, RuleStep step, const Asked& asked, Diagnostics* diags);
+void MarkAsked(const Rules& rules, RuleStep step, const RequestCounts& counts, Diagnostics* diags);
 
 // What one of a type's own steps asks of the platform, for the Asks rules of `rules` that run at
 // `step`: the step runs under ctx(), and Mark marks its refusals as MarkAsked does. Where no Asks
@@ -239,7 +239,7 @@ class AskedStep {
  private:
   Rules rules_;  // the Asks rules of the step
   RuleStep step_;
-  std::shared_ptr<Asked> asked_;
+  std::shared_ptr<RequestCounts> counts_;
   Context ctx_;
 };
 

@@ -161,8 +161,8 @@ TEST(RulesTest, AnAsksRuleMarksTheStepsRefusalsItCovers) {
       {"no attribute", RuleStep::kPlan, Diagnostic::Error("no zone"), false},
       {"a warning", RuleStep::kPlan, Diagnostic::Warning("no zone", "", AttributePath().Attr("zone")), false},
   };
-  auto answered = std::make_shared<Asked>();
-  Asked::Answered(Asked::Counting(Context::Background(), answered), 200);
+  auto answered = std::make_shared<RequestCounts>();
+  RequestCounts::Answered(RequestCounts::Counting(Context::Background(), answered), 200);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Diagnostics d{c.d};
@@ -182,13 +182,16 @@ TEST(RulesTest, AnAsksRuleMarksOnlyWhatAnAnswerDecided) {
     std::function<void(const Context&)> step;
     bool marked;
   } cases[] = {
-      {"answered with success", [](const Context& c) { Asked::Answered(c, 200); }, true},
-      {"answered with a refusal", [](const Context& c) { Asked::Answered(c, 404); }, true},
-      {"an answer it denied", [](const Context& c) { Asked::Answered(c, 200), Asked::Denied(c); }, true},
+      {"answered with success", [](const Context& c) { RequestCounts::Answered(c, 200); }, true},
+      {"answered with a refusal", [](const Context& c) { RequestCounts::Answered(c, 404); }, true},
+      {"an answer it denied",
+       [](const Context& c) { RequestCounts::Answered(c, 200), RequestCounts::Denied(c); }, true},
       {"nothing asked", [](const Context&) {}, false},
-      {"no answer came", [](const Context& c) { Asked::Answered(c, 0); }, false},
-      {"a client's own check refused", [](const Context& c) { Asked::Answered(c, 200), Asked::Invalid(c); }, false},
-      {"a wait ended", [](const Context& c) { Asked::Answered(c, 202), Asked::Ended(c); }, false},
+      {"no answer came", [](const Context& c) { RequestCounts::Answered(c, 0); }, false},
+      {"a client's own check refused",
+       [](const Context& c) { RequestCounts::Answered(c, 200), RequestCounts::Invalid(c); }, false},
+      {"a wait ended", [](const Context& c) { RequestCounts::Answered(c, 202), RequestCounts::Ended(c); },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +203,7 @@ TEST(RulesTest, AnAsksRuleMarksOnlyWhatAnAnswerDecided) {
   }
   // A step no Asks rule runs at counts nothing and marks nothing.
   const AskedStep plan(Context::Background(), rules, RuleStep::kPlan);
-  Asked::Answered(plan.ctx(), 200);
+  RequestCounts::Answered(plan.ctx(), 200);
   Diagnostics d{Diagnostic::Error("unknown contract ctr_1")};
   plan.Mark(&d);
   EXPECT_FALSE(d[0].by_rule);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
@@ -65,14 +65,14 @@ inline std::string ToHex(std::string_view bytes) {
 }
 
 // Terraform's rule for a planned value in brief, for the tests of the watch over plan steps
-// (own_steps.h): a top-level attribute or block planned other than configured is a problem,
+// (plan_judge.h): a top-level attribute or block planned other than configured is a problem,
 // unless it keeps the prior value where both are set.
-inline PlanJudge TopLevelJudge() {
+inline plan_judge::Judge TopLevelJudge() {
   return [](const Block& schema, const Value& prior, const Value& config, const Value& planned) {
     std::vector<std::string> names;
     for (const Attribute& a : schema.attributes) names.push_back(a.name);
     for (const NestedBlock& b : schema.block_types) names.push_back(b.type_name);
-    std::vector<PlanProblem> out;
+    std::vector<plan_judge::Problem> out;
     for (const std::string& n : names) {
       const Value c = config.GetAttr(n), p = planned.GetAttr(n);
       const Value r = prior.IsNull() ? Value() : prior.GetAttr(n);

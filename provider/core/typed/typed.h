@@ -220,15 +220,6 @@ class Core {
 
 }  // namespace detail
 
-// A check of the configuration that asks the platform: `sentence` is what the type's page says
-// of it (about the attributes `about`), `check` does it.
-template <typename M>
-struct PlatformCheck {
-  std::string sentence{};
-  std::vector<std::string> about{};
-  std::function<Status(Op&, const M& config)> check{};
-};
-
 template <typename M>
 struct ResourceDef {
   std::string type_name{};
@@ -267,10 +258,11 @@ struct ResourceDef {
   // What the type refuses beyond its attributes' own checks, each at its step with its message;
   // its page states each one (tfplugin/value/rules.h, typed::Check).
   tfplugin::value::Rules rules{};
-  // A configuration check that asks the platform (which the rules cannot), with what its page says
-  // of it; run while Terraform validates, `op.Configured()` false before the provider is
-  // configured. It reports through the diagnostics.
-  PlatformCheck<M> validate_config{};
+  // A configuration check that asks the platform (which the rules cannot), run while Terraform
+  // validates, `op.Configured()` false before the provider is configured. It reports through the
+  // diagnostics; a `Rule::Asks` among `rules` (at RuleStep::kValidate, where it runs by default)
+  // states it on the page and marks its refusals that the platform's answer decided.
+  std::function<Status(Op&, const M& config)> validate_config{};
 };
 
 // A data source's answer when nothing matches: NothingMatches::Empty("groups").
@@ -342,16 +334,7 @@ class TypedResource final : public Described<meta::Resource> {
  public:
   TypedResource(std::shared_ptr<const ResourceDef<M>> def, std::shared_ptr<const Core> core)
       : Described(std::move(core)), def_(std::move(def)) {}
-  tfplugin::value::Rules Rules() const override {
-    tfplugin::value::Rules out = def_->rules;
-    // The platform check is the base's to run; the page states it from the same declaration.
-    if (const PlatformCheck<M>& p = def_->validate_config; p.check) {
-      out.push_back(tfplugin::value::Rule::Check(p.sentence, [](const tfplugin::value::RuleView&,
-                                                               tfplugin::framework::Diagnostics*) {})
-                        .About(p.about));
-    }
-    return out;
-  }
+  tfplugin::value::Rules Rules() const override { return def_->rules; }
 
   void Create(const Context& ctx, const tfplugin::framework::CreateRequest& req,
               tfplugin::framework::CreateResponse* resp) override {
@@ -436,12 +419,12 @@ class TypedResource final : public Described<meta::Resource> {
 
   void ValidateConfig(const Context& ctx, const tfplugin::framework::ValidateConfigRequest& req,
                       tfplugin::framework::ValidateConfigResponse* resp) override {
-    if (!def_->validate_config.check) return;
+    if (!def_->validate_config) return;
     M m;
     resp->diagnostics.Append(req.config.Get(&m));
     if (resp->diagnostics.HasError()) return;
     Op op(ctx, &resp->diagnostics, client, cache, nullptr);
-    (void)def_->validate_config.check(op, m);
+    (void)def_->validate_config(op, m);
   }
 
   void ModifyPlan(const Context& ctx, const tfplugin::framework::ModifyPlanRequest& req,

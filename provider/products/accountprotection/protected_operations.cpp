@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/kelvor/kelvor.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/accountprotection/core.h"
 #include "provider/products/appsec/datasource.h"
@@ -66,7 +66,7 @@ Status Send(const Object::Frame& f, DocumentPlace& p, bool create, const std::st
     return it == made.Operations.front().end() ? nullptr : &it->second;
   }();
   if (made_id == nullptr || made_id->kind() != json::Any::Kind::kString) {
-    Asked::Denied(f.ctx);
+    RequestCounts::Denied(f.ctx);
     return Error::Wrapping("the create answer names no protected operation",
                            {appsec::version_object::ErrMadeThenFailed});
   }

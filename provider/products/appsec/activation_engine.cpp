@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "apiclient/appsec/appsec.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/products/appsec/activation.h"
 #include "provider/products/appsec/versions.h"
@@ -254,7 +254,7 @@ PollResult PollActivationWithBackoff(const Context& ctx, api::APPSEC& client, st
   while (true) {
     if (status == kActivated || status == kAborted) return {status, std::nullopt};
     if (status == kFailed) {
-      Asked::Denied(ctx);
+      RequestCounts::Denied(ctx);
       return {status, Errorf("activation failed with status: {}", status)};
     }
     if (!skip_wait) {

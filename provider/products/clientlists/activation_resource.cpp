@@ -6,7 +6,7 @@
 #include <set>
 
 #include "apiclient/clientlists/clientlists.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -353,7 +353,7 @@ Result<cl::GetActivationResponse> WaitForActivation(const Context& ctx, cl::Clie
     }
     if (got->ActivationStatus.value == expected) return got;
     if (got->ActivationStatus == "FAILED") {
-      Asked::Denied(c);
+      RequestCounts::Denied(c);
       return ErrActivationFailed;
     }
   }

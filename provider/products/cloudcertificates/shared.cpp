@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/reported/reported.h"
 #include "provider/core/pagination/pagination.h"
@@ -192,7 +192,7 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
     return out;
   }
   out.diagnostics = activationTerminalStatusDiagnostics(*polled.value);
-  if (out.diagnostics.HasError()) Asked::Denied(ctx);
+  if (out.diagnostics.HasError()) RequestCounts::Denied(ctx);
   out.activation = std::move(polled.value);
   return out;
 }

@@ -8,7 +8,7 @@
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/fennics/v3/v3.h"
 #include "apiclient/log/log.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
@@ -478,7 +478,7 @@ Result<History> WaitForPolicyActivation(const Context& ctx, older::Fennics& clie
       if (a.PolicyInfo.Version == version) {
         if (a.PolicyInfo.Status.str() == "failed" ||
             a.PolicyInfo.StatusDetail.find("fail") != std::string::npos) {
-          Asked::Denied(ctx);
+          RequestCounts::Denied(ctx);
           return Errorf("{}: policyID {} activation failure: {}", Text{ErrPolicyActivation},
                         a.PolicyInfo.PolicyID, a.PolicyInfo.StatusDetail);
         }

@@ -9,7 +9,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -288,7 +288,7 @@ const schemamap::Attrs& Rows() {
 Result<api::StatusInfo> StatusInfoOf(const Context& ctx, const api::Change& change, int64_t enrollment_id,
                                      int64_t change_id) {
   if (change.StatusInfo) return *change.StatusInfo;
-  Asked::Denied(ctx);
+  RequestCounts::Denied(ctx);
   return Error::New(fmt::format("change {} of enrollment {} was answered without status information",
                                 change_id, enrollment_id));
 }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "apiclient/http/message.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -113,7 +113,7 @@ Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const Morv
 Status ValidateAndKeepWarnings(const Calls& c, schemamap::Op& op, const std::string& bytes) {
   TIVRAK_ASSIGN_OR_RETURN(api::ValidateBundleResponse checked, c.client->ValidateBundle(c.ctx, {api::Bundle::Of(bytes)}));
   if (!checked.Errors.empty()) {
-    Asked::Denied(c.ctx);
+    RequestCounts::Denied(c.ctx);
     return Errorf("local bundle is not valid: {}", FormatIssues(checked.Errors));
   }
   Result<std::vector<std::string>> warnings = ConvertWarningsToListOfStrings(checked);

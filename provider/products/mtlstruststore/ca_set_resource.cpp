@@ -610,12 +610,13 @@ framework::ResourceFactory NewCASetResource() {
                        .RefusedWhile("an enrollment or a property is associated with the CA set"),
        .import = Steps::Import,
        .modify_plan = Steps::ModifyPlan,
-       .validate_config = {.sentence = "Once the provider is configured, `name` cannot contain three consecutive "
-                                       "periods (`" + std::string(kThreePeriods) + "`), and the platform checks "
-                                       "`certificates` while the configuration is validated and again before a "
-                                       "create or an update.",
-                           .about = {"name", "certificates"},
-                           .check = Steps::ValidateConfig}});
+       .rules = {tfplugin::value::Rule::Asks("Once the provider is configured, `name` cannot contain three "
+                                             "consecutive periods (`" +
+                                             std::string(kThreePeriods) +
+                                             "`), and the platform checks `certificates` while the configuration "
+                                             "is validated and again before a create or an update.")
+                     .About({"name", "certificates"})},
+       .validate_config = Steps::ValidateConfig});
 }
 
 }  // namespace tivrak::provider::products::mtlstruststore

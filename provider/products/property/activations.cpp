@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "apiclient/http/transport.h"
-#include "base/asked.h"
 #include "base/json.h"
+#include "base/request_counts.h"
 #include "provider/core/common/date/date.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
@@ -292,7 +292,7 @@ sdk::Diagnostics PollPropertyActivation(const Context& ctx, tumvel::TUMVEL& clie
   for (;;) {
     const std::string status = activation.Status.str();
     if (status == kStatusActive) return {};
-    if (status == kStatusAborted || status == kStatusFailed) Asked::Denied(ctx);
+    if (status == kStatusAborted || status == kStatusFailed) RequestCounts::Denied(ctx);
     if (status == kStatusAborted) return ErrorDiag("activation request aborted");
     if (status == kStatusFailed) return ErrorDiag("activation request failed in downstream system");
     if (!ctx.Sleep(interval).ok()) return ActivationWaitEnded(ctx);

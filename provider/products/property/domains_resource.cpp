@@ -4,7 +4,7 @@
 #include <set>
 
 #include "apiclient/domainownership/domainownership.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
 #include "provider/products/property/edgehostnames.h"
@@ -103,7 +103,7 @@ std::vector<DomainModel> Add(Op& op, api::DomainOwnership& client, const std::ve
   for (const api::AddDomainError& e : added->Errors) {
     *status = op.AddError(e.Title, e.DomainName + " (" + e.ValidationScope + "): " + e.Detail);
   }
-  if (!added->Errors.empty()) Asked::Denied(op.ctx);
+  if (!added->Errors.empty()) RequestCounts::Denied(op.ctx);
   return accepted;
 }
 

@@ -9,7 +9,7 @@
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/validation.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
@@ -68,7 +68,7 @@ Status FollowChangeRequest(const Context& ctx, dorvu::DORVU& client, int64_t cha
         dorvu::ChangeRequest cr,
         client.GetChangeRequest(c, {.ChangeID = change_id, .IncludeDeliveryPolicy = std::nullopt}));
     if (ChangeRequestFailed(cr.Status)) {
-      Asked::Denied(c);
+      RequestCounts::Denied(c);
       return Errorf("change request {} ended in status {}: {}", change_id, cr.Status, cr.StatusMessage);
     }
     return cr.Status != kPending;

@@ -1,7 +1,7 @@
 // tivrak_property_activation: one version of a property activated on one network, followed to its
 // final status; a destroy deactivates it. A request that may have reached the platform is looked
 // for in the activation history before it is sent again, so a retry never activates twice.
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -352,7 +352,7 @@ sdk::Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       d.SetId("");
       return {};
     }
-    if (s == kStatusAborted || s == kStatusFailed) Asked::Denied(op.ctx);
+    if (s == kStatusAborted || s == kStatusFailed) RequestCounts::Denied(op.ctx);
     if (s == kStatusAborted) return ErrorDiagnostic(Error::New("deactivation request aborted"));
     if (s == kStatusFailed) return ErrorDiagnostic(Error::New("deactivation request failed in downstream system"));
     if (Status slept = op.ctx.Sleep(interval); !slept.ok()) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/products/quinby/quinby.h"
 #include "tfplugin/framework/validators.h"
@@ -40,7 +40,7 @@ Result<api::AppService> FindAccessService(Op& op, api::QUINBY& client, const App
   for (const api::GetACLServiceObject& o : *objects) {
     if (o.Service.ServiceType == kAccessControlService) return o.Service;
   }
-  Asked::Denied(op.ctx);
+  RequestCounts::Denied(op.ctx);
   return Error::New(fmt::format("application {} has no access control service", app.uuid));
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "apiclient/reportinggroups/reportinggroups.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/customtypes/customtypes.h"
@@ -109,7 +109,7 @@ std::string Unprefixed(const String& contract_id) {
 // The first contract of an answer with its CP codes in the answer's order; more are a warning.
 Status PopulateContract(Op& op, const json::List<rg::Contract>& contracts, GroupModel& m) {
   if (contracts.empty()) {
-    Asked::Denied(op.ctx);
+    RequestCounts::Denied(op.ctx);
     return op.AddError("No Contract Data", "Expected one contract in API response, but got none.");
   }
   const rg::Contract& first = contracts.front();

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "apiclient/session/session.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/sarn/sarn.h"
@@ -52,7 +52,7 @@ std::optional<sdk::Diagnostics> Refused(const Operation& op,
                                         const std::optional<apiclient::sarn::ResponseStatus>& status) {
   const std::string* why = Denied(status);
   if (!why) return std::nullopt;
-  Asked::Denied(op.ctx);
+  RequestCounts::Denied(op.ctx);
   op.log->Errorf("{}", *why);
   return Fail(*why);
 }

@@ -19,7 +19,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
-#include "base/asked.h"
+#include "base/request_counts.h"
 #include "base/wording.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/cache.h"
@@ -140,7 +140,7 @@ Object::Send Sender(const Kind& k, std::string payload) {
       if (id.ok()) p.id = std::move(*id);
     }
     if (p.id.empty()) {
-      Asked::Denied(f.ctx);
+      RequestCounts::Denied(f.ctx);
       return Error::New(fmt::format("the platform's answer to {} names no {}", k.create_name, k.id_key));
     }
     return Ok();

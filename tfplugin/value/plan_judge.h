@@ -16,32 +16,33 @@
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
-namespace tivrak::tfplugin::value {
+namespace tivrak::tfplugin::value::plan_judge {
 
 // What Terraform finds wrong with a planned value: where (`where` as its messages print the
 // path, ".hostname_count") and what, with the planned, configured and prior values.
-struct PlanProblem {
+struct Problem {
   AttributePath path;
   std::string where;
   std::string message;
 };
 
 // Terraform's rule for a planned object against the prior one and the configuration.
-using PlanJudge = std::function<std::vector<PlanProblem>(const Block& schema, const Value& prior, const Value& config,
-                                                         const Value& planned)>;
+using Judge = std::function<std::vector<Problem>(const Block& schema, const Value& prior, const Value& config,
+                                                 const Value& planned)>;
 
-struct OwnStepWatch {
+struct Watch {
   // Judges what a step planned; unset, no plan is judged.
-  PlanJudge judge;
+  plan_judge::Judge judge;
 };
 
 // Installs `watch` process-wide (null removes it).
-void WatchOwnSteps(std::shared_ptr<const OwnStepWatch> watch);
+void Install(std::shared_ptr<const Watch> watch);
 
-// The toolkits' side: Judge() on what a type's own plan step planned.
-class OwnPlanStep {
+// The toolkits' side: Judge() on what a type's own plan steps planned, with the watch installed
+// when it is made.
+class OwnSteps {
  public:
-  OwnPlanStep();
+  OwnSteps();
   // A judge is installed: what a step planned is worth keeping for Judge.
   bool Judging() const;
   // The problems `after` (the plan once `step` ran) has that `before` (the plan it was given)
@@ -53,7 +54,7 @@ class OwnPlanStep {
              Diagnostics* diags) const;
 
  private:
-  std::shared_ptr<const OwnStepWatch> watch_;
+  std::shared_ptr<const Watch> watch_;
 };
 
-}  // namespace tivrak::tfplugin::value
+}  // namespace tivrak::tfplugin::value::plan_judge

@@ -1,10 +1,10 @@
-#include "tfplugin/value/own_steps.h"
+#include "tfplugin/value/plan_judge.h"
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 
-namespace tivrak::tfplugin::value {
+namespace tivrak::tfplugin::value::plan_judge {
 
 namespace {
 
@@ -13,8 +13,8 @@ std::mutex& Lock() {
   return m;
 }
 
-std::shared_ptr<const OwnStepWatch>& Installed() {
-  static std::shared_ptr<const OwnStepWatch> w;
+std::shared_ptr<const Watch>& Installed() {
+  static std::shared_ptr<const Watch> w;
   return w;
 }
 
@@ -27,26 +27,26 @@ bool Written(const std::optional<Value>& v) {
 
 }  // namespace
 
-void WatchOwnSteps(std::shared_ptr<const OwnStepWatch> watch) {
+void Install(std::shared_ptr<const Watch> watch) {
   std::lock_guard<std::mutex> hold(Lock());
   Installed() = std::move(watch);
 }
 
-OwnPlanStep::OwnPlanStep() {
+OwnSteps::OwnSteps() {
   std::lock_guard<std::mutex> hold(Lock());
   watch_ = Installed();
 }
 
-bool OwnPlanStep::Judging() const { return watch_ && watch_->judge; }
+bool OwnSteps::Judging() const { return watch_ && watch_->judge; }
 
-void OwnPlanStep::Judge(const std::string& type_name, const std::string& step, const std::function<Block()>& schema,
-                        const Value& prior, const Value& config, const Value& before, const Value& after,
-                        Diagnostics* diags) const {
+void OwnSteps::Judge(const std::string& type_name, const std::string& step, const std::function<Block()>& schema,
+                     const Value& prior, const Value& config, const Value& before, const Value& after,
+                     Diagnostics* diags) const {
   if (!Judging() || before == after) return;
   const Block block = schema();
-  const std::vector<PlanProblem> already = watch_->judge(block, prior, config, before);
-  for (const PlanProblem& p : watch_->judge(block, prior, config, after)) {
-    const bool had = std::any_of(already.begin(), already.end(), [&](const PlanProblem& a) {
+  const std::vector<Problem> already = watch_->judge(block, prior, config, before);
+  for (const Problem& p : watch_->judge(block, prior, config, after)) {
+    const bool had = std::any_of(already.begin(), already.end(), [&](const Problem& a) {
       return a.where == p.where && a.message == p.message;
     });
     if (had || !Written(p.path.Apply(config))) continue;
@@ -59,4 +59,4 @@ void OwnPlanStep::Judge(const std::string& type_name, const std::string& step, c
   }
 }
 
-}  // namespace tivrak::tfplugin::value
+}  // namespace tivrak::tfplugin::value::plan_judge

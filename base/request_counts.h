@@ -1,15 +1,15 @@
 // What one call of the provider asked of the platform, counted where the requests go out: the HTTP
-// client counts every request sent under a context that carries an Asked and how it was answered,
+// client counts every request sent under a context that carries a RequestCounts and how it was answered,
 // and the API clients' operation frame every request its own check refused before sending; and
 // every wait the context ended. A test reads it to tell a refusal of the configuration alone from
 // one of the platform's answers (or a call stopped or out of time); no context carries one
 // otherwise, and then nothing is counted.
 //
-//   auto asked = std::make_shared<Asked>();
-//   Response r = provider->ApplyResourceChange(Asked::Counting(ctx, asked), req);
-//   if (r.diagnostics.HasError() && asked->refused() == 0) ...  // the platform said no error
+//   auto counts = std::make_shared<RequestCounts>();
+//   Response r = provider->ApplyResourceChange(RequestCounts::Counting(ctx, counts), req);
+//   if (r.diagnostics.HasError() && counts->refused() == 0) ...  // the platform said no error
 //
-// Counts nest: a context counting into one Asked that is made to count into another (a step's
+// Counts nest: a context counting into one RequestCounts that is made to count into another (a step's
 // count within its call's) counts into both.
 #pragma once
 
@@ -20,10 +20,10 @@
 
 namespace tivrak {
 
-class Asked {
+class RequestCounts {
  public:
-  // A child of `ctx` whose requests `asked` counts, and every Asked that `ctx` counts into too.
-  static Context Counting(const Context& ctx, std::shared_ptr<const Asked> asked);
+  // A child of `ctx` whose requests `counts` tallies, and every RequestCounts that `ctx` counts into.
+  static Context Counting(const Context& ctx, std::shared_ptr<const RequestCounts> counts);
 
   // One request sent: its answer's HTTP status, or 0 when none came (a transport failure).
   static void Answered(const Context& ctx, int status);
