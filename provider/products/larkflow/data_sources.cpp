@@ -14,6 +14,7 @@
 #include "provider/core/pagination/pagination.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/typed/typed.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/larkflow/stream.h"
 #include "tfplugin/sdk/provider.h"
@@ -576,11 +577,9 @@ sdk::Resource AppSecConfigsDataSource() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"group_id", sdk::String().Required().Description(
-                                "Identifies the group for which to list available AppSec configurations")},
+               {"group_id", tf::RequiredText("Identifies the group for which to list available AppSec configurations")},
                {"contract_id",
-                sdk::String().Required().Description(
-                    "Identifies the contract for which to list available AppSec configurations")},
+                tf::RequiredText("Identifies the contract for which to list available AppSec configurations")},
                {"app_sec_configs",
                 Computed(
                     sdk::ListOf(
