@@ -1135,16 +1135,26 @@ Result<Walked> LoadForWalk(const std::string& type) {
   return w;
 }
 
-Planning& SweepPlanning(const Packages& packages) {
+namespace {
+
+// The plug-in and fake of `packages` in `made`, served by `serve` the first time.
+Planning& Kept(std::map<Packages, std::unique_ptr<Planning>>& made, const Packages& packages,
+               const std::function<void(Planning&)>& serve) {
   static std::mutex mu;
-  static std::map<Packages, std::unique_ptr<Planning>> made;
   std::lock_guard lock(mu);
   auto& p = made[packages];
   if (!p) {
     p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
-    p->Serve(packages);
+    serve(*p);
   }
   return *p;
+}
+
+}  // namespace
+
+Planning& SweepPlanning(const Packages& packages) {
+  static std::map<Packages, std::unique_ptr<Planning>> made;
+  return Kept(made, packages, [&](Planning& p) { p.Serve(packages); });
 }
 
 
@@ -1159,20 +1169,15 @@ std::vector<testing::productprovider::Refusal>& Heard() {
 }  // namespace
 
 Planning& HeardPlanning(const Packages& packages) {
-  static std::mutex mu;
   static std::map<Packages, std::unique_ptr<Planning>> made;
-  std::lock_guard lock(mu);
-  auto& p = made[packages];
-  if (!p) {
-    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
-    p->Serve(packages, {.refused =
-                            [](const testing::productprovider::Refusal& r) {
-                              std::lock_guard held(heard_mu);
-                              Heard().push_back(r);
-                            },
-                        .reads = true});
-  }
-  return *p;
+  return Kept(made, packages, [&](Planning& p) {
+    p.Serve(packages, {.refused =
+                           [](const testing::productprovider::Refusal& r) {
+                             std::lock_guard held(heard_mu);
+                             Heard().push_back(r);
+                           },
+                       .reads = true});
+  });
 }
 
 std::vector<testing::productprovider::Refusal> TakeHeard() {
