@@ -917,7 +917,10 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"Required for APPSEC and ONDREL"}},
       {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
        {"Required for APPSEC and ONDREL"}},
-      {"resources/dns_zone.md", "- `masters` (Set of String)", {"Both are checked at apply, not at plan."}},
+      {"resources/sarn_property.md", "- `traffic_target` (Block List)", {"Both are checked at apply, not at plan."}},
+      // Checked at plan too: a change of type replaces the zone, so an apply-only refusal would follow its delete.
+      {"resources/dns_zone.md", "- `masters` (Set of String)", {"Cannot be set when `type` is not `SECONDARY`"},
+       {"checked at apply"}},
       {"resources/cloudcertificates_lineage.md", "- `geo_class` (String)",
        {"Cannot be `CONTIGUOUS_US` or `RESERVED_GLOBAL` when `secure_network` is not `ENHANCED_TLS`."},
        {"need secure_network", "is set and"}},

@@ -246,19 +246,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "create_from_version"}),
         "the type: the clone's source goes only with the create, so a later change plans an update that sends "
         "nothing, and no declaration says it goes only with the create"}},
-      // The replacement's delete goes out before the rule refuses the new zone: the old one is lost.
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.alias.type"}),
-        "the type: a zone's type changed so that its target, masters or TSIG key no longer fit is refused by its "
-        "declared rule only at the replacement's create, after its delete went out"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.secondary.type"}),
-        "the type: a zone's type changed so that its target, masters or TSIG key no longer fit is refused by its "
-        "declared rule only at the replacement's create, after its delete went out"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "type"}),
-        "the type: a zone's type changed so that its target, masters or TSIG key no longer fit is refused by its "
-        "declared rule only at the replacement's create, after its delete went out"}},
       {"tivrak_appsec_ip_geo",
        {Name({Step::kChange, "ip_controls[0].action"}),
         "its second configuration: the platform holds IP controls only with a network list they name, and a second "

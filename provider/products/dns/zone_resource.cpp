@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "apiclient/dns/dns.h"
 #include "base/text.h"
@@ -61,27 +62,30 @@ tfplugin::value::Rules ZoneRules() {
   using tfplugin::value::When;
   const auto is = [](const char* t) { return When::Is("type", {t}).AnyCase(); };
   const auto is_not = [](const char* t) { return When::IsNot("type", {t}).AnyCase(); };
+  // At plan too: a change of `type` replaces the zone, and a refusal only at the replacement's
+  // create would come after the old zone's delete.
+  const std::vector<RuleStep> kPlanAndApply = {RuleStep::kPlan, RuleStep::kApply};
   return {
       Rule::RequiredWhen("masters", is("SECONDARY"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("masters list must be populated in  Secondary zone {Z} configuration")),
       Rule::RefusedWhen("masters", is_not("SECONDARY"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("masters list can not be populated  in {T} zone {Z} configuration")),
       Rule::RequiredWhen("target", is("ALIAS"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("target must be populated in Alias zone {Z} configuration")),
       Rule::RefusedWhen("target", is_not("ALIAS"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("target can not be populated in {T} zone {Z} configuration")),
       Rule::RefusedWhen("sign_and_serve", {"true"}, is("ALIAS"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("sign_and_serve is not valid in {T} zone {Z} configuration")),
       Rule::RequiredWhen("sign_and_serve", When::Is("multi_provider_dnssec.enabled", {"true"}))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {Z} configuration")),
       Rule::RefusedWhen("tsig_key", is_not("SECONDARY"))
-          .At(RuleStep::kApply)
+          .At(kPlanAndApply)
           .Says(ZoneMessage("tsig_key can not be populated in {T} zone {Z} configuration")),
       // The update sends the zone's own settings under its name; the contract goes only with the
       // create.
