@@ -229,7 +229,7 @@ const Exceptions& PendingTable() {
       {"tivrak_cloudcertificates_activation",
        {Name({Step::kChange, "production_generation_id"}),
         "the type: a generation other than the lineage's head is refused after the request where no declared rule "
-        "says so (another engineer mends this type's activation now)"}},
+        "says so"}},
       {"tivrak_larkflow",
        {Name({Step::kChange, "https_connector[0].authentication_type"}),
         "the type: `BASIC` without `user_name` and `password` is refused by the client at apply where no declared "
