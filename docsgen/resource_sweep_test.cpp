@@ -222,14 +222,6 @@ const Exceptions& PendingTable() {
         "Terraform stops with \"Provider produced inconsistent result after apply\""}},
       // Refusals of what the configuration alone shows, made at apply by the client where no declared
       // rule refuses at plan.
-      {"tivrak_harlo_third_party_enrollment",
-       {Name({Step::kChange, "csr[0].preferred_trust_chain"}),
-        "the type: a third-party enrollment's CSR takes no preferred trust chain, which the client refuses at apply "
-        "where no declared rule refuses it at plan"}},
-      {"tivrak_cloudcertificates_activation",
-       {Name({Step::kChange, "production_generation_id"}),
-        "the type: a generation other than the lineage's head is refused after the request where no declared rule "
-        "says so"}},
       {"tivrak_larkflow",
        {Name({Step::kChange, "https_connector[0].authentication_type"}),
         "the type: `BASIC` without `user_name` and `password` is refused by the client at apply where no declared "
@@ -276,10 +268,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "hostnames[0].cname_type"}),
         "the type: a `cname_type` other than the platform's `EDGE_HOSTNAME` is kept in the plan for good, since the "
         "read stores the platform's"}},
-      {"tivrak_mtlskeystore_client_certificate_tivrak",
-       {Name({Step::kChange, "revoked_versions"}),
-        "the type: a version listed to be revoked is not revoked by any write that names it: the apply asks for a "
-        "new version"}},
       {"tivrak_apidefinitions_api",
        {Name({Step::kChange, "api"}),
         "the type: a path parameter's `required` in the API document is left out of the write, so a change of it "
