@@ -435,8 +435,9 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
           "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),
       tfplugin::value::Stated::NeverSent(
           "wait_for_deployment",
-          "Read only by the plug-in, which then waits until the uploaded certificate is deployed: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which then waits, in the create and the update, until the uploaded certificate "
+          "is deployed (a refresh reads the change once and never waits): a change of it alone sends nothing, and "
+          "an import cannot read it."),
   };
   return r;
 }

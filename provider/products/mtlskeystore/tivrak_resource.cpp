@@ -473,9 +473,8 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                                         {"preferred_ca", value::Stored::kNothing}}},
        .stated = {value::Stated::NeverSent(
            "revoked_versions",
-           "Read only by the plug-in: the platform never receives the numbers. Adding the current version's "
-           "number rotates the certificate (a new version is made and becomes current); any other change of it "
-           "sends nothing.")},
+           "Read only by the plug-in: the platform never receives the numbers, so a change that adds no current "
+           "version sends nothing.")},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "
                                            "current one (the greatest in `versions`).",
