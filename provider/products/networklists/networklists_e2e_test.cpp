@@ -261,6 +261,32 @@ TEST_P(NetworkListsE2E, ADestroyWithOneOfItsListsGoneUnsubscribesTheOthers) {
   ExpectSigned();
 }
 
+// An update unsubscribes what it takes out: a recipient from every list, a list from every
+// recipient that stays.
+TEST_P(NetworkListsE2E, AnUpdateUnsubscribesWhatItTakesOut) {
+  const std::string one = api_->AddList({.name = "one", .type = "IP", .elements = {}});
+  const std::string two = api_->AddList({.name = "two", .type = "IP", .elements = {}});
+  const auto cfg = [](std::vector<std::string> recipients, std::vector<std::string> lists) {
+    return Config().Resource("tivrak_networklist_subscription", "s", {{"recipients", recipients}, {"network_list", lists}}).str();
+  };
+  using Pairs = std::set<std::pair<std::string, std::string>>;
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg({"a@example.com", "b@example.com"}, {one, two})).ok());
+  ASSERT_EQ(api_->Subscriptions().size(), 4u);
+
+  const std::string fewer = cfg({"a@example.com"}, {one, two});
+  auto dropped = d->Apply(fewer);
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_EQ(api_->Subscriptions(), (Pairs{{"a@example.com", one}, {"a@example.com", two}}));
+  ExpectEmptyPlan(*d, fewer);
+
+  const std::string moved = cfg({"a@example.com", "c@example.com"}, {two});
+  auto changed = d->Apply(moved);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(api_->Subscriptions(), (Pairs{{"a@example.com", two}, {"c@example.com", two}}));
+  ExpectEmptyPlan(*d, moved);
+}
+
 TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
   const std::string id = api_->AddList({.name = "outside", .type = "GEO", .description = "made elsewhere",
                                         .elements = {"us", "Ca"}});
