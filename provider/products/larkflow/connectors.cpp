@@ -247,7 +247,7 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
       {"custom_header_name",
        "The name of a custom HTTP header sent with each delivery, containing only alphanumeric, dash, and "
        "underscore characters."},
-      {"custom_header_value", "The value of the custom HTTP header; set together with `custom_header_name`."},
+      {"custom_header_value", "The value of the custom HTTP header."},
       {"tls_hostname",
        "The hostname checked against the subject alternative names of the server's certificate; when left "
        "out, the hostname of the endpoint URL is used."},
