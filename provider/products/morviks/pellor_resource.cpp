@@ -79,7 +79,8 @@ const schemamap::Attrs& Rows() {
                           "new PLRX items.")),
       // Left out, the platform picks the location and the state keeps what it answers.
       schemamap::Attr("geo_location",
-                      sdk::String().Optional().Computed().ForceNew().Description(
+                      // An empty text would be sent as none, and read back as the platform's choice.
+                      sdk::String().Optional().Computed().ForceNew().Validate(tf::NotBlank()).Description(
                           "Storage location for data. When left out, the platform chooses it and the state holds "
                           "its answer."))
           .From(&api::GetNamespaceResponse::GeoLocation),
