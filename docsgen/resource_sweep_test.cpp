@@ -222,10 +222,6 @@ const Exceptions& PendingTable() {
         "Terraform stops with \"Provider produced inconsistent result after apply\""}},
       // Refusals of what the configuration alone shows, made at apply by the client where no declared
       // rule refuses at plan.
-      {"tivrak_larkflow",
-       {Name({Step::kChange, "https_connector[0].authentication_type"}),
-        "the type: `BASIC` without `user_name` and `password` is refused by the client at apply where no declared "
-        "rule refuses it at plan"}},
       {"tivrak_dns_zone",
        {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
         "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
@@ -272,40 +268,9 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "api"}),
         "the type: a path parameter's `required` in the API document is left out of the write, so a change of it "
         "never reaches the platform"}},
-      {"tivrak_quinby_application",
-       {Name({Step::kChange, "advanced_settings"}),
-        "its second configuration: the walk knows no advanced setting's name the platform takes"}},
-      {"tivrak_quinby_application",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the application fake holds the example's connector under one contract, so the replacement under "
-        "another finds none"}},
-      {"tivrak_quinby_application",
-       {Name({Step::kChange, "cert_name"}),
-        "the type: a configured certificate name is not what the read stores after the apply: Terraform stops with "
-        "\"Provider produced inconsistent result after apply\""}},
-      {"tivrak_quinby_application",
-       {Name({Step::kChange, "cert_type"}),
-        "the type: a configured certificate type is not what the read stores after the apply: Terraform stops with "
-        "\"Provider produced inconsistent result after apply\""}},
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
-    // Names the account does not hold, which a rule checks only after the application's write went out.
-    for (const char* at : {"app_authentication[0].app_idp", "app_authentication[0].app_directories[0].name",
-                           "app_authentication[0].app_directories[0].app_groups[0].name"}) {
-      out.insert({"tivrak_quinby_application",
-                  {Name({Step::kChange, at}),
-                   "the type: an identity provider, directory or group the account does not hold is refused at apply "
-                   "after the application's own write went out"}});
-    }
-    for (const char* connector : {"https_connector", "loggly_connector", "splunk_connector", "sumologic_connector"}) {
-      for (const char* field : {"custom_header_name", "custom_header_value"}) {
-        out.insert({"tivrak_larkflow",
-                    {Name({Step::kChange, std::string(connector) + "[0]." + field}),
-                     "the type: a custom header's name without its value, or its value without its name, is refused "
-                     "by the client at apply where no declared rule refuses it at plan"}});
-      }
-    }
     for (const char* connector : {"datadog_connector", "https_connector", "splunk_connector"}) {
       out.insert({"tivrak_larkflow",
                   {Name({Step::kChange, std::string(connector) + "[0].compress_logs"}),
