@@ -207,10 +207,10 @@ sdk::Resource PolicyResource(const Media& media) {
            "network. It is possible to change it back to false only when there are any changes to the policy "
            "qualifying it for the new version.")},
       // A change of the policy's content (by meaning, as the suppression above compares it), or of
-      // where it lives, makes a new version.
+      // where it lives, makes a new version; a change of the flag alone reads the other network's.
       {"version", sdk::Int()
                       .Computed()
-                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json"})
+                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json", "activate_on_production"})
                       .Description("The version number of this policy version")},
   };
   r.read = schemamap::ReadOrRemove(fmt::format("{} Policy", m->title), Gone(),
