@@ -106,7 +106,8 @@ Status Upsert(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   static_cast<api::PolicyRequest&>(req) = Request(w, api::kPolicyNetworkStaging);
   req.Policy = api::Record::Of(m.input);
   TIVRAK_RETURN_IF_ERROR(req.Policy.FromJson(text));
-  if (create || d.HasChangesExcept({"activate_on_production"})) {
+  // The version is planned anew on a change of the flag alone, which writes no new one to staging.
+  if (create || d.HasChangesExcept({"activate_on_production", "version"})) {
     TIVRAK_ASSIGN_OR_RETURN(api::PolicyResponse written, op.client->UpsertPolicy(op.ctx, req));
     d.SetId(fmt::format("{}:{}", w.policyset_id, written.ID));
   }
