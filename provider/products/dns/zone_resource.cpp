@@ -568,7 +568,7 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.import_id = tfplugin::value::ImportID("zone");
   r.stated = {tfplugin::value::Stated::Unplanned(
       "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no change "
-               "for the configured one.")};
+               "for the configured one; one taken out of the configuration plans nothing either.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();
