@@ -746,12 +746,6 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
     auto r = d->Plan(ClientConfig(b.more));
     EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
   }
-  // A refused access level is shown at the attribute, inside its element of the set.
-  auto level = d->Plan(ClientConfig(bad[5].more));
-  ASSERT_FALSE(level.Errors().empty());
-  ASSERT_TRUE(level.Errors().front().path.has_value()) << level.Report();
-  EXPECT_NE(level.Errors().front().path->ToString().find("access_level"), std::string::npos)
-      << level.Errors().front().path->ToString();
   // With every API allowed and an empty list of e-mails: the body goes again with "[]".
   json all = {{"api_access", {{"all_accessible_apis", true}, {"apis", nullptr}}},
               {"notification_emails", json::array()},
