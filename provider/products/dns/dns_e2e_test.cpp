@@ -286,6 +286,24 @@ TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
     EXPECT_TRUE(imported.HasError(b.text)) << imported.Report();
     EXPECT_FALSE(d->StateValue("tivrak_dns_record.r").has_value());
   }
+  // An imported MX set holds each preference in its target and no `priority`: a configuration of
+  // bare exchanges and `priority` plans those two, as the page says.
+  {
+    auto mx = NewDriver();
+    const std::string with_priority =
+        Records({Rec("r", "example.com", "MX", 300, R"("priority":10,)" + Targets({"a.example.com.", "b.example.com."}))});
+    ASSERT_TRUE(mx->Import(with_priority, "tivrak_dns_record.r", "example.com#example.com#MX").ok());
+    auto plan = mx->Plan(with_priority);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const tfdriver::Change* c = plan.FindChange("tivrak_dns_record.r");
+    ASSERT_NE(c, nullptr) << plan.Report();
+    std::vector<std::string> differ;
+    for (const auto& [name, after] : c->after.MapElements()) {
+      if (after.IsKnown() && !(after == c->before.GetAttr(name))) differ.push_back(name);
+    }
+    EXPECT_EQ(differ, (std::vector<std::string>{"priority", "target"})) << plan.Report();
+  }
+
   // A record set without records cannot be imported.
   api_->PutRecordSet(kZone, {"empty.example.com", "A", 300, {}});
   auto d = NewDriver();

@@ -641,10 +641,11 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   r.import_stores = {
       .stores = "An import of an MX record set stores each exchange with its preference in `target` (`10 "
                 "mx.example.com.`) and no `priority`: the records the platform holds do not keep the two apart.",
-      .apply = "A configuration that sets `priority` then plans it added, and the apply writes the same records "
-               "again.",
+      .apply = "A configuration that writes the exchanges without their preferences and sets `priority` then plans "
+               "both changed, and the apply writes the set again with the preferences that `priority` gives.",
       .match = "Write each exchange of an imported MX set with its preference in `target` and leave `priority` out.",
-      .attributes = {{"priority", tfplugin::value::Stored::kNothing}}};
+      .attributes = {{"priority", tfplugin::value::Stored::kNothing},
+                     {"target", tfplugin::value::Stored::kOwnForm}}};
   r.stated = {tfplugin::value::Stated::Text(
       "target", fmt::format("The state keeps an MX set's records as written, with a digest of what the platform "
                             "published: once the set is changed outside Terraform, every refresh fails with \"{}\" "
