@@ -185,14 +185,6 @@ const Exceptions& PendingTable() {
       {"tivrak_property_include_activation",
        {Name({Step::kChange, "contract_id"}),
         "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_imaging_policy_image",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the imaging fake holds the policy set under one contract, so the replacement under another finds "
-        "none"}},
-      {"tivrak_imaging_policy_video",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the imaging fake holds the policy set under one contract, so the replacement under another finds "
-        "none"}},
       // Configured values the platform never receives, which the state keeps as if it had.
       {"tivrak_appsec_configuration",
        {Name({Step::kChange, "contract_id"}),
@@ -202,30 +194,11 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "group_id"}),
         "the type: an update sends the name and description alone, so a changed group is kept in the state and "
         "never reaches the platform"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
-      {"tivrak_iam_role",
-       {Name({Step::kChange, "type"}),
-        "the type: a configured `type` is never sent, and the read stores the platform's (`custom`) in its place"}},
       {"tivrak_property_activation",
        {Name({Step::kChange, "activation_id"}),
         "the type: a configured `activation_id` is never sent, and the read stores the platform's in its place"}},
-      {"tivrak_apidefinitions_api",
-       {Name({Step::kChange, "staging_version"}),
-        "the type: a configured `staging_version` is never sent, and the read after the apply stores none: "
-        "Terraform stops with \"Provider produced inconsistent result after apply\""}},
-      {"tivrak_apidefinitions_api",
-       {Name({Step::kChange, "production_version"}),
-        "the type: a configured `production_version` is never sent, and the read after the apply stores none: "
-        "Terraform stops with \"Provider produced inconsistent result after apply\""}},
       // Refusals of what the configuration alone shows, made at apply by the client where no declared
       // rule refuses at plan.
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
-        "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
-        "refuses it at plan"}},
       {"tivrak_appsec_configuration",
        {Name({Step::kChange, "create_from_config_id"}),
         "the type: the clone's source goes only with the create, so a later change plans an update that sends "
@@ -238,14 +211,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "ip_controls[0].action"}),
         "its second configuration: the platform holds IP controls only with a network list they name, and a second "
         "configuration cannot refer to the example's lists"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.alias.group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.secondary.group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
       {"tivrak_cp_code",
        {Name({Step::kChange, "group_id"}),
         "the fake: the property fake holds one group, so the replacement under another is refused"}},
@@ -264,10 +229,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "hostnames[0].cname_type"}),
         "the type: a `cname_type` other than the platform's `EDGE_HOSTNAME` is kept in the plan for good, since the "
         "read stores the platform's"}},
-      {"tivrak_apidefinitions_api",
-       {Name({Step::kChange, "api"}),
-        "the type: a path parameter's `required` in the API document is left out of the write, so a change of it "
-        "never reaches the platform"}},
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
