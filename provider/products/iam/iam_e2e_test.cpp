@@ -746,6 +746,13 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
     auto r = d->Plan(ClientConfig(b.more));
     EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
   }
+  // A refusal inside an element of the `apis` set is shown at the set: Terraform resolves no path
+  // into a set's element, and one that tries is shown at the resource.
+  auto level = d->Plan(ClientConfig(bad[5].more));
+  const auto errors = level.Errors();
+  ASSERT_FALSE(errors.empty()) << level.Report();
+  ASSERT_TRUE(errors[0].path.has_value()) << level.Report();
+  EXPECT_EQ(errors[0].path->ToString(), "api_access.apis") << level.Report();
   // With every API allowed and an empty list of e-mails: the body goes again with "[]".
   json all = {{"api_access", {{"all_accessible_apis", true}, {"apis", nullptr}}},
               {"notification_emails", json::array()},
