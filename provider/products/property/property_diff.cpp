@@ -207,9 +207,12 @@ Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const s
   // A rule tree known only after apply may bring the write that carries the notes, or not: the
   // apply's plan decides, so the notes are planned as known only then (the change alone planned
   // the stored ones, and an unknown agrees with whichever the apply plans).
-  if (!d.Id().empty() && !d.NewValueKnown("rules") && d.HasChange("version_notes")) {
-    if (Status st = d.SetNewComputed("version_notes"); !st.ok()) {
-      return Errorf("{}: {}", common::tf::ErrValueSet(), Text(st.error()));
+  if (!d.Id().empty() && !d.NewValueKnown("rules")) {
+    auto [notes, written] = common::tf::NewRawConfig(d).GetOk("version_notes");
+    if (written && !notes.IsNil() && notes.String() != d.GetChange("version_notes").first.String()) {
+      if (Status st = d.SetNewComputed("version_notes"); !st.ok()) {
+        return Errorf("{}: {}", common::tf::ErrValueSet(), Text(st.error()));
+      }
     }
   }
   TIVRAK_ASSIGN_OR_RETURN(bool new_version, CanTriggerNewPropertyVersion(d));
