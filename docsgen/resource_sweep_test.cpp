@@ -125,6 +125,9 @@ const Exceptions& CannotTable() {
       {"tivrak_property_include_activation",
        {Name({Step::kChange, "group_id"}),
         "an include is activated under the group that holds it: another group names no include of its own"}},
+      {"tivrak_property_include_activation",
+       {Name({Step::kChange, "contract_id"}),
+        "an include is activated under the contract that holds it: another contract names no include of its own"}},
       {"tivrak_quinby_application",
        {Name({Step::kChange, "domain"}),
         "the platform takes the domain as its own number for it, which no spelling of the word carries"}},
@@ -170,21 +173,6 @@ const Exceptions& CannotTable() {
 const Exceptions& PendingTable() {
   static const Exceptions table{
       // The product's fake holds one contract, with one product, for its types' examples.
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "product_id"}),
-        "the fake: the property fake's contract holds one product, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "product_id"}),
-        "the fake: the property fake's contract holds one product, so the replacement under another is refused"}},
-      {"tivrak_property_include_activation",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
       // Configured values the platform never receives, which the state keeps as if it had.
       {"tivrak_appsec_configuration",
        {Name({Step::kChange, "contract_id"}),
@@ -194,9 +182,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "group_id"}),
         "the type: an update sends the name and description alone, so a changed group is kept in the state and "
         "never reaches the platform"}},
-      {"tivrak_property_activation",
-       {Name({Step::kChange, "activation_id"}),
-        "the type: a configured `activation_id` is never sent, and the read stores the platform's in its place"}},
       // Refusals of what the configuration alone shows, made at apply by the client where no declared
       // rule refuses at plan.
       {"tivrak_appsec_configuration",
@@ -211,24 +196,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "ip_controls[0].action"}),
         "its second configuration: the platform holds IP controls only with a network list they name, and a second "
         "configuration cannot refer to the example's lists"}},
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "group_id"}),
-        "the fake: the property fake holds one group, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "group_id"}),
-        "the fake: the property fake holds one group, so the replacement under another is refused"}},
-      {"tivrak_property_domainownership_validation",
-       {Name({Step::kChange, "domains[0].domain_name"}),
-        "the fake: the domain-ownership fake holds the example's domain alone, so a replacement for another finds "
-        "none"}},
-      {"tivrak_property_domainownership_validation",
-       {Name({Step::kChange, "domains[0].validation_scope"}),
-        "the fake: the domain-ownership fake holds the example's domain at its own scope alone, so a replacement at "
-        "another finds none"}},
-      {"tivrak_property",
-       {Name({Step::kChange, "hostnames[0].cname_type"}),
-        "the type: a `cname_type` other than the platform's `EDGE_HOSTNAME` is kept in the plan for good, since the "
-        "read stores the platform's"}},
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;

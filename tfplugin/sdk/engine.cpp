@@ -241,6 +241,19 @@ Val ChangedByStep(const SchemaMap& m, const Val& before, const Val& after, const
   return Val(std::move(out));
 }
 
+// What a step planned, less the unknowns it planned for arguments the type states go out only
+// with another's change (`Stated::NeverSent`): while that change is not known yet, neither is
+// whether the value goes out, and an unknown agrees with whichever value the apply's plan gives.
+Val SentLater(const std::vector<value::Stated>& stated, const Val& before, Val after) {
+  std::map<std::string, Val> out = after.Map();
+  for (const value::Stated& st : stated) {
+    if (!st.never_sent) continue;
+    auto it = out.find(st.path);
+    if (it != out.end() && it->second.IsUnknown()) it->second = before[st.path];
+  }
+  return Val(std::move(out));
+}
+
 void ForceNewKeys(const SchemaMap& m, const Val& old, const Val& planned, std::vector<std::string>& out) {
   for (const std::string& k : ChangedKeys(m, old, planned)) {
     std::vector<const Schema*> chain = Chain(m, k);
@@ -376,8 +389,9 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     const value::AskedStep asked(ctx, res->rules, value::RuleStep::kPlan);
     Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
-      out.own_steps.push_back(
-          {"its customize_diff", planned_tree, ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd)});
+      out.own_steps.push_back({"its customize_diff", planned_tree,
+                               SentLater(res->stated, planned_tree,
+                                         ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
     }
     // The type's declared rules judge what its own steps planned.
     if (st.ok() && declared) {

@@ -260,6 +260,34 @@ TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
   }
 }
 
+// An argument stated to go out only with another's change may be planned unknown by the type's
+// own step while that change is not known: an unknown agrees with whichever value the apply's plan
+// gives. Another value in its place, or an unknown for an argument not so stated, is the judge's.
+TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
+              {"size", Int().Optional().Computed()}};
+  struct Case {
+    std::string name;
+    std::function<Status(ResourceDiff&)> step;
+    std::vector<std::string> errors;  // "path: detail"
+  };
+  const std::string stored = R"({"id":"1","name":"a","note":"old","size":3})";
+  for (const Case& c : std::vector<Case>{
+           {"the stated note unknown", [](ResourceDiff& d) { return d.SetNewComputed("note"); }, {}},
+           {"the stated note overwritten", [](ResourceDiff& d) { return d.SetNew("note", "other"); },
+            {"note: t: its customize_diff planned an invalid value for t.note: planned \"other\" where the "
+             "configuration has \"new\"."}},
+           {"another argument unknown", [](ResourceDiff& d) { return d.SetNewComputed("size"); },
+            {"size: t: its customize_diff planned an invalid value for t.size: planned (known after apply) where the "
+             "configuration has 5."}},
+       }) {
+    r.stated = {value::Stated::SentWith("note", {"name"})};
+    r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
+    EXPECT_EQ(JudgedPlan(r, stored, R"({"name":"a","note":"new","size":5})", true), c.errors) << c.name;
+  }
+}
+
 // A declared rule that refuses the plan is the one error; the judge has nothing to add.
 TEST(PlanTest, ARefusalComesBeforeTheJudge) {
   Resource r;

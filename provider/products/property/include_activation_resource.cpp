@@ -287,6 +287,7 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.import_id = IncludeActivationImportID().ImportID();
   r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
               tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
+  for (auto& st : ReplacedOnChange(r.schema, "the activation")) r.stated.push_back(std::move(st));
   // The update refuses it as well; the plan already knows.
   r.rules = {tfplugin::value::Rule::Check(
                  "An update changes `auto_acknowledge_rule_warnings` only together with `version`.",

@@ -471,7 +471,28 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
              Rule::Asks("`auto_acknowledge_rule_warnings` cannot change while the version is active on the network.")
                  .Says("Cannot update 'auto_acknowledge_rule_warnings'")
                  .About({"auto_acknowledge_rule_warnings"})
-                 .At(tfplugin::value::RuleStep::kApply)};
+                 .At(tfplugin::value::RuleStep::kApply),
+             // The platform names each activation: no request sends an ID, and the read stores the
+             // platform's in place of a written one.
+             Rule::Check("`activation_id` is the platform's: where written, it is the ID the state holds, on an "
+                         "activation whose `version`, `network` and `property_id` stay.",
+                         [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                           const tfplugin::value::Seen written = v.Configured("activation_id");
+                           if (!written.set()) return;
+                           bool stays = !v.creating() && v.Prior("activation_id").text == written.text;
+                           for (const std::string& key : kReactivating) {
+                             const tfplugin::value::Seen now = v.At(key);
+                             if (now.unknown()) return;
+                             stays = stays && now.text == v.Prior(key).text;
+                           }
+                           if (stays) return;
+                           out->AddError("activation_id is given by the platform",
+                                         "No request sends an activation ID: leave `activation_id` out, and it holds "
+                                         "the ID of the latest activation.",
+                                         v.PathOf("activation_id"));
+                         })
+                 .About({"activation_id"})
+                 .At(tfplugin::value::RuleStep::kPlan)};
   return r;
 }
 
