@@ -296,7 +296,8 @@ TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
 }
 
 // List reads narrow the answer on the client: exact, case-sensitive, every match in the answer's
-// order; no match, or no list, leaves the list absent; entries without a text ID never match.
+// order; no match, or no list, leaves the list absent; an ID the platform gives as a whole number
+// is its digits, and an entry with neither a text nor such a number never matches.
 TEST(TruvamTest, ListsAreFilteredOnTheClient) {
   const std::string actions =
       R"({"customDenyActions":[{"actionId":"a1","n":1},{"actionId":"A1"},{"actionId":"a1 "},{"n":4},)"
@@ -314,6 +315,10 @@ TEST(TruvamTest, ListsAreFilteredOnTheClient) {
        R"({"actionId":7},{"actionId":"a1","n":6}]})"},
       {"every exact match", actions, [](Truvam& c) { return Encoded(c.GetCustomDenyActionList(Bg(), {7, 3, "a1"})); },
        R"({"customDenyActions":[{"actionId":"a1","n":1},{"actionId":"a1","n":6}]})"},
+      {"a number's digits", R"({"categories":[{"categoryId":7001,"n":1},{"categoryId":"7001"},{"categoryId":7001.0},)"
+                            R"({"categoryId":70010},{"categoryId":7001.5},{"categoryId":true}]})",
+       [](Truvam& c) { return Encoded(c.GetCustomBotCategoryList(Bg(), {7, 3, "7001"})); },
+       R"({"categories":[{"categoryId":7001,"n":1},{"categoryId":"7001"},{"categoryId":7001}]})"},
       {"letter case matters", R"({"customDenyActions":[{"actionId":"A1"}]})",
        [](Truvam& c) { return Encoded(c.GetCustomDenyActionList(Bg(), {7, 3, "a1"})); },
        R"({"customDenyActions":null})"},
