@@ -642,6 +642,70 @@ TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
   }
 }
 
+// A policy, then its configuration, replaced in the apply that gives their children a new ID to
+// name: the children are replaced with them, where an update in place was refused by the apply's
+// final plan once the new parent was made (or, for the configuration's ID, by the plan), and
+// none stays in state on the removed parent. Each family of children is here: a setting, an
+// action on a policy's child, the IP/geo firewall, a typed type and a version object.
+TEST_P(AppSecE2E, ChildrenAreReplacedWithTheParentTheyName) {
+  const std::string policy_ref = "${tivrak_appsec_security_policy.p.security_policy_id}";
+  const std::vector<std::pair<std::string, json>> children = {
+      {"tivrak_appsec_waf_mode", {{"mode", "VTQ"}}},
+      {"tivrak_appsec_attack_group", {{"attack_group", "SQL"}, {"attack_group_action", "deny"}}},
+      {"tivrak_appsec_ip_geo", {{"mode", "allow"}, {"block_action", "deny"}}},
+      {"tivrak_appsec_security_policy_protections", [] {
+         json switches = json::object();
+         for (const char* s : {"application_layer_controls", "network_layer_controls", "rate_controls",
+                               "reputation_controls", "slow_post_controls", "api_constraints",
+                               "account_protection_controls", "truvam_controls", "malware_controls",
+                               "url_protection_controls"}) {
+           switches[std::string("apply_") + s] = true;
+         }
+         return switches;
+       }()},
+      {"tivrak_appsec_advanced_settings_request_body", {{"request_body_inspection_limit", "32"}}},
+  };
+  Config config;
+  config.Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
+      .Resource("tivrak_appsec_security_policy", "p", PolicyBody(kConfigRef, "Main"));
+  for (const auto& [type, body] : children) {
+    json b = body;
+    b["config_id"] = kConfigRef;
+    b["security_policy_id"] = policy_ref;
+    config.Resource(type, "x", b);
+  }
+  const std::string cfg = config.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  for (const char* parent : {kPolicy, kConfig}) {
+    SCOPED_TRACE(parent);
+    const int64_t old_config = d->StateInt(kConfig, "config_id");
+    const std::string old_policy = d->StateString(kPolicy, "security_policy_id");
+    auto planned = d->Plan(cfg, {.replace = {parent}});
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    for (const auto& [type, body] : children) {
+      const tfdriver::Change* c = planned.FindChange(type + ".x");
+      ASSERT_NE(c, nullptr) << type << "\n" << planned.Report();
+      EXPECT_EQ(c->action, tfdriver::Action::kDeleteThenCreate) << type << "\n" << planned.Report();
+    }
+    auto replaced = d->Apply(cfg, {.replace = {parent}});
+    ASSERT_TRUE(replaced.ok()) << replaced.Report();
+    const int64_t new_config = d->StateInt(kConfig, "config_id");
+    const std::string new_policy = d->StateString(kPolicy, "security_policy_id");
+    EXPECT_TRUE(parent == std::string(kPolicy) ? new_policy != old_policy : new_config != old_config);
+    for (const auto& [type, body] : children) {
+      EXPECT_EQ(d->StateInt(type + ".x", "config_id"), new_config) << type;
+      EXPECT_EQ(d->StateString(type + ".x", "security_policy_id"), new_policy) << type << ": not on the removed one";
+    }
+    ExpectEmptyPlan(*d, cfg);
+  }
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.ok()) << destroyed.Report();
+}
+
 TEST_P(AppSecE2E, AHostMoveIsReported) {
   if (!InProcess()) GTEST_SKIP() << "the binary waits minutes between polls";
   const int64_t from = api_->AddConfig("old", {"a.example.com"});

@@ -92,8 +92,12 @@ Result<std::string> IDText(const json::Any& id) {
   return Error::New(fmt::format("{} is no object ID", text));
 }
 
+std::string UnchangedSentence(const std::string& attribute) {
+  return fmt::format("`{}` cannot change once the object is created. {}", attribute, kReplacedWithWhatItNames);
+}
+
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute) {
-  const std::string sentence = "`" + attribute + "` cannot change once the object is created.";
+  const std::string sentence = UnchangedSentence(attribute);
   const std::string about = attribute;
   return sdk::PlanCheck(sentence, [product = std::move(product), attribute = std::move(attribute)](
                                       const sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {

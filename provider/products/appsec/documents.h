@@ -54,5 +54,7 @@ Result<std::string> IDText(const json::Any& id);
 // level under `product`: "<attribute> value <new> specified in configuration differs from
 // resource ID's value <old>". A value not known yet is checked when it is.
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute);
+// What that rule says of `attribute` on the page.
+std::string UnchangedSentence(const std::string& attribute);
 
 }  // namespace tivrak::provider::products::appsec

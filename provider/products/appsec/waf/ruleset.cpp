@@ -469,7 +469,7 @@ framework::Schema ResourceSchema() {
               StringAttribute("security_policy_id")
                   .Required()
                   .Validators({validators::NotEmptyString()})
-                  .PlanModifiers({framework::UseStateForUnknown(),
+                  .PlanModifiers({framework::UseStateForUnknown(), HeldToItsObject(false),
                                   planmodifiers::PreventStringUpdateIfKnown("security_policy_id")})
                   .Description("Unique identifier of the security policy"),
               framework::SetNestedAttribute(
