@@ -324,14 +324,6 @@ const Exceptions& PendingTable() {
                    "the walk: the destination block it adds stands beside another it added, which exactly one of "
                    "them refuses"}});
     }
-    for (const char* field : {"client_lists", "extensions", "filenames", "header", "hosts", "ips", "methods", "name",
-                              "name_case_sensitive", "positive_match", "type", "use_headers", "value",
-                              "value_case_sensitive", "value_wildcard"}) {
-      out.insert({"tivrak_appsec_advanced_settings_url_evasion_defense",
-                  {Name({Step::kChange, std::string("rules[0].conditions[0].") + field}),
-                   "the type: a condition field its type does not take is refused at plan by a check that is no "
-                   "declared rule (its refusal carries no rule's mark)"}});
-    }
     return out;
   }();
   return with_fields;
