@@ -194,14 +194,6 @@ const Exceptions& PendingTable() {
         "the fake: the imaging fake holds the policy set under one contract, so the replacement under another finds "
         "none"}},
       // Configured values the platform never receives, which the state keeps as if it had.
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "contract_id"}),
-        "the type: an update sends the name and description alone, so a changed contract is kept in the state and "
-        "never reaches the platform"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "group_id"}),
-        "the type: an update sends the name and description alone, so a changed group is kept in the state and "
-        "never reaches the platform"}},
       {"tivrak_dns_zone",
        {Name({Step::kChange, "group"}),
         "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
@@ -238,14 +230,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
         "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
         "refuses it at plan"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_config_id"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_version"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
       {"tivrak_appsec_ip_geo",
        {Name({Step::kChange, "ip_controls[0].action"}),
         "its second configuration: the platform holds IP controls only with a network list they name, and a second "

@@ -423,6 +423,47 @@ TEST_P(AppSecE2E, ReferencesSeeTheStoredGroupAndContract) {
   }
 }
 
+// The platform takes a configuration's contract, group and clone source only when it makes it: a
+// later contract or group is refused at plan by the type's rule, with nothing sent, and another
+// clone source plans nothing, the state keeping the one the configuration was made from; after
+// an import, which reads none of them, the configured ones plan nothing either.
+TEST_P(AppSecE2E, WhatOnlyTheCreateTakesIsRefusedOrPlansNothingAfterIt) {
+  const int64_t source = api_->AddConfig("source", {"a.example.com"});
+  json body = ConfigurationBody("site", {"a.example.com"});
+  body["create_from_config_id"] = source;
+  body["create_from_version"] = 1;
+  const auto cfg = [](const json& b) { return Config().Resource("tivrak_appsec_configuration", "c", b).str(); };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg(body));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Sent(fp_, "POST", "/appsec/v1/configs"), 1u);
+  const std::string id = d->StateString(kConfig, "id");
+
+  for (const auto& [attr, other] : {std::pair<std::string, json>{"contract_id", "C-2"}, {"group_id", "grp_999"}}) {
+    json changed = body;
+    changed[attr] = other;
+    const size_t sent = fp_.Requests().size();
+    auto refused = d->Plan(cfg(changed));
+    EXPECT_TRUE(refused.HasError(attr + " cannot be changed")) << refused.Report();
+    for (const tfdriver::Problem& p : refused.Errors()) EXPECT_TRUE(p.by_rule) << p.ToString();
+    for (size_t i = sent; i < fp_.Requests().size(); ++i) EXPECT_TRUE(fp_.Requests()[i].read) << fp_.Requests()[i].path;
+  }
+  json prefixed = body;
+  prefixed["group_id"] = "12345";
+  ExpectEmptyPlan(*d, cfg(prefixed));
+
+  json other_source = body;
+  other_source["create_from_config_id"] = source + 100;
+  other_source["create_from_version"] = 2;
+  ExpectEmptyPlan(*d, cfg(other_source));
+  EXPECT_EQ(d->StateInt(kConfig, "create_from_config_id"), source) << "the source it was made from";
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg(body), kConfig, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cfg(body));
+}
+
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
   const std::string cfg =
@@ -549,6 +590,24 @@ TEST_P(AppSecE2E, AnActivationOfAConfigurationGoneLeavesTheState) {
                          .named = [&](tfdriver::Driver&) { return std::to_string(id) + ":1:STAGING"; },
                          .vanish = [&] { api_->RemoveConfig(id); },
                          .restore = [&] { id = api_->AddConfig("outside"); }});
+  ExpectSigned();
+}
+
+// The platform activates on its two networks alone, named in capitals as the import takes them:
+// another name, or one in another case, is refused while the configuration is validated, not by
+// the activation after the plan took it.
+TEST_P(AppSecE2E, AnActivationOnANetworkThePlatformLacksIsRefusedAtValidate) {
+  const int64_t id = api_->AddConfig("outside");
+  auto d = NewDriver();
+  for (const char* network : {"staging", "QA", ""}) {
+    SCOPED_TRACE(network);
+    const size_t sent = fp_.Requests().size();
+    auto refused = d->Plan(ActivationConfig(ActivationBody(id, 1, network)));
+    EXPECT_TRUE(refused.HasError(std::string("expected network to be one of [\"STAGING\" \"PRODUCTION\"], got ") +
+                                 network))
+        << refused.Report();
+    EXPECT_EQ(fp_.Requests().size(), sent) << "nothing asked";
+  }
   ExpectSigned();
 }
 
