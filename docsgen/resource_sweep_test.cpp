@@ -230,10 +230,6 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
         "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
         "refuses it at plan"}},
-      {"tivrak_appsec_ip_geo",
-       {Name({Step::kChange, "ip_controls[0].action"}),
-        "its second configuration: the platform holds IP controls only with a network list they name, and a second "
-        "configuration cannot refer to the example's lists"}},
       {"tivrak_dns_zone",
        {Name({Step::kChange, "tivrak_dns_zone.alias.group"}),
         "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
