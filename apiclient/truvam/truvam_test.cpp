@@ -295,6 +295,33 @@ TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
                              {.prefix = "struct validation: ", .only_cause = true});
 }
 
+TEST(TruvamTest, AnIDIsItsExactText) {
+  struct Case {
+    std::string json, want;
+  };
+  const std::vector<Case> cases = {
+      {R"("a1b2")", "a1b2"},
+      {"1234567", "1234567"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-3", "-3"},
+      {"1234567.0", "1234567"},
+      {"1.234567e6", "1234567"},
+  };
+  for (const Case& c : cases) {
+    Result<json::Any> v = json::Any::Parse(c.json);
+    ASSERT_TRUE(v.ok()) << c.json;
+    Result<std::string> got = IDText(*v);
+    ASSERT_TRUE(got.ok()) << c.json << ": " << got.error().Message();
+    EXPECT_EQ(*got, c.want) << c.json;
+  }
+  for (std::string_view refused : {"null", R"("")", "1.5", "true", "[1]", "{}"}) {
+    Result<json::Any> v = json::Any::Parse(refused);
+    ASSERT_TRUE(v.ok()) << refused;
+    EXPECT_FALSE(IDText(*v).ok()) << refused;
+  }
+  EXPECT_EQ(IDText(json::Any()).error().Message(), "null is no object ID") << "a missing ID, never <nil>";
+}
+
 // List reads narrow the answer on the client: exact, case-sensitive, every match in the answer's
 // order; no match, or no list, leaves the list absent; an ID the platform gives as a whole number
 // is its digits, and an entry with neither a text nor such a number never matches.
