@@ -469,8 +469,9 @@ framework::Schema ResourceSchema() {
               StringAttribute("security_policy_id")
                   .Required()
                   .Validators({validators::NotEmptyString()})
-                  .PlanModifiers({framework::UseStateForUnknown(), HeldToItsObject(false),
-                                  planmodifiers::PreventStringUpdateIfKnown("security_policy_id")})
+                  .PlanModifiers({framework::UseStateForUnknown(),
+                                  planmodifiers::PreventStringUpdateIfKnown("security_policy_id"),
+                                  HeldToItsObject(false)})
                   .Description("Unique identifier of the security policy"),
               framework::SetNestedAttribute(
                   "rules",
