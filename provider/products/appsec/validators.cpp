@@ -199,7 +199,9 @@ void NameTheIDs(sdk::Resource& r) {
 
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>& types) {
   for (auto& [name, r] : types) {
-    const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
+    if (r.rules.empty()) continue;
+    const sdk::SchemaMap built = r.schema_func ? r.schema_func() : sdk::SchemaMap();
+    const sdk::SchemaMap& schema = r.schema_func ? built : r.schema;
     std::vector<std::string> held;
     for (const tfplugin::value::Rule& rule : r.rules) {
       for (std::string& a : HeldBy(rule, schema)) {
