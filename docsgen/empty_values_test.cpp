@@ -573,9 +573,6 @@ const Exceptions& PendingTable() {
       "request; a declared rule refusing it at validate, with its page sentence, is to come";
   static constexpr const char* kUnstated =
       "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
-  static constexpr const char* kReadBack =
-      "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
-      "plan after it fails";
   static constexpr const char* kRefusedUnasked =
       "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
       "validate, with its page sentence, is to come";
@@ -588,11 +585,6 @@ const Exceptions& PendingTable() {
       {"data.tivrak_fennics_tazmir_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
       {"data.tivrak_fennics_wistram_match_rule",
        {"empty of match_rules[0].matches[0].object_match_value[0].name", kRefusedUnasked}},
-      {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
-      {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
-      {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
-      {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
-      {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
       {"tivrak_fennics_corvane", {"empty of data_centers[0].origin_id", kClientCheck}},
       {"tivrak_fennics_corvane", {"empty of liveness_settings[0].path", kClientCheck}},
       {"tivrak_fennics_corvane", {"empty of liveness_settings[0].protocol", kClientCheck}},
@@ -605,9 +597,15 @@ const Exceptions& PendingTable() {
   return table;
 }
 
-// Values a type can never take as this walk plays them; none today.
+// Values a type can never take as this walk plays them, each with the reason its Part gives.
 const Exceptions& CannotTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_appsec_advanced_settings_request_body",
+       {"empty of security_policy_id",
+        "an empty `security_policy_id` behaves exactly like an omitted one (the configuration-wide setting), so the "
+        "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
+        "too: two blocks then hold one object"}},
+  };
   return table;
 }
 

@@ -171,32 +171,7 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      // The product's fake holds one contract, with one product, for its types' examples.
-      // Configured values the platform never receives, which the state keeps as if it had.
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "contract_id"}),
-        "the type: an update sends the name and description alone, so a changed contract is kept in the state and "
-        "never reaches the platform"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "group_id"}),
-        "the type: an update sends the name and description alone, so a changed group is kept in the state and "
-        "never reaches the platform"}},
-      // Refusals of what the configuration alone shows, made at apply by the client where no declared
-      // rule refuses at plan.
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_config_id"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_version"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
-      {"tivrak_appsec_ip_geo",
-       {Name({Step::kChange, "ip_controls[0].action"}),
-        "its second configuration: the platform holds IP controls only with a network list they name, and a second "
-        "configuration cannot refer to the example's lists"}},
-  };
+  static const Exceptions table{};
   static const Exceptions with_fields = [] {
     Exceptions out = table;
     for (const char* connector : {"datadog_connector", "https_connector", "splunk_connector"}) {
@@ -204,14 +179,6 @@ const Exceptions& PendingTable() {
                   {Name({Step::kChange, std::string(connector) + "[0].compress_logs"}),
                    "the walk: the destination block it adds stands beside another it added, which exactly one of "
                    "them refuses"}});
-    }
-    for (const char* field : {"client_lists", "extensions", "filenames", "header", "hosts", "ips", "methods", "name",
-                              "name_case_sensitive", "positive_match", "type", "use_headers", "value",
-                              "value_case_sensitive", "value_wildcard"}) {
-      out.insert({"tivrak_appsec_advanced_settings_url_evasion_defense",
-                  {Name({Step::kChange, std::string("rules[0].conditions[0].") + field}),
-                   "the type: a condition field its type does not take is refused at plan by a check that is no "
-                   "declared rule (its refusal carries no rule's mark)"}});
     }
     return out;
   }();

@@ -136,7 +136,7 @@ Object::Send Sender(const Kind& k, std::string payload) {
     ForgetList(k, f, p);
     auto named = made.find(k.id_key);
     if (named != made.end()) {
-      Result<std::string> id = appsec::IDText(named->second);
+      Result<std::string> id = api::IDText(named->second);
       if (id.ok()) p.id = std::move(*id);
     }
     if (p.id.empty()) {

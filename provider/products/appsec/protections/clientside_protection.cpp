@@ -10,7 +10,6 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
-#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -181,7 +180,7 @@ std::vector<Attribute> Attributes(bool resource) {
   if (resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})
-                    .PlanModifiers({planmodifiers::PreventInt64Update()});
+                    .PlanModifiers({HeldToItsObject()});
     policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
   }
   return {

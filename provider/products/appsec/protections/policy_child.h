@@ -15,9 +15,15 @@
 
 namespace tivrak::provider::products::appsec {
 
+// What holds an existing resource to an object it names (its configuration, its policy, the child
+// it acts on): a known change is refused as the toolkit's update refusals refuse it ("Update not
+// Supported"), where `refuses`; one known only at apply replaces the resource (validators.h,
+// kReplacedWithWhatItNames), whatever `refuses`.
+tfplugin::framework::PlanModifierPtr HeldToItsObject(bool refuses = true);
+
 // The configuration's and the policy's IDs as the typed types declare them: required, the
-// policy's ID not empty, and, where `fixed` (a resource's), never changed in place. `stop` ends
-// their descriptions with a full stop, as most types have them.
+// policy's ID not empty, and, where `fixed` (a resource's), held to what they name
+// (HeldToItsObject). `stop` ends their descriptions with a full stop, as most types have them.
 tfplugin::framework::Attribute ConfigIDAttribute(bool fixed, bool stop = true);
 tfplugin::framework::Attribute PolicyIDAttribute(bool fixed, bool stop = true);
 
