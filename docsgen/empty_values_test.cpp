@@ -565,42 +565,15 @@ class Walk {
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
   // The causes, by what holds the fault.
-  static constexpr const char* kReadAsUnset =
-      "the type's code: the empty text passes validate, then the type's own create or read takes it as unset (\"value "
-      "not found\"); a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kClientCheck =
-      "the type's code: it passes validate, then the API client's own check refuses the create's or the read's "
-      "request; a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kUnstated =
-      "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
   static constexpr const char* kReadBack =
       "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
       "plan after it fails";
-  static constexpr const char* kRefusedUnasked =
-      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
-      "validate, with its page sentence, is to come";
   static const Exceptions table{
-      {"data.tivrak_fennics_brondel_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"data.tivrak_fennics_corvane_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_quenlo_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_skelvar_match_rule", {"empty of match_rules[0].redirect_url", kRefusedUnasked}},
-      {"data.tivrak_fennics_tazmir_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_wistram_match_rule",
-       {"empty of match_rules[0].matches[0].object_match_value[0].name", kRefusedUnasked}},
       {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
       {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
       {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
       {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
       {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
-      {"tivrak_fennics_corvane", {"empty of data_centers[0].origin_id", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].path", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].protocol", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_corvane_activation", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_policy", {"empty of group_id", kReadAsUnset}},
-      {"tivrak_sarn_asmap", {"empty of default_datacenter", kUnstated}},
-      {"tivrak_sarn_geomap", {"empty of default_datacenter", kUnstated}},
   };
   return table;
 }
