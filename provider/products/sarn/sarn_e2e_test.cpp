@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "provider/products/sarn/sarn.h"
@@ -947,45 +948,49 @@ TEST_P(SARNE2E, NestedPartsPlanUnknownWhenTheReadWaitsForApply) {
        "links"},
       {"tivrak_sarn_resources", {{"domain", later}}, "resources", "/load2.xml", "resources"},
   };
+  // One configuration holds them all: the datacenter made in the same apply is what the listing
+  // of domains waits for.
+  Config later_cfg, known_cfg, as_blocks;
+  for (Config* cfg : {&later_cfg, &known_cfg}) {
+    cfg->Resource("tivrak_sarn_datacenter", "late", {{"domain", kDomain}, {"nickname", "late"}});
+  }
+  as_blocks.Native();
+  for (const auto& c : kCases) {
+    json known = c.body;
+    for (auto& [key, value] : known.items()) {
+      if (value == later) value = kDomain;
+    }
+    known.erase("depends_on");
+    later_cfg.Data(c.type, "n", c.body);
+    known_cfg.Data(c.type, "n", known);
+    known[c.block] = Block();
+    as_blocks.Data(c.type, "n", known);
+  }
+  auto reader = NewDriver();
+  auto planned = reader->Plan(later_cfg.str());
+  ASSERT_TRUE(planned.ok()) << planned.Report();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.type);
-    const std::string address = std::string("data.") + c.type + ".n";
-    // The datacenter made in the same apply is what the listing of domains waits for.
-    const std::string nickname = std::string("late-") + c.type;
-    json body = c.body;
-    const std::string cfg =
-        Config().Resource("tivrak_sarn_datacenter", "late", {{"domain", kDomain}, {"nickname", nickname}})
-            .Data(c.type, "n", body)
-            .str();
-    auto reader = NewDriver();
-    auto planned = reader->Plan(cfg);
-    ASSERT_TRUE(planned.ok()) << planned.Report();
-    const auto* read = planned.FindChange(address);
+    const auto* read = planned.FindChange(std::string("data.") + c.type + ".n");
     ASSERT_NE(read, nullptr) << planned.Report();
     EXPECT_EQ(read->action, tfdriver::Action::kRead);
     EXPECT_FALSE(read->after.GetAttr(c.filled).IsKnown()) << read->after.GetAttr(c.filled).DebugString();
-    auto applied = reader->Apply(cfg);
-    ASSERT_TRUE(applied.ok()) << applied.Report();
-    auto filled = reader->StateAttr(address, c.filled);
+  }
+  auto applied = reader->Apply(later_cfg.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    auto filled = reader->StateAttr(std::string("data.") + c.type + ".n", c.filled);
     ASSERT_TRUE(filled);
     EXPECT_THAT(filled->DebugString(), HasSubstr(c.holds));
-    for (auto& [key, value] : body.items()) {
-      if (value == later) value = kDomain;
-    }
-    body.erase("depends_on");
-    const std::string known =
-        Config().Resource("tivrak_sarn_datacenter", "late", {{"domain", kDomain}, {"nickname", nickname}})
-            .Data(c.type, "n", body)
-            .str();
-    ExpectEmptyPlan(*reader, known);
-    ASSERT_TRUE(reader->Destroy(known).ok());
-
-    json as_block = body;
-    as_block[c.block] = Block();
-    Config written;
-    written.Native().Data(c.type, "b", as_block);
-    EXPECT_TRUE(NewDriver()->Validate(written.str()).HasError("Unsupported block type"));
   }
+  ExpectEmptyPlan(*reader, known_cfg.str());
+  auto refused = NewDriver()->Validate(as_blocks.str());
+  std::set<std::string> unsupported;
+  for (const auto& e : refused.Errors()) {
+    if (e.summary == "Unsupported block type") unsupported.insert(e.address);
+  }
+  EXPECT_EQ(unsupported.size(), std::size(kCases)) << refused.Report();
 }
 
 TEST_P(SARNE2E, ResourceDataSources) {
