@@ -950,9 +950,12 @@ TEST_P(SARNE2E, NestedPartsPlanUnknownWhenTheReadWaitsForApply) {
   };
   // One configuration holds them all: the datacenter made in the same apply is what the listing
   // of domains waits for.
+  // A resource built from a result: an element of a list no read has filled yet.
   Config later_cfg, known_cfg, as_blocks;
   for (Config* cfg : {&later_cfg, &known_cfg}) {
     cfg->Resource("tivrak_sarn_datacenter", "late", {{"domain", kDomain}, {"nickname", "late"}});
+    cfg->Resource("tivrak_sarn_datacenter", "built",
+                  {{"domain", kDomain}, {"nickname", "${data.tivrak_sarn_asmap.n.links[0].href}"}});
   }
   as_blocks.Native();
   for (const auto& c : kCases) {
@@ -984,6 +987,8 @@ TEST_P(SARNE2E, NestedPartsPlanUnknownWhenTheReadWaitsForApply) {
     ASSERT_TRUE(filled);
     EXPECT_THAT(filled->DebugString(), HasSubstr(c.holds));
   }
+  EXPECT_EQ(reader->StateString("tivrak_sarn_datacenter.built", "nickname"),
+            std::string("/config-sarn/v1/domains/") + kDomain + "/as-maps/m");
   ExpectEmptyPlan(*reader, known_cfg.str());
   auto refused = NewDriver()->Validate(as_blocks.str());
   std::set<std::string> unsupported;
