@@ -564,36 +564,7 @@ class Walk {
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  // The causes, by what holds the fault.
-  static constexpr const char* kReadAsUnset =
-      "the type's code: the empty text passes validate, then the type's own create or read takes it as unset (\"value "
-      "not found\"); a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kClientCheck =
-      "the type's code: it passes validate, then the API client's own check refuses the create's or the read's "
-      "request; a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kUnstated =
-      "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
-  static constexpr const char* kRefusedUnasked =
-      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
-      "validate, with its page sentence, is to come";
-  static const Exceptions table{
-      {"data.tivrak_fennics_brondel_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"data.tivrak_fennics_corvane_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_quenlo_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_skelvar_match_rule", {"empty of match_rules[0].redirect_url", kRefusedUnasked}},
-      {"data.tivrak_fennics_tazmir_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_wistram_match_rule",
-       {"empty of match_rules[0].matches[0].object_match_value[0].name", kRefusedUnasked}},
-      {"tivrak_fennics_corvane", {"empty of data_centers[0].origin_id", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].path", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].protocol", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_corvane_activation", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_policy", {"empty of group_id", kReadAsUnset}},
-      {"tivrak_sarn_asmap", {"empty of default_datacenter", kUnstated}},
-      {"tivrak_sarn_geomap", {"empty of default_datacenter", kUnstated}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include "tfplugin/framework/provider.h"
 
+#include <type_traits>
+
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
@@ -24,6 +26,7 @@ const Entry<F>& Resolved(const Context& ctx, const std::string& name, Entry<F>& 
     e.factory()->Schema(ctx, &s);
     e.diagnostics.Append(s.diagnostics);
     e.diagnostics.Append(s.schema.Check(name));
+    if constexpr (std::is_same_v<F, DataSourceFactory>) e.diagnostics.Append(CheckDataSourceResults(s.schema, name));
     e.schema = ResolvedSchema::Resolve(std::move(s.schema));
   });
   return e;

@@ -449,6 +449,48 @@ TEST(PlanTest, ListLevelSuppressIsAskedAboutNestedBlockKeys) {
   EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","dest":[{"url":"u2","token":"secret"}]})"));
 }
 
+// A block list matched by a key plans the configured blocks in the prior's order, arranged by the
+// keys alone: a value known only at apply stands where the plan at apply puts its known value.
+TEST(PlanTest, AListMatchedByAKeyPlansTheConfiguredBlocksInThePriorOrder) {
+  Resource r;
+  r.schema = {{"target", ListOf(Block({{"dc", Int().Optional()}, {"weight", String().Optional()}}))
+                             .Optional()
+                             .MatchedBy("dc")}};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})");
+  // The configuration's target `i` with `attr` not yet known.
+  const auto later = [&](const std::string& cfg, size_t i, const char* attr) {
+    value::Value c = t.J(cfg);
+    std::vector<value::Value> targets = c.GetAttr("target").Elements();
+    const value::Type type = *targets[i].type().AttributeType(attr);
+    targets[i] = targets[i].WithAttr(attr, value::Value::Unknown(type));
+    const value::Type element = targets[0].type();
+    return c.WithAttr("target", value::Value::List(element, std::move(targets)));
+  };
+  struct Case {
+    const char* what;
+    value::Value config, planned;
+  };
+  const Case cases[] = {
+      {"reordered", t.J(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})"), prior},
+      {"reordered and changed", t.J(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"c"}]})"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"c"},{"dc":2,"weight":"b"}]})")},
+      {"a new block written first", t.J(R"({"target":[{"dc":3,"weight":"x"},{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"},{"dc":3,"weight":"x"}]})")},
+      {"one left", t.J(R"({"target":[{"dc":2,"weight":"b"}]})"), t.J(R"({"id":"1","target":[{"dc":2,"weight":"b"}]})")},
+      {"a value not yet known", later(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})", 1, "weight"),
+       later(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})", 0, "weight")},
+      {"a key not yet known", later(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})", 0, "dc"),
+       later(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})", 1, "dc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto resp = t.Plan(prior, c.config);
+    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+    EXPECT_EQ(resp.planned_state, c.planned);
+  }
+}
+
 TEST(PlanTest, DiffSuppressReadsChangesAndRawConfig) {
   Resource r;
   r.schema = {
