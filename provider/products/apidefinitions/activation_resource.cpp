@@ -251,7 +251,7 @@ const importid::Format& ActivationImportID() {
                             .OneOf({"STAGING", "PRODUCTION"})
                             .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})
                             .Attribute("network")})
-          .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK'"});
+          .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
   return kID;
 }
 

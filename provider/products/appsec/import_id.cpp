@@ -35,7 +35,7 @@ importid::Format ConfigPolicyImportID(std::vector<importid::Part> more) {
           .Attribute("security_policy_id")};
   for (importid::Part& p : more) parts.push_back(std::move(p));
   return importid::Format(":", std::move(parts))
-      .WrongCount({"ID '{id}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'"});
+      .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
 }
 
 }  // namespace tivrak::provider::products::appsec

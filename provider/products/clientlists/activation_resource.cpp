@@ -202,9 +202,8 @@ const importid::Format& ActivationImportID() {
                                  .OneOf({cl::kStaging.value, cl::kProduction.value})
                                  .Say({"invalid network attribute: {value} "})
                                  .Attribute("network")})
-          .WrongCount(
-              {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
-               "example: 123_ABC:PRODUCTION"});
+          .WrongCount({"invalid client list activation identifier: {id}. Correct format is: {form}. For "
+                       "example: 123_ABC:PRODUCTION"});
   return kID;
 }
 

@@ -404,9 +404,7 @@ const importid::Format& KeyImportID() {
           ",",
           {importid::Part("accessKeyUID")
                .Int()
-               .Say({"Incorrect ID",
-                     "Couldn't parse provided ID, \"{value}\" is invalid: it must be accessKeyUID or "
-                     "accessKeyUID,groupID,contractID"})
+               .Say({"Incorrect ID", "Couldn't parse provided ID, \"{value}\" is invalid: it must be {form}"})
                .Attribute("access_key_uid"),
            importid::Part("groupID")
                .Int()

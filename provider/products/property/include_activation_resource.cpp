@@ -112,8 +112,7 @@ const importid::Format& IncludeActivationImportID() {
                              importid::Part("groupID").Attribute("group_id"),
                              importid::Part("includeID").Attribute("include_id"),
                              importid::Part("network").Attribute("network")})
-          .WrongCount({"invalid include activation identifier: {id}: it must be "
-                       "contractID:groupID:includeID:network"})
+          .WrongCount({"invalid include activation identifier: {id}: it must be {form}"})
           .Whole("id");
   return kID;
 }

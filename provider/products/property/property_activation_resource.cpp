@@ -426,7 +426,7 @@ const importid::Format& ActivationImportID() {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("property_id").Attribute("property_id"),
                              importid::Part("network").Attribute("network")})
-          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"})
+          .WrongCount({"invalid property activation identifier: {id}: it must be {form}"})
           .Whole("id");
   return kID;
 }
