@@ -26,6 +26,10 @@ Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_v
   return HintedFormat(parts, hint, numbers).Parse(id);
 }
 
+importid::Format ConfigPolicyIDFormat(std::string_view hint) {
+  return HintedFormat(2, hint, {0}, {"config_id", "security_policy_id"}).Whole("id");
+}
+
 importid::Format ConfigPolicyImportID(std::vector<importid::Part> more) {
   std::vector<importid::Part> parts = {
       importid::Part("CONFIG_ID").Int().Say({"invalid configuration id '{value}'"}).Attribute("config_id"),
