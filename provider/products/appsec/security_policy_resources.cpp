@@ -142,7 +142,7 @@ sdk::Resource PolicyResource(Kind kind) {
                        "another prefix is another policy.")};
   if (k->default_settings) {
     for (const char* create_only : {"default_settings", "create_from_security_policy_id"}) {
-      r.stated.push_back(tfplugin::value::Stated::NeverSent(
+      r.stated.push_back(tfplugin::value::Stated::NeverSentText(
           create_only, "Sent only when the policy is created: a change of it after that sends nothing."));
     }
   }

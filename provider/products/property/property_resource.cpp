@@ -445,7 +445,7 @@ sdk::Resource PropertyResource() {
                               "moves nothing."),
               // The notes travel with the rule tree's write; the hostnames' type is the platform's own.
               tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
-              tfplugin::value::Stated::NeverSent(
+              tfplugin::value::Stated::NeverSentText(
                   "hostnames.cname_type",
                   "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   return r;
