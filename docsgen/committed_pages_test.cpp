@@ -656,11 +656,14 @@ TEST(CommittedPagesTest, EveryCheckIsStated) {
 }
 
 // Every served resource type says what its destroy does on the platform (deletes, deactivates,
-// writes defaults, only forgets), and its page says it.
+// writes defaults, only forgets), and its page says it once: the declaration's sentence, not its
+// description too.
 TEST(CommittedPagesTest, EveryResourceSaysWhatItsDestroyDoes) {
   for (const TypeInfo& t : ServedCatalog().types) {
     if (t.kind != Kind::kResource) continue;
     EXPECT_TRUE(t.destroys.declared()) << t.name << " declares nothing of what its destroy does";
+    EXPECT_EQ(ToLowerASCII(t.schema.block.description).find("destroy"), std::string::npos)
+        << t.name << ": its description words its destroy, which its declaration says on the page";
   }
 }
 

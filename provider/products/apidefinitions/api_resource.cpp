@@ -60,7 +60,7 @@ importid::Format APIVersionID(std::string wrong_api_id, std::string api_id_attri
                                     .Int()
                                     .Say({"invalid API version '{value}'"})
                                     .Attribute(std::move(version_attribute), "VERSION")})
-      .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:VERSION'"});
+      .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
 }
 
 namespace {

@@ -212,9 +212,8 @@ const importid::Format& ActivationImportID() {
                                  .OneOf({cl::kStaging.value, cl::kProduction.value})
                                  .Say({"invalid network attribute: {value} "})
                                  .Attribute("network")})
-          .WrongCount(
-              {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
-               "example: 123_ABC:PRODUCTION"});
+          .WrongCount({"invalid client list activation identifier: {id}. Correct format is: {form}. For "
+                       "example: 123_ABC:PRODUCTION"});
   return kID;
 }
 
@@ -406,9 +405,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                 "the list on its network, waiting until it is deactivated; a "
                                                 "list no longer active there is only removed from the "
                                                 "state")});
-  r.description =
-      "Activates the latest version of a client list on the STAGING or PRODUCTION network, and deactivates it "
-      "when destroyed.";
+  r.description = "Activates the latest version of a client list on the STAGING or PRODUCTION network.";
   r.importer = sdk::Importer{Import(settings)};
   // Hand-written: the parameters turn on whether an activation is needed, and the status on its
   // own stored value.

@@ -335,8 +335,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   r.delete_ = Forget;
   r.destroys = tfplugin::value::Destroys::OnlyForgets("the version stays active on its network");
   r.description =
-      "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
-      "destroying it only forgets the activation.";
+      "Activates a version of a load-balancing origin (corvane) on the staging or production network.";
   r.importer = sdk::Importer{Import};
   r.import_id = ActivationImportID().ImportID();
   // The ID names the network.

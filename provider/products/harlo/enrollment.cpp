@@ -370,17 +370,14 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   r.rules = NetworkRules();
   // What only steers the plug-in's own steps: the platform never holds it.
   r.stated = {
-      tfplugin::value::Stated::NeverSent(
-          "allow_duplicate_common_name",
-          "Sent only with the enrollment's create: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent("allow_duplicate_common_name", "Sent only with the enrollment's create"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_deletion_warnings",
-          "Read only by the plug-in, which acknowledges the warnings of the enrollment's deletion: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which acknowledges the warnings of the enrollment's deletion"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_pre_verification_warnings",
           "Read only by the plug-in, which acknowledges the warnings the platform gives before the certificate is "
-          "verified: a change of it alone sends nothing, and an import cannot read it."),
+          "verified"),
   };
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.
@@ -436,8 +433,7 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
                         .About({"csr.preferred_trust_chain"}));
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
-      "Read only by the plug-in, which approves the warnings it lists while a change waits for review: a change of "
-      "it alone sends nothing, and an import cannot read it."));
+      "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));
   return r;
 }
 

@@ -424,20 +424,18 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
       tfplugin::value::Stated::NeverSent(
           "acknowledge_post_verification_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings while an upload waits for "
-          "review: a change of it alone sends nothing, and an import cannot read it."),
+          "review"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_change_management",
-          "Read only by the plug-in, which acknowledges the change-management step of an upload: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which acknowledges the change-management step of an upload"),
       tfplugin::value::Stated::NeverSent(
           "auto_approve_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings it lists while an "
-          "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),
+          "upload waits for review"),
       tfplugin::value::Stated::NeverSent(
           "wait_for_deployment",
           "Read only by the plug-in, which then waits, in the create and the update, until the uploaded certificate "
-          "is deployed (a refresh reads the change once and never waits): a change of it alone sends nothing, and "
-          "an import cannot read it."),
+          "is deployed (a refresh reads the change once and never waits)"),
   };
   return r;
 }

@@ -286,9 +286,7 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
     meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
   };
-  r.description =
-      "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
-      "it when destroyed.";
+  r.description = "Activates a version of an edge-compute function on the STAGING or PRODUCTION network.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = CheckMorvikExistsOnDiff;
   using tfplugin::value::Rule;

@@ -305,7 +305,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
   r.description = "Manages a key-value namespace of the edge-compute store on one network.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};
-  r.stated = {tfplugin::value::Stated::NeverSent(
+  r.stated = {tfplugin::value::Stated::NeverSentText(
       "group_id", "Sent only when the namespace is created: a change of it after that plans nothing.")};
   return r;
 }

@@ -471,7 +471,7 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                                   "plans only the update that stores its `preferred_ca`.",
                          .attributes = {{"revoked_versions", value::Stored::kMore},
                                         {"preferred_ca", value::Stored::kNothing}}},
-       .stated = {value::Stated::NeverSent(
+       .stated = {value::Stated::NeverSentText(
            "revoked_versions",
            "Read only by the plug-in: the platform never receives the numbers, so a change that adds no current "
            "version sends nothing.")},

@@ -467,7 +467,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.rules = EdgeHostnameRules();
   r.customize_diff = CertificateChange;
   r.stated = {
-      tfplugin::value::Stated::NeverSent(
+      tfplugin::value::Stated::NeverSentText(
           "status_update_email",
           "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),

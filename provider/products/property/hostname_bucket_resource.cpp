@@ -511,7 +511,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
        // ModifyPlan keeps the stored ones while the hostnames stay.
        .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
                   tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"}),
-                  tfplugin::value::Stated::NeverSent(
+                  tfplugin::value::Stated::NeverSentText(
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
                       "it, and a change of it alone plans nothing.")},

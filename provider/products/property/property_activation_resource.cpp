@@ -426,7 +426,7 @@ const importid::Format& ActivationImportID() {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("property_id").Attribute("property_id"),
                              importid::Part("network").Attribute("network")})
-          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"})
+          .WrongCount({"invalid property activation identifier: {id}: it must be {form}"})
           .Whole("id");
   return kID;
 }
@@ -455,9 +455,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
                                         .delete_ = WithTiming(config, Delete),
                                         .import = Import},
                                        std::chrono::minutes(90));
-  r.description =
-      "Activates a version of a property on the STAGING or PRODUCTION network, and deactivates it when "
-      "destroyed.";
+  r.description = "Activates a version of a property on the STAGING or PRODUCTION network.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
   r.import_id = ActivationImportID().ImportID();

@@ -465,7 +465,7 @@ sdk::Resource PropertyResource() {
                   "Removed, the rule tree's own `comments` are the notes again: where they differ from the "
                   "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
                   "is or was active)."),
-              tfplugin::value::Stated::NeverSent(
+              tfplugin::value::Stated::NeverSentText(
                   "hostnames.cname_type",
                   "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));

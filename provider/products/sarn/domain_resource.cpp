@@ -374,7 +374,7 @@ const importid::Format& DomainImportID() {
           .Optional(1)
           .WrongCount(
               {"invalid importID format: {parts}. An importID must be in the format "
-               "'domain[,groupID[,contractID]]'. It can include up to three comma-separated parts: domain "
+               "'{form}'. It can include up to three comma-separated parts: domain "
                "(required), groupID (optional), and contractID (optional)"});
   return kID;
 }

@@ -139,8 +139,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
 
 // Split at the first ":"; the policy may hold more.
 const importid::Format& ClientsideImportID() {
-  static const importid::Words kMalformed{
-      "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID'"};
+  static const importid::Words kMalformed{"invalid import ID {id:q}: expected format is '{form}'"};
   static const importid::Format kID =
       importid::Format(":", {importid::Part("CONFIG_ID")
                                  .Int()

@@ -82,11 +82,12 @@ std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, 
 }
 
 importid::Format PolicyChildImportID(std::string_view child, const char* child_attr, std::string malformed) {
-  return ConfigPolicyImportID({importid::Part(std::string(child) + " id")
-                                   .Int()
-                                   .Say({fmt::format("invalid {} id '{{value}}'", child)})
-                                   .Attribute(child_attr)})
-      .WrongCount({std::move(malformed)});
+  importid::Format f = ConfigPolicyImportID({importid::Part(ToUpperASCII(child_attr))
+                                                 .Int()
+                                                 .Say({fmt::format("invalid {} id '{{value}}'", child)})
+                                                 .Attribute(child_attr)});
+  if (!malformed.empty()) f.WrongCount({std::move(malformed)});
+  return f;
 }
 
 Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const importid::Format& format) {

@@ -37,10 +37,12 @@ struct PolicyChildID {
   int64_t child_id = 0;
 };
 
-// The import ID "CONFIG_ID:SECURITY_POLICY_ID:<child>", the child's number in `child_attr`;
-// `malformed` is the whole message for an ID of another number of parts ({id} the ID), `child`
-// names the third part in "invalid <child> id '<part>'".
-importid::Format PolicyChildImportID(std::string_view child, const char* child_attr, std::string malformed);
+// The import ID "CONFIG_ID:SECURITY_POLICY_ID:<CHILD_ATTR>", the child's number in `child_attr`;
+// `malformed` is the whole message for an ID of another number of parts ({id} the ID, {form} the
+// form), by default ConfigPolicyImportID's; `child` names the third part in "invalid <child> id
+// '<part>'".
+importid::Format PolicyChildImportID(std::string_view child, const char* child_attr,
+                                     std::string malformed = {});
 // The import ID's three parts, checked in order.
 Result<PolicyChildID> ParsePolicyChildID(typed::Op& op, std::string_view id, const importid::Format& format);
 
