@@ -10,10 +10,9 @@ namespace tivrak::provider::schemamap {
 
 tfplugin::value::Stated StoredUntilActivation(std::string path, const std::vector<std::string>& activating) {
   return tfplugin::value::Stated::NeverSent(
-      std::move(path), "Sent only with the activation that a change of " +
-                           tfplugin::value::NameList(activating, "or") +
-                           " makes: a change of it alone is stored and sends nothing, and the next activation "
-                           "sends it.");
+      std::move(path), "Sent only with the activation that a change of " + tfplugin::value::NameList(activating, "or") +
+                           " makes",
+      {.alone = "is stored and sends nothing, and the next activation sends it", .says_import = false});
 }
 
 OpFunc ActivatingOn(std::vector<std::string> activating, OpFunc activate) {

@@ -181,7 +181,7 @@ sdk::Resource ConfigurationResource() {
                   "group_id", "An import stores no group, which the platform's read does not give back; a plan after "
                               "it shows no change for the configured one.")};
   for (const char* source : {"create_from_config_id", "create_from_version"}) {
-    tfplugin::value::Stated create_only = tfplugin::value::Stated::NeverSent(
+    tfplugin::value::Stated create_only = tfplugin::value::Stated::NeverSentText(
         source, "Sent only when the configuration is created, as the clone's source: a change of it after that plans "
                 "nothing, and an import, which cannot read it back, stores none.");
     // Its comparison keeps a value the state lacks out of the plan, as after an import.
