@@ -32,7 +32,13 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/planning.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/values.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 #include "testing/tfdriver/functions.h"
@@ -784,7 +790,7 @@ TEST_P(EmptyValues, AreRefusedByARuleOrTaken) {
   }
   for (const std::string& l : o.lines) std::cout << "[ empty    ] " << type << "." << l << "\n";
   for (const auto& [name, how] : o.failed) std::cout << "[ empty    ] " << type << "." << name << ": fails\n";
-  const auto [wrong, excepted] = Judge(key, std::move(o.failed), CannotTable(), PendingTable());
+  const auto [wrong, excepted] = VerdictOn(key, std::move(o.failed), {CannotTable(), PendingTable()});
   EXPECT_TRUE(wrong.empty()) << wrong;
   if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
 }

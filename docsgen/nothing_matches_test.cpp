@@ -32,6 +32,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "docsgen/text.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/driver.h"
@@ -431,11 +432,7 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
 std::vector<std::string> Texts(const json& value) {
   if (value.is_string()) {
     const std::string text = value.get<std::string>();
-    const bool prefixed =
-        text.size() > 4 && text[3] == '_' && std::all_of(text.begin(), text.begin() + 3, [](char c) {
-          return std::islower(static_cast<unsigned char>(c)) != 0;
-        });
-    if (prefixed) return {text, text.substr(4)};
+    if (HasPlatformPrefix(text)) return {text, std::string(WithoutPlatformPrefix(text))};
     return {text};
   }
   if (value.is_number()) return {value.dump()};

@@ -42,7 +42,18 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/destroys.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/gone_names.h"
+#include "docsgen/lifecycle/imports.h"
+#include "docsgen/lifecycle/planning.h"
+#include "docsgen/lifecycle/refusals.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/writes.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -61,6 +72,8 @@ enum class Step {
   kChange,         // one argument changed, applied and planned
   kDestroy,        // its destroy
   kRefreshGone,    // the stored state refreshed on the platform that no longer holds it
+  kGoneNamed,      // that refresh's gone warnings name each object dropped, as it is imported again
+  kGoneNamedInFull,  // by the whole import ID, not its leading parts only
   kPlanGone,       // the plan after that refresh
   kDestroyGone,    // a destroy of the stored state
   kDestroyUnread,  // a destroy of the stored state without a refresh
@@ -74,6 +87,8 @@ std::string_view StepName(Step s) {
     case Step::kChange: return "change";
     case Step::kDestroy: return "destroy";
     case Step::kRefreshGone: return "refresh of the vanished";
+    case Step::kGoneNamed: return "gone warning's name";
+    case Step::kGoneNamedInFull: return "gone warning's name in full";
     case Step::kPlanGone: return "plan after that refresh";
     case Step::kDestroyGone: return "destroy of the vanished";
     case Step::kDestroyUnread: return "destroy of the vanished without a refresh";
@@ -96,7 +111,13 @@ std::string Name(const At& at) {
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
+  // The keystore's own flows hold the drop; Terraform shows the warning at the resource's address.
+  static constexpr const char* kFixedGoneText =
+      "its gone warning is the keystore's fixed text (\"Resource Removal\"), which names no object";
   static const Exceptions table{
+      {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText}},
+      {"tivrak_mtlskeystore_client_certificate_upload", {Name({Step::kGoneNamed}), kFixedGoneText}},
       {"tivrak_iam_ip_allowlist",
        {Name({Step::kRefreshGone}), "the account's own switch: no platform is without it, so it is never gone"}},
       {"tivrak_iam_ip_allowlist",
@@ -337,217 +358,12 @@ const Exceptions& PendingTable() {
   return with_fields;
 }
 
-// Each of the type's objects has left the state with its gone warning, which names it as the user
-// imports it again (GoneNamed).
-std::string DroppedWithWarnings(const tfdriver::RunResult& r, const tfdriver::Driver& d, const TypeInfo& t,
-                                const std::map<std::string, std::string>& names) {
-  std::string out = GoneNamed(t, r.Warnings(), names);
+// Each of the type's objects has left the state.
+std::string Dropped(const tfdriver::RunResult& r, const tfdriver::Driver& d,
+                    const std::map<std::string, std::string>& names) {
+  std::string out;
   for (const auto& [a, name] : names) {
     if (d.state().Find(a)) out += a + ": still in state\n";
-  }
-  return out.empty() ? "" : out + r.Report();
-}
-
-// How an attribute the plan after an import updates may differ from what the import stored.
-// An unknown in the planned value stands for any value: what the update gives anew.
-enum class Holds { kSame, kNothing, kMore, kOtherCase, kUnprefixed, kOwnKeys };
-
-Holds HoldsFor(value::Stored s) {
-  switch (s) {
-    case value::Stored::kNothing: return Holds::kNothing;
-    case value::Stored::kMore: return Holds::kMore;
-    case value::Stored::kOtherCase: return Holds::kOtherCase;
-    case value::Stored::kUnprefixed: return Holds::kUnprefixed;
-    case value::Stored::kOwnKeys: return Holds::kOwnKeys;
-    case value::Stored::kOwnForm: break;
-  }
-  return Holds::kSame;
-}
-
-// A text without its platform prefix ("cpc_123456" is "123456").
-std::string Unprefixed(const std::string& s) {
-  const bool prefixed = s.size() > 4 && s[3] == '_' &&
-                        std::all_of(s.begin(), s.begin() + 3, [](char c) { return std::islower(static_cast<unsigned char>(c)); });
-  return prefixed ? s.substr(4) : s;
-}
-
-bool IsEmptyValue(const value::Value& v) {
-  if (v.IsNull()) return true;
-  if (!v.IsKnown()) return false;
-  switch (v.type().kind()) {
-    case value::TypeKind::kString: return v.AsString().empty();
-    case value::TypeKind::kList:
-    case value::TypeKind::kSet:
-    case value::TypeKind::kMap: return v.Length() == 0;
-    default: return false;
-  }
-}
-
-// A JSON document holds another: each of the other's members and elements is among its own.
-bool HoldsDocument(const Json& stored, const Json& planned) {
-  if (planned.is_object()) {
-    if (!stored.is_object()) return false;
-    for (auto it = planned.begin(); it != planned.end(); ++it) {
-      if (!stored.contains(it.key()) || !HoldsDocument(stored.at(it.key()), it.value())) return false;
-    }
-    return true;
-  }
-  if (planned.is_array()) {
-    if (!stored.is_array()) return false;
-    std::vector<bool> taken(stored.size());
-    for (const Json& p : planned) {
-      bool found = false;
-      for (size_t i = 0; i < stored.size() && !found; ++i) {
-        if (!taken[i] && HoldsDocument(stored[i], p)) found = taken[i] = true;
-      }
-      if (!found) return false;
-    }
-    return true;
-  }
-  return stored == planned;
-}
-
-bool Agrees(const value::Value& stored, const value::Value& planned, Holds how);
-
-// Each element of `planned` agrees with one of `stored` of its own; with `all`, none of `stored`
-// is left over.
-bool Paired(const std::vector<value::Value>& stored, const std::vector<value::Value>& planned, Holds how, bool all) {
-  if (all ? stored.size() != planned.size() : stored.size() < planned.size()) return false;
-  std::vector<bool> taken(stored.size());
-  for (const value::Value& p : planned) {
-    bool found = false;
-    for (size_t i = 0; i < stored.size() && !found; ++i) {
-      if (!taken[i] && Agrees(stored[i], p, how)) found = taken[i] = true;
-    }
-    if (!found) return false;
-  }
-  return true;
-}
-
-bool Agrees(const value::Value& stored, const value::Value& planned, Holds how) {
-  if (!planned.IsKnown()) return true;
-  if (how == Holds::kNothing && IsEmptyValue(stored)) return true;
-  if (planned.IsNull() || stored.IsNull()) return planned.IsNull() && (stored.IsNull() || how == Holds::kMore);
-  if (!stored.IsKnown()) return false;
-  switch (planned.type().kind()) {
-    case value::TypeKind::kString: {
-      if (stored.type().kind() != value::TypeKind::kString) return false;
-      const std::string& s = stored.AsString();
-      const std::string& p = planned.AsString();
-      if (how == Holds::kOtherCase) {
-        return s.size() == p.size() && std::equal(s.begin(), s.end(), p.begin(), [](char a, char b) {
-                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-      }
-      if (how == Holds::kUnprefixed) return Unprefixed(s) == Unprefixed(p);
-      if (how == Holds::kMore && s != p) {
-        const Json sd = Json::parse(s, nullptr, false), pd = Json::parse(p, nullptr, false);
-        return !sd.is_discarded() && !pd.is_discarded() && HoldsDocument(sd, pd);
-      }
-      return s == p;
-    }
-    case value::TypeKind::kList:
-    case value::TypeKind::kTuple:
-      if (how == Holds::kMore) return Paired(stored.Elements(), planned.Elements(), how, false);
-      if (stored.Length() != planned.Length()) return false;
-      for (size_t i = 0; i < planned.Length(); ++i) {
-        if (!Agrees(stored.Elements()[i], planned.Elements()[i], how)) return false;
-      }
-      return true;
-    case value::TypeKind::kSet: return Paired(stored.Elements(), planned.Elements(), how, how != Holds::kMore);
-    case value::TypeKind::kMap:
-      if (how == Holds::kOwnKeys) {
-        std::vector<value::Value> s, p;
-        for (const auto& [k, v] : stored.MapElements()) s.push_back(v);
-        for (const auto& [k, v] : planned.MapElements()) p.push_back(v);
-        return Paired(s, p, Holds::kSame, true);
-      }
-      [[fallthrough]];
-    case value::TypeKind::kObject: {
-      if (how != Holds::kMore && stored.Length() != planned.Length()) return false;
-      for (const auto& [k, v] : planned.MapElements()) {
-        const std::optional<value::Value> s = planned.type().kind() == value::TypeKind::kObject
-                                                  ? std::optional(stored.GetAttr(k))
-                                                  : stored.MapElement(k);
-        if (!s || !Agrees(*s, v, how)) return false;
-      }
-      return true;
-    }
-    default: return stored == planned;
-  }
-}
-
-// `after` with `before`'s values at `path` (an attribute within objects and lists of them): what
-// the platform never receives within an attribute is no difference an import made.
-value::Value Keeping(const value::Value& before, const value::Value& after, std::string_view path) {
-  if (path.empty()) return before;
-  if (before.IsNullOrUnknown() || after.IsNullOrUnknown()) return after;
-  const size_t dot = path.find('.');
-  const std::string name(path.substr(0, dot));
-  const std::string_view rest = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-  const value::TypeKind kind = after.type().kind();
-  if (kind == value::TypeKind::kObject && after.type().AttributeType(name) && before.type().AttributeType(name)) {
-    return after.WithAttr(name, Keeping(before.GetAttr(name), after.GetAttr(name), rest));
-  }
-  if (kind == value::TypeKind::kList && before.Length() == after.Length()) {
-    std::vector<value::Value> out;
-    for (size_t i = 0; i < after.Length(); ++i) out.push_back(Keeping(before.Elements()[i], after.Elements()[i], path));
-    return value::Value::List(after.type().Element(), std::move(out));
-  }
-  return after;
-}
-
-// What the plan after an import updates in one of the type's objects otherwise than the type
-// declares: each top-level attribute whose planned value is not what the import stored where it
-// is known, but for the difference its ImportStores names for it and what the platform never
-// receives. Empty where the update differs only so.
-std::vector<std::string> Undeclared(const tfdriver::Change& c, const TypeInfo& t) {
-  std::vector<std::string> out;
-  if (c.before.IsNullOrUnknown() || !c.after.IsKnown() || c.after.IsNull()) return {"the whole object"};
-  bool differs = false;
-  for (const auto& [name, planned] : c.after.MapElements()) {
-    const value::Value before = c.before.GetAttr(name);
-    value::Value after = planned;
-    for (const std::string& p : t.never_sent) {
-      if (p.starts_with(name + ".")) after = Keeping(before, after, std::string_view(p).substr(name.size() + 1));
-    }
-    if (Agrees(before, after, Holds::kSame)) continue;
-    differs = true;
-    const auto declared = std::find_if(t.import_stores.attributes.begin(), t.import_stores.attributes.end(),
-                                       [&](const value::StoredAttribute& a) { return a.name == name; });
-    if (declared != t.import_stores.attributes.end()) {
-      const bool agrees = declared->as == value::Stored::kOwnForm ? !IsEmptyValue(before)
-                                                                  : Agrees(before, after, HoldsFor(declared->as));
-      if (agrees) continue;
-      out.push_back(name + " (" + before.DebugString() + " planned as " + after.DebugString() +
-                    ", which is not the difference its ImportStores names)");
-      continue;
-    }
-    // What the platform never receives no import reads.
-    if (NeverSent(t, name)) continue;
-    out.push_back(name + " (" + before.DebugString() + " planned as " + after.DebugString() + ")");
-  }
-  if (!differs) out.push_back("nothing that differs where it is known (an update of unknowns alone)");
-  return out;
-}
-
-// The plan after an import: no change but the update of what the type declares an import stores
-// otherwise than a configuration writes it, and of what the platform never receives, which no
-// import can read.
-std::string PlannedAfterImport(const tfdriver::RunResult& r, const std::vector<std::string>& imported,
-                               const TypeInfo& t) {
-  if (!r.ok()) return r.Report();
-  std::string out;
-  for (const tfdriver::Change& c : r.changes()) {
-    if (c.action == tfdriver::Action::kNoOp || c.action == tfdriver::Action::kRead) continue;
-    const bool own = std::find(imported.begin(), imported.end(), c.address) != imported.end();
-    if (own && c.action == tfdriver::Action::kUpdate) {
-      const std::vector<std::string> undeclared = Undeclared(c, t);
-      if (undeclared.empty()) continue;
-      out += c.address + ": updates\n" + Lines(undeclared) + "  which its ImportStores does not declare\n";
-      continue;
-    }
-    out += c.address + ": " + std::string(tfdriver::ActionName(c.action)) + "\n";
   }
   return out.empty() ? "" : out + r.Report();
 }
@@ -740,7 +556,7 @@ class Flow {
         const bool at_guess = guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
           return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
         });
-        if (!at_guess && RefusedByRule(applied, a, t_, !writes.empty())) {
+        if (!at_guess && RefusedByRule(applied, a, !writes.empty())) {
           out_.changes.push_back(name + ": " + from + ", refused by a declared rule");
           ++taken;
           continue;
@@ -852,10 +668,19 @@ class Flow {
     Renew(p_, packages_, fakeplatform::Seeds::kOtherIDs);
     tfdriver::Driver gone(p_.Factory(), options_);
     gone.state() = stored;
-    const bool dropped = !Check({Step::kRefreshGone}, [&] {
-      const tfdriver::RunResult r = gone.Refresh(cfg);
-      return r.ok() ? DroppedWithWarnings(r, gone, t_, names) : r.Report();
-    }());
+    const tfdriver::RunResult refreshed = gone.Refresh(cfg);
+    const bool dropped =
+        !Check({Step::kRefreshGone}, refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report());
+    if (refreshed.ok()) {
+      // Each object the refresh dropped says so, naming itself as the user imports it again.
+      std::map<std::string, std::string> left;
+      for (const auto& [a, name] : names) {
+        if (!gone.state().Find(a)) left.emplace(a, name);
+      }
+      const GoneNaming named = GoneNamed(t_, refreshed.Warnings(), left);
+      Check({Step::kGoneNamed}, named.unnamed.empty() ? "" : named.unnamed + refreshed.Report());
+      Check({Step::kGoneNamedInFull}, named.partly.empty() ? "" : named.partly + refreshed.Report());
+    }
     if (dropped) {  // else the plan after it is not played
       Check({Step::kPlanGone}, [&] {
         const tfdriver::RunResult r = gone.Plan(cfg);
@@ -884,181 +709,6 @@ class Flow {
   std::string heard_;  // the refusals no declared rule made since the last failure
 };
 
-// ---- the sweep's own checks ----
-
-// The plan after an import, judged attribute by attribute: an unknown stands for any value but
-// skips nothing else, and a declared difference passes only as the one it names.
-TEST(SweepChecks, ThePlanAfterAnImportDiffersOnlyAsDeclared) {
-  using V = value::Value;
-  const value::Type host = value::Type::Object({{"name", value::Type::String()}, {"status", value::Type::String()}});
-  const auto hosts = [&](std::vector<V> e) { return V::Set(host, std::move(e)); };
-  const auto one = [&](V status) { return hosts({V::Object(host, {{"name", V::String("www.example.com")}, {"status", status}})}); };
-  const auto object = [](V hostnames, V document) {
-    return V::ObjectOf({{"hostnames", std::move(hostnames)}, {"document", std::move(document)}});
-  };
-  const V unknown = V::Unknown(value::Type::String());
-  // `says`: what the judgement names, empty where the plan passes.
-  struct Case {
-    const char* what;
-    V before, after;
-    std::vector<value::StoredAttribute> declared;
-    const char* says;
-  };
-  const V doc = V::String(R"({"name":"bot"})");
-  const V ok = V::String("ok");
-  const std::vector<Case> cases = {
-      {"an update of unknowns alone", object(one(ok), doc), object(one(unknown), doc), {}, "unknowns alone"},
-      {"a set the read left out, planned with unknowns in it", object(hosts({}), doc), object(one(unknown), doc), {},
-       "hostnames"},
-      {"a document stored with the platform's members, declared more", object(one(ok), V::String(R"({"name":"bot","id":7})")),
-       object(one(unknown), doc), {{"document", value::Stored::kMore}}, ""},
-      {"a document stored empty, declared more", object(one(ok), V::String("{}")), object(one(ok), doc),
-       {{"document", value::Stored::kMore}}, "not the difference its ImportStores names"},
-      {"a document stored empty, declared nothing", object(one(ok), V::String("")), object(one(ok), doc),
-       {{"document", value::Stored::kNothing}}, ""},
-      {"another document, declared nothing", object(one(ok), V::String(R"({"name":"other"})")), object(one(ok), doc),
-       {{"document", value::Stored::kNothing}}, "not the difference its ImportStores names"},
-      {"a name in other letters, declared so",
-       object(hosts({V::Object(host, {{"name", V::String("WWW.EXAMPLE.COM")}, {"status", ok}})}), doc),
-       object(one(ok), doc), {{"hostnames", value::Stored::kOtherCase}}, ""},
-      {"an ID without its prefix, declared so", object(one(ok), V::String("123456")),
-       object(one(ok), V::String("cpc_123456")), {{"document", value::Stored::kUnprefixed}}, ""},
-      {"another ID, declared without its prefix", object(one(ok), V::String("123457")),
-       object(one(ok), V::String("cpc_123456")), {{"document", value::Stored::kUnprefixed}},
-       "not the difference its ImportStores names"},
-      {"the difference of an attribute that is not declared", object(one(ok), V::String("{}")), object(one(ok), doc),
-       {{"hostnames", value::Stored::kMore}}, "document"},
-  };
-  for (const Case& c : cases) {
-    TypeInfo t;
-    t.import_stores.attributes = c.declared;
-    tfdriver::Change change;
-    change.address = "tivrak_x.example";
-    change.action = tfdriver::Action::kUpdate;
-    change.before = c.before;
-    change.after = c.after;
-    const std::vector<std::string> undeclared = Undeclared(change, t);
-    if (std::string(c.says).empty()) {
-      EXPECT_THAT(undeclared, ::testing::IsEmpty()) << c.what;
-    } else {
-      EXPECT_THAT(undeclared, ::testing::ElementsAre(::testing::HasSubstr(c.says))) << c.what;
-    }
-  }
-}
-
-// "Sent" is a write that carries the changed value, in the forms a type sends it in.
-TEST(SweepChecks, AWriteCarriesTheChangedValue) {
-  const auto write = [](std::string path, std::string body, std::string query = "") {
-    fakeplatform::RecordedRequest r;
-    r.method = "PUT";
-    r.path = r.raw_path = std::move(path);
-    r.raw_query = std::move(query);
-    r.body = std::move(body);
-    return r;
-  };
-  struct Case {
-    const char* what;
-    Needle needle;
-    fakeplatform::RecordedRequest sent;
-    bool carried;
-  };
-  const std::vector<Case> cases = {
-      {"a text in the body", {Json("Blocked ranges 2"), "description"},
-       write("/lists/1", R"({"name":"Blocked","description":"Blocked ranges 2"})"), true},
-      {"the old text in the body", {Json("Blocked ranges 2"), "description"},
-       write("/lists/1", R"({"name":"Blocked","description":"Blocked ranges"})"), false},
-      {"a text in other letters", {Json("PRODUCTION"), "network"}, write("/activate", R"({"network":"production"})"), true},
-      {"an ID without its prefix, in the path", {Json("grp_12346"), "group_id"}, write("/groups/12346/move", ""), true},
-      {"a number as a number", {Json(301), "ttl"}, write("/records", R"({"ttl":301})"), true},
-      {"a number within a longer one", {Json(30), "ttl"}, write("/records", R"({"ttl":301})"), false},
-      {"a number in a query", {Json(301), "ttl"}, write("/records", "", "ttl=301"), true},
-      {"a number among an address's digits", {Json(1), "priority"}, write("/records", R"({"rdata":["192.0.2.1"]})"), false},
-      {"a number as a prefixed ID in the path", {Json(123456), "cp_code"}, write("/cpcodes/cpc_123456", ""), true},
-      {"a bool under its name in another spelling", {Json(true), "enable_mfa"}, write("/u", R"({"enableMfa":true,"x":false})"), true},
-      {"a bool under its name of the other value", {Json(true), "enable_mfa"}, write("/u", R"({"enableMfa":false,"x":true})"), false},
-      {"a bool where no member is named so", {Json(false), "enabled"}, write("/p", R"({"applyProtection":false})"), true},
-      {"a bool that picks the request", {Json(true), "lock"}, write("/users/1/lock", ""), true},
-      {"a bool that picks the request by its other word", {Json(false), "enable"}, write("/allowlist/disable", ""), true},
-      {"a contract in a header", {Json("ctr_2-ABCDE"), "contract_id"},
-       [&] {
-         fakeplatform::RecordedRequest r = write("/policysets", R"({"name":"Images"})");
-         r.headers = {{"Contract", "ctr_2-ABCDE"}};
-         return r;
-       }(),
-       true},
-      {"a time in another spelling", {Json("2030-01-01T00:00:00Z"), "expiration_date"},
-       write("/items", R"({"expirationDate":"2030-01-01T00:00:00.000+00:00"})"), true},
-      {"another time", {Json("2030-01-01T00:00:00Z"), "expiration_date"},
-       write("/items", R"({"expirationDate":"2030-01-01T00:00:01.000+00:00"})"), false},
-      {"the changed word of a name sent in parts",
-       {Json("downloads2.example.com.secure.tivrak.net"), "edge_hostname", Json("downloads.example.com.secure.tivrak.net")},
-       write("/edgehostnames", R"({"domainPrefix":"downloads2.example.com","domainSuffix":"secure.tivrak.net"})"), true},
-      {"the old word of a name sent in parts",
-       {Json("downloads2.example.com.secure.tivrak.net"), "edge_hostname", Json("downloads.example.com.secure.tivrak.net")},
-       write("/edgehostnames", R"({"domainPrefix":"downloads.example.com","domainSuffix":"secure.tivrak.net"})"), false},
-      {"a member of a document sent as a text", {Json(true), "valueWildcard"},
-       write("/bots", R"({"doc":"{\"valueWildcard\":true}"})"), true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Carries({c.sent}, c.needle), c.carried) << c.what;
-}
-
-// What a change changes is the one value that differs, a JSON document's member included.
-TEST(SweepChecks, TheChangedPartIsTheValueThatDiffers) {
-  EXPECT_EQ(ChangedPart(Json("a"), Json("b"), "name").value, Json("b"));
-  const Needle member = ChangedPart(Json(R"({"name":"bot","wild":false})"), Json(R"({"name":"bot","wild":true})"), "doc");
-  EXPECT_EQ(member.value, Json(true));
-  EXPECT_EQ(member.name, "wild");
-  EXPECT_EQ(ChangedPart(Json::array({"a", "b"}), Json::array({"a", "c"}), "list").value, Json("c"));
-  EXPECT_EQ(ChangedPart(Json(), Json{{"$blocks", Json::array({Json{{"port", 8080}}})}}, "origin").value, Json(8080));
-}
-
-// A text that holds references is changed in its literal part, the references kept.
-TEST(SweepChecks, ADocumentWithReferencesChangesAroundThem) {
-  const Json doc(R"({"id": ${tivrak_x.a.id}, "policy": "${data.tivrak_y.b.id}", "negative": false})");
-  const std::optional<Json> changed = DerivedAround(doc, nullptr);
-  ASSERT_TRUE(changed);
-  const std::string& text = changed->get_ref<const std::string&>();
-  EXPECT_THAT(text, ::testing::HasSubstr(R"("id": ${tivrak_x.a.id})"));
-  EXPECT_THAT(text, ::testing::HasSubstr(R"("policy": "${data.tivrak_y.b.id}")"));
-  EXPECT_THAT(text, ::testing::HasSubstr(R"("negative": true)"));
-  EXPECT_FALSE(DerivedAround(Json("${tivrak_x.a.id}"), nullptr));
-  EXPECT_EQ(DerivedAround(Json("${var.name}-logs"), nullptr), Json("${var.name}-logs2"));
-}
-
-// A refusal is a declared rule's only where the rule marked it.
-TEST(SweepChecks, OnlyAMarkedRefusalIsADeclaredRules) {
-  const Argument a{.address = "tivrak_x.example", .where = Pointer("/name"), .path = "name", .schema = "name"};
-  TypeInfo t;
-  t.rules = {Rule{.kind = Rule::Kind::kDeclared, .paths = {"name", "label"}, .sentence = "Set together."}};
-  const auto refused = [&](bool marked, std::string at, std::string address = "tivrak_x.example") {
-    tfdriver::RunResult r;
-    tfdriver::Problem p;
-    p.summary = "Invalid name";
-    p.address = std::move(address);
-    p.from_provider = true;
-    p.by_rule = marked;
-    p.path = value::AttributePath().Attr(std::move(at));
-    r.AddProblem(std::move(p));
-    return r;
-  };
-  EXPECT_TRUE(RefusedByRule(refused(true, "name"), a, t, false));
-  EXPECT_TRUE(RefusedByRule(refused(true, "label"), a, t, false)) << "at what the rule about it is about too";
-  EXPECT_FALSE(RefusedByRule(refused(false, "name"), a, t, false)) << "a check's refusal that no rule marked";
-  EXPECT_TRUE(RefusedByRule(refused(true, "other"), a, t, false)) << "at another attribute the change made refused";
-  EXPECT_FALSE(RefusedByRule(refused(true, "name", "tivrak_x.other"), a, t, false)) << "of another object";
-  EXPECT_FALSE(RefusedByRule(refused(true, "name"), a, t, true)) << "after a write went out";
-}
-
-// Every second configuration is of a type the registry serves: the walk of that type then holds
-// each of its entries to an argument the type serves.
-TEST(SecondConfigurations, EachIsOfAServedType) {
-  for (const fs::directory_entry& f : fs::directory_iterator(Root() / "docsgen" / "changes")) {
-    const std::string type = f.path().stem().string();
-    EXPECT_EQ(f.path().extension(), ".tf") << f.path();
-    EXPECT_TRUE(TheOwners().count({Kind::kResource, type})) << f.path() << " is of no resource type served";
-  }
-}
-
 // ---- every resource type served ----
 
 class ResourceSweep : public ::testing::TestWithParam<std::string> {};
@@ -1086,7 +736,7 @@ TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
 
   std::map<std::string, std::string> failed;
   for (auto& [at, how] : o.failed) failed.emplace(Name(at), std::move(how));
-  const auto [wrong, excepted] = Judge(type, std::move(failed), CannotTable(), PendingTable());
+  const auto [wrong, excepted] = VerdictOn(type, std::move(failed), {CannotTable(), PendingTable()});
   EXPECT_TRUE(wrong.empty()) << wrong;
   if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
 }

@@ -32,7 +32,14 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "base/text.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/planning.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/values.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen {
@@ -113,8 +120,7 @@ bool WaitsToWrite(const TypeInfo& t) {
 
 // Whether `p` is a wait's time-out: its own words, or the context's deadline it reports.
 bool SaysTimedOut(const tfdriver::Problem& p) {
-  std::string text = p.summary + "\n" + p.detail;
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string text = ToLowerASCII(p.summary + "\n" + p.detail);
   for (const char* words : {"timeout", "time-out", "timed out", "deadline"}) {
     if (text.find(words) != std::string::npos) return true;
   }
@@ -310,7 +316,7 @@ TEST_P(ResourceWaits, AWaitThatRunsOutKeepsWhatThePlatformAccepted) {
     failed = walk.Play();
     for (const std::string& l : walk.lines()) std::cout << "[ wait     ] " << type << ": " << l << "\n";
   }
-  const auto [wrong, excepted] = Judge(type, std::move(failed), CannotTable(), PendingTable());
+  const auto [wrong, excepted] = VerdictOn(type, std::move(failed), {CannotTable(), PendingTable()});
   EXPECT_TRUE(wrong.empty()) << wrong;
   if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
 }
