@@ -347,7 +347,7 @@ TEST_P(ExampleRunTest, RunsOnItsProductsFake) {
   const TypeInfo* t = Served(r.kind, r.type);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
-  const Example e{r.kind, r.type, Root() / "examples" / std::string(KindFolder(r.kind)) / r.type};
+  const Example e{r.kind, r.type, ExampleDir(Root() / "examples", r.kind, r.type)};
   ASSERT_TRUE(fs::exists(e.dir)) << r.type << " has no example (" << e.dir.string() << ")";
   auto loaded = LoadExample(e, *t, InputToRun);
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();

@@ -1,5 +1,5 @@
 // Every resource type the plug-in serves, taken from the registry, run through its whole life as
-// its page shows it, one flow per type:
+// its page shows it, one walk per type (docsgen/walk.h):
 //
 // - its example (examples/resources/<type>, every use) is applied against its product's fake and
 //   planned with nothing to do, before and after a refresh that stores what the platform reads;
@@ -25,20 +25,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <iterator>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
@@ -47,36 +40,35 @@
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/lifecycle/imports.h"
-#include "docsgen/lifecycle/planning.h"
 #include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
 #include "docsgen/lifecycle/shards.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
+#include "docsgen/walk.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen {
 namespace {
 
-namespace fs = std::filesystem;
 namespace value = tfplugin::value;
 using namespace lifecycle;  // NOLINT: the walk's own pieces
 
 // The walks, in the order they are played.
 enum class Step {
-  kApply,          // the example applied
-  kPlanAgain,      // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
-  kImport,         // the type's objects forgotten, imported by the ID their state forms, and planned
-  kChange,         // one argument changed, applied and planned
-  kDestroy,        // its destroy
-  kRefreshGone,    // the stored state refreshed on the platform that no longer holds it
-  kGoneNamed,      // that refresh's gone warnings name each object dropped, as it is imported again
+  kApply,            // the example applied
+  kPlanAgain,        // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
+  kImport,           // the type's objects forgotten, imported by the ID their state forms, and planned
+  kChange,           // one argument changed, applied and planned
+  kDestroy,          // its destroy
+  kRefreshGone,      // the stored state refreshed on the platform that no longer holds it
+  kGoneNamed,        // that refresh's gone warnings name each object dropped, as it is imported again
   kGoneNamedInFull,  // by the whole import ID, not its leading parts only
-  kPlanGone,       // the plan after that refresh
-  kDestroyGone,    // a destroy of the stored state
-  kDestroyUnread,  // a destroy of the stored state without a refresh
+  kPlanGone,         // the plan after that refresh
+  kDestroyGone,      // a destroy of the stored state
+  kDestroyUnread,    // a destroy of the stored state without a refresh
 };
 
 std::string_view StepName(Step s) {
@@ -101,13 +93,9 @@ std::string_view StepName(Step s) {
 struct At {
   Step step = Step::kApply;
   std::string argument{};
-  auto operator<=>(const At&) const = default;
 };
 
-std::string Name(const At& at) {
-  return at.argument.empty() ? std::string(StepName(at.step))
-                             : std::string(StepName(at.step)) + " of " + at.argument;
-}
+std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), at.argument); }
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
@@ -368,68 +356,40 @@ std::string Dropped(const tfdriver::RunResult& r, const tfdriver::Driver& d,
   return out.empty() ? "" : out + r.Report();
 }
 
-// ---- the flow ----
+// ---- the walk ----
 
-// What the flow found: the steps that failed and how, and what each argument's change took.
-struct Outcome {
-  std::map<At, std::string> failed;
-  std::vector<std::string> changes;  // "path: how its changed value came, what the apply did"
-};
-
-class Flow {
+class Sweep : public Walk {
  public:
-  Flow(const TypeInfo& t, const LoadedExample& ex, const Packages& packages, Given given)
-      : t_(t), ex_(ex), packages_(packages), p_(SweepPlanning(packages)), given_(std::move(given)) {
-    // Every wait of the plug-in (polls, back-offs) passes in virtual time at once.
-    options_.clock = std::make_shared<FakeClock>();
-  }
+  using Walk::Walk;
 
-  Outcome Play() {
-    // A refusal no declared rule made fails the step it ends, so that the type's entries can
-    // say why; the heard text goes with that step's failure.
-    p_.heard = [this](const testing::productprovider::Refusal& r) {
-      if (const std::string why = r.Unexplained(); !why.empty()) {
-        heard_ += "the " + r.step + " refused it, and " + why + ": " + r.message + "\n";
-      }
-    };
-    struct Unhear {
-      Planning& p;
-      ~Unhear() { p.heard = nullptr; }
-    } unhear{p_};
-    const std::string cfg = ex_.run.json();
-    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
-    tfdriver::Driver d(p_.Factory(), options_);
-    if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return std::move(out_);
+  void Play() override {
+    const std::string& cfg = config();
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
     const tfdriver::State stored = d.state();
-    const std::map<std::string, std::string> names = GoneNames(t_, d, ex_.main_addresses);
+    const std::map<std::string, std::string> names = GoneNames(t(), d, ex().main_addresses);
     const bool steady = !Check({Step::kPlanAgain}, [&] {
       if (std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply"); !h.empty()) return h;
       if (std::string h = Failed(d.Refresh(cfg)); !h.empty()) return "the refresh after the apply:\n" + h;
       return NotEmpty(d.Plan(cfg), "the plan after the refresh");
     }());
     std::string current = cfg;
-    if (steady && t_.importable) Import(d, cfg);
+    if (steady && t().importable) Import(d, cfg);
     if (steady) current = Changes(d, cfg);
-    Check({Step::kDestroy}, DestroyOwnFirst(d, p_.fp, current, t_));
+    Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     Vanished(cfg, stored, names);
-    if (!heard_.empty()) ADD_FAILURE() << t_.name << ", with no step failed by it: " << heard_;
-    return std::move(out_);
   }
 
  private:
-  // Keeps a failure; true when `how` is one.
-  bool Check(const At& at, std::string how) {
-    if (how.empty()) return false;
-    if (!heard_.empty()) how = std::exchange(heard_, "") + how;
-    out_.failed.emplace(at, std::move(how));
-    return true;
-  }
+  using Walk::Check;
+  bool Check(const At& at, std::string how) { return Walk::Check(Name(at), std::move(how)); }
 
   void Import(tfdriver::Driver& d, const std::string& cfg) {
     const tfdriver::State before = d.state();
-    const value::ImportID& ids = t_.import_id;
+    const value::ImportID& ids = t().import_id;
     Check({Step::kImport}, [&]() -> std::string {
-      for (const std::string& a : ex_.main_addresses) {
+      for (const std::string& a : ex().main_addresses) {
         const std::optional<value::Value> state = d.StateValue(a);
         if (!state) return a + ": not in state";
         const std::optional<std::string> id = ids.Of(*state);
@@ -437,7 +397,7 @@ class Flow {
         d.StateRm(a);
         if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty()) return "importing " + a + " as " + *id + ":\n" + h;
       }
-      return PlannedAfterImport(d.Plan(cfg), ex_.main_addresses, t_);
+      return PlannedAfterImport(d.Plan(cfg), ex().main_addresses, t());
     }());
     d.state() = before;
   }
@@ -445,7 +405,7 @@ class Flow {
   // How an argument's change is named: its path within the block, and for a block of another use
   // than the first its address before it.
   std::string NameOf(const Argument& a) const {
-    return a.address == ex_.main_addresses.front() ? a.path : a.address + "." + a.path;
+    return a.address == ex().main_addresses.front() ? a.path : a.address + "." + a.path;
   }
 
   // The second configuration's values within `a` (a container it adds), by display path.
@@ -459,174 +419,218 @@ class Flow {
     return out;
   }
 
+  // The value a change gives an argument, where it came from, and what the platform held there.
+  struct Chosen {
+    std::optional<Json> value{};  // none: no value derives
+    std::string from{};           // "derived", "set", "second configuration"
+    bool guessed = false;         // a part of it came from its kind alone (Made)
+    Json stored{};                // what the platform holds there before the change
+    std::string unchanged{};      // why the argument is not changed at all, where it is not
+  };
+  // The value for `a` on the configuration `current`: the second configuration's where it gives
+  // one that differs, else one derived from the written value (around its references), else one
+  // made for it. The second configuration's entries it looked at go to `used`.
+  Chosen Choose(const Argument& a, const Json& current, const tfdriver::Driver& d,
+                std::set<std::pair<std::string, std::string>>& used) const {
+    const AttrFacts* facts = FactsOf(t(), a.schema);
+    const Json now = current.contains(a.where) ? current.at(a.where) : Json();
+    Chosen c{.from = a.written ? "derived" : "set", .stored = now.is_null() ? StoredAt(d, a) : now};
+    const auto declared = given_.find({a.address, a.path});
+    if (declared != given_.end()) used.insert(declared->first);
+    if (declared != given_.end() && declared->second != now) {
+      c.value = declared->second;
+      c.from = "second configuration";
+    } else if (!now.is_null() && !(now.is_structured() && now.empty()) && IsLiteral(now)) {
+      c.value = Derived(now, facts);
+    } else if (!now.is_null() && !IsLiteral(now)) {
+      c.value = DerivedAround(now, facts);
+      if (!c.value) c.unchanged = "written as a reference to another object, whose change is its own";
+    } else {
+      const std::map<std::string, Json> within = GivenWithin(a);
+      for (const auto& [path, v] : within) used.insert({a.address, path});
+      c.value = Made(a, t(), c.stored, within, &c.guessed);
+    }
+    return c;
+  }
+
+  // The containers the walk made, by the block's address and the container's display path: where
+  // each goes and what it is.
+  using Containers = std::map<std::pair<std::string, std::string>, std::pair<Pointer, Json>>;
+
+  // What an apply of a change did.
+  struct Applied {
+    Json next{};               // the configuration applied
+    tfdriver::RunResult run{};
+    std::vector<fakeplatform::RecordedRequest> writes{};
+    tfdriver::Action action = tfdriver::Action::kNoOp;  // of the argument's object, kNoOp where none is planned
+    bool replaces = false;
+  };
+  // `current` with `a` set to `value` (in the container the walk made for it, without what may not
+  // be set beside it), applied.
+  Applied Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made, const Json& value) {
+    Applied out{.next = current};
+    if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.first)) {
+      out.next[c->second.first] = c->second.second;
+    }
+    out.next[a.where] = value;
+    // What may not be set beside it goes (a written alternative of exactly one of them).
+    for (const std::string& other : ConflictingWith(t(), a.schema)) {
+      const size_t dot = a.schema.rfind('.');
+      if (other.rfind('.') != dot || other.compare(0, dot + 1, a.schema, 0, dot + 1) != 0) continue;
+      Json& parent = out.next[a.where.parent_pointer()];
+      if (parent.is_object()) parent.erase(other.substr(dot + 1));
+    }
+    const size_t since = p().fp.RequestCount();
+    out.run = d.Apply(out.next.dump());
+    out.writes = WritesOf(p().fp, since);
+    if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
+    out.replaces =
+        out.action == tfdriver::Action::kDeleteThenCreate || out.action == tfdriver::Action::kCreateThenDelete;
+    return out;
+  }
+
+  // How a change ended: one of the four ways it may (`did`, what the line says; `refused` by a
+  // declared rule, which leaves the configuration as it was), or its failure, after which the
+  // state and the platform are put back where `realign` says so.
+  struct Ended {
+    std::string did{}, failure{};
+    bool refused = false, realign = false;
+  };
+  Ended HowItEnded(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Applied& applied) {
+    const std::string leaf = a.schema.substr(a.schema.rfind('.') + 1);
+    const std::optional<Needle> needle = Leaf(c.stored, *c.value, leaf);
+    const std::string value = c.value->dump() + " (" + c.from + ")";
+    if (!applied.run.ok()) {
+      // A refusal of a guess (a word where a pattern is asked) says nothing of the argument; one
+      // of what it is set beside does.
+      const std::vector<tfdriver::Problem> errors = applied.run.Errors();
+      const std::string top = a.schema.substr(0, a.schema.find('.'));
+      // A rule across attributes refuses the argument beside another, whatever its value.
+      const bool across = std::any_of(t().rules.begin(), t().rules.end(), [&](const Rule& r) {
+        const std::set<std::string> about = RuleIsAbout(r);
+        return r.kind == Rule::Kind::kDeclared && about.count(top) && about.size() > 1;
+      });
+      const bool at_guess = c.guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+        return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
+      });
+      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty())) {
+        return {.did = "refused by a declared rule", .refused = true};
+      }
+      return {.failure = (applied.replaces ? "the replacement's apply failed for " : "applying ") + value +
+                         (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
+                                          t().name + ".tf"
+                                    : "") +
+                         ":\n" + applied.run.Report(),
+              .realign = true};
+    }
+    const bool never_sent = NeverSent(t(), a.schema);
+    std::string did;
+    if (applied.action == tfdriver::Action::kNoOp) {
+      if (never_sent) {
+        did = "plans nothing (never sent on its own)";
+      } else if (!needle) {
+        did = "adds nothing of its own";  // a block or object with nothing in it to send
+      } else {
+        return {.failure = value + " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
+                           t().name + ".tf gives a value that differs\n" + applied.run.Report()};
+      }
+    } else if (applied.action == tfdriver::Action::kUpdate || applied.replaces) {
+      if (never_sent) {
+        did = "never sent";
+      } else if (needle && !Carries(applied.writes, *needle)) {
+        return {.failure = "the apply of " + value + (applied.replaces ? ", which replaces the object," : "") +
+                           (applied.writes.empty() ? " sent nothing" : " sent no write that carries " + needle->value.dump()) +
+                           ":\n" + Lines(Requests(applied.writes)) + applied.run.Report(),
+                .realign = true};
+      } else {
+        did = applied.replaces ? "replaces" : "sent";
+      }
+    } else {
+      return {.failure = value + " plans " + std::string(tfdriver::ActionName(applied.action)) + "\n" + applied.run.Report(),
+              .realign = true};
+    }
+    if (std::string h = NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value);
+        !h.empty()) {
+      return {.failure = std::move(h), .realign = true};
+    }
+    return {.did = std::move(did)};
+  }
+
   // Every argument a user may write, set or changed in turn on the configuration the changes
   // before it left (an argument the example does not write is set, one it writes changed); the
   // configuration at the end.
   std::string Changes(tfdriver::Driver& d, const std::string& cfg) {
     Json current = Json::parse(cfg);
     std::set<std::pair<std::string, std::string>> used;  // the second configuration's entries taken
-    size_t taken = 0;                                     // the changes that ended one of the four ways
-    // The containers the walk made, by where each goes and what it is: one with nothing of its
-    // own to send (no required member) goes in with the first of its members that the walk sets,
-    // and one an alternative took away (exactly one of them) comes back with its member.
-    std::map<std::pair<std::string, std::string>, std::pair<Pointer, Json>> made;
-    for (const Argument& a : InWalkOrder(EveryArgument(ex_, t_))) {
+    size_t taken = 0, failed = 0;                         // the changes that ended one of the four ways, or failed
+    // One with nothing of its own to send (no required member) goes in with the first of its
+    // members that the walk sets, and one an alternative took away (exactly one of them) comes
+    // back with its member.
+    Containers made;
+    for (const Argument& a : InWalkOrder(EveryArgument(ex(), t()))) {
       const std::string name = NameOf(a);
       const At at{Step::kChange, name};
-      const std::pair<std::string, std::string> within{a.address, a.within};
       // A member of a block or object whose adding failed: that failure says why.
-      if (!a.within.empty() && !made.count(within)) continue;
+      if (!a.within.empty() && !made.count({a.address, a.within})) continue;
       // The toolkits' own timeouts, which no platform receives, are changed where the example
       // writes them (each typed type's example does), not added to every type; nor is what the
       // schema calls deprecated, which its page tells the user to leave out.
       if (!a.written && (a.schema == "timeouts" || a.schema.starts_with("timeouts."))) continue;
       if (!a.written && a.shape.deprecated) {
-        out_.changes.push_back(name + ": deprecated, not set");
+        Line(name, "deprecated, not set");
         continue;
       }
-      const AttrFacts* facts = FactsOf(t_, a.schema);
-      const Json now = current.contains(a.where) ? current.at(a.where) : Json();
-      // What the platform holds there before the change: what an argument the example leaves out
-      // is changed from.
-      const Json stored = now.is_null() ? StoredAt(d, a) : now;
-      const auto declared = given_.find({a.address, a.path});
-      std::optional<Json> changed;
-      std::string from = a.written ? "derived" : "set";
-      bool guessed = false;
-      if (declared != given_.end()) used.insert(declared->first);
-      if (declared != given_.end() && declared->second != now) {
-        changed = declared->second;
-        from = "second configuration";
-      } else if (!now.is_null() && !(now.is_structured() && now.empty()) && IsLiteral(now)) {
-        changed = Derived(now, facts);
-      } else if (!now.is_null() && !IsLiteral(now)) {
-        changed = DerivedAround(now, facts);
-        if (!changed) {
-          out_.changes.push_back(name + ": written as a reference to another object, whose change is its own");
-          continue;
-        }
-      } else {
-        const std::map<std::string, Json> within = GivenWithin(a);
-        for (const auto& [path, v] : within) used.insert({a.address, path});
-        changed = Made(a, t_, stored, within, &guessed);
+      const Chosen c = Choose(a, current, d, used);
+      if (!c.unchanged.empty()) {
+        Line(name, c.unchanged);
+        continue;
       }
-      if (!changed) {
-        Check(at, "no value of its kind and checks derives from " + now.dump() + ": give one in docsgen/changes/" +
-                      t_.name + ".tf");
+      if (!c.value) {
+        const Json now = current.contains(a.where) ? current.at(a.where) : Json();
+        failed += Check(at, "no value of its kind and checks derives from " + now.dump() +
+                                ": give one in docsgen/changes/" + t().name + ".tf");
         continue;
       }
       const bool container = a.shape.form != Shape::Form::kValue && !a.written;
-      if (container && !Leaf(Json(), *changed, "")) {
-        made[{a.address, a.path}] = {a.where, *changed};
+      if (container && !Leaf(Json(), *c.value, "")) {
+        made[{a.address, a.path}] = {a.where, *c.value};
         continue;
       }
-      Json next = current;
-      if (const auto c = made.find(within); c != made.end() && !next.contains(c->second.first)) {
-        next[c->second.first] = c->second.second;
-      }
-      next[a.where] = *changed;
-      // What may not be set beside it goes (a written alternative of exactly one of them).
-      for (const std::string& other : ConflictingWith(t_, a.schema)) {
-        const size_t dot = a.schema.rfind('.');
-        if (other.rfind('.') != dot || other.compare(0, dot + 1, a.schema, 0, dot + 1) != 0) continue;
-        Json& parent = next[a.where.parent_pointer()];
-        if (parent.is_object()) parent.erase(other.substr(dot + 1));
-      }
-      const std::string text = next.dump();
       const tfdriver::State before = d.state();
-      const size_t since = p_.fp.RequestCount();
-      const tfdriver::RunResult applied = d.Apply(text);
-      const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p_.fp, since);
-      const tfdriver::Change* c = applied.FindChange(a.address);
-      const bool replaces = c && (c->action == tfdriver::Action::kDeleteThenCreate ||
-                                  c->action == tfdriver::Action::kCreateThenDelete);
-      const std::string leaf = a.schema.substr(a.schema.rfind('.') + 1);
-      const std::optional<Needle> needle = Leaf(stored, *changed, leaf);
-      const std::string value = changed->dump() + " (" + from + ")";
-      if (!applied.ok()) {
-        // A refusal of a guess (a word where a pattern is asked) says nothing of the argument; one
-        // of what it is set beside does.
-        const std::vector<tfdriver::Problem> errors = applied.Errors();
-        const std::string top = a.schema.substr(0, a.schema.find('.'));
-        // A rule across attributes refuses the argument beside another, whatever its value.
-        const bool across = std::any_of(t_.rules.begin(), t_.rules.end(), [&](const Rule& r) {
-          const std::set<std::string> about = RuleIsAbout(r);
-          return r.kind == Rule::Kind::kDeclared && about.count(top) && about.size() > 1;
-        });
-        const bool at_guess = guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-          return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
-        });
-        if (!at_guess && RefusedByRule(applied, a, !writes.empty())) {
-          out_.changes.push_back(name + ": " + from + ", refused by a declared rule");
-          ++taken;
-          continue;
-        }
-        Check(at, (replaces ? "the replacement's apply failed for " : "applying ") + value +
-                      (guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
-                                     t_.name + ".tf" : "") + ":\n" + applied.Report());
-        Realign(d, before, current.dump());
+      Applied applied = Apply(d, a, current, made, *c.value);
+      const Ended ended = HowItEnded(d, a, c, applied);
+      if (!ended.failure.empty()) {
+        failed += Check(at, ended.failure);
+        if (ended.realign) Realign(d, before, current.dump());
         continue;
       }
-      const bool never_sent = NeverSent(t_, a.schema);
-      std::string did;
-      if (!c || c->action == tfdriver::Action::kNoOp) {
-        if (never_sent) {
-          did = "plans nothing (never sent on its own)";
-        } else if (!needle) {
-          did = "adds nothing of its own";  // a block or object with nothing in it to send
-        } else {
-          Check(at, value + " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
-                        t_.name + ".tf gives a value that differs\n" + applied.Report());
-          continue;
-        }
-      } else if (c->action == tfdriver::Action::kUpdate || replaces) {
-        if (never_sent) {
-          did = "never sent";
-        } else if (needle && !Carries(writes, *needle)) {
-          Check(at, "the apply of " + value + (replaces ? ", which replaces the object," : "") +
-                        (writes.empty() ? " sent nothing" : " sent no write that carries " + needle->value.dump()) +
-                        ":\n" + Lines(Requests(writes)) + applied.Report());
-          Realign(d, before, current.dump());
-          continue;
-        } else {
-          did = replaces ? "replaces" : "sent";
-        }
-      } else {
-        Check(at, value + " plans " + std::string(tfdriver::ActionName(c->action)) + "\n" + applied.Report());
-        Realign(d, before, current.dump());
-        continue;
-      }
-      if (Check(at, NotEmpty(d.Plan(text), "the plan after changing " + a.path + " to " + value))) {
-        Realign(d, before, current.dump());
-        continue;
-      }
-      out_.changes.push_back(name + ": " + from + ", " + did);
+      Line(name, c.from + ", " + ended.did);
       ++taken;
+      if (ended.refused) continue;
       // A switch the example writes (a bool, one of a few values: a mode), changed in place, goes
       // back with the next change's apply, since left changed it would change what the arguments
       // after it mean; every other change stays.
-      if (container) made[{a.address, a.path}] = {a.where, *changed};
-      if (replaces || !a.written || !Switch(a)) current = std::move(next);
+      if (container) made[{a.address, a.path}] = {a.where, *c.value};
+      if (applied.replaces || !a.written || !Switch(a)) current = std::move(applied.next);
     }
     for (const auto& [key, v] : given_) {
       if (used.count(key)) continue;
-      Check({Step::kChange, key.first == ex_.main_addresses.front() ? key.second : key.first + "." + key.second},
-            "docsgen/changes/" + t_.name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
-                ", which no change of the walk takes: an argument the type does not serve, or one it sets otherwise");
+      failed += Check({Step::kChange, key.first == ex().main_addresses.front() ? key.second : key.first + "." + key.second},
+                      "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
+                          ", which no change of the walk takes: an argument the type does not serve, or one it sets "
+                          "otherwise");
     }
     // A type whose walk took no change at all says nothing of its arguments.
-    const bool failed = std::any_of(out_.failed.begin(), out_.failed.end(),
-                                    [](const auto& f) { return f.first.step == Step::kChange; });
-    if (taken == 0 && !failed) {
+    if (taken == 0 && failed == 0) {
       Check({Step::kChange}, "no argument a user may write was set or changed: give values in docsgen/changes/" +
-                                 t_.name + ".tf, or an entry that says why");
+                                 t().name + ".tf, or an entry that says why");
     }
     return current.dump();
   }
 
   // Whether an argument is a switch: a bool, or one of the values its check allows.
   bool Switch(const Argument& a) const {
-    const AttrFacts* f = FactsOf(t_, a.schema);
+    const AttrFacts* f = FactsOf(t(), a.schema);
     return a.value.is_boolean() || (f && !f->allowed.empty() && !f->allowed_elements);
   }
 
@@ -660,13 +664,13 @@ class Flow {
   void Realign(tfdriver::Driver& d, const tfdriver::State& before, const std::string& cfg) {
     d.state() = before;
     d.Apply(cfg);
-    heard_.clear();  // the failure before it said what went wrong
+    ForgetHeard();  // the failure before it said what went wrong
   }
 
   void Vanished(const std::string& cfg, const tfdriver::State& stored,
                 const std::map<std::string, std::string>& names) {
-    Renew(p_, packages_, fakeplatform::Seeds::kOtherIDs);
-    tfdriver::Driver gone(p_.Factory(), options_);
+    Renew(fakeplatform::Seeds::kOtherIDs);
+    tfdriver::Driver gone = NewDriver();
     gone.state() = stored;
     const tfdriver::RunResult refreshed = gone.Refresh(cfg);
     const bool dropped =
@@ -677,7 +681,7 @@ class Flow {
       for (const auto& [a, name] : names) {
         if (!gone.state().Find(a)) left.emplace(a, name);
       }
-      const GoneNaming named = GoneNamed(t_, refreshed.Warnings(), left);
+      const GoneNaming named = GoneNamed(t(), refreshed.Warnings(), left);
       Check({Step::kGoneNamed}, named.unnamed.empty() ? "" : named.unnamed + refreshed.Report());
       Check({Step::kGoneNamedInFull}, named.partly.empty() ? "" : named.partly + refreshed.Report());
     }
@@ -685,7 +689,7 @@ class Flow {
       Check({Step::kPlanGone}, [&] {
         const tfdriver::RunResult r = gone.Plan(cfg);
         if (!r.ok()) return r.Report();
-        for (const std::string& a : ex_.main_addresses) {
+        for (const std::string& a : ex().main_addresses) {
           const tfdriver::Change* c = r.FindChange(a);
           if (!c || c->action != tfdriver::Action::kCreate) return a + ": not created again\n" + r.Report();
         }
@@ -693,57 +697,29 @@ class Flow {
       }());
     }
     for (const Step s : {Step::kDestroyGone, Step::kDestroyUnread}) {
-      tfdriver::Driver destroying(p_.Factory(), options_);
+      tfdriver::Driver destroying = NewDriver();
       destroying.state() = stored;
       Check({s}, NothingLeft(destroying.Destroy(cfg, {.replace = {}, .refresh = s == Step::kDestroyGone}), destroying));
     }
   }
 
-  const TypeInfo& t_;
-  const LoadedExample& ex_;
-  const Packages& packages_;
-  Planning& p_;
-  const Given given_;
-  tfdriver::Options options_;
-  Outcome out_;
-  std::string heard_;  // the refusals no declared rule made since the last failure
+  const Given& given_ = walked().given_every;
 };
+
+const Tables& SweepTables() {
+  static const Tables tables{CannotTable(), PendingTable()};
+  return tables;
+}
 
 // ---- every resource type served ----
 
 class ResourceSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
-  const std::string& type = GetParam();
-  const TypeInfo* t = Served(Kind::kResource, type);
-  ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
-  const Example e{Kind::kResource, type, Root() / "examples" / "resources" / type};
-  ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
-  auto loaded = LoadExample(e, *t, InputFor);
-  ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
-
-  std::string problem;
-  Given given = SecondConfiguration(*t, &problem);
-  ASSERT_TRUE(problem.empty()) << problem;
-  Outcome o;
-  {
-    const Packages packages = PackagesOf(loaded->run, t->package);
-    const InFolder in(e.dir);
-    o = Flow(*t, *loaded, packages, std::move(given)).Play();
-  }
-  for (const std::string& c : o.changes) std::cout << "[ change   ] " << type << "." << c << "\n";
-
-  std::map<std::string, std::string> failed;
-  for (auto& [at, how] : o.failed) failed.emplace(Name(at), std::move(how));
-  const auto [wrong, excepted] = VerdictOn(type, std::move(failed), {CannotTable(), PendingTable()});
-  EXPECT_TRUE(wrong.empty()) << wrong;
-  if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
+  RunWalk<Sweep>(Kind::kResource, GetParam(), SweepTables(), "change");
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
-
-INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(ShardedByProduct()), TestName);
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 
 }  // namespace
 }  // namespace tivrak::docsgen
