@@ -616,6 +616,8 @@ const Tables& EmptyTables() {
   static const Tables tables{CannotTable(), PendingTable()};
   return tables;
 }
+[[maybe_unused]] const bool kEmptyTables =
+    RegisterTables("empty values", {Kind::kResource, Kind::kDataSource}, &EmptyTables);
 
 class EmptyValues : public ::testing::TestWithParam<Named> {};
 

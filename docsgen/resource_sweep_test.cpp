@@ -99,6 +99,10 @@ std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), a
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
+  // The causes written for several entries.
+  static constexpr const char* kNeverActivated =
+      "the platform moves only a property activated before, and the example's property is never "
+      "activated";
   // The keystore's own flows hold the drop; Terraform shows the warning at the resource's address.
   static constexpr const char* kFixedGoneText =
       "its gone warning is the keystore's fixed text (\"Resource Removal\"), which names no object";
@@ -111,9 +115,7 @@ const Exceptions& CannotTable() {
       {"tivrak_iam_ip_allowlist",
        {Name({Step::kDestroy}),
         "the change walk leaves the switch off, and the destroy of a switch that is off has nothing to write"}},
-      {"tivrak_property",
-       {Name({Step::kChange, "group_id"}),
-        "the platform moves only a property activated before, and the example's property is never activated"}},
+      {"tivrak_property", {Name({Step::kChange, "group_id"}), kNeverActivated}},
       {"tivrak_property_activation",
        {Name({Step::kDestroy}),
         "a change of network activates the version there in place and leaves the first network active, which no "
@@ -122,9 +124,7 @@ const Exceptions& CannotTable() {
        {Name({Step::kRefreshGone}),
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
         "made again has another ID, which plans the subscription's update"}},
-      {"tivrak_property_bootstrap",
-       {Name({Step::kChange, "group_id"}),
-        "the platform moves only a property activated before, and the example's property is never activated"}},
+      {"tivrak_property_bootstrap", {Name({Step::kChange, "group_id"}), kNeverActivated}},
       {"tivrak_larkflow",
        {Name({Step::kChange, "latency_profile"}),
         "a profile added to a stream whose read gives none plans nothing (the account's default stays): only a new "
@@ -177,31 +177,32 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
+  // The causes written for several entries, by what holds the fault.
+  static constexpr const char* kOneContract =
+      "the fake: the property fake holds one contract, so the replacement under another is refused";
+  static constexpr const char* kOneProduct =
+      "the fake: the property fake's contract holds one product, so the replacement under another "
+      "is refused";
+  static constexpr const char* kOneGroup =
+      "the fake: the property fake holds one group, so the replacement under another is refused";
+  static constexpr const char* kOnePolicySetContract =
+      "the fake: the imaging fake holds the policy set under one contract, so the replacement under "
+      "another finds none";
+  static constexpr const char* kZoneGroupUnsent =
+      "the type: a zone's update carries no group, so a changed one is kept in the state and never "
+      "reaches the platform";
+  static constexpr const char* kCloneSourceOnCreate =
+      "the type: the clone's source goes only with the create, so a later change plans an update "
+      "that sends nothing, and no declaration says it goes only with the create";
   static const Exceptions table{
       // The product's fake holds one contract, with one product, for its types' examples.
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "product_id"}),
-        "the fake: the property fake's contract holds one product, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "product_id"}),
-        "the fake: the property fake's contract holds one product, so the replacement under another is refused"}},
-      {"tivrak_property_include_activation",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the property fake holds one contract, so the replacement under another is refused"}},
-      {"tivrak_imaging_policy_image",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the imaging fake holds the policy set under one contract, so the replacement under another finds "
-        "none"}},
-      {"tivrak_imaging_policy_video",
-       {Name({Step::kChange, "contract_id"}),
-        "the fake: the imaging fake holds the policy set under one contract, so the replacement under another finds "
-        "none"}},
+      {"tivrak_cp_code", {Name({Step::kChange, "contract_id"}), kOneContract}},
+      {"tivrak_cp_code", {Name({Step::kChange, "product_id"}), kOneProduct}},
+      {"tivrak_property_include", {Name({Step::kChange, "contract_id"}), kOneContract}},
+      {"tivrak_property_include", {Name({Step::kChange, "product_id"}), kOneProduct}},
+      {"tivrak_property_include_activation", {Name({Step::kChange, "contract_id"}), kOneContract}},
+      {"tivrak_imaging_policy_image", {Name({Step::kChange, "contract_id"}), kOnePolicySetContract}},
+      {"tivrak_imaging_policy_video", {Name({Step::kChange, "contract_id"}), kOnePolicySetContract}},
       // Configured values the platform never receives, which the state keeps as if it had.
       {"tivrak_appsec_configuration",
        {Name({Step::kChange, "contract_id"}),
@@ -211,10 +212,7 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "group_id"}),
         "the type: an update sends the name and description alone, so a changed group is kept in the state and "
         "never reaches the platform"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
+      {"tivrak_dns_zone", {Name({Step::kChange, "group"}), kZoneGroupUnsent}},
       {"tivrak_iam_role",
        {Name({Step::kChange, "type"}),
         "the type: a configured `type` is never sent, and the read stores the platform's (`custom`) in its place"}},
@@ -247,32 +245,16 @@ const Exceptions& PendingTable() {
        {Name({Step::kChange, "tivrak_dns_zone.alias.sign_and_serve_algorithm"}),
         "the type: a signing algorithm on an alias zone is refused after the update was sent, where no declared rule "
         "refuses it at plan"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_config_id"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
-      {"tivrak_appsec_configuration",
-       {Name({Step::kChange, "create_from_version"}),
-        "the type: the clone's source goes only with the create, so a later change plans an update that sends "
-        "nothing, and no declaration says it goes only with the create"}},
+      {"tivrak_appsec_configuration", {Name({Step::kChange, "create_from_config_id"}), kCloneSourceOnCreate}},
+      {"tivrak_appsec_configuration", {Name({Step::kChange, "create_from_version"}), kCloneSourceOnCreate}},
       {"tivrak_appsec_ip_geo",
        {Name({Step::kChange, "ip_controls[0].action"}),
         "its second configuration: the platform holds IP controls only with a network list they name, and a second "
         "configuration cannot refer to the example's lists"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.alias.group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
-      {"tivrak_dns_zone",
-       {Name({Step::kChange, "tivrak_dns_zone.secondary.group"}),
-        "the type: a zone's update carries no group, so a changed one is kept in the state and never reaches the "
-        "platform"}},
-      {"tivrak_cp_code",
-       {Name({Step::kChange, "group_id"}),
-        "the fake: the property fake holds one group, so the replacement under another is refused"}},
-      {"tivrak_property_include",
-       {Name({Step::kChange, "group_id"}),
-        "the fake: the property fake holds one group, so the replacement under another is refused"}},
+      {"tivrak_dns_zone", {Name({Step::kChange, "tivrak_dns_zone.alias.group"}), kZoneGroupUnsent}},
+      {"tivrak_dns_zone", {Name({Step::kChange, "tivrak_dns_zone.secondary.group"}), kZoneGroupUnsent}},
+      {"tivrak_cp_code", {Name({Step::kChange, "group_id"}), kOneGroup}},
+      {"tivrak_property_include", {Name({Step::kChange, "group_id"}), kOneGroup}},
       {"tivrak_property_domainownership_validation",
        {Name({Step::kChange, "domains[0].domain_name"}),
         "the fake: the domain-ownership fake holds the example's domain alone, so a replacement for another finds "
@@ -710,6 +692,7 @@ const Tables& SweepTables() {
   static const Tables tables{CannotTable(), PendingTable()};
   return tables;
 }
+[[maybe_unused]] const bool kSweepTables = RegisterTables("sweep", {Kind::kResource}, &SweepTables);
 
 // ---- every resource type served ----
 

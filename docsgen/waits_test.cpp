@@ -240,6 +240,7 @@ const Tables& WaitTables() {
   static const Tables tables{CannotTable(), PendingTable()};
   return tables;
 }
+[[maybe_unused]] const bool kWaitTables = RegisterTables("waits", {Kind::kResource}, &WaitTables);
 
 // ---- the walk's own checks ----
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tivrak::docsgen::lifecycle {
@@ -73,6 +74,47 @@ TEST(WalkBatches, AFailingBatchIsSplitDownToTheValuesThatFail) {
     }
     EXPECT_LE(plays, r.at_most) << r.failing.size() << " failing";
   }
+}
+
+// The served type a table's key names, among `kinds`; none where it names none.
+std::optional<Named> TypeOfKey(const std::string& key, const std::vector<Kind>& kinds) {
+  for (const Kind k : kinds) {
+    const std::string prefix = TableKey(k, "");
+    if (!key.starts_with(prefix)) continue;
+    const Named named{k, key.substr(prefix.size())};
+    if (TheOwners().count(named)) return named;
+  }
+  return std::nullopt;
+}
+
+// Every entry of every walk's tables names a served type of a kind its walk plays, a step and a
+// reason, once: in one of the two tables, and not twice in it.
+TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
+  std::set<std::string> walks;
+  for (const RegisteredTables& r : EveryWalksTables()) {
+    walks.insert(r.walk);
+    const Tables& tables = r.tables();
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
+      for (const auto& [key, x] : *table) {
+        const std::string entry = r.walk + ": " + key + " at the " + x.at;
+        EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
+        EXPECT_FALSE(x.at.empty()) << entry << ": no step";
+        EXPECT_TRUE(x.reason != nullptr && *x.reason != '\0') << entry << ": no reason";
+        EXPECT_TRUE(seen.insert({key, x.at}).second) << entry << ": entered twice";
+      }
+    }
+  }
+  EXPECT_THAT(walks, ::testing::IsSupersetOf({"sweep", "waits", "empty values", "example runs"}));
+}
+
+TEST(WalkTables, AKeyNamesItsTypeAsItsKindsTableKeyDoes) {
+  const std::string resource = ServedNames(Kind::kResource).front();
+  const std::string data = ServedNames(Kind::kDataSource).front();
+  EXPECT_EQ(TypeOfKey(resource, {Kind::kResource}), Named(Kind::kResource, resource));
+  EXPECT_EQ(TypeOfKey("data." + data, {Kind::kResource, Kind::kDataSource}), Named(Kind::kDataSource, data));
+  EXPECT_EQ(TypeOfKey(data, {Kind::kDataSource}), std::nullopt) << "a data source's key without its prefix";
+  EXPECT_EQ(TypeOfKey("tivrak_nothing", {Kind::kResource}), std::nullopt);
 }
 
 }  // namespace
