@@ -148,16 +148,12 @@ void Planning::Serve(const Packages& packages, bool reads) {
   // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
   // configured value is the provider's error, also where Terraform lets a schema-map type's plan
   // pass.
-  static std::once_flag watched;
-  std::call_once(watched, [] {
-    auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
-    watch->judge = tfdriver::TerraformPlanJudge();
-    tfplugin::value::plan_judge::Install(std::move(watch));
-  });
+  static std::once_flag judged;
+  std::call_once(judged, [] { tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck()); });
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
   server = testing::productprovider::New(fp, SubprovidersOf(packages),
-                                         {.refused =
+                                         {.heard =
                                               [this](const testing::productprovider::Refusal& r) {
                                                 if (heard) return heard(r);
                                                 testing::productprovider::FailUnexplained(r);
