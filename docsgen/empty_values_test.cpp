@@ -32,6 +32,7 @@
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
 #include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/test_schema.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/config.h"
@@ -524,14 +525,7 @@ const Exceptions& CannotTable() {
 
 // ---- the walk's own checks ----
 
-value::Attribute Attr(std::string name, value::Type type, bool required = false) {
-  value::Attribute a;
-  a.name = std::move(name);
-  a.type = std::move(type);
-  a.required = required;
-  a.optional = !required;
-  return a;
-}
+using test_schema::Attr;
 
 TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
   value::Attribute overrides;

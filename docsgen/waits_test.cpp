@@ -34,6 +34,7 @@
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
 #include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/test_schema.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/driver.h"
@@ -245,27 +246,15 @@ const Tables& WaitTables() {
 // ---- the walk's own checks ----
 
 TEST(WaitChecks, TheTimeoutEntriesOfEachToolkitsFormAreFound) {
-  const auto attribute = [](std::string name, value::Type type) {
-    value::Attribute a;
-    a.name = std::move(name);
-    a.type = std::move(type);
-    a.optional = true;
-    return a;
-  };
-  const auto with_block = [&](std::string entry) {
+  const auto with_block = [](std::string entry) {
     TypeInfo t;
-    auto timeouts = std::make_shared<value::Block>();
-    timeouts->attributes.push_back(attribute(std::move(entry), value::Type::String()));
-    value::NestedBlock b;
-    b.type_name = "timeouts";
-    b.block = timeouts;
-    b.nesting = value::NestingMode::kSingle;
-    t.schema.block.block_types.push_back(b);
+    t.schema.block.block_types.push_back(test_schema::Blocks(
+        "timeouts", {test_schema::Attr(std::move(entry), value::Type::String())}, value::NestingMode::kSingle));
     return t;
   };
-  const auto with_attribute = [&](value::Type type) {
+  const auto with_attribute = [](value::Type type) {
     TypeInfo t;
-    t.schema.block.attributes.push_back(attribute("timeouts", std::move(type)));
+    t.schema.block.attributes.push_back(test_schema::Attr("timeouts", std::move(type)));
     return t;
   };
   const value::Type one = value::Type::Object({{"default", value::Type::String()}});

@@ -3,32 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include "docsgen/lifecycle/test_schema.h"
 #include "testing/hcl/hcl.h"
 
 namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-
-value::Attribute Attr(std::string name, value::Type type, bool required = false) {
-  value::Attribute a;
-  a.name = std::move(name);
-  a.type = std::move(type);
-  a.required = required;
-  a.optional = !required;
-  return a;
-}
-
-value::NestedBlock Blocks(std::string name, std::vector<value::Attribute> attributes) {
-  auto block = std::make_shared<value::Block>();
-  block->attributes = std::move(attributes);
-  value::NestedBlock b;
-  b.type_name = std::move(name);
-  b.block = block;
-  return b;
-}
+using test_schema::Attr;
+using test_schema::Blocks;
 
 // The example `text` of tivrak_x, whose block of its own type is tivrak_x.example.
 LoadedExample Loaded(const std::string& text) {
