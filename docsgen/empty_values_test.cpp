@@ -57,7 +57,7 @@ struct Case {
   Json value{};
   bool unknown_member = false;
 
-  std::string Name() const { return (unknown_member ? "unknown member of " : "empty of ") + path; }
+  std::string Name() const { return StepOf(unknown_member ? "unknown member" : "empty", path); }
 };
 
 // ---- the values ----
