@@ -28,7 +28,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/pages.h"
 #include "testing/tfdriver/decode.h"
 #include "tfplugin/server/provider.h"

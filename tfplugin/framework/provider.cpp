@@ -363,11 +363,11 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   if (r.diagnostics.HasError()) return r;
   const value::Type& type = e->schema->type;
   const value::Value prior = OrNull(req.prior_state, type), config = OrNull(req.config, type);
-  const value::plan_judge::OwnSteps judged;
+  const value::plan_judge::StepJudge step_judge;
   Diagnostics overwrites;
   const auto judge = [&](const std::string& step, const value::Value& before, const value::Value& after) {
     if (config.IsNull()) return;  // a destroy
-    judged.Judge(
+    step_judge.Judge(
         req.type_name, step, [&] { return e->schema->schema.ToProtocol().block; }, prior, config, before, after,
         &overwrites);
   };

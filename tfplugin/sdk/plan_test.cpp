@@ -148,9 +148,7 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
 std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,
                                     bool judged) {
   OneResource t(r);
-  auto watch = std::make_shared<value::plan_judge::Watch>();
-  if (judged) watch->judge = value::testutil::TopLevelJudge();
-  value::plan_judge::Install(watch);
+  value::plan_judge::Install(judged ? value::testutil::TopLevelCheck() : nullptr);
   auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
   value::plan_judge::Install(nullptr);
   std::vector<std::string> errors;
@@ -165,7 +163,7 @@ std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior,
 // With a judge installed, a configured value the plan customisation overwrote is the plan's
 // error, naming the type, the step and the attribute; what the engine itself plans (a stored
 // form), a value the configuration leaves out, an absent block and the prior value kept are not.
-TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
+TEST(PlanTest, TheStepJudgeHoldsWhatThePlanCustomisationPlans) {
   struct Case {
     std::string name, prior, config;
     std::function<Status(ResourceDiff&)> step;
@@ -220,7 +218,7 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
 // in place of a configured one passes, as Terraform lets it, but one that keeps nothing (a create,
 // or no prior value) where the configuration writes one overwrites it. A nested row's counts too;
 // an attribute the type states its comparison keeps out of the plan does not.
-TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
+TEST(PlanTest, TheStepJudgeHoldsWhatDiffSuppressionPlans) {
   // "auto" is taken as the same as anything, the prior value or none.
   const DiffSuppressFunc same = [](std::string_view, std::string_view o, std::string_view n, const ResourceData&) {
     return ToLowerASCII(o) == ToLowerASCII(n) || n == "auto";
@@ -297,9 +295,7 @@ TEST(PlanTest, ARefusalComesBeforeTheJudge) {
     return d.GetRawConfig().GetAttr("size").IsNull() ? Ok() : Error::New("size refused");
   })};
   OneResource t(r);
-  auto watch = std::make_shared<value::plan_judge::Watch>();
-  watch->judge = value::testutil::TopLevelJudge();
-  value::plan_judge::Install(watch);
+  value::plan_judge::Install(value::testutil::TopLevelCheck());
   auto resp = t.Plan(t.J(R"({"id":"1","name":"a","size":3})"), t.J(R"({"name":"a","size":5})"));
   value::plan_judge::Install(nullptr);
   EXPECT_EQ(testutil::Summaries(resp.diagnostics), "size refused");

@@ -129,7 +129,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // Activations, edge-hostname change requests and domain validations run on until ended.
            .work = {{.types = {"tivrak_property_activation", "tivrak_property_include_activation"},
-                     .hold = [](FakeAPI& api) { api.SetActivationReads(1 << 30); },
+                     .hold = [](FakeAPI& api) { api.SetActivationReads(fake::kHeldOpen); },
                      .end =
                          [](FakeAPI& api) {
                            api.SetActivationReads(0);
@@ -138,8 +138,8 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                     {.types = {"tivrak_edge_hostname"},
                      .hold =
                          [](FakeAPI& api) {
-                           api.set_listing_reads(1 << 30);
-                           api.set_pending_reads(1 << 30);
+                           api.set_listing_reads(fake::kHeldOpen);
+                           api.set_pending_reads(fake::kHeldOpen);
                          },
                      .end =
                          [](FakeAPI& api) {
