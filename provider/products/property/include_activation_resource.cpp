@@ -2,6 +2,7 @@
 // change of version activates the new one and a destroy deactivates the include there.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "base/json.h"
 #include "provider/core/common/str/str.h"

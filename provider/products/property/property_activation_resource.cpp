@@ -1,14 +1,16 @@
 // tivrak_property_activation: one version of a property activated on one network, followed to its
 // final status; a destroy deactivates it. A request that may have reached the platform is looked
 // for in the activation history before it is sent again, so a retry never activates twice.
+#include <map>
+
 #include "base/request_counts.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
-#include "provider/core/schemamap/activation.h"
 #include "provider/core/retry/poll.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
