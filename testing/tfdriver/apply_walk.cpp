@@ -63,19 +63,29 @@ Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::str
   if (ok && action != Action::kDelete) {
     auto errs = AssertObjectCompatible(sc->block, planned, v);
     if (!errs.empty()) {
+      const bool held = d.options.results_held_to_plan;
       if (resp.legacy_type_system) {
         std::string text = fmt::format(
             "Provider {} produced an unexpected new value for {}, but we are tolerating it because it is using the "
             "legacy plugin SDK.\n    The following problems may be the cause of any confusing errors from downstream "
             "operations:", QuoteJson(ConfigAddr(p)), address);
         for (const auto& e : errs) text += "\n      - " + e.Text();
-        if (!Tolerate(sc->block, address, std::move(text))) ok = false;
-      } else {
+        if (held) {
+          Legacy(std::move(text));
+        } else if (!Tolerate(sc->block, address, std::move(text))) {
+          ok = false;
+        }
+      }
+      if (!resp.legacy_type_system || held) {
         ok = false;
+        const std::string_view why =
+            resp.legacy_type_system ? "\n\nTerraform tolerates this for a legacy-typed answer, but whatever read the "
+                                      "planned value in this apply was given the plan's, not this one."
+                                    : "";
         for (const auto& e : errs) {
           Error("Provider produced inconsistent result after apply",
-                fmt::format("When applying changes to {}, provider {} produced an unexpected new value: {}.{}", address,
-                            QuoteJson(ConfigAddr(p)), e.Text(), kBug),
+                fmt::format("When applying changes to {}, provider {} produced an unexpected new value: {}.{}{}", address,
+                            QuoteJson(ConfigAddr(p)), e.Text(), kBug, why),
                 address, e.path.ToAttributePath());
         }
       }

@@ -55,6 +55,10 @@ struct Options {
   // legacy type system, with set elements in full, sensitive members too:
   // for a type whose schema holds a sensitive attribute such a difference fails the command.
   bool strict_sensitive = true;
+  // Holds a legacy-typed apply result to its plan as every other: where Terraform only logs
+  // "produced an unexpected new value ... but we are tolerating it", the command fails, since an
+  // object that read a planned value in the same apply was given the plan's value, not the result.
+  bool results_held_to_plan = false;
   // Told the state after every command that writes it ("apply", "refresh", "destroy",
   // "import", "state rm"), whether or not the command succeeded.
   std::function<void(std::string_view command, const State& state)> after_command;
