@@ -120,7 +120,7 @@ struct Bench {
   const lifecycle::Given& given;
   Planning& planning;
   const Packages& packages;
-  // With results_held_to_plan set: every apply's result is held to its plan.
+  // With results_held_to_plan naming the type: its every apply's result is held to its plan.
   tfdriver::Options options;
 };
 

@@ -152,7 +152,7 @@ TEST(ResultsHeldToPlanTest, ALegacyResultThatIsNotThePlanFailsTheRun) {
     ASSERT_EQ(r.legacy_warnings().size(), 1u);
   }
   Options held = Opts();
-  held.results_held_to_plan = true;
+  held.results_held_to_plan = AllTypes;
   Driver d = Make(po, held);
   RunResult r = d.Apply(cfg);
   ASSERT_FALSE(r.ok());
@@ -165,9 +165,33 @@ TEST(ResultsHeldToPlanTest, ALegacyResultThatIsNotThePlanFailsTheRun) {
   // The object exists: it is stored as the provider answered, as Terraform stores it.
   EXPECT_EQ(d.StateString("faulty_thing.a", "name"), "alpha-x");
 
-  // A legacy result that is the plan passes with the option on.
+  // A legacy result that is the plan passes with the option on, and a type the option leaves out
+  // is tolerated as Terraform tolerates it.
   Driver fine = Make({}, held);
   EXPECT_TRUE(fine.Apply(cfg).ok());
+  Options others = Opts();
+  others.results_held_to_plan = [](std::string_view type) { return type != "faulty_thing"; };
+  Driver left_out = Make(po, others);
+  RunResult tolerated = left_out.Apply(cfg);
+  EXPECT_TRUE(tolerated.ok()) << tolerated.Report();
+  EXPECT_EQ(tolerated.legacy_warnings().size(), 1u);
+}
+
+// What a tolerated legacy result does to a neighbour: terraform_data planned the name the plan
+// knew, and its final plan at apply is refused, naming Terraform's own provider as the CLI does.
+TEST(ResultsHeldToPlanTest, ANeighbourOfAToleratedResultFailsItsFinalPlan) {
+  fp::Options po;
+  po.fault = fp::Fault::kApplyLegacyDiffers;
+  Driver d = Make(po);
+  RunResult r = d.Apply(R"({"resource": {"faulty_thing": {"a": {"name": "alpha"}},
+      "terraform_data": {"n": {"input": "${faulty_thing.a.name}"}}}})");
+  ASSERT_FALSE(r.ok());
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  const Problem e = r.Errors()[0];
+  EXPECT_EQ(e.summary, "Provider produced inconsistent final plan");
+  EXPECT_EQ(e.address, "terraform_data.n");
+  EXPECT_THAT(e.detail, ::testing::HasSubstr("provider \"terraform.io/builtin/terraform\" produced an invalid new value "
+                                             "for .input: was cty.StringVal(\"alpha\"), but now cty.StringVal(\"alpha-x\")"));
 }
 
 }  // namespace
