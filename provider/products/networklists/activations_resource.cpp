@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
@@ -68,12 +69,6 @@ schemamap::OpFunc Activate(ActivationSettings settings, bool update) {
   return [settings, update](schemamap::Op& op) -> Status {
     const Context& ctx = op.ctx;
     sdk::ResourceData& d = op.d;
-    if (update && std::none_of(kActivating.begin(), kActivating.end(), [&](const std::string& k) {
-          return d.HasChange(k);
-        })) {
-      op.log().Debug("Keeping the comments and recipients for the next activation");
-      return Ok();
-    }
     op.log().Debug(update ? "Updating resource activation" : "Creating resource activation");
     auto client = ClientOf(op.meta);
     nl::CreateActivationsRequest req;
@@ -125,16 +120,6 @@ const std::vector<Error>& GoneOrNotActive() {
     return out;
   }();
   return kGone;
-}
-
-// A change planned as written (the plan at apply then agrees with the first, whatever a value
-// known only at apply turns out to be) but sent only with an activation.
-tfplugin::value::Stated CommentsSentWithActivation(std::string path) {
-  return tfplugin::value::Stated::NeverSent(
-      std::move(path), "Sent only with the activation that a change of " +
-                           tfplugin::value::NameList(kActivating, "or") +
-                           " makes: a change of it alone is stored and sends nothing, and the next activation "
-                           "sends it.");
 }
 
 }  // namespace
@@ -234,7 +219,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .attrs = &rows,
                                  .create = Activate(settings, false),
                                  .read = Read,
-                                 .update = Activate(settings, true),
+                                 .update = schemamap::ActivatingOn(kActivating, Activate(settings, true)),
                                  .delete_ = Delete,
                                  .destroys = tfplugin::value::Destroys::OnlyForgets("the list stays active "
                                                                                     "on its network")});
@@ -245,7 +230,8 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                       "with an error.",
                       std::chrono::duration_cast<std::chrono::seconds>(PollInterval(settings)).count(), kActivated,
                       FormatShortDuration(sdk::kDefaultTimeout))),
-               CommentsSentWithActivation("notes"), CommentsSentWithActivation("notification_emails")};
+               schemamap::StoredUntilActivation("notes", kActivating),
+               schemamap::StoredUntilActivation("notification_emails", kActivating)};
   // Every activation is a new one, whose number is the ID.
   r.id_unknown_on = {.keys = kActivating};
   return r;
