@@ -390,9 +390,11 @@ TEST_P(MalwareE2E, PolicyAsADocument) {
   ExpectEmptyPlan(*d, cfg);  // members outside the policy and its ID do not count
   const std::string mid = d->StateAttr(kMalware, "malware_policy_id")->DebugString();
   EXPECT_EQ(d->StateString(kMalware, "id"), std::to_string(id_) + ":" + mid);
+  EXPECT_EQ(json::parse(d->StateString(kMalware, "malware_policy"))["operationId"], "x") << "stored as planned";
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(json::parse(d->StateString(kMalware, "malware_policy")),
             json::parse(R"({"name": "uploads", "hostnames": ["a.example.com"], "paths": ["/up"]})"))
-      << "stored without the ID";
+      << "read without the ID";
   // The same document in another layout plans nothing; another order of a list is a change.
   ExpectEmptyPlan(*d, policy(R"({"paths":["/up"],"hostnames":["a.example.com"],"name":"uploads"})"));
   cfg = policy(R"({"name": "uploads", "hostnames": ["b.example.com", "a.example.com"], "paths": ["/up"],
