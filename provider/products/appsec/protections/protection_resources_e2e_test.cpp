@@ -153,6 +153,11 @@ TEST_P(PolicyFirewallE2E, IPGeoThroughBothModes) {
   const json allow = {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "allow"},
                       {"exception_ip_network_lists", {"OK_1", "OK_2"}}};
   cfg = Config().Resource("tivrak_appsec_ip_geo", "f", allow).str();
+  auto switched = d->Plan(cfg);
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  ASSERT_NE(switched.FindChange(kIPGeo), nullptr) << switched.Report();
+  EXPECT_FALSE(switched.FindChange(kIPGeo)->after.GetAttr("block_action").IsKnown())
+      << "left out, allow mode reads back the action it sends";
   auto updated = d->Apply(cfg);
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ(Doc(path), json::parse(R"({"block": "blockAllTrafficExceptAllowedIPs", "blockAllAction": "deny",
