@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/checks.h"
 #include "tfplugin/value/codec.h"
 
@@ -63,19 +64,29 @@ Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::str
   if (ok && action != Action::kDelete) {
     auto errs = AssertObjectCompatible(sc->block, planned, v);
     if (!errs.empty()) {
+      const bool held = d.options.results_held_to_plan && d.options.results_held_to_plan(type);
       if (resp.legacy_type_system) {
         std::string text = fmt::format(
             "Provider {} produced an unexpected new value for {}, but we are tolerating it because it is using the "
             "legacy plugin SDK.\n    The following problems may be the cause of any confusing errors from downstream "
             "operations:", QuoteJson(ConfigAddr(p)), address);
         for (const auto& e : errs) text += "\n      - " + e.Text();
-        if (!Tolerate(sc->block, address, std::move(text))) ok = false;
-      } else {
+        if (held) {
+          Legacy(std::move(text));
+        } else if (!Tolerate(sc->block, address, std::move(text))) {
+          ok = false;
+        }
+      }
+      if (!resp.legacy_type_system || held) {
         ok = false;
+        const std::string_view why =
+            resp.legacy_type_system ? "\n\nTerraform tolerates this for a legacy-typed answer, but whatever read the "
+                                      "planned value in this apply was given the plan's, not this one."
+                                    : "";
         for (const auto& e : errs) {
           Error("Provider produced inconsistent result after apply",
-                fmt::format("When applying changes to {}, provider {} produced an unexpected new value: {}.{}", address,
-                            QuoteJson(ConfigAddr(p)), e.Text(), kBug),
+                fmt::format("When applying changes to {}, provider {} produced an unexpected new value: {}.{}{}", address,
+                            QuoteJson(ConfigAddr(p)), e.Text(), kBug, why),
                 address, e.path.ToAttributePath());
         }
       }
@@ -213,10 +224,12 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                              current_private = plp->prior_private;
                            }
                            bool replace = IsReplace(plp->action);
+                           // Terraform names the provider of the object, the built-in one for its types.
+                           const std::string provider = IsBuiltinType(rb->type) ? std::string(kBuiltinProvider) : w.Addr();
                            auto final_plan_error = [&](const std::string& what) {
                              w.Error("Provider produced inconsistent final plan",
                                      fmt::format("When expanding the plan for {} to include new values learned so far during "
-                                                 "apply, provider {} {}.{}", address, QuoteJson(w.Addr()), what, kBug),
+                                                 "apply, provider {} {}.{}", address, QuoteJson(provider), what, kBug),
                                      address);
                            };
                            // Replacing: the old object goes first unless create_before_destroy.
@@ -244,7 +257,7 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                              w.Error("Provider produced inconsistent final plan",
                                      fmt::format("When expanding the plan for {} to include new values learned so far during "
                                                  "apply, provider {} produced an invalid new value for {}.{}",
-                                                 address, QuoteJson(w.Addr()), e.Text(), kBug),
+                                                 address, QuoteJson(provider), e.Text(), kBug),
                                      address, e.path.ToAttributePath());
                              consistent = false;
                            }

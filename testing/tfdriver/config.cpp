@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "testing/tfdriver/builtin.h"
+
 namespace tivrak::tfdriver {
 
 std::string ResourceBlock::Address() const {
@@ -133,8 +135,12 @@ Status ParseResources(const Json& top, ResourceBlock::Mode mode, std::string_vie
             return Error::New(fmt::format("{}: the block body must be a JSON object", r.Address()));
           }
           r.body = Json::Object();
+          const bool builtin = mode == ResourceBlock::Mode::kManaged && IsBuiltinType(type);
+          if (builtin) r.provider_alias = std::string(kBuiltinProvider);
           for (const auto& [k, v] : body.members) {
-            if (k == "provider") {
+            if (k == "provider" && builtin) {
+              return Error::New(fmt::format("{}: the built-in provider takes no \"provider\"", r.Address()));
+            } else if (k == "provider") {
               TIVRAK_ASSIGN_OR_RETURN(r.provider_alias, ProviderRef(v, provider_name, r.Address()));
             } else if (k == "depends_on") {
               TIVRAK_ASSIGN_OR_RETURN(r.depends_on, StringList(v, r.Address() + " depends_on"));
@@ -265,7 +271,7 @@ Result<Config> ParseConfig(std::string_view json, std::string_view provider_name
     }
   }
   for (const auto& r : cfg.resources) {
-    if (!r.provider_alias.empty() && !cfg.Provider(r.provider_alias)) {
+    if (!r.provider_alias.empty() && r.provider_alias != kBuiltinProvider && !cfg.Provider(r.provider_alias)) {
       return Error::New(fmt::format("{}: provider {}.{} is not configured", r.Address(), provider_name, r.provider_alias));
     }
   }

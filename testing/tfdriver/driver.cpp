@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/walk.h"
 #include "tfplugin/value/codec.h"
@@ -175,14 +176,23 @@ const server::GetProviderSchemaResponse* Driver::schema() const {
   return impl_->schema.get();
 }
 
+namespace {
+// The schema an object of the state was stored with; null when the plug-in serves none.
+const value::Schema* StoredSchema(const ObjectState& o, const server::GetProviderSchemaResponse* sc) {
+  if (!o.IsData() && IsBuiltinType(o.type)) return &BuiltinSchema(o.type);
+  if (!sc) return nullptr;
+  const auto& m = o.IsData() ? sc->data_source_schemas : sc->resource_schemas;
+  auto it = m.find(o.type);
+  return it == m.end() ? nullptr : &it->second;
+}
+}  // namespace
+
 std::optional<Value> Driver::StateValue(std::string_view address) const {
   const ObjectState* o = state_.Find(address);
-  const auto* sc = schema();
-  if (!o || !sc) return std::nullopt;
-  const auto& m = o->IsData() ? sc->data_source_schemas : sc->resource_schemas;
-  auto it = m.find(o->type);
-  if (it == m.end()) return std::nullopt;
-  auto v = value::DecodeJSON(o->attributes_json, value::ImpliedType(it->second.block));
+  if (!o) return std::nullopt;
+  const value::Schema* sc = StoredSchema(*o, schema());
+  if (!sc) return std::nullopt;
+  auto v = value::DecodeJSON(o->attributes_json, value::ImpliedType(sc->block));
   if (!v.ok()) return std::nullopt;
   return std::move(v).value();
 }
@@ -195,11 +205,9 @@ std::vector<std::string> Driver::StateAddresses() const {
 
 std::vector<std::string> Driver::SensitivePaths(std::string_view address) const {
   const ObjectState* o = state_.Find(address);
-  const auto* sc = schema();
   auto v = StateValue(address);
-  if (!o || !sc || !v) return {};
-  const auto& m = o->IsData() ? sc->data_source_schemas : sc->resource_schemas;
-  return tfdriver::SensitivePaths(m.at(o->type).block, *v);
+  if (!o || !v) return {};
+  return tfdriver::SensitivePaths(StoredSchema(*o, schema())->block, *v);
 }
 
 std::vector<std::string> Driver::Logs() const { return impl_->logs->Lines(); }

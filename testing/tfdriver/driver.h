@@ -55,6 +55,11 @@ struct Options {
   // legacy type system, with set elements in full, sensitive members too:
   // for a type whose schema holds a sensitive attribute such a difference fails the command.
   bool strict_sensitive = true;
+  // The resource types whose legacy-typed apply results are held to their plan as every other's
+  // (none when empty; AllTypes() for every one): where Terraform only logs "produced an unexpected
+  // new value ... but we are tolerating it", the command fails, since an object that read a planned
+  // value in the same apply was given the plan's value, not the result.
+  std::function<bool(std::string_view type)> results_held_to_plan;
   // Told the state after every command that writes it ("apply", "refresh", "destroy",
   // "import", "state rm"), whether or not the command succeeded.
   std::function<void(std::string_view command, const State& state)> after_command;
@@ -63,6 +68,9 @@ struct Options {
   // without it only JSON is taken.
   std::function<Result<std::string>(std::string_view hcl)> read_hcl;
 };
+
+// Every resource type, for Options::results_held_to_plan.
+inline bool AllTypes(std::string_view) { return true; }
 
 // One RPC as the driver sent it, for tests of the call pattern.
 struct Call {

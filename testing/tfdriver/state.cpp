@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/json.h"
 
 namespace tivrak::tfdriver {
@@ -83,6 +84,11 @@ Json ObjectJson(const ObjectState& o, const std::string& deposed_key) {
 
 }  // namespace
 
+namespace {
+// How a state file names the built-in provider's objects' provider.
+std::string BuiltinInState() { return fmt::format("provider[\"{}\"]", kBuiltinProvider); }
+}  // namespace
+
 std::string State::ToJSON() const {
   Json resources = Json::Array();
   auto add = [&](const ObjectState& o, const std::string& deposed_key) {
@@ -93,7 +99,9 @@ std::string State::ToJSON() const {
     r.Set("mode", Json::String(data ? "data" : "managed"));
     r.Set("type", Json::String(o.type));
     r.Set("name", Json::String(name));
-    r.Set("provider", Json::String(o.provider_alias.empty() ? "provider" : "provider." + o.provider_alias));
+    r.Set("provider", Json::String(o.provider_alias == kBuiltinProvider ? BuiltinInState()
+                                   : o.provider_alias.empty()         ? "provider"
+                                                                      : "provider." + o.provider_alias));
     r.Set("instances", Json::Array({ObjectJson(o, deposed_key)}));
     resources.items.push_back(std::move(r));
   };
@@ -124,7 +132,9 @@ Result<State> State::FromJSON(std::string_view json) {
       ObjectState o;
       o.type = type->text;
       o.address = (data ? "data." : "") + type->text + "." + name->text;
-      if (const Json* p = r.Find("provider"); p && p->IsString() && p->text.rfind("provider.", 0) == 0) {
+      if (const Json* p = r.Find("provider"); p && p->IsString() && p->text == BuiltinInState()) {
+        o.provider_alias = std::string(kBuiltinProvider);
+      } else if (p && p->IsString() && p->text.rfind("provider.", 0) == 0) {
         o.provider_alias = p->text.substr(9);
       }
       if (const Json* v = inst.Find("schema_version")) o.schema_version = std::stoll(v->text.empty() ? "0" : v->text);

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/checks.h"
 #include "tfplugin/value/codec.h"
 
@@ -85,6 +86,7 @@ void RunGraph(std::vector<Node>& nodes, int parallelism) {
 }
 
 void Walk::Record(const Proc& p, std::string rpc, std::string type_name) {
+  if (p.id == 0) return;  // the built-in provider is no plug-in
   std::lock_guard<std::mutex> lock(d.mu);
   d.calls.push_back(Call{p.id, std::move(rpc), std::move(type_name)});
 }
@@ -162,10 +164,12 @@ std::string Walk::ConfigAddr(const Proc& p) const {
   for (const auto& [a, proc] : procs) {
     if (proc.get() == &p) alias = a;
   }
+  if (alias == kBuiltinProvider) return ProviderLabel(alias);
   return fmt::format("provider[{}]{}", QuoteJson(Addr()), alias.empty() ? "" : "." + alias);
 }
 
 const value::Schema* Walk::ResourceSchema(const std::string& type) const {
+  if (IsBuiltinType(type)) return &BuiltinSchema(type);
   auto it = schema->resource_schemas.find(type);
   return it == schema->resource_schemas.end() ? nullptr : &it->second;
 }
@@ -274,12 +278,14 @@ std::optional<Value> Walk::Eval(const Json& body, const value::Block& block, con
 }
 
 std::optional<Value> Walk::ProviderConfig(const std::string& alias, const Scope& scope) {
+  if (alias == kBuiltinProvider) return Value::ObjectOf({});
   const ProviderBlock* pb = cfg.Provider(alias);
   Json body = pb ? pb->body : Json::Object();
   return Eval(body, schema->provider.block, scope, ProviderLabel(alias));
 }
 
 std::string Walk::ProviderLabel(const std::string& alias) const {
+  if (alias == kBuiltinProvider) return fmt::format("provider[{}]", QuoteJson(kBuiltinProvider));
   return alias.empty() ? "provider." + d.options.provider_name : "provider." + d.options.provider_name + "." + alias;
 }
 
@@ -296,6 +302,13 @@ std::vector<std::string> Walk::Aliases(bool include_state) const {
 
 bool Walk::StartAll(const std::vector<std::string>& aliases) {
   for (const auto& a : aliases) {
+    if (a == kBuiltinProvider) {
+      // Terraform's own provider: in this process, no schema calls, process id 0.
+      auto p = std::make_unique<Proc>();
+      p->inst = Direct(NewBuiltinProvider());
+      procs[a] = std::move(p);
+      continue;
+    }
     auto p = Start();
     if (!p) return false;
     procs[a] = std::move(p);
@@ -314,6 +327,7 @@ Proc* Walk::ProcFor(const std::string& alias) {
 }
 
 bool Walk::Configure(const std::string& alias, bool known) {
+  if (alias == kBuiltinProvider) return true;
   Proc* p = ProcFor(alias);
   Scope scope;
   scope.markers_known = known;

@@ -514,6 +514,70 @@ Val Engine::SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& 
   return Val(std::move(out));
 }
 
+namespace {
+// Whether a diff suppression sits at or below `s` with no set on the way, whose keys name
+// elements by identity and so cannot take another element's value.
+bool SuppressesOutsideSets(const Schema& s) {
+  if (s.type == Type::kSet) return false;
+  if (s.diff_suppress_func) return true;
+  if (s.IsBlock()) {
+    const SchemaMap& fields = s.elem_resource->schema;
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return SuppressesOutsideSets(f.second); });
+  }
+  return false;
+}
+}  // namespace
+
+Val Engine::HeldToPlan(const ResourceData& applied, const Val& result) {
+  const Layers& a = *applied.l_;
+  const SchemaMap& m = a.schema();
+  auto vl = std::make_unique<Layers>();
+  vl->res = a.res;
+  vl->old = result;
+  vl->next = a.next;
+  vl->cfg = a.cfg;
+  vl->raw_config = a.raw_config;
+  vl->id = vl->old_id = a.id;
+  vl->timeouts = a.timeouts;
+  const ResourceData view = Data(std::move(vl));
+  std::map<std::string, Val> out = result.Map();
+  for (const auto& [name, s] : m) {
+    const Val& planned = a.next[name];
+    if (!SuppressesOutsideSets(s) || planned.IsUnknown() || result[name] == planned) continue;
+    FlatMap fr, fp;
+    Flatten(result[name], s, name, fr);
+    Flatten(planned, s, name, fp);
+    std::vector<std::string> keys;
+    for (const auto& [k, e] : fr) keys.push_back(k);
+    for (const auto& [k, e] : fp) {
+      if (!fr.count(k)) keys.push_back(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    FlatMap kept = fr;
+    bool changed = false;
+    for (const std::string& k : keys) {
+      std::string rt, pt;
+      if (!KeyDiffers(k, fr, fp, m, &rt, &pt)) continue;
+      auto p = fp.find(k);
+      if (p != fp.end() && p->second.unknown) continue;
+      std::vector<const Schema*> chain = Chain(m, k);
+      bool same = false;
+      for (auto it = chain.rbegin(); it != chain.rend() && !same; ++it) {
+        if ((*it)->diff_suppress_func) same = (*it)->diff_suppress_func(k, rt, pt, view);
+      }
+      if (!same) continue;
+      if (p != fp.end()) {
+        kept[k] = p->second;
+      } else {
+        kept.erase(k);
+      }
+      changed = true;
+    }
+    if (changed) out[name] = Unflatten(kept, s, name);
+  }
+  return Val(std::move(out));
+}
+
 Val Engine::ResultTree(const ResourceData& d) {
   const Layers& l = *d.l_;
   if (l.partial && !l.old.IsNil()) return l.old;
