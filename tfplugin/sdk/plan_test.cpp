@@ -286,6 +286,56 @@ TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
   }
 }
 
+// A step that cannot tell, while a value it turns on is unknown, whether an argument keeps its
+// configured value or its prior one plans it unknown, and the judge lets that pass; with every
+// such value known the step must decide, and an undecided call is its error. An unknown planned
+// for another argument is still the judge's.
+TEST(PlanTest, TheWatchLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
+              {"size", Int().Optional().Computed()}};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"1","name":"a","note":"old","size":3})");
+  const value::Value known = t.J(R"({"name":"a","note":"new","size":3})");
+  const value::Value later = known.WithAttr("name", value::Value::Unknown(value::Type::String()));
+  const auto undecided = [](ResourceDiff& d) { return d.SetNewUndecided("note", {"name"}); };
+  struct Case {
+    const char* what;
+    std::function<Status(ResourceDiff&)> step;
+    value::Value config;
+    std::string error;  // the one error's summary and detail, up to the judge's advice
+  };
+  const Case cases[] = {
+      {"undecided while the name is unknown", undecided, later, ""},
+      {"undecided with the name known", undecided, known, "SetNewUndecided: note is decided by known values alone"},
+      {"another argument unknown beside it",
+       [&](ResourceDiff& d) -> Status {
+         TIVRAK_RETURN_IF_ERROR(undecided(d));
+         return d.SetNewComputed("size");
+       },
+       later,
+       "Plan step overwrote a configured value: t: its customize_diff planned an invalid value for t.size: planned "
+       "(known after apply) where the configuration has 3."},
+  };
+  value::plan_judge::Install(value::testutil::TopLevelCheck());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
+    OneResource one(r);
+    auto resp = one.Plan(prior, c.config);
+    std::string errors;
+    for (const Diagnostic& d : resp.diagnostics) {
+      if (d.severity != value::Severity::kError) continue;
+      errors += d.summary + (d.detail.empty() ? "" : ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
+    }
+    EXPECT_EQ(errors, c.error);
+    if (c.error.empty()) {
+      EXPECT_FALSE(resp.planned_state.GetAttr("note").IsKnown());
+    }
+  }
+  value::plan_judge::Install(nullptr);
+}
+
 // A declared rule that refuses the plan is the one error; the judge has nothing to add.
 TEST(PlanTest, ARefusalComesBeforeTheJudge) {
   Resource r;
