@@ -537,6 +537,74 @@ TEST(PlanTest, AListMatchedByAKeyPlansTheConfiguredBlocksInThePriorOrder) {
   }
 }
 
+// A key not known yet may be one the prior holds or a new one: each place the outcome could change
+// is planned unknown (every value of a block there), so the plan at apply agrees with the first
+// whichever key comes; a place every outcome fills alike keeps what the configuration gives. A
+// list of texts in any order is arranged by the texts themselves.
+TEST(PlanTest, AListMatchedByAKeyNotYetKnownPlansUnknownWhereTheOutcomeCouldMoveAnElement) {
+  Resource r;
+  r.schema = {{"target", ListOf(Block({{"dc", Int().Optional()}, {"weight", String().Optional()}}))
+                             .Optional()
+                             .MatchedBy("dc")},
+              {"anchors", ListOf(String()).Optional().InAnyOrder()}};
+  OneResource t(r);
+  const value::Value prior =
+      t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":["x","y"]})");
+  // `v` with the named members of the elements of `list` not yet known ("*": the element's every
+  // member, "": the element itself).
+  const auto later = [&](value::Value v, const char* list, std::map<size_t, std::string> unknown) {
+    std::vector<value::Value> elems = v.GetAttr(list).Elements();
+    const value::Type element = elems[0].type();
+    for (const auto& [i, attr] : unknown) {
+      if (attr.empty()) {
+        elems[i] = value::Value::Unknown(element);
+        continue;
+      }
+      for (const auto& [name, type] : element.Attributes()) {
+        if (attr == "*" || attr == name) elems[i] = elems[i].WithAttr(name, value::Value::Unknown(type));
+      }
+    }
+    return v.WithAttr(list, value::Value::List(element, std::move(elems)));
+  };
+  const auto targets = [&](const std::string& list) {
+    return t.J(R"({"target":)" + list + R"(,"anchors":["x","y"]})");
+  };
+  const auto anchors = [&](const std::string& list) {
+    return t.J(R"({"target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":)" + list + "}");
+  };
+  const auto planned = [&](const std::string& list) {
+    return t.J(R"({"id":"1","target":)" + list + R"(,"anchors":["x","y"]})");
+  };
+  struct Case {
+    const char* what;
+    value::Value config, planned;
+  };
+  const Case cases[] = {
+      {"the first key unknown, the prior's first or new",
+       later(targets(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}])"), "target", {{0, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}])"), "target", {{0, "*"}, {1, "*"}})},
+      {"the last key unknown, the prior's last or new",
+       later(targets(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"c"}])"), "target", {{1, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"c"}])"), "target", {{1, "dc"}})},
+      {"an added key unknown, which no prior key can be",
+       later(targets(R"([{"dc":2,"weight":"b"},{"dc":1,"weight":"a"},{"dc":3,"weight":"x"}])"), "target",
+             {{2, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"},{"dc":3,"weight":"x"}])"), "target",
+             {{2, "dc"}})},
+      {"texts reordered", anchors(R"(["y","x"])"), prior},
+      {"texts reordered, one added", anchors(R"(["z","y","x"])"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":["x","y","z"]})")},
+      {"a text unknown, the prior's other or new", later(anchors(R"(["y","x"])"), "anchors", {{0, ""}}),
+       later(prior, "anchors", {{1, ""}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto resp = t.Plan(prior, c.config);
+    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+    EXPECT_EQ(resp.planned_state, c.planned) << resp.planned_state.DebugString();
+  }
+}
+
 TEST(PlanTest, DiffSuppressReadsChangesAndRawConfig) {
   Resource r;
   r.schema = {
