@@ -32,6 +32,7 @@ struct Layers {
   std::map<std::string, Duration> timeouts;  // configured values by operation name
   std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
   bool id_unknown = false;                   // ResourceDiff::SetNewComputed("id")
+  std::set<std::string> undecided;           // ResourceDiff::SetNewUndecided
 
   const SchemaMap& schema() const { return res->schema; }
   Val NewAttr(const std::string& name) const;
