@@ -840,6 +840,36 @@ TEST(DriverOrderTest, ChangesThatWaitForEachOtherAreACycle) {
   }
 }
 
+// Across provider configurations Terraform leaves out the delete order that would close a cycle,
+// so a dependency turned around while both objects are replaced, a cycle within one provider
+// configuration, plays when the two objects belong to two.
+TEST(DriverOrderTest, AcrossProviderConfigurationsAnOrderThatWouldCycleIsLeftOut) {
+  Fixture fx;
+  Options one_at_a_time = Opts();
+  one_at_a_time.parallelism = 1;
+  Driver d = fx.Make(one_at_a_time);
+  auto with_two = [](std::string cfg) {
+    return R"({"provider": {"faulty": [{}, {"alias": "two"}]}, )" + cfg.substr(1);
+  };
+  const std::string on_two = R"(, "provider": "faulty.two")";
+  ASSERT_TRUE(d.Apply(with_two(Things({{"a", kA1}, {"b", kB1 + on_two}}))).ok());
+  {
+    std::lock_guard<std::mutex> lock(fx.stats->mu);
+    fx.stats->applies.clear();
+  }
+  RunResult r = d.Apply(with_two(Things({{"a", kA2 + R"(, "depends_on": ["faulty_thing.b"])"},
+                                         {"b", R"("name": "b", "region": "r2")" + on_two}})));
+  ASSERT_TRUE(r.ok()) << r.Report();
+  std::lock_guard<std::mutex> lock(fx.stats->mu);
+  EXPECT_THAT(fx.stats->applies, ::testing::UnorderedElementsAre("delete a", "delete b", "create a", "create b"));
+  const auto at = [&](const std::string& apply) {
+    return std::find(fx.stats->applies.begin(), fx.stats->applies.end(), apply) - fx.stats->applies.begin();
+  };
+  EXPECT_LT(at("create b"), at("create a")) << "a depends on b now";
+  EXPECT_LT(at("delete b"), at("create b"));
+  EXPECT_LT(at("delete a"), at("create a"));
+}
+
 // A create_before_destroy replacement whose create fails after making the object keeps the old
 // object, deposed, beside the new one (tainted), and its delete does not run.
 TEST(DriverOrderTest, AFailedCreateBeforeDestroyKeepsTheOldObjectDeposed) {
