@@ -105,6 +105,8 @@ std::unique_ptr<tfdriver::Driver> ProductE2E::NewDriver() {
     };
   }
   o.read_hcl = hcl::ReadConfig;
+  // A neighbour reads the planned value in the same apply, so every type's result is its plan.
+  o.results_held_to_plan = tfdriver::AllTypes;
   if (GetParam() == Mode::kInProcess) {
     o.clock = clock_;
     return std::make_unique<tfdriver::Driver>(

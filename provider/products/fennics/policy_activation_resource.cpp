@@ -139,7 +139,14 @@ sdk::CrudFunc Create(Settings s) {
     }
     d.SetId(id);
     if (Status st = SetShared(d, found->shared); !st.ok()) return fail(st.error());
-    return read_back();
+    const Val planned = d.Get("associated_properties");
+    sdk::Diagnostics read = read_back();
+    // The apply answers the properties it was planned with; one left active beside them (a
+    // version already active for more) is the next plan's to take off.
+    if (!read.HasError() && planned.kind() == Val::Kind::kSet) {
+      if (Status st = d.Set("associated_properties", planned); !st.ok()) return fail(st.error());
+    }
+    return read;
   };
 }
 
