@@ -1,10 +1,13 @@
 #include "docsgen/unknowns.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/clock.h"
+#include "docsgen/references.h"
 #include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/decode.h"
@@ -18,6 +21,9 @@ using lifecycle::BodyAt;
 namespace {
 
 std::string KeyOf(size_t i) { return "a" + std::to_string(i); }
+
+// The terraform_data that holds the values a change moves to.
+constexpr const char* kMoved = "terraform_data.moved";
 
 // The address's type and name: "terraform_data.late" is {"terraform_data", "late"}.
 std::pair<std::string, std::string> Split(const std::string& address) {
@@ -119,14 +125,14 @@ Json WithResource(Json cfg, const std::string& address, Json block) {
   return cfg;
 }
 
-Json WithLate(Json cfg, const std::vector<Late>& late, int round) {
+Json WithLate(Json cfg, const std::vector<Late>& late, int round, const std::string& block) {
   if (late.empty()) return cfg;
   Json input = Json::object();
   for (size_t i = 0; i < late.size(); ++i) {
     input[KeyOf(i)] = late[i].value;
-    cfg[late[i].argument.where] = "${" + std::string(kLate) + ".output." + KeyOf(i) + "}";
+    cfg[late[i].argument.where] = "${" + block + ".output." + KeyOf(i) + "}";
   }
-  return WithResource(std::move(cfg), kLate, Json{{"input", std::move(input)}, {"triggers_replace", round}});
+  return WithResource(std::move(cfg), block, Json{{"input", std::move(input)}, {"triggers_replace", round}});
 }
 
 Json ReadAtApply(Json cfg, const std::string& address, const std::vector<Late>& args, const value::Block& schema,
@@ -155,22 +161,9 @@ std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>
   for (const std::string& address : addresses) {
     const std::optional<Pointer> body = BodyAt(cfg, address);
     if (!body) continue;
-    const std::string text = cfg.at(*body).dump();
-    for (size_t at = text.find("${"); at != std::string::npos; at = text.find("${", at + 2)) {
-      if (at > 0 && text[at - 1] == '$') continue;
-      size_t end = at + 2;
-      const auto word = [&] {
-        const size_t from = end;
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || text[end] == '-')) ++end;
-        return text.substr(from, end - from);
-      };
-      const std::string type = word();
-      if (type.empty() || type == "data" || type == "var" || type == "local" || tfdriver::IsBuiltinType(type)) continue;
-      if (end >= text.size() || text[end] != '.') continue;
-      ++end;
-      const std::string name = word();
-      const std::string parent = type + "." + name;
-      if (name.empty() || parent == address || !BodyAt(cfg, parent)) continue;
+    for (const std::string& parent : ReferencesIn(cfg.at(*body).dump())) {
+      const std::string type = parent.substr(0, parent.find('.'));
+      if (parent.starts_with("data.") || tfdriver::IsBuiltinType(type) || parent == address || !BodyAt(cfg, parent)) continue;
       if (std::find(out.begin(), out.end(), parent) == out.end()) out.push_back(parent);
     }
   }
@@ -253,8 +246,11 @@ class Plays {
 
   const Json& run() const { return run_; }
 
+  void Renew(bool example_reads = false) const {
+    docsgen::Renew(b_.planning, b_.packages, fakeplatform::Seeds::kFirst, example_reads);
+  }
   tfdriver::Driver Fresh(bool example_reads = false) const {
-    Renew(b_.planning, b_.packages, fakeplatform::Seeds::kFirst, example_reads);
+    Renew(example_reads);
     return tfdriver::Driver(b_.planning.Factory(), b_.options);
   }
   size_t Sent() const { return b_.planning.fp.Requests().size(); }
@@ -285,15 +281,26 @@ class Plays {
     const auto [known, fresh] = literal_.emplace(key, false);
     if (!fresh) return known->second;
     tfdriver::Driver d = Fresh();
-    bool ok = d.Apply(run_.dump()).ok() && d.Plan(run_.dump()).Empty();
+    const auto steady = [&](const Json& cfg) {
+      const tfdriver::RunResult r = d.Apply(cfg.dump());
+      if (!r.ok()) {
+        literal_why_ = r.Report();
+        return false;
+      }
+      const tfdriver::RunResult p = d.Plan(cfg.dump());
+      if (!p.Empty()) literal_why_ = p.Report();
+      return p.Empty();
+    };
+    bool ok = steady(run_);
     Json changed = run_;
     for (const Arg& a : literal) {
       if (a.changed) changed[a.late.argument.where] = *a.changed;
     }
-    if (ok && changed != run_) ok = d.Apply(changed.dump()).ok() && d.Plan(changed.dump()).Empty();
+    if (ok && changed != run_) ok = steady(changed);
     known->second = ok;
     return ok;
   }
+  std::string literal_why_;
 
   const Bench& b_;
   const Json run_;
@@ -308,101 +315,198 @@ std::vector<Late> LatesOf(const std::vector<Plays::Arg>& args, bool changed) {
 
 }  // namespace
 
-void ArgumentsUnknown(const Bench& b, Outcome& out) {
+bool Steady(Bench& b, Outcome& out) {
   Plays plays(b);
-  const std::vector<Plays::Arg> all = plays.Arguments();
+  if (plays.LiteralApplies({})) return true;
+  const std::string held = plays.literal_why_;
+  const auto unplayable = [&] {
+    out.lines.push_back("the example does not apply or plans again: the sweep's to judge");
+    out.steady = false;
+    return false;
+  };
+  if (!b.options.results_held_to_plan) return unplayable();
+  Bench tolerant = b;
+  tolerant.options.results_held_to_plan = nullptr;
+  Plays again(tolerant);
+  if (!again.LiteralApplies({})) return unplayable();
+  out.failed.emplace("results held to plan at create", held);
+  b.options.results_held_to_plan = nullptr;
+  return true;
+}
+
+void ArgumentsUnknown(Bench& b, Outcome& out) {
+  Plays plays(b);
+  std::vector<Plays::Arg> all = plays.Arguments();
   if (all.empty()) {
     out.lines.push_back("no literal argument to give unknown");
     return;
   }
-  // What failed when `group` was created unknown and changed to other values unknown; which
-  // stage (the create, the change) failed.
-  struct Played {
-    std::string failed;
-    std::string stage;
+  const auto ruled = [](const tfdriver::RunResult& r) {
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    return !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });
   };
-  const auto play = [&](const std::vector<Plays::Arg>& group) -> Played {
-    tfdriver::Driver d = plays.Fresh();
+  // The create of `group` unknown, and the plan after it, on `d`: a failure's text, empty when none.
+  const auto create = [&](tfdriver::Driver& d, const std::vector<Plays::Arg>& group) -> std::string {
     const std::vector<Late> made = LatesOf(group, false);
-    const Json created = WithLate(plays.run(), made);
-    const tfdriver::RunResult r = d.Apply(created.dump());
-    if (!r.ok()) return {"the create with them unknown:\n" + r.Report(), "create"};
+    const Json cfg = WithLate(plays.run(), made);
+    const tfdriver::RunResult r = d.Apply(cfg.dump());
+    if (!r.ok()) return "the create with them unknown:\n" + r.Report();
     if (const std::vector<std::string> known = ReadAsKnown(r, made); !known.empty()) {
-      return {"unknown at plan, planned known: " + Joined(known), "create"};
+      return "unknown at plan, planned known: " + Joined(known);
     }
-    if (std::string h = lifecycle::NotEmpty(d.Plan(created.dump()), "the plan after the create"); !h.empty()) {
-      return {h, "create"};
+    return lifecycle::NotEmpty(d.Plan(cfg.dump()), "the plan after the create");
+  };
+
+  // At create: every argument at once, its state where the changes go; a failing batch in halves.
+  std::vector<Plays::Arg> created;
+  std::optional<tfdriver::Driver> held;
+  plays.Renew();
+  held.emplace(b.planning.Factory(), b.options);
+  if (create(*held, all).empty()) {
+    created = all;
+  } else {
+    held.reset();
+    // A failure the example has with its values known is not the unknowns'.
+    if (!Steady(b, out)) return;
+    Settle(
+        all,
+        [&](const std::vector<Plays::Arg>& group) {
+          tfdriver::Driver d = plays.Fresh();
+          if (!create(d, group).empty()) return false;
+          created.insert(created.end(), group.begin(), group.end());
+          return true;
+        },
+        [&](const Plays::Arg& a) {
+          tfdriver::Driver d = plays.Fresh();
+          if (std::string h = create(d, {a}); h.empty()) {
+            created.push_back(a);
+          } else {
+            out.failed.emplace("unknown at create of " + a.late.argument.path, std::move(h));
+          }
+        });
+    if (created.empty()) return;
+    plays.Renew();
+    held.emplace(b.planning.Factory(), b.options);
+    if (!create(*held, created).empty()) return;
+  }
+  tfdriver::Driver& d = *held;
+
+  // What a literal change of each plans, from the state the create left: planned together where
+  // their block plans an update, a group whose block plans a replacement or is refused planned
+  // again in halves (a replacement plans every value).
+  const Json made = WithLate(plays.run(), LatesOf(created, false));
+  std::set<std::string> nothing, updates, refused;
+  std::function<void(const std::vector<Plays::Arg>&)> look = [&](const std::vector<Plays::Arg>& group) {
+    if (group.empty()) return;
+    Json cfg = made;
+    std::vector<Late> literal;
+    for (const Plays::Arg& a : group) {
+      literal.push_back({a.late.argument, *a.changed});
+      cfg[a.late.argument.where] = *a.changed;
     }
-    std::vector<Plays::Arg> changing;
-    std::copy_if(group.begin(), group.end(), std::back_inserter(changing), [](const Plays::Arg& a) { return a.changed.has_value(); });
-    if (changing.empty()) return {};
-    const std::vector<Late> next = LatesOf(group, true);
-    const Json changed = WithLate(plays.run(), next);
+    const tfdriver::RunResult plan = d.Plan(cfg.dump());
+    bool replaced = false;
+    for (const std::string& address : b.example.main_addresses) {
+      const tfdriver::Change* c = plan.FindChange(address);
+      replaced = replaced || (c && (c->action == tfdriver::Action::kDeleteThenCreate ||
+                                    c->action == tfdriver::Action::kCreateThenDelete));
+    }
+    if ((replaced || !plan.ok()) && group.size() > 1) {
+      const auto half = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
+      look({group.begin(), half});
+      look({half, group.end()});
+      return;
+    }
+    if (!plan.ok()) {
+      refused.insert(group.front().late.argument.path);
+      return;
+    }
+    if (replaced) return;
+    for (const std::string& address : b.example.main_addresses) {
+      if (const tfdriver::Change* c = plan.FindChange(address)) nothing.merge(PlannedNothing(*c, literal));
+    }
+    for (const Plays::Arg& a : group) {
+      if (!nothing.count(a.late.argument.path)) updates.insert(a.late.argument.path);
+    }
+  };
+  std::vector<Plays::Arg> changing;
+  for (const Plays::Arg& a : created) {
+    if (a.changed) changing.push_back(a);
+  }
+  look(changing);
+  std::erase_if(changing, [&](const Plays::Arg& a) {
+    if (!refused.count(a.late.argument.path)) return false;
+    out.lines.push_back(a.late.argument.path + ": its change refused at plan with its value known, not played unknown");
+    return true;
+  });
+
+  // At change: to other values unknown at plan, on the state the create with every one unknown left.
+  const auto change = [&](tfdriver::Driver& on, const std::vector<Plays::Arg>& group) -> std::string {
+    // The others stay as created: only the group is unknown at plan.
+    std::vector<Late> kept = LatesOf(created, false), moved;
+    for (const Plays::Arg& a : group) moved.push_back({a.late.argument, *a.changed});
+    const Json cfg = WithLate(WithLate(plays.run(), kept), moved, 0, kMoved);
     const size_t since = plays.Sent();
-    const tfdriver::RunResult c = d.Apply(changed.dump());
-    if (!c.ok()) return {"the change to other values unknown at plan:\n" + c.Report(), "change"};
-    std::vector<Late> moved;
-    for (const Plays::Arg& a : changing) moved.push_back({a.late.argument, *a.changed});
+    on.ClearCalls();
+    const tfdriver::RunResult c = on.Apply(cfg.dump());
+    // A declared rule's refusal once the values are known (an apply went out) is of the value; at
+    // plan, while they are unknown, it refuses what they could make valid.
+    const auto calls = on.Calls();
+    const bool applied = std::any_of(calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
+    if (!c.ok()) {
+      return (ruled(c) && applied ? "(by rule) " : "") + std::string("the change to other values unknown at plan:\n") + c.Report();
+    }
     if (const std::vector<std::string> known = ReadAsKnown(c, moved); !known.empty()) {
-      return {"unknown at plan, planned known: " + Joined(known), "change"};
+      return "unknown at plan, planned known: " + Joined(known);
     }
     const auto writes = lifecycle::WritesOf(b.planning.fp, since);
-    for (const Plays::Arg& a : changing) {
-      if (lifecycle::NeverSent(b.type, a.late.argument.schema)) continue;
+    for (const Plays::Arg& a : group) {
+      if (lifecycle::NeverSent(b.type, a.late.argument.schema) || nothing.count(a.late.argument.path)) continue;
       const lifecycle::Needle needle = lifecycle::ChangedPart(a.late.value, *a.changed, a.late.argument.path);
       if (!lifecycle::Carries(writes, needle)) {
-        return {"no write of the change carries " + a.late.argument.path + "'s " + needle.value.dump() + "\n" + c.Report(),
-                "change"};
+        return "no write of the change carries " + a.late.argument.path + "'s " + needle.value.dump() + "\n" + c.Report();
       }
     }
-    return {lifecycle::NotEmpty(d.Plan(changed.dump()), "the plan after the change"), "change"};
+    return lifecycle::NotEmpty(on.Plan(cfg.dump()), "the plan after the change");
   };
-  const auto together = [&](const std::vector<Plays::Arg>& group) {
-    if (!play(group).failed.empty()) return false;
-    for (const Plays::Arg& a : group) out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
-    return true;
-  };
-  const auto alone = [&](const Plays::Arg& a) {
-    const Played p = play({a});
-    const std::string& path = a.late.argument.path;
-    if (p.failed.empty()) {
-      out.lines.push_back(path + ": unknown at create and at change");
-    } else if (!plays.LiteralApplies({a})) {
-      out.lines.push_back(path + ": fails with literal values too (the sweep's to judge)");
-    } else {
-      out.failed.emplace("unknown at " + p.stage + " of " + path, p.failed);
-    }
-  };
-  Settle(all, together, alone);
+  bool first = true;
+  Settle(
+      changing,
+      [&](const std::vector<Plays::Arg>& group) {
+        // The first batch goes on the state already made.
+        tfdriver::Driver fresh = first ? tfdriver::Driver(b.planning.Factory(), b.options) : plays.Fresh();
+        tfdriver::Driver& on = first ? d : fresh;
+        const bool was_first = std::exchange(first, false);
+        if (!was_first && !create(on, created).empty()) return false;
+        if (!change(on, group).empty()) return false;
+        for (const Plays::Arg& a : group) out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
+        return true;
+      },
+      [&](const Plays::Arg& a) {
+        tfdriver::Driver on = plays.Fresh();
+        std::string h = create(on, created);
+        if (h.empty()) h = change(on, {a});
+        if (h.empty()) {
+          out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
+        } else if (h.starts_with("(by rule)")) {
+          out.lines.push_back(a.late.argument.path + ": its changed value refused by a declared rule at apply");
+        } else if (!plays.LiteralApplies({a})) {
+          out.lines.push_back(a.late.argument.path + ": its change fails with literal values too (the sweep's to judge)");
+        } else {
+          out.failed.emplace("unknown at change of " + a.late.argument.path, std::move(h));
+        }
+      });
 
   // The arguments whose literal change alone plans nothing, changed so, then sent by a change of
   // another argument unknown at plan.
-  tfdriver::Driver d = plays.Fresh();
-  if (!d.Apply(plays.run().dump()).ok()) return;
-  std::vector<Late> literal;
-  Json changed = plays.run();
-  for (const Plays::Arg& a : all) {
-    if (!a.changed) continue;
-    literal.push_back({a.late.argument, *a.changed});
-    changed[a.late.argument.where] = *a.changed;
-  }
-  if (literal.empty()) return;
-  const tfdriver::RunResult plan = d.Plan(changed.dump());
-  if (!plan.ok()) {
-    out.lines.push_back("every literal change at once is refused at plan: what plans nothing is not looked for");
-    return;
-  }
-  std::set<std::string> nothing;
-  for (const std::string& address : b.example.main_addresses) {
-    if (const tfdriver::Change* c = plan.FindChange(address)) nothing.merge(PlannedNothing(*c, literal));
-  }
   std::vector<Plays::Arg> quiet;
   const Plays::Arg* sender = nullptr;
-  for (const Plays::Arg& a : all) {
-    if (!a.changed || lifecycle::NeverSent(b.type, a.late.argument.schema)) continue;
-    if (nothing.count(a.late.argument.path)) {
+  for (const Plays::Arg& a : changing) {
+    const bool declared = lifecycle::NeverSent(b.type, a.late.argument.schema) && !IsTimeouts(a.late.argument.schema);
+    if (nothing.count(a.late.argument.path) || declared) {
       quiet.push_back(a);
-    } else if (!sender) {
+      out.quiet.push_back({Late{a.late.argument, *a.changed}, nothing.count(a.late.argument.path) > 0});
+    } else if (!sender && updates.count(a.late.argument.path)) {
       sender = &a;
     }
   }
@@ -423,6 +527,7 @@ void ArgumentsUnknown(const Bench& b, Outcome& out) {
     if (!r.ok()) return sender->late.argument.path + " changed unknown at plan after it:\n" + r.Report();
     const auto writes = lifecycle::WritesOf(b.planning.fp, since);
     for (const Plays::Arg& a : group) {
+      if (!nothing.count(a.late.argument.path)) continue;  // declared never sent on its own
       const lifecycle::Needle needle = lifecycle::ChangedPart(a.late.value, *a.changed, a.late.argument.path);
       if (!lifecycle::Carries(writes, needle)) {
         return "the write of " + sender->late.argument.path + "'s change does not carry " + a.late.argument.path + "'s " +
@@ -450,6 +555,7 @@ void ArgumentsUnknown(const Bench& b, Outcome& out) {
 }
 
 void ReorderedWhileUnknown(const Bench& b, Outcome& out) {
+  if (!out.steady) return;
   Plays plays(b);
   const std::vector<Pointer> lists = Lists(plays.run(), b.example.main_addresses);
   const std::vector<Plays::Arg> all = plays.Arguments();
@@ -482,29 +588,59 @@ void ReorderedWhileUnknown(const Bench& b, Outcome& out) {
 }
 
 void ParentsChanged(const Bench& b, Outcome& out) {
+  if (!out.steady) return;
   Plays plays(b);
   const std::vector<std::string>& own = b.example.main_addresses;
-  for (const std::string& parent : Parents(plays.run(), own)) {
-    // Replaced in the same apply.
-    {
-      tfdriver::Driver d = plays.Fresh();
-      if (!d.Apply(plays.run().dump()).ok()) return;
-      tfdriver::PlanOptions replace;
-      replace.replace = {parent};
-      const tfdriver::RunResult r = d.Apply(plays.run().dump(), replace);
-      std::string h;
-      if (!ErrorsAt(r, own).empty()) {
-        h = "the apply:\n" + r.Report();
-      } else if (r.ok()) {
-        h = ChangesAt(d.Plan(plays.run().dump()), own, "the plan after it");
-      }
-      if (!h.empty()) {
-        out.failed.emplace("parent " + parent + " replaced", std::move(h));
-      } else {
-        out.lines.push_back(parent + (r.ok() ? ": replaced under it" : ": its own replacement fails, not judged here"));
+  const std::vector<std::string> parents = Parents(plays.run(), own);
+  if (parents.empty()) return;
+  // The example applied and the quiet arguments changed alone; the configuration it leaves.
+  const auto start = [&](tfdriver::Driver& d) -> std::optional<Json> {
+    if (!d.Apply(plays.run().dump()).ok()) return std::nullopt;
+    Json cfg = plays.run();
+    for (const Outcome::Quiet& q : out.quiet) cfg[q.changed.argument.where] = q.changed.value;
+    if (!out.quiet.empty() && !d.Apply(cfg.dump()).ok()) return std::nullopt;  // ArgumentsUnknown's to judge
+    return cfg;
+  };
+  // `cfg` with `group` of the parent's arguments changed, the parent replaced where `replace`
+  // says, applied on `d`: a failure at the type's own objects, or what their plan after it still
+  // does; the parent's own failure is its walk's.
+  const auto play = [&](tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<Plays::Arg>& group,
+                        bool replace) -> std::string {
+    for (const Plays::Arg& a : group) cfg[a.late.argument.where] = *a.changed;
+    tfdriver::PlanOptions options;
+    if (replace) options.replace = {parent};
+    const size_t since = plays.Sent();
+    const tfdriver::RunResult r = d.Apply(cfg.dump(), options);
+    if (!ErrorsAt(r, own).empty()) return "the apply:\n" + r.Report();
+    if (!r.ok()) return "";
+    const auto writes = lifecycle::WritesOf(b.planning.fp, since);
+    for (const Outcome::Quiet& q : out.quiet) {
+      const tfdriver::Change* c = r.FindChange(q.changed.argument.address);
+      if (!q.planned || !c || c->action == tfdriver::Action::kNoOp) continue;
+      const Json before = plays.run().at(q.changed.argument.where);
+      const lifecycle::Needle needle = lifecycle::ChangedPart(before, q.changed.value, q.changed.argument.path);
+      if (!lifecycle::Carries(writes, needle)) {
+        return "after " + q.changed.argument.path + " changed alone, the write does not carry its " + needle.value.dump() +
+               "\n" + r.Report();
       }
     }
-    // Its literal arguments changed in the same apply.
+    return ChangesAt(d.Plan(cfg.dump()), own, "the plan after it");
+  };
+  // Each apart, on a platform of its own.
+  const auto alone = [&](const std::string& parent, const std::vector<Plays::Arg>& group, bool replace) -> std::string {
+    tfdriver::Driver d = plays.Fresh();
+    std::optional<Json> cfg = start(d);
+    return cfg ? play(d, *cfg, parent, group, replace) : "";
+  };
+  std::optional<tfdriver::Driver> d;
+  std::optional<Json> cfg;
+  for (const std::string& parent : parents) {
+    if (!d) {
+      plays.Renew();
+      d.emplace(b.planning.Factory(), b.options);
+      cfg = start(*d);
+      if (!cfg) return;
+    }
     std::vector<Plays::Arg> args;
     for (Argument& a : ArgumentsAt(plays.run(), parent)) {
       std::optional<Json> changed = lifecycle::Derived(a.value, nullptr);
@@ -512,23 +648,23 @@ void ParentsChanged(const Bench& b, Outcome& out) {
       Json v = a.value;
       args.push_back({Late{std::move(a), std::move(v)}, std::move(changed)});
     }
-    const auto play = [&](const std::vector<Plays::Arg>& group) -> std::string {
-      tfdriver::Driver d = plays.Fresh();
-      if (!d.Apply(plays.run().dump()).ok()) return "";
-      Json cfg = plays.run();
-      for (const Plays::Arg& a : group) cfg[a.late.argument.where] = *a.changed;
-      const tfdriver::RunResult r = d.Apply(cfg.dump());
-      if (!ErrorsAt(r, own).empty()) return "the apply:\n" + r.Report();
-      return r.ok() ? ChangesAt(d.Plan(cfg.dump()), own, "the plan after it") : "";
-    };
+    // Changed and replaced in one apply; where that fails, the changes (in place, a failing
+    // batch in halves) and the replacement apart.
+    if (play(*d, *cfg, parent, args, true).empty()) {
+      out.lines.push_back(parent + ": changed and replaced under it, in one apply");
+      continue;
+    }
+    d.reset();
     Settle(
-        args, [&](const std::vector<Plays::Arg>& group) { return play(group).empty(); },
+        args, [&](const std::vector<Plays::Arg>& group) { return alone(parent, group, false).empty(); },
         [&](const Plays::Arg& a) {
-          if (std::string h = play({a}); !h.empty()) {
+          if (std::string h = alone(parent, {a}, false); !h.empty()) {
             out.failed.emplace("parent " + parent + " changed at " + a.late.argument.path, std::move(h));
           }
         });
-    out.lines.push_back(parent + ": its arguments changed in the same apply");
+    if (std::string h = alone(parent, {}, true); !h.empty()) {
+      out.failed.emplace("parent " + parent + " replaced", std::move(h));
+    }
   }
 }
 
@@ -540,29 +676,41 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
     Json v = a.value;
     args.push_back({std::move(a), std::move(v)});
   }
-  // What a read at plan gives, with every argument known.
+  // What a read at plan gives, with every argument known (an example that manages nothing is
+  // only planned).
   std::optional<value::Value> at_plan;
   {
     tfdriver::Driver d = plays.Fresh(true);
-    const tfdriver::RunResult r = d.Apply(plays.run().dump());
+    const bool manages = std::any_of(b.example.run.declared().begin(), b.example.run.declared().end(),
+                                     [](const hcl::Declared& x) { return x.kind == hcl::Declared::Kind::kResource; });
+    const tfdriver::RunResult r = manages ? d.Apply(plays.run().dump()) : d.Plan(plays.run().dump());
     if (!r.ok()) {
       out.lines.push_back("the example does not read with its arguments known: not judged here");
       return;
     }
-    at_plan = d.StateValue(address);
+    if (manages) {
+      at_plan = d.StateValue(address);
+    } else if (const tfdriver::Change* c = r.FindChange(address)) {
+      at_plan = c->after;
+    }
   }
-  const auto play = [&](const std::vector<Late>& group, bool judge) -> std::string {
+  // Refused at plan with `group` unknown: nothing applied.
+  const auto refused = [](const tfdriver::Driver& d) {
+    const auto calls = d.Calls();
+    return std::none_of(calls.begin(), calls.end(), [](const tfdriver::Call& c) { return c.rpc == "ApplyResourceChange"; });
+  };
+  const auto play = [&](const std::vector<Late>& group, bool judge, bool* at_plan_refused) -> std::string {
     tfdriver::Driver d = plays.Fresh(true);
     const Json cfg = ReadAtApply(plays.run(), address, group, b.type.schema.block);
-    const tfdriver::RunResult plan = d.Plan(cfg.dump());
-    if (!plan.ok()) return "the plan with them unknown:\n" + plan.Report();
+    const tfdriver::RunResult r = d.Apply(cfg.dump());
+    *at_plan_refused = !r.ok() && refused(d);
+    if (*at_plan_refused) return "the plan with them unknown:\n" + r.Report();
     if (!judge) return "";
-    const tfdriver::Change* c = plan.FindChange(address);
-    if (!c || c->action != tfdriver::Action::kRead) return "the plan does not read it at apply\n" + plan.Report();
+    const tfdriver::Change* c = r.FindChange(address);
+    if (!c || c->action != tfdriver::Action::kRead) return "the plan does not read it at apply\n" + r.Report();
     for (const std::string& k : KnownResults(b.type.schema.block, c->after, c->after)) {
       out.failed.emplace("result planned known: " + k.substr(0, k.find(' ')), k);
     }
-    const tfdriver::RunResult r = d.Apply(cfg.dump());
     if (!r.ok()) return "the apply that reads it:\n" + r.Report();
     const std::optional<value::Value> read = d.StateValue(address);
     if (at_plan && read && !(*read == *at_plan)) {
@@ -570,15 +718,16 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
     }
     return lifecycle::NotEmpty(d.Plan(cfg.dump()), "the plan after the read at apply");
   };
-  if (std::string h = play(args, true); !h.empty()) {
-    // Where the plan refuses an argument unknown, the one it refuses.
-    if (h.starts_with("the plan with them unknown")) {
+  bool refused_at_plan = false;
+  if (std::string h = play(args, true, &refused_at_plan); !h.empty()) {
+    if (refused_at_plan && !args.empty()) {
+      // The argument the plan refuses unknown.
+      bool r = false;
       Settle(
-          args, [&](const std::vector<Late>& group) { return play(group, false).empty(); },
+          args, [&](const std::vector<Late>& group) { return play(group, false, &r).empty(); },
           [&](const Late& l) {
-            if (std::string why = play({l}, false); !why.empty()) out.failed.emplace("unknown of " + l.argument.path, why);
+            if (std::string why = play({l}, false, &r); !why.empty()) out.failed.emplace("unknown of " + l.argument.path, why);
           });
-      if (args.empty()) out.failed.emplace("read at apply", h);
     } else {
       out.failed.emplace("read at apply", h);
     }

@@ -47,7 +47,8 @@ struct Late {
 // holds their values by their place in `late` ("a0", "a1", ...); `round` is its triggers_replace,
 // so that a new round makes every output unknown at plan even where the value stays the same.
 // `cfg` as it is where `late` is empty.
-Json WithLate(Json cfg, const std::vector<Late>& late, int round = 0);
+// `block` names another terraform_data ("terraform_data.moved"), for values that change apart.
+Json WithLate(Json cfg, const std::vector<Late>& late, int round = 0, const std::string& block = kLate);
 
 // `cfg` with `block` (a body) added as the resource at `address` ("terraform_data.x").
 Json WithResource(Json cfg, const std::string& address, Json block);
@@ -111,6 +112,16 @@ void Settle(const std::vector<T>& items, const Together& together, const Alone& 
 struct Outcome {
   std::map<std::string, std::string> failed;
   std::vector<std::string> lines;
+  // ArgumentsUnknown's: the arguments whose literal change alone plans nothing (as their plan
+  // shows, or as declared: never sent on their own), each with its changed value, which
+  // ParentsChanged changes before the parent's change makes a value unknown.
+  struct Quiet {
+    Late changed;
+    bool planned = false;  // found by its plan: a write is to carry it
+  };
+  std::vector<Quiet> quiet;
+  // False once the example itself does not apply or plan empty: the other steps are not played.
+  bool steady = true;
 };
 
 // What the steps play a type's example on.
@@ -124,19 +135,26 @@ struct Bench {
   tfdriver::Options options;
 };
 
+// Whether the type's example applies and plans empty with its results held to the plan; where it
+// does only without, that failure ("results held to plan at create") is kept and the steps from
+// then on tolerate the results as Terraform does. False (and Outcome::steady false) where the
+// example does not apply at all: the sweep's to judge, and no step is played. ArgumentsUnknown asks
+// it where its first create fails.
+bool Steady(Bench& b, Outcome& out);
 // A resource type's literal arguments given as values known only after apply, at create and then
 // at a change to other values (derived, or from the second configuration): validate and plan
 // refuse none, none is planned known, the final plan agrees with the first, the change's writes
 // carry each changed value the platform receives, and the plan after each apply is empty. The
 // arguments whose literal change alone plans nothing are then changed alone and sent by a change of
 // another argument unknown at plan: the final plan agrees and the write carries them.
-void ArgumentsUnknown(const Bench& b, Outcome& out);
+void ArgumentsUnknown(Bench& b, Outcome& out);
 // Each list of two or more blocks or objects the example writes, reversed while a value within it
 // is unknown at plan: the apply's final plan agrees and the plan after it is empty.
 void ReorderedWhileUnknown(const Bench& b, Outcome& out);
 // Each managed parent the type's blocks refer to, replaced, then changed (its literal arguments,
-// derived), in the same apply as the type's own objects: the type's objects plan a replacement or
-// an update that applies, and the plan after it is empty at them.
+// derived), in the same apply as the type's own objects, after the arguments whose change alone
+// plans nothing (Outcome::quiet) changed: the type's objects plan a replacement or an update that
+// applies, a write carries those found by their plan, and the plan after it is empty at them.
 void ParentsChanged(const Bench& b, Outcome& out);
 // A data source read at apply (ReadAtApply): validate and plan refuse none of its arguments
 // unknown, every result it computes is planned unknown (KnownResults), the read gives what a read
