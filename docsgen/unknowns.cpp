@@ -22,6 +22,9 @@ namespace {
 
 std::string KeyOf(size_t i) { return "a" + std::to_string(i); }
 
+// A play whose neighbour's own failure left the type's objects unplayed.
+constexpr const char* kUnplayed = "(unplayed)";
+
 // The terraform_data that holds the values a change moves to.
 constexpr const char* kMoved = "terraform_data.moved";
 
@@ -163,7 +166,8 @@ std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>
     if (!body) continue;
     for (const std::string& parent : ReferencesIn(cfg.at(*body).dump())) {
       const std::string type = parent.substr(0, parent.find('.'));
-      if (parent.starts_with("data.") || tfdriver::IsBuiltinType(type) || parent == address || !BodyAt(cfg, parent)) continue;
+      const bool own = std::find(addresses.begin(), addresses.end(), parent) != addresses.end();
+      if (parent.starts_with("data.") || tfdriver::IsBuiltinType(type) || own || !BodyAt(cfg, parent)) continue;
       if (std::find(out.begin(), out.end(), parent) == out.end()) out.push_back(parent);
     }
   }
@@ -612,7 +616,8 @@ void ParentsChanged(const Bench& b, Outcome& out) {
     const size_t since = plays.Sent();
     const tfdriver::RunResult r = d.Apply(cfg.dump(), options);
     if (!ErrorsAt(r, own).empty()) return "the apply:\n" + r.Report();
-    if (!r.ok()) return "";
+    // The parent's own failure is its walk's, and leaves the type's objects unplayed.
+    if (!r.ok()) return std::string(kUnplayed);
     const auto writes = lifecycle::WritesOf(b.planning.fp, since);
     for (const Outcome::Quiet& q : out.quiet) {
       const tfdriver::Change* c = r.FindChange(q.changed.argument.address);
@@ -626,11 +631,12 @@ void ParentsChanged(const Bench& b, Outcome& out) {
     }
     return ChangesAt(d.Plan(cfg.dump()), own, "the plan after it");
   };
-  // Each apart, on a platform of its own.
+  // Each apart, on a platform of its own: a failure's text, empty when it passed or was not played.
   const auto alone = [&](const std::string& parent, const std::vector<Plays::Arg>& group, bool replace) -> std::string {
     tfdriver::Driver d = plays.Fresh();
     std::optional<Json> cfg = start(d);
-    return cfg ? play(d, *cfg, parent, group, replace) : "";
+    std::string h = cfg ? play(d, *cfg, parent, group, replace) : "";
+    return h == kUnplayed ? "" : h;
   };
   std::optional<tfdriver::Driver> d;
   std::optional<Json> cfg;
@@ -676,24 +682,14 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
     Json v = a.value;
     args.push_back({std::move(a), std::move(v)});
   }
-  // What a read at plan gives, with every argument known (an example that manages nothing is
-  // only planned).
-  std::optional<value::Value> at_plan;
-  {
+  // Whether the example reads with every argument known (an example that manages nothing is only
+  // planned): asked only where the read at apply fails, which is then not the unknowns'.
+  const auto reads = [&] {
     tfdriver::Driver d = plays.Fresh(true);
     const bool manages = std::any_of(b.example.run.declared().begin(), b.example.run.declared().end(),
                                      [](const hcl::Declared& x) { return x.kind == hcl::Declared::Kind::kResource; });
-    const tfdriver::RunResult r = manages ? d.Apply(plays.run().dump()) : d.Plan(plays.run().dump());
-    if (!r.ok()) {
-      out.lines.push_back("the example does not read with its arguments known: not judged here");
-      return;
-    }
-    if (manages) {
-      at_plan = d.StateValue(address);
-    } else if (const tfdriver::Change* c = r.FindChange(address)) {
-      at_plan = c->after;
-    }
-  }
+    return (manages ? d.Apply(plays.run().dump()) : d.Plan(plays.run().dump())).ok();
+  };
   // Refused at plan with `group` unknown: nothing applied.
   const auto refused = [](const tfdriver::Driver& d) {
     const auto calls = d.Calls();
@@ -712,14 +708,22 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
       out.failed.emplace("result planned known: " + k.substr(0, k.find(' ')), k);
     }
     if (!r.ok()) return "the apply that reads it:\n" + r.Report();
+    // The plan after it reads at plan, every argument known and nothing it depends on changing:
+    // the same read, which plans nothing more.
     const std::optional<value::Value> read = d.StateValue(address);
-    if (at_plan && read && !(*read == *at_plan)) {
-      return "the read at apply gives " + read->DebugString() + ", a read at plan " + at_plan->DebugString();
+    const tfdriver::RunResult after = d.Plan(cfg.dump());
+    const tfdriver::Change* again = after.FindChange(address);
+    if (after.ok() && read && again && !(again->after == *read)) {
+      return "the read at apply gives " + read->DebugString() + ", a read at plan " + again->after.DebugString();
     }
-    return lifecycle::NotEmpty(d.Plan(cfg.dump()), "the plan after the read at apply");
+    return lifecycle::NotEmpty(after, "the plan after the read at apply");
   };
   bool refused_at_plan = false;
   if (std::string h = play(args, true, &refused_at_plan); !h.empty()) {
+    if (!reads()) {
+      out.lines.push_back("the example does not read with its arguments known: not judged here");
+      return;
+    }
     if (refused_at_plan && !args.empty()) {
       // The argument the plan refuses unknown.
       bool r = false;
