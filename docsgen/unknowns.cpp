@@ -656,11 +656,21 @@ void ParentsChanged(const Bench& b, Outcome& out) {
     }
     // Changed and replaced in one apply; where that fails, the changes (in place, a failing
     // batch in halves) and the replacement apart.
-    if (play(*d, *cfg, parent, args, true).empty()) {
+    const std::string both = play(*d, *cfg, parent, args, true);
+    if (both.empty()) {
       out.lines.push_back(parent + ": changed and replaced under it, in one apply");
       continue;
     }
     d.reset();
+    if (both == kUnplayed) {
+      // The parent's own change fails (its walk's): its replacement alone.
+      if (std::string h = alone(parent, {}, true); !h.empty()) {
+        out.failed.emplace("parent " + parent + " replaced", std::move(h));
+      } else {
+        out.lines.push_back(parent + ": its own change fails, replaced under it");
+      }
+      continue;
+    }
     Settle(
         args, [&](const std::vector<Plays::Arg>& group) { return alone(parent, group, false).empty(); },
         [&](const Plays::Arg& a) {
