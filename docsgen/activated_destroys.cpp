@@ -99,8 +99,15 @@ void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Plannin
                              const tfdriver::Options& options, Outcome& out) {
   const Json own = Json::parse(ex.run.json());
   for (const std::string& name : ActivationsOf(t)) {
-    auto walked = lifecycle::LoadForWalk(name);
-    if (!walked.ok()) continue;
+    // Read from the checkout: the walk plays in the type's own folder.
+    auto walked = [&] {
+      const InFolder root(TIVRAK_SOURCE_DIR);
+      return lifecycle::LoadForWalk(name);
+    }();
+    if (!walked.ok()) {
+      out.lines.push_back(name + ": its example does not load: " + walked.error().Message());
+      continue;
+    }
     const std::optional<Json> cfg = WithActivation(own, ex.main_addresses, Json::parse(walked->loaded.run.json()),
                                                    walked->loaded.main_addresses);
     if (!cfg) {
@@ -113,7 +120,8 @@ void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Plannin
       out.lines.push_back(name + ": does not apply over this type's example, not played");
       continue;
     }
-    if (std::string h = lifecycle::DestroyOwnFirst(d, p.fp, cfg->dump(), t); !h.empty()) {
+    // Destroyed as Terraform orders it: the activation first, since it refers to the objects.
+    if (std::string h = lifecycle::NothingLeft(d.Destroy(cfg->dump()), d); !h.empty()) {
       out.failed.emplace("destroy after " + name, std::move(h));
     } else {
       out.lines.push_back(name + ": destroyed after it activated");

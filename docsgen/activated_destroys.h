@@ -37,7 +37,8 @@ struct Outcome {
 };
 
 // For each activation type of `t`'s product whose example WithActivation can add: the combined
-// configuration applied, then the type's objects destroyed first (lifecycle::DestroyOwnFirst).
+// configuration applied, then destroyed as Terraform orders it (the activation first): it must
+// leave nothing (lifecycle::NothingLeft).
 void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Planning& p, const Packages& packages,
                              const tfdriver::Options& options, Outcome& out);
 
