@@ -700,16 +700,14 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
                                      [](const hcl::Declared& x) { return x.kind == hcl::Declared::Kind::kResource; });
     return (manages ? d.Apply(plays.run().dump()) : d.Plan(plays.run().dump())).ok();
   };
-  // Refused at plan with `group` unknown: nothing applied.
-  const auto refused = [](const tfdriver::Driver& d) {
-    const auto calls = d.Calls();
-    return std::none_of(calls.begin(), calls.end(), [](const tfdriver::Call& c) { return c.rpc == "ApplyResourceChange"; });
-  };
+  // Whether a plan of `cfg` alone is refused (asked where its apply failed: a refusal at plan, not
+  // at the apply's final plan or read).
+  const auto refused = [&](const Json& cfg) { return !plays.Fresh(true).Plan(cfg.dump()).ok(); };
   const auto play = [&](const std::vector<Late>& group, bool judge, bool* at_plan_refused) -> std::string {
     tfdriver::Driver d = plays.Fresh(true);
     const Json cfg = ReadAtApply(plays.run(), address, group, b.type.schema.block);
     const tfdriver::RunResult r = d.Apply(cfg.dump());
-    *at_plan_refused = !r.ok() && refused(d);
+    *at_plan_refused = !r.ok() && refused(cfg);
     if (*at_plan_refused) return "the plan with them unknown:\n" + r.Report();
     if (!judge) return "";
     const tfdriver::Change* c = r.FindChange(address);
