@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "docsgen/references.h"
 #include "testing/tfdriver/builtin.h"
+#include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/decode.h"
 #include "testing/tfdriver/functions.h"
@@ -721,7 +722,7 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
     const std::optional<value::Value> read = d.StateValue(address);
     const tfdriver::RunResult after = d.Plan(cfg.dump());
     const tfdriver::Change* again = after.FindChange(address);
-    if (after.ok() && read && again && !(again->after == *read)) {
+    if (after.ok() && read && again && tfdriver::Equals(again->after, *read) != tfdriver::Tri::kTrue) {
       return "the read at apply gives " + read->DebugString() + ", a read at plan " + again->after.DebugString();
     }
     return lifecycle::NotEmpty(after, "the plan after the read at apply");
