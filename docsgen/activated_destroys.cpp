@@ -102,7 +102,7 @@ void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Plannin
     // Read from the checkout: the walk plays in the type's own folder.
     auto walked = [&] {
       const InFolder root(TIVRAK_SOURCE_DIR);
-      return lifecycle::LoadForWalk(name);
+      return lifecycle::LoadForWalk(Kind::kResource, name);
     }();
     if (!walked.ok()) {
       out.lines.push_back(name + ": its example does not load: " + walked.error().Message());

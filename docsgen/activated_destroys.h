@@ -11,7 +11,12 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/writes.h"
+#include "docsgen/walk.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen::activated {

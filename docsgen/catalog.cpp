@@ -44,6 +44,10 @@ const KindNames& NamesOf(Kind k) {
 }  // namespace
 
 std::string_view KindFolder(Kind k) { return NamesOf(k).folder; }
+
+std::filesystem::path ExampleDir(const std::filesystem::path& examples_root, Kind k, const std::string& name) {
+  return examples_root / KindFolder(k) / name;
+}
 std::string_view ExampleFile(Kind k) { return NamesOf(k).file; }
 std::string_view KindTitle(Kind k) { return NamesOf(k).title; }
 

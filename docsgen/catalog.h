@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ inline constexpr size_t kKinds = static_cast<size_t>(Kind::kAction) + 1;
 
 // "resources", "data-sources", "actions": the folder of pages and examples.
 std::string_view KindFolder(Kind k);
+// The folder of the example of the type `name` of kind `k` under `examples_root`
+// (examples/resources/tivrak_x): the one place its path is spelt.
+std::filesystem::path ExampleDir(const std::filesystem::path& examples_root, Kind k, const std::string& name);
 // "resource.tf", "data-source.tf", "action.tf".
 std::string_view ExampleFile(Kind k);
 // "Resource", "Data Source", "Action".

@@ -19,20 +19,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/test_schema.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/walk.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 #include "testing/tfdriver/functions.h"
@@ -40,7 +42,6 @@
 namespace tivrak::docsgen {
 namespace {
 
-namespace fs = std::filesystem;
 namespace value = tfplugin::value;
 using namespace lifecycle;  // NOLINT: the walks' own pieces
 
@@ -56,7 +57,7 @@ struct Case {
   Json value{};
   bool unknown_member = false;
 
-  std::string Name() const { return (unknown_member ? "unknown member of " : "empty of ") + path; }
+  std::string Name() const { return StepOf(unknown_member ? "unknown member" : "empty", path); }
 };
 
 // ---- the values ----
@@ -193,42 +194,6 @@ std::vector<Case> CasesOf(const TypeInfo& t, const LoadedExample& ex, const Json
   return out;
 }
 
-// Whether `inner` is at or within `outer`.
-bool Within(const Pointer& inner, const Pointer& outer) {
-  const std::string i = inner.to_string(), o = outer.to_string();
-  return i == o || i.starts_with(o + "/");
-}
-
-// The cases in groups that can be written at once: none at or within another of its group.
-std::vector<std::vector<const Case*>> Batches(const std::vector<const Case*>& cases) {
-  std::vector<std::vector<const Case*>> out;
-  for (const Case* c : cases) {
-    size_t level = 0;
-    for (size_t b = 0; b < out.size(); ++b) {
-      for (const Case* d : out[b]) {
-        if (d->address == c->address && (Within(c->where, d->where) || Within(d->where, c->where))) level = b + 1;
-      }
-    }
-    if (level == out.size()) out.emplace_back();
-    out[level].push_back(c);
-  }
-  return out;
-}
-
-// Settles every case of `cases`: `together` plays a group at once and says whether it passed
-// (settling each of it); where it did not, each half is settled again, down to one case, which
-// `alone` settles. A failing value among n costs some 2 log2(n) plays of groups instead of a play
-// of every other value alone.
-template <typename Together, typename Alone>
-void Settle(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
-  if (cases.empty()) return;
-  if (cases.size() == 1) return alone(*cases.front());
-  if (together(cases)) return;
-  const auto half = cases.begin() + static_cast<std::ptrdiff_t>(cases.size() / 2);
-  Settle({cases.begin(), half}, together, alone);
-  Settle({half, cases.end()}, together, alone);
-}
-
 Json Written(Json cfg, const std::vector<const Case*>& cases) {
   for (const Case* c : cases) cfg[c->where] = c->value;
   return cfg;
@@ -303,42 +268,23 @@ bool DeclaredMiss(const value::NothingMatches& n, const std::string& argument) {
 
 // ---- the walk ----
 
-struct Outcome {
-  std::map<std::string, std::string> failed;  // by the case's name
-  std::vector<std::string> lines;             // "path: what became of it"
-};
-
-class Walk {
+class Emptied : public Walk {
  public:
-  // `excepted`: the names of the cases the tables say fail, which are played one at a time.
-  Walk(const TypeInfo& t, const Example& e, const LoadedExample& ex, const Packages& packages, Given given,
-       std::set<std::string> excepted)
-      : t_(t), e_(e), ex_(ex), packages_(packages), p_(HeardPlanning(packages)), given_(std::move(given)),
-        excepted_(std::move(excepted)),
-        run_(Json::parse(ex.run.json())), cases_(CasesOf(t, ex, run_)) {
-    options_.clock = std::make_shared<FakeClock>();  // every wait of the plug-in passes at once
-  }
+  Emptied(const Walked& w, const Tables& tables)
+      : Walk(w, tables), run_(Json::parse(config())), cases_(CasesOf(t(), ex(), run_)) {}
 
-  Outcome Play() {
+  void Play() override {
     std::vector<const Case*> accepted;
     Validate(accepted);
-
-    // What the tables say fails is played alone: a batch it fails would be played again in halves.
-    std::vector<const Case*> together, alone;
-    for (const Case* c : accepted) (excepted_.count(c->Name()) ? alone : together).push_back(c);
-    for (const bool batched : {true, false}) {
-      if (t_.kind == Kind::kResource) {
-        Apply(batched ? together : alone, batched);
-      } else {
-        Read(batched ? together : alone, batched);
-      }
+    if (t().kind == Kind::kResource) {
+      Apply(accepted);
+    } else {
+      Read(accepted);
     }
-    return std::move(out_);
   }
 
  private:
-  void Fail(const Case& c, std::string how) { out_.failed.emplace(c.Name(), std::move(how)); }
-  void Passed(const Case& c, const std::string& how) { out_.lines.push_back(c.Name() + ": " + how); }
+  void Passed(const Case& c, const std::string& how) { Line(c.Name(), how); }
 
   // Every case validated, a batch at a time, and each that one validate alone still refuses; the
   // others are `accepted`.
@@ -346,7 +292,7 @@ class Walk {
     std::vector<const Case*> all;
     for (const Case& c : cases_) all.push_back(&c);
     for (const std::vector<const Case*>& batch : Batches(all)) {
-      tfdriver::Driver d(p_.Factory(), options_);
+      tfdriver::Driver d = NewDriver();
       const tfdriver::RunResult r = d.Validate(Written(run_, batch).dump());
       const std::vector<tfdriver::Problem> errors = r.Errors();
       const bool placed = std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
@@ -359,13 +305,13 @@ class Walk {
                        [&](const tfdriver::Problem& e) { return About(e, *c); });
         } else if (!errors.empty()) {
           // A refusal the batch's paths do not place: each case alone.
-          tfdriver::Driver alone(p_.Factory(), options_);
+          tfdriver::Driver alone = NewDriver();
           mine = alone.Validate(Written(run_, {c}).dump()).Errors();
         }
         if (mine.empty()) {
           accepted.push_back(c);
-        } else if (const std::string why = UndeclaredRefusal(mine, *c, t_); !why.empty()) {
-          Fail(*c, "refused at validate by no declared rule:\n" + why);
+        } else if (const std::string why = UndeclaredRefusal(mine, *c, t()); !why.empty()) {
+          Check(c->Name(), "refused at validate by no declared rule:\n" + why);
         } else {
           Passed(*c, "refused at validate by a declared rule");
         }
@@ -379,17 +325,15 @@ class Walk {
   // value a change derives (or the second configuration gives), in order.
   std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases) const {
     std::vector<std::pair<Argument, Json>> out;
-    for (Argument& a : Arguments(ex_)) {
-      if (NeverSent(t_, a.schema)) continue;
+    for (Argument& a : Arguments(ex())) {
+      if (NeverSent(t(), a.schema)) continue;
       const bool touched = std::any_of(cases.begin(), cases.end(), [&](const Case* c) {
         return Within(a.where, c->where) || Within(c->where, a.where);
       });
       if (touched) continue;
-      const auto given = given_.find({a.address, a.path});
-      const auto facts = t_.facts.find(a.schema);
-      std::optional<Json> changed = given != given_.end()
-                                        ? std::optional(given->second)
-                                        : Derived(a.value, facts == t_.facts.end() ? nullptr : &facts->second);
+      const auto given = walked().given.find({a.address, a.path});
+      std::optional<Json> changed = given != walked().given.end() ? std::optional(given->second)
+                                                                  : Derived(a.value, FactsOf(t(), a.schema));
       if (changed) out.emplace_back(std::move(a), std::move(*changed));
     }
     return out;
@@ -398,20 +342,17 @@ class Walk {
   // What failed when `cases` were created together and `change` applied after them; empty when
   // nothing did.
   struct Played {
-    std::string failed;
+    std::string failed{};
     bool at_change = false;
     // The create was refused by declared rules alone, which run before it sends anything.
     bool by_rule = false;
   };
   Played Create(const std::vector<const Case*>& cases, const std::pair<Argument, Json>* change) {
-    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
-    TakeHeard();
-    tfdriver::Driver d(p_.Factory(), options_);
+    Renew();
+    ForgetHeard();
+    tfdriver::Driver d = NewDriver();
     const Json cfg = Written(run_, cases);
-    const auto heard = [&](const tfdriver::RunResult& r) {
-      const std::string why = UnexplainedOf(TakeHeard());
-      return r.Report() + (why.empty() ? "" : why + "\n");
-    };
+    const auto heard = [&](const tfdriver::RunResult& r) { return r.Report() + Unexplained(TakeHeard()); };
     const tfdriver::RunResult made = d.Apply(cfg.dump());
     if (!made.ok()) {
       const std::vector<tfdriver::Problem> errors = made.Errors();
@@ -452,7 +393,7 @@ class Walk {
     return Create(cases, nullptr);
   }
 
-  void Apply(const std::vector<const Case*>& accepted, bool batched) {
+  void Apply(const std::vector<const Case*>& accepted) {
     const auto together = [&](const std::vector<const Case*>& group) {
       std::string change;
       if (!CreateWithChange(group, &change).failed.empty()) return false;
@@ -467,16 +408,10 @@ class Walk {
       } else if (p.by_rule) {
         Passed(c, "refused at plan or apply by a declared rule");
       } else {
-        Fail(c, p.failed);
+        Check(c.Name(), p.failed);
       }
     };
-    for (const std::vector<const Case*>& batch : Batches(accepted)) {
-      if (batched) {
-        Settle(batch, together, alone);
-      } else {
-        for (const Case* c : batch) alone(*c);
-      }
-    }
+    InBatches(accepted, together, alone);
   }
 
   static std::string Applied(const std::string& change) {
@@ -489,25 +424,23 @@ class Walk {
   // Why the read of `cases` together refused with nothing from the platform to explain it;
   // `read` says whether it read at all.
   std::string ReadOf(const std::vector<const Case*>& cases, bool* read) {
-    Renew(p_, packages_, fakeplatform::Seeds::kFirst, true);
-    TakeHeard();
-    tfdriver::Driver d(p_.Factory(), options_);
+    Renew(fakeplatform::Seeds::kFirst, /*example_reads=*/true);
+    ForgetHeard();
+    tfdriver::Driver d = NewDriver();
     const std::string cfg = Written(run_, cases).dump();
-    const bool manages = std::any_of(ex_.run.declared().begin(), ex_.run.declared().end(),
+    const bool manages = std::any_of(ex().run.declared().begin(), ex().run.declared().end(),
                                      [](const hcl::Declared& x) { return x.kind == hcl::Declared::Kind::kResource; });
     const tfdriver::RunResult r = manages ? d.Apply(cfg) : d.Plan(cfg);
     *read = r.ok();
     if (r.ok()) return "";
-    const std::vector<testing::productprovider::Refusal> heard = TakeHeard();
+    const std::vector<Refusal> heard = TakeHeard();
     // An argument that matches nothing fails the read where the type says so, after the platform
     // answered what it was asked.
     const bool declared_miss =
-        cases.size() == 1 && DeclaredMiss(t_.nothing_matches, Split(cases.front()->schema).front()) &&
-        std::all_of(heard.begin(), heard.end(), [](const testing::productprovider::Refusal& h) {
-          return h.invalid == 0 && h.sent > 0;
-        });
+        cases.size() == 1 && DeclaredMiss(t().nothing_matches, Split(cases.front()->schema).front()) &&
+        std::all_of(heard.begin(), heard.end(), [](const Refusal& h) { return h.invalid == 0 && h.sent > 0; });
     if (declared_miss) return "";
-    if (const std::string why = UnexplainedOf(heard); !why.empty()) return why + "\n" + r.Report();
+    if (const std::string why = Unexplained(heard); !why.empty()) return why + r.Report();
     const std::vector<tfdriver::Problem> errors = r.Errors();
     const bool answered = std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
       return e.from_provider;
@@ -515,13 +448,7 @@ class Walk {
     return answered ? "" : "Terraform's own checks refused the answer:\n" + r.Report();
   }
 
-  void Read(const std::vector<const Case*>& accepted, bool batched) {
-    if (accepted.empty()) return;
-    const fs::path copy = fs::path(::testing::TempDir()) / "empty-values" / t_.name;
-    fs::remove_all(copy);
-    fs::create_directories(copy.parent_path());
-    fs::copy(e_.dir, copy, fs::copy_options::recursive);
-    const InFolder in(copy);
+  void Read(const std::vector<const Case*>& accepted) {
     const auto together = [&](const std::vector<const Case*>& group) {
       bool read = false;
       if (!ReadOf(group, &read).empty() || !read) return false;
@@ -531,32 +458,17 @@ class Walk {
     const auto alone = [&](const Case& c) {
       bool read = false;
       if (std::string why = ReadOf({&c}, &read); !why.empty()) {
-        Fail(c, std::move(why));
+        Check(c.Name(), std::move(why));
       } else {
         Passed(c, read ? "read" : "refused by the platform, or as matching nothing where the type says so");
       }
     };
-    for (const std::vector<const Case*>& batch : Batches(accepted)) {
-      if (batched) {
-        Settle(batch, together, alone);
-      } else {
-        for (const Case* c : batch) alone(*c);
-      }
-    }
+    InBatches(accepted, together, alone);
   }
 
-  const TypeInfo& t_;
-  const Example& e_;
-  const LoadedExample& ex_;
-  const Packages& packages_;
-  Planning& p_;
-  const Given given_;
-  const std::set<std::string> excepted_;
   const Json run_;
   const std::vector<Case> cases_;
-  tfdriver::Options options_;
   std::map<std::string, bool> changes_apply_;
-  Outcome out_;
 };
 
 // ---- the values a type cannot take yet ----
@@ -564,63 +476,25 @@ class Walk {
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  // The causes, by what holds the fault.
-  static constexpr const char* kReadAsUnset =
-      "the type's code: the empty text passes validate, then the type's own create or read takes it as unset (\"value "
-      "not found\"); a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kClientCheck =
-      "the type's code: it passes validate, then the API client's own check refuses the create's or the read's "
-      "request; a declared rule refusing it at validate, with its page sentence, is to come";
-  static constexpr const char* kUnstated =
-      "the type's code: a check refuses it at validate that neither carries a rule's mark nor states itself on the page";
-  static constexpr const char* kReadBack =
-      "the type's code: what the create stores or reads back is not the configured empty value, so the apply or the "
-      "plan after it fails";
-  static constexpr const char* kRefusedUnasked =
-      "the type's code: its read refuses it with nothing asked of the platform; a declared rule refusing it at "
-      "validate, with its page sentence, is to come";
-  static const Exceptions table{
-      {"data.tivrak_fennics_brondel_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"data.tivrak_fennics_corvane_match_rule", {"empty of match_rules[0].forward_settings[0].origin_id", kRefusedUnasked}},
-      {"data.tivrak_fennics_quenlo_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_skelvar_match_rule", {"empty of match_rules[0].redirect_url", kRefusedUnasked}},
-      {"data.tivrak_fennics_tazmir_match_rule", {"empty of match_rules[0].matches[0].match_value", kRefusedUnasked}},
-      {"data.tivrak_fennics_wistram_match_rule",
-       {"empty of match_rules[0].matches[0].object_match_value[0].name", kRefusedUnasked}},
-      {"tivrak_appsec_advanced_settings_pragma_header", {"unknown member of pragma_header", kReadBack}},
-      {"tivrak_appsec_advanced_settings_request_body", {"empty of security_policy_id", kReadBack}},
-      {"tivrak_appsec_attack_group", {"unknown member of condition_exception", kReadBack}},
-      {"tivrak_appsec_custom_rule", {"unknown member of custom_rule", kReadBack}},
-      {"tivrak_appsec_ip_geo", {"empty of geo_controls[0].geo_network_lists", kReadBack}},
-      {"tivrak_fennics_corvane", {"empty of data_centers[0].origin_id", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].path", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of liveness_settings[0].protocol", kClientCheck}},
-      {"tivrak_fennics_corvane", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_corvane_activation", {"empty of origin_id", kReadAsUnset}},
-      {"tivrak_fennics_policy", {"empty of group_id", kReadAsUnset}},
-      {"tivrak_sarn_asmap", {"empty of default_datacenter", kUnstated}},
-      {"tivrak_sarn_geomap", {"empty of default_datacenter", kUnstated}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
-// Values a type can never take as this walk plays them; none today.
+// Values a type can never take as this walk plays them, each with the reason its Part gives.
 const Exceptions& CannotTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_appsec_advanced_settings_request_body",
+       {"empty of security_policy_id",
+        "an empty `security_policy_id` behaves exactly like an omitted one (the configuration-wide setting), so the "
+        "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
+        "too: two blocks then hold one object"}},
+  };
   return table;
 }
 
 // ---- the walk's own checks ----
 
-value::Attribute Attr(std::string name, value::Type type, bool required = false) {
-  value::Attribute a;
-  a.name = std::move(name);
-  a.type = std::move(type);
-  a.required = required;
-  a.optional = !required;
-  return a;
-}
+using test_schema::Attr;
 
 TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
   value::Attribute overrides;
@@ -654,59 +528,6 @@ TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
   };
   // No case for a number, for what the platform fills, or for a list written empty already.
   EXPECT_EQ(got, want);
-}
-
-TEST(EmptyValueChecks, BatchesHoldNoCaseWithinAnother) {
-  const auto at = [](const char* where) { return Case{.address = "tivrak_x.a", .where = Pointer(where)}; };
-  const std::vector<Case> cases = {at("/r/list"), at("/r/list/0/name"), at("/r/list/0/name"), at("/r/other"),
-                                   at("/r/lister")};
-  std::vector<const Case*> all;
-  for (const Case& c : cases) all.push_back(&c);
-  std::vector<std::vector<std::string>> got;
-  for (const auto& batch : Batches(all)) {
-    got.emplace_back();
-    for (const Case* c : batch) got.back().push_back(c->where.to_string());
-  }
-  const std::vector<std::vector<std::string>> want = {
-      {"/r/list", "/r/other", "/r/lister"}, {"/r/list/0/name"}, {"/r/list/0/name"}};
-  EXPECT_EQ(got, want);
-}
-
-TEST(EmptyValueChecks, AFailingBatchIsSplitDownToTheValuesThatFail) {
-  std::vector<Case> cases(16);
-  for (size_t i = 0; i < cases.size(); ++i) cases[i].path = "a" + std::to_string(i);
-  std::vector<const Case*> all;
-  for (const Case& c : cases) all.push_back(&c);
-  struct Row {
-    std::set<std::string> failing;
-    size_t at_most;  // plays, groups and lone values together
-  };
-  // One failing value among 16: the whole, then two halves at each of four levels.
-  const std::vector<Row> rows = {{{}, 1}, {{"a5"}, 9}, {{"a0", "a15"}, 15}, {{"a3", "a4", "a5", "a6"}, 15}};
-  for (const Row& r : rows) {
-    size_t plays = 0;
-    std::map<std::string, std::string> settled;
-    const auto together = [&](const std::vector<const Case*>& group) {
-      ++plays;
-      const bool fails = std::any_of(group.begin(), group.end(), [&](const Case* c) { return r.failing.count(c->path); });
-      if (!fails) {
-        for (const Case* c : group) settled[c->path] += "passed together;";
-      }
-      return !fails;
-    };
-    const auto alone = [&](const Case& c) {
-      ++plays;
-      settled[c.path] += r.failing.count(c.path) ? "failed alone;" : "passed alone;";
-    };
-    Settle(all, together, alone);
-    for (const Case& c : cases) {
-      // Each value settled once, a failing one alone.
-      const std::string want = r.failing.count(c.path) ? "failed alone;" : "passed";
-      EXPECT_TRUE(settled[c.path].starts_with(want) && std::count(settled[c.path].begin(), settled[c.path].end(), ';') == 1)
-          << c.path << ": " << settled[c.path];
-    }
-    EXPECT_LE(plays, r.at_most) << r.failing.size() << " failing";
-  }
 }
 
 TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
@@ -754,46 +575,22 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
 
 // ---- every type served ----
 
-class EmptyValues : public ::testing::TestWithParam<std::pair<Kind, std::string>> {};
+const Tables& EmptyTables() {
+  static const Tables tables{CannotTable(), PendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kEmptyTables =
+    RegisterTables("empty values", {Kind::kResource, Kind::kDataSource}, &EmptyTables);
+
+class EmptyValues : public ::testing::TestWithParam<Named> {};
 
 TEST_P(EmptyValues, AreRefusedByARuleOrTaken) {
   const auto& [kind, type] = GetParam();
-  // A data source and a resource may share a name: the tables tell them apart.
-  const std::string key = kind == Kind::kDataSource ? "data." + type : type;
-  const TypeInfo* t = Served(kind, type);
-  ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
-  const Example e{kind, type, Root() / "examples" / std::string(KindFolder(kind)) / type};
-  ASSERT_TRUE(fs::exists(e.dir)) << type << " has no example (" << e.dir.string() << ")";
-  auto loaded = LoadExample(e, *t, kind == Kind::kResource ? InputFor : InputToRun);
-  ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
-  std::string problem;
-  Given given = SecondConfiguration(type, &problem);
-  ASSERT_TRUE(problem.empty()) << problem;
-
-  Outcome o;
-  {
-    const Packages packages = PackagesOf(loaded->run, t->package);
-    std::optional<InFolder> in;  // a data source reads in a copy of its folder
-    if (kind == Kind::kResource) in.emplace(e.dir);
-    std::set<std::string> excepted;
-    for (const Exceptions* table : {&CannotTable(), &PendingTable()}) {
-      for (auto [it, end] = table->equal_range(key); it != end; ++it) excepted.insert(it->second.at);
-    }
-    o = Walk(*t, e, *loaded, packages, std::move(given), std::move(excepted)).Play();
-  }
-  for (const std::string& l : o.lines) std::cout << "[ empty    ] " << type << "." << l << "\n";
-  for (const auto& [name, how] : o.failed) std::cout << "[ empty    ] " << type << "." << name << ": fails\n";
-  const auto [wrong, excepted] = Judge(key, std::move(o.failed), CannotTable(), PendingTable());
-  EXPECT_TRUE(wrong.empty()) << wrong;
-  if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
+  RunWalk<Emptied>(kind, type, EmptyTables(), "empty");
 }
 
 INSTANTIATE_TEST_SUITE_P(Served, EmptyValues, ::testing::ValuesIn(ShardedByProduct({Kind::kResource, Kind::kDataSource})),
-                         [](const ::testing::TestParamInfo<std::pair<Kind, std::string>>& info) {
-                           return std::string(info.param.first == Kind::kResource ? "resource_" : "data_") +
-                                  info.param.second;
-                         });
+                         CaseName());
 
 }  // namespace
 }  // namespace tivrak::docsgen

@@ -83,17 +83,24 @@ Packages PackagesOf(const hcl::Configuration& config, const std::string& own) {
   return out;
 }
 
-tfdriver::Driver::Factory Validating(const Packages& packages) {
+std::shared_ptr<void> KeptFor(const Packages& packages, std::string_view use,
+                              const std::function<std::shared_ptr<void>()>& make) {
   static std::mutex mu;
-  static std::map<Packages, std::shared_ptr<tfplugin::server::ProviderServer>> made;
+  static std::map<std::pair<std::string, Packages>, std::shared_ptr<void>> made;
   std::lock_guard lock(mu);
-  auto& server = made[packages];
-  if (!server) {
-    auto s = entry::NewProviderServer(SubprovidersOf(packages));
-    EXPECT_TRUE(s.ok()) << s.error().Message();
-    if (s.ok()) server = *s;
-  }
-  return [server = server] { return server; };
+  std::shared_ptr<void>& kept = made[{std::string(use), packages}];
+  if (!kept) kept = make();
+  return kept;
+}
+
+tfdriver::Driver::Factory Validating(const Packages& packages) {
+  std::shared_ptr<tfplugin::server::ProviderServer> server =
+      Kept<tfplugin::server::ProviderServer>(packages, "validate", [&]() -> std::shared_ptr<tfplugin::server::ProviderServer> {
+        auto s = entry::NewProviderServer(SubprovidersOf(packages));
+        EXPECT_TRUE(s.ok()) << s.error().Message();
+        return s.ok() ? *s : nullptr;
+      });
+  return [server] { return server; };
 }
 
 tfdriver::Driver::Factory Planning::Factory() const {
@@ -137,49 +144,40 @@ void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Se
   }
 }
 
-void Planning::Serve(const Packages& packages) {
-  // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
-  // any other that is not the platform's answer, as the products' own flows do.
-  Serve(packages, {.refused = [this](const testing::productprovider::Refusal& r) {
-                     if (heard) return heard(r);
-                     testing::productprovider::FailUnexplained(r);
-                   }});
-}
-
-void Planning::Serve(const Packages& packages, const testing::productprovider::Options& options) {
+void Planning::Serve(const Packages& packages, bool reads) {
   // Every plan of the types served here is judged: a plan step of a type's own that overwrites a
   // configured value is the provider's error, also where Terraform lets a schema-map type's plan
   // pass.
-  static std::once_flag watched;
-  std::call_once(watched, [] {
-    auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
-    watch->judge = tfdriver::TerraformPlanJudge();
-    tfplugin::value::plan_judge::Install(std::move(watch));
-  });
-  server = testing::productprovider::New(fp, SubprovidersOf(packages), options);
+  static std::once_flag judged;
+  std::call_once(judged, [] { tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck()); });
+  // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
+  // any other that is not the platform's answer, as the products' own flows do.
+  server = testing::productprovider::New(fp, SubprovidersOf(packages),
+                                         {.heard =
+                                              [this](const testing::productprovider::Refusal& r) {
+                                                if (heard) return heard(r);
+                                                testing::productprovider::FailUnexplained(r);
+                                              },
+                                          .reads = reads});
 }
 
 namespace {
 
-// One plug-in and fake per set of products and use, kept for the process.
-Planning& Kept(const Packages& packages, bool example_runs) {
-  static std::mutex mu;
-  static std::map<std::pair<Packages, bool>, std::unique_ptr<Planning>> made;
-  std::lock_guard lock(mu);
-  std::unique_ptr<Planning>& p = made[{packages, example_runs}];
-  if (!p) {
-    p = NewFake(packages.front(), std::nullopt);
+// A plug-in on a fake that holds its product's model alone, kept as `use`.
+Planning& OnModel(const Packages& packages, std::string_view use) {
+  return *Kept<Planning>(packages, use, [&] {
+    std::shared_ptr<Planning> p = NewFake(packages.front(), std::nullopt);
     p->Serve(packages);
-  }
-  return *p;
+    return p;
+  });
 }
 
 }  // namespace
 
-Planning& ServeOnFake(const Packages& packages) { return Kept(packages, false); }
+Planning& ServeOnFake(const Packages& packages) { return OnModel(packages, "plan"); }
 
 Planning& ServeExampleRun(const Packages& packages) {
-  Planning& p = Kept(packages, true);
+  Planning& p = OnModel(packages, "example run");
   Renew(p, packages, fakeplatform::Seeds::kFirst, true);
   return p;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,18 @@ std::vector<std::string> ServedNames(Kind kind);
 // when none is served.
 const TypeInfo* Served(Kind kind, const std::string& name);
 
-// One provider object serves every walk of the configurations that need the same products: each
-// walk of a fresh one would build its schema again, and validation never configures it.
+// The plug-ins of the process, one for each set of products and use (a word of its caller's:
+// "validate", "plan", "walk"), made by `make` the first time it is asked for and kept: every
+// walk of a fresh one would build its schema again.
+std::shared_ptr<void> KeptFor(const Packages& packages, std::string_view use,
+                              const std::function<std::shared_ptr<void>()>& make);
+template <typename T>
+std::shared_ptr<T> Kept(const Packages& packages, std::string_view use,
+                        const std::function<std::shared_ptr<T>()>& make) {
+  return std::static_pointer_cast<T>(KeptFor(packages, use, [&]() -> std::shared_ptr<void> { return make(); }));
+}
+
+// The plug-in that validates the configurations of `packages`: validation never configures it.
 tfdriver::Driver::Factory Validating(const Packages& packages);
 
 // The plug-in configured against a fake platform that holds the first product's model of its API
@@ -62,13 +73,11 @@ struct Planning {
   // Where a walk that tables its failures hears a refusal no declared rule made, in place of the
   // test's failure (testing::productprovider::FailUnexplained) that it is without one.
   std::function<void(const testing::productprovider::Refusal&)> heard;
-  // The plug-in of `packages` against the fake, once it holds what it is to hold. The first call
-  // installs, for the whole process, the watch under which a plan step of a type's own that
+  // The plug-in of `packages` against the fake, once it holds what it is to hold, handing each
+  // refusal no declared rule made to `heard` (with `reads`, a data source's read's too). The first
+  // call installs, for the whole process, the judge under which a plan step of a type's own that
   // overwrites a configured value fails the plan (tfplugin/value/plan_judge.h).
-  void Serve(const Packages& packages);
-  // The same with what the plug-in does with a refusal no declared rule made (Serve's fails the
-  // test when nothing explains it).
-  void Serve(const Packages& packages, const testing::productprovider::Options& options);
+  void Serve(const Packages& packages, bool reads = false);
   tfdriver::Driver::Factory Factory() const;
 };
 
@@ -84,11 +93,10 @@ std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fake
 // examples read by their IDs (ProductFake::HoldExampleReads).
 void Renew(Planning& p, const Packages& packages, std::optional<fakeplatform::Seeds> examples,
            bool example_reads = false);
-// Serves `packages` on a fake that holds nothing more than its product's model, once per set of
-// products: the plug-in and fake are kept for the process.
+// Serves `packages` on a fake that holds nothing more than its product's model (Kept as "plan").
 Planning& ServeOnFake(const Packages& packages);
 // Serves `packages` for the data-source and action example runs, on a plug-in of its own per set
-// of products, kept as ServeOnFake's, whose fakes are renewed at each call with the examples'
+// of products (Kept as "example run"), whose fakes are renewed at each call with the examples'
 // objects and what those examples read (Renew with `example_reads`).
 Planning& ServeExampleRun(const Packages& packages);
 

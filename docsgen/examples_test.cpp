@@ -17,6 +17,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "docsgen/lifecycle/exceptions.h"
 #include "main/product_fakes.h"
 #include "main/products.h"
 #include "testing/tfdriver/driver.h"
@@ -25,6 +26,11 @@ namespace tivrak::docsgen {
 namespace {
 
 namespace fs = std::filesystem;
+using lifecycle::Exceptions;
+using lifecycle::RegisterTables;
+using lifecycle::TableKey;
+using lifecycle::Tables;
+using lifecycle::VerdictOn;
 
 // What the plug-in refuses in an example: validation, and for a resource the plan of its
 // creation against an empty state.
@@ -273,12 +279,22 @@ TEST(ProductFakes, OneForEachProductInItsOrder) {
 
 // ---- every served data source's example read, every served action's example invoked ----
 
-// A served type whose example cannot run on its product's fake for good, and why. Its example is
-// still run, and must fail: an entry that no longer fails goes.
-const std::map<std::string, const char*>& CannotRunTable() {
-  static const std::map<std::string, const char*> table{};
+// A served type whose example cannot run on its product's fake, for good or as a fault still to
+// mend, and why, under the step "run". Its example is still run, and must fail: an entry that no
+// longer fails goes.
+const Exceptions& CannotRunTable() {
+  static const Exceptions table{};
   return table;
 }
+const Exceptions& PendingRunTable() {
+  static const Exceptions table{};
+  return table;
+}
+const Tables& RunTables() {
+  static const Tables tables{CannotRunTable(), PendingRunTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kRunTables = RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &RunTables);
 
 // Why the example does not run as its page shows it; empty when it does. A data source's example
 // is read, as a plan reads it (applied where it declares what it reads); an action's example is
@@ -347,16 +363,17 @@ TEST_P(ExampleRunTest, RunsOnItsProductsFake) {
   const TypeInfo* t = Served(r.kind, r.type);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(HasFake(t->package)) << t->package << " has no fake in main/product_fakes.cpp";
-  const Example e{r.kind, r.type, Root() / "examples" / std::string(KindFolder(r.kind)) / r.type};
+  const Example e{r.kind, r.type, ExampleDir(Root() / "examples", r.kind, r.type)};
   ASSERT_TRUE(fs::exists(e.dir)) << r.type << " has no example (" << e.dir.string() << ")";
   auto loaded = LoadExample(e, *t, InputToRun);
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
-  const std::string problems = RunProblems(e, *loaded, t->package);
-  if (const auto cannot = CannotRunTable().find(r.type); cannot != CannotRunTable().end()) {
-    ASSERT_NE(problems, "") << r.type << " runs now: remove its entry (\"" << cannot->second << "\")";
-    GTEST_SKIP() << r.type << ": its example cannot run on its fake: " << cannot->second;
+  std::map<std::string, std::string> failed;
+  if (std::string problems = RunProblems(e, *loaded, t->package); !problems.empty()) {
+    failed.emplace("run", e.Name() + " does not run as its page shows it:\n" + std::move(problems));
   }
-  EXPECT_EQ(problems, "") << e.Name() << " does not run as its page shows it";
+  const auto [wrong, excepted] = VerdictOn(TableKey(r.kind, r.type), std::move(failed), RunTables());
+  EXPECT_TRUE(wrong.empty()) << wrong;
+  if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << r.type << " fails where its entries say:" << excepted;
 }
 
 INSTANTIATE_TEST_SUITE_P(Served, ExampleRunTest, ::testing::ValuesIn(ServedRunnables()),

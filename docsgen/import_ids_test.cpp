@@ -28,7 +28,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/pages.h"
 #include "testing/tfdriver/decode.h"
 #include "tfplugin/server/provider.h"
@@ -253,6 +253,69 @@ TEST(ImportIDChecks, APartIsNamedInAnySpellingAndUnparsableIDsComeFromTheExample
   EXPECT_THAT(Namings("prp_1:STAGING:ctr_C-1", 2),
               ::testing::ElementsAre("prp_1:STAGING", "1:STAGING", "prp_1:STAGING:ctr_C-1",
                                      "prp_1:STAGING:C-1", "1:STAGING:ctr_C-1", "1:STAGING:C-1"));
+}
+
+// The refusals whose words say the form take it from the type's format ({form}, the version-object
+// layouts' names, the policy ID's one format): each says it as its words always have.
+TEST(ImportIDChecks, WordsThatSayTheFormSayTheFormatsForm) {
+  const struct {
+    const char* type;
+    const char* id;
+    const char* says;
+  } refused[] = {
+      {"tivrak_apidefinitions_activation", "1", "ID '1' incorrectly formatted: should be 'API_ID:NETWORK'"},
+      {"tivrak_apidefinitions_api", "1:2:3", "ID '1:2:3' incorrectly formatted: should be 'API_ID:VERSION'"},
+      {"tivrak_clientlist_activation", "1",
+       "invalid client list activation identifier: 1. Correct format is: list_id:network. For example: "
+       "123_ABC:PRODUCTION"},
+      {"tivrak_mtlstruststore_ca_set_activation", "1", "Expected format: 'caSetID:network', got: \"1\""},
+      {"tivrak_sarn_domain", "a,b,c,d",
+       "invalid importID format: [a b c d]. An importID must be in the format "
+       "'domain[,groupID[,contractID]]'. It can "
+       "include up to three comma-separated parts"},
+      {"tivrak_sarn_cidrmap", "x", "invalid resource ID: x: it must be domain:name"},
+      {"tivrak_pellor_group_items", "1",
+       "incorrect resource id format: must be `namespace_name:network:group_name`"},
+      {"tivrak_property_activation", "1",
+       "invalid property activation identifier: 1: it must be property_id:network"},
+      {"tivrak_property_include_activation", "1",
+       "invalid include activation identifier: 1: it must be contractID:groupID:includeID:network"},
+      {"tivrak_appsec_security_policy_protections", "1",
+       "ID '1' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'"},
+      {"tivrak_appsec_url_protection_action", "1",
+       "ID '1' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID:URL_PROTECTION_POLICY_ID'"},
+      {"tivrak_appsec_behavioral_ddos_action", "1",
+       "invalid import ID \"1\": should be 'CONFIG_ID:SECURITY_POLICY_ID:BEHAVIORAL_DDOS_PROFILE_ID'"},
+      {"tivrak_appsec_clientside_protection_configuration", "1",
+       "invalid import ID \"1\": expected format is 'CONFIG_ID:POLICY_ID'"},
+      {"tivrak_appsec_script_behavior_rule", "1",
+       "invalid import ID \"1\": expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"},
+      {"tivrak_appsec_behavioral_ddos_profile", "1",
+       "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'"},
+      {"tivrak_appsec_behavioral_ddos_profile", "x:1",
+       "\"x\" is not a valid int64: the import ID is '<config_id>:<behavioral_ddos_profile_id>'"},
+      {"tivrak_appsec_url_protection_policy", "1",
+       "Import ID must be in the form '<config_id>:<url_protection_id>'"},
+      {"tivrak_cloudaccess_key", "x",
+       "Couldn't parse provided ID, \"x\" is invalid: it must be accessKeyUID or "
+       "accessKeyUID,groupID,contractID"},
+      {"tivrak_appsec_rate_policy", "1:2:3", "should be of form 'configID:ratePolicyID'"},
+      {"tivrak_appsec_attack_group", "1:2", "should be of form 'configID:securityPolicyID:group'"},
+      {"tivrak_appsec_security_policy", "1", "should be of form 'configID:policyID'"},
+      {"tivrak_appsec_qzb_selected_hostnames", "1", "should be of form 'configID:policyID'"},
+      {"tivrak_truvam_bot_detection_action", "1:2",
+       "should be of form 'configID:securityPolicyID:botDetectionID'"},
+      {"tivrak_truvam_content_protection_javascript_injection_rule", "1:2",
+       "should be of form 'configID:securityPolicyID:contentProtectionJavaScriptInjectionRuleID'"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.id);
+    const TypeInfo* t = Served(Kind::kResource, c.type);
+    ASSERT_NE(t, nullptr);
+    const Outcome o = ImportAndRead(Configured(t->package), c.type, c.id);
+    EXPECT_FALSE(o.asked);
+    EXPECT_THAT(o.Text(), ::testing::HasSubstr(c.says));
+  }
 }
 
 class ImportIDTest : public ::testing::TestWithParam<std::string> {};

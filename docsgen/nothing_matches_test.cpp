@@ -32,6 +32,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
+#include "docsgen/text.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/driver.h"
@@ -431,11 +432,7 @@ std::string Differs(Answer a, const std::string& attribute, const Read& r, bool 
 std::vector<std::string> Texts(const json& value) {
   if (value.is_string()) {
     const std::string text = value.get<std::string>();
-    const bool prefixed =
-        text.size() > 4 && text[3] == '_' && std::all_of(text.begin(), text.begin() + 3, [](char c) {
-          return std::islower(static_cast<unsigned char>(c)) != 0;
-        });
-    if (prefixed) return {text, text.substr(4)};
+    if (HasPlatformPrefix(text)) return {text, std::string(WithoutPlatformPrefix(text))};
     return {text};
   }
   if (value.is_number()) return {value.dump()};
@@ -660,16 +657,13 @@ using fakeplatform::Holding;
 // The fake a read of nothing (kNothing) or of others (kOthers) runs on when it needs no state of
 // its own: one per set of products, holding what the examples name (and the others).
 Planning& Shared(const Packages& packages, Holding holding) {
-  static std::mutex mu;
-  static std::map<std::pair<Packages, Holding>, std::unique_ptr<Planning>> made;
-  std::lock_guard lock(mu);
-  auto& p = made[{packages, holding}];
-  if (!p) {
-    p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
-    if (holding == Holding::kOthers && p->fake) p->fake->HoldOthers();
-    p->Serve(packages);
-  }
-  return *p;
+  return *Kept<Planning>(packages, holding == Holding::kOthers ? "nothing matches, others" : "nothing matches",
+                         [&] {
+                           std::shared_ptr<Planning> p = NewFake(packages.front(), fakeplatform::Seeds::kFirst);
+                           if (holding == Holding::kOthers && p->fake) p->fake->HoldOthers();
+                           p->Serve(packages);
+                           return p;
+                         });
 }
 
 // A configuration, the address of the read in it and the products it declares types of.
@@ -681,7 +675,7 @@ struct Config {
 
 // The type's example.
 Config Example(const TypeInfo& t) {
-  auto loaded = LoadExample({Kind::kDataSource, t.name, Root() / "examples" / "data-sources" / t.name}, t);
+  auto loaded = LoadExample({Kind::kDataSource, t.name, ExampleDir(Root() / "examples", Kind::kDataSource, t.name)}, t);
   EXPECT_TRUE(loaded.ok()) << loaded.error().Message();
   if (!loaded.ok() || loaded->main_addresses.empty()) return {};
   return {loaded->config.json(), loaded->main_addresses.front(), PackagesOf(loaded->config, t.package)};

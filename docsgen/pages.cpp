@@ -248,7 +248,7 @@ ExampleUse TitledExample(const std::string& text) {
 }
 
 ExampleFiles ReadExamples(const fs::path& examples_root, const TypeInfo& t) {
-  fs::path dir = examples_root / KindFolder(t.kind) / t.name;
+  const fs::path dir = ExampleDir(examples_root, t.kind, t.name);
   ExampleFiles f;
   const std::vector<fs::path> files = UseFiles(dir, t.kind);
   for (const fs::path& p : files) {

@@ -143,60 +143,6 @@ namespace {
 
 using Answer = tfplugin::value::NothingMatches::Answer;
 
-// How an empty value of the type's top-level attribute or block `name` is written: "`[]`" for a
-// list or set, "`{}`" for a map, "`\"\"`" for a text; empty for any other.
-std::string EmptyForm(const TypeInfo& t, const std::string& name) {
-  using tfplugin::value::NestingMode;
-  const auto of_nesting = [](NestingMode n) -> std::string {
-    return n == NestingMode::kList || n == NestingMode::kSet ? "`[]`" : n == NestingMode::kMap ? "`{}`" : "";
-  };
-  for (const auto& a : t.schema.block.attributes) {
-    if (a.name != name) continue;
-    if (a.nested) return of_nesting(a.nested->nesting);
-    switch (a.type.kind()) {
-      case tfplugin::value::TypeKind::kList:
-      case tfplugin::value::TypeKind::kSet:
-        return "`[]`";
-      case tfplugin::value::TypeKind::kMap:
-        return "`{}`";
-      case tfplugin::value::TypeKind::kString:
-        return "`\"\"`";
-      default:
-        return "";
-    }
-  }
-  for (const auto& b : t.schema.block.block_types) {
-    if (b.type_name == name) return of_nesting(b.nesting);
-  }
-  return "";
-}
-
-// `attribute` empty, with the form it then has, or null: what follows "`x` is" or "leaves `x`".
-std::string State(const TypeInfo& t, Answer a, const std::string& attribute) {
-  if (a == Answer::kNull) return "null";
-  const std::string form = EmptyForm(t, attribute);
-  return form.empty() ? "empty" : "empty (" + form + ")";
-}
-
-std::string Said(const TypeInfo& t, Answer a, const std::string& attribute) {
-  if (a == Answer::kError) return "the read fails with an error";
-  if (a == Answer::kText) return fmt::format("the read succeeds and `{}` is `{}`", attribute, t.nothing_matches.text);
-  if (a == Answer::kCreates) {
-    return fmt::format(
-        "the read creates {} and reads it: this read writes to the platform, also when a plan "
-        "reads it",
-        t.nothing_matches.text);
-  }
-  if (a == Answer::kKept) {
-    return fmt::format(
-        "the read succeeds and each entry of `{}` stays as written, with `{}` and the other "
-        "values the platform fills in null",
-        attribute, t.nothing_matches.member);
-  }
-  if (attribute.empty()) return "the read succeeds with an empty result";
-  return fmt::format("the read succeeds and `{}` is {}", attribute, State(t, a, attribute));
-}
-
 // Whether the type has a top-level attribute or block of that name.
 bool Has(const TypeInfo& t, const std::string& name) {
   for (const auto& a : t.schema.block.attributes) {
@@ -210,48 +156,7 @@ bool Has(const TypeInfo& t, const std::string& name) {
 
 }  // namespace
 
-std::string NoMatchText(const TypeInfo& t) {
-  const tfplugin::value::NothingMatches& m = t.nothing_matches;
-  if (m.answer == Answer::kUnsaid) return "";
-  if (m.answer == Answer::kLocal) {
-    bool takes = !t.schema.block.block_types.empty();
-    for (const auto& a : t.schema.block.attributes) {
-      takes = takes || ((a.required || a.optional) && a.name != "id");
-    }
-    return takes ? "It reads nothing from the platform: it builds its result from its arguments alone."
-                 : "It reads nothing from the platform: it answers the same every time.";
-  }
-  // The platform with nothing to read, then the selecting arguments whose miss is answered
-  // otherwise: what the read looks in first, then the others.
-  const bool others = std::any_of(m.unmatched.begin(), m.unmatched.end(), [](const auto& u) { return !u.parent; });
-  const char* when = m.answer == Answer::kCreates ? "When the platform holds none, "
-                     : others                     ? "When there is nothing to read, "
-                                                  : "When nothing matches, ";
-  std::string out = when + Said(t, m.answer, m.attribute);
-  std::vector<const tfplugin::value::NothingMatches::Unmatched*> in_order;
-  for (const auto& u : m.unmatched) {
-    if (u.parent) in_order.push_back(&u);
-  }
-  for (const auto& u : m.unmatched) {
-    if (!u.parent) in_order.push_back(&u);
-  }
-  for (const auto* p : in_order) {
-    const auto& u = *p;
-    if (u.parent) {
-      out += fmt::format("; {} that the platform does not know fails the read with the platform's error",
-                         NameListWithArticle(u.arguments, "or"));
-      continue;
-    }
-    out += fmt::format("; {} that matches nothing ", NameListWithArticle(u.arguments, "or"));
-    if (u.answer == Answer::kError) {
-      out += "fails the read with an error";
-    } else {
-      out += u.attribute.empty() ? "gives an empty result"
-                                 : fmt::format("leaves `{}` {}", u.attribute, State(t, u.answer, u.attribute));
-    }
-  }
-  return out + ".";
-}
+std::string NoMatchText(const TypeInfo& t) { return t.nothing_matches.Text(t.schema.block); }
 
 std::vector<std::string> CheckTables(const Catalog& c) {
   std::vector<std::string> out;

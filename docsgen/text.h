@@ -1,5 +1,6 @@
-// Text helpers the page writers share: trimming the texts the schema gives, indenting the later
-// lines of a list item, the article before a name and listing names.
+// Text helpers the page writers and the walks share: trimming the texts the schema gives, indenting
+// the later lines of a list item, the article before a name, listing names, and an ID's platform
+// prefix.
 #pragma once
 
 #include <cctype>
@@ -34,26 +35,18 @@ inline std::string IndentContinuation(const std::string& s, const std::string& i
   return out;
 }
 
-// The indefinite article that goes before `name` as it is said: "an" before a vowel's sound
-// ("an `asset_id`", "an `id`", "an `sp_name`", said "ess-pee"), "a" before a consonant's ("a
-// `username`", "a `url`", "a `one_time`"). A first word without a vowel is said letter by letter.
-inline std::string_view Article(std::string_view name) {
-  std::string word;
-  for (char c : name) {
-    if (c == '`') continue;
-    if (!std::isalpha(static_cast<unsigned char>(c))) break;
-    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (word.empty()) return "a";
-  if (word.find_first_of("aeiouy") == std::string::npos) {
-    return std::string_view("aefhilmnorsx").find(word[0]) != std::string_view::npos ? "an" : "a";
-  }
-  // Said with a "you" or a "w" first.
-  for (std::string_view p : {"uni", "us", "ut", "uri", "url", "uu", "ui", "eu", "one", "once"}) {
-    if (word.rfind(p, 0) == 0) return "a";
-  }
-  return std::string_view("aeiou").find(word[0]) != std::string_view::npos ? "an" : "a";
+// The indefinite article that goes before a name as it is said: "an `id`", "a `url`".
+using tfplugin::value::Article;
+
+// A platform prefix before an ID's own part: three small letters and "_" ("ctr_" of "ctr_1-AB",
+// "grp_" of "grp_12345"), which a type may send or store without.
+inline bool HasPlatformPrefix(std::string_view s) {
+  const auto small = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+  return s.size() > 4 && s[3] == '_' && small(s[0]) && small(s[1]) && small(s[2]);
 }
+
+// `s` without its platform prefix ("1-AB" of "ctr_1-AB"); `s` itself where it has none.
+inline std::string_view WithoutPlatformPrefix(std::string_view s) { return HasPlatformPrefix(s) ? s.substr(4) : s; }
 
 // "`a`", "`a` and `b`", "`a`, `b` and `c`" (or with "or"): the rules' own wording.
 using tfplugin::value::NameList;
@@ -61,8 +54,6 @@ using tfplugin::value::NameList;
 using tfplugin::value::JoinSentences;
 
 // The same after the article its first name takes: "an `id` or `name`".
-inline std::string NameListWithArticle(const std::vector<std::string>& names, std::string_view conj) {
-  return std::string(Article(names.empty() ? "" : names.front())) + " " + NameList(names, conj);
-}
+using tfplugin::value::NameListWithArticle;
 
 }  // namespace tivrak::docsgen

@@ -20,19 +20,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <iostream>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
+#include "base/text.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
-#include "docsgen/lifecycle.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/test_schema.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/walk.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen {
@@ -45,7 +49,7 @@ using namespace lifecycle;  // NOLINT: the walk's own pieces
 constexpr const char* kHold = "hold";
 constexpr const char* kCreate = "create";
 constexpr const char* kAfterCreate = "apply after the create's work ended";
-std::string UpdateOf(const std::string& argument) { return "update of " + argument; }
+// and "update of <argument>" (StepOf).
 
 // A create of these keeps nothing when its wait runs out: an object a failed create leaves in
 // state is tainted, and Terraform's replacement of it would first deactivate the version the
@@ -113,62 +117,52 @@ bool WaitsToWrite(const TypeInfo& t) {
 
 // Whether `p` is a wait's time-out: its own words, or the context's deadline it reports.
 bool SaysTimedOut(const tfdriver::Problem& p) {
-  std::string text = p.summary + "\n" + p.detail;
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string text = ToLowerASCII(p.summary + "\n" + p.detail);
   for (const char* words : {"timeout", "time-out", "timed out", "deadline"}) {
     if (text.find(words) != std::string::npos) return true;
   }
   return false;
 }
 
-class Walk {
+class Waits : public Walk {
  public:
-  Walk(const TypeInfo& t, const LoadedExample& ex, const Packages& packages, Given given)
-      : t_(t), ex_(ex), packages_(packages), p_(SweepPlanning(packages)), given_(std::move(given)) {
-    // A wait's deadline passes in virtual time, at once.
-    options_.clock = std::make_shared<FakeClock>();
+  using Walk::Walk;
+
+  static std::string NothingToPlay(const TypeInfo& t) {
+    return WaitsToWrite(t) ? "" : "its create and update wait on nothing its timeouts govern";
   }
 
-  std::map<std::string, std::string> Play() {
-    const std::string cfg = ex_.run.json();
-    Renew(p_, packages_, fakeplatform::Seeds::kFirst);
-    if (!p_.fake || !p_.fake->HoldWork(t_.name)) {
-      failed_.emplace(
-          kHold, "its product's fake holds open no work of its create or update (ProductFake::HoldWork)");
-      return std::move(failed_);
+  void Play() override {
+    const std::string& cfg = config();
+    Renew();
+    fakeplatform::ProductFake* fake = p().fake.get();
+    if (!fake || !fake->HoldWork(t().name)) {
+      Check(kHold, "its product's fake holds open no work of its create or update (ProductFake::HoldWork)");
+      return;
     }
-    tfdriver::Driver d(p_.Factory(), options_);
+    tfdriver::Driver d = NewDriver();
     const tfdriver::RunResult created = d.Apply(cfg);
-    if (Check(kCreate, RanOut(created, "the create"))) return std::move(failed_);
+    if (Check(kCreate, RanOut(created, "the create"))) return;
     // A create that keeps nothing (one a type's next create takes up instead) is named apart, and
     // the apply after the work ends must then take what the platform ran, sending nothing.
-    const bool kept = !Check(kCreate, Kept(created, d, "the create"));
+    const bool kept = !Check(kCreate, KeptAfter(created, d, "the create"));
     const bool tainted = AnyTainted(d);
-    p_.fake->EndWork();
-    const size_t sent = p_.fp.RequestCount();
-    if (Check(kAfterCreate, Settled(d, cfg))) return std::move(failed_);
-    if (!kept && Check(kAfterCreate, WritesSince(p_.fp, sent) == 0
+    fake->EndWork();
+    const size_t sent = p().fp.RequestCount();
+    if (Check(kAfterCreate, Settled(d, cfg))) return;
+    if (!kept && Check(kAfterCreate, WritesSince(p().fp, sent) == 0
                                          ? ""
                                          : "the apply after the work ended sent the work again, though the "
                                            "platform had done it"))
-      return std::move(failed_);
-    lines_.push_back(kept ? std::string("create ran out, kept") + (tainted ? " (tainted)" : "")
-                          : "create ran out, kept nothing; the next create took what the platform ran");
-    Updates(d, cfg);
-    return std::move(failed_);
+      return;
+    Line("", kept ? std::string("create ran out, kept") + (tainted ? " (tainted)" : "")
+                  : "create ran out, kept nothing; the next create took what the platform ran");
+    Updates(d, cfg, *fake);
   }
-
-  const std::vector<std::string>& lines() const { return lines_; }
 
  private:
-  bool Check(const std::string& at, std::string how) {
-    if (how.empty()) return false;
-    failed_.emplace(at, std::move(how));
-    return true;
-  }
-
   bool AnyTainted(const tfdriver::Driver& d) const {
-    return std::any_of(ex_.main_addresses.begin(), ex_.main_addresses.end(), [&](const std::string& a) {
+    return std::any_of(ex().main_addresses.begin(), ex().main_addresses.end(), [&](const std::string& a) {
       const auto* o = d.state().Find(a);
       return o && o->tainted;
     });
@@ -182,16 +176,16 @@ class Walk {
              r.Report();
     const std::vector<tfdriver::Problem> errors = r.Errors();
     const bool timed_out = std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-      return SaysTimedOut(e) && std::find(ex_.main_addresses.begin(), ex_.main_addresses.end(), e.address) !=
-                                    ex_.main_addresses.end();
+      return SaysTimedOut(e) && std::find(ex().main_addresses.begin(), ex().main_addresses.end(), e.address) !=
+                                    ex().main_addresses.end();
     });
     return timed_out ? "" : what + " failed without a time-out of its wait:\n" + r.Report();
   }
 
   // Each of the type's objects is in state after `what`'s wait ran out.
-  std::string Kept(const tfdriver::RunResult& r, const tfdriver::Driver& d, const std::string& what) const {
+  std::string KeptAfter(const tfdriver::RunResult& r, const tfdriver::Driver& d, const std::string& what) const {
     std::string out;
-    for (const std::string& a : ex_.main_addresses) {
+    for (const std::string& a : ex().main_addresses) {
       if (!d.state().Find(a))
         out += a + ": not in state after " + what + "'s wait ran out, which the platform accepted\n";
     }
@@ -199,22 +193,20 @@ class Walk {
   }
 
   // Once the work ended: the next apply succeeds and the plan after it is empty.
-  std::string Settled(tfdriver::Driver& d, const std::string& cfg) const {
+  static std::string Settled(tfdriver::Driver& d, const std::string& cfg) {
     if (std::string h = Failed(d.Apply(cfg)); !h.empty()) return "the apply after the work ended:\n" + h;
     return NotEmpty(d.Plan(cfg), "the plan after that apply");
   }
 
   // Each literal argument changed in turn, on the configuration the changes before it left,
   // until an update waits.
-  void Updates(tfdriver::Driver& d, const std::string& cfg) {
+  void Updates(tfdriver::Driver& d, const std::string& cfg, fakeplatform::ProductFake& fake) {
     Json current = Json::parse(cfg);
-    for (const Argument& a : Arguments(ex_)) {
-      if (NeverSent(t_, a.schema)) continue;
-      const auto declared = given_.find({a.address, a.path});
-      const auto facts = t_.facts.find(a.schema);
-      const std::optional<Json> changed =
-          declared != given_.end() ? std::optional(declared->second)
-                                   : Derived(a.value, facts == t_.facts.end() ? nullptr : &facts->second);
+    for (const Argument& a : Arguments(ex())) {
+      if (NeverSent(t(), a.schema)) continue;
+      const auto declared = walked().given.find({a.address, a.path});
+      const std::optional<Json> changed = declared != walked().given.end() ? std::optional(declared->second)
+                                                                           : Derived(a.value, FactsOf(t(), a.schema));
       if (!changed) continue;
       Json next = current;
       next[a.where] = *changed;
@@ -223,61 +215,46 @@ class Walk {
       const tfdriver::Change* c = plan.FindChange(a.address);
       // A change refused, planned as nothing or replacing is no update: the sweep judges those.
       if (!plan.ok() || !c || c->action != tfdriver::Action::kUpdate) continue;
-      p_.fake->HoldWork(t_.name);
+      fake.HoldWork(t().name);
       const tfdriver::RunResult applied = d.Apply(text);
       if (applied.ok()) {
-        p_.fake->EndWork();
+        fake.EndWork();
         current = std::move(next);
         continue;
       }
-      const std::string at = UpdateOf(a.path);
+      const std::string at = StepOf("update", a.path);
       const std::string what = "the update of " + a.path;
-      const bool kept = !Check(at, RanOut(applied, what)) && !Check(at, Kept(applied, d, what));
-      p_.fake->EndWork();
+      const bool kept = !Check(at, RanOut(applied, what)) && !Check(at, KeptAfter(applied, d, what));
+      fake.EndWork();
       if (kept && !Check(at, NotEmpty(d.Plan(text),
                                       "the plan once the update's work ended (what the platform accepted "
                                       "was not kept, so the next apply sends it again)"))) {
-        lines_.push_back("update of " + a.path + " ran out, kept");
+        Line("", "update of " + a.path + " ran out, kept");
       }
       return;
     }
-    lines_.push_back("no update of its example's arguments waits");
+    Line("", "no update of its example's arguments waits");
   }
-
-  const TypeInfo& t_;
-  const LoadedExample& ex_;
-  const Packages& packages_;
-  Planning& p_;
-  const Given given_;
-  tfdriver::Options options_;
-  std::map<std::string, std::string> failed_;
-  std::vector<std::string> lines_;
 };
+
+const Tables& WaitTables() {
+  static const Tables tables{CannotTable(), PendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kWaitTables = RegisterTables("waits", {Kind::kResource}, &WaitTables);
 
 // ---- the walk's own checks ----
 
 TEST(WaitChecks, TheTimeoutEntriesOfEachToolkitsFormAreFound) {
-  const auto attribute = [](std::string name, value::Type type) {
-    value::Attribute a;
-    a.name = std::move(name);
-    a.type = std::move(type);
-    a.optional = true;
-    return a;
-  };
-  const auto with_block = [&](std::string entry) {
+  const auto with_block = [](std::string entry) {
     TypeInfo t;
-    auto timeouts = std::make_shared<value::Block>();
-    timeouts->attributes.push_back(attribute(std::move(entry), value::Type::String()));
-    value::NestedBlock b;
-    b.type_name = "timeouts";
-    b.block = timeouts;
-    b.nesting = value::NestingMode::kSingle;
-    t.schema.block.block_types.push_back(b);
+    t.schema.block.block_types.push_back(test_schema::Blocks(
+        "timeouts", {test_schema::Attr(std::move(entry), value::Type::String())}, value::NestingMode::kSingle));
     return t;
   };
-  const auto with_attribute = [&](value::Type type) {
+  const auto with_attribute = [](value::Type type) {
     TypeInfo t;
-    t.schema.block.attributes.push_back(attribute("timeouts", std::move(type)));
+    t.schema.block.attributes.push_back(test_schema::Attr("timeouts", std::move(type)));
     return t;
   };
   const value::Type one = value::Type::Object({{"default", value::Type::String()}});
@@ -295,29 +272,10 @@ TEST(WaitChecks, TheTimeoutEntriesOfEachToolkitsFormAreFound) {
 class ResourceWaits : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourceWaits, AWaitThatRunsOutKeepsWhatThePlatformAccepted) {
-  const std::string& type = GetParam();
-  const TypeInfo* t = Served(Kind::kResource, type);
-  ASSERT_NE(t, nullptr);
-  if (!WaitsToWrite(*t)) GTEST_SKIP() << type << "'s create and update wait on nothing its timeouts govern";
-  auto w = LoadForWalk(type);
-  ASSERT_TRUE(w.ok()) << w.error().Message();
-
-  std::map<std::string, std::string> failed;
-  {
-    const Packages packages = PackagesOf(w->loaded.run, t->package);
-    const InFolder in(w->example.dir);
-    Walk walk(*t, w->loaded, packages, std::move(w->given));
-    failed = walk.Play();
-    for (const std::string& l : walk.lines()) std::cout << "[ wait     ] " << type << ": " << l << "\n";
-  }
-  const auto [wrong, excepted] = Judge(type, std::move(failed), CannotTable(), PendingTable());
-  EXPECT_TRUE(wrong.empty()) << wrong;
-  if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << type << " fails where its entries say:" << excepted;
+  RunWalk<Waits>(Kind::kResource, GetParam(), WaitTables(), "wait");
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
-
-INSTANTIATE_TEST_SUITE_P(Resources, ResourceWaits, ::testing::ValuesIn(ShardedByProduct()), TestName);
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceWaits, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 
 }  // namespace
 }  // namespace tivrak::docsgen

@@ -8,6 +8,11 @@ namespace tivrak::apiclient::larkflow {
 namespace v = tivrak::validation;
 using json::kOmitEmpty;
 
+const std::vector<IntervalInSeconds>& DeliveryIntervals() {
+  static const std::vector<IntervalInSeconds> kIntervals = {30, 60};
+  return kIntervals;
+}
+
 TIVRAK_JSON_DESCRIBE(Frequency, .Fields(TIVRAK_JSON_MEMBERS(IntervalInSeconds)))
 TIVRAK_JSON_DESCRIBE(DeliveryConfiguration,
                      .Field("fieldDelimiter", &DeliveryConfiguration::Delimiter, kOmitEmpty)
@@ -136,7 +141,8 @@ v::Errors ConfigurationChecks(const StreamConfiguration& c, const LogType& lt, W
                          v::When(d.Delimiter.has_value(), {v::Required(), v::In({"STRUCTURED"})}))
            : v::Validate(d.Format, v::In({"STRUCTURED", "JSON"}))},
       {"StreamConfiguration.DeliveryConfiguration.Frequency.IntervalInSeconds",
-       v::Validate(d.Frequency.IntervalInSeconds, v::Required(), v::In({30, 60}))},
+       v::Validate(d.Frequency.IntervalInSeconds, v::Required(),
+                   v::In({DeliveryIntervals().begin(), DeliveryIntervals().end()}))},
       {"StreamConfiguration.Destination", v::Validate(c.Destination, v::Required())},
       {"StreamConfiguration.ContractId", v::Validate(c.ContractID, v::When(!cdn, {v::Required()}))},
       {"StreamConfiguration.DatasetFields",

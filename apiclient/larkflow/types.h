@@ -41,6 +41,9 @@ using IntervalInSeconds = int64_t;
 
 // ---- the stream configuration ----
 
+// The delivery intervals the platform takes, in seconds.
+const std::vector<IntervalInSeconds>& DeliveryIntervals();
+
 struct Frequency {
   larkflow::IntervalInSeconds IntervalInSeconds = 0;
   TIVRAK_JSON_RECORD(Frequency);

@@ -15,9 +15,9 @@ inline constexpr frame::ErrorStyle kStyle = frame::kNewer;
 // What the rows name as their sentinel; no text shows it.
 inline const tivrak::Error kUnnamed = tivrak::Error::New("bot management");
 
-// The entry's ID under `key`; an entry without a text there has none.
-std::string_view IdOf(const Object& entry, std::string_view key);
-inline std::string_view IdOf(const RecategorizedTivrakDefinedBotResponse& entry, std::string_view) {
+// The entry's ID under `key`: a text, or a whole number's digits; an entry without either has none.
+std::string IdOf(const Object& entry, std::string_view key);
+inline std::string IdOf(const RecategorizedTivrakDefinedBotResponse& entry, std::string_view) {
   return entry.BotID;
 }
 

@@ -40,4 +40,8 @@ class Truvam {
 // A client over the shared session.
 std::shared_ptr<Truvam> Client(std::shared_ptr<session::Session> session);
 
+// An object's ID as the platform gives it: a text as it is, a whole number in exact decimal
+// (never as 1.234567e+06). Anything else names no object and is refused. List reads filter by it.
+Result<std::string> IDText(const json::Any& id);
+
 }  // namespace tivrak::apiclient::truvam

@@ -295,8 +295,36 @@ TEST(TruvamTest, InvalidRequestsFailBeforeSending) {
                              {.prefix = "struct validation: ", .only_cause = true});
 }
 
+TEST(TruvamTest, AnIDIsItsExactText) {
+  struct Case {
+    std::string json, want;
+  };
+  const std::vector<Case> cases = {
+      {R"("a1b2")", "a1b2"},
+      {"1234567", "1234567"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"-3", "-3"},
+      {"1234567.0", "1234567"},
+      {"1.234567e6", "1234567"},
+  };
+  for (const Case& c : cases) {
+    Result<json::Any> v = json::Any::Parse(c.json);
+    ASSERT_TRUE(v.ok()) << c.json;
+    Result<std::string> got = IDText(*v);
+    ASSERT_TRUE(got.ok()) << c.json << ": " << got.error().Message();
+    EXPECT_EQ(*got, c.want) << c.json;
+  }
+  for (std::string_view refused : {"null", R"("")", "1.5", "true", "[1]", "{}"}) {
+    Result<json::Any> v = json::Any::Parse(refused);
+    ASSERT_TRUE(v.ok()) << refused;
+    EXPECT_FALSE(IDText(*v).ok()) << refused;
+  }
+  EXPECT_EQ(IDText(json::Any()).error().Message(), "null is no object ID") << "a missing ID, never <nil>";
+}
+
 // List reads narrow the answer on the client: exact, case-sensitive, every match in the answer's
-// order; no match, or no list, leaves the list absent; entries without a text ID never match.
+// order; no match, or no list, leaves the list absent; an ID the platform gives as a whole number
+// is its digits, and an entry with neither a text nor such a number never matches.
 TEST(TruvamTest, ListsAreFilteredOnTheClient) {
   const std::string actions =
       R"({"customDenyActions":[{"actionId":"a1","n":1},{"actionId":"A1"},{"actionId":"a1 "},{"n":4},)"
@@ -314,6 +342,10 @@ TEST(TruvamTest, ListsAreFilteredOnTheClient) {
        R"({"actionId":7},{"actionId":"a1","n":6}]})"},
       {"every exact match", actions, [](Truvam& c) { return Encoded(c.GetCustomDenyActionList(Bg(), {7, 3, "a1"})); },
        R"({"customDenyActions":[{"actionId":"a1","n":1},{"actionId":"a1","n":6}]})"},
+      {"a number's digits", R"({"categories":[{"categoryId":7001,"n":1},{"categoryId":"7001"},{"categoryId":7001.0},)"
+                            R"({"categoryId":70010},{"categoryId":7001.5},{"categoryId":true}]})",
+       [](Truvam& c) { return Encoded(c.GetCustomBotCategoryList(Bg(), {7, 3, "7001"})); },
+       R"({"categories":[{"categoryId":7001,"n":1},{"categoryId":"7001"},{"categoryId":7001}]})"},
       {"letter case matters", R"({"customDenyActions":[{"actionId":"A1"}]})",
        [](Truvam& c) { return Encoded(c.GetCustomDenyActionList(Bg(), {7, 3, "a1"})); },
        R"({"customDenyActions":null})"},

@@ -1176,7 +1176,7 @@ TEST(TumvelValidationTest, EdgeHostnamePrefixes) {
   const std::string general_msg =
       "a prefix for the edge hostname with the \"" + standard +
       "\" suffix must begin with a letter or digit, end with a letter, digit or dot, and contain only letters, digits, "
-      "dots, and hyphens, for example, abc-def.123.456., or 1abc.123-def";
+      "dots, underscores, and hyphens, for example, abc-def.123.456., or 1abc.123-def";
   const std::string shared_msg = "a prefix for the edge hostname with the \"" + shared +
                                  "\" suffix must begin and end with a letter or digit, and contain only letters, "
                                  "digits, and hyphens, for example, abc-def, or 1abc-123";

@@ -272,8 +272,8 @@ Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix) {
   }
   return tivrak::Error::New(fmt::format(
       "a prefix for the edge hostname with the \"{}\" suffix must begin with a letter or digit, end with a letter, "
-      "digit or dot, and contain only letters, digits, dots, and hyphens, for example, abc-def.123.456., or "
-      "1abc.123-def",
+      "digit or dot, and contain only letters, digits, dots, underscores, and hyphens, for example, abc-def.123.456., "
+      "or 1abc.123-def",
       suffix));
 }
 

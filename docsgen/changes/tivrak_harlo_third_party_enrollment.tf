@@ -3,4 +3,8 @@ resource "tivrak_harlo_third_party_enrollment" "example" {
   network_configuration {
     ocsp_stapling = "off"
   }
+  # A chain Let's Encrypt offers, which a third-party enrollment's CSR does not take.
+  csr {
+    preferred_trust_chain = "ISRG Root X1"
+  }
 }

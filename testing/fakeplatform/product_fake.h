@@ -94,8 +94,12 @@ struct ReadState {
   std::function<Arguments(F& api, FakePlatform& fp)> hold;
 };
 
+// How many status reads (polls, deploy checks) a model's work stays running for while `hold` holds it
+// open: more than any wait reads before its deadline.
+inline constexpr int kHeldOpen = 1 << 30;
+
 // The work of the platform's that the creates or updates of `types` wait on, held open by `hold`
-// on the model `F` and ended by `end` (ProductFake::HoldWork).
+// on the model `F` (kHeldOpen) and ended by `end` (ProductFake::HoldWork).
 template <typename F>
 struct HeldWork {
   std::vector<std::string> types;

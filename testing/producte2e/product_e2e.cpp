@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/hcl/terraform_json.h"
-#include "testing/producte2e/own_steps.h"
+#include "testing/producte2e/machine_refusals.h"
 #include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/config.h"
 #include "tfplugin/value/plan_judge.h"
@@ -20,7 +20,7 @@ namespace tivrak::testing::producte2e {
 
 namespace {
 
-// What the flow said of its refusals (own_steps.h); one flow runs at a time.
+// What the flow said of its refusals (machine_refusals.h); one flow runs at a time.
 struct Told {
   std::mutex mu;
   bool machine = false;
@@ -45,8 +45,8 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
   // A refusal of the configuration alone is one of the type's declared rules, which its page
   // states and which run before anything is sent; a type's own steps refuse only what the
   // platform answered.
-  if (!options_.refused) {
-    options_.refused = [](const productprovider::Refusal& r) {
+  if (!options_.heard) {
+    options_.heard = [](const productprovider::Refusal& r) {
       {
         Told& t = TheFlow();
         std::lock_guard<std::mutex> hold(t.mu);
@@ -56,9 +56,7 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
     };
   }
   // Nor does a step overwrite a configured value, which Terraform lets pass for a schema-map type.
-  auto watch = std::make_shared<tfplugin::value::plan_judge::Watch>();
-  watch->judge = tfdriver::TerraformPlanJudge();
-  tfplugin::value::plan_judge::Install(std::move(watch));
+  tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck());
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;

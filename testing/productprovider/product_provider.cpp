@@ -101,9 +101,9 @@ class Typed final : public framework::ProviderDefinition {
 // made to the test, with what the call asked of the platform.
 class Held final : public tfplugin::server::ProviderServer {
  public:
-  Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> refused,
+  Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
        bool reads)
-      : inner_(std::move(inner)), refused_(std::move(refused)), reads_(reads) {}
+      : inner_(std::move(inner)), heard_(std::move(heard)), reads_(reads) {}
 
 #define TIVRAK_HELD_FORWARD(Method)                                                                   \
   tfplugin::server::Method##Response Method(const Context& ctx, const tfplugin::server::Method##Request& req) \
@@ -165,7 +165,7 @@ class Held final : public tfplugin::server::ProviderServer {
              const RequestCounts& counts) const {
     for (const tfplugin::value::Diagnostic& d : diags) {
       if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
-      refused_(Refusal{.type_name = type_name,
+      heard_(Refusal{.type_name = type_name,
                        .step = step,
                        .message = d.summary + (d.detail.empty() ? "" : ": " + d.detail),
                        .sent = counts.sent(),
@@ -177,7 +177,7 @@ class Held final : public tfplugin::server::ProviderServer {
   }
 
   std::shared_ptr<tfplugin::server::ProviderServer> inner_;
-  std::function<void(const Refusal&)> refused_;
+  std::function<void(const Refusal&)> heard_;
   bool reads_;
 };
 
@@ -196,7 +196,7 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
-  std::function<void(const Refusal&)> refused = std::move(options.refused);
+  std::function<void(const Refusal&)> heard = std::move(options.heard);
   const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
@@ -213,8 +213,8 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
   auto joined = tfplugin::mux::New(Context::Background(),
                                    {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
-  if (!refused) return *joined;
-  return std::make_shared<Held>(*joined, std::move(refused), reads);
+  if (!heard) return *joined;
+  return std::make_shared<Held>(*joined, std::move(heard), reads);
 }
 
 void FailUnexplained(const Refusal& r) {

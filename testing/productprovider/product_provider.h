@@ -25,7 +25,8 @@ struct Retries {
 };
 
 // A refusal of a plan, or of an apply's create or update, that no declared rule of the type made
-// (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/request_counts.h).
+// (value::Diagnostic::by_rule), with what the call asked of the platform meanwhile (base/request_counts.h),
+// as the test hears it (Options::heard).
 struct Refusal {
   std::string type_name;
   std::string step;     // "plan", "create", "update" or, where Options::reads, "read"
@@ -47,12 +48,12 @@ struct Options {
   std::optional<Retries> retries{};
   // Hears every Refusal; none, and nothing is counted. A refusal of what the configuration alone
   // shows is one of the type's rules, which run before a create or an update sends anything.
-  std::function<void(const Refusal&)> refused{};
+  std::function<void(const Refusal&)> heard{};
   // A data source's read is heard too (step "read"), with what it asked of the platform.
   bool reads = false;
 };
 
-// What the product tests do with a Refusal (Options::refused): an unexplained one fails the test,
+// What the product tests do with a Refusal they hear (Options::heard): an unexplained one fails the test,
 // naming the type, the step and why.
 void FailUnexplained(const Refusal& r);
 

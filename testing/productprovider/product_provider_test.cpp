@@ -89,7 +89,7 @@ class HeldRefusalsTest : public ::testing::Test {
       return New(fp_,
                  {{.sdk_resources = {{"tivrak_probe", Probe(fp_.host())}},
                    .sdk_data_sources = {{"tivrak_probe", ProbeRead(fp_.host())}}}},
-                 {.refused =
+                 {.heard =
                       [this](const Refusal& r) {
                         std::lock_guard<std::mutex> hold(mu_);
                         heard_.push_back(r);

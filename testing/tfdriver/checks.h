@@ -67,8 +67,8 @@ std::vector<PathError> AssertPlanValid(const tfplugin::value::Block& schema,
                                        const tfplugin::value::Value& config,
                                        const tfplugin::value::Value& planned);
 
-// AssertPlanValid as the judge of the watch over a type's own plan steps (plan_judge.h).
-tfplugin::value::plan_judge::Judge TerraformPlanJudge();
+// AssertPlanValid as the check of the judge over a type's own plan steps (plan_judge.h).
+tfplugin::value::plan_judge::PlanCheck TerraformPlanCheck();
 
 // A final value (after apply, or from the apply-time re-plan) checked against the planned one.
 std::vector<PathError> AssertObjectCompatible(const tfplugin::value::Block& schema,

@@ -431,7 +431,7 @@ server::ValidateDataResourceConfigResponse GrpcClient::ValidateDataResourceConfi
     out.diagnostics.push_back(RpcError(st, "ValidateDataResourceConfig"));
     return out;
   }
-  out.diagnostics = server::FromProto(resp.diagnostics());
+  out.diagnostics = MarkedDiagnostics(cc, resp.diagnostics());
   return out;
 }
 
@@ -586,7 +586,7 @@ server::ReadDataSourceResponse GrpcClient::ReadDataSource(const Context& ctx, co
     out.diagnostics.push_back(RpcError(st, "ReadDataSource"));
     return out;
   }
-  out.diagnostics = server::FromProto(resp.diagnostics());
+  out.diagnostics = MarkedDiagnostics(cc, resp.diagnostics());
   Impl::Decode(resp.state(), *t, out.state, out.diagnostics);
   if (resp.has_deferred()) out.deferred = server::FromProto(resp.deferred());
   return out;

@@ -252,7 +252,7 @@ std::vector<PathError> AssertPlanValid(const value::Block& schema, const Value& 
   return std::move(c.errs);
 }
 
-value::plan_judge::Judge TerraformPlanJudge() {
+value::plan_judge::PlanCheck TerraformPlanCheck() {
   return [](const value::Block& schema, const Value& prior, const Value& config, const Value& planned) {
     std::vector<value::plan_judge::Problem> out;
     for (const PathError& e : AssertPlanValid(schema, prior, config, planned)) {

@@ -11,6 +11,19 @@ namespace {
 
 bool Usable(const value::Value& v) { return !v.IsNull() && v.IsKnown(); }
 
+// Puts each diagnostic from index `from` that names a path below `set` on `set` itself: no path
+// Terraform resolves steps into a set's element, and one that tries is shown at the resource.
+void HoldAtSet(const AttributePath& set, size_t from, Diagnostics* diags) {
+  const auto& steps = set.steps();
+  for (size_t i = from; i < diags->size(); ++i) {
+    std::optional<AttributePath>& at = (*diags)[i].attribute;
+    if (at && at->steps().size() > steps.size() &&
+        std::equal(steps.begin(), steps.end(), at->steps().begin())) {
+      at = set;
+    }
+  }
+}
+
 // The attribute of an object value, or a null of `type` when the object is absent.
 value::Value AttrOf(const value::Value& obj, const std::string& name, const value::Type& type) {
   if (obj.type().kind() != value::TypeKind::kObject) return value::Value::Null(type);
@@ -526,9 +539,12 @@ void ValidateElements(const Context& ctx, const Config& config, Nesting nesting,
         ValidateObject(ctx, config, os, v.Elements()[i], path.Index(int64_t(i)), sensitive, diags);
       }
       return;
-    case Nesting::kSet:
+    case Nesting::kSet: {
+      const size_t before = diags->size();
       for (const value::Value& e : v.Elements()) ValidateObject(ctx, config, os, e, path, sensitive, diags);
+      HoldAtSet(path, before, diags);
       return;
+    }
     case Nesting::kMap:
       for (const auto& [k, e] : v.MapElements()) ValidateObject(ctx, config, os, e, path.Key(k), sensitive, diags);
       return;

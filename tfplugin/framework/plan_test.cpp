@@ -356,7 +356,7 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
 // overwrote is the plan's error, naming the type, the step and the attribute; also where the
 // modifiers take the whole change back to the prior object, as a diff suppression does, and the
 // configured value was not the prior one to keep.
-TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
+TEST(PlanTest, TheStepJudgeHoldsWhatThePlanStepsPlan) {
   const auto set_host = [](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* r) {
     r->diagnostics.Append(r->plan.SetAttribute(AttributePath().Attr("host"), String::Known("h.new")));
   };
@@ -396,9 +396,7 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanStepsPlan) {
     r.schema = Schema{.attributes = {StringAttribute("name").Required(),
                                      StringAttribute("host").OptionalComputed().PlanModifiers(c.modifiers)}};
     r.modify_plan = c.modify_plan;
-    auto watch = std::make_shared<value::plan_judge::Watch>();
-    if (c.judged) watch->judge = value::testutil::TopLevelJudge();
-    value::plan_judge::Install(watch);
+    value::plan_judge::Install(c.judged ? value::testutil::TopLevelCheck() : nullptr);
     Provider p = testing::Serve(r);
     std::map<std::string, Value> held = {{"name", Str(c.prior_name)}};
     if (c.prior_host) held["host"] = Str(*c.prior_host);

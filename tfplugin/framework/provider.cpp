@@ -1,5 +1,7 @@
 #include "tfplugin/framework/provider.h"
 
+#include <type_traits>
+
 #include "tfplugin/framework/plan.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
@@ -24,6 +26,7 @@ const Entry<F>& Resolved(const Context& ctx, const std::string& name, Entry<F>& 
     e.factory()->Schema(ctx, &s);
     e.diagnostics.Append(s.diagnostics);
     e.diagnostics.Append(s.schema.Check(name));
+    if constexpr (std::is_same_v<F, DataSourceFactory>) e.diagnostics.Append(CheckDataSourceResults(s.schema, name));
     e.schema = ResolvedSchema::Resolve(std::move(s.schema));
   });
   return e;
@@ -360,11 +363,11 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   if (r.diagnostics.HasError()) return r;
   const value::Type& type = e->schema->type;
   const value::Value prior = OrNull(req.prior_state, type), config = OrNull(req.config, type);
-  const value::plan_judge::OwnSteps judged;
+  const value::plan_judge::StepJudge step_judge;
   Diagnostics overwrites;
   const auto judge = [&](const std::string& step, const value::Value& before, const value::Value& after) {
     if (config.IsNull()) return;  // a destroy
-    judged.Judge(
+    step_judge.Judge(
         req.type_name, step, [&] { return e->schema->schema.ToProtocol().block; }, prior, config, before, after,
         &overwrites);
   };

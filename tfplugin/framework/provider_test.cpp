@@ -465,6 +465,55 @@ TEST(SchemaTest, DuplicateTypeNamesAndBadSchemasAreReported) {
   EXPECT_THAT(Summaries(resp.diagnostics), ElementsAre("Duplicate Resource Type Defined", "Invalid Schema"));
 }
 
+// A data source's block that the configuration never writes is reported with the schema answer, at
+// any depth: Terraform plans such a block empty, not unknown, when the read waits for apply. A
+// block with anything to configure, a resource's computed block and a computed nested attribute
+// pass.
+TEST(SchemaTest, ADataSourceResultServedAsABlockIsReported) {
+  const auto read_only = [](std::string name) {
+    return SetNestedBlock(std::move(name), {StringAttribute("name").Computed(), Int64Attribute("size").Computed()});
+  };
+  struct Case {
+    const char* what;
+    Schema schema;
+    std::vector<std::string> reported;  // the details' block paths
+  };
+  const std::vector<Case> cases = {
+      {"a computed-only block", Schema{.attributes = {StringAttribute("id").Required()}, .blocks = {read_only("items")}},
+       {"items"}},
+      {"one inside a block with an argument",
+       Schema{.blocks = {ListNestedBlock("filter", {StringAttribute("key").Optional()}, {read_only("matches")})}},
+       {"filter.matches"}},
+      {"a block whose only argument is inside a nested attribute",
+       Schema{.blocks = {SingleNestedBlock(
+                  "where", {SingleNestedAttribute("at", {StringAttribute("zone").Optional()}).Optional()})}},
+       {}},
+      {"a computed nested attribute",
+       Schema{.attributes = {SetNestedAttribute("items", {StringAttribute("name").Computed()}).Computed()}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto def = std::make_shared<FuncProvider>();
+    FuncDataSource ds;
+    ds.schema = c.schema;
+    def->data_sources = {ds};
+    FuncResource r;
+    r.schema = Schema{.attributes = {StringAttribute("id").Computed()}, .blocks = {read_only("items")}};
+    def->resources = {r};
+    Provider p(def);
+    std::vector<std::string> details;
+    for (const auto& d : p.GetProviderSchema(Ctx(), {}).diagnostics) details.push_back(d.summary + ": " + d.detail);
+    std::vector<std::string> want;
+    for (const std::string& path : c.reported) {
+      want.push_back("Invalid Schema: Data source test_lookup, block " + path +
+                     ": a result the configuration never writes is a computed nested attribute; as a block it "
+                     "plans empty when the read waits for apply");
+    }
+    EXPECT_EQ(details, want);
+  }
+}
+
 // Metadata names the types without asking any for its schema; a call asks the type it names, once,
 // and only the schema answer asks the others.
 TEST(SchemaTest, SchemasWaitForTheFirstCallThatNeedsThem) {

@@ -1,5 +1,6 @@
 #include "tfplugin/framework/schema.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tivrak::tfplugin::framework {
@@ -271,6 +272,41 @@ Diagnostics Schema::Check(const std::string& type_name) const {
   Diagnostics diags;
   if (version < 0) diags.AddError("Invalid Schema", "Type " + type_name + ": negative schema version");
   CheckAttributes(type_name, "", attributes, &blocks, false, &diags);
+  return diags;
+}
+
+namespace {
+
+bool Configurable(const std::vector<Attribute>& attributes);
+
+bool Configurable(const Attribute& a) { return a.required || a.optional || (a.IsNested() && Configurable(a.attributes)); }
+bool Configurable(const std::vector<Attribute>& attributes) {
+  return std::any_of(attributes.begin(), attributes.end(), [](const Attribute& a) { return Configurable(a); });
+}
+bool Configurable(const Block& b) {
+  return Configurable(b.attributes) ||
+         std::any_of(b.blocks.begin(), b.blocks.end(), [](const Block& inner) { return Configurable(inner); });
+}
+
+void CheckResultBlocks(const std::string& type_name, const std::string& where, const std::vector<Block>& blocks,
+                       Diagnostics* diags) {
+  for (const Block& b : blocks) {
+    const std::string path = where.empty() ? b.name : where + "." + b.name;
+    if (!Configurable(b)) {
+      diags->AddError("Invalid Schema", "Data source " + type_name + ", block " + path +
+                                            ": a result the configuration never writes is a computed nested "
+                                            "attribute; as a block it plans empty when the read waits for apply");
+      continue;
+    }
+    CheckResultBlocks(type_name, path, b.blocks, diags);
+  }
+}
+
+}  // namespace
+
+Diagnostics CheckDataSourceResults(const Schema& schema, const std::string& type_name) {
+  Diagnostics diags;
+  CheckResultBlocks(type_name, "", schema.blocks, &diags);
   return diags;
 }
 

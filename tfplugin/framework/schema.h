@@ -148,6 +148,12 @@ struct Schema {
   Diagnostics Check(const std::string& type_name) const;
 };
 
+// Mistakes of a data source's schema beyond Schema::Check: a block that the configuration can
+// never write (no attribute in it, at any depth, is required or optional) is a result served as a
+// block, which Terraform plans empty, not unknown, when the read waits for apply; such a result
+// is a computed nested attribute. Reported against `type_name`.
+Diagnostics CheckDataSourceResults(const Schema& schema, const std::string& type_name);
+
 // A value of `schema` with every attribute null, list and set blocks empty and single blocks
 // null: the start of a state that an operation fills attribute by attribute.
 value::Value EmptyObject(const std::vector<Attribute>& attributes, const std::vector<Block>& blocks);

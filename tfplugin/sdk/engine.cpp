@@ -30,6 +30,33 @@ Val Normalised(const Schema& s, const Val& v) {
   return c.ok() ? *c : v;
 }
 
+// The configured blocks of a list matched by `key`, with the prior block each stands for: the
+// blocks the prior holds in its order, then the rest in the configuration's.
+std::vector<std::pair<Val, Val>> InPriorOrder(const std::vector<Val>& cfg, const Val& old, const std::string& key) {
+  std::vector<std::pair<Val, Val>> out;
+  std::vector<bool> used(cfg.size(), false);
+  const auto key_of = [&](const Val& block) -> const Val* {
+    if (block.kind() != Val::Kind::kMap) return nullptr;
+    const Val& k = block[key];
+    return k.IsUnknown() ? nullptr : &k;
+  };
+  for (const Val& prior : old.kind() == Val::Kind::kList ? old.List() : std::vector<Val>{}) {
+    const Val* pk = key_of(prior);
+    if (pk == nullptr) continue;
+    for (size_t i = 0; i < cfg.size(); ++i) {
+      const Val* ck = used[i] ? nullptr : key_of(cfg[i]);
+      if (ck == nullptr || !(*ck == *pk)) continue;
+      used[i] = true;
+      out.emplace_back(cfg[i], prior);
+      break;
+    }
+  }
+  for (size_t i = 0; i < cfg.size(); ++i) {
+    if (!used[i]) out.emplace_back(cfg[i], Val());
+  }
+  return out;
+}
+
 Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
   if (cfg.IsUnknown()) return cfg;
   const bool absent = cfg.IsNil() || (s.IsBlock() && cfg.Len() == 0);
@@ -42,12 +69,18 @@ Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
     case Type::kSet: {
       const Schema* es = s.elem_schema.get();
       std::vector<Val> elems;
+      std::vector<std::pair<Val, Val>> matched;
+      if (s.type == Type::kList && s.IsBlock() && !s.matched_by.empty()) {
+        matched = InPriorOrder(cfg.List(), old, s.matched_by);
+      }
       for (size_t i = 0; i < cfg.List().size(); ++i) {
-        const Val& e = cfg.List()[i];
+        const Val& e = matched.empty() ? cfg.List()[i] : matched[i].first;
         if (s.type == Type::kSet && e.IsUnknown()) return Val::Unknown();  // identity not yet known
         if (s.IsBlock()) {
           Val prior;
-          if (s.type == Type::kList) {
+          if (!matched.empty()) {
+            prior = matched[i].second;
+          } else if (s.type == Type::kList) {
             prior = old[i];
           } else if (const Set* os = old.AsSet(); os && !e.IsUnknown()) {
             auto it = os->items().find(os->HashOf(e));
@@ -241,6 +274,19 @@ Val ChangedByStep(const SchemaMap& m, const Val& before, const Val& after, const
   return Val(std::move(out));
 }
 
+// What a step planned, less the unknowns it planned for arguments the type states go out only
+// with another's change (`Stated::NeverSent`): while that change is not known yet, neither is
+// whether the value goes out, and an unknown agrees with whichever value the apply's plan gives.
+Val SentLater(const std::vector<value::Stated>& stated, const Val& before, Val after) {
+  std::map<std::string, Val> out = after.Map();
+  for (const value::Stated& st : stated) {
+    if (!st.never_sent) continue;
+    auto it = out.find(st.path);
+    if (it != out.end() && it->second.IsUnknown()) it->second = before[st.path];
+  }
+  return Val(std::move(out));
+}
+
 void ForceNewKeys(const SchemaMap& m, const Val& old, const Val& planned, std::vector<std::string>& out) {
   for (const std::string& k : ChangedKeys(m, old, planned)) {
     std::vector<const Schema*> chain = Chain(m, k);
@@ -376,8 +422,9 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     const value::AskedStep asked(ctx, res->rules, value::RuleStep::kPlan);
     Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
-      out.own_steps.push_back(
-          {"its customize_diff", planned_tree, ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd)});
+      out.own_steps.push_back({"its customize_diff", planned_tree,
+                               SentLater(res->stated, planned_tree,
+                                         ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
     }
     // The type's declared rules judge what its own steps planned.
     if (st.ok() && declared) {

@@ -148,9 +148,7 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
 std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,
                                     bool judged) {
   OneResource t(r);
-  auto watch = std::make_shared<value::plan_judge::Watch>();
-  if (judged) watch->judge = value::testutil::TopLevelJudge();
-  value::plan_judge::Install(watch);
+  value::plan_judge::Install(judged ? value::testutil::TopLevelCheck() : nullptr);
   auto resp = t.Plan(prior.empty() ? t.Null() : t.J(prior), t.J(config));
   value::plan_judge::Install(nullptr);
   std::vector<std::string> errors;
@@ -165,7 +163,7 @@ std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior,
 // With a judge installed, a configured value the plan customisation overwrote is the plan's
 // error, naming the type, the step and the attribute; what the engine itself plans (a stored
 // form), a value the configuration leaves out, an absent block and the prior value kept are not.
-TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
+TEST(PlanTest, TheStepJudgeHoldsWhatThePlanCustomisationPlans) {
   struct Case {
     std::string name, prior, config;
     std::function<Status(ResourceDiff&)> step;
@@ -220,7 +218,7 @@ TEST(PlanTest, TheWatchJudgesWhatThePlanCustomisationPlans) {
 // in place of a configured one passes, as Terraform lets it, but one that keeps nothing (a create,
 // or no prior value) where the configuration writes one overwrites it. A nested row's counts too;
 // an attribute the type states its comparison keeps out of the plan does not.
-TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
+TEST(PlanTest, TheStepJudgeHoldsWhatDiffSuppressionPlans) {
   // "auto" is taken as the same as anything, the prior value or none.
   const DiffSuppressFunc same = [](std::string_view, std::string_view o, std::string_view n, const ResourceData&) {
     return ToLowerASCII(o) == ToLowerASCII(n) || n == "auto";
@@ -260,6 +258,34 @@ TEST(PlanTest, TheWatchJudgesWhatDiffSuppressionPlans) {
   }
 }
 
+// An argument stated to go out only with another's change may be planned unknown by the type's
+// own step while that change is not known: an unknown agrees with whichever value the apply's plan
+// gives. Another value in its place, or an unknown for an argument not so stated, is the judge's.
+TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
+              {"size", Int().Optional().Computed()}};
+  struct Case {
+    std::string name;
+    std::function<Status(ResourceDiff&)> step;
+    std::vector<std::string> errors;  // "path: detail"
+  };
+  const std::string stored = R"({"id":"1","name":"a","note":"old","size":3})";
+  for (const Case& c : std::vector<Case>{
+           {"the stated note unknown", [](ResourceDiff& d) { return d.SetNewComputed("note"); }, {}},
+           {"the stated note overwritten", [](ResourceDiff& d) { return d.SetNew("note", "other"); },
+            {"note: t: its customize_diff planned an invalid value for t.note: planned \"other\" where the "
+             "configuration has \"new\"."}},
+           {"another argument unknown", [](ResourceDiff& d) { return d.SetNewComputed("size"); },
+            {"size: t: its customize_diff planned an invalid value for t.size: planned (known after apply) where the "
+             "configuration has 5."}},
+       }) {
+    r.stated = {value::Stated::SentWith("note", {"name"})};
+    r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
+    EXPECT_EQ(JudgedPlan(r, stored, R"({"name":"a","note":"new","size":5})", true), c.errors) << c.name;
+  }
+}
+
 // A declared rule that refuses the plan is the one error; the judge has nothing to add.
 TEST(PlanTest, ARefusalComesBeforeTheJudge) {
   Resource r;
@@ -269,9 +295,7 @@ TEST(PlanTest, ARefusalComesBeforeTheJudge) {
     return d.GetRawConfig().GetAttr("size").IsNull() ? Ok() : Error::New("size refused");
   })};
   OneResource t(r);
-  auto watch = std::make_shared<value::plan_judge::Watch>();
-  watch->judge = value::testutil::TopLevelJudge();
-  value::plan_judge::Install(watch);
+  value::plan_judge::Install(value::testutil::TopLevelCheck());
   auto resp = t.Plan(t.J(R"({"id":"1","name":"a","size":3})"), t.J(R"({"name":"a","size":5})"));
   value::plan_judge::Install(nullptr);
   EXPECT_EQ(testutil::Summaries(resp.diagnostics), "size refused");
@@ -419,6 +443,48 @@ TEST(PlanTest, ListLevelSuppressIsAskedAboutNestedBlockKeys) {
   auto resp = t.Plan(prior, t.J(R"({"dest":[{"url":"u2"}]})"));
   EXPECT_THAT(keys, ElementsAre("dest.0.token", "dest.0.url"));
   EXPECT_EQ(resp.planned_state, t.J(R"({"id":"1","dest":[{"url":"u2","token":"secret"}]})"));
+}
+
+// A block list matched by a key plans the configured blocks in the prior's order, arranged by the
+// keys alone: a value known only at apply stands where the plan at apply puts its known value.
+TEST(PlanTest, AListMatchedByAKeyPlansTheConfiguredBlocksInThePriorOrder) {
+  Resource r;
+  r.schema = {{"target", ListOf(Block({{"dc", Int().Optional()}, {"weight", String().Optional()}}))
+                             .Optional()
+                             .MatchedBy("dc")}};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})");
+  // The configuration's target `i` with `attr` not yet known.
+  const auto later = [&](const std::string& cfg, size_t i, const char* attr) {
+    value::Value c = t.J(cfg);
+    std::vector<value::Value> targets = c.GetAttr("target").Elements();
+    const value::Type type = *targets[i].type().AttributeType(attr);
+    targets[i] = targets[i].WithAttr(attr, value::Value::Unknown(type));
+    const value::Type element = targets[0].type();
+    return c.WithAttr("target", value::Value::List(element, std::move(targets)));
+  };
+  struct Case {
+    const char* what;
+    value::Value config, planned;
+  };
+  const Case cases[] = {
+      {"reordered", t.J(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})"), prior},
+      {"reordered and changed", t.J(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"c"}]})"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"c"},{"dc":2,"weight":"b"}]})")},
+      {"a new block written first", t.J(R"({"target":[{"dc":3,"weight":"x"},{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"},{"dc":3,"weight":"x"}]})")},
+      {"one left", t.J(R"({"target":[{"dc":2,"weight":"b"}]})"), t.J(R"({"id":"1","target":[{"dc":2,"weight":"b"}]})")},
+      {"a value not yet known", later(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})", 1, "weight"),
+       later(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})", 0, "weight")},
+      {"a key not yet known", later(R"({"target":[{"dc":2,"weight":"b"},{"dc":1,"weight":"a"}]})", 0, "dc"),
+       later(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}]})", 1, "dc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto resp = t.Plan(prior, c.config);
+    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+    EXPECT_EQ(resp.planned_state, c.planned);
+  }
 }
 
 TEST(PlanTest, DiffSuppressReadsChangesAndRawConfig) {

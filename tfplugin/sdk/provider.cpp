@@ -476,16 +476,16 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   Val old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
   std::string old_id = IdOf(req.prior_state);
   Val cfg = internal::ObjectFromValue(req.config, res->schema, true);
-  const value::plan_judge::OwnSteps own;
+  const value::plan_judge::StepJudge step_judge;
   internal::PlanResult plan = Engine::Plan(ctx, res, old, old_id, cfg, req.config, meta(),
-                                           ResolveTimeouts(req.config), own.Judging());
+                                           ResolveTimeouts(req.config), step_judge.Judging());
   resp.diagnostics = std::move(plan.diagnostics);
   // A configured value a step overwrote, where nothing else refused the plan.
   if (!resp.diagnostics.HasError() && !plan.own_steps.empty()) {
     const value::Value id = IdValue(old_id), timeouts = TimeoutsOf(*res, req.config);
     const auto planned = [&](const Val& tree) { return StateValue(*res, StateType(*res), tree, id, timeouts); };
     for (const internal::OwnStep& s : plan.own_steps) {
-      own.Judge(
+      step_judge.Judge(
           req.type_name, s.name, [&] { return CoreSchema(*res).block; }, req.prior_state, req.config,
           planned(s.before), planned(s.after), &resp.diagnostics);
     }

@@ -111,6 +111,9 @@ struct Schema {
   // Top-level computed attributes of a resource: when an update plans them unknown. A value the
   // configuration sets is left as planned.
   UnknownOn unknown_on;
+  // A list of blocks whose order means nothing: the attribute that pairs a configured block with
+  // the prior block it stands for (MatchedBy).
+  std::string matched_by;
   // Set when the row states a second stored form: the setter that did.
   const char* stored_twice = nullptr;
 
@@ -186,6 +189,13 @@ struct Schema {
   Schema ExactlyOneOf(std::vector<std::string> k) const& { return Schema(*this).ExactlyOneOf(std::move(k)); }
   Schema AtLeastOneOf(std::vector<std::string> k) && { at_least_one_of = std::move(k); return std::move(*this); }
   Schema AtLeastOneOf(std::vector<std::string> k) const& { return Schema(*this).AtLeastOneOf(std::move(k)); }
+  // A block list whose order means nothing: the plan holds the configured blocks in the prior
+  // value's order, each where the prior block with the same `key` stood, and those the prior lacks
+  // after them in the configuration's order. The arrangement rests on the keys alone, so the plan
+  // at apply, with every value known, arranges them as the first plan did (a block whose key is
+  // not yet known pairs with none).
+  Schema MatchedBy(std::string key) && { matched_by = std::move(key); return std::move(*this); }
+  Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
   // Lets a block list also be written as a list of objects (`x = [{...}]`).
   Schema AttrMode() && { config_mode = ConfigMode::kAttr; return std::move(*this); }
   Schema AttrMode() const& { return Schema(*this).AttrMode(); }

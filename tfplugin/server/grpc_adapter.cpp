@@ -321,6 +321,7 @@ class Adapter final
       Guard(diags, [&] { diags.Append(provider_->ValidateDataResourceConfig(call.ctx, r).diagnostics); });
     }
     ToProto(diags, resp->mutable_diagnostics());
+    MarkRules(sc, diags);
     return grpc::Status::OK;
   }
 
@@ -341,6 +342,7 @@ class Adapter final
       if (out.deferred) ToProto(*out.deferred, resp->mutable_deferred());
     }
     ToProto(diags, resp->mutable_diagnostics());
+    MarkRules(sc, diags);
     return grpc::Status::OK;
   }
 

@@ -9,6 +9,8 @@
 
 namespace tivrak::tfplugin::value {
 
+struct Block;
+
 struct NothingMatches {
   enum class Answer {
     kUnsaid,   // not declared
@@ -88,6 +90,10 @@ struct NothingMatches {
     unmatched.push_back({std::move(arguments), Answer::kNull, std::move(attribute)});
     return std::move(*this);
   }
+
+  // The page's sentence, for a data source of the schema `root` (which names the attributes that
+  // are then empty, and whether it takes arguments); empty when nothing is declared.
+  std::string Text(const Block& root) const;
 };
 
 }  // namespace tivrak::tfplugin::value

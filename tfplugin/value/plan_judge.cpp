@@ -13,9 +13,9 @@ std::mutex& Lock() {
   return m;
 }
 
-std::shared_ptr<const Watch>& Installed() {
-  static std::shared_ptr<const Watch> w;
-  return w;
+std::shared_ptr<const PlanCheck>& Installed() {
+  static std::shared_ptr<const PlanCheck> c;
+  return c;
 }
 
 // The configuration writes a value there: an absent block is an empty collection, and the
@@ -27,25 +27,26 @@ bool Written(const std::optional<Value>& v) {
 
 }  // namespace
 
-void Install(std::shared_ptr<const Watch> watch) {
+void Install(PlanCheck check) {
+  std::shared_ptr<const PlanCheck> installed = check ? std::make_shared<const PlanCheck>(std::move(check)) : nullptr;
   std::lock_guard<std::mutex> hold(Lock());
-  Installed() = std::move(watch);
+  Installed() = std::move(installed);
 }
 
-OwnSteps::OwnSteps() {
+StepJudge::StepJudge() {
   std::lock_guard<std::mutex> hold(Lock());
-  watch_ = Installed();
+  check_ = Installed();
 }
 
-bool OwnSteps::Judging() const { return watch_ && watch_->judge; }
+bool StepJudge::Judging() const { return check_ != nullptr; }
 
-void OwnSteps::Judge(const std::string& type_name, const std::string& step, const std::function<Block()>& schema,
+void StepJudge::Judge(const std::string& type_name, const std::string& step, const std::function<Block()>& schema,
                      const Value& prior, const Value& config, const Value& before, const Value& after,
                      Diagnostics* diags) const {
   if (!Judging() || before == after) return;
   const Block block = schema();
-  const std::vector<Problem> already = watch_->judge(block, prior, config, before);
-  for (const Problem& p : watch_->judge(block, prior, config, after)) {
+  const std::vector<Problem> already = (*check_)(block, prior, config, before);
+  for (const Problem& p : (*check_)(block, prior, config, after)) {
     const bool had = std::any_of(already.begin(), already.end(), [&](const Problem& a) {
       return a.where == p.where && a.message == p.message;
     });

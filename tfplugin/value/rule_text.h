@@ -3,6 +3,7 @@
 // attributes demands. None of it is served.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,6 +73,32 @@ inline std::string NameList(const std::vector<std::string>& names, std::string_v
     out += "`" + names[i] + "`";
   }
   return out;
+}
+
+// The indefinite article that goes before `name` as it is said: "an" before a vowel's sound
+// ("an `asset_id`", "an `id`", "an `sp_name`", said "ess-pee"), "a" before a consonant's ("a
+// `username`", "a `url`", "a `one_time`"). A first word without a vowel is said letter by letter.
+inline std::string_view Article(std::string_view name) {
+  std::string word;
+  for (char c : name) {
+    if (c == '`') continue;
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (word.empty()) return "a";
+  if (word.find_first_of("aeiouy") == std::string::npos) {
+    return std::string_view("aefhilmnorsx").find(word[0]) != std::string_view::npos ? "an" : "a";
+  }
+  // Said with a "you" or a "w" first.
+  for (std::string_view p : {"uni", "us", "ut", "uri", "url", "uu", "ui", "eu", "one", "once"}) {
+    if (word.rfind(p, 0) == 0) return "a";
+  }
+  return std::string_view("aeiou").find(word[0]) != std::string_view::npos ? "an" : "a";
+}
+
+// The same after the article its first name takes: "an `id` or `name`".
+inline std::string NameListWithArticle(const std::vector<std::string>& names, std::string_view conj) {
+  return std::string(Article(names.empty() ? "" : names.front())) + " " + NameList(names, conj);
 }
 
 // Rules across attributes, as the Rules list of a page says them.

@@ -10,20 +10,36 @@
 
 namespace tivrak::tfplugin::value {
 
+// What a change of an argument the platform never receives on its own does, as its line says it.
+struct Unsent {
+  std::string alone = "sends nothing";  // a change of it alone: "plans nothing" where no plan shows it
+  bool says_import = true;              // the line says an import cannot read it back
+};
+
 struct Stated {
   // A sentence on one attribute or block (`path`), or on the type itself (empty `path`).
   static Stated Text(std::string path, std::string text) { return {.path = std::move(path), .text = std::move(text)}; }
   // An argument the platform never receives on its own (only the plug-in reads it, or it goes
   // out only with a change of another): a change of it alone sends nothing, and an import cannot
-  // read it back. `text` says so on its line.
-  static Stated NeverSent(std::string path, std::string text) {
+  // read it back. `why` says which ("Read only by the plug-in, which ..."); the line goes on with
+  // what follows, worded here.
+  static Stated NeverSent(std::string path, const std::string& why, const Unsent& unsent = {}) {
+    // One colon to a sentence: after a reason that has its own, what follows comes with "so".
+    std::string text = why + (why.find(':') == std::string::npos ? ": " : ", so ") + "a change of it alone " +
+                       unsent.alone + (unsent.says_import ? ", and an import cannot read it." : ".");
+    return NeverSentText(std::move(path), std::move(text));
+  }
+  // The same, where `text` says in its own words what follows ("a change of it after that sends
+  // nothing").
+  static Stated NeverSentText(std::string path, std::string text) {
     return {.path = std::move(path), .text = std::move(text), .never_sent = true};
   }
   // One that goes out only with the request a change of any of `keys` makes (an activation's
   // note): a change of it alone plans nothing.
   static Stated SentWith(std::string path, const std::vector<std::string>& keys) {
-    return NeverSent(std::move(path), "Sent only with the request that a change of " + NameList(keys, "or") +
-                                          " makes: a change of it alone plans nothing.");
+    return NeverSent(std::move(path),
+                     "Sent only with the request that a change of " + NameList(keys, "or") + " makes",
+                     {.alone = "plans nothing", .says_import = false});
   }
 
   // A configured value that the attribute's own comparison (its diff suppression) keeps out of

@@ -64,10 +64,10 @@ inline std::string ToHex(std::string_view bytes) {
   return out;
 }
 
-// Terraform's rule for a planned value in brief, for the tests of the watch over plan steps
+// Terraform's check of a planned value in brief, for the tests of the judge over plan steps
 // (plan_judge.h): a top-level attribute or block planned other than configured is a problem,
 // unless it keeps the prior value where both are set.
-inline plan_judge::Judge TopLevelJudge() {
+inline plan_judge::PlanCheck TopLevelCheck() {
   return [](const Block& schema, const Value& prior, const Value& config, const Value& planned) {
     std::vector<std::string> names;
     for (const Attribute& a : schema.attributes) names.push_back(a.name);

@@ -47,9 +47,12 @@ TIVRAK_JSON_DESCRIBE(ConstraintsRequestBody,
     .Field("maxContentLength", &ConstraintsRequestBody::MaxBodySize, kOmitNull)
     .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(MaxNestingDepth, Properties)))
 TIVRAK_JSON_DESCRIBE(Constraints, .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(EnforceOn, RequestBody)))
+// A parameter's `required` is written when false too, so a parameter that stops being required
+// says so in the document the platform receives.
 TIVRAK_JSON_DESCRIBE(Parameter,
     .Fields(TIVRAK_JSON_MEMBERS(Name, Type))
-    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(In, Required))
+    .Fields(kOmitEmpty, TIVRAK_JSON_MEMBERS(In))
+    .Fields(TIVRAK_JSON_MEMBERS(Required))
     .Fields(kOmitNull, TIVRAK_JSON_MEMBERS(Description, Minimum, Maximum, MinLength, MaxLength)))
 TIVRAK_JSON_DESCRIBE(Items,
     .Fields(TIVRAK_JSON_MEMBERS(Type))

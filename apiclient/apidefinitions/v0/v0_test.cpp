@@ -19,10 +19,10 @@ using Case = apitest::Operation<APIDefinitions>;
 // Resources "/b" before "/a": the order survives both ways.
 const std::string kDoc =
     R"({"name":"pets","hostnames":["a.example.com"],"basePath":"","resources":{"/b":{"name":"b","get":)"
-    R"({"parameters":[{"name":"id","type":"integer","in":"path","minimum":1.5}]}},"/a":{"name":"a"}}})";
+    R"({"parameters":[{"name":"id","type":"integer","in":"path","required":false,"minimum":1.5}]}},"/a":{"name":"a"}}})";
 const std::string kAPI =
     R"({"name":"pets","hostnames":["a.example.com"],"basePath":"","resources":{"/b":{"name":"b","get":)"
-    R"({"parameters":[{"name":"id","type":"integer","in":"path","minimum":1.5}]}},"/a":{"name":"a"}},)"
+    R"({"parameters":[{"name":"id","type":"integer","in":"path","required":false,"minimum":1.5}]}},"/a":{"name":"a"}},)"
     R"("contractId":"C-1","groupId":5,"id":7,"recordVersion":2})";
 const std::string kOps =
     R"({"operations":{"/login":{"sign in":{"method":"POST","purpose":"LOGIN","parameters":{"user":)"
@@ -49,7 +49,7 @@ std::vector<Case> Cases() {
       {"RegisterAPI", [](APIDefinitions& c) { return Encoded(c.RegisterAPI(Bg(), Doc())); }, "POST",
        "/api-definitions/v0/endpoints", "",
        R"({"name":"pets","hostnames":["a.example.com"],"basePath":"","resources":{"/b":{"name":"b","get":)"
-       R"({"parameters":[{"name":"id","type":"integer","in":"path","minimum":1.5}]}},"/a":{"name":"a"}},)"
+       R"({"parameters":[{"name":"id","type":"integer","in":"path","required":false,"minimum":1.5}]}},"/a":{"name":"a"}},)"
        R"("contractId":"C-1","groupId":5})",
        201, kAPI, "", &ErrRegisterAPI},
       {"ToOpenAPIFile", [](APIDefinitions& c) -> Result<std::string> {
@@ -67,7 +67,7 @@ std::vector<Case> Cases() {
        },
        "PUT", "/api-definitions/v0/endpoints/7/versions/3", "",
        R"({"name":"pets","hostnames":["a.example.com"],"basePath":"","resources":{"/b":{"name":"b","get":)"
-       R"({"parameters":[{"name":"id","type":"integer","in":"path","minimum":1.5}]}},"/a":{"name":"a"}},)"
+       R"({"parameters":[{"name":"id","type":"integer","in":"path","required":false,"minimum":1.5}]}},"/a":{"name":"a"}},)"
        R"("contractId":"C-1","groupId":5,"recordVersion":2})",
        200, kAPI, "", &ErrUpdateAPIVersion},
       {"UpdateResourceOperation",
@@ -177,12 +177,17 @@ TEST(APIDocumentsTest, DocumentCodec) {
   };
   const std::vector<C> cases = {
       {"key order of the maps kept", kDoc, kDoc},
+      {"a parameter's required written when false too, a property's only when true",
+       R"({"name":"n","hostnames":["h"],"resources":{"/":{"name":"r","post":{"parameters":[{"name":"p","type":)"
+       R"("string"}],"requestBody":{"b":{"name":"b","type":"string","required":false}}}}}})",
+       R"({"name":"n","hostnames":["h"],"resources":{"/":{"name":"r","post":{"parameters":[{"name":"p","type":)"
+       R"("string","required":false}],"requestBody":{"b":{"name":"b","type":"string"}}}}}})"},
       {"absent base path stays absent, graphQl false never written",
        R"({"name":"n","hostnames":null,"graphQl":false})", R"({"name":"n","hostnames":null})"},
       {"32-bit decimals in shortest form", R"({"name":"n","hostnames":["h"],"resources":{"/":{"name":"r","get":)"
        R"({"parameters":[{"name":"p","type":"number","minimum":0.1,"maximum":1.0}]}}}})",
        R"({"name":"n","hostnames":["h"],"resources":{"/":{"name":"r","get":)"
-       R"({"parameters":[{"name":"p","type":"number","minimum":0.1,"maximum":1}]}}}})"},
+       R"({"parameters":[{"name":"p","type":"number","required":false,"minimum":0.1,"maximum":1}]}}}})"},
       {"present empty maps and optional members", R"({"name":"n","hostnames":[],"resources":{},"securitySchemes":{}})",
        R"({"name":"n","hostnames":[],"securitySchemes":{},"resources":{}})"},
       {"request body order", R"({"name":"n","hostnames":["h"],"resources":{"/":{"name":"r","post":{"requestBody":)"

@@ -206,7 +206,7 @@ std::string Format::Form() const {
 namespace {
 
 std::string Fill(std::string_view text, std::string_view id, std::string_view value, std::string_view error,
-                 int64_t number, const std::vector<std::string>& parts) {
+                 int64_t number, const std::vector<std::string>& parts, std::string_view form) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     auto at = [&](std::string_view token) { return text.substr(i, token.size()) == token; };
@@ -234,6 +234,9 @@ std::string Fill(std::string_view text, std::string_view id, std::string_view va
     } else if (at("{parts}")) {
       out += "[" + Join(parts, " ") + "]";
       i += 7;
+    } else if (at("{form}")) {
+      out += form;
+      i += 6;
     } else {
       out += text[i++];
     }
@@ -250,8 +253,9 @@ Error Format::Refuse(const std::optional<Words>& own, std::string_view id, const
   if (own) {
     const std::string_view value = part ? std::string_view(parts.text_[*part]) : std::string_view();
     const int64_t number = part && *part < parts.number_.size() ? parts.number_[*part] : 0;
-    summary = Fill(own->summary, id, value, error, number, parts.text_);
-    detail = Fill(own->detail, id, value, error, number, parts.text_);
+    const std::string form = Form();
+    summary = Fill(own->summary, id, value, error, number, parts.text_, form);
+    detail = Fill(own->detail, id, value, error, number, parts.text_, form);
   }
   if (!cause) return Error::FromRecord(Refusal(std::move(summary), std::move(detail)));
   // The cause's text first, as a wrapping format would put it.

@@ -10,7 +10,7 @@
 //   static const importid::Format kID =
 //       importid::Format(":", {importid::Part("policy_id").Int().Attribute("policy_id"),
 //                              importid::Part("network").NotEmpty().Attribute("network")})
-//           .WrongCount({"import id should be of format: <policy_id>:<network>"});
+//           .WrongCount({"import id should be of format: {form}"});  // policy_id:network
 //   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, kID.Parse(d.Id()));
 //   int64_t policy = parts.Int(0);
 //   r.import_id = kID.ImportID();  // POLICY_ID:NETWORK
@@ -47,8 +47,8 @@ class Refusal final : public ErrorRecord {
 
 // A type's own words for one failure. In both texts {id} is the whole ID, {value} the part's
 // text, {number} the number it gave, {error} the text of a failed number or flag parse, {count}
-// the number of parts and {parts} the parts as a list prints ("[a b c]"); {id:q} and {value:q}
-// are quoted as Quote does.
+// the number of parts, {parts} the parts as a list prints ("[a b c]") and {form} what the whole
+// must be (Format::Form); {id:q} and {value:q} are quoted as Quote does.
 struct Words {
   std::string summary{}, detail{};
 };

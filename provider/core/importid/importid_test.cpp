@@ -173,6 +173,49 @@ TEST(FormatTest, OwnWordsReplaceTheDefaultOnes) {
   EXPECT_EQ(g.Parse("3").error().Message(), R"(import ID "3": part 1 (v) is "3", it must be greater than 5)");
 }
 
+// A type's own words say the form with {form}: the parts' names as the format joins them, in
+// its wrong-count words and in a part's.
+TEST(FormatTest, OwnWordsTakeTheFormFromTheFormat) {
+  const Format two = Format(":", {Part("API_ID").Int(), Part("NETWORK")})
+                         .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
+  const Format run = Format(",", {Part("domain"), Part("groupID"), Part("contractID")})
+                         .Optional(1)
+                         .WrongCount({"invalid importID format: {parts}. It must be in the format '{form}'"});
+  const Format one_or_three =
+      Format(",",
+             {Part("accessKeyUID").Int().Say({"Incorrect ID", "\"{value}\" is invalid: it must be {form}"}),
+              Part("groupID"), Part("contractID")})
+          .Counts({1, 3})
+          .WrongCount({"Invalid", "{id:q} must be {form}"});
+  const Format angled =
+      Format(":", {Part("<config_id>").Int().Say({"invalid config ID", "the import ID is '{form}'"}),
+                   Part("<profile_id>")})
+          .WrongCount({"invalid import ID", "import ID must be in the form '{form}'"});
+  struct Case {
+    const Format* f;
+    std::string id, summary, detail;
+  };
+  for (const Case& c : std::vector<Case>{
+           {&two, "1", "ID '1' incorrectly formatted: should be 'API_ID:NETWORK'", ""},
+           {&run, "d,g,c,x",
+            "invalid importID format: [d g c x]. It must be in the format 'domain[,groupID[,contractID]]'",
+            ""},
+           {&one_or_three, "1,2", "Invalid",
+            R"("1,2" must be accessKeyUID or accessKeyUID,groupID,contractID)"},
+           {&one_or_three, "k", "Incorrect ID",
+            R"("k" is invalid: it must be accessKeyUID or accessKeyUID,groupID,contractID)"},
+           {&angled, "1", "invalid import ID", "import ID must be in the form '<config_id>:<profile_id>'"},
+           {&angled, "x:2", "invalid config ID", "the import ID is '<config_id>:<profile_id>'"},
+       }) {
+    Result<Parts> got = c.f->Parse(c.id);
+    ASSERT_FALSE(got.ok()) << c.id;
+    const Refusal* r = As<Refusal>(got.error());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->summary, c.summary) << c.id;
+    EXPECT_EQ(r->detail, c.detail) << c.id;
+  }
+}
+
 TEST(FormatTest, CountsAndOrderOfTheirOwn) {
   const Format f = Format(",", {Part("key").Int(), Part("group").Int().Above(0), Part("contract").NotEmpty()})
                        .Counts({1, 3})

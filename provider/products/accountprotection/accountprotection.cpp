@@ -1,5 +1,7 @@
 #include "provider/products/accountprotection/accountprotection.h"
 
+#include "provider/products/appsec/validators.h"
+
 namespace tivrak::provider::products::accountprotection {
 
 subprovider::Subprovider NewSubprovider() {
@@ -9,6 +11,7 @@ subprovider::Subprovider NewSubprovider() {
   s.sdk_data_sources = {{"tivrak_kelvor_protected_operations", ProtectedOperationsDataSource()}};
   for (auto& r : settings.resources) s.sdk_resources.push_back(std::move(r));
   for (auto& r : settings.data_sources) s.sdk_data_sources.push_back(std::move(r));
+  appsec::ReplacedWithWhatTheyName(s.sdk_resources);
   return s;
 }
 

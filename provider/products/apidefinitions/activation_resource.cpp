@@ -111,10 +111,11 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
 // The notes and the recipients travel only with an activation, which only a change of what is
 // activated starts: a network that already shows the version active is left as it is.
 tfplugin::value::Stated SentWithActivation(std::string path) {
-  return tfplugin::value::Stated::NeverSent(
-      std::move(path), "Sent only with the activation that a change of " +
-                           tfplugin::value::NameList({"api_id", "version"}, "or") +
-                           " starts: a change of it alone is stored without a call, and an import cannot read it.");
+  return tfplugin::value::Stated::NeverSent(std::move(path),
+                                            "Sent only with the activation that a change of " +
+                                                tfplugin::value::NameList({"api_id", "version"}, "or") +
+                                                " starts",
+                                            {.alone = "is stored without a call"});
 }
 
 // A read that finds nothing on the state's network: the activation is gone.
@@ -251,7 +252,7 @@ const importid::Format& ActivationImportID() {
                             .OneOf({"STAGING", "PRODUCTION"})
                             .Say({"invalid network value {value}; must be either STAGING or PRODUCTION"})
                             .Attribute("network")})
-          .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:NETWORK'"});
+          .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
   return kID;
 }
 

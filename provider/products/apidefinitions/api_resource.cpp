@@ -60,7 +60,7 @@ importid::Format APIVersionID(std::string wrong_api_id, std::string api_id_attri
                                     .Int()
                                     .Say({"invalid API version '{value}'"})
                                     .Attribute(std::move(version_attribute), "VERSION")})
-      .WrongCount({"ID '{id}' incorrectly formatted: should be 'API_ID:VERSION'"});
+      .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
 }
 
 namespace {
@@ -148,6 +148,31 @@ Status Delete(Op& op, const APIModel& m, const Settings& settings) {
   return Ok();
 }
 
+// No write carries the active versions: an activation makes them (tivrak_apidefinitions_activation),
+// and every read stores the platform's. A configured one is kept only where it is that already.
+tfplugin::value::Rule ActiveVersionIsRead(std::string path, std::string_view network) {
+  const std::string sentence =
+      fmt::format("`{}` is never sent: an activation on the {} network sets it. Where set, it is the version "
+                  "the platform has active there (a new API has none).",
+                  path, network);
+  return tfplugin::value::Rule::Check(
+             sentence,
+             [path, sentence](const tfplugin::value::RuleView& v, framework::Diagnostics* out) {
+               const tfplugin::value::Seen configured = v.Configured(path);
+               if (!configured.set()) return;
+               const tfplugin::value::Seen stored = v.Prior(path);
+               if (!v.creating() && stored.set() && stored.text == configured.text) return;
+               out->AddError(
+                   fmt::format("{} cannot be set to {}", path, configured.text),
+                   v.creating() || !stored.set()
+                       ? fmt::format("No version of the API is active there. {}", sentence)
+                       : fmt::format("The platform has version {} active there. {}", stored.text, sentence),
+                   v.PathOf(path));
+             })
+      .About({path})
+      .At(tfplugin::value::RuleStep::kPlan);
+}
+
 const importid::Format& APIImportID() {
   static const importid::Format kID = APIVersionID("invalid API id '{value}'", "id", "latest_version");
   return kID;
@@ -186,7 +211,9 @@ framework::ResourceFactory APIResource(Settings settings) {
        .destroys = tfplugin::value::Destroys::Deletes("the API, after deactivating it on each network where "
                                                       "it is active")
                        .Also("An API that was ever activated cannot be deleted: the destroy hides it instead."),
-       .import = Import});
+       .import = Import,
+       .rules = {ActiveVersionIsRead("staging_version", "staging"),
+                 ActiveVersionIsRead("production_version", "production")}});
 }
 
 }  // namespace tivrak::provider::products::apidefinitions

@@ -348,6 +348,57 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsWrittenReorderedImportedAndDeleted) 
   ExpectSigned();
 }
 
+// No write carries the active versions: a configured one is refused at plan unless it is what the
+// platform has active there, which the state holds after a refresh.
+TEST_P(APIDefinitionsE2E, AConfiguredActiveVersionIsHeldToThePlatforms) {
+  const auto cfg = [](const std::string& attr, int64_t version) {
+    return Config()
+        .Resource("tivrak_apidefinitions_api", "a",
+                  {{"api", Document("pets")}, {"contract_id", "C-1"}, {"group_id", 5}, {attr, version}})
+        .str();
+  };
+  for (const std::string attr : {"staging_version", "production_version"}) {
+    SCOPED_TRACE(attr);
+    auto d = NewDriver();
+    const size_t before = fp_.RequestCount();
+    auto refused = d->Plan(cfg(attr, 1));
+    ASSERT_FALSE(refused.ok());
+    ASSERT_FALSE(refused.Errors().empty());
+    EXPECT_TRUE(refused.Errors().front().by_rule) << refused.Report();
+    EXPECT_TRUE(refused.HasError(attr + " cannot be set to 1")) << refused.Report();
+    EXPECT_EQ(fp_.RequestCount(), before) << "refused before anything is sent";
+
+    ASSERT_TRUE(d->Apply(APIConfig(Document("pets"))).ok());
+    const int64_t id = Int(*d, kAPI, "id");
+    api_->ActivateOutside(id, attr == "staging_version" ? "STAGING" : "PRODUCTION", 1);
+    ASSERT_TRUE(d->Refresh(APIConfig(Document("pets"))).ok());
+    ExpectEmptyPlan(*d, cfg(attr, 1));
+    EXPECT_TRUE(d->Plan(cfg(attr, 2)).HasError(attr + " cannot be set to 2"));
+    ASSERT_TRUE(d->Destroy(APIConfig(Document("pets"))).ok());
+  }
+}
+
+// An activation locks the version the operations were written to: the platform takes no write
+// there, so the destroy leaves the operations as they are and forgets them, saying so; the next
+// destroy has nothing left to fail on.
+TEST_P(APIDefinitionsE2E, TheDestroyOfOperationsOnALockedVersionForgetsThem) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  auto d = NewDriver();
+  const std::string cfg = OpsConfig(id, R"({"operations":{"/login":{"sign in":{"method":"POST","purpose":"LOGIN"}}}})");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->ActivateOutside(id, "STAGING", 1);
+  ASSERT_TRUE(api_->Locked(id, 1));
+
+  const size_t before = fp_.RequestCount();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_TRUE(Warned(destroyed, "Resource operations left on a locked version")) << destroyed.Report();
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty()) << "nothing is sent to a locked version";
+  EXPECT_EQ(api_->Operations(id, 1)["/login"]["sign in"]["purpose"], "LOGIN") << "kept as the platform locked it";
+  EXPECT_FALSE(d->StateValue(kOps).has_value());
+  ExpectSigned();
+}
+
 // What the write cannot send as written is refused before anything is asked of the platform, with
 // one error each: a member the records do not take or spell otherwise, at any depth, one the write
 // leaves out, and text after the document. Every member they take is written and planned as it

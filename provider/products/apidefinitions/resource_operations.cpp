@@ -64,11 +64,31 @@ Status Read(Op& op, ResourceOperationsModel& m) {
   return Ok();
 }
 
-// Clears the operations of the version in state, the one this resource wrote or imported.
+constexpr std::string_view kLockedLeft =
+    "A version that an activation has locked takes no write: the destroy leaves its resource operations as the "
+    "platform holds them and only removes the resource from the state, with a warning.";
+
+// Clears the operations of the version in state, the one this resource wrote or imported. A
+// locked version refuses every write, so its operations stay and the resource is only forgotten:
+// a clear sent there would fail every destroy for good.
 Status Delete(Op& op, const ResourceOperationsModel& m) {
   log::FromContext(op.ctx)->Debug("Deleting API Resource Operations");
+  const int64_t id = m.api_id.ValueInt64(), version = m.version.ValueInt64();
+  Result<api::GetEndpointVersionResponse> held = op.Client(api::Client)->GetEndpointVersion(op.ctx, {version, id});
+  if (!held.ok()) {
+    if (Vanished(held.error())) return held.error();
+    return op.AddAPIError("Deleting Resource Operations Failed", held.error());
+  }
+  if (held->Locked) {
+    op.AddWarning("Resource operations left on a locked version",
+                  fmt::format("Version {} of API {} is locked by an activation, so its resource operations were not "
+                              "cleared: they stay as the platform holds them, and the resource is only removed from "
+                              "the state.",
+                              version, id));
+    return Ok();
+  }
   Result<v0::DeleteResourceOperationResponse> gone =
-      op.Client(v0::Client)->DeleteResourceOperation(op.ctx, {m.version.ValueInt64(), m.api_id.ValueInt64()});
+      op.Client(v0::Client)->DeleteResourceOperation(op.ctx, {version, id});
   if (!gone.ok()) return op.AddAPIError("Deleting Resource Operations Failed", gone.error());
   Result<std::string> text = json::MarshalIndent(*gone, "", "  ");
   if (!text.ok())
@@ -219,7 +239,8 @@ framework::ResourceFactory ResourceOperationsResource() {
            },
        .delete_ = Delete,
        .destroys = tfplugin::value::Destroys::WritesDefaults("it writes the API version it holds without "
-                                                             "resource operations"),
+                                                             "resource operations")
+                       .Also(std::string(kLockedLeft)),
        .import = Import});
 }
 

@@ -134,10 +134,14 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
       {"config_id",
        sdk::Int().Required().Description("Unique identifier of the security configuration to be activated")},
       {"version", sdk::Int().Required().Description("Version of the security configuration to be activated")},
-      // Left out, it is the default; the empty text names no network, and the activation would
-      // fail after the plan took it.
-      {"network", sdk::String().Optional().Default("STAGING").Validate(sdk::StringIsNotEmpty()).Description(
-                      "Network on which to activate the configuration version (STAGING or PRODUCTION)")},
+      // Left out, it is the default; the platform knows no other network (nor the empty text, nor
+      // another letter case, which the import refuses too), and the activation would fail after
+      // the plan took it.
+      {"network", sdk::String()
+                      .Optional()
+                      .Default("STAGING")
+                      .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
+                      .Description("Network on which to activate the configuration version (STAGING or PRODUCTION)")},
       {"note", sdk::String()
                    .Optional()
                    .DiffSuppress(SuppressFieldsForAppSecActivation)

@@ -423,6 +423,47 @@ TEST_P(AppSecE2E, ReferencesSeeTheStoredGroupAndContract) {
   }
 }
 
+// The platform takes a configuration's contract, group and clone source only when it makes it: a
+// later contract or group is refused at plan by the type's rule, with nothing sent, and another
+// clone source plans nothing, the state keeping the one the configuration was made from; after
+// an import, which reads none of them, the configured ones plan nothing either.
+TEST_P(AppSecE2E, WhatOnlyTheCreateTakesIsRefusedOrPlansNothingAfterIt) {
+  const int64_t source = api_->AddConfig("source", {"a.example.com"});
+  json body = ConfigurationBody("site", {"a.example.com"});
+  body["create_from_config_id"] = source;
+  body["create_from_version"] = 1;
+  const auto cfg = [](const json& b) { return Config().Resource("tivrak_appsec_configuration", "c", b).str(); };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg(body));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(Sent(fp_, "POST", "/appsec/v1/configs"), 1u);
+  const std::string id = d->StateString(kConfig, "id");
+
+  for (const auto& [attr, other] : {std::pair<std::string, json>{"contract_id", "C-2"}, {"group_id", "grp_999"}}) {
+    json changed = body;
+    changed[attr] = other;
+    const size_t sent = fp_.Requests().size();
+    auto refused = d->Plan(cfg(changed));
+    EXPECT_TRUE(refused.HasError(attr + " cannot be changed")) << refused.Report();
+    for (const tfdriver::Problem& p : refused.Errors()) EXPECT_TRUE(p.by_rule) << p.ToString();
+    for (size_t i = sent; i < fp_.Requests().size(); ++i) EXPECT_TRUE(fp_.Requests()[i].read) << fp_.Requests()[i].path;
+  }
+  json prefixed = body;
+  prefixed["group_id"] = "12345";
+  ExpectEmptyPlan(*d, cfg(prefixed));
+
+  json other_source = body;
+  other_source["create_from_config_id"] = source + 100;
+  other_source["create_from_version"] = 2;
+  ExpectEmptyPlan(*d, cfg(other_source));
+  EXPECT_EQ(d->StateInt(kConfig, "create_from_config_id"), source) << "the source it was made from";
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg(body), kConfig, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, cfg(body));
+}
+
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
   const std::string cfg =
@@ -552,6 +593,24 @@ TEST_P(AppSecE2E, AnActivationOfAConfigurationGoneLeavesTheState) {
   ExpectSigned();
 }
 
+// The platform activates on its two networks alone, named in capitals as the import takes them:
+// another name, or one in another case, is refused while the configuration is validated, not by
+// the activation after the plan took it.
+TEST_P(AppSecE2E, AnActivationOnANetworkThePlatformLacksIsRefusedAtValidate) {
+  const int64_t id = api_->AddConfig("outside");
+  auto d = NewDriver();
+  for (const char* network : {"staging", "QA", ""}) {
+    SCOPED_TRACE(network);
+    const size_t sent = fp_.Requests().size();
+    auto refused = d->Plan(ActivationConfig(ActivationBody(id, 1, network)));
+    EXPECT_TRUE(refused.HasError(std::string("expected network to be one of [\"STAGING\" \"PRODUCTION\"], got ") +
+                                 network))
+        << refused.Report();
+    EXPECT_EQ(fp_.Requests().size(), sent) << "nothing asked";
+  }
+  ExpectSigned();
+}
+
 TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   if (!InProcess()) GTEST_SKIP() << "the binary waits minutes between polls";
   const int64_t id = api_->AddConfig("outside");
@@ -640,6 +699,70 @@ TEST_P(AppSecE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
     ExpectReferenceFollowsUpdate(*d, cfg, std::string(c.type) + ".x", c.attr, "tivrak_appsec_version_notes.ref",
                                  "version_notes");
   }
+}
+
+// A policy, then its configuration, replaced in the apply that gives their children a new ID to
+// name: the children are replaced with them, where an update in place was refused by the apply's
+// final plan once the new parent was made (or, for the configuration's ID, by the plan), and
+// none stays in state on the removed parent. Each family of children is here: a setting, an
+// action on a policy's child, the IP/geo firewall, a typed type and a version object.
+TEST_P(AppSecE2E, ChildrenAreReplacedWithTheParentTheyName) {
+  const std::string policy_ref = "${tivrak_appsec_security_policy.p.security_policy_id}";
+  const std::vector<std::pair<std::string, json>> children = {
+      {"tivrak_appsec_waf_mode", {{"mode", "VTQ"}}},
+      {"tivrak_appsec_attack_group", {{"attack_group", "SQL"}, {"attack_group_action", "deny"}}},
+      {"tivrak_appsec_ip_geo", {{"mode", "allow"}, {"block_action", "deny"}}},
+      {"tivrak_appsec_security_policy_protections", [] {
+         json switches = json::object();
+         for (const char* s : {"application_layer_controls", "network_layer_controls", "rate_controls",
+                               "reputation_controls", "slow_post_controls", "api_constraints",
+                               "account_protection_controls", "truvam_controls", "malware_controls",
+                               "url_protection_controls"}) {
+           switches[std::string("apply_") + s] = true;
+         }
+         return switches;
+       }()},
+      {"tivrak_appsec_advanced_settings_request_body", {{"request_body_inspection_limit", "32"}}},
+  };
+  Config config;
+  config.Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
+      .Resource("tivrak_appsec_security_policy", "p", PolicyBody(kConfigRef, "Main"));
+  for (const auto& [type, body] : children) {
+    json b = body;
+    b["config_id"] = kConfigRef;
+    b["security_policy_id"] = policy_ref;
+    config.Resource(type, "x", b);
+  }
+  const std::string cfg = config.str();
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg);
+
+  for (const char* parent : {kPolicy, kConfig}) {
+    SCOPED_TRACE(parent);
+    const int64_t old_config = d->StateInt(kConfig, "config_id");
+    const std::string old_policy = d->StateString(kPolicy, "security_policy_id");
+    auto planned = d->Plan(cfg, {.replace = {parent}});
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    for (const auto& [type, body] : children) {
+      const tfdriver::Change* c = planned.FindChange(type + ".x");
+      ASSERT_NE(c, nullptr) << type << "\n" << planned.Report();
+      EXPECT_EQ(c->action, tfdriver::Action::kDeleteThenCreate) << type << "\n" << planned.Report();
+    }
+    auto replaced = d->Apply(cfg, {.replace = {parent}});
+    ASSERT_TRUE(replaced.ok()) << replaced.Report();
+    const int64_t new_config = d->StateInt(kConfig, "config_id");
+    const std::string new_policy = d->StateString(kPolicy, "security_policy_id");
+    EXPECT_TRUE(parent == std::string(kPolicy) ? new_policy != old_policy : new_config != old_config);
+    for (const auto& [type, body] : children) {
+      EXPECT_EQ(d->StateInt(type + ".x", "config_id"), new_config) << type;
+      EXPECT_EQ(d->StateString(type + ".x", "security_policy_id"), new_policy) << type << ": not on the removed one";
+    }
+    ExpectEmptyPlan(*d, cfg);
+  }
+  auto destroyed = d->Destroy(cfg);
+  EXPECT_TRUE(destroyed.ok()) << destroyed.Report();
 }
 
 TEST_P(AppSecE2E, AHostMoveIsReported) {

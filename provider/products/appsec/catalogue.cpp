@@ -1,4 +1,5 @@
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/validators.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -20,6 +21,7 @@ subprovider::Subprovider NewSubprovider(SubproviderConfig config) {
     Append(s.framework_data_sources, std::move(part.framework_data_sources));
   }
   DescribeTypes(s);
+  ReplacedWithWhatTheyName(s.sdk_resources);
   return s;
 }
 

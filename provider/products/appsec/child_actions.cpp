@@ -54,7 +54,7 @@ sdk::Resource ChildActionResource(ChildAction row) {
                  .id_attribute = m->child_attr,
                  .named = true,
                  .numeric = !m->by_name,
-                 .hint = m->hint},
+                 .id_name = m->child_name},
       .schema = std::move(schema),
       // Every input is read and checked before the editable version is looked up: a refused
       // write clones no version.

@@ -8,7 +8,6 @@
 //   sdk::Resource RatePolicyAction() {
 //     return ChildActionResource({.name = "RatePolicyAction", .title = "Rate Policy Action",
 //         .label = "ratePolicyAction", .child_attr = "rate_policy_id", .child_text = "...",
-//         .hint = "configID:securityPolicyID:ratePolicyID",
 //         .values = {{"ipv4_action", sdk::String().Required()...}, ...}, .reset = {"none", "none"},
 //         .put = ..., .get = ...});
 //   }
@@ -55,7 +54,8 @@ struct ChildAction {
   std::string label;  // the version look-up's label
   std::string child_attr, child_text;
   bool by_name = false;  // the object is named by a text, not a number
-  std::string hint;      // the ID's form
+  // The object's part in the messages of a malformed ID, where not `child_attr` in camel case.
+  std::string child_name{};
   std::vector<ChildValueAttr> values;
   ChildValues reset;
   // Checks the configured values together before anything is looked up; none: no check.

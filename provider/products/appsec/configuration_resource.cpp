@@ -109,6 +109,22 @@ Status Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return s.Send("removeConfiguration", s.client->RemoveConfiguration(s.ctx, {config_id}));
 }
 
+// The clone's source is the create's alone: once the configuration exists a change of it plans
+// nothing, and the state keeps the source the configuration was made from.
+bool OnlyAtCreate(std::string_view, std::string_view, std::string_view, const sdk::ResourceData& d) {
+  return !d.Id().empty();
+}
+
+// What the platform takes only when it makes the configuration: an update sends the name and
+// the description alone.
+tfplugin::value::Rule MadeWith(const std::string& attribute, std::string_view what) {
+  return tfplugin::value::Rule::NotChangeable(attribute).Says(
+      attribute + " cannot be changed",
+      fmt::format("The platform takes a configuration's {} only when the configuration is created; an update sends "
+                  "its name and description alone.",
+                  what));
+}
+
 // As create stores a group: the number alone, whether written with "grp_" or without, compared
 // by the family's own rule, which also keeps a group an import left empty.
 sdk::StoredForm GroupNumber() {
@@ -139,10 +155,10 @@ sdk::Resource ConfigurationResource() {
                          .Required()
                          .Description("Hostnames to be protected by the new configuration")},
       {"create_from_config_id",
-       sdk::Int().Optional().Description(
+       sdk::Int().Optional().DiffSuppress(OnlyAtCreate).Description(
            "Unique identifier of the existing configuration being cloned to create the new configuration")},
       {"create_from_version",
-       sdk::Int().Optional().Description(
+       sdk::Int().Optional().DiffSuppress(OnlyAtCreate).Description(
            "Version number of the existing configuration being cloned to create the new configuration")},
       {"config_id", sdk::Int().Computed().Description("Unique identifier of the new security configuration")},
   };
@@ -157,12 +173,21 @@ sdk::Resource ConfigurationResource() {
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID("config_id").Whole("id");
   // The read gives neither back, and their comparisons take an empty stored value as the same.
+  r.rules = {MadeWith("contract_id", "contract"), MadeWith("group_id", "group")};
   r.stated = {tfplugin::value::Stated::Unplanned(
                   "contract_id", "An import stores no contract, which the platform's read does not give back; a plan "
                                  "after it shows no change for the configured one."),
               tfplugin::value::Stated::Unplanned(
                   "group_id", "An import stores no group, which the platform's read does not give back; a plan after "
                               "it shows no change for the configured one.")};
+  for (const char* source : {"create_from_config_id", "create_from_version"}) {
+    tfplugin::value::Stated create_only = tfplugin::value::Stated::NeverSentText(
+        source, "Sent only when the configuration is created, as the clone's source: a change of it after that plans "
+                "nothing, and an import, which cannot read it back, stores none.");
+    // Its comparison keeps a value the state lacks out of the plan, as after an import.
+    create_only.unplanned = true;
+    r.stated.push_back(std::move(create_only));
+  }
   return r;
 }
 

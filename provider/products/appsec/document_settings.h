@@ -131,8 +131,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
       .label = s.label,
       .update_label = s.UpdateLabel(),
       .delete_label = s.DeleteLabel(),
-      .layout = {.policy = s.policy ? vo::Policy::kRequired : vo::Policy::kNone,
-                 .hint = "configID:securityPolicyID"},
+      .layout = {.policy = s.policy ? vo::Policy::kRequired : vo::Policy::kNone},
       .schema = std::move(schema),
       .input = [&s](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<typename Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));

@@ -68,32 +68,12 @@ tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) 
           .attributes = {{attribute, tfplugin::value::Stored::kMore}}};
 }
 
-Result<std::string> IDText(const json::Any& id) {
-  switch (id.kind()) {
-    case json::Any::Kind::kString:
-      if (!id.AsString().empty()) return id.AsString();
-      break;
-    case json::Any::Kind::kInt:
-      return std::to_string(id.AsInt());
-    case json::Any::Kind::kUint:
-      return std::to_string(id.AsUint());
-    case json::Any::Kind::kFloat: {
-      // Whole numbers within a double's exact range, written as digits.
-      const double v = id.AsFloat();
-      if (v > -9007199254740992.0 && v < 9007199254740992.0 && v == static_cast<double>(static_cast<int64_t>(v))) {
-        return std::to_string(static_cast<int64_t>(v));
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, json::Marshal(id));
-  return Error::New(fmt::format("{} is no object ID", text));
+std::string UnchangedSentence(const std::string& attribute) {
+  return fmt::format("`{}` cannot change once the object is created. {}", attribute, kReplacedWithWhatItNames);
 }
 
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute) {
-  const std::string sentence = "`" + attribute + "` cannot change once the object is created.";
+  const std::string sentence = UnchangedSentence(attribute);
   const std::string about = attribute;
   return sdk::PlanCheck(sentence, [product = std::move(product), attribute = std::move(attribute)](
                                       const sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {

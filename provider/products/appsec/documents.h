@@ -46,13 +46,12 @@ Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view
 // the platform fills in by itself), for the import section of the type's page.
 tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute);
 
-// An object's ID as the platform gives it: a text as it is, a whole number in exact decimal
-// (never as 1.234567e+06). Anything else names no object and is refused.
-Result<std::string> IDText(const json::Any& id);
 
 // The rule that refuses a plan changing `attribute` of an existing resource, logged at error
 // level under `product`: "<attribute> value <new> specified in configuration differs from
 // resource ID's value <old>". A value not known yet is checked when it is.
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute);
+// What that rule says of `attribute` on the page.
+std::string UnchangedSentence(const std::string& attribute);
 
 }  // namespace tivrak::provider::products::appsec

@@ -50,33 +50,6 @@ TEST(Documents, StoredAnswerKeepsThePriorDocumentsMembers) {
   EXPECT_EQ(*StoredDocument(answer, "null", {}), R"({"a":1,"b":[2],"defaults":{"x":1},"metadata":{"c":1}})");
 }
 
-TEST(Documents, AnIDIsItsExactText) {
-  struct Case {
-    std::string json, want;
-  };
-  const std::vector<Case> cases = {
-      {R"("a1b2")", "a1b2"},
-      {"1234567", "1234567"},
-      {"18446744073709551615", "18446744073709551615"},
-      {"-3", "-3"},
-      {"1234567.0", "1234567"},
-      {"1.234567e6", "1234567"},
-  };
-  for (const Case& c : cases) {
-    Result<json::Any> v = json::Any::Parse(c.json);
-    ASSERT_TRUE(v.ok()) << c.json;
-    Result<std::string> got = IDText(*v);
-    ASSERT_TRUE(got.ok()) << c.json << ": " << got.error().Message();
-    EXPECT_EQ(*got, c.want) << c.json;
-  }
-  for (std::string_view refused : {"null", R"("")", "1.5", "true", "[1]", "{}"}) {
-    Result<json::Any> v = json::Any::Parse(refused);
-    ASSERT_TRUE(v.ok()) << refused;
-    EXPECT_FALSE(IDText(*v).ok()) << refused;
-  }
-  EXPECT_EQ(IDText(json::Any()).error().Message(), "null is no object ID") << "a missing ID, never <nil>";
-}
-
 TEST(Documents, EqualTextsIgnoringMembers) {
   const std::vector<std::string> none, ids = {"operationId", "metadata"};
   struct Case {

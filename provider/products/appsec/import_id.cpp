@@ -26,6 +26,10 @@ Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_v
   return HintedFormat(parts, hint, numbers).Parse(id);
 }
 
+importid::Format ConfigPolicyIDFormat(std::string_view hint) {
+  return HintedFormat(2, hint, {0}, {"config_id", "security_policy_id"}).Whole("id");
+}
+
 importid::Format ConfigPolicyImportID(std::vector<importid::Part> more) {
   std::vector<importid::Part> parts = {
       importid::Part("CONFIG_ID").Int().Say({"invalid configuration id '{value}'"}).Attribute("config_id"),
@@ -35,7 +39,7 @@ importid::Format ConfigPolicyImportID(std::vector<importid::Part> more) {
           .Attribute("security_policy_id")};
   for (importid::Part& p : more) parts.push_back(std::move(p));
   return importid::Format(":", std::move(parts))
-      .WrongCount({"ID '{id}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'"});
+      .WrongCount({"ID '{id}' incorrectly formatted: should be '{form}'"});
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -21,6 +21,11 @@ Result<importid::Parts> ParseParts(std::string_view id, int parts, std::string_v
 importid::Format HintedFormat(int parts, std::string_view hint, std::initializer_list<size_t> numbers,
                               const std::vector<tfplugin::value::ImportID::Part>& attributes = {});
 
+// The ID of a policy's own object, "configID:policyID" (or as `hint` names the parts) with both
+// parts required and the first a number: what SplitConfigPolicyID parses, and the import ID its
+// types declare (`config_id`, `security_policy_id`; the ID as imported).
+importid::Format ConfigPolicyIDFormat(std::string_view hint = "configID:policyID");
+
 // The typed resources' import ID "CONFIG_ID:SECURITY_POLICY_ID", then the parts of `more`: "ID '%s'
 // incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", "invalid configuration id '%v'"
 // for a configuration that is no number, "invalid security policy id '%v'" for an empty policy.

@@ -137,6 +137,35 @@ Status CheckKnownMembers(const json::Any& node, const json::Codec& codec) {
   return CheckKnownMembers(node, *codec.inner);  // an optional value
 }
 
+json::Any WithoutUnknownMembers(const json::Any& node, const json::Codec& codec) {
+  if (codec.record != nullptr) {
+    if (node.kind() != json::Any::Kind::kObject) return node;
+    const json::RecordType& record = *codec.record();
+    json::Any::Object kept;
+    for (const auto& [key, member] : node.Members()) {
+      if (const json::RecordType::Field* field = record.Find(key)) {
+        kept.emplace(key, WithoutUnknownMembers(member, *field->codec));
+      }
+    }
+    return kept;
+  }
+  if (codec.inner == nullptr) return node;
+  const std::string_view name = codec.name;
+  if (name.starts_with("[]")) {
+    if (node.kind() != json::Any::Kind::kArray) return node;
+    json::Any::Array kept;
+    for (const json::Any& e : node.Elements()) kept.push_back(WithoutUnknownMembers(e, *codec.inner));
+    return kept;
+  }
+  if (name.starts_with("map[")) {
+    if (node.kind() != json::Any::Kind::kObject) return node;
+    json::Any::Object kept;
+    for (const auto& [key, member] : node.Members()) kept.emplace(key, WithoutUnknownMembers(member, *codec.inner));
+    return kept;
+  }
+  return WithoutUnknownMembers(node, *codec.inner);  // an optional value
+}
+
 Result<std::string> NormalizeJSON(std::string_view text) {
   TIVRAK_ASSIGN_OR_RETURN(json::Any n, ParseJSON(text));
   return WriteJSON(n);

@@ -37,6 +37,10 @@ std::string WriteJSON(const json::Any& value, bool escape_html = false);
 // matched as the decoder matches them): "json: unknown field \"<name>\"".
 Status CheckKnownMembers(const json::Any& node, const json::Codec& codec);
 
+// `node` without the members, at any depth, that the record of `codec` does not know: what a
+// read of that record gives back of it.
+json::Any WithoutUnknownMembers(const json::Any& node, const json::Codec& codec);
+
 // Decodes the first JSON value of `text` into `out`, refusing members the record does not know
 // and values of the wrong kind; null leaves a member empty.
 template <typename T>

@@ -8,6 +8,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
 
@@ -131,7 +132,7 @@ sdk::Resource PolicyResource(Kind kind) {
   r.destroys = tfplugin::value::Destroys::Deletes("the security policy from the editable configuration "
                                                   "version");
   r.importer = sdk::PassthroughImporter();
-  r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
+  r.import_id = ConfigPolicyIDFormat().ImportID();
   // The prefix forms the policy's ID when it is made; the update sends only a new name, and the
   // read gives the prefix back from the ID, so another prefix would plan a change on every run.
   r.rules = {IDsUnchanged(),
@@ -141,7 +142,7 @@ sdk::Resource PolicyResource(Kind kind) {
                        "another prefix is another policy.")};
   if (k->default_settings) {
     for (const char* create_only : {"default_settings", "create_from_security_policy_id"}) {
-      r.stated.push_back(tfplugin::value::Stated::NeverSent(
+      r.stated.push_back(tfplugin::value::Stated::NeverSentText(
           create_only, "Sent only when the policy is created: a change of it after that sends nothing."));
     }
   }

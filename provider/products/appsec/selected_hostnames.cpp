@@ -8,6 +8,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/match_targets.h"
 #include "provider/products/appsec/validators.h"
 #include "tfplugin/sdk/rules.h"
@@ -148,7 +149,7 @@ sdk::Resource SelectedHostnamesResource() {
   r.delete_ = Forget();
   r.destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the hostnames last written");
   r.importer = sdk::PassthroughImporter();
-  r.import_id = tfplugin::value::ImportID(":", {"config_id", "security_policy_id"}).Whole("id");
+  r.import_id = ConfigPolicyIDFormat().ImportID();
   r.rules = {IDsUnchanged(), sdk::PlanCheck("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "
                                             "and no host is in both.",
                                             VerifyHostNotInBothLists)

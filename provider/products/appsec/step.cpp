@@ -112,7 +112,7 @@ Result<ConfigPolicy> ParseConfigPolicyID(std::string_view id, std::string_view h
 }
 
 Result<ConfigPolicy> SplitConfigPolicyID(std::string_view id, std::string_view hint) {
-  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ParseParts(id, 2, hint, {0}));
+  TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, ConfigPolicyIDFormat(hint).Parse(id));
   return ConfigPolicy{parts.Int(0), parts.Text(1)};
 }
 

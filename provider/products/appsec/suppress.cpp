@@ -153,9 +153,12 @@ bool SuppressRatePolicyDiffs(std::string_view, std::string_view old_value, std::
   return JSONBytesEqual(*a, *b);
 }
 
-bool SuppressJSONDiffsIgnoringArrayOrder(std::string_view, std::string_view old_value,
-                                         std::string_view new_value, const sdk::ResourceData&) {
-  return common::jsonutil::EqualIgnoringArrayOrder(old_value, new_value);
+bool SuppressEquivalentCustomRuleDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
+                                       const sdk::ResourceData&) {
+  Result<json::Any> configured = ParseJSON(new_value);
+  if (!configured.ok()) return false;
+  const std::string known = WriteJSON(WithoutUnknownMembers(*configured, json::CodecFor<api::GetCustomRuleResponse>()));
+  return common::jsonutil::EqualIgnoringArrayOrder(old_value, known);
 }
 
 bool SuppressEquivalentReputationProfileDiffs(std::string_view, std::string_view old_value,

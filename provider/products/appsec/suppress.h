@@ -19,8 +19,6 @@ APPSEC_SUPPRESS(SuppressEquivalentJSONDiffsGeneric);
 // Rate policies, with the platform's defaults (counter type, penalty box duration) filled in and
 // the members it sets itself (the IDs, `used`) left out.
 APPSEC_SUPPRESS(SuppressRatePolicyDiffs);
-// JSON with numbers as written and every array compared as a multiset.
-APPSEC_SUPPRESS(SuppressJSONDiffsIgnoringArrayOrder);
 // Reputation profiles: identity fields equal and conditions equivalent (flags the platform sets
 // may be left out of the configuration; value lists compared without regard to case).
 APPSEC_SUPPRESS(SuppressEquivalentReputationProfileDiffs);
@@ -45,18 +43,23 @@ APPSEC_SUPPRESS(SuppressActivationEmailFieldForAppSecActivation);
 APPSEC_SUPPRESS(SuppressFieldForContractID);
 APPSEC_SUPPRESS(SuppressFieldForPrefixedGroupID);
 
+// A custom rule, read back as its record: members the record does not know, at any depth, count
+// for nothing (they are sent as written, and no read gives them back); arrays in any order.
+APPSEC_SUPPRESS(SuppressEquivalentCustomRuleDiffs);
+
 #undef APPSEC_SUPPRESS
 
 // A document whose state is the canonical text of the record R read back: the configured text is
 // read as that record and written as the read writes it, so a member it leaves out counts as the
-// empty value (none, "", false, 0) the record stores when the platform gives none. Values, array
-// order and members the record does not know (or of another kind) still count.
+// empty value (none, "", false, 0) the record stores when the platform gives none, and a member
+// the record does not know, at any depth, counts for nothing (it is sent as written, and no read
+// gives it back). Values, array order and values of another kind still count.
 template <typename R>
 bool SuppressEquivalentRecordDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
                                    const tfplugin::sdk::ResourceData&) {
   if (JSONBytesEqual(old_value, new_value)) return true;
   R configured;
-  if (!UnmarshalStrict(new_value, configured).ok()) return false;
+  if (!json::Unmarshal(new_value, configured).ok()) return false;
   Result<std::string> as_stored = MarshalNormalize(configured);
   return as_stored.ok() && JSONBytesEqual(old_value, *as_stored);
 }

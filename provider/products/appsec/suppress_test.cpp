@@ -131,8 +131,13 @@ TEST(Suppress, JSONDocuments) {
        false},
       {"record: left out where the stored one is set", as_pragma, pragma,
        pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"]})"), false},
-      {"record: a member the record does not know", as_pragma, pragma,
-       pragma_as(ip + "," + header).replace(1, 0, R"("note":"x",)"), false},
+      {"record: a member the record does not know, sent and never read back", as_pragma, pragma,
+       pragma_as(ip + "," + header).replace(1, 0, R"("note":"x",)"), true},
+      {"record: one within a condition", as_pragma, pragma,
+       pragma_as(R"({"note":"x",)" + ip.substr(1) + "," + header), true},
+      {"record: an unknown member does not hide a change", as_group,
+       R"({"exception":{"headerCookieOrParamValues":["a"]}})",
+       R"({"exception":{"headerCookieOrParamValues":["b"]},"unknownMember":1})", false},
       {"record: a member of another kind", as_pragma, pragma,
        pragma_as(ip +
                  R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),
@@ -151,9 +156,21 @@ TEST(Suppress, JSONDocuments) {
       {"generic: a new resource", SuppressEquivalentJSONDiffsGeneric, "", "{}", false},
       {"generic: not JSON", SuppressEquivalentJSONDiffsGeneric, "{}", "{", false},
       {"generic: two values", SuppressEquivalentJSONDiffsGeneric, "{}", "{} {}", false},
-      {"custom rule: arrays as multisets", SuppressJSONDiffsIgnoringArrayOrder, "[1,2]", "[2,1]", true},
-      {"custom rule: repeats count", SuppressJSONDiffsIgnoringArrayOrder, "[1,1,2]", "[1,2,2]", false},
-      {"custom rule: numbers as written", SuppressJSONDiffsIgnoringArrayOrder, "[1]", "[1.0]", false},
+      {"custom rule: arrays as multisets", SuppressEquivalentCustomRuleDiffs, R"({"name":"r","tag":["a","b"]})",
+       R"({"tag":["b","a"],"name":"r"})", true},
+      {"custom rule: repeats count", SuppressEquivalentCustomRuleDiffs, R"({"tag":["a","a","b"]})",
+       R"({"tag":["a","b","b"]})", false},
+      {"custom rule: numbers as written", SuppressEquivalentCustomRuleDiffs, R"({"samplingRate":1})",
+       R"({"samplingRate":1.0})", false},
+      {"custom rule: members it does not know, at any depth, count for nothing", SuppressEquivalentCustomRuleDiffs,
+       R"({"conditions":[{"positiveMatch":true,"type":"pathMatch","value":["/a"]}],"name":"r"})",
+       R"({"name":"r","note":1,"conditions":[{"type":"pathMatch","extra":{"x":1},"positiveMatch":true,"value":["/a"]}]})",
+       true},
+      {"custom rule: a changed value beside one", SuppressEquivalentCustomRuleDiffs, R"({"name":"r"})",
+       R"({"name":"s","note":1})", false},
+      {"custom rule: a condition's value passed through whole", SuppressEquivalentCustomRuleDiffs,
+       R"({"conditions":[{"positiveMatch":true,"type":"pathMatch","value":{"a":1}}]})",
+       R"({"conditions":[{"positiveMatch":true,"type":"pathMatch","value":{"a":1,"b":2}}]})", false},
       {"rate policy: platform defaults", SuppressRatePolicyDiffs, rate,
        R"({"name":"burst","averageThreshold":5})", true},
       {"rate policy: another counter type", SuppressRatePolicyDiffs,
@@ -357,16 +374,21 @@ TEST(ConfigurationGroup, AStoredGroupPlansByItsOneStoredForm) {
   struct Case {
     const char* stored;  // nullptr: left empty by an import
     const char* configured;
-    const char* planned;
+    const char* planned;  // nullptr: another group, which the platform takes only at create, refused
   };
   const Case cases[] = {
       {"12345", "grp_12345", "\"12345\""}, {"12345", "12345", "\"12345\""},
-      {"12345", "grp_012345", "\"12345\""}, {"12345", "grp_12346", "\"12346\""},
+      {"12345", "grp_012345", "\"12345\""}, {"12345", "grp_12346", nullptr},
       {nullptr, "grp_5", "null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " configured " + c.configured);
     auto resp = t.Plan(t.J(object(c.stored, true)), t.J(object(c.configured, false)));
+    if (!c.planned) {
+      EXPECT_NE(sdk::testutil::Summaries(resp.diagnostics).find("group_id cannot be changed"), std::string::npos)
+          << sdk::testutil::Summaries(resp.diagnostics);
+      continue;
+    }
     ASSERT_TRUE(resp.diagnostics.empty()) << sdk::testutil::Summaries(resp.diagnostics);
     auto v = tfplugin::value::AttributePath().Attr("group_id").Apply(resp.planned_state);
     ASSERT_TRUE(v.has_value());

@@ -19,8 +19,7 @@ struct Described {
 constexpr Described kTypes[] = {
     // Configurations, versions, policies and match targets.
     {"tivrak_appsec_activations",
-     "Activates a version of a security configuration on the STAGING or PRODUCTION network, and deactivates "
-     "it when destroyed.",
+     "Activates a version of a security configuration on the STAGING or PRODUCTION network.",
      ""},
     {"tivrak_appsec_configuration",
      "Manages a security configuration: its name, description, contract, group and protected hostnames.",

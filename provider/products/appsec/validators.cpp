@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <array>
 
 #include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
+#include "provider/products/appsec/documents.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
@@ -114,7 +116,8 @@ sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePat
 }
 
 Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
-  if (d.HasChange("config_id")) {
+  // A value not known yet is checked when it is (ReplacedWithWhatTheyName plans the replacement).
+  if (d.HasChange("config_id") && d.NewValueKnown("config_id")) {
     auto [old_v, new_v] = d.GetChange("config_id");
     if (old_v.Int() > 0) {
       Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
@@ -124,7 +127,8 @@ Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
     }
   }
   if (d.Id().empty()) return Ok();
-  if (d.GetOk("security_policy_id").second && d.HasChange("security_policy_id")) {
+  if (d.GetOk("security_policy_id").second && d.HasChange("security_policy_id") &&
+      d.NewValueKnown("security_policy_id")) {
     auto [old_v, new_v] = d.GetChange("security_policy_id");
     if (!old_v.String().empty()) {
       Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
@@ -145,24 +149,76 @@ Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sd
 
 namespace {
 
-constexpr std::string_view kIDsUnchanged = "`config_id`, and `security_policy_id` where the type has one, cannot change once set.";
+// The IDs the configuration of a resource on `schema` sets, of `config_id` and `security_policy_id`:
+// a read-only one never changes by the user's hand.
+std::vector<std::string> SetIDs(const sdk::SchemaMap& schema) {
+  std::vector<std::string> out;
+  for (const char* id : {"config_id", "security_policy_id"}) {
+    const auto it = schema.find(id);
+    if (it != schema.end() && (it->second.required || it->second.optional)) out.push_back(id);
+  }
+  return out;
+}
+
+std::string IDsSentence(const std::vector<std::string>& ids) {
+  std::vector<std::string> named;
+  for (const std::string& id : ids) named.push_back(fmt::format("`{}`", id));
+  return fmt::format("{} cannot change once set. {}", Join(named, " and "), kReplacedWithWhatItNames);
+}
+
+const std::string& IDsUnchangedSentence() {
+  static const std::string sentence =
+      fmt::format("`config_id`, and `security_policy_id` where the type has one, cannot change once set. {}",
+                  kReplacedWithWhatItNames);
+  return sentence;
+}
+
+// The attributes `rule` holds the resource to: those of IDsUnchanged the schema's configuration
+// sets, or the one of Unchanged; none for any other rule.
+std::vector<std::string> HeldBy(const tfplugin::value::Rule& rule, const sdk::SchemaMap& schema) {
+  const std::string sentence = rule.Sentence();
+  const std::vector<std::string> ids = SetIDs(schema);
+  if (sentence == IDsUnchangedSentence() || (!ids.empty() && sentence == IDsSentence(ids))) return ids;
+  const std::vector<std::string> subjects = rule.Subjects();
+  if (subjects.size() == 1 && sentence == UnchangedSentence(subjects[0])) return subjects;
+  return {};
+}
 
 }  // namespace
 
-tfplugin::value::Rule IDsUnchanged() { return sdk::PlanCheck(std::string(kIDsUnchanged), VerifyIDUnchanged); }
+tfplugin::value::Rule IDsUnchanged() { return sdk::PlanCheck(IDsUnchangedSentence(), VerifyIDUnchanged); }
 
 void NameTheIDs(sdk::Resource& r) {
   const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
-  std::vector<std::string> named;
-  // Only those the configuration sets: a read-only one never changes by the user's hand.
-  for (const char* id : {"config_id", "security_policy_id"}) {
-    const auto it = schema.find(id);
-    if (it != schema.end() && (it->second.required || it->second.optional)) named.push_back(fmt::format("`{}`", id));
-  }
-  if (named.empty()) return;
-  const std::string sentence = fmt::format("{} cannot change once set.", Join(named, " and "));
+  const std::vector<std::string> ids = SetIDs(schema);
+  if (ids.empty()) return;
   for (tfplugin::value::Rule& rule : r.rules) {
-    if (rule.Sentence() == kIDsUnchanged) rule = sdk::PlanCheck(sentence, VerifyIDUnchanged);
+    if (rule.Sentence() == IDsUnchangedSentence()) rule = sdk::PlanCheck(IDsSentence(ids), VerifyIDUnchanged);
+  }
+}
+
+void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>& types) {
+  for (auto& [name, r] : types) {
+    if (r.rules.empty()) continue;
+    const sdk::SchemaMap built = r.schema_func ? r.schema_func() : sdk::SchemaMap();
+    const sdk::SchemaMap& schema = r.schema_func ? built : r.schema;
+    std::vector<std::string> held;
+    for (const tfplugin::value::Rule& rule : r.rules) {
+      for (std::string& a : HeldBy(rule, schema)) {
+        if (std::find(held.begin(), held.end(), a) == held.end()) held.push_back(std::move(a));
+      }
+    }
+    if (held.empty()) continue;
+    // Before the type's own steps, which then see the replacement planned.
+    sdk::CustomizeDiffFunc replace = [held](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
+      if (d.Id().empty()) return Ok();
+      for (const std::string& a : held) {
+        if (!d.NewValueKnown(a) && d.HasChange(a)) TIVRAK_RETURN_IF_ERROR(d.ForceNew(a));
+      }
+      return Ok();
+    };
+    r.customize_diff = r.customize_diff ? sdk::CustomizeDiffAll({std::move(replace), std::move(r.customize_diff)})
+                                        : std::move(replace);
   }
 }
 

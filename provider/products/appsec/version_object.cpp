@@ -1,6 +1,9 @@
 #include "provider/products/appsec/version_object.h"
 
+#include <cctype>
+
 #include "apiclient/appsec/appsec.h"
+#include "base/text.h"
 
 namespace tivrak::provider::products::appsec::version_object {
 
@@ -23,6 +26,49 @@ Result<int64_t> LatestOrGone(const Step& f, int64_t config_id) {
 
 bool PolicyScope(const Layout& l) { return l.policy != Policy::kNone; }
 
+namespace {
+
+// "security_policy_id" as the messages name it: "securityPolicyID".
+std::string Camel(std::string_view attribute) {
+  std::string out;
+  for (const std::string& word : Split(attribute, "_")) {
+    if (out.empty() || word.empty()) {
+      out += word;
+    } else if (word == "id") {
+      out += "ID";
+    } else {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+      out += word.substr(1);
+    }
+  }
+  return out;
+}
+
+// The attributes the ID's parts hold, in order.
+std::vector<tfplugin::value::ImportID::Part> Attributes(const Layout& l) {
+  std::vector<tfplugin::value::ImportID::Part> parts{"config_id"};
+  if (PolicyScope(l)) parts.emplace_back("security_policy_id");
+  if (!l.id_attribute.empty()) parts.emplace_back(l.id_attribute);
+  return parts;
+}
+
+}  // namespace
+
+std::string Hint(const Layout& l) {
+  std::string out = Camel("config_id");
+  if (PolicyScope(l)) out += ":" + (l.policy == Policy::kOptional ? "policyID" : Camel("security_policy_id"));
+  if (!l.id_attribute.empty()) out += ":" + (l.id_name.empty() ? Camel(l.id_attribute) : l.id_name);
+  return out;
+}
+
+importid::Format FormatOf(const Layout& l) {
+  const std::vector<tfplugin::value::ImportID::Part> attributes = Attributes(l);
+  const int parts = static_cast<int>(attributes.size());
+  const size_t last = attributes.size() - 1;
+  return !l.id_attribute.empty() && l.numeric ? HintedFormat(parts, Hint(l), {0, last}, attributes)
+                                              : HintedFormat(parts, Hint(l), {0}, attributes);
+}
+
 std::string IDOf(const Layout& l, const DocumentPlace& p) {
   std::string id = std::to_string(p.config_id);
   if (l.policy == Policy::kRequired || l.policy == Policy::kAttributes ||
@@ -34,10 +80,7 @@ std::string IDOf(const Layout& l, const DocumentPlace& p) {
 }
 
 tfplugin::value::ImportID ImportIDOf(const Layout& l) {
-  std::vector<tfplugin::value::ImportID::Part> parts{"config_id"};
-  if (PolicyScope(l)) parts.emplace_back("security_policy_id");
-  if (!l.id_attribute.empty()) parts.emplace_back(l.id_attribute);
-  tfplugin::value::ImportID id(":", std::move(parts));
+  tfplugin::value::ImportID id = FormatOf(l).ImportID();
   // Only a setting leaves its policy out (an object's own ID comes last); one whose place is in
   // its attributes keeps "configID:" as its ID for the configuration's own.
   if ((l.policy == Policy::kOptional || l.policy == Policy::kAttributes) && l.id_attribute.empty()) id.Optional(1);
@@ -68,7 +111,7 @@ Result<DocumentPlace> FromID(const Layout& l, const sdk::ResourceData& d) {
     case Policy::kAttributes:
       return FromAttributes(l, d);
     case Policy::kOptional: {
-      TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id(), l.hint));
+      TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id(), Hint(l)));
       return DocumentPlace{id.config_id, 0, id.policy_id};
     }
     case Policy::kNone:
@@ -82,9 +125,7 @@ Result<DocumentPlace> FromID(const Layout& l, const sdk::ResourceData& d) {
     return p;
   }
   const size_t last = static_cast<size_t>(parts) - 1;
-  Result<importid::Parts> split = !l.id_attribute.empty() && l.numeric
-                                      ? ParseParts(d.Id(), parts, l.hint, {0, last})
-                                      : ParseParts(d.Id(), parts, l.hint, {0});
+  Result<importid::Parts> split = FormatOf(l).Parse(d.Id());
   if (!split.ok()) return split.error();
   p.config_id = split->Int(0);
   if (l.policy == Policy::kRequired) p.policy_id = split->Text(1);

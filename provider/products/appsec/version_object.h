@@ -36,6 +36,7 @@
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/schemamap/schemamap.h"
+#include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/step.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -135,10 +136,17 @@ struct Layout {
   std::string id_attribute{};
   bool named = false;    // the configuration names the object (else the platform does)
   bool numeric = false;  // the object's ID is a decimal number, stored as one
-  std::string hint{};    // the ID's form, in the message of a malformed one
+  // The object's part in the messages of a malformed ID, where they do not name it as Hint does:
+  // "group" for `attack_group`.
+  std::string id_name{};
 };
 
 bool PolicyScope(const Layout& l);
+// The ID's parts as the messages of a malformed one name them: the attributes' names in camel
+// case ("configID:securityPolicyID:ratePolicyID"), a policy the ID may leave out "policyID".
+std::string Hint(const Layout& l);
+// The ID's one format: FromID parses by it, and ImportIDOf declares what its parts hold.
+importid::Format FormatOf(const Layout& l);
 std::string IDOf(const Layout& l, const DocumentPlace& p);
 // What IDOf makes the ID of, as the type declares its import ID: `config_id`, the policy where the
 // place has one (which a setting of the configuration or of a policy may leave out), the object's

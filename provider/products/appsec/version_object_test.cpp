@@ -35,11 +35,10 @@ struct Case {
 
 TEST(VersionObjectPlace, IDForms) {
   const Layout config{};
-  const Layout policy{.policy = Policy::kRequired, .hint = "configID:securityPolicyID"};
-  const Layout optional{.policy = Policy::kOptional, .hint = "configID:policyID"};
-  const Layout numbered{.id_attribute = "rate_policy_id", .numeric = true, .hint = "configID:ratePolicyID"};
-  const Layout policy_object{
-      .policy = Policy::kRequired, .id_attribute = "operation_id", .named = true, .hint = "configID:securityPolicyID:operationID"};
+  const Layout policy{.policy = Policy::kRequired};
+  const Layout optional{.policy = Policy::kOptional};
+  const Layout numbered{.id_attribute = "rate_policy_id", .numeric = true};
+  const Layout policy_object{.policy = Policy::kRequired, .id_attribute = "operation_id", .named = true};
   const std::vector<Case> cases = {
       {"configuration", config, "42", {42, 0, "", ""}, "42"},
       {"padded configuration", config, "042", {42, 0, "", ""}, "42"},

@@ -1,8 +1,9 @@
 // tivrak_clientlist_activation: the latest version of a client list activated on the staging or
 // production network; destroying it deactivates the list. Changes of the comments, recipients
-// or ticket alone are kept out of the plan: they travel with the next activation.
+// or ticket alone are stored and send nothing: they travel with the next activation.
 #include <fmt/format.h>
 
+#include <map>
 #include <set>
 
 #include "apiclient/clientlists/clientlists.h"
@@ -11,6 +12,7 @@
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/clientlists/clientlists.h"
 #include "provider/products/clientlists/shared.h"
@@ -72,6 +74,15 @@ sdk::Val ParamForRequest(const sdk::ResourceData& d, const tf::RawConfig& raw, c
   return raw.GetOk(name).first;
 }
 
+// The parameters as the platform holds them for an activation (a status or an activation record).
+template <typename R>
+std::map<std::string, sdk::Val> ParamsOf(const R& a) {
+  return {{"comments", a.Comments},
+          {"notification_recipients",
+           sdk::Val(std::vector<std::string>(a.NotificationRecipients.begin(), a.NotificationRecipients.end()))},
+          {"siebel_ticket_id", a.SiebelTicketID}};
+}
+
 cl::CreateActivationRequest Request(const std::string& list_id, const std::string& network, cl::ActivationAction action,
                                     std::string comments, std::vector<std::string> emails, std::string ticket) {
   cl::CreateActivationRequest req;
@@ -106,7 +117,10 @@ Status Activate(const Context& ctx, sdk::ResourceData& d, cl::ClientLists& clien
   }
   d.SetId(FormatInt(made->ActivationID));  // from here on a failure keeps the activation in state
   Result<cl::GetActivationResponse> done = WaitForActivation(ctx, client, made->ActivationID, kActive, settings);
-  return done.ok() ? Ok() : Status(done.error());
+  if (!done.ok()) return done.error();
+  // What the activation holds, the platform's where none was configured; the read leaves them.
+  Status st = tf::SetAttrs(d, ParamsOf(*done));
+  return st.ok() ? Ok() : Status(SetFailed(st.error()));
 }
 
 Status Read(schemamap::Op& op) {
@@ -127,16 +141,12 @@ Status Read(schemamap::Op& op) {
   // The version active on the network, so that a newer version of the list plans an activation.
   const int64_t active = activation->Network == cl::kProduction ? list->ProductionActiveVersion
                                                                  : list->StagingActiveVersion;
-  Status st =
-      tf::SetAttrs(op.d, {{"list_id", activation->ListID},
-                          {"comments", activation->Comments},
-                          {"network", activation->Network.value},
-                          {"notification_recipients",
-                           sdk::Val(std::vector<std::string>(activation->NotificationRecipients.begin(),
-                                                             activation->NotificationRecipients.end()))},
-                          {"siebel_ticket_id", activation->SiebelTicketID},
-                          {"version", active},
-                          {"status", activation->ActivationStatus.value}});
+  // The parameters stay as the state holds them: the activation's own, or ones changed since and
+  // stored for the next activation.
+  Status st = tf::SetAttrs(op.d, {{"list_id", activation->ListID},
+                                  {"network", activation->Network.value},
+                                  {"version", active},
+                                  {"status", activation->ActivationStatus.value}});
   return st.ok() ? Ok() : Status(SetFailed(st.error()));
 }
 
@@ -202,9 +212,8 @@ const importid::Format& ActivationImportID() {
                                  .OneOf({cl::kStaging.value, cl::kProduction.value})
                                  .Say({"invalid network attribute: {value} "})
                                  .Attribute("network")})
-          .WrongCount(
-              {"invalid client list activation identifier: {id}. Correct format is: list_id:network. For "
-               "example: 123_ABC:PRODUCTION"});
+          .WrongCount({"invalid client list activation identifier: {id}. Correct format is: {form}. For "
+                       "example: 123_ABC:PRODUCTION"});
   return kID;
 }
 
@@ -230,15 +239,12 @@ sdk::ImportFunc Import(ActivationSettings settings) {
                                     parts[0], parts[1], status.ActivationID));
     }
     d.SetId(FormatInt(status.ActivationID));
-    Status st = tf::SetAttrs(
-        d, {{"list_id", status.ListID},
-            {"comments", status.Comments},
-            {"network", status.Network.value},
-            {"notification_recipients", sdk::Val(std::vector<std::string>(status.NotificationRecipients.begin(),
-                                                                          status.NotificationRecipients.end()))},
-            {"siebel_ticket_id", status.SiebelTicketID},
-            {"version", status.Version},
-            {"status", final_status}});
+    std::map<std::string, sdk::Val> attrs = ParamsOf(status);
+    attrs.insert({{"list_id", status.ListID},
+                  {"network", status.Network.value},
+                  {"version", status.Version},
+                  {"status", final_status}});
+    Status st = tf::SetAttrs(d, attrs);
     return st.ok() ? Ok() : Status(SetFailed(st.error()));
   };
 }
@@ -269,27 +275,25 @@ Status PlanActivationParams(const Context&, sdk::ResourceDiff& d, const sdk::Met
   const tf::RawConfig raw = tf::NewRawConfig(d);
   for (const std::string& name : kActivationParams) {
     auto [written, known] = raw.GetOk(name);
+    // A value known only at apply stays unknown: whatever it turns out to be is planned then.
+    if (!known) continue;
+    const sdk::Val configured = ParamValue(name, written);
+    if (ParamEqual(name, d.GetChange(name).first, configured)) continue;
     Status st = Ok();
-    if (!known) {
-      if (!required && !unknown) {
-        log->Debugf("activation not required, suppressing change of unknown '{}'", name);
-        st = d.Clear(name);
-      }
+    const char* why = required ? "activation required" : unknown ? "activation requirement unknown"
+                                                                  : "activation not required";
+    if (configured.Len() > 0) {
+      // Planned as written, whether an activation comes or not: alone, the update stores it and
+      // sends nothing, so the plan at apply agrees with this one whatever it finds.
+      log->Debugf("{}, planning configured value of '{}'", why, name);
+      st = d.SetNew(name, configured);
+    } else if (required || unknown) {
+      // Left out: the activation takes the platform's.
+      log->Debugf("{}, planning omitted '{}' as unknown", why, name);
+      st = d.SetNewComputed(name);
     } else {
-      const sdk::Val configured = ParamValue(name, written);
-      if (ParamEqual(name, d.GetChange(name).first, configured)) continue;
-      // Where the activation may come, a configured value is planned as written.
-      const char* why = required ? "activation required" : "activation requirement unknown";
-      if ((required || unknown) && configured.Len() == 0) {
-        log->Debugf("{}, planning omitted '{}' as unknown", why, name);
-        st = d.SetNewComputed(name);
-      } else if (required || unknown) {
-        log->Debugf("{}, planning configured value of '{}'", why, name);
-        st = d.SetNew(name, configured);
-      } else {
-        log->Debugf("activation not required, suppressing change of '{}'", name);
-        st = d.Clear(name);
-      }
+      log->Debugf("activation not required, keeping the stored '{}' in place of an empty one", name);
+      st = d.Clear(name);
     }
     if (!st.ok()) return SetFailed(st.error());
   }
@@ -401,9 +405,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
                                                 "the list on its network, waiting until it is deactivated; a "
                                                 "list no longer active there is only removed from the "
                                                 "state")});
-  r.description =
-      "Activates the latest version of a client list on the STAGING or PRODUCTION network, and deactivates it "
-      "when destroyed.";
+  r.description = "Activates the latest version of a client list on the STAGING or PRODUCTION network.";
   r.importer = sdk::Importer{Import(settings)};
   // Hand-written: the parameters turn on whether an activation is needed, and the status on its
   // own stored value.
@@ -411,7 +413,7 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
-  for (const std::string& p : kActivationParams) r.stated.push_back(tfplugin::value::Stated::SentWith(p, kActivationKeys));
+  for (const std::string& p : kActivationParams) r.stated.push_back(schemamap::StoredUntilActivation(p, kActivationKeys));
   r.rules = {tfplugin::value::Rule::Asks("`version` is the list's latest version on the platform.")
                  .Says("only latest version can be activated")
                  .About({"version"})

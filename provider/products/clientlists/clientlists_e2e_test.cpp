@@ -346,8 +346,16 @@ TEST_P(ClientListsE2E, ActivationFollowsTheListAndDeactivatesOnDestroy) {
   EXPECT_EQ(api_->Activations()[0].comments, "first");
   ExpectEmptyPlan(*d, cfg);
 
-  // New comments alone wait for the next activation.
-  ExpectEmptyPlan(*d, ActivationConfig(items, {{"comments", "second"}, {"notification_recipients", {"ops@example.com"}}}));
+  // New comments alone are stored for the next activation and send nothing; a refresh keeps them.
+  const size_t writes = fp_.RequestCount();
+  cfg = ActivationConfig(items, {{"comments", "second"}, {"notification_recipients", {"ops@example.com"}}});
+  auto noted = d->Apply(cfg);
+  ASSERT_TRUE(noted.ok()) << noted.Report();
+  EXPECT_TRUE(WritesSince(writes).empty());
+  EXPECT_EQ(d->StateString(kActivation, "comments"), "second");
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_EQ(d->StateString(kActivation, "comments"), "second");
+  ExpectEmptyPlan(*d, cfg);
 
   // New items: a new version, activated with the comments configured now.
   items.push_back({{"value", "5.6.7.8"}});
@@ -376,6 +384,66 @@ TEST_P(ClientListsE2E, ActivationFollowsTheListAndDeactivatesOnDestroy) {
   EXPECT_EQ(last.recipients, std::vector<std::string>{"ops@example.com"});
   EXPECT_FALSE(d->StateValue(kActivation).has_value());
   ExpectSigned();
+}
+
+// New comments, recipients and ticket applied alone (stored, nothing sent), then a plan where
+// what makes an activation, or a parameter, is known only at apply: the plan at apply agrees with
+// the first, whether an activation then goes out (it sends what is configured) or not.
+TEST_P(ClientListsE2E, ParametersChangedAloneAgreeWithAnActivationKnownOnlyAtApply) {
+  if (!InProcess()) GTEST_SKIP() << "the binary waits 30 s before each status read";
+  const json one = {{{"value", "1.2.3.4"}}};
+  const json two = {{{"value", "1.2.3.4"}}, {{"value", "5.6.7.8"}}};
+  const json noted = {{"comments", "second"},
+                      {"notification_recipients", {"dev@example.com", "sec@example.com"}},
+                      {"siebel_ticket_id", "T-2"}};
+  struct Case {
+    const char* name;
+    json items;
+    const char* key;  // known only at apply, with `value`; none
+    json value;
+    const char* network;   // of the activation the apply sends; none
+    const char* comments;  // stored after it
+  } cases[] = {
+      {"a list change makes the version unknown", two, nullptr, nullptr, "STAGING", "second"},
+      {"a version known at apply, the same", one, "version", 1, nullptr, "second"},
+      {"a network known at apply, the same", one, "network", "STAGING", nullptr, "second"},
+      {"a network known at apply, another", one, "network", "PRODUCTION", "PRODUCTION", "second"},
+      {"comments known at apply", one, "comments", "third", nullptr, "third"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ActivationConfig(one, {{"comments", "first"}})).ok());
+    const size_t first = api_->Activations().size();
+    auto quiet = d->Apply(ActivationConfig(one, noted));
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(api_->Activations().size(), first);
+
+    json known = json::parse(ActivationConfig(c.items, noted));
+    json later = known;
+    if (c.key != nullptr) {
+      known["resource"]["tivrak_clientlist_activation"]["a"][c.key] = c.value;
+      later["resource"]["tivrak_clientlist_activation"]["a"][c.key] = json::parse(tfdriver::Unknown(c.value.dump()));
+    }
+    auto changed = d->Apply(later.dump());
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (c.network != nullptr) {
+      ASSERT_EQ(api_->Activations().size(), first + 1);
+      const FakeAPI::Activation sent = api_->Activations().back();
+      EXPECT_EQ(sent.network, c.network);
+      EXPECT_EQ(sent.comments, c.comments);
+      EXPECT_EQ(std::set<std::string>(sent.recipients.begin(), sent.recipients.end()),
+                (std::set<std::string>{"dev@example.com", "sec@example.com"}));
+      EXPECT_EQ(sent.siebel_ticket_id, "T-2");
+    } else {
+      EXPECT_EQ(api_->Activations().size(), first);
+    }
+    EXPECT_EQ(d->StateString(kActivation, "comments"), c.comments);
+    EXPECT_EQ(d->StateString(kActivation, "siebel_ticket_id"), "T-2");
+    ExpectEmptyPlan(*d, known.dump());
+    ASSERT_TRUE(d->Destroy(known.dump()).ok());
+    EXPECT_EQ(api_->Activations().back().comments, c.comments) << "the deactivation sends the stored comments";
+  }
 }
 
 // Deactivated outside Terraform: the network's active version reads 0, so the plan activates

@@ -404,9 +404,7 @@ const importid::Format& KeyImportID() {
           ",",
           {importid::Part("accessKeyUID")
                .Int()
-               .Say({"Incorrect ID",
-                     "Couldn't parse provided ID, \"{value}\" is invalid: it must be accessKeyUID or "
-                     "accessKeyUID,groupID,contractID"})
+               .Say({"Incorrect ID", "Couldn't parse provided ID, \"{value}\" is invalid: it must be {form}"})
                .Attribute("access_key_uid"),
            importid::Part("groupID")
                .Int()
@@ -471,8 +469,8 @@ Status Import(Op& op, std::string_view id, KeyModel& m) {
 tfplugin::value::Stated PrimaryKeyStated(const std::string& slot) {
   return tfplugin::value::Stated::NeverSent(
       slot + ".primary_key",
-      "The platform never receives it: it only chooses the slot whose `version_guid` `primary_guid` gives, so a "
-      "change of it alone sends nothing.");
+      "The platform never receives it: it only chooses the slot whose `version_guid` `primary_guid` gives",
+      {.says_import = false});
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // Activations are history on the platform: deleting the resource only forgets it.
 #include <fmt/format.h>
 
+#include <optional>
+#include <tuple>
+
 #include "base/text.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -139,14 +142,51 @@ class Steps {
     conflictingPromotionTargetsDiagnostics(plan.staging_generation_id, plan.production_generation_id, s, p, *d);
   }
 
-  static Status ModifyPlan(Op&, typed::Change<activationResourceModel>& c) {
-    if (!c.IsUpdate()) return Ok();
+  static Status ModifyPlan(Op& op, typed::Change<activationResourceModel>& c) {
+    if (c.IsDestroy()) return Ok();
     activationResourceModel& plan = *c.plan;
-    const Network staging = Decoded(c.prior->staging), production = Decoded(c.prior->production);
+    const Network staging = c.prior ? Decoded(c.prior->staging) : std::nullopt;
+    const Network production = c.prior ? Decoded(c.prior->production) : std::nullopt;
     const bool s = NeedsPromotion(plan.staging_generation_id, staging);
     const bool p = NeedsPromotion(plan.production_generation_id, production);
+    TIVRAK_RETURN_IF_ERROR(CheckPromotionTarget(op, plan, s, p));
+    if (!c.IsUpdate()) return Ok();
     plan.staging = s ? Tracked::Unknown() : c.prior->staging;
     plan.production = p ? Tracked::Unknown() : c.prior->production;
+    return Ok();
+  }
+
+  // A promotion makes the lineage's head live, and one of the generation live on the network
+  // already starts nothing: any other generation the platform refuses after the request, so the
+  // plan asks the lineage first.
+  static Status CheckPromotionTarget(Op& op, const activationResourceModel& plan, bool staging, bool production) {
+    const bool s = staging && plan.staging_generation_id.IsKnown();
+    const bool p = production && plan.production_generation_id.IsKnown();
+    if ((!s && !p) || !plan.lineage_id.IsKnown() || !op.Configured()) return Ok();
+    // Two different targets are refused by their own rule, with nothing asked.
+    if (s && p && plan.staging_generation_id.ValueInt64() != plan.production_generation_id.ValueInt64()) return Ok();
+    const int64_t lineage = plan.lineage_id.ValueInt64();
+    auto got = op.Client(api::Client)->GetLineage(op.ctx, {lineage, {"HEAD", "CURRENT_STAGING", "CURRENT_PRODUCTION"}});
+    // The apply still meets the platform's own refusal.
+    if (!got.ok()) return Ok();
+    const auto id = [](const auto& pointer) -> std::optional<int64_t> {
+      if (!pointer) return std::nullopt;
+      return pointer->ID();
+    };
+    const std::optional<int64_t> head = id(got->Head);
+    for (const auto& [wanted, live, attribute] :
+         {std::tuple{s ? &plan.staging_generation_id : nullptr, id(got->CurrentStaging), "staging_generation_id"},
+          std::tuple{p ? &plan.production_generation_id : nullptr, id(got->CurrentProduction),
+                     "production_generation_id"}}) {
+      if (wanted == nullptr) continue;
+      const int64_t generation = wanted->ValueInt64();
+      if (generation == head || generation == live) continue;
+      return op.AddError("Invalid Activation Request",
+                         fmt::format("Generation {} is not a valid promotion target for lineage {} - it must be the "
+                                     "lineage's head generation ({}).",
+                                     generation, lineage, head ? fmt::format("now {}", *head) : "it has none"),
+                         framework::AttributePath::Root().Attr(attribute));
+    }
     return Ok();
   }
 
@@ -411,6 +451,11 @@ framework::ResourceFactory NewActivationResource(activationResourceConfig config
                      "lineage's head generation active.",
                      Steps::CheckPromotionTargets)
                      .At(tfplugin::value::RuleStep::kPlan),
+                 tfplugin::value::Rule::Asks("Each generation a network needs promoted to is the lineage's "
+                                             "head generation, or the one live on that network already.")
+                     .Says("Invalid Activation Request")
+                     .About({"staging_generation_id", "production_generation_id"})
+                     .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
                  tfplugin::value::Rule::Asks("A promotion the platform answers with nothing to start (the "
                                              "generation is live on the networks already) takes the activation "
                                              "that made it live there; where a network's history shows none, the "

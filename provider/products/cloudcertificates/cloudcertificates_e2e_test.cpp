@@ -151,6 +151,48 @@ TEST_P(CloudCertificatesE2E, CreateSendsSortedSANsAndOnlyTheSetMembers) {
   EXPECT_EQ(plan.FindChange(kL)->action, tfdriver::Action::kDeleteThenCreate);
 }
 
+// A subject that sets some of its fields: a rename, in Terraform or outside it, is one PATCH and
+// keeps the lineage, its generations and the fields the platform stored.
+TEST_P(CloudCertificatesE2E, RenameWithAPartSubjectIsOnePatch) {
+  auto d = NewDriver();
+  json body = LineageBody("storefront");
+  body["subject"] = {{"common_name", "www.example.com"}, {"organization", "Example Corp"}, {"country", "US"},
+                     {"state", "Massachusetts"}, {"locality", "Cambridge"}};
+  ASSERT_TRUE(d->Apply(Lineage(body)).ok());
+  const int64_t id = Int(*d, kL, "lineage_id");
+  const auto head = api_->Head(id);
+
+  const auto renamed_in_place = [&](const json& cfg) {
+    auto plan = d->Plan(Lineage(cfg));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kL), nullptr);
+    EXPECT_EQ(plan.FindChange(kL)->action, tfdriver::Action::kUpdate);
+    for (const auto& p : plan.FindChange(kL)->requires_replace) ADD_FAILURE() << "replaces for " << p.ToString();
+    const size_t patches = Count("PATCH", "/ostrel/v2/lineages/"), deletes = Count("DELETE", "/ostrel/v2/lineages/");
+    auto applied = d->Apply(Lineage(cfg));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(Count("PATCH", "/ostrel/v2/lineages/"), patches + 1);
+    EXPECT_EQ(Count("DELETE", "/ostrel/v2/lineages/"), deletes);
+    EXPECT_EQ(Int(*d, kL, "lineage_id"), id);
+    EXPECT_EQ(api_->Head(id), head) << "the generations stay";
+    EXPECT_EQ(d->StateString(kL, "subject.locality"), "Cambridge");
+    EXPECT_TRUE(Null(*d, kL, "subject.organizational_unit"));
+    ExpectEmptyPlan(*d, Lineage(cfg));
+  };
+  body["lineage_name"] = "storefront-2";
+  renamed_in_place(body);
+  EXPECT_EQ(api_->Name(id), "storefront-2");
+
+  api_->Rename(id, "renamed elsewhere");
+  renamed_in_place(body);
+  EXPECT_EQ(api_->Name(id), "storefront-2");
+
+  // A field left out of the written subject keeps what the platform stored.
+  json fewer = body;
+  fewer["subject"].erase("locality");
+  ExpectEmptyPlan(*d, Lineage(fewer));
+}
+
 TEST_P(CloudCertificatesE2E, RenameToANameInUseFailsAtPlan) {
   api_->AddLineage("taken");
   auto d = NewDriver();
@@ -444,14 +486,28 @@ TEST_P(CloudCertificatesE2E, ActivationRefusals) {
   EXPECT_TRUE(conflict.HasError("Conflicting Promotion Targets")) << conflict.Report();
   EXPECT_EQ(fp_.RequestCount(), 0u);
 
-  // Not the head: the platform's refusal in the resource's words.
-  auto not_head = d->Apply(Activation(lineage, head + 7, std::nullopt));
-  EXPECT_TRUE(not_head.HasError("Invalid Activation Request")) << not_head.Report();
-  EXPECT_EQ(d->StateValue(kA), std::nullopt) << "nothing was promoted";
+  // Not the head, on create and on update: refused at plan by what the lineage says, nothing promoted.
+  for (const auto& [staging, production] : {std::pair{head + 7, std::optional<int64_t>()},
+                                            std::pair{head, std::optional<int64_t>(head + 7)}}) {
+    SCOPED_TRACE(production ? "update" : "create");
+    if (production) {
+      ASSERT_TRUE(d->Apply(Activation(lineage, head, std::nullopt)).ok());
+    }
+    const size_t promotions = Count("POST", "/activations");
+    auto not_head = d->Plan(Activation(lineage, staging, production));
+    ASSERT_EQ(not_head.Errors().size(), 1u) << not_head.Report();
+    EXPECT_EQ(not_head.Errors()[0].summary, "Invalid Activation Request");
+    EXPECT_THAT(not_head.Errors()[0].detail,
+                HasSubstr("Generation " + std::to_string(head + 7) + " is not a valid promotion target"));
+    EXPECT_TRUE(not_head.Errors()[0].by_rule);
+    EXPECT_EQ(Count("POST", "/activations"), promotions);
+  }
+  d->state().Remove(kA);
 
   // An activation that fails leaves nothing tracked.
+  const int64_t other = api_->AddLineage("api");
   api_->set_final_status("FAILED");
-  auto failed = d->Apply(Activation(lineage, head, std::nullopt));
+  auto failed = d->Apply(Activation(other, *api_->Head(other), std::nullopt));
   EXPECT_TRUE(failed.HasError("Activation Failed")) << failed.Report();
   EXPECT_TRUE(failed.HasError("Errors: deploy: edge refused.")) << failed.Report();
   EXPECT_EQ(d->StateValue(kA), std::nullopt);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 
 #include "base/text.h"
 #include "provider/core/pagination/pagination.h"
@@ -75,23 +76,36 @@ framework::Attribute SANRules(framework::Attribute a) {
                                                            "must be a valid lowercase domain name or wildcard domain, "
                                                            "e.g. example.com or *.example.com")})}));
 }
-// A subject left out of the configuration that the platform stored empty (null in state) stays
-// null: unknown would read as a change and replace the lineage on every rename.
-framework::PlanModifierPtr KeepAbsentSubject() {
+// What the configuration leaves unset of the subject keeps the state's value: unknown would read
+// as a change and replace the lineage on every rename. A subject left out whole that the
+// platform stored empty (null in state) stays null; a field left out of a written subject keeps
+// the field the platform stored.
+framework::PlanModifierPtr KeepUnsetSubject() {
   return framework::MakePlanModifier<framework::Object>(
-      "an unset subject the platform left empty stays empty",
+      "the subject fields the configuration leaves unset keep the state's value",
       [](const Context&, const framework::TypedPlanModifierRequest<framework::Object>& req,
          framework::TypedPlanModifierResponse<framework::Object>* resp) {
         if (req.state == nullptr || req.state->IsNull()) return;
-        if (req.config_value.IsNull() && req.plan_value.IsUnknown() && req.state_value.IsNull()) {
-          resp->plan_value = req.state_value;
+        if (req.config_value.IsNull()) {
+          if (req.plan_value.IsUnknown() && req.state_value.IsNull()) resp->plan_value = req.state_value;
+          return;
         }
+        if (req.config_value.IsUnknown() || !req.plan_value.IsKnown() || !req.state_value.IsKnown()) return;
+        std::map<std::string, tfplugin::value::Value> fields = framework::Object(req.plan_value).Attributes();
+        bool kept = false;
+        for (auto& [name, planned] : fields) {
+          if (!planned.IsKnown() && req.config_value.Attribute(name).IsNull()) {
+            planned = req.state_value.Attribute(name);
+            kept = true;
+          }
+        }
+        if (kept) resp->plan_value = framework::Object::Known(req.plan_value.Type(), std::move(fields));
       });
 }
 framework::Attribute SubjectRules(framework::Attribute a) {
   return std::move(a)
       .Validators({validators::NonEmptyObject()})
-      .PlanModifiers({KeepAbsentSubject(), framework::RequiresReplace()});
+      .PlanModifiers({KeepUnsetSubject(), framework::RequiresReplace()});
 }
 framework::Attribute Short(framework::Attribute a) {
   return std::move(a).Validators(

@@ -511,9 +511,8 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .import = Steps::Import,
        // It travels with the upload of certificates; a change of it alone is kept locally.
        .stated = {tfplugin::value::Stated::NeverSent(
-                      "acknowledge_warnings",
-                      "Sent only with the upload that a change of the certificates makes: a change of it alone sends "
-                      "nothing."),
+                      "acknowledge_warnings", "Sent only with the upload that a change of the certificates makes",
+                      {.says_import = false}),
                   tfplugin::value::Stated::Text(
                       "", "A wait that runs out after the platform accepted the certificates keeps the generation in "
                           "state, tainted; the replacement then finds the head holding exactly the configured "

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/dns/records.h"
+#include "provider/products/dns/txt.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/rule_text.h"
 
@@ -161,6 +162,30 @@ sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
   return out;
 }
 
+namespace {
+
+// What a TXT record's write refuses of its text, said before anything is looked up or sent.
+constexpr std::string_view kLongTXT =
+    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: "
+    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the rest\"`), "
+    "which DNS clients read as one text.";
+
+sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
+  sdk::Diagnostics out;
+  std::optional<value::Value> targets = RawAttrOfType(config, "TXT", "target");
+  if (!targets || !targets->IsKnown() || targets->IsNull()) return out;
+  for (const value::Value& t : targets->Elements()) {
+    if (!t.IsKnown() || t.IsNull()) continue;
+    if (Result<std::string> n = NormalizeTarget(t.AsString()); !n.ok()) {
+      out.AddError("Invalid TXT target", fmt::format("{}. {}", n.error().Message(), kLongTXT),
+                   value::AttributePath().Attr("target"));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 tfplugin::value::Rules RecordRules() {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
@@ -168,14 +193,22 @@ tfplugin::value::Rules RecordRules() {
   // What each type needs set, from the same table ValidateRecord runs.
   std::vector<std::string> needs;
   for (const RecordType& t : RecordTypes()) {
-    std::vector<std::string> keys;
+    // A range alone does not make a number needed: left out, it is 0, which every range takes.
+    std::vector<std::string> keys, ranged;
     for (const CheckRule& rule : t.checks) {
       std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
-      const bool named = rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired ||
-                         rule.kind == CheckRule::kUint16 || rule.kind == CheckRule::kOneOf;
-      if (named && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+      const bool named =
+          rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired || rule.kind == CheckRule::kOneOf;
+      std::vector<std::string>& into = rule.kind == CheckRule::kUint16 ? ranged : keys;
+      if ((named || rule.kind == CheckRule::kUint16) && std::find(into.begin(), into.end(), key) == into.end())
+        into.push_back(std::move(key));
     }
-    if (!keys.empty()) needs.push_back("`" + std::string(t.name) + "` needs " + tfplugin::value::NameList(keys, "and"));
+    std::string need;
+    if (!keys.empty()) need = "needs " + tfplugin::value::NameList(keys, "and");
+    if (!ranged.empty()) {
+      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") + " from 0 to 65535";
+    }
+    if (!need.empty()) needs.push_back("`" + std::string(t.name) + "` " + need);
   }
   return {
       Rule::Check("Before a record set is written, what its `recordtype` needs is set and in range: " +
@@ -195,6 +228,7 @@ tfplugin::value::Rules RecordRules() {
       sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
                        "are set.",
                        ValidateDSNumbers),
+      sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings),
   };
 }
 

@@ -286,6 +286,24 @@ TEST_P(DNSE2E, ImportByZoneNameAndTypeThenPlanNothing) {
     EXPECT_TRUE(imported.HasError(b.text)) << imported.Report();
     EXPECT_FALSE(d->StateValue("tivrak_dns_record.r").has_value());
   }
+  // An imported MX set holds each preference in its target and no `priority`: a configuration of
+  // bare exchanges and `priority` plans those two, as the page says.
+  {
+    auto mx = NewDriver();
+    const std::string with_priority =
+        Records({Rec("r", "example.com", "MX", 300, R"("priority":10,)" + Targets({"a.example.com.", "b.example.com."}))});
+    ASSERT_TRUE(mx->Import(with_priority, "tivrak_dns_record.r", "example.com#example.com#MX").ok());
+    auto plan = mx->Plan(with_priority);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const tfdriver::Change* c = plan.FindChange("tivrak_dns_record.r");
+    ASSERT_NE(c, nullptr) << plan.Report();
+    std::vector<std::string> differ;
+    for (const auto& [name, after] : c->after.MapElements()) {
+      if (after.IsKnown() && !(after == c->before.GetAttr(name))) differ.push_back(name);
+    }
+    EXPECT_EQ(differ, (std::vector<std::string>{"priority", "target"})) << plan.Report();
+  }
+
   // A record set without records cannot be imported.
   api_->PutRecordSet(kZone, {"empty.example.com", "A", 300, {}});
   auto d = NewDriver();
@@ -498,6 +516,25 @@ TEST_P(DNSE2E, BindFailuresSendNothing) {
   ExpectSigned();
 }
 
+// A TXT character-string over 255 bytes is refused while the configuration is validated, by the
+// type's rule, before any look-up; the long value written as several quoted strings is taken.
+TEST_P(DNSE2E, ALongTXTStringIsRefusedAtValidateAndTakenAsSeveralStrings) {
+  auto d = NewDriver();
+  const size_t before = fp_.RequestCount();
+  auto refused = d->Validate(Records({Rec("r", "example.com", "TXT", 300, Targets({std::string(256, 'x')}))}));
+  EXPECT_TRUE(refused.HasError("text string longer than 255 characters")) << refused.Report();
+  ASSERT_FALSE(refused.Errors().empty());
+  EXPECT_TRUE(refused.Errors().front().by_rule) << refused.Report();
+  EXPECT_EQ(fp_.RequestCount(), before);
+
+  const std::string split = "\"" + std::string(200, 'x') + "\" \"" + std::string(100, 'y') + "\"";
+  const std::string cfg = Records({Rec("r", "example.com", "TXT", 300, Targets({split}))});
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Published("example.com", "TXT"), (Texts{split}));
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // ---- zones ----
 
 std::string ZoneConfig(const std::string& type, const std::string& fields = "") {
@@ -540,6 +577,18 @@ TEST_P(DNSE2E, PrimaryZoneLifecycle) {
   EXPECT_EQ(api_->Zone("new.example.org")["comment"], "mine");
   EXPECT_EQ(api_->Zone("new.example.org")["endCustomerId"], "c-1");
   ExpectEmptyPlan(*d, commented);
+
+  // The group goes only with the create: another one is refused at plan, one taken out plans
+  // nothing.
+  std::string regrouped = commented;
+  regrouped.replace(regrouped.find("grp_18385"), 9, "grp_18386");
+  auto moved = d->Plan(regrouped);
+  EXPECT_TRUE(moved.HasError("group cannot be changed")) << moved.Report();
+  ASSERT_FALSE(moved.Errors().empty());
+  EXPECT_TRUE(moved.Errors().front().by_rule);
+  std::string ungrouped = commented;
+  ungrouped.replace(ungrouped.find(R"("group":"grp_18385",)"), 20, "");
+  ExpectEmptyPlan(*d, ungrouped);
 
   auto retype = d->Plan(ZoneConfig("SECONDARY", R"("masters":["192.0.2.53"])"));
   ASSERT_TRUE(retype.ok()) << retype.Report();
@@ -617,11 +666,16 @@ TEST_P(DNSE2E, ZoneRefusals) {
       {"tsig key off a secondary",
        ZoneConfig("primary", R"("tsig_key":[{"name":"k","algorithm":"hmac-sha256","secret":"c2VjcmV0"}])"),
        "tsig_key can not be populated in PRIMARY zone new.example.org configuration"},
+      {"alias with an algorithm",
+       ZoneConfig("ALIAS", R"("target":"example.com","sign_and_serve_algorithm":"RSA_SHA256")"),
+       "sign_and_serve_algorithm is not valid in ALIAS zone new.example.org configuration"},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = d->Apply(c.config);
+    const size_t before = fp_.RequestCount();
+    auto r = d->Plan(c.config);
     EXPECT_TRUE(r.HasError(c.text)) << r.Report();
+    EXPECT_EQ(fp_.RequestCount(), before) << "refused at plan, before any request";
   }
   EXPECT_FALSE(api_->HasZone("new.example.org"));
 

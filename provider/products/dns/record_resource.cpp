@@ -216,10 +216,10 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return {};
 }
 
+constexpr std::string_view kDivergedText = "Remote has diverged from TF Config. Manual intervention required.";
+
 Diagnostics Diverged(const Identity& id) {
-  return Fail(
-      fmt::format("Recordset [{} {}]: Remote has diverged from TF Config. Manual intervention required.",
-                  id.name, id.type));
+  return Fail(fmt::format("Recordset [{} {}]: {}", id.name, id.type, kDivergedText));
 }
 
 // MX: the published set is the resource's own exchanges merged with others; the state keeps the
@@ -638,6 +638,19 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
   r.importer = sdk::Importer{Import};
   r.import_id = RecordImportID().ImportID();
   r.customize_diff = PlanWrittenValues;
+  r.import_stores = {
+      .stores = "An import of an MX record set stores each exchange with its preference in `target` (`10 "
+                "mx.example.com.`) and no `priority`: the records the platform holds do not keep the two apart.",
+      .apply = "A configuration that writes the exchanges without their preferences and sets `priority` then plans "
+               "both changed, and the apply writes the set again with the preferences that `priority` gives.",
+      .match = "Write each exchange of an imported MX set with its preference in `target` and leave `priority` out.",
+      .attributes = {{"priority", tfplugin::value::Stored::kNothing},
+                     {"target", tfplugin::value::Stored::kOwnForm}}};
+  r.stated = {tfplugin::value::Stated::Text(
+      "target", fmt::format("The state keeps an MX set's records as written, with a digest of what the platform "
+                            "published: once the set is changed outside Terraform, every refresh fails with \"{}\" "
+                            "until the resource is removed from the state and imported again.",
+                            kDivergedText))};
   r.rules = RecordRules();
   r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a record set that the zone holds already under "
                                                 "its `name` and `recordtype`: import it instead.")

@@ -87,12 +87,19 @@ tfplugin::value::Rules ZoneRules() {
       Rule::RefusedWhen("tsig_key", is_not("SECONDARY"))
           .At(kPlanAndApply)
           .Says(ZoneMessage("tsig_key can not be populated in {T} zone {Z} configuration")),
-      // The update sends the zone's own settings under its name; the contract goes only with the
-      // create.
+      // The service refuses an alias zone's algorithm only once the update is on its way.
+      Rule::RefusedWhen("sign_and_serve_algorithm", is("ALIAS"))
+          .At(kPlanAndApply)
+          .Says(ZoneMessage("sign_and_serve_algorithm is not valid in {T} zone {Z} configuration")),
+      // The update sends the zone's own settings under its name; the contract and the group go
+      // only with the create.
       Rule::NotChangeable("contract")
           .Says("contract cannot be changed",
                 "A zone's contract is sent only when the zone is created: for another contract, create the zone "
                 "there."),
+      Rule::NotChangeable("group").Says(
+          "group cannot be changed",
+          "A zone's group is sent only when the zone is created: for another group, create the zone there."),
       Rule::NotChangeable("zone").Says("zone cannot be changed",
                                        "Another zone name is another zone: create or import it as a resource of "
                                        "its own."),
@@ -426,9 +433,10 @@ Status ImportZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
 }
 
 // The service never answers a zone's group, so none is stored after an import; an update sends
-// no group either, so a configured one has nothing to change there.
-bool GroupNotKnown(std::string_view, std::string_view old_value, std::string_view, const sdk::ResourceData& d) {
-  return old_value.empty() && !d.Id().empty();
+// no group either, so a configured one has nothing to change there, nor one taken out.
+bool GroupNotKnown(std::string_view, std::string_view old_value, std::string_view new_value,
+                   const sdk::ResourceData& d) {
+  return (old_value.empty() || new_value.empty()) && !d.Id().empty();
 }
 
 sdk::StoredForm GroupAsWritten() {
@@ -560,7 +568,7 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.import_id = tfplugin::value::ImportID("zone");
   r.stated = {tfplugin::value::Stated::Unplanned(
       "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no change "
-               "for the configured one.")};
+               "for the configured one; one taken out of the configuration plans nothing either.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

@@ -10,6 +10,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -307,8 +308,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   // Activation steps: a write waits, and a state upgrade moves the timeouts.
   sdk::Resource r;
   r.schema = {
-      {"origin_id",
-       sdk::String().Required().ForceNew().Description("The conditional origin\u2019s unique identifier")},
+      {"origin_id", tf::RequiredText("The conditional origin\u2019s unique identifier").ForceNew()},
       {"network",
        sdk::String()
            .Required()
@@ -335,8 +335,7 @@ sdk::Resource CorvaneActivationResource(Duration poll, Duration retry_limit) {
   r.delete_ = Forget;
   r.destroys = tfplugin::value::Destroys::OnlyForgets("the version stays active on its network");
   r.description =
-      "Activates a version of a load-balancing origin (corvane) on the staging or production network; "
-      "destroying it only forgets the activation.";
+      "Activates a version of a load-balancing origin (corvane) on the staging or production network.";
   r.importer = sdk::Importer{Import};
   r.import_id = ActivationImportID().ImportID();
   // The ID names the network.

@@ -8,6 +8,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/resource.h"
@@ -101,8 +102,7 @@ using LB = api::LoadBalancerVersion;
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("origin_id",
-                      sdk::String().Required().Description("The conditional origin\u2019s unique identifier"))
+      schemamap::Attr("origin_id", tf::RequiredText("The conditional origin\u2019s unique identifier"))
           .From(&LB::OriginID),
       schemamap::Attr("version", sdk::Int().Optional().Description("The load balancer configuration version"))
           .From(&LB::Version),

@@ -11,6 +11,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
 #include "provider/core/schemamap/resource.h"
@@ -93,9 +94,8 @@ sdk::Resource DataCenterBlock() {
                           ValidateCountry))
                       .Description("The country in which the data center is located")},
       {"origin_id",
-       sdk::String().Required().Description(
-           "The ID of an origin that represents the data center. The conditional origin, which is defined "
-           "in the Tumvel API, must have an originType of either CUSTOMER or DRAVIK")},
+       tf::RequiredText("The ID of an origin that represents the data center. The conditional origin, which is "
+                        "defined in the Tumvel API, must have an originType of either CUSTOMER or DRAVIK")},
       {"percent",
        sdk::Float().Required().Description(
            "The percent of traffic that is sent to the data center. The total for all data centers must "
@@ -129,8 +129,11 @@ sdk::Resource LivenessBlock() {
        sdk::Int().Required().Description(
            "The port for the test object. The default port is 80, which is standard for HTTP. Enter 443 if "
            "you are using HTTPS.")},
-      {"protocol", sdk::String().Required().Description(
-                       "The protocol or scheme for the database, either HTTP or HTTPS.")},
+      // The version record takes these four, in capitals.
+      {"protocol", sdk::String()
+                       .Required()
+                       .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"HTTP", "HTTPS", "TCP", "TCPS"}, false)))
+                       .Description("The protocol or scheme for the database, either HTTP or HTTPS.")},
       {"path", sdk::String().Required().Description("The path to the test object used for liveness testing. "
                                                     "The function of the test object is to help "
                                                     "determine whether the data center is functioning.")},
@@ -185,8 +188,7 @@ const schemamap::Attrs& Rows() {
   const std::vector<std::string> version_keys{"origin_id", "description", "balancing_type", "data_centers",
                                               "liveness_settings"};
   static const schemamap::Attrs rows{{
-      schemamap::Attr("origin_id", sdk::String().Required().ForceNew().Description(
-                                       "The conditional origin's unique identifier")),
+      schemamap::Attr("origin_id", tf::RequiredText("The conditional origin's unique identifier").ForceNew()),
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
@@ -511,7 +513,11 @@ sdk::Resource CorvaneResource() {
                         "`liveness_hosts`.")
                  .Says("'liveness_hosts' field should be omitted for SARN hostname")
                  .About({"data_centers"})
-                 .At(RuleStep::kApply)};
+                 .At(RuleStep::kApply),
+             // The version record's own check, where the configuration shows it.
+             Rule::RequiredWhen("path", tfplugin::value::When::Is("protocol", {"HTTP", "HTTPS"}))
+                 .Within("liveness_settings")
+                 .At({RuleStep::kValidate, RuleStep::kPlan})};
   return r;
 }
 

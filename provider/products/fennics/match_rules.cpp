@@ -17,6 +17,7 @@
 #include "provider/products/fennics/fennics.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::fennics {
@@ -485,15 +486,85 @@ sdk::Diagnostics Read(const Source& s, sdk::ResourceData& d) {
   return {};
 }
 
-// What the rules' validation refuses that the schema lets through, said where it applies.
+// A known text of `v` that is empty (a null text counts as empty: the read takes it as "").
+bool EmptyText(const tfplugin::value::Value& v) { return v.IsKnown() && (v.IsNull() || v.AsString().empty()); }
+
+// The known elements of a list or set of blocks.
+std::vector<tfplugin::value::Value> KnownBlocks(const tfplugin::value::Value& v) {
+  std::vector<tfplugin::value::Value> out;
+  if (v.IsNull() || !v.IsKnown()) return out;
+  for (const tfplugin::value::Value& e : v.Elements()) {
+    if (!e.IsNull() && e.IsKnown()) out.push_back(e);
+  }
+  return out;
+}
+
+// What the rules' validation refuses of values the configuration alone shows, refused while it is
+// validated; a value known only at apply is left to the read.
+tfplugin::value::Rule WrittenRulesCheck(const Source& s) {
+  namespace value = tfplugin::value;
+  const api::model::RuleDemands demands = api::model::DemandsOf(api::kGeneration, s.policy);
+  std::string sentence =
+      "Each `matches` block sets exactly one of `match_value` and `object_match_value`, and an "
+      "`object_match_value` of type `object` sets `name`";
+  if (demands.redirect_url_required) sentence += "; `redirect_url` is not empty";
+  if (demands.origin_id_required) sentence += "; `forward_settings.origin_id` is not empty";
+  sentence += ".";
+  return sdk::ConfigCheck(sentence, [demands](const value::Value& config) {
+    sdk::Diagnostics out;
+    const auto refuse = [&out](const std::string& summary, const value::AttributePath& path) {
+      out.AddError(summary, "", path);
+    };
+    const std::vector<value::Value> rules = KnownBlocks(config.GetAttr("match_rules"));
+    for (size_t i = 0; i < rules.size(); ++i) {
+      const value::AttributePath rule = value::AttributePath().Attr("match_rules").Index(static_cast<int64_t>(i));
+      if (demands.redirect_url_required && EmptyText(rules[i].GetAttr("redirect_url"))) {
+        refuse("redirect_url cannot be blank", rule.Attr("redirect_url"));
+      }
+      if (demands.origin_id_required) {
+        for (const value::Value& f : KnownBlocks(rules[i].GetAttr("forward_settings"))) {
+          if (EmptyText(f.GetAttr("origin_id"))) {
+            refuse("origin_id cannot be blank", rule.Attr("forward_settings").Attr("origin_id"));
+          }
+        }
+      }
+      const value::Value matches = rules[i].GetAttr("matches");
+      const std::vector<value::Value> criteria = KnownBlocks(matches);
+      for (size_t j = 0; j < criteria.size(); ++j) {
+        const value::AttributePath at = rule.Attr("matches").Index(static_cast<int64_t>(j));
+        const value::Value text = criteria[j].GetAttr("match_value");
+        const value::Value object = criteria[j].GetAttr("object_match_value");
+        if (!text.IsKnown() || !object.IsKnown()) continue;
+        const bool has_text = !EmptyText(text);
+        const bool has_object = !object.IsNull() && object.Length() > 0;
+        if (has_text == has_object) {
+          refuse(has_text ? "match_value must be blank when object_match_value is set"
+                          : "match_value cannot be blank when object_match_value is blank",
+                 at.Attr("match_value"));
+          continue;
+        }
+        for (const value::Value& o : KnownBlocks(object)) {
+          const value::Value type = o.GetAttr("type");
+          if (type.IsKnown() && !type.IsNull() && type.AsString() == "object" && EmptyText(o.GetAttr("name"))) {
+            refuse("name cannot be blank in an object_match_value of type object",
+                   at.Attr("object_match_value").Attr("name"));
+          }
+        }
+      }
+    }
+    return out;
+  }).About({"match_rules"});
+}
+
+// What the rules' validation refuses that the schema and the rule above let through, said where
+// it applies.
 std::vector<tfplugin::value::Stated> Checked(const Source& s) {
   using tfplugin::value::Stated;
   const api::model::RuleDemands demands = api::model::DemandsOf(api::kGeneration, s.policy);
   std::vector<Stated> out = {Stated::Text(
       "", fmt::format("Its read checks the rules as the API client checks a policy version's match rules: at "
-                      "plan, or at apply where an argument is known only then, it fails on more than {} rules, on "
-                      "a `matches` block with both or neither of `match_value` and `object_match_value`, and on an "
-                      "`object_match_value` of type `object` without `name`.",
+                      "plan, or at apply where an argument is known only then, it fails on more than {} rules, and "
+                      "on what the check of `match_rules` refuses, where a value was known only then.",
                       api::model::kMaxMatchRules))};
   if (demands.match_type_required) {
     out.push_back(Stated::Text("match_rules.matches.match_type",
@@ -501,12 +572,6 @@ std::vector<tfplugin::value::Stated> Checked(const Source& s) {
   }
   if (demands.matches_always_alone) {
     out.push_back(Stated::Text("match_rules.matches_always", "The read refuses it true beside `matches` blocks."));
-  }
-  if (demands.origin_id_required) {
-    out.push_back(Stated::Text("match_rules.forward_settings.origin_id", "The read refuses it empty."));
-  }
-  if (demands.redirect_url_required) {
-    out.push_back(Stated::Text("match_rules.redirect_url", "The read refuses it empty."));
   }
   if (demands.query_object_value_refused) {
     out.push_back(Stated::Text("match_rules.matches.object_match_value",
@@ -551,6 +616,7 @@ sdk::Resource DataSource(const Source& s) {
        .nothing_matches = schemamap::NothingMatches::Local(),
        .read = [&s](schemamap::Op& op) { return op.Append(Read(s, op.d)); }});
   r.stated = Checked(s);
+  r.rules = {WrittenRulesCheck(s)};
   return r;
 }
 

@@ -111,13 +111,39 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(MatchRulesE2E, RuleBlocksGiveTheirJsonAndID) {
   EXPECT_TRUE(fp_.Requests().empty());
 }
 
+// What the configuration shows of the rules the API client would refuse is refused while it is
+// validated, by the type's declared rule naming the attribute; what the rule does not cover, the
+// read refuses at plan in the client's words, with the field path.
 TEST_P(MatchRulesE2E, InvalidRuleFailsThePlanWithItsFieldPath) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.type);
     auto d = NewDriver();
-    auto plan = d->Plan(producte2e::Config().Data(row.type, "r", {{"match_rules", row.invalid}}).str());
-    EXPECT_TRUE(plan.HasError(row.message)) << plan.Report();
+    const std::string cfg = producte2e::Config().Data(row.type, "r", {{"match_rules", row.invalid}}).str();
+    auto validated = d->Validate(cfg);
+    auto plan = d->Plan(cfg);
+    ASSERT_FALSE(plan.ok()) << plan.Report();
+    if (validated.ok()) {
+      EXPECT_TRUE(plan.HasError(row.message)) << plan.Report();
+      continue;
+    }
+    for (const tfdriver::Problem& e : validated.Errors()) {
+      EXPECT_TRUE(e.by_rule) << e.ToString();
+      EXPECT_TRUE(e.path.has_value()) << e.ToString();
+    }
   }
+}
+
+// A value known only at apply passes validate and plan, and is refused once known, at apply.
+TEST_P(MatchRulesE2E, ARuleKnownOnlyAtApplyIsRefusedOnceKnown) {
+  const std::string cfg =
+      producte2e::Config()
+          .Data("tivrak_fennics_skelvar_match_rule", "r",
+                {{"match_rules", {{{"status_code", 301}, {"redirect_url", {{"$unknown", ""}}}}}}})
+          .str();
+  auto d = NewDriver();
+  EXPECT_TRUE(d->Plan(cfg).ok());
+  auto applied = d->Apply(cfg);
+  EXPECT_TRUE(applied.HasError("redirect_url cannot be blank")) << applied.Report();
 }
 
 TEST_P(MatchRulesE2E, NoRulesGiveTheEmptyTextAndTheTypesID) {

@@ -279,19 +279,21 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
   }
 }
 
+// Both APIs: a lower-case code is created as the plan shows it, in upper case.
 TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
   struct Case {
     const char* attribute;
     const char* written;
     const char* stored;
+    bool shared = false;
   };
-  for (const Case& c :
-       {Case{"group_id", "grp_42", "42"}, Case{"group_id", "grp_042", "42"}, Case{"fennic_code", "sklv", "SKLV"}}) {
-    SCOPED_TRACE(c.attribute);
-    const std::string name = std::string("ref_") + c.attribute + "_" + c.written;
-    json first = PolicyBody(name, false, "");
+  for (const Case& c : {Case{"group_id", "grp_42", "42"}, Case{"group_id", "grp_042", "42"},
+                        Case{"fennic_code", "sklv", "SKLV"}, Case{"fennic_code", "sklv", "SKLV", true}}) {
+    SCOPED_TRACE(std::string(c.attribute) + (c.shared ? " (shared)" : ""));
+    const std::string name = std::string("ref_") + c.attribute + "_" + c.written + (c.shared ? "_shared" : "");
+    json first = PolicyBody(name, c.shared, "");
     first[c.attribute] = c.written;
-    json second = PolicyBody(name + "_2", false, "");
+    json second = PolicyBody(name + "_2", c.shared, "");
     second["group_id"] = "${tivrak_fennics_policy.p.group_id}";
     second["fennic_code"] = "${tivrak_fennics_policy.p.fennic_code}";
     const std::string cfg = Config()
@@ -585,18 +587,19 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
   EXPECT_TRUE(d->StateAttr(address, "activations.staging.effective")->IsNull());
   EXPECT_TRUE(d->StateAttr(address, "description")->IsNull());
 
-  // The activations are single blocks down to each network's effective and latest one, so the
-  // native syntax takes them written as blocks; the read still fills them.
-  auto as_blocks = d->Apply(
-      Config()
-          .Native()
-          .Data("tivrak_fennics_shared_policy", "s",
-                {{"policy_id", id},
-                 {"activations", Block({{"production", Block({{"effective", Block()}, {"latest", Block()}})},
-                                        {"staging", Block()}})}})
-          .str());
-  ASSERT_TRUE(as_blocks.ok()) << as_blocks.Report();
-  EXPECT_EQ(d->StateString(address, "activations.production.effective.status"), "SUCCESS");
+  // Read at apply (its policy known only then), the activations plan unknown, not null, and the
+  // read fills them; they are a computed nested attribute, which no configuration writes as a block.
+  auto later = NewDriver();
+  auto planned = later->Plan(cfg({{"policy_id", {{"$unknown", id}}}}));
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ASSERT_NE(planned.FindChange(address), nullptr) << planned.Report();
+  EXPECT_FALSE(planned.FindChange(address)->after.GetAttr("activations").IsKnown());
+  auto read_late = later->Apply(cfg({{"policy_id", {{"$unknown", id}}}}));
+  ASSERT_TRUE(read_late.ok()) << read_late.Report();
+  EXPECT_EQ(later->StateString(address, "activations.production.effective.status"), "SUCCESS");
+  auto as_blocks = d->Validate(
+      Config().Native().Data("tivrak_fennics_shared_policy", "s", {{"policy_id", id}, {"activations", Block()}}).str());
+  EXPECT_TRUE(as_blocks.HasError("Unsupported block type")) << as_blocks.Report();
 
   auto named = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
   ASSERT_TRUE(named.ok()) << named.Report();

@@ -386,7 +386,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
        sdk::String()
            .Required()
            .Stored(tf::WithoutPrefix(std::string(kGroupPrefix)))
-           .Validate(tf::PrefixedNumber(std::string(kGroupPrefix)))
+           .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber(std::string(kGroupPrefix))}))
            .Description("Defines the group association for the policy. You must have edit privileges "
                         "for the group.")},
       {"match_rule_format", sdk::String()
@@ -426,6 +426,11 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
   r.customize_diff = SuppressDescriptionChange;
+  r.stated = {tfplugin::value::Stated::Text(
+      "description", "A change of it alone while the stored version cannot be edited (an older-API version "
+                     "that has been activated, a shared one made immutable) plans nothing: the description goes "
+                     "with the next change of `match_rules`, `name` or `match_rule_format`, in the new version "
+                     "that change makes.")};
   r.rules = {
       sdk::PlanCheck("An update keeps `is_shared`, and a shared policy keeps its `name`.", FennicTypeChangesValidation)
           .About({"is_shared", "name"}),

@@ -248,7 +248,8 @@ class Shared final : public PolicyStrategy {
   Result<int64_t> CreatePolicy(const Context& ctx, const std::string& name, const std::string& code,
                                int64_t group) override {
     shared::CreatePolicyRequest req;
-    req.FennicType = shared::FennicType(code);
+    // The plan takes the code in any letter case and holds it in upper case, the only form this API takes.
+    req.FennicType = shared::FennicType(ToUpperASCII(code));
     req.GroupID = group;
     req.Name = name;
     TIVRAK_ASSIGN_OR_RETURN(shared::Policy made, client_->CreatePolicy(ctx, std::move(req)));

@@ -56,11 +56,9 @@ struct ActivationInfoModel {
       ActivationInfoModel,
       TIVRAK_ATTR(effective)
           .Computed("The status of the activation that's currently in use on this network, or null if "
-                    "the policy has no activations.")
-          .AsBlock(),
+                    "the policy has no activations."),
       TIVRAK_ATTR(latest)
-          .Computed("The status of the latest activation or null if the policy has no activations.")
-          .AsBlock())
+          .Computed("The status of the latest activation or null if the policy has no activations."))
 };
 
 constexpr const char* kNetworkInfo =
@@ -70,8 +68,8 @@ constexpr const char* kNetworkInfo =
 
 struct ActivationsModel {
   Nested<ActivationInfoModel> production, staging;
-  TIVRAK_ROWS(ActivationsModel, TIVRAK_ATTR(production).Computed(kNetworkInfo).AsBlock(),
-              TIVRAK_ATTR(staging).Computed(kNetworkInfo).AsBlock())
+  TIVRAK_ROWS(ActivationsModel, TIVRAK_ATTR(production).Computed(kNetworkInfo),
+              TIVRAK_ATTR(staging).Computed(kNetworkInfo))
 };
 
 struct SharedPolicyModel {
@@ -98,8 +96,7 @@ struct SharedPolicyModel {
       TIVRAK_ATTR(activations)
           .Computed("Information about the active policy version that's currently in use and the status of "
                     "the most recent activation or deactivation operation on the policy's versions for the "
-                    "production and staging networks.")
-          .AsBlock())
+                    "production and staging networks."))
 };
 
 // "2024-03-01 12:00:00 +0000 UTC": the fraction without trailing zeros, the zone named UTC at offset 0

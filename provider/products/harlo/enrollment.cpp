@@ -6,7 +6,6 @@
 // gone.
 #include <fmt/format.h>
 
-#include <cctype>
 #include <chrono>
 #include <utility>
 
@@ -227,24 +226,6 @@ Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk
 
 // ---- plan ----
 
-// When the SANs change, the challenges are planned as one entry per domain of the new names;
-// the read after apply shows the ones still pending.
-Status UpdateChallengesForSANChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (!d.HasChange("sans")) return Ok();
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  std::vector<Val> entries{Val(AttrMap{{"domain", lower(d.Get("common_name").String())}})};
-  for (const Val& san : d.Get("sans").List())
-    entries.push_back(Val(AttrMap{{"domain", lower(san.String())}}));
-  const sdk::Set set(HashFromChallengesMap, entries);
-  for (const char* key : {"http_challenges", "dns_challenges"}) {
-    if (Status st = d.SetNew(key, Val(set)); !st.ok()) return schemamap::SetFailed(st.error());
-  }
-  return Ok();
-}
-
 // ---- schema ----
 
 sdk::Schema OneBlock(const sdk::Resource& block, std::string description) {
@@ -302,8 +283,14 @@ const schemamap::Attrs& DVRows() {
   static const schemamap::Attrs rows = [] {
     using schemamap::Attr;
     std::vector<Attr> r = CommonRows(false);
+    // An update opens a new change with new tokens, and the platform leaves out the names it has
+    // validated already: what the update's read finds is known only then.
     auto challenges = [](std::string d) {
-      return sdk::SetOf(ChallengeBlock()).Computed().Hash(HashFromChallengesMap).Description(std::move(d));
+      return sdk::SetOf(ChallengeBlock())
+          .Computed()
+          .Hash(HashFromChallengesMap)
+          .UnknownOnUpdate({"timeouts", "acknowledge_deletion_warnings"})
+          .Description(std::move(d));
     };
     r.push_back(Attr("signature_algorithm", tf::RequiredText("The SHA function. Changing this value may require "
                                                              "running terraform destroy, terraform apply")));
@@ -379,23 +366,18 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
   r.importer = sdk::Importer{[kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     return Import(*kind, ctx, d, meta);
   }};
-  std::vector<sdk::CustomizeDiffFunc> plan{SetDefaultEnableForAllSANs, UpdateDNSNamesForAllSANs};
-  if (!kind->third_party) plan.push_back(UpdateChallengesForSANChange);
-  r.customize_diff = sdk::CustomizeDiffSequence(std::move(plan));
+  r.customize_diff = sdk::CustomizeDiffSequence({SetDefaultEnableForAllSANs, UpdateDNSNamesForAllSANs});
   r.rules = NetworkRules();
   // What only steers the plug-in's own steps: the platform never holds it.
   r.stated = {
-      tfplugin::value::Stated::NeverSent(
-          "allow_duplicate_common_name",
-          "Sent only with the enrollment's create: a change of it alone sends nothing, and an import cannot read it."),
+      tfplugin::value::Stated::NeverSent("allow_duplicate_common_name", "Sent only with the enrollment's create"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_deletion_warnings",
-          "Read only by the plug-in, which acknowledges the warnings of the enrollment's deletion: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which acknowledges the warnings of the enrollment's deletion"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_pre_verification_warnings",
           "Read only by the plug-in, which acknowledges the warnings the platform gives before the certificate is "
-          "verified: a change of it alone sends nothing, and an import cannot read it."),
+          "verified"),
   };
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.
@@ -438,10 +420,20 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
                         .Says("warnings cannot be approved")
                         .About({"auto_approve_warnings"})
                         .At(tfplugin::value::RuleStep::kApply));
+  // The platform takes a preferred trust chain only for a Let's Encrypt DV certificate.
+  r.rules.push_back(tfplugin::value::Rule::Check(
+                        "A third-party enrollment's `csr` takes no `preferred_trust_chain`: only a Let's Encrypt "
+                        "domain-validated certificate has one.",
+                        [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                          constexpr const char* kChain = "csr.preferred_trust_chain";
+                          if (!v.At(kChain).set()) return;
+                          out->AddError("csr.preferredTrustChain: must be blank when 'validationType' is not 'dv'",
+                                        "", v.PathOf(kChain));
+                        })
+                        .About({"csr.preferred_trust_chain"}));
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
-      "Read only by the plug-in, which approves the warnings it lists while a change waits for review: a change of "
-      "it alone sends nothing, and an import cannot read it."));
+      "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));
   return r;
 }
 

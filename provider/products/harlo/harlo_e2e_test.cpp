@@ -76,6 +76,38 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(HarloE2E, DVEnrollmentCreateUpdateImportVanishAnd
   ExpectSigned();
 }
 
+// What an update sends opens a new change, whose challenges (new tokens, without the names already
+// validated) only its read knows: they are planned unknown, not as the plan guesses them.
+TEST_P(HarloE2E, AnUpdatePlansTheDVChallengesUnknown) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(DVConfig()).ok());
+  // Each on top of the one before.
+  const json sans = DV(Enrollment({"www.example.com", "api.example.com"}));
+  json csr = sans;
+  csr["csr"][0]["city"] = "Boston";
+  json local = csr;
+  local["acknowledge_deletion_warnings"] = true;
+  struct Case {
+    std::string name;
+    json body;
+    bool unknown;
+  };
+  for (const Case& c : {Case{"new SANs", sans, true},
+                        Case{"the CSR alone", csr, true}, Case{"a local setting alone", local, false}}) {
+    SCOPED_TRACE(c.name);
+    auto plan = d->Plan(DVConfig(c.body));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kDV), nullptr);
+    for (const char* key : {"http_challenges", "dns_challenges"}) {
+      EXPECT_EQ(!plan.FindChange(kDV)->after.GetAttr(key).IsWhollyKnown(), c.unknown) << key;
+    }
+    auto applied = d->Apply(DVConfig(c.body));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_FALSE(Domains(*d, kDV, "http_challenges").empty());
+    ExpectEmptyPlan(*d, DVConfig(c.body));
+  }
+}
+
 TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
   auto d = NewDriver();
   json body = DV();
@@ -156,6 +188,28 @@ TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
   auto refreshed = fresh->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "HARLO Third Party Enrollment not found")) << refreshed.Report();
+}
+
+// A preferred trust chain goes with a Let's Encrypt certificate alone: a third-party enrollment's
+// is refused by the declared rule before anything is sent, on create and on update.
+TEST_P(HarloE2E, ThirdPartyCSRTakesNoPreferredTrustChain) {
+  json body = Enrollment();
+  body["change_management"] = false;
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ThirdPartyConfig(body)).ok());
+  const size_t requests = fp_.Requests().size();
+  body["csr"][0]["preferred_trust_chain"] = "ISRG Root X1";
+  auto fresh = NewDriver();
+  for (tfdriver::Driver* driver : {d.get(), fresh.get()}) {
+    auto refused = driver->Plan(ThirdPartyConfig(body));
+    ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+    EXPECT_EQ(refused.Errors()[0].summary, "csr.preferredTrustChain: must be blank when 'validationType' is not 'dv'");
+    EXPECT_TRUE(refused.Errors()[0].by_rule);
+  }
+  size_t writes = 0;
+  const auto all = fp_.Requests();
+  for (size_t i = requests; i < all.size(); ++i) writes += all[i].method != "GET";
+  EXPECT_EQ(writes, 0u);
 }
 
 // Client mutual authentication is set by an update of the new enrollment; without SNI no DNS-name

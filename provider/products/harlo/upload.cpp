@@ -74,6 +74,29 @@ Status ProcessPostVerificationWarnings(const schemamap::Op& op, const Context& c
   return Ok();
 }
 
+// With `wait_for_deployment`, a create or an update follows the change until the certificate is
+// deployed (or until it waits for the change-management acknowledgement the configuration does
+// not give); a change that waits for an upload or a review deploys nothing, so it is not waited for.
+Status AwaitDeployment(Duration interval, schemamap::Op& op, api::HARLO& client, int64_t id) {
+  Result<bool> wait = tf::GetBoolValue("wait_for_deployment", op.d);
+  if (!wait.ok()) return Failed("could not get `wait for deployment` attribute", wait.error());
+  if (!*wait) return Ok();
+  Result<api::Enrollment> e = client.GetEnrollment(op.ctx, {id});
+  if (!e.ok()) return Failed("could not get an enrollment", e.error());
+  Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges);
+  if (!change.ok()) {
+    if (Is(change.error(), ErrNoPendingChanges)) return Ok();
+    return Failed("could not get changeID of an enrollment", change.error());
+  }
+  TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo status, ChangeStatus(op.ctx, client, id, *change));
+  if (TakesUpload(status.Status)) return Ok();
+  Result<bool> ack = tf::GetBoolValue("acknowledge_change_management", op.d);
+  if (!ack.ok()) return Failed("could not get `acknowledge change management` attribute", ack.error());
+  const char* target = !*ack && e->ChangeManagement ? kAckChangeManagement : "complete";
+  TIVRAK_RETURN_IF_ERROR(WaitForTerminalChangeStatus(op.ctx, client, id, *change, interval, {target}));
+  return Ok();
+}
+
 // The upload of create, and of an update while the change still takes certificates.
 Status Upsert(Duration interval, schemamap::Op& op) {
   const auto owned = ClientOf(op.meta);
@@ -124,7 +147,7 @@ Status Upsert(Duration interval, schemamap::Op& op) {
     if (a.ack_change_management)
       TIVRAK_RETURN_IF_ERROR(SendAckChangeManagement(op.ctx, client, a.enrollment_id, *change));
   }
-  return Ok();
+  return AwaitDeployment(interval, op, client, a.enrollment_id);
 }
 
 Status Create(Duration interval, schemamap::Op& op) {
@@ -132,30 +155,21 @@ Status Create(Duration interval, schemamap::Op& op) {
   return Upsert(interval, op);
 }
 
-Status Read(Duration interval, schemamap::Op& op) {
+Status Read(schemamap::Op& op) {
   op.log().Debug("Reading upload certificate");
   const auto owned = ClientOf(op.meta);
   api::HARLO& client = *owned;
   Result<int64_t> id = ParseInt(op.d.Id());
   if (!id.ok()) return Failed("could not get resource id", id.error());
-  Result<bool> wait = tf::GetBoolValue("wait_for_deployment", op.d);
-  if (!wait.ok()) return Failed("could not get `wait for deployment` attribute", wait.error());
   Result<api::Enrollment> e = client.GetEnrollment(op.ctx, {*id});
   // Wrapped, not only worded: a vanished enrollment removes the resource with a warning.
   if (!e.ok()) return Errorf("could not get an enrollment: {}", e.error());
   Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges);
   if (!change.ok() && !Is(change.error(), ErrNoPendingChanges))
     return Failed("could not get changeID of an enrollment", change.error());
+  // A refresh reads the change once: waiting for the deployment is the create's and the update's.
   if (change.ok()) {
     TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo status, ChangeStatus(op.ctx, client, *id, *change));
-    if (*wait) {
-      Result<bool> ack = tf::GetBoolValue("acknowledge_change_management", op.d);
-      if (!ack.ok()) return Failed("could not get `acknowledge change management` attribute", ack.error());
-      if (!TakesUpload(status.Status)) {
-        const char* target = !*ack && e->ChangeManagement ? kAckChangeManagement : "complete";
-        TIVRAK_RETURN_IF_ERROR(WaitForTerminalChangeStatus(op.ctx, client, *id, *change, interval, {target}));
-      }
-    }
     if (TakesUpload(status.Status)) op.AddWarning(kNotDeployed);
   }
   Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {*id});
@@ -220,7 +234,7 @@ Status Update(Duration interval, schemamap::Op& op) {
         WaitForTerminalChangeStatus(op.ctx, client, *id, *change, interval, {kAckChangeManagement}));
     TIVRAK_RETURN_IF_ERROR(SendAckChangeManagement(op.ctx, client, *id, *change));
   }
-  return Ok();
+  return AwaitDeployment(interval, op, client, *id);
 }
 
 Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -367,7 +381,7 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
        .client_logs_with_step = true,
        .attrs = &Rows(),
        .create = [change_status](schemamap::Op& op) { return Create(change_status, op); },
-       .read = [change_status](schemamap::Op& op) { return Read(change_status, op); },
+       .read = [](schemamap::Op& op) { return Read(op); },
        .update = [change_status](schemamap::Op& op) { return Update(change_status, op); },
        .delete_ =
            [](schemamap::Op& op) {
@@ -410,19 +424,18 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
       tfplugin::value::Stated::NeverSent(
           "acknowledge_post_verification_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings while an upload waits for "
-          "review: a change of it alone sends nothing, and an import cannot read it."),
+          "review"),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_change_management",
-          "Read only by the plug-in, which acknowledges the change-management step of an upload: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which acknowledges the change-management step of an upload"),
       tfplugin::value::Stated::NeverSent(
           "auto_approve_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings it lists while an "
-          "upload waits for review: a change of it alone sends nothing, and an import cannot read it."),
+          "upload waits for review"),
       tfplugin::value::Stated::NeverSent(
           "wait_for_deployment",
-          "Read only by the plug-in, which then waits until the uploaded certificate is deployed: a change of it "
-          "alone sends nothing, and an import cannot read it."),
+          "Read only by the plug-in, which then waits, in the create and the update, until the uploaded certificate "
+          "is deployed (a refresh reads the change once and never waits)"),
   };
   return r;
 }

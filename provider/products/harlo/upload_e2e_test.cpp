@@ -300,6 +300,39 @@ TEST_P(HarloUploadE2E, ReadWhileTheChangeWaitsForReview) {
   ExpectEmptyPlan(*d, UploadConfig(body));
 }
 
+// A refresh reads the change once, whatever `wait_for_deployment` says: a change made elsewhere
+// that stops on its warnings is reported as it stands, with no poll.
+TEST_P(HarloUploadE2E, ARefreshNeverWaitsForTheDeployment) {
+  const int64_t id = Waiting();
+  json body = {{"enrollment_id", id},
+               {"certificate_rsa_pem", kRSA},
+               {"wait_for_deployment", true},
+               {"timeouts", json::array({{{"default", "20ms"}}})}};
+  // Virtual time: the create's waits pass at once, and a refresh that waited would run into the
+  // 20 ms at once too.
+  auto clock = std::make_shared<testing::WaitClock>();
+  clock->Pass();
+  UseClock(clock);
+  auto d = NewDriver();
+  auto created = d->Apply(UploadConfig(body));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_EQ(api_->ChangeStatus(id), "complete");
+
+  api_->set_pre_verification_warnings("Action Retry Required\n");
+  api_->UpdateElsewhere(id);
+  const size_t before = fp_.Requests().size(), waits = clock->Waits();
+  auto refreshed = d->Refresh(UploadConfig(body));
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_EQ(clock->Waits(), waits) << "no pause between status reads";
+  size_t status_reads = 0;
+  const auto all = fp_.Requests();
+  for (size_t i = before; i < all.size(); ++i) {
+    status_reads += all[i].path.find("/changes/") != std::string::npos && all[i].path.find("/input/") == std::string::npos;
+  }
+  EXPECT_EQ(status_reads, 1u);
+  EXPECT_EQ(api_->ChangeStatus(id), "wait-review-pre-verification-safety-checks");
+}
+
 // Ten uploads at once: the resource keeps no per-call state.
 TEST_P(HarloUploadE2E, TenUploadsInParallel) {
   producte2e::Config c;

@@ -296,6 +296,19 @@ CredentialModel CredentialFrom(const api::APIClientCredential& r) {
           fw::String::Known(r.Status.str())};
 }
 
+// The expiry the model holds where the platform answers the same instant: the client sends an
+// expiry in whole seconds one nanosecond later (the platform wants a fraction), and a platform that
+// echoes what it got would otherwise give back another text than the one configured.
+fw::String Expiry(const fw::Nested<CredentialModel>& held, const Time& answered) {
+  if (held.IsKnown() && held->expires_on.IsKnown()) {
+    if (Result<Time> t = ParseRFC3339(held->expires_on.ValueString()); t.ok()) {
+      const bool nudged = t->Nanosecond() == 0 && answered.Nanosecond() == 1 && answered.Unix() == t->Unix();
+      if (t->Equal(answered) || nudged) return held->expires_on;
+    }
+  }
+  return fw::String::Known(TimeText(answered));
+}
+
 // The credential the resource tracks: the create answer's first, the model's, or the oldest.
 Status SetCredential(const api::GetAPIClientResponse& got, const api::CreateAPIClientResponse* made,
                      APIClientModel& m) {
@@ -310,6 +323,7 @@ Status SetCredential(const api::GetAPIClientResponse& got, const api::CreateAPIC
     const api::CreateAPIClientCredential& c = made->Credentials.front();
     const api::APIClientCredential* r = find(c.CredentialID);
     CredentialModel cm = CredentialFrom(r ? *r : api::APIClientCredential{});
+    if (r != nullptr) cm.expires_on = Expiry(m.credential, r->ExpiresOn);
     cm.client_token = fw::String::Known(c.ClientToken);
     cm.client_secret = fw::String::Known(c.ClientSecret);
     cm.created_on = fw::String::Known(TimeText(c.CreatedOn));
@@ -324,6 +338,7 @@ Status SetCredential(const api::GetAPIClientResponse& got, const api::CreateAPIC
       return Ok();
     }
     CredentialModel cm = CredentialFrom(*r);
+    cm.expires_on = Expiry(m.credential, r->ExpiresOn);
     cm.client_secret = m.credential->client_secret;
     if (cm.client_secret.IsUnknown()) cm.client_secret = fw::String::Null();
     m.credential = std::move(cm);
@@ -447,7 +462,7 @@ bool BodyChanged(APIClientModel plan, APIClientModel prior) {
   return a != b;
 }
 
-Status Update(Op& op, APIClientModel& m, const APIClientModel& prior) {
+Status UpdateSteps(Op& op, APIClientModel& m, const APIClientModel& prior) {
   auto client = op.Client(api::Client);
   auto failed = [&](const Error& err) { return op.AddAPIError("Updating API Client Resource failed", err); };
   const std::string id = prior.client_id.ValueString();
@@ -488,6 +503,31 @@ Status Update(Op& op, APIClientModel& m, const APIClientModel& prior) {
     if (!locked.ok()) return failed(locked.error());
   }
   if (lock) TIVRAK_RETURN_IF_ERROR(ReadInto(op, m, "Updating API Client Resource failed"));
+  return Ok();
+}
+
+// The names a group and a role have on the platform belong to their own resources, which may
+// rename them in the same apply: where the plan knew a name (the group or role it names did not
+// change here), the state keeps it, and the next refresh reads the new one.
+void KeepPlannedNames(std::vector<GroupModel>& stored, const std::vector<GroupModel>& planned) {
+  for (size_t i = 0; i < stored.size() && i < planned.size(); ++i) {
+    GroupModel& g = stored[i];
+    const GroupModel& p = planned[i];
+    if (!(g.group_id == p.group_id)) continue;
+    if (p.group_name.IsKnown()) g.group_name = p.group_name;
+    if (g.role_id == p.role_id) {
+      if (p.role_name.IsKnown()) g.role_name = p.role_name;
+      if (p.role_description.IsKnown()) g.role_description = p.role_description;
+    }
+    if (g.sub_groups.IsKnown() && p.sub_groups.IsKnown()) KeepPlannedNames(*g.sub_groups, *p.sub_groups);
+  }
+}
+
+Status Update(Op& op, APIClientModel& m, const APIClientModel& prior) {
+  const fw::Nested<GroupAccessModel> planned = m.group_access;
+  TIVRAK_RETURN_IF_ERROR(UpdateSteps(op, m, prior));
+  if (planned.IsKnown() && planned->groups.IsKnown() && m.group_access.IsKnown() && m.group_access->groups.IsKnown())
+    KeepPlannedNames(*m.group_access->groups, *planned->groups);
   return Ok();
 }
 

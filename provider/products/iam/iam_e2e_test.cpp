@@ -393,6 +393,25 @@ TEST_P(IAME2E, RoleUpdateImportVanishAndDestroy) {
   EXPECT_FALSE(api_->Role(again).has_value());
 }
 
+// No write carries a role's type, and the platform answers `custom` for every role this resource
+// makes: another configured type is refused while the configuration is validated.
+TEST_P(IAME2E, ARolesTypeIsTheOnePlatformAnswers) {
+  auto cfg = [](const std::string& type) {
+    return Config()
+        .Resource("tivrak_iam_role", "r",
+                  {{"name", "auditors"}, {"description", "reads"}, {"granted_roles", {12}}, {"type", type}})
+        .str();
+  };
+  auto d = NewDriver();
+  auto refused = d->Validate(cfg("standard"));
+  EXPECT_TRUE(refused.HasError("type must be \"custom\"")) << refused.Report();
+  ASSERT_FALSE(refused.Errors().empty());
+  EXPECT_TRUE(refused.Errors().front().by_rule);
+  auto applied = d->Apply(cfg("custom"));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, cfg("custom"));
+}
+
 TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
   constexpr const char* kAddr = "tivrak_iam_blocked_user_properties.b";
   auto cfg = [](const std::string& identity, int64_t group, json properties) {
@@ -497,6 +516,22 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAnd
   EXPECT_FALSE(api_->CIDRBlock(id).has_value());
   ExpectVanishedRemoved(*fresh, c, kAddr, "CIDR Block not found");
   ExpectSigned();
+}
+
+// A block the client could not send is refused while the configuration is validated.
+TEST_P(IAMTypedE2E, AMalformedCIDRBlockIsRefusedAtValidate) {
+  auto d = NewDriver();
+  for (const char* block : {"10.0.0.0", "10.0.0.0/33", "10.0.0.300/8", "2001:db8::/129"}) {
+    SCOPED_TRACE(block);
+    const size_t before = fp_.RequestCount();
+    auto refused =
+        d->Validate(Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", block}, {"enabled", true}}).str());
+    EXPECT_TRUE(refused.HasError(std::string("invalid CIDR address: ") + block)) << refused.Report();
+    EXPECT_EQ(fp_.RequestCount(), before);
+  }
+  const std::string ok =
+      Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "2001:db8::/32"}, {"enabled", true}}).str();
+  EXPECT_TRUE(d->Validate(ok).ok());
 }
 
 TEST_P(IAMTypedE2E, FailedReadBackLeavesATaintedBlock) {
@@ -711,6 +746,13 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
     auto r = d->Plan(ClientConfig(b.more));
     EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
   }
+  // A refusal inside an element of the `apis` set is shown at the set: Terraform resolves no path
+  // into a set's element, and one that tries is shown at the resource.
+  auto level = d->Plan(ClientConfig(bad[5].more));
+  const auto errors = level.Errors();
+  ASSERT_FALSE(errors.empty()) << level.Report();
+  ASSERT_TRUE(errors[0].path.has_value()) << level.Report();
+  EXPECT_EQ(errors[0].path->ToString(), "api_access.apis") << level.Report();
   // With every API allowed and an empty list of e-mails: the body goes again with "[]".
   json all = {{"api_access", {{"all_accessible_apis", true}, {"apis", nullptr}}},
               {"notification_emails", json::array()},
@@ -758,6 +800,57 @@ TEST_P(IAMTypedE2E, APIClientGroupAndRoleChangedInPlaceAreNamedAnew) {
     EXPECT_EQ((*api_->APIClient(d->StateString(kAddr, "client_id")))["groupAccess"]["groups"][0]["groupId"],
               group["group_id"])
         << s.name;
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
+// A group renamed and a role described anew by their own resources in the apply that also changes
+// the client: the client's write is accepted, and what it stores is what its plan said; the next
+// refresh takes up the new names.
+TEST_P(IAMTypedE2E, APIClientKeepsTheNamesItsPlanGaveWhileNeighboursRenameThem) {
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  const int64_t root = api_->AddGroup(0, "root");
+  const auto cfg = [&](const std::string& group_name, const std::string& role_description,
+                       const std::string& credential) {
+    json client = ClientBody({{"purge_options", nullptr}, {"credential", {{"description", credential}}}});
+    client["group_access"]["groups"] =
+        json::array({{{"group_id", "${tivrak_iam_group.g.id}"}, {"role_id", "${tivrak_iam_role.r.id}"}}});
+    return Config()
+        .Resource("tivrak_iam_group", "g", {{"name", group_name}, {"parent_group_id", root}})
+        .Resource("tivrak_iam_role", "r",
+                  {{"name", "auditors"}, {"description", role_description}, {"granted_roles", {12}}})
+        .Resource("tivrak_iam_api_client", "a", client)
+        .str();
+  };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg("team", "reads", "first"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].group_name"), "team");
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].role_description"), "reads");
+
+  const std::string renamed = cfg("squad", "reads more", "second");
+  auto changed = d->Apply(renamed);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(d->StateString(kAddr, "credential.description"), "second");
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].group_name"), "team") << "as planned";
+  ExpectEmptyPlan(*d, renamed);
+  ASSERT_TRUE(d->Refresh(renamed).ok());
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].group_name"), "squad");
+  EXPECT_EQ(d->StateString(kAddr, "group_access.groups[0].role_description"), "reads more");
+  ExpectEmptyPlan(*d, renamed);
+}
+
+// An expiry in whole seconds goes out a nanosecond later, and a platform that echoes what it was
+// sent answers that: the state keeps the configured text, at create, update and refresh.
+TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  auto d = NewDriver();
+  for (const char* expiry : {"2027-06-01T00:00:00Z", "2027-07-01T12:30:00Z"}) {
+    SCOPED_TRACE(expiry);
+    const std::string cfg = ClientConfig({{"credential", {{"description", "first"}, {"expires_on", expiry}}}});
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(d->StateString(kAddr, "credential.expires_on"), expiry);
     ExpectEmptyPlan(*d, cfg);
   }
 }

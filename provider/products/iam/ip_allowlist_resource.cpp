@@ -54,8 +54,7 @@ framework::ResourceFactory IPAllowlistResource() {
            "ANY_TEXT", [](const tfplugin::value::Value&) { return std::optional<std::string>("allowlist"); }),
        .schema = typed::RowsSchema<AllowlistModel>(
            "Switches the account's IP allowlist on or off; its entries are managed by "
-           "`tivrak_iam_cidr_block`. The switch is account-wide: destroying the resource switches the "
-           "allowlist off when it was on."),
+           "`tivrak_iam_cidr_block`. The switch is account-wide."),
        .create = [](Op& op, AllowlistModel& m) { return Switch(op, m.enable.ValueBool()); },
        .read = ReadStatus,
        .update = [](Op& op, AllowlistModel& m,

@@ -101,6 +101,29 @@ Status Delete(schemamap::Op& op) {
   return ClientOf(op.meta)->DeleteRole(op.ctx, {id});
 }
 
+// The platform gives a role it lets this resource write as `custom` (a standard role is neither
+// changed nor removed), and no write carries the type: any other configured value would stay
+// planned for good.
+constexpr std::string_view kCustom = "custom";
+
+tfplugin::value::Rule TypeIsCustom() {
+  return tfplugin::value::Rule::Check(
+             fmt::format("`type` is never sent: the platform answers `{}` for every role this resource manages, "
+                         "so `type`, where set, is `{}`.",
+                         kCustom, kCustom),
+             [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const tfplugin::value::Seen t = v.Configured("type");
+               if (t.set() && t.text != kCustom) {
+                 out->AddError(fmt::format("type must be \"{}\"", kCustom),
+                               fmt::format("The platform answers \"{}\" for a role this resource manages, and the "
+                                           "type is never sent: leave it out or write \"{}\".",
+                                           kCustom, kCustom),
+                               v.PathOf("type"));
+               }
+             })
+      .About({"type"});
+}
+
 }  // namespace
 
 sdk::Resource RoleResource() {
@@ -117,6 +140,7 @@ sdk::Resource RoleResource() {
                                             .destroys = tfplugin::value::Destroys::Deletes("the role")});
   r.description = "Manages a custom role of the account, which combines the grants of existing roles.";
   r.importer = sdk::PassthroughImporter();
+  r.rules = {TypeIsCustom()};
   return r;
 }
 

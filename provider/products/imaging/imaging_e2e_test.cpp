@@ -166,6 +166,51 @@ TEST_P(ImagingE2E, AFailedProductionWriteKeepsThePreviousJSON) {
   ExpectEmptyPlan(*d, other);
 }
 
+// A change of activate_on_production alone reads the policy from the other network, whose version
+// differs from the one in state where staging moved on alone: the plan does not claim to know it,
+// and what the apply stores is what a neighbour reading it would have been planned with.
+TEST_P(ImagingE2E, TheFlagAloneReadsTheOtherNetworksVersion) {
+  struct Medium {
+    const char* type;
+    const char* name;
+    const char* address;
+    const char* set_type;
+    std::string first, second;
+  };
+  const std::vector<Medium> media = {
+      {"tivrak_imaging_policy_image", "p", kImage, "IMAGE", kHero, kHeroBlurred},
+      {"tivrak_imaging_policy_video", "v", kVideo, "VIDEO", R"({"output":{"videoAdaptiveQuality":"high"}})",
+       R"({"output":{"videoAdaptiveQuality":"low"}})"},
+  };
+  for (const Medium& m : media) {
+    SCOPED_TRACE(m.type);
+    const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", m.set_type});
+    auto d = NewDriver();
+    const auto cfg = [&](const std::string& policy, bool production) {
+      return Config().Resource(m.type, m.name, PolicyBody(set, policy, production)).str();
+    };
+    ASSERT_TRUE(d->Apply(cfg(m.first, false)).ok());
+    ASSERT_TRUE(d->Apply(cfg(m.second, false)).ok());
+    ASSERT_EQ(d->StateAttr(m.address, "version")->DebugString(), "2") << "staging has moved on twice";
+
+    const std::string live = cfg(m.second, true);
+    auto plan = d->Plan(live);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    const tfdriver::Change* c = plan.FindChange(m.address);
+    ASSERT_NE(c, nullptr) << plan.Report();
+    const tfplugin::value::Value planned = c->after.GetAttr("version");
+    const int production = api_->Writes("production");
+    auto applied = d->Apply(live);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->Writes("production"), production + 1);
+    EXPECT_EQ(d->StateAttr(m.address, "version")->DebugString(), "1") << "production's first version";
+    EXPECT_TRUE(!planned.IsKnown() || planned.DebugString() == d->StateAttr(m.address, "version")->DebugString())
+        << "planned " << planned.DebugString() << ", applied " << d->StateAttr(m.address, "version")->DebugString();
+    ExpectEmptyPlan(*d, live);
+    ASSERT_TRUE(d->Destroy(live).ok());
+  }
+}
+
 TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
   const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
   auto d = NewDriver();

@@ -106,7 +106,8 @@ Status Upsert(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   static_cast<api::PolicyRequest&>(req) = Request(w, api::kPolicyNetworkStaging);
   req.Policy = api::Record::Of(m.input);
   TIVRAK_RETURN_IF_ERROR(req.Policy.FromJson(text));
-  if (create || d.HasChangesExcept({"activate_on_production"})) {
+  // The version is planned anew on a change of the flag alone, which writes no new one to staging.
+  if (create || d.HasChangesExcept({"activate_on_production", "version"})) {
     TIVRAK_ASSIGN_OR_RETURN(api::PolicyResponse written, op.client->UpsertPolicy(op.ctx, req));
     d.SetId(fmt::format("{}:{}", w.policyset_id, written.ID));
   }
@@ -207,10 +208,10 @@ sdk::Resource PolicyResource(const Media& media) {
            "network. It is possible to change it back to false only when there are any changes to the policy "
            "qualifying it for the new version.")},
       // A change of the policy's content (by meaning, as the suppression above compares it), or of
-      // where it lives, makes a new version.
+      // where it lives, makes a new version; a change of the flag alone reads the other network's.
       {"version", sdk::Int()
                       .Computed()
-                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json"})
+                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json", "activate_on_production"})
                       .Description("The version number of this policy version")},
   };
   r.read = schemamap::ReadOrRemove(fmt::format("{} Policy", m->title), Gone(),

@@ -27,11 +27,14 @@ namespace tf = common::tf;
 
 enum class Mode { kReq, kSecret, kOpt, kOptSecret, kEmpty, kSecretEmpty, kOn, kOff };
 enum class Rule { kNone, kBasicOrNone, kBasicOnly, kJsonContent, kHeaderName, kSorvane, kDynatrace, kNewRelicContent };
+// What the client's own check of a field asks of its neighbours in the block.
+enum class Pairing { kNone, kHeader, kIfBasic };
 
 struct Field {
   std::string attribute;
   Mode mode;
   Rule rule;
+  Pairing pairing;
   std::function<void(lf::AbstractConnector&, const sdk::Val&)> get;
   // Null for a value the platform never answers.
   std::function<sdk::Val(const lf::Destination&)> mapped;
@@ -55,9 +58,9 @@ template <typename R>
 struct RowBuilder {
   Row row;
   template <typename Access>
-  RowBuilder&& Add(std::string attribute, Mode mode, Rule rule, Access access,
+  RowBuilder&& Add(std::string attribute, Mode mode, Rule rule, Pairing pairing, Access access,
                    std::function<sdk::Val(const lf::Destination&)> mapped) && {
-    row.fields.push_back({std::move(attribute), mode, rule,
+    row.fields.push_back({std::move(attribute), mode, rule, pairing,
                           [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
                           std::move(mapped)});
     return std::move(*this);
@@ -79,13 +82,22 @@ RowBuilder<R> Start(std::string block, std::string type, bool files, bool json_o
 #define LF_BLOCK_Mutual true
 #define LF_BACK_Mapped(member_) [](const lf::Destination& d) { return sdk::Val(d.member_); }
 #define LF_BACK_Kept(member_) nullptr
+#define LF_PAIR_Unchecked Pairing::kNone
+#define LF_PAIR_Required Pairing::kNone
+#define LF_PAIR_HeaderName Pairing::kHeader
+#define LF_PAIR_HeaderValue Pairing::kHeader
+#define LF_PAIR_IfBasic Pairing::kIfBasic
+#define LF_PAIR_BasicOrNone Pairing::kNone
+#define LF_PAIR_BasicOnly Pairing::kNone
+#define LF_PAIR_JsonContent Pairing::kNone
+#define LF_PAIR_Own Pairing::kNone
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> kRows = {
 #define LARKFLOW_DESTINATION(kind_, block_, record_, type_, v4record_, v4type_, delivery_, formats_, tls_) \
   Start<lf::record_>(block_, type_, LF_BLOCK_##delivery_, LF_BLOCK_##formats_, LF_BLOCK_##tls_)
 #define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_)    \
-  .Add(attribute_, Mode::k##mode_, Rule::k##rule_, [](auto& r) -> auto& { return r.member_; }, \
+  .Add(attribute_, Mode::k##mode_, Rule::k##rule_, LF_PAIR_##c1_, [](auto& r) -> auto& { return r.member_; }, \
        LF_BACK_##back_(member_))
 #define LARKFLOW_END .Done(),
 #include "apiclient/larkflow/destinations.def"
@@ -235,7 +247,7 @@ std::string FieldText(std::string_view block, std::string_view attribute) {
       {"custom_header_name",
        "The name of a custom HTTP header sent with each delivery, containing only alphanumeric, dash, and "
        "underscore characters."},
-      {"custom_header_value", "The value of the custom HTTP header; set together with `custom_header_name`."},
+      {"custom_header_value", "The value of the custom HTTP header."},
       {"tls_hostname",
        "The hostname checked against the subject alternative names of the server's certificate; when left "
        "out, the hostname of the endpoint URL is used."},
@@ -336,6 +348,25 @@ const std::map<std::string, std::string>& ConnectorResourceNames() {
     return m;
   }();
   return kNames;
+}
+
+tfplugin::value::Rules ConnectorRules() {
+  using tfplugin::value::Rule;
+  using tfplugin::value::When;
+  tfplugin::value::Rules out;
+  // The client refuses these pairs in the request it builds at apply; the same fields of the row
+  // refuse them here, before anything is sent.
+  for (const std::string& block : ConnectorBlockNames()) {
+    std::vector<std::string> header;
+    for (const Field& f : RowOfBlock(block)->fields) {
+      if (f.pairing == Pairing::kHeader) header.push_back(f.attribute);
+      if (f.pairing == Pairing::kIfBasic) {
+        out.push_back(Rule::RequiredWhen(f.attribute, When::Is("authentication_type", {"BASIC"})).Within(block));
+      }
+    }
+    if (!header.empty()) out.push_back(Rule::Together(std::move(header)).Within(block));
+  }
+  return out;
 }
 
 tfplugin::value::ImportStores ImportedCredentials() {

@@ -65,6 +65,13 @@ json CdnStream(bool active) {
           {"https_connector", HTTPS()}};
 }
 
+// The HTTPS connector with `changes` laid over it.
+json Connector(const json& changes) {
+  json c = HTTPS();
+  c[0].update(changes);
+  return c;
+}
+
 std::string StreamConfig(json body) { return Config().Resource("tivrak_larkflow", "s", std::move(body)).str(); }
 
 // A field of the one element of a block (a set) of the stream, "" when absent.
@@ -569,6 +576,18 @@ TEST_P(LarkflowE2E, PlanChecks) {
        {"`contract_id` isn't supported with `zimbrel_support = true`"}},
       {with({{"log_type", "APPSEC"}, {"zimbrel_support", true}, {"app_sec_configs", {1}}}, {"dataset_fields", "properties"}),
        {"log_type \"APPSEC\" isn't supported with `zimbrel_support = true`"}},
+      // What the client would refuse at apply, refused here from the same fields of the table.
+      {with({{"https_connector", Connector({{"user_name", ""}, {"password", ""}})}}),
+       {"`user_name` is required when `authentication_type` is `BASIC`",
+        "`password` is required when `authentication_type` is `BASIC`"}},
+      {with({{"https_connector", Connector({{"authentication_type", "NONE"}, {"user_name", ""}, {"password", ""}})}}), {}},
+      {with({{"https_connector", Connector({{"custom_header_name", "X-Id"}})}}),
+       {"`custom_header_name` and `custom_header_value` are set together or not at all"}},
+      {with({{"https_connector", Connector({{"custom_header_value", "v"}})}}),
+       {"`custom_header_name` and `custom_header_value` are set together or not at all"}},
+      {with({{"https_connector", Connector({{"custom_header_name", "X-Id"}, {"custom_header_value", "v"}})}}), {}},
+      {with({{"delivery_configuration", json::array({{{"format", "JSON"}, {"frequency", {{{"interval_in_secs", 45}}}}}})}}),
+       {"expected interval_in_secs to be one of [30 60], got 45"}},
   };
   // A stream of 1001 properties with zimbrel_support and a configured group fails two steps, in order.
   json many = with({{"zimbrel_support", true}}, {"contract_id"});

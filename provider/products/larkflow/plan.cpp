@@ -285,7 +285,7 @@ tfplugin::value::Rules PlanRules() {
   using sdk::PlanCheck;
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
-  return {
+  tfplugin::value::Rules rules = {
       PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
       PlanCheck(LogTypeListsSentence(), ValidateLogTypeLists),
       PlanCheck(fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
@@ -327,6 +327,8 @@ tfplugin::value::Rules PlanRules() {
                             kObjectLimit),
                 ValidateObjectLimit),
   };
+  for (Rule& r : ConnectorRules()) rules.push_back(std::move(r));
+  return rules;
 }
 
 }  // namespace tivrak::provider::products::larkflow

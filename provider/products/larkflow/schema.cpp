@@ -40,8 +40,10 @@ sdk::Resource DeliveryBlock() {
                               "The delimiter that separates the data set fields in log lines, by name: `SPACE` or "
                               "`TAB`. Required for the `STRUCTURED` format; leave it unset for the `JSON` format.")},
       {"frequency", sdk::SetOf(sdk::Block({{"interval_in_secs",
-                                            sdk::Int().Required().Description(
-                                                "The time in seconds after which log files are sent: 30 or 60.")}}))
+                                            sdk::Int()
+                                                .Required()
+                                                .Validate(sdk::ToDiagFunc(sdk::IntInSlice(lf::DeliveryIntervals())))
+                                                .Description("The time in seconds after which log files are sent.")}}))
                         .Required()
                         .MinItems(1)
                         .MaxItems(1)

@@ -57,6 +57,9 @@ const std::map<std::string, std::string>& ConnectorResourceNames();
 sdk::Resource ConnectorBlock(std::string_view block);
 // What an import stores of the blocks: none of the credentials, which the platform never answers.
 tfplugin::value::ImportStores ImportedCredentials();
+// What the client's checks of a connector block ask of its fields together (a custom header's
+// name and value, BASIC authentication's credentials), as rules within each block.
+tfplugin::value::Rules ConnectorRules();
 // What the block delivers to, and the rules that come with it.
 std::string ConnectorBlockDescription(std::string_view block);
 // The connector record of one configured block element.

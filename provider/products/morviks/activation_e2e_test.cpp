@@ -107,7 +107,15 @@ TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
             json({{"network", "STAGING"}, {"version", "1"}, {"note", "first"}, {"autoPin", true}}));
   ExpectEmptyPlan(*d, cfg);
 
-  // A note alone plans nothing; with a new version it travels, and auto_pin false is sent.
+  // A note alone is stored and sends nothing, and a refresh keeps it; with a new version it
+  // travels, and auto_pin false is sent.
+  const size_t writes = fp_.RequestCount();
+  auto noted = d->Apply(Cfg("1", "STAGING", {{"note", "second"}}));
+  ASSERT_TRUE(noted.ok()) << noted.Report();
+  EXPECT_TRUE(WritesSince(writes).empty());
+  EXPECT_EQ(d->StateString(kAct, "note"), "second");
+  ASSERT_TRUE(d->Refresh(Cfg("1", "STAGING", {{"note", "second"}})).ok());
+  EXPECT_EQ(d->StateString(kAct, "note"), "second");
   ExpectEmptyPlan(*d, Cfg("1", "STAGING", {{"note", "second"}}));
   cfg = Cfg("2", "STAGING", {{"note", "second"}, {"auto_pin", false}});
   auto changed = d->Apply(cfg);
@@ -135,15 +143,67 @@ TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
   ExpectSigned();
 }
 
+// A new note applied alone (stored, nothing sent), then a plan where what makes an activation is
+// known only at apply: the plan at apply agrees with the first, whether an activation then goes
+// out (it sends the stored note) or not.
+TEST_P(ActivationE2E, ANoteChangedAloneAgreesWithAnActivationKnownOnlyAtApply) {
+  struct Case {
+    const char* name;
+    const char* key;      // known only at apply
+    const char* version;  // as it comes out at apply
+    const char* network;
+    bool activates;
+  } cases[] = {
+      {"the same version", "version", "1", "STAGING", false},
+      {"another version", "version", "2", "STAGING", true},
+      {"the same network", "network", "1", "STAGING", false},
+      {"another network", "network", "1", "PRODUCTION", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Cfg("1", "STAGING", {{"note", "first"}})).ok());
+    auto quiet = d->Apply(Cfg("1", "STAGING", {{"note", "second"}}));
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    const size_t sent = api_->ActivationBodies().size();
+
+    const std::string known = Cfg(c.version, c.network, {{"note", "second"}});
+    json later = json::parse(known);
+    json& a = later["resource"]["tivrak_morviks_activation"]["a"];
+    a[c.key] = json::parse(tfdriver::Unknown(a[c.key].dump()));
+    auto changed = d->Apply(later.dump());
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (c.activates) {
+      ASSERT_EQ(api_->ActivationBodies().size(), sent + 1);
+      EXPECT_EQ(api_->ActivationBodies().back(),
+                json({{"network", c.network}, {"version", c.version}, {"note", "second"}, {"autoPin", true}}));
+    } else {
+      EXPECT_EQ(api_->ActivationBodies().size(), sent);
+    }
+    EXPECT_EQ(d->StateString(kAct, "note"), "second");
+    ExpectEmptyPlan(*d, known);
+    ASSERT_TRUE(d->Destroy(known).ok());
+    EXPECT_EQ(api_->Deactivations(id_).back().note, "second") << "the deactivation sends the stored note";
+  }
+}
+
+// The live activation's own note (none) is not the configured one, which the state keeps for
+// the next activation.
 TEST_P(ActivationE2E, AVersionAlreadyLiveIsNotActivatedAgain) {
   const int64_t live = api_->AddActivation(id_, "2", "PRODUCTION");
   auto d = NewDriver();
-  const std::string cfg = Cfg("2", "PRODUCTION");
+  const std::string cfg = Cfg("2", "PRODUCTION", {{"note", "mine"}});
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
+  for (const std::string& w : created.legacy_warnings()) EXPECT_EQ(w.find(".note"), std::string::npos) << w;
   EXPECT_TRUE(api_->ActivationBodies().empty());
   EXPECT_EQ(ActivationID(*d), live);
+  EXPECT_EQ(d->StateString(kAct, "note"), "mine");
   ExpectEmptyPlan(*d, cfg);
+  auto next = d->Apply(Cfg("1", "PRODUCTION", {{"note", "mine"}}));
+  ASSERT_TRUE(next.ok()) << next.Report();
+  ASSERT_EQ(api_->ActivationBodies().size(), 1u);
+  EXPECT_EQ(api_->ActivationBodies()[0]["note"], "mine");
   auto missing = NewDriver()->Plan(Config().Resource("tivrak_morviks_activation", "a",
                                                      {{"morvik_id", 999}, {"version", "1"}, {"network", "STAGING"}})
                                        .str());

@@ -12,6 +12,7 @@
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/morviks/activations.h"
@@ -27,14 +28,9 @@ namespace {
 namespace sdk = tfplugin::sdk;
 namespace tf = common::tf;
 
-// What makes a new activation, with which a new note travels.
+// What makes a new activation, with which the note travels: a note changed alone is stored and
+// sends nothing.
 const std::vector<std::string> kActivating = {"version", "network"};
-
-bool SuppressNote(std::string_view, std::string_view old_value, std::string_view new_value,
-                  const sdk::ResourceData& d) {
-  if (old_value == new_value) return true;
-  return std::none_of(kActivating.begin(), kActivating.end(), [&](const std::string& k) { return d.HasChange(k); });
-}
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
@@ -53,7 +49,6 @@ const schemamap::Attrs& Rows() {
           .From(&api::Activation::ActivationID),
       schemamap::Attr("note", sdk::String()
                                   .Optional()
-                                  .DiffSuppress(SuppressNote)
                                   .Description("Assigns a log message to the activation request"))
           .From(&api::Activation::Note),
       schemamap::Attr("auto_pin",
@@ -98,7 +93,13 @@ Status Read(schemamap::Op& op, const ActivationResourceConfig& config) {
     }
     return Errorf("{} read: {}", ErrMorvikActivation, current.error());
   }
-  return op.Write(*current);
+  // The activation the state records keeps the state's note, which waits there for the next
+  // activation; another one (made outside Terraform, or the first read of an import) brings its own.
+  api::Activation shown = *current;
+  if (current->ActivationID == op.d.Get("activation_id").Int()) {
+    TIVRAK_ASSIGN_OR_RETURN(shown.Note, OptionalString("note", op.d));
+  }
+  return op.Write(shown);
 }
 
 Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
@@ -132,6 +133,9 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     op.Accepted();
     Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
     if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
+  } else {
+    // Nothing sent: the configured note stays for the next activation.
+    TIVRAK_RETURN_IF_ERROR(op.Set({{"activation_id", sdk::Val::Int64(current->ActivationID)}}));
   }
   op.d.SetId(ResourceID(t.id, t.network));
   return Ok();
@@ -267,11 +271,11 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
              return Upsert(op, config);
            },
        .read = [config](schemamap::Op& op) { return Read(op, config); },
-       .update =
-           [config](schemamap::Op& op) {
-             op.log().Debug("Updating morvik activation");
-             return Upsert(op, config);
-           },
+       .update = schemamap::ActivatingOn(kActivating,
+                                          [config](schemamap::Op& op) {
+                                            op.log().Debug("Updating morvik activation");
+                                            return Upsert(op, config);
+                                          }),
        .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
        .destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
                                                           "deactivation is done")
@@ -282,9 +286,7 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
     meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
   };
-  r.description =
-      "Activates a version of an edge-compute function on the STAGING or PRODUCTION network, and deactivates "
-      "it when destroyed.";
+  r.description = "Activates a version of an edge-compute function on the STAGING or PRODUCTION network.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = CheckMorvikExistsOnDiff;
   using tfplugin::value::Rule;
@@ -304,7 +306,7 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
                  .At(RuleStep::kApply)};
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
-  r.stated = {tfplugin::value::Stated::SentWith("note", kActivating),
+  r.stated = {schemamap::StoredUntilActivation("note", kActivating),
               tfplugin::value::Stated::Text("network", "A change activates the version on the new network and "
                                                        "leaves the old network's activation live: nothing "
                                                        "deactivates it there, and the resource follows the new "

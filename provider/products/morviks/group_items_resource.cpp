@@ -152,7 +152,7 @@ const importid::Format& GroupItemsImportID() {
       importid::Format(":", {importid::Part("namespace_name").Attribute("namespace_name"),
                              importid::Part("network").Attribute("network"),
                              importid::Part("group_name").Attribute("group_name")})
-          .WrongCount({"incorrect resource id format: must be `namespace_name:network:group_name`"})
+          .WrongCount({"incorrect resource id format: must be `{form}`"})
           .Whole("id");
   return kID;
 }

@@ -15,7 +15,7 @@
 #include "provider/products/morviks/testsupport/fake_morviks.h"
 #include "provider/products/morviks/testsupport/fast.h"
 #include "testing/fakeplatform/fakeplatform.h"
-#include "testing/producte2e/own_steps.h"
+#include "testing/producte2e/machine_refusals.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {

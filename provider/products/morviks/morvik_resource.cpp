@@ -318,7 +318,7 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
     return BundleHashCustomDiff(ctx, d, config);
   }});
   r.timeouts = sdk::ResourceTimeout{.default_ = sdk::kDefaultTimeout};
-  r.stated = {tfplugin::value::Stated::NeverSent(
+  r.stated = {tfplugin::value::Stated::NeverSentText(
       "local_bundle", "Only the plug-in reads the path: the bundle's content goes out when its hash differs from the "
                       "stored one, so another path to the same bundle sends nothing, and an import cannot know it.")};
   return r;

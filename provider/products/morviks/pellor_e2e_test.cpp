@@ -87,6 +87,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(NamespaceE2E, NamespaceCreateUpdateImportVanishAn
       << created.Report();
   EXPECT_EQ(LastBody(fp_, "POST", "/namespaces"), json({{"namespace", "ns1"}, {"retentionInSeconds", 0}, {"groupId", 0}}));
   EXPECT_EQ(d->StateString(kNamespace, "id"), "ns1:staging");
+  EXPECT_EQ(d->StateString(kNamespace, "geo_location"), "US") << "the location the platform chose";
   ExpectEmptyPlan(*d, cfg);
 
   // The retention changes in place and sends the stored group id; a new group id changes nothing.
@@ -145,6 +146,24 @@ TEST_P(NamespaceE2E, CreateInitialisesTheStoreAndDeleteWaitsForTheSchedule) {
   for (const auto& r : fp_.Requests()) reschedules += r.method == "PUT" && r.path.ends_with("/scheduled-delete");
   EXPECT_EQ(reschedules, 3u);
   ExpectSigned();
+}
+
+// Namespaces created in one apply on a store not yet initialised: one initialisation, which the
+// platform takes once only, and every namespace made after it.
+TEST_P(NamespaceE2E, NamespacesCreatedTogetherInitialiseTheStoreOnce) {
+  api_->set_account_status("UNINITIALIZED");
+  api_->set_pending_reads(1);
+  auto d = NewDriver();
+  Config c;
+  for (const char* name : {"ns1", "ns2", "ns3", "ns4"}) c.Resource("tivrak_pellor", name, Namespace(name, 0, 1));
+  const std::string cfg = c.str();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  size_t initialisations = 0;
+  for (const auto& r : fp_.Requests()) initialisations += r.method == "PUT" && r.path.ends_with("/initialize");
+  EXPECT_EQ(initialisations, 1u);
+  for (const char* name : {"ns1", "ns2", "ns3", "ns4"}) EXPECT_TRUE(api_->GetNamespace("staging", name).has_value());
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TEST_P(NamespaceE2E, RefusedAndReplacingChanges) {

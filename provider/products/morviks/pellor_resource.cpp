@@ -4,6 +4,8 @@
 // gone.
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
@@ -75,7 +77,12 @@ const schemamap::Attrs& Rows() {
                           .Description(
                           "Retention period for data in this namespace. An update of this value will just affect "
                           "new PLRX items.")),
-      schemamap::Attr("geo_location", sdk::String().Optional().ForceNew().Description("Storage location for data."))
+      // Left out, the platform picks the location and the state keeps what it answers.
+      schemamap::Attr("geo_location",
+                      // An empty text would be sent as none, and read back as the platform's choice.
+                      sdk::String().Optional().Computed().ForceNew().Validate(tf::NotBlank()).Description(
+                          "Storage location for data. When left out, the platform chooses it and the state holds "
+                          "its answer."))
           .From(&api::GetNamespaceResponse::GeoLocation),
   }};
   return rows;
@@ -84,6 +91,11 @@ const schemamap::Attrs& Rows() {
 // A value as written: a configured 0 is a value, not an absent one.
 Result<int64_t> Configured(std::string_view key, const sdk::ResourceData& d) {
   return tf::GetInt64Value(key, tf::NewRawConfig(d));
+}
+
+std::mutex& InitialisationLock() {
+  static std::mutex m;
+  return m;
 }
 
 Status WaitForPellorInitialization(const Calls& c, const PellorResourceConfig& config) {
@@ -110,11 +122,17 @@ Status Create(schemamap::Op& op, const PellorResourceConfig& config) {
   TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("namespace_name", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string network, tf::GetStringValue("network", op.d));
 
-  TIVRAK_ASSIGN_OR_RETURN(api::PellorInitializationStatus init, c.client->GetPellorInitializationStatus(c.ctx));
-  if (init.AccountStatus == "UNINITIALIZED") {
-    c.log->Debug("Initializing Pellor...");
-    if (auto done = c.client->InitializePellor(c.ctx); !done.ok()) {
-      return Errorf("could not initialize pellor: {}", done.error());
+  api::PellorInitializationStatus init;
+  {
+    // Namespaces created side by side share one store: the first initialises it, the others then
+    // read it pending and wait for it, since the platform refuses a second initialisation.
+    std::lock_guard<std::mutex> lock(InitialisationLock());
+    TIVRAK_ASSIGN_OR_RETURN(init, c.client->GetPellorInitializationStatus(c.ctx));
+    if (init.AccountStatus == "UNINITIALIZED") {
+      c.log->Debug("Initializing Pellor...");
+      if (auto done = c.client->InitializePellor(c.ctx); !done.ok()) {
+        return Errorf("could not initialize pellor: {}", done.error());
+      }
     }
   }
   if (init.AccountStatus == "UNINITIALIZED" || init.AccountStatus == "PENDING") {
@@ -287,7 +305,7 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
   r.description = "Manages a key-value namespace of the edge-compute store on one network.";
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};
-  r.stated = {tfplugin::value::Stated::NeverSent(
+  r.stated = {tfplugin::value::Stated::NeverSentText(
       "group_id", "Sent only when the namespace is created: a change of it after that plans nothing.")};
   return r;
 }

@@ -2,6 +2,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <set>
 
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
@@ -192,6 +193,38 @@ const importid::Format& ImportIDFormat() {
             return Split(TrimSpace(whole), ",");
           });
   return kID;
+}
+
+std::vector<api::ClientCertificateVersion> Distinct(const std::vector<api::ClientCertificateVersion>& listed) {
+  std::set<int64_t> plain;
+  for (const api::ClientCertificateVersion& v : listed) {
+    if (!Aliased(v)) plain.insert(v.Version);
+  }
+  std::vector<api::ClientCertificateVersion> out;
+  std::set<int64_t> seen;
+  for (const api::ClientCertificateVersion& v : listed) {
+    if (Aliased(v) && plain.count(v.Version)) continue;
+    if (seen.insert(v.Version).second) out.push_back(v);
+  }
+  return out;
+}
+
+Guids GuidsOf(const std::vector<api::ClientCertificateVersion>& listed) {
+  const std::vector<api::ClientCertificateVersion> distinct = Distinct(listed);
+  Guids out;
+  if (distinct.empty()) return out;
+  const api::ClientCertificateVersion* current = &distinct.front();
+  for (const api::ClientCertificateVersion& v : listed) {
+    if (v.VersionAlias == "CURRENT") {
+      for (const api::ClientCertificateVersion& d : distinct) {
+        if (d.Version == v.Version) current = &d;
+      }
+      break;
+    }
+  }
+  out.current = current->VersionGUID;
+  if (distinct.size() == 2) out.previous = distinct[current == &distinct[0] ? 1 : 0].VersionGUID;
+  return out;
 }
 
 Result<Imported> Import(Op& op, std::string_view id, const api::Signer& signer) {

@@ -73,6 +73,16 @@ framework::Attribute NetworkRules(framework::Attribute a);
 // Whether an entry repeats a version under an alias ("CURRENT", "PREVIOUS").
 inline bool Aliased(const api::ClientCertificateVersion& v) { return v.VersionAlias.has_value(); }
 
+// The listing's versions, each once, in its order: an aliased entry that repeats a version the
+// listing also holds without an alias is left out; one that is its version's only entry stays.
+std::vector<api::ClientCertificateVersion> Distinct(const std::vector<api::ClientCertificateVersion>& listed);
+// The current version's GUID (the entry aliased "CURRENT", else the first of the distinct
+// versions) and, with exactly two distinct versions, the other's; nullopt where there is none.
+struct Guids {
+  std::optional<std::string> current, previous;
+};
+Guids GuidsOf(const std::vector<api::ClientCertificateVersion>& listed);
+
 // The create request of the members both resources share; the signer decides the rest.
 template <typename M>
 Result<api::CreateClientCertificateRequest> CreateRequest(Op& op, const M& m, const api::Signer& signer) {

@@ -122,8 +122,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(KeystoreE2E, MakerSignedCertificateLifecycle) {
   EXPECT_EQ(api_->Versions(id).size(), 2u);
   ExpectEmptyPlan(*d, Tivrak(revoke));
 
-  json imported_body = revoke;
-  imported_body.erase("revoked_versions");
+  // Imported under the configuration that made it: the revoked version is read back as revoked.
+  const json imported_body = revoke;
   auto fresh = NewDriver();
   auto imported = fresh->Import(Tivrak(imported_body), kT, std::to_string(id) + ",42,ctr_C-1");
   ASSERT_TRUE(imported.ok()) << imported.Report();
@@ -165,18 +165,19 @@ TEST_P(KeystoreE2E, MakerSignedDetails) {
   revoke["revoked_versions"] = {1};
   auto plan = d->Plan(Tivrak(revoke));
   ASSERT_NE(plan.FindChange(kT), nullptr);
-  EXPECT_FALSE(plan.FindChange(kT)->after.GetAttr("versions").IsKnown());
-  EXPECT_TRUE(plan.FindChange(kT)->after.GetAttr("previous_guid").IsNull()) << "as in state";
+  // The rotation makes a new current version: what follows it is known at apply.
+  for (const char* key : {"versions", "current_guid", "previous_guid"}) {
+    EXPECT_FALSE(plan.FindChange(kT)->after.GetAttr(key).IsKnown()) << key;
+  }
   ASSERT_TRUE(d->Apply(Tivrak(revoke)).ok());
-  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-1") << "the GUIDs follow at the next read";
-  ASSERT_TRUE(d->Refresh(Tivrak(revoke)).ok());
-  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-2");
+  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-2") << "stored by the apply that rotates";
   EXPECT_EQ(d->StateString(kT, "previous_guid"), "guid-origin-a-1");
   ExpectEmptyPlan(*d, Tivrak(revoke));
 
-  // The one-part import takes contract and group from the subject.
+  // The one-part import takes contract and group from the subject, and the revoked version from
+  // the versions below the current one.
   auto fresh = NewDriver();
-  json body = TivrakBody("origin-a");
+  json body = revoke;
   body["contract_id"] = "C-1";
   auto imported = fresh->Import(Tivrak(body), kT, std::to_string(id));
   ASSERT_TRUE(imported.ok()) << imported.Report();
@@ -198,6 +199,66 @@ TEST_P(KeystoreE2E, MakerSignedDetails) {
   EXPECT_NE(Int(*d, kT, "certificate_id"), id);
   ExpectEmptyPlan(*d, Tivrak(revoke));
   ExpectSigned();
+}
+
+// A listing that repeats the current and the previous version under their aliases: each version
+// is one version, in state and for the destroy.
+TEST_P(KeystoreE2E, MakerSignedVersionsRepeatedUnderTheirAliases) {
+  api_->set_aliases_repeated(true);
+  auto d = NewDriver();
+  json body = TivrakBody("origin-a");
+  ASSERT_TRUE(d->Apply(Tivrak(body)).ok());
+  const int64_t id = Int(*d, kT, "certificate_id");
+  EXPECT_EQ(Len(*d, kT, "versions"), 1);
+  EXPECT_TRUE(d->StateAttr(kT, "previous_guid")->IsNull());
+  body["revoked_versions"] = {1};
+  ASSERT_TRUE(d->Apply(Tivrak(body)).ok());
+  EXPECT_EQ(Len(*d, kT, "versions"), 2);
+  EXPECT_EQ(Int(*d, kT, "versions[0].version"), 2);
+  EXPECT_EQ(Int(*d, kT, "versions[1].version"), 1);
+  EXPECT_EQ(d->StateString(kT, "current_guid"), "guid-origin-a-2");
+  EXPECT_EQ(d->StateString(kT, "previous_guid"), "guid-origin-a-1");
+  ExpectEmptyPlan(*d, Tivrak(body));
+  const size_t from = fp_.Requests().size();
+  ASSERT_TRUE(d->Destroy(Tivrak(body)).ok());
+  EXPECT_EQ(Writes(from), (std::vector<std::string>{
+                              "DELETE /mtls-origin-keystore/v1/client-certificates/" + std::to_string(id) + "/versions/2",
+                              "DELETE /mtls-origin-keystore/v1/client-certificates/" + std::to_string(id) + "/versions/1"}));
+}
+
+// After an import by the certificate's ID, the configuration that made it (a preferred CA, the
+// versions it revoked) is no refused change: the plan only stores what the import could not read.
+TEST_P(KeystoreE2E, MakerSignedImportUnderTheConfigurationThatMadeIt) {
+  auto d = NewDriver();
+  json body = TivrakBody("origin-a");
+  body["preferred_ca"] = "Tivrak CA 1";
+  ASSERT_TRUE(d->Apply(Tivrak(body)).ok());
+  body["revoked_versions"] = {1};
+  ASSERT_TRUE(d->Apply(Tivrak(body)).ok());
+  const int64_t id = Int(*d, kT, "certificate_id");
+  for (const std::string& import_id : {std::to_string(id), std::to_string(id) + ",42,ctr_C-1"}) {
+    SCOPED_TRACE(import_id);
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(Tivrak(body), kT, import_id);
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    auto plan = fresh->Plan(Tivrak(body));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kT), nullptr);
+    EXPECT_EQ(plan.FindChange(kT)->action, tfdriver::Action::kUpdate);
+    EXPECT_TRUE(plan.FindChange(kT)->before.GetAttr("preferred_ca").IsNull()) << "the platform never answers it";
+    const size_t from = fp_.Requests().size();
+    auto applied = fresh->Apply(Tivrak(body));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    size_t writes = 0;
+    const auto all = fp_.Requests();
+    for (size_t i = from; i < all.size(); ++i) writes += all[i].method != "GET";
+    EXPECT_EQ(writes, 0u);
+    ExpectEmptyPlan(*fresh, Tivrak(body));
+    // Stored once, the CA is as fixed as after a create.
+    json other = body;
+    other["preferred_ca"] = "Tivrak CA 2";
+    EXPECT_TRUE(fresh->Plan(Tivrak(other)).HasError("updating field `preferred_ca` is not possible"));
+  }
 }
 
 TEST_P(KeystoreE2E, MakerSignedRefusedChanges) {

@@ -47,6 +47,29 @@ framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
 framework::Attribute NoUpdate(framework::Attribute a) {
   return std::move(a).PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
+
+// Set by an import, which cannot read the CA the certificate was signed with; the first update
+// after it stores the configured one and clears it.
+constexpr const char* kCAUnread = "preferred_ca_unread";
+
+// A preferred CA cannot change, but one the state lacks because an import could not read it is no
+// change: the update after the import stores it and sends nothing.
+class ImportedCAModifier final : public framework::PlanModifier {
+ public:
+  std::string Description() const override { return inner_->Description(); }
+  void Modify(const Context& ctx, const framework::PlanModifierRequest& req,
+              framework::PlanModifierResponse* resp) const override {
+    if (req.state_value.IsNull() && req.private_state && req.private_state->GetKey(kCAUnread)) return;
+    inner_->Modify(ctx, req, resp);
+  }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override { return inner_->StatedRule(path); }
+
+ private:
+  framework::PlanModifierPtr inner_ = planmodifiers::PreventStringUpdate();
+};
+framework::Attribute PreferredCARules(framework::Attribute a) {
+  return std::move(a).PlanModifiers({std::make_shared<ImportedCAModifier>()});
+}
 // Left out, the platform builds the subject; an empty one would be read back as that.
 framework::Attribute SubjectRules(framework::Attribute a) { return NoUpdate(typed::NotEmpty(std::move(a))); }
 value::Type Int64Element() { return value::Type::Number(); }
@@ -144,7 +167,7 @@ struct TivrakModel {
       TIVRAK_ATTR(preferred_ca)
           .Optional("The common name of the account CA certificate to sign with.")
           .KeepState()
-          .With(NoUpdate),
+          .With(PreferredCARules),
       TIVRAK_ATTR(secure_network)
           .Required("The network deployment type: `STANDARD_TLS` or `ENHANCED_TLS`.")
           .With(NetworkRules)
@@ -173,9 +196,13 @@ struct TivrakModel {
 
 // ---- model <-> API ----
 
+// The listed versions, each once, and the GUIDs of the current and the previous one.
 Status SetVersions(const std::vector<V>& listed, TivrakModel& m) {
   std::vector<VersionModel>& out = m.versions.emplace();
-  for (const V& v : listed) typed::FromAPI(v, out.emplace_back());
+  for (const V& v : cert::Distinct(listed)) typed::FromAPI(v, out.emplace_back());
+  const cert::Guids guids = cert::GuidsOf(listed);
+  m.current_guid = guids.current ? String::Known(*guids.current) : String::Null();
+  m.previous_guid = guids.previous ? String::Known(*guids.previous) : String::Null();
   return Ok();
 }
 
@@ -257,9 +284,7 @@ class Steps {
     if (!deployed.ok()) {
       return op.AddAPIError("Error waiting for client certificate version deployment", deployed.error());
     }
-    TIVRAK_RETURN_IF_ERROR(SetVersions(deployed->Versions, m));
-    m.current_guid = String::Known(deployed->Versions.front().VersionGUID);
-    return Ok();
+    return SetVersions(deployed->Versions, m);
   }
 
   static Status Read(Op& op, TivrakModel& m) {
@@ -279,17 +304,14 @@ class Steps {
     typed::FromAPI(*got, m);
     auto listed = client->ListClientCertificateVersions(op.ctx, {m.certificate_id.ValueInt64(), false, false});
     if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
-    const std::vector<V>& versions = listed->Versions;
+    const std::vector<V> versions = cert::Distinct(listed->Versions);
     if (versions.size() == 1 && versions.front().Status == api::kDeletePending) {
       logger->Debug("Client Certificate Tivrak Resource's last version is in pending delete status, removing from state");
       return op.RemoveWithWarning("Resource Removal",
                                   "The last version of the Client Certificate is in `DELETE_PENDING` status. The "
                                   "resource will be removed from the state.");
     }
-    TIVRAK_RETURN_IF_ERROR(SetVersions(versions, m));
-    m.current_guid = versions.empty() ? String::Null() : String::Known(versions.front().VersionGUID);
-    m.previous_guid = versions.size() == 2 ? String::Known(versions[1].VersionGUID) : String::Null();
-    return Ok();
+    return SetVersions(listed->Versions, m);
   }
 
   Status Update(Op& op, TivrakModel& m, const TivrakModel& prior) const {
@@ -319,6 +341,8 @@ class Steps {
       typed::FromAPI(*got, m);
       logger->Debug("Client Certificate Name or Notification Emails updated successfully");
     }
+    // What the configuration holds now is what the state keeps of the CA.
+    if (op.private_state) (void)op.private_state->SetKey(kCAUnread, "");
     const bool rotate = NeedsRevokeCurrentVersion(m, prior);
     if (!rotate) {
       if (m.versions.IsUnknown()) m.versions = prior.versions;
@@ -346,7 +370,7 @@ class Steps {
       return op.AddAPIError("Cannot Delete Client Certificate Versions", st.error());
     }
     std::vector<cert::Doomed> doomed;
-    for (const V& v : listed->Versions) {
+    for (const V& v : cert::Distinct(listed->Versions)) {
       doomed.push_back({std::to_string(v.Version), v.Version, v.Status == api::kDeletePending});
     }
     return cert::DeleteVersions(op, *client, id, doomed, [](const std::string& label, const Error& err) {
@@ -363,7 +387,23 @@ class Steps {
     m.certificate_name = m.geography = m.secure_network = String::Unknown();
     m.notification_emails = framework::List::Unknown(value::Type::String());
     m.versions = Nested<std::vector<VersionModel>>::Unknown();
-    m.revoked_versions = framework::Set::Null(value::Type::Number());
+    // Each version below the current one was revoked by a rotation, as the configuration that
+    // made the certificate lists them.
+    auto listed = op.Client(api::Client)->ListClientCertificateVersions(op.ctx, {got.certificate_id, false, false});
+    if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
+    std::vector<int64_t> below;
+    int64_t current = 0;
+    for (const V& v : cert::Distinct(listed->Versions)) current = std::max(current, v.Version);
+    for (const V& v : cert::Distinct(listed->Versions)) {
+      if (v.Version < current) below.push_back(v.Version);
+    }
+    std::sort(below.begin(), below.end());
+    if (below.empty()) {
+      m.revoked_versions = framework::Set::Null(value::Type::Number());
+    } else {
+      TIVRAK_RETURN_IF_ERROR(op.Append(framework::SetValueFrom(value::Type::Number(), below, &m.revoked_versions)));
+    }
+    if (op.private_state) TIVRAK_RETURN_IF_ERROR(op.Append(op.private_state->SetKey(kCAUnread, "true")));
     return Ok();
   }
 
@@ -385,8 +425,14 @@ class Steps {
     }
     if (!c.IsUpdate()) return Ok();
     const bool rotate = NeedsRevokeCurrentVersion(*c.plan, *c.prior);
-    // After a revocation the versions are known only once the new one is deployed.
-    if (!rotate) c.plan->versions = c.prior->versions;
+    // After a revocation the versions and which one is current are known only once the new one
+    // is deployed.
+    if (rotate) {
+      c.plan->current_guid = String::Unknown();
+      c.plan->previous_guid = String::Unknown();
+      return Ok();
+    }
+    c.plan->versions = c.prior->versions;
     if (c.plan->previous_guid.IsUnknown()) c.plan->previous_guid = c.prior->previous_guid;
     return Ok();
   }
@@ -415,6 +461,20 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                                                       "already pending deletion")
                        .RefusedWhile("a version of it is associated with a property or an environment"),
        .import = Steps::Import,
+       .import_stores = {.stores = "An import stores in `revoked_versions` every version below the current one, "
+                                   "each of which a rotation revoked. It cannot read `preferred_ca`, which the "
+                                   "platform never answers: it stores none.",
+                         .apply = "An apply under a configuration that lists fewer revoked versions, or that sets "
+                                  "`preferred_ca`, stores them as configured and sends nothing.",
+                         .match = "To plan nothing, list in `revoked_versions` every version below the current "
+                                  "one and leave `preferred_ca` out; the configuration that made the certificate "
+                                  "plans only the update that stores its `preferred_ca`.",
+                         .attributes = {{"revoked_versions", value::Stored::kMore},
+                                        {"preferred_ca", value::Stored::kNothing}}},
+       .stated = {value::Stated::NeverSentText(
+           "revoked_versions",
+           "Read only by the plug-in: the platform never receives the numbers, so a change that adds no current "
+           "version sends nothing.")},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "
                                            "current one (the greatest in `versions`).",

@@ -175,7 +175,7 @@ class Steps {
                  .OneOf({"STAGING", "PRODUCTION"})
                  .Say({"Invalid network", "Network must be 'STAGING' or 'PRODUCTION', got: {value}"})
                  .Attribute("network")})
-            .WrongCount({"Invalid import ID format", "Expected format: 'caSetID:network', got: {id:q}"});
+            .WrongCount({"Invalid import ID format", "Expected format: '{form}', got: {id:q}"});
     return kID;
   }
 

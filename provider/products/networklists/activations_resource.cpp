@@ -13,10 +13,12 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/networklists/networklists.h"
 #include "provider/products/networklists/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::networklists {
 
@@ -58,6 +60,10 @@ std::string TypeName(const Error& err) {
   std::free(name);
   return out;
 }
+
+// What makes an activation. The comments and recipients travel with it: their change alone is
+// stored and sends nothing, and the next activation sends the stored ones.
+const std::vector<std::string> kActivating = {"network_list_id", "network", "sync_point"};
 
 schemamap::OpFunc Activate(ActivationSettings settings, bool update) {
   return [settings, update](schemamap::Op& op) -> Status {
@@ -114,16 +120,6 @@ const std::vector<Error>& GoneOrNotActive() {
     return out;
   }();
   return kGone;
-}
-
-// What makes an activation. The comments and recipients travel with it, so their change is
-// planned beside it (a new sync point too) and sent with the current values; alone they cause none.
-const std::vector<std::string> kActivating = {"network_list_id", "network", "sync_point"};
-
-bool SuppressUnlessActivating(std::string_view, std::string_view old_value, std::string_view new_value,
-                              const sdk::ResourceData& d) {
-  if (old_value == new_value) return true;
-  return std::none_of(kActivating.begin(), kActivating.end(), [&](const std::string& k) { return d.HasChange(k); });
 }
 
 }  // namespace
@@ -191,17 +187,19 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
       schemamap::Attr("network_list_id",
                       tf::RequiredText("Unique identifier of the network list").ForceNew()),
       schemamap::Attr("network",
-                      sdk::String().Optional().Default("STAGING").Validate(tf::NotBlank()).Description(
+                      sdk::String()
+                          .Optional()
+                          .Default("STAGING")
+                          .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"STAGING", "PRODUCTION"}, true)))
+                          .Description(
                           "The Tivrak network on which the list is activated: STAGING or PRODUCTION")),
       schemamap::Attr("notes", sdk::String()
                                    .Optional()
                                    .Default("Activation Comments")
-                                   .DiffSuppress(SuppressUnlessActivating)
                                    .Description("Descriptive text to accompany the activation")),
       schemamap::Attr("notification_emails",
                       sdk::SetOf(sdk::String())
                           .Required()
-                          .DiffSuppress(SuppressUnlessActivating)
                           .Description("List of email addresses of Helmcourt users who receive an email when "
                                        "activation of this list is complete; an empty set notifies no one")),
       schemamap::Attr("sync_point", sdk::Int().Required().Description(
@@ -221,7 +219,7 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                                  .attrs = &rows,
                                  .create = Activate(settings, false),
                                  .read = Read,
-                                 .update = Activate(settings, true),
+                                 .update = schemamap::ActivatingOn(kActivating, Activate(settings, true)),
                                  .delete_ = Delete,
                                  .destroys = tfplugin::value::Destroys::OnlyForgets("the list stays active "
                                                                                     "on its network")});
@@ -232,10 +230,10 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                       "with an error.",
                       std::chrono::duration_cast<std::chrono::seconds>(PollInterval(settings)).count(), kActivated,
                       FormatShortDuration(sdk::kDefaultTimeout))),
-               tfplugin::value::Stated::SentWith("notes", kActivating),
-               tfplugin::value::Stated::SentWith("notification_emails", kActivating)};
-  // Every update sends a new activation, whose number is the ID.
-  r.id_unknown_on = {.keys = {"network_list_id", "network", "notes", "notification_emails", "sync_point"}};
+               schemamap::StoredUntilActivation("notes", kActivating),
+               schemamap::StoredUntilActivation("notification_emails", kActivating)};
+  // Every activation is a new one, whose number is the ID.
+  r.id_unknown_on = {.keys = kActivating};
   return r;
 }
 

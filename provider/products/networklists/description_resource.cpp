@@ -1,5 +1,5 @@
 // tivrak_networklist_description: the name and description of an existing list, without its
-// elements. Destroying it leaves the list as it is.
+// elements.
 #include "apiclient/networklists/networklists.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -55,7 +55,6 @@ sdk::Resource DescriptionResource() {
        .create = Write,
        .read = Read,
        .update = Write,
-       // Destroying it leaves the list as it is.
        .delete_ = [](schemamap::Op&) { return Ok(); },
        .destroys = tfplugin::value::Destroys::OnlyForgets("the list keeps the name and description last "
                                                           "written")});

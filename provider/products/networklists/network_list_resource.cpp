@@ -213,7 +213,7 @@ sdk::Resource NetworkListResource() {
                "changed; the apply sends the configured elements, and the next plan is empty.",
       .match = "To plan nothing, write the elements in upper case.",
       .attributes = {{"list", tfplugin::value::Stored::kOtherCase}}};
-  r.stated = {tfplugin::value::Stated::NeverSent(
+  r.stated = {tfplugin::value::Stated::NeverSentText(
       "mode", "How the plug-in reads `list`: the elements to add, to remove or to hold. The platform never receives "
               "it, only the list it makes of them.")};
   r.customize_diff = LogNewSyncPoint;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -260,6 +261,32 @@ TEST_P(NetworkListsE2E, ADestroyWithOneOfItsListsGoneUnsubscribesTheOthers) {
   ExpectSigned();
 }
 
+// An update unsubscribes what it takes out: a recipient from every list, a list from every
+// recipient that stays.
+TEST_P(NetworkListsE2E, AnUpdateUnsubscribesWhatItTakesOut) {
+  const std::string one = api_->AddList({.name = "one", .type = "IP", .elements = {}});
+  const std::string two = api_->AddList({.name = "two", .type = "IP", .elements = {}});
+  const auto cfg = [](std::vector<std::string> recipients, std::vector<std::string> lists) {
+    return Config().Resource("tivrak_networklist_subscription", "s", {{"recipients", recipients}, {"network_list", lists}}).str();
+  };
+  using Pairs = std::set<std::pair<std::string, std::string>>;
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg({"a@example.com", "b@example.com"}, {one, two})).ok());
+  ASSERT_EQ(api_->Subscriptions().size(), 4u);
+
+  const std::string fewer = cfg({"a@example.com"}, {one, two});
+  auto dropped = d->Apply(fewer);
+  ASSERT_TRUE(dropped.ok()) << dropped.Report();
+  EXPECT_EQ(api_->Subscriptions(), (Pairs{{"a@example.com", one}, {"a@example.com", two}}));
+  ExpectEmptyPlan(*d, fewer);
+
+  const std::string moved = cfg({"a@example.com", "c@example.com"}, {two});
+  auto changed = d->Apply(moved);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(api_->Subscriptions(), (Pairs{{"a@example.com", two}, {"c@example.com", two}}));
+  ExpectEmptyPlan(*d, moved);
+}
+
 TEST_P(NetworkListsE2E, ImportThenTheListVanishes) {
   const std::string id = api_->AddList({.name = "outside", .type = "GEO", .description = "made elsewhere",
                                         .elements = {"us", "Ca"}});
@@ -421,8 +448,12 @@ TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   EXPECT_EQ(d->StateString(kActivation, "id"), "1000");
   ExpectEmptyPlan(*d, cfg);
 
-  // New notes alone activate nothing.
-  ExpectEmptyPlan(*d, ActivationConfig({"1.2.3.4"}, "STAGING", "other words"));
+  // New notes alone are kept for the next activation and send nothing.
+  auto noted = d->Apply(ActivationConfig({"1.2.3.4"}, "STAGING", "other words"));
+  ASSERT_TRUE(noted.ok()) << noted.Report();
+  EXPECT_EQ(api_->Activations().size(), 1u);
+  EXPECT_EQ(d->StateString(kActivation, "notes"), "other words");
+  EXPECT_EQ(d->StateString(kActivation, "id"), "1000");
 
   // New elements make a new sync point, which is activated again.
   cfg = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "STAGING");
@@ -465,13 +496,19 @@ TEST_P(NetworkListsE2E, ActivationFollowsTheSyncPoint) {
   ExpectSigned();
 }
 
-// New comments and recipients plan nothing alone; the activation a new sync point then makes sends
-// them, and the state keeps what it sent.
+// New comments and recipients alone are stored and send nothing; the activation a new sync point
+// then makes sends them.
 TEST_P(NetworkListsE2E, NotesAndRecipientsGoWithTheNextActivation) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(ActivationConfig({"1.2.3.4"}, "STAGING", "first words")).ok());
   const std::vector<std::string> recipients = {"dev@example.com", "sec@example.com"};
-  ExpectEmptyPlan(*d, ActivationConfig({"1.2.3.4"}, "STAGING", "second words", recipients));
+  const size_t sent = fp_.Requests().size();
+  const std::string noted = ActivationConfig({"1.2.3.4"}, "STAGING", "second words", recipients);
+  auto kept = d->Apply(noted);
+  ASSERT_TRUE(kept.ok()) << kept.Report();
+  for (size_t i = sent; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET") << "only reads";
+  ASSERT_EQ(api_->Activations().size(), 1u);
+  ExpectEmptyPlan(*d, noted);
 
   const std::string grown = ActivationConfig({"1.2.3.4", "5.6.7.8"}, "STAGING", "second words", recipients);
   auto changed = d->Apply(grown);
@@ -482,6 +519,66 @@ TEST_P(NetworkListsE2E, NotesAndRecipientsGoWithTheNextActivation) {
   EXPECT_EQ(d->StateString(kActivation, "notes"), "second words");
   EXPECT_EQ(StateSet(*d, kActivation, "notification_emails"), AsSet(recipients));
   ExpectEmptyPlan(*d, grown);
+}
+
+// New comments and recipients applied alone (stored, nothing sent), then a plan where what makes
+// an activation is known only at apply: the plan at apply agrees with the first, whether an
+// activation then goes out (it sends what is configured) or not.
+TEST_P(NetworkListsE2E, NotesChangedAloneAgreeWithAnActivationKnownOnlyAtApply) {
+  const std::vector<std::string> recipients = {"dev@example.com", "sec@example.com"};
+  // The configuration with the new words, its `key` known only at apply where one is named.
+  const auto later = [&](const char* key, json value, bool grown = false) {
+    json root = json::parse(ActivationConfig(grown ? std::vector<std::string>{"1.2.3.4", "5.6.7.8"}
+                                                   : std::vector<std::string>{"1.2.3.4"},
+                                             "STAGING", "second words", recipients));
+    json& a = root["resource"]["tivrak_networklist_activations"]["a"];
+    if (key != nullptr) a[key] = json::parse(tfdriver::Unknown(value.dump()));
+    json known = root;
+    if (key != nullptr) known["resource"]["tivrak_networklist_activations"]["a"][key] = value;
+    return std::pair{root.dump(), known.dump()};
+  };
+  struct Case {
+    const char* name;
+    std::pair<std::string, std::string> config;  // as planned, and as known after the apply
+    const char* network;                         // of the activation the apply sends; none
+  } cases[] = {
+      {"a list change makes the sync point unknown", later(nullptr, nullptr, true), "STAGING"},
+      {"a network known at apply", later("network", "PRODUCTION"), "PRODUCTION"},
+      {"a network known at apply, the same", later("network", "STAGING"), nullptr},
+      {"a sync point known at apply, the same", later("sync_point", 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ActivationConfig({"1.2.3.4"}, "STAGING", "first words")).ok());
+    const size_t first = api_->Activations().size();
+    auto quiet = d->Apply(ActivationConfig({"1.2.3.4"}, "STAGING", "second words", recipients));
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(api_->Activations().size(), first);
+
+    auto changed = d->Apply(c.config.first);
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (c.network != nullptr) {
+      ASSERT_EQ(api_->Activations().size(), first + 1);
+      EXPECT_EQ(api_->Activations().back().network, c.network);
+      EXPECT_EQ(api_->Activations().back().comments, "second words");
+      EXPECT_EQ(AsSet(api_->Activations().back().recipients), AsSet(recipients));
+    } else {
+      EXPECT_EQ(api_->Activations().size(), first);
+    }
+    EXPECT_EQ(d->StateString(kActivation, "notes"), "second words");
+    ExpectEmptyPlan(*d, c.config.second);
+    ASSERT_TRUE(d->Destroy(c.config.second).ok());
+  }
+}
+
+// A network other than the two is refused before anything is sent.
+TEST_P(NetworkListsE2E, AnotherNetworkIsRefusedAtPlan) {
+  auto d = NewDriver();
+  auto refused = d->Plan(ActivationConfig({"1.2.3.4"}, "STAGE"));
+  EXPECT_TRUE(refused.HasError(R"(expected network to be one of ["STAGING" "PRODUCTION"], got STAGE)"))
+      << refused.Report();
+  EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
 // An empty recipient set, which the create sends as an empty list, goes out with every later

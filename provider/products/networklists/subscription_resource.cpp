@@ -2,6 +2,8 @@
 // is made from both lists, so a new recipient, list or order is a new subscription.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "apiclient/networklists/networklists.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
@@ -18,13 +20,26 @@ namespace {
 namespace nl = apiclient::networklists;
 namespace sdk = tfplugin::sdk;
 
+std::vector<std::string> Strings(const sdk::Val& list) {
+  std::vector<std::string> out;
+  for (const sdk::Val& v : list.List()) out.push_back(v.String());
+  return out;
+}
+
 nl::NetworkListSubscription Subscription(const sdk::ResourceData& d) {
-  auto strings = [&](std::string_view key) {
-    std::vector<std::string> out;
-    for (const sdk::Val& v : d.Get(key).List()) out.push_back(v.String());
-    return json::List<std::string>(std::move(out));
-  };
-  return {strings("recipients"), strings("network_list")};
+  return {json::List<std::string>(Strings(d.Get("recipients"))), json::List<std::string>(Strings(d.Get("network_list")))};
+}
+
+// The elements of `before` that `after` no longer holds.
+std::vector<std::string> TakenOut(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  std::vector<std::string> out;
+  for (const std::string& b : before) {
+    if (std::find(after.begin(), after.end(), b) == after.end() &&
+        std::find(out.begin(), out.end(), b) == out.end()) {
+      out.push_back(b);
+    }
+  }
+  return out;
 }
 
 std::string SubscriptionID(const nl::NetworkListSubscription& s) {
@@ -32,13 +47,28 @@ std::string SubscriptionID(const nl::NetworkListSubscription& s) {
                      common::hash::GetSHAString(Join(s.UniqueIDs, " ")));
 }
 
-// Create and update.
+Status Unsubscribe(schemamap::Op& op, std::vector<std::string> recipients, std::vector<std::string> lists);
+
+// Create and update. An update also unsubscribes what it takes out: the recipients no longer
+// listed from every list they had, and the lists no longer listed from the recipients that stay.
 Status Write(schemamap::Op& op) {
   nl::NetworkListSubscription s = Subscription(op.d);
   const std::string id = SubscriptionID(s);
   TIVRAK_RETURN_IF_ERROR(op.Calling("updateNetworkListSubscription",
                                     ClientOf(op.meta)->UpdateNetworkListSubscription(op.ctx, std::move(s))));
   op.d.SetId(id);
+  if (op.d.IsNewResource()) return Ok();
+  const auto [old_recipients, new_recipients] = op.d.GetChange("recipients");
+  const auto [old_lists, new_lists] = op.d.GetChange("network_list");
+  const std::vector<std::string> was = Strings(old_recipients), is = Strings(new_recipients);
+  const std::vector<std::string> had = Strings(old_lists), has = Strings(new_lists);
+  const std::vector<std::string> gone_recipients = TakenOut(was, is), gone_lists = TakenOut(had, has);
+  if (!gone_recipients.empty() && !had.empty()) TIVRAK_RETURN_IF_ERROR(Unsubscribe(op, gone_recipients, had));
+  std::vector<std::string> staying;
+  for (const std::string& r : was) {
+    if (std::find(gone_recipients.begin(), gone_recipients.end(), r) == gone_recipients.end()) staying.push_back(r);
+  }
+  if (!gone_lists.empty() && !staying.empty()) TIVRAK_RETURN_IF_ERROR(Unsubscribe(op, staying, gone_lists));
   return Ok();
 }
 
@@ -55,14 +85,14 @@ Status Read(schemamap::Op& op) {
 // A list that vanished took its subscriptions with it, but the platform answers 404 for the whole
 // request when any of its lists is gone: then each list is unsubscribed on its own, and only a
 // list's own 404 says there is nothing left to unsubscribe.
-Status Delete(schemamap::Op& op) {
+Status Unsubscribe(schemamap::Op& op, std::vector<std::string> recipients, std::vector<std::string> lists) {
   const auto remove = [&](nl::NetworkListSubscription s) -> Status {
     auto removed = op.Calling("removeNetworkListSubscription",
                               ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, std::move(s)));
     if (!removed.ok()) return removed.error();
     return Ok();
   };
-  const nl::NetworkListSubscription all = Subscription(op.d);
+  const nl::NetworkListSubscription all{json::List<std::string>(recipients), json::List<std::string>(lists)};
   Status removed = remove(all);
   if (removed.ok() || all.UniqueIDs.size() < 2 || !common::gone::Matches(removed.error(), Gone())) {
     return common::gone::Deleted(removed, Gone());
@@ -72,6 +102,10 @@ Status Delete(schemamap::Op& op) {
     TIVRAK_RETURN_IF_ERROR(common::gone::Deleted(remove(std::move(one)), Gone()));
   }
   return Ok();
+}
+
+Status Delete(schemamap::Op& op) {
+  return Unsubscribe(op, Strings(op.d.Get("recipients")), Strings(op.d.Get("network_list")));
 }
 
 }  // namespace

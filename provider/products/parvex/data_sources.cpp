@@ -114,7 +114,6 @@ struct CDNModel {
               TIVRAK_ATTR(cdn_auth_keys)
                   .Computed("The keys that authenticate the requests sent to this CDN.")
                   .AsSet()
-                  .AsBlock()
                   .Copy(&C::CDNAuthKeys))
 };
 
@@ -158,17 +157,15 @@ struct MultiCDNModel {
       TIVRAK_ATTR(enable_soft_alerts)
           .Computed("Opt out of alerts on soft bandwidth limits.")
           .Copy(&S::EnableSoftAlerts),
-      TIVRAK_ATTR(vraq).Computed("Diagnostic data beacons.").AsBlock().Copy(&S::VRAQ),
+      TIVRAK_ATTR(vraq).Computed("Diagnostic data beacons.").Copy(&S::VRAQ),
       TIVRAK_ATTR(cdns)
           .Computed("The CDNs that deliver the configuration's content, each with its access settings.")
           .AsSet()
-          .AsBlock()
           .Copy(&S::CDNs),
-      TIVRAK_ATTR(larkflows).Computed("Log-stream reporting.").AsBlock().Copy(&S::Larkflows),
+      TIVRAK_ATTR(larkflows).Computed("Log-stream reporting.").Copy(&S::Larkflows),
       TIVRAK_ATTR(origins)
           .Computed("The origin servers that the configuration's properties fetch content from.")
           .AsSet()
-          .AsBlock()
           .Copy(&S::Origins))
 };
 
@@ -207,10 +204,9 @@ struct ConfigurationModel {
           .Computed("Keep idle objects beyond their maximum idle lifetime.")
           .Copy(&C::RetainIdleObjects),
       TIVRAK_ATTR(status).Computed("SAVED, IN_PROGRESS, ACTIVE, DELETE_IN_PROGRESS or FAILED."),
-      TIVRAK_ATTR(locations).Computed("Locations with their capacity.").AsSet().AsBlock().Copy(&C::Locations),
+      TIVRAK_ATTR(locations).Computed("Locations with their capacity.").AsSet().Copy(&C::Locations),
       TIVRAK_ATTR(multi_cdn_settings)
           .Computed("Multi-CDN settings; empty when the configuration has none.")
-          .AsBlock()
           .Copy(&C::MultiCDNSettings))
 };
 
@@ -240,7 +236,7 @@ std::vector<framework::Attribute> EntryAttributes() { return typed::ReadOnlyAttr
 struct ConfigurationsModel {
   Objects<ConfigurationModel> configurations;
   TIVRAK_ROWS(ConfigurationsModel,
-              TIVRAK_ATTR(configurations).Computed("Every configuration.").AsBlock().Inner(EntryAttributes))
+              TIVRAK_ATTR(configurations).Computed("Every configuration.").Inner(EntryAttributes))
 };
 
 // ---- capacities ----
@@ -269,7 +265,7 @@ struct CapacitiesModel {
   framework::List contract_ids;
   Objects<LocationCapacityModel> capacities;
   TIVRAK_ROWS(CapacitiesModel, TIVRAK_ATTR(contract_ids).Optional("Contracts to report; all when absent."),
-              TIVRAK_ATTR(capacities).Computed("One entry per location and contract.").AsBlock().Copy(
+              TIVRAK_ATTR(capacities).Computed("One entry per location and contract.").Copy(
                   &api::ListCapacitiesResponse::Capacities))
 };
 
@@ -323,14 +319,13 @@ struct LocationEntryModel {
           .Copy(&L::MultiCDNLocationID),
       TIVRAK_ATTR(traffic_types)
           .Computed("The traffic types offered at the location, each with the ID a configuration takes.")
-          .AsBlock()
           .Copy(&L::TrafficTypes))
 };
 
 struct LocationsModel {
   Objects<LocationEntryModel> locations;
   TIVRAK_ROWS(LocationsModel,
-              TIVRAK_ATTR(locations).Computed("Every location.").AsBlock().Copy(&api::ListLocationResponse::Locations))
+              TIVRAK_ATTR(locations).Computed("Every location.").Copy(&api::ListLocationResponse::Locations))
 };
 
 // ---- properties ----
@@ -366,7 +361,6 @@ struct PropertiesModel {
               TIVRAK_ATTR(unused).Optional("List only properties no configuration uses."),
               TIVRAK_ATTR(properties)
                   .Computed("The properties that can be put into a configuration, in the API's order.")
-                  .AsBlock()
                   .Copy(&api::ListPropertiesResponse::Properties))
 };
 

@@ -564,6 +564,53 @@ TEST_P(ParvexE2E, DataSources) {
             tfplugin::value::Value::NumberValue(tfplugin::value::Number::FromInt64(8)));
 }
 
+// Read at apply (an argument known only then, or after a change each depends on), every data
+// source's list of results plans unknown, not empty, and the read gives what the platform holds.
+TEST_P(ParvexE2E, ResultsPlanUnknownWhenTheReadWaitsForApply) {
+  const json after_c = {{"depends_on", {"tivrak_parvex_configuration.c"}}};
+  const auto cfg = [&](json contracts) {
+    return Config()
+        .Resource("tivrak_parvex_configuration", "c", ConfigBody())
+        .Data("tivrak_parvex_configuration", "one", {{"id", "${tivrak_parvex_configuration.c.id}"}})
+        .Data("tivrak_parvex_configurations", "all", after_c)
+        .Data("tivrak_parvex_capacities", "caps", {{"contract_ids", contracts}})
+        .Data("tivrak_parvex_properties", "props", {{"contract_ids", contracts}})
+        .Data("tivrak_parvex_locations", "locs", after_c)
+        .str();
+  };
+  const json contracts = {"ctr_C-1"};
+  const struct {
+    const char* address;
+    const char* results;
+    std::string holds;  // a text the read puts there
+  } kReads[] = {
+      {"data.tivrak_parvex_configuration.one", "locations", "west"},
+      {"data.tivrak_parvex_configurations.all", "configurations", "edge tier"},
+      {"data.tivrak_parvex_capacities.caps", "capacities", "C-1"},
+      {"data.tivrak_parvex_properties.props", "properties", "media.example.com"},
+      {"data.tivrak_parvex_locations.locs", "locations", "LIVE_VOD"},
+  };
+  auto d = NewDriver();
+  const std::string later = cfg(json{{"$unknown", contracts}});
+  auto planned = d->Plan(later);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  for (const auto& r : kReads) {
+    SCOPED_TRACE(r.address);
+    const auto* read = planned.FindChange(r.address);
+    ASSERT_NE(read, nullptr) << planned.Report();
+    EXPECT_EQ(read->action, tfdriver::Action::kRead);
+    EXPECT_FALSE(read->after.GetAttr(r.results).IsKnown()) << read->after.GetAttr(r.results).DebugString();
+  }
+  auto applied = d->Apply(later);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  for (const auto& r : kReads) {
+    auto held = d->StateAttr(r.address, r.results);
+    ASSERT_TRUE(held) << r.address;
+    EXPECT_THAT(held->DebugString(), ::testing::HasSubstr(r.holds)) << r.address;
+  }
+  ExpectEmptyPlan(*d, cfg(contracts));
+}
+
 TEST_P(ParvexE2E, DataSourceLookUpsAndEmptyAnswers) {
   // The same name twice: the first location, in the API's order, that has the traffic type.
   api_->set_locations(json::array(

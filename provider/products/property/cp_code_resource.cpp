@@ -157,6 +157,7 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
                                                       "the platform");
   r.description = "Manages a CP code, which identifies traffic for reporting and billing.";
   r.importer = sdk::Importer{Import};
+  r.stated = ReplacedOnChange(r.schema, "the CP code: a new one is made, and the old one stays on the platform");
   return r;
 }
 

@@ -35,9 +35,6 @@ using common::str::AddPrefix;
 namespace {
 
 constexpr std::string_view kPending = "PENDING";
-// The create's refusal of an enhanced-TLS name without a certificate enrollment.
-constexpr const char* kNoCertificate =
-    "creating edge hostname: struct validation:\nEdgeHostname: {\n\tCertEnrollmentID: cannot be blank\n}";
 
 std::shared_ptr<tumvel::TUMVEL> TUMVEL(const sdk::Meta& m) {
   return meta::Must(m)->Client()->Get(tumvel::Client, true);
@@ -359,7 +356,11 @@ tfplugin::value::Rules EdgeHostnameRules() {
                     const tfplugin::value::Seen certificate = v.At("certificate");
                     if (!v.creating() || !name.set() || certificate.set() || certificate.unknown()) return;
                     if (SplitEdgeHostname(name.text).suffix != tumvel::kEnhancedTLSSuffix) return;
-                    out->AddError(kNoCertificate, "", v.PathOf("certificate"));
+                    out->AddError(fmt::format("certificate is required for an edge hostname that ends in {}",
+                                              tumvel::kEnhancedTLSSuffix),
+                                  "The enhanced-TLS network serves a name only under a certificate enrollment of its "
+                                  "own: set `certificate` to the enrollment's ID.",
+                                  v.PathOf("certificate"));
                   })
           .About({"certificate", "edge_hostname"})
           .At({RuleStep::kPlan, RuleStep::kApply}),
@@ -466,7 +467,7 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
   r.rules = EdgeHostnameRules();
   r.customize_diff = CertificateChange;
   r.stated = {
-      tfplugin::value::Stated::NeverSent(
+      tfplugin::value::Stated::NeverSentText(
           "status_update_email",
           "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),

@@ -489,8 +489,13 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
       {EdgeHostname("www.example.com", {{"https_service_binding", "h2"}}),
        "expected https_service_binding to be one of"},
       {EdgeHostname("www.example.com", {{"timeouts", Json::array({{{"default", "soon"}}})}}), "soon"},
-      {EdgeHostname("pay.example.com.secure.tivrak.net"), "CertEnrollmentID: cannot be blank"},
-      {EdgeHostname("pay.example.com.secure.tivrak.net", {{"certificate", 0}}), "CertEnrollmentID: cannot be blank"},
+      {EdgeHostname("pay.example.com.secure.tivrak.net"),
+       "certificate is required for an edge hostname that ends in secure.tivrak.net"},
+      {EdgeHostname("pay.example.com.secure.tivrak.net", {{"certificate", 0}}),
+       "certificate is required for an edge hostname that ends in secure.tivrak.net"},
+      {EdgeHostname("pay_1.example.com.secure.tivrak.net", {{"certificate", 0}}),
+       "certificate is required for an edge hostname that ends in secure.tivrak.net"},
+      {EdgeHostname("_pay.example.com"), "contain only letters, digits, dots, underscores, and hyphens"},
       // What the create's own check refuses, refused while the configuration is validated.
       {EdgeHostname("www.example.com", {{"ip_behavior", "IPV5"}}), "expected ip_behavior to be one of"},
       {EdgeHostname("www.example.com",
@@ -504,6 +509,12 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
     auto r = NewDriver()->Plan(Config(c.e));
     EXPECT_TRUE(r.HasError(c.error)) << r.Report();
   }
+  // The enhanced-TLS name without its enrollment is the type's rule's, at `certificate`.
+  auto secure = NewDriver()->Plan(Config(EdgeHostname("pay.example.com.secure.tivrak.net")));
+  ASSERT_EQ(secure.Errors().size(), 1u) << secure.Report();
+  EXPECT_TRUE(secure.Errors()[0].by_rule);
+  ASSERT_TRUE(secure.Errors()[0].path);
+  EXPECT_EQ(secure.Errors()[0].path->ToString(), "certificate");
   auto no_product = NewDriver()->Apply(Config({{"tivrak_edge_hostname",
                                                 {{"e",
                                                   {{"contract_id", "1-ABC"},

@@ -219,6 +219,12 @@ TEST_P(HostnameBucketE2E, AConfiguredHostnameCountIsTheHostnamesCount) {
     EXPECT_EQ(fp_.RequestCount(), asked) << "nothing is asked";
   };
   expect_refused(3, 5);
+  // A create counts its hostnames in the plan, as an update does.
+  auto create = d->Plan(Config(Many(3)));
+  ASSERT_TRUE(create.ok()) << create.Report();
+  const auto counted = create.FindChange(kAddr)->after.GetAttr("hostname_count");
+  ASSERT_TRUE(counted.IsKnown()) << "known after apply at create";
+  EXPECT_EQ(counted.AsNumber().ToInt64(), 3);
   ASSERT_TRUE(d->Apply(Config(Many(3))).ok());
   EXPECT_EQ(Int(*d, "hostname_count"), 3);
   // Configured 5 while the hostnames stay, and once they change.

@@ -439,16 +439,18 @@ Status Import(Op& op, std::string_view id, BucketModel& m) {
 }
 
 Status ModifyPlan(Op& op, typed::Change<BucketModel>& change) {
-  if (!change.IsUpdate()) return Ok();
+  if (change.IsDestroy()) return Ok();
   BucketModel& plan = *change.plan;
-  const BucketModel& prior = *change.prior;
   // A configured count stays as written (CheckHostnameCount holds it to the hostnames); hostnames
-  // not known yet have a count not known yet, which the apply then gives.
+  // not known yet have a count not known yet, which the apply then gives. A create counts them
+  // too: it stores every planned hostname and no other.
   if (change.config->hostname_count.IsNull()) {
     plan.hostname_count = plan.hostnames.IsUnknown()
                               ? Int64::Unknown()
                               : Int64::Known(static_cast<int64_t>(plan.hostnames.Length()));
   }
+  if (!change.IsUpdate()) return Ok();
+  const BucketModel& prior = *change.prior;
   if (!(plan.hostnames == prior.hostnames)) return Ok();
   // Without a change of hostnames nothing is sent; the other settings go with the next patch.
   auto logger = apiclient::log::FromContext(op.ctx);
@@ -509,7 +511,7 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
        // ModifyPlan keeps the stored ones while the hostnames stay.
        .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
                   tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"}),
-                  tfplugin::value::Stated::NeverSent(
+                  tfplugin::value::Stated::NeverSentText(
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
                       "it, and a change of it alone plans nothing.")},

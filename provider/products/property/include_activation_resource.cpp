@@ -112,8 +112,7 @@ const importid::Format& IncludeActivationImportID() {
                              importid::Part("groupID").Attribute("group_id"),
                              importid::Part("includeID").Attribute("include_id"),
                              importid::Part("network").Attribute("network")})
-          .WrongCount({"invalid include activation identifier: {id}: it must be "
-                       "contractID:groupID:includeID:network"})
+          .WrongCount({"invalid include activation identifier: {id}: it must be {form}"})
           .Whole("id");
   return kID;
 }
@@ -281,12 +280,11 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
                           .delete_ = WithTiming(config, Delete),
                           .import = Import},
                          ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
-  r.description =
-      "Activates a version of an include on the STAGING or PRODUCTION network, and deactivates it when "
-      "destroyed.";
+  r.description = "Activates a version of an include on the STAGING or PRODUCTION network.";
   r.import_id = IncludeActivationImportID().ImportID();
   r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
               tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
+  for (auto& st : ReplacedOnChange(r.schema, "the activation")) r.stated.push_back(std::move(st));
   // The update refuses it as well; the plan already knows.
   r.rules = {tfplugin::value::Rule::Check(
                  "An update changes `auto_acknowledge_rule_warnings` only together with `version`.",

@@ -349,6 +349,7 @@ sdk::Resource ResourcePropertyInclude() {
                  .AsWritten()
                  .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply})
                  .Says("The argument \"product_id\" is required during create, but no definition was found")};
+  r.stated = ReplacedOnChange(r.schema, "the include");
   return r;
 }
 

@@ -68,6 +68,10 @@ tfplugin::sdk::Schema PrefixedID(std::string_view prefix);
 tfplugin::sdk::Schema RequiredID(std::string_view prefix);
 // Names of `lower` to 85 bytes made only of letters, digits, dots, underscores and hyphens.
 tfplugin::sdk::ValidateDiagFunc ValidateNameWithBound(int lower);
+// What the page says of each argument of `schema` whose change replaces the object (`object`, as
+// "the include"), from the schema's own mark.
+std::vector<tfplugin::value::Stated> ReplacedOnChange(const tfplugin::sdk::SchemaMap& schema,
+                                                      std::string_view object);
 
 // ---- log fields of property calls ----
 

@@ -188,6 +188,27 @@ TEST_P(ActivationE2E, ProductionActivationCarriesTheComplianceRecord) {
   ExpectSigned();
 }
 
+// The platform names each activation: a written `activation_id` is refused by the type's rule
+// before anything is sent, but the one the state holds, while the version stays.
+TEST_P(ActivationE2E, AWrittenActivationIDIsThePlatforms) {
+  auto d = NewDriver();
+  const auto refused = [&](const Json& a) {
+    auto r = d->Plan(Config(a));
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, "activation_id is given by the platform");
+    EXPECT_TRUE(r.Errors()[0].by_rule);
+  };
+  refused(Activation(property_, 1, {{"activation_id", "atv_1"}}));
+  ASSERT_TRUE(d->Apply(Config(Activation(property_, 1))).ok());
+  const std::string id = d->StateString(kAddr, "activation_id");
+  ASSERT_FALSE(id.empty());
+  ExpectEmptyPlan(*d, Config(Activation(property_, 1, {{"activation_id", id}})));
+  refused(Activation(property_, 1, {{"activation_id", id + "9"}}));
+  api_->AddVersion(property_);
+  refused(Activation(property_, 2, {{"activation_id", id}}));
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+}
+
 TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
   api_->Activate(property_, 1, "STAGING");
   auto d = NewDriver();

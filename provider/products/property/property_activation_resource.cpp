@@ -426,7 +426,7 @@ const importid::Format& ActivationImportID() {
   static const importid::Format kID =
       importid::Format(":", {importid::Part("property_id").Attribute("property_id"),
                              importid::Part("network").Attribute("network")})
-          .WrongCount({"invalid property activation identifier: {id}: it must be property_id:network"})
+          .WrongCount({"invalid property activation identifier: {id}: it must be {form}"})
           .Whole("id");
   return kID;
 }
@@ -455,9 +455,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
                                         .delete_ = WithTiming(config, Delete),
                                         .import = Import},
                                        std::chrono::minutes(90));
-  r.description =
-      "Activates a version of a property on the STAGING or PRODUCTION network, and deactivates it when "
-      "destroyed.";
+  r.description = "Activates a version of a property on the STAGING or PRODUCTION network.";
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
   r.import_id = ActivationImportID().ImportID();
@@ -471,7 +469,28 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
              Rule::Asks("`auto_acknowledge_rule_warnings` cannot change while the version is active on the network.")
                  .Says("Cannot update 'auto_acknowledge_rule_warnings'")
                  .About({"auto_acknowledge_rule_warnings"})
-                 .At(tfplugin::value::RuleStep::kApply)};
+                 .At(tfplugin::value::RuleStep::kApply),
+             // The platform names each activation: no request sends an ID, and the read stores the
+             // platform's in place of a written one.
+             Rule::Check("`activation_id` is the platform's: where written, it is the ID the state holds, on an "
+                         "activation whose `version`, `network` and `property_id` stay.",
+                         [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                           const tfplugin::value::Seen written = v.Configured("activation_id");
+                           if (!written.set()) return;
+                           bool stays = !v.creating() && v.Prior("activation_id").text == written.text;
+                           for (const std::string& key : kReactivating) {
+                             const tfplugin::value::Seen now = v.At(key);
+                             if (now.unknown()) return;
+                             stays = stays && now.text == v.Prior(key).text;
+                           }
+                           if (stays) return;
+                           out->AddError("activation_id is given by the platform",
+                                         "No request sends an activation ID: leave `activation_id` out, and it holds "
+                                         "the ID of the latest activation.",
+                                         v.PathOf("activation_id"));
+                         })
+                 .About({"activation_id"})
+                 .At(tfplugin::value::RuleStep::kPlan)};
   return r;
 }
 

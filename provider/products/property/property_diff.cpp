@@ -204,6 +204,17 @@ Status PropertyRulesCustomDiff(const Context&, sdk::ResourceDiff& d, const sdk::
 // Hand-written: whether a new version is made turns on the rule trees' meaning and the version
 // notes (CanTriggerNewPropertyVersion).
 Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  // A rule tree known only after apply may bring the write that carries the notes, or not: the
+  // apply's plan decides, so the notes are planned as known only then (the change alone planned
+  // the stored ones, and an unknown agrees with whichever the apply plans).
+  if (!d.Id().empty() && !d.NewValueKnown("rules")) {
+    auto [notes, written] = common::tf::NewRawConfig(d).GetOk("version_notes");
+    if (written && !notes.IsNil() && notes.String() != d.GetChange("version_notes").first.String()) {
+      if (Status st = d.SetNewComputed("version_notes"); !st.ok()) {
+        return Errorf("{}: {}", common::tf::ErrValueSet(), Text(st.error()));
+      }
+    }
+  }
   TIVRAK_ASSIGN_OR_RETURN(bool new_version, CanTriggerNewPropertyVersion(d));
   if (!new_version) return Ok();
   if (Status st = d.SetNewComputed("latest_version"); !st.ok()) {

@@ -434,6 +434,21 @@ sdk::Resource PropertyResource() {
                   })
           .About({"hostnames"})
           .At(RuleStep::kApply),
+      // The version's write sends every hostname as an edge hostname's; another type would be kept in
+      // the plan for good, since the read stores the platform's.
+      Rule::Check(fmt::format("A `hostnames` element's `cname_type`, where written, is `{}`: the platform takes no "
+                              "other.",
+                              tumvel::kHostnameCnameTypeEdgeHostname),
+                  [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                    const tfplugin::value::Seen type = v.Configured("cname_type");
+                    if (!type.set() || type.text == tumvel::kHostnameCnameTypeEdgeHostname) return;
+                    out->AddError(fmt::format("cname_type must be {}, not {}", tumvel::kHostnameCnameTypeEdgeHostname,
+                                              Quote(type.text)),
+                                  "", v.PathOf("cname_type"));
+                  })
+          .Within("hostnames")
+          .About({"cname_type"})
+          .At(RuleStep::kValidate),
   };
   for (const char* key : {"contract_id", "product_id", "property_id", "use_hostname_bucket"}) {
     r.rules.push_back(Rule::NotChangeable(key).At(RuleStep::kApply).Says(
@@ -445,9 +460,15 @@ sdk::Resource PropertyResource() {
                               "moves nothing."),
               // The notes travel with the rule tree's write; the hostnames' type is the platform's own.
               tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
-              tfplugin::value::Stated::NeverSent(
+              tfplugin::value::Stated::Text(
+                  "version_notes",
+                  "Removed, the rule tree's own `comments` are the notes again: where they differ from the "
+                  "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
+                  "is or was active)."),
+              tfplugin::value::Stated::NeverSentText(
                   "hostnames.cname_type",
                   "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
+  for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));
   return r;
 }
 

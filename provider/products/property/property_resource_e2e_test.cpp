@@ -205,15 +205,50 @@ TEST_P(PropertyE2E, VersionNotesGoWithARuleChange) {
                                    {"version_notes", "second"}})));
 }
 
+// Notes changed alone wait for the next rule write. A rule tree then known only after apply (a
+// neighbour changed in the same apply) may or may not bring that write, so the final plan must
+// agree with the first whichever tree comes, and a write carries the configured notes.
+TEST_P(PropertyE2E, NotesChangedAloneThenARuleTreeKnownOnlyAfterApply) {
+  struct Case {
+    const char* ttl;
+    bool writes;
+  };
+  for (const Case& c : {Case{"2d", true}, Case{"1d", false}}) {
+    SCOPED_TRACE(c.ttl);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Config(Base({{"rules", Tree("1d")}, {"version_notes", "first"}}))).ok());
+    const std::string id = ID(*d);
+    const Json notes = Base({{"rules", Tree("1d")}, {"version_notes", "second"}});
+    ExpectEmptyPlan(*d, Config(notes));
+
+    Json later = notes;
+    later["rules"] = {{"$unknown", Tree(c.ttl)}};
+    auto applied = d->Apply(Config(later));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const auto v1 = api_->GetVersion(id, 1);
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->rules["behaviors"][0]["options"]["ttl"], c.ttl);
+    EXPECT_EQ(v1->rule_writes, c.writes ? 2 : 1);
+    EXPECT_EQ(v1->comments, c.writes ? "second" : "first");
+    EXPECT_EQ(d->StateString(kAddr, "version_notes"), c.writes ? "second" : "first");
+    ExpectEmptyPlan(*d, Config(Base({{"rules", Tree(c.ttl)}, {"version_notes", "second"}})));
+  }
+}
+
 TEST_P(PropertyE2E, HostnamesAddedAndRemoved) {
   auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(Config(Base())).ok());
+  ASSERT_TRUE(d->Apply(Config(Base({{"rules", Tree("1d")}}))).ok());
   const std::string id = ID(*d);
 
-  Json more = Base();
+  Json more = Base({{"rules", Tree("1d")}});
   more["hostnames"].push_back(Hostname("img.example.com", "img.example.com.edge.tivrak.net", "DEFAULT"));
   auto added = d->Apply(Config(more));
   ASSERT_TRUE(added.ok()) << added.Report();
+  // Without `version_notes` the notes are the state's: the plan shows no change of them.
+  const auto change = added.FindChange(kAddr);
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->after.GetAttr("version_notes"), change->before.GetAttr("version_notes"))
+      << change->after.GetAttr("version_notes").DebugString();
   EXPECT_EQ(api_->GetVersion(id, 1)->hostnames.size(), 3u);
   auto status = d->StateAttr(kAddr, "hostnames");
   ASSERT_TRUE(status);

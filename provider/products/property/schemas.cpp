@@ -252,4 +252,14 @@ sdk::ValidateDiagFunc ValidateNameWithBound(int lower) {
       });
 }
 
+std::vector<tfplugin::value::Stated> ReplacedOnChange(const sdk::SchemaMap& schema, std::string_view object) {
+  std::vector<tfplugin::value::Stated> out;
+  for (const auto& [name, s] : schema) {
+    if (s.force_new && (s.required || s.optional)) {
+      out.push_back(tfplugin::value::Stated::Text(name, fmt::format("A change replaces {}.", object)));
+    }
+  }
+  return out;
+}
+
 }  // namespace tivrak::provider::products::property

@@ -407,6 +407,39 @@ TEST_P(AccessE2E, RefusalsAndFailures) {
   EXPECT_TRUE(d->state().Find(kApp)->tainted);
 }
 
+// A name the account does not hold is refused at plan, before the application is made; on an
+// update, before anything is written.
+TEST_P(AccessE2E, NamesTheAccountDoesNotHoldAreRefusedAtPlan) {
+  struct Row {
+    std::string name;
+    json body;
+    std::string path, error;
+  };
+  const std::vector<Row> rows = {
+      {"identity provider", Auth(kDirectories, "Nobody"), "app_authentication[0].app_idp",
+       "IDP \"Nobody\" not found"},
+      {"directory", Auth({{{"name", "Staff"}}, {{"name", "Nowhere"}}}), "app_authentication[0].app_directories[1].name",
+       "directory \"Nowhere\" not found in IDP \"Corp\""},
+      {"group", Auth({{{"name", "Staff"}, {"app_groups", {{{"name", "Nobody"}}}}}}),
+       "app_authentication[0].app_directories[0].app_groups[0].name",
+       "group \"Nobody\" not found in directory \"Staff\""},
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(AppConfig(Auth(kDirectories))).ok());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const size_t from = fp_.Requests().size();
+    for (tfdriver::RunResult run : {NewDriver()->Apply(AppConfig(r.body)), d->Apply(AppConfig(r.body))}) {
+      EXPECT_FALSE(run.ok());
+      EXPECT_TRUE(run.HasError(r.error)) << run.Report();
+      bool ruled = false;
+      for (const auto& e : run.Errors()) ruled |= e.by_rule && e.path && e.path->ToString() == r.path;
+      EXPECT_TRUE(ruled) << "a declared rule's refusal at " << r.path << "\n" << run.Report();
+    }
+    EXPECT_TRUE(Writes(fp_, from).empty()) << "nothing written";
+  }
+}
+
 TIVRAK_PRODUCT_E2E_MODES(AccessE2E);
 
 }  // namespace

@@ -155,9 +155,6 @@ TEST_P(ApplicationE2E, EveryStepAfterCreateThatFailsKeepsTheIdentity) {
       {"the body: an unknown category", {{"app_category", "Nope"}}, "Failed to Find App Category"},
       {"the body: a region no POP serves", {{"popregion", "mars-1"}}, "Failed to Find POP"},
       {"the connectors: an unknown name", {{"agents", {"nowhere"}}}, "Failed to Find Connector"},
-      {"the identity provider: an unknown name",
-       {{"auth_enabled", "true"}, {"app_authentication", {{{"app_idp", "Nobody"}}}}},
-       "Failed to Find Identity Provider"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

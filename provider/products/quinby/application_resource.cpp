@@ -869,6 +869,11 @@ tfplugin::value::Rules ApplicationRules() {
                       ValidateUploadedCertName)
           .About({"cert_name"})
           .At(RuleStep::kApply),
+      tfplugin::value::Rule::Asks(kAccountHoldsNames).About({"app_authentication"}).At(RuleStep::kPlan),
+      // Only a custom domain takes a certificate of the user's: on the platform's own domains the
+      // platform's certificate stands, and a configured one would read back as that.
+      tfplugin::value::Rule::RefusedWhen("cert_name", tfplugin::value::When::IsNot("domain", {"custom"})),
+      tfplugin::value::Rule::RefusedWhen("cert_type", {"uploaded"}, tfplugin::value::When::IsNot("domain", {"custom"})),
       typed::Check<M>(kWappHost, on([](const M& c, framework::Diagnostics* d) { ValidateWappHost(c.domain, c.host, d); }))
           .About({"host"}),
       // The domain may be known only from the prior state: the plan of an update checks it again.
@@ -882,6 +887,11 @@ tfplugin::value::Rules ApplicationRules() {
 }
 
 Status ModifyPlan(Op& op, typed::Change<M>& c) {
+  if (c.plan && op.Configured() && c.plan->contract_id.IsKnown()) {
+    const AuthAssignment prior_auth = c.prior ? Auth(*c.prior) : AuthAssignment{};
+    TIVRAK_RETURN_IF_ERROR(CheckAuthenticationNames(op, *op.Client(api::Client), c.plan->contract_id.ValueString(),
+                                                    Auth(*c.plan), c.prior ? &prior_auth : nullptr));
+  }
   if (!c.IsUpdate()) return Ok();
   M& plan = *c.plan;
   const M& prior = *c.prior;

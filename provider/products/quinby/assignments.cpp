@@ -162,10 +162,14 @@ Result<std::vector<api::AppIDPMembership>> ListAppIDPMemberships(Op& op, api::QU
       });
 }
 
+// Where a name of the identity-provider block is, for its refusal.
+framework::AttributePath AuthPath() { return framework::AttributePath::Root().Attr("app_authentication").Index(0); }
+
 // The configured names turned into the platform's identifiers; none when there is nothing to
-// assign. Every name is resolved before anything is changed.
+// assign. Every name is resolved before anything is changed. While `planning`, a listing that
+// fails refuses nothing: the apply resolves the names again.
 Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRef& app,
-                                        const AppAuthenticationModel& a) {
+                                        const AppAuthenticationModel& a, bool planning = false) {
   const std::vector<AppDirectoryModel>& dirs = Elements(a.app_directories);
   const std::string name = Text(a.app_idp);
   if (name.empty()) {
@@ -175,48 +179,67 @@ Result<std::optional<Resolved>> Resolve(Op& op, api::QUINBY& client, const AppRe
   }
   auto idps = ListIDPs(op.ctx, client, app.contract);
   if (!idps.ok()) {
+    if (planning) return std::optional<Resolved>();
     return op.AddError(
         "Failed to Find Identity Provider",
         fmt::format("IDP {} for application {}: {}", Quote(name), app.uuid, idps.error().Message()));
   }
   auto idp = std::find_if(idps->begin(), idps->end(), [&](const api::IDPData& i) { return i.Name == name; });
   if (idp == idps->end()) {
-    return op.AddError("Failed to Find Identity Provider", fmt::format("IDP {} not found", Quote(name)));
+    return op.AddError("Failed to Find Identity Provider", fmt::format("IDP {} not found", Quote(name)),
+                       AuthPath().Attr("app_idp"));
   }
   Resolved out{*idp, {}};
   if (dirs.empty()) return std::optional<Resolved>(std::move(out));
   auto listed = ListIDPDirectories(op.ctx, client, idp->UUIDURL, app.contract);
   if (!listed.ok()) {
+    if (planning) return std::optional<Resolved>();
     return op.AddError("Failed to Find Directory",
                        fmt::format("directories of IDP {} for application {}: {}", Quote(name), app.uuid,
                                    listed.error().Message()));
   }
-  for (const AppDirectoryModel& d : dirs) {
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    const AppDirectoryModel& d = dirs[i];
+    const framework::AttributePath at = AuthPath().Attr("app_directories").Index(static_cast<int64_t>(i));
     const std::string dir_name = Text(d.name);
     auto found = std::find_if(listed->begin(), listed->end(),
                               [&](const api::DirectoryData& x) { return x.Name == dir_name; });
     if (found == listed->end()) {
       return op.AddError("Failed to Find Directory",
-                         fmt::format("directory {} not found in IDP {}", Quote(dir_name), Quote(name)));
+                         fmt::format("directory {} not found in IDP {}", Quote(dir_name), Quote(name)),
+                         at.Attr("name"));
     }
     ResolvedDirectory r{*found, Text(d.enable_mfa), {}};
     const std::vector<AppGroupModel>& groups = Elements(d.app_groups);
     if (groups.empty()) {
       for (const api::GroupData& g : found->Groups) r.groups.push_back({g.UUIDURL, kInherit});
     }
-    for (const AppGroupModel& g : groups) {
-      const std::string group_name = Text(g.name);
+    for (size_t j = 0; j < groups.size(); ++j) {
+      const std::string group_name = Text(groups[j].name);
       auto grp = std::find_if(found->Groups.begin(), found->Groups.end(),
                               [&](const api::GroupData& x) { return x.Name == group_name; });
       if (grp == found->Groups.end()) {
-        return op.AddError("Failed to Find Group", fmt::format("group {} not found in directory {}",
-                                                               Quote(group_name), Quote(found->Name)));
+        return op.AddError("Failed to Find Group",
+                           fmt::format("group {} not found in directory {}", Quote(group_name), Quote(found->Name)),
+                           at.Attr("app_groups").Index(static_cast<int64_t>(j)).Attr("name"));
       }
-      r.groups.push_back({grp->UUIDURL, Text(g.enable_mfa)});
+      r.groups.push_back({grp->UUIDURL, Text(groups[j].enable_mfa)});
     }
     out.directories.push_back(std::move(r));
   }
   return std::optional<Resolved>(std::move(out));
+}
+
+// Every name of the block known.
+bool NamesKnown(const AppAuthenticationModel& a) {
+  if (!a.app_idp.IsKnown() || !a.app_directories.IsKnown()) return false;
+  for (const AppDirectoryModel& d : Elements(a.app_directories)) {
+    if (!d.name.IsKnown() || d.app_groups.IsUnknown()) return false;
+    for (const AppGroupModel& g : Elements(d.app_groups)) {
+      if (!g.name.IsKnown()) return false;
+    }
+  }
+  return true;
 }
 
 // Adds the resolved directories and their groups to the application, one directory at a time.
@@ -458,6 +481,19 @@ bool IDPMayBeReassigned(const AuthAssignment& plan, const AuthAssignment* prior)
   if (before.empty()) return true;
   if (!(a.app_idp == before.front().app_idp)) return true;
   return AuthNeedsReassign(a, before.front());
+}
+
+Status CheckAuthenticationNames(Op& op, api::QUINBY& client, const std::string& contract,
+                                const AuthAssignment& planned, const AuthAssignment* prior) {
+  if (!IsTrue(planned.auth_enabled) || !planned.app_authentication.IsKnown()) return Ok();
+  const std::vector<AppAuthenticationModel>& elems = Elements(planned.app_authentication);
+  if (elems.empty() || !NamesKnown(elems.front())) return Ok();
+  if (prior && IsTrue(prior->auth_enabled) && typed::Same(planned.app_authentication, prior->app_authentication)) {
+    return Ok();
+  }
+  TIVRAK_ASSIGN_OR_RETURN(std::optional<Resolved> resolved, Resolve(op, client, {"", contract}, elems.front(), true));
+  (void)resolved;
+  return Ok();
 }
 
 const ReconcileStep<AuthAssignment>& AuthenticationStep() {

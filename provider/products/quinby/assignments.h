@@ -73,6 +73,15 @@ bool AuthNeedsReassign(const AppAuthenticationModel& planned, const AppAuthentic
 // again, so that the values the platform generates for it change.
 bool IDPMayBeReassigned(const AuthAssignment& planned, const AuthAssignment* prior);
 
+// Refuses, before anything is written, an identity provider, directory or group of `planned` that
+// the account does not hold (each at its name); nothing while a name is unknown or the block is
+// as `prior` (null on create) holds it.
+Status CheckAuthenticationNames(typed::Op& op, apiclient::quinby::QUINBY& client, const std::string& contract,
+                                const AuthAssignment& planned, const AuthAssignment* prior);
+// What the account holds decides the check above, at plan.
+inline constexpr const char* kAccountHoldsNames =
+    "`app_authentication` names an identity provider, its directories and their groups that the account holds.";
+
 const ReconcileStep<AuthAssignment>& AuthenticationStep();
 
 }  // namespace tivrak::provider::products::quinby

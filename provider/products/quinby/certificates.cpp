@@ -617,8 +617,7 @@ framework::ResourceFactory CACertificateResource() {
       .import = ImportCA,
       // The request sends an empty password for every CA certificate.
       .stated = {tfplugin::value::Stated::NeverSent(
-          "password", "The platform never receives it: a CA certificate is sent with an empty password, so a change "
-                      "of it alone sends nothing, and an import cannot read it.")},
+          "password", "The platform never receives it: a CA certificate is sent with an empty password")},
       .modify_plan = ModifyCAPlan,
   });
 }

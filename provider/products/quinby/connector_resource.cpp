@@ -454,8 +454,8 @@ framework::ResourceFactory ConnectorResource() {
       // The connector record has no such flag: the approval is an action of its own.
       .stated = {tfplugin::value::Stated::NeverSent(
           "approve",
-          "The platform never receives it: the plug-in only approves a connector that waits for approval, so a "
-          "change of it alone sends nothing otherwise, and an import cannot read it.")},
+          "The platform never receives it: the plug-in only approves a connector that waits for approval",
+          {.alone = "sends nothing otherwise"})},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<ConnectorModel>(
                     "An update keeps `package`; a new connector's `package` is not `aws_classic`; an `aws` "

@@ -181,7 +181,18 @@ Status ReadDefault(schemamap::Op& step) {
     default:
       return step.Append(Fail(invalid));
   }
-  if (!dc.ok()) return step.Append(Fail(invalid, dc.error().Message()));
+  if (!dc.ok()) {
+    // A domain the platform does not hold fails the request as well: say so, not that the number is wrong.
+    if (Is(dc.error(), api::ErrNotFound) || Is(dc.error(), api::ErrDomainNotFound)) {
+      Result<api::Domain> held = client->GetDomain(step.ctx, {*domain});
+      if (!held.ok() && Is(held.error(), api::ErrNotFound)) {
+        return step.Append(
+            Fail(fmt::format("[Error] SARN dataSourceSARNDefaultDatacenterRead: domain {} not found", *domain),
+                 dc.error().Message()));
+      }
+    }
+    return step.Append(Fail(invalid, dc.error().Message()));
+  }
   if (Status st = d.Set("nickname", Val(dc->Nickname)); !st.ok())
     return step.Append(
         Fail("SARN dataSourceSARNDefaultDatacenterRead: setting nickname failed.", st.error().Message()));

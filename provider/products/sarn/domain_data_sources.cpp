@@ -40,20 +40,20 @@ struct DomainItemModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&I::Links))
 };
 
 struct DomainsModel {
   fw::Nested<std::vector<DomainItemModel>> domains;
   TIVRAK_ROWS(DomainsModel,
-              TIVRAK_ATTR(domains).Computed("List of domains under given contract.").AsSet().AsBlock())
+              TIVRAK_ATTR(domains).Computed("List of domains under given contract.").AsSet())
 };
 
 Status ReadDomain(typed::Op& op, DomainDataSourceModel& m) {
   Result<sapi::Domain> got = op.Client(sapi::Client)->GetDomain(op.ctx, {m.name.ValueString()});
   if (!got.ok()) return op.AddAPIError("fetching domain failed", got.error());
   m = PopulateDomain(*got);
+  NeverNullLists(m);
   return Ok();
 }
 
@@ -63,6 +63,7 @@ Status ReadDomains(typed::Op& op, DomainsModel& m) {
   std::vector<DomainItemModel> out;
   for (const sapi::DomainItem& item : *got) typed::FromAPI(item, out.emplace_back());
   m.domains = std::move(out);
+  NeverNullLists(m);
   return Ok();
 }
 
@@ -74,6 +75,11 @@ tfplugin::framework::DataSourceFactory DomainDataSource() {
        .name = "SARN Domain",
        .schema = [] { return typed::SchemaOf<DomainDataSourceModel>("SARN Domain data source"); },
        .nothing_matches = typed::NothingMatches::Error(),
+       // Terraform marks no single element of a set sensitive, only the whole set.
+       .stated = {tfplugin::value::Stated::Text(
+           "properties", "Sensitive as a whole: its liveness tests hold `test_object_password` and "
+                         "`ssl_client_private_key`, so Terraform hides the whole set in plans and outputs; "
+                         "`nonsensitive()` shows it.")},
        .read = ReadDomain});
 }
 

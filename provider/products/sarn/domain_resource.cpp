@@ -374,7 +374,7 @@ const importid::Format& DomainImportID() {
           .Optional(1)
           .WrongCount(
               {"invalid importID format: {parts}. An importID must be in the format "
-               "'domain[,groupID[,contractID]]'. It can include up to three comma-separated parts: domain "
+               "'{form}'. It can include up to three comma-separated parts: domain "
                "(required), groupID (optional), and contractID (optional)"});
   return kID;
 }
@@ -412,6 +412,14 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   sdk::Resource r =
       NewResource<DomainResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.import_id = DomainImportID().ImportID();
+  // The platform never answers a domain's contract or group: only the import ID can give them.
+  r.import_stores = {
+      .stores = "An import stores `group` and `contract` only where the import ID names them "
+                "(`DOMAIN,GROUP_ID,CONTRACT_ID`): the platform does not answer them.",
+      .apply = "A configuration that sets them after an import of the name alone plans them added; the apply "
+               "updates the domain once, sending them as its contract and group, and changes nothing else.",
+      .match = "To plan nothing, import with the group and the contract that the configuration writes.",
+      .attributes = {{"contract", tfplugin::value::Stored::kNothing}, {"group", tfplugin::value::Stored::kNothing}}};
   r.destroys = tfplugin::value::Destroys::Deletes("the domain, by a deletion request it waits for")
       .ByRequest();
   r.description =

@@ -1,6 +1,7 @@
 // tivrak_sarn_asmap, tivrak_sarn_cidrmap and tivrak_sarn_geomap (one map by name) and
 // tivrak_sarn_geomaps (every geographic map of a domain), on the typed map models of model.h.
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,12 +14,11 @@ namespace tivrak::provider::products::sarn {
 
 namespace {
 
-// The single geographic map and the listed ones hold the parts as nested attributes, the
-// assignments in the platform's order; the AS and CIDR maps hold them as blocks, and the AS map
-// its links as a list.
+// The maps read one at a time, and the listed geographic ones, hold the assignments in the
+// platform's order; the AS map holds its links as a list.
 constexpr MapShape kGeoShape{.links_as_set = true};
-constexpr MapShape kASShape{.blocks = true};
-constexpr MapShape kCIDRShape{.blocks = true, .links_as_set = true};
+constexpr MapShape kASShape{};
+constexpr MapShape kCIDRShape{.links_as_set = true};
 
 // A map read in the domain's shape, its parts moved into `to`.
 template <typename From, typename To>
@@ -58,6 +58,8 @@ struct MapSource {
         (op.Client(sapi::Client).get()->*Get)(op.ctx, {m.map_name.ValueString(), m.domain.ValueString()});
     if (!got.ok()) return op.AddAPIError(failed, got.error());
     MoveParts(Convert(std::vector<Api>{*got})[0], m);
+    // The AS and CIDR maps served their parts as blocks; the geographic map never did.
+    if constexpr (!std::is_same_v<Api, sapi::GeoMap>) NeverNullLists(m);
     return Ok();
   }
 };

@@ -177,9 +177,9 @@ struct Map {
                         "The ID of the datacenter that answers every client no assignment covers.")},
                    {"nickname", String().Optional().Description("A label for that datacenter, for people to "
                                                                 "read; routing follows `datacenter_id`.")}}))
-              .Required()
               .MaxItems(1);
-      if (K::kAttrMode) dc = std::move(dc).AttrMode();
+      // Written as a list too, it may be written empty: the type's rule refuses that (New).
+      dc = K::kAttrMode ? std::move(dc).Optional().AttrMode() : std::move(dc).Required();
       return schemamap::Attrs{{
           schemamap::Attr("domain", tf::RequiredText("The name of the domain that holds the map.").ForceNew()),
           schemamap::Attr("wait_on_complete",
@@ -201,6 +201,7 @@ struct Map {
                                                        "routing follows `datacenter_id`.")},
                                       {K::kMembers, K::Members()}}))
                   .Optional()
+                  .MatchedBy("datacenter_id")
                   .DiffSuppress(AssignmentDiffSuppress)
                   .Description("Datacenters and the zones assigned to them.")),
       }};
@@ -390,9 +391,18 @@ struct Map {
     r.destroys = tfplugin::value::Destroys::Deletes("the map from its domain, waiting, with "
                                                     "`wait_on_complete`, until the change has propagated");
     r.description = K::kDescription;
-    r.rules = {AlreadyHeld(Label() + " already exists error", "the domain")};
+    using tfplugin::value::Rule;
+    r.rules = {AlreadyHeld(Label() + " already exists error", "the domain"),
+               Rule::Asks("A create refuses a `default_datacenter` that the domain does not hold, but for the "
+                          "domain's default datacenter for maps (5400), which it creates.")
+                   .Says("Default datacenter validation error")
+                   .About({"default_datacenter"})
+                   .At(tfplugin::value::RuleStep::kApply)};
+    if constexpr (K::kAttrMode) {
+      r.rules.push_back(Rule::Required("default_datacenter").Says("\"default_datacenter\": required field is not set"));
+    }
     if constexpr (requires { K::kNeedsAssignments; }) {
-      r.rules.push_back(tfplugin::value::Rule::Required("assignment").Says("ASMap: Assignments: cannot be blank"));
+      r.rules.push_back(Rule::Required("assignment").Says("ASMap: Assignments: cannot be blank"));
     }
     return r;
   }

@@ -49,7 +49,6 @@ struct StatusModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links about the status, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&sapi::ResponseStatus::Links))
 };
 
@@ -105,8 +104,7 @@ struct DomainResourceModel {
       TIVRAK_ATTR(name).Computed("The name that identifies the resource within the domain.").Copy(&R::Name),
       TIVRAK_ATTR(resource_instances)
           .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
-          .AsSet()
-          .AsBlock(),
+          .AsSet(),
       TIVRAK_ATTR(type).Computed("The kind of load-object format.").Copy(&R::Type),
       TIVRAK_ATTR(upper_bound)
           .Computed("The largest value allowed for any component of the load object.")
@@ -114,7 +112,6 @@ struct DomainResourceModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&R::Links))
 };
 
@@ -159,7 +156,6 @@ struct LivenessTestModel {
       TIVRAK_ATTR(http_headers)
           .Computed("HTTP headers sent with the test.")
           .AsSet()
-          .AsBlock()
           .Copy(&L::HTTPHeaders),
       TIVRAK_ATTR(http_error3xx).Computed("A 3xx answer counts as a failure.").Copy(&L::HTTPError3xx),
       TIVRAK_ATTR(http_error4xx).Computed("A 4xx answer counts as a failure.").Copy(&L::HTTPError4xx),
@@ -313,7 +309,6 @@ struct PropertyModel {
       TIVRAK_ATTR(liveness_tests)
           .Computed("The tests that tell whether the property's targets are alive.")
           .AsSet()
-          .AsBlock()
           .Copy(&P::LivenessTests),
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor.")
@@ -339,12 +334,10 @@ struct PropertyModel {
       TIVRAK_ATTR(static_rr_sets)
           .Computed("The property's static record sets.")
           .AsSet()
-          .AsBlock()
           .Copy(&P::StaticRRSets),
       TIVRAK_ATTR(traffic_targets)
           .Computed("One target per datacenter: where the property hands out traffic, and how much.")
           .AsSet()
-          .AsBlock()
           .Copy(&P::TrafficTargets),
       TIVRAK_ATTR(type).Computed("The property's load-balancing behaviour.").Copy(&P::Type),
       TIVRAK_ATTR(unreachable_threshold)
@@ -363,7 +356,6 @@ struct PropertyModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the property, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&P::Links))
 };
 
@@ -415,8 +407,7 @@ struct DatacenterModel {
       TIVRAK_ATTR(default_load_object)
           .Computed("The load object that the datacenter's resource instances read when they name none of "
                     "their own.")
-          .AsSet()
-          .AsBlock(),
+          .AsSet(),
       TIVRAK_ATTR(continent).Computed("Two-letter continent code.").Copy(&C::Continent),
       TIVRAK_ATTR(server_monitor_pool)
           .Computed("Pool of server monitors for liveness tests.")
@@ -430,7 +421,6 @@ struct DatacenterModel {
       TIVRAK_ATTR(links)
           .Computed("The API's links to the datacenter, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&C::Links))
 };
 
@@ -492,31 +482,26 @@ struct ASMapAssignmentModel {
       TIVRAK_ATTR(as_numbers).Computed("Autonomous-system numbers.").Of(tfplugin::value::Type::Number))
 };
 
-// How a type holds a map's parts (`assignments`, `default_datacenter` and `links`): as blocks or
-// as nested attributes, and each list of them as a list or a set.
+// How a type holds a map's parts (`assignments`, `default_datacenter` and `links`, computed nested
+// attributes): each list of them as a list or a set.
 struct MapShape {
-  bool blocks = false;
   bool assignments_as_set = false;
   bool links_as_set = false;
 };
-// As the domain data source holds every map: sets of blocks.
-inline constexpr MapShape kDomainMapShape{.blocks = true, .assignments_as_set = true, .links_as_set = true};
+// As the domain data source holds every map: sets.
+inline constexpr MapShape kDomainMapShape{.assignments_as_set = true, .links_as_set = true};
 
 // The rows of a map's parts in `M`, the model that holds them, shaped as `kShape` says; the links
 // are copied from the API record `Api`.
 template <typename M, typename Api, MapShape kShape>
 constexpr auto MapPartRows() {
-  constexpr auto shaped = [](auto row, bool as_set) {
-    if (kShape.blocks) row = row.AsBlock();
-    return as_set ? row.AsSet() : row;
-  };
+  constexpr auto shaped = [](auto row, bool as_set) { return as_set ? row.AsSet() : row; };
   return std::tuple{
       shaped(
           typed::Attr("assignments", &M::assignments).Computed("Datacenters and the zones assigned to them."),
           kShape.assignments_as_set),
-      shaped(typed::Attr("default_datacenter", &M::default_datacenter)
-                 .Computed("The datacenter of every zone no assignment covers."),
-             false),
+      typed::Attr("default_datacenter", &M::default_datacenter)
+          .Computed("The datacenter of every zone no assignment covers."),
       shaped(typed::Attr("links", &M::links)
                  .Computed("The API's links to the map, each a relation (`rel`) and a URL (`href`).")
                  .Copy(&Api::Links),
@@ -648,22 +633,48 @@ struct DomainDataSourceModel {
                     "ECDSA_P384_SHA384, ED25519 or ED448.")
           .Copy(&D::SignAndServeAlgorithm),
       TIVRAK_ATTR(type).Computed("The domain's load-balancing type.").Copy(&D::Type),
-      TIVRAK_ATTR(status).Computed("The domain's change status.").AsBlock().Copy(&D::Status),
+      TIVRAK_ATTR(status).Computed("The domain's change status.").Copy(&D::Status),
       TIVRAK_ATTR(load_imbalance_percentage)
           .Computed("The load imbalance factor of the domain.")
           .Copy(&D::LoadImbalancePercentage),
-      TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet().AsBlock(),
-      TIVRAK_ATTR(properties).Computed("Every property of the domain.").AsSet().AsBlock(),
-      TIVRAK_ATTR(datacenters).Computed("Every datacenter of the domain.").AsSet().AsBlock(),
-      TIVRAK_ATTR(geographic_maps).Computed("Every geographic map of the domain.").AsSet().AsBlock(),
-      TIVRAK_ATTR(cidr_maps).Computed("Every CIDR map of the domain.").AsSet().AsBlock(),
-      TIVRAK_ATTR(as_maps).Computed("Every autonomous-system map of the domain.").AsSet().AsBlock(),
+      TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet(),
+      TIVRAK_ATTR(properties).Computed("Every property of the domain.").AsSet(),
+      TIVRAK_ATTR(datacenters).Computed("Every datacenter of the domain.").AsSet(),
+      TIVRAK_ATTR(geographic_maps).Computed("Every geographic map of the domain.").AsSet(),
+      TIVRAK_ATTR(cidr_maps).Computed("Every CIDR map of the domain.").AsSet(),
+      TIVRAK_ATTR(as_maps).Computed("Every autonomous-system map of the domain.").AsSet(),
       TIVRAK_ATTR(links)
           .Computed("The API's links to the domain, each a relation (`rel`) and a URL (`href`).")
           .AsSet()
-          .AsBlock()
           .Copy(&D::Links))
 };
+
+// ---- lists of records never null ----
+
+// The domain, resource, AS and CIDR map data sources once served their lists of records as
+// blocks, which are never null; served as computed nested attributes they keep that shape: a list
+// the model holds null is an empty list, at every depth.
+template <typename M>
+void NeverNullLists(M& m);
+
+template <typename E>
+void NeverNull(fw::Nested<std::vector<E>>& list) {
+  if (list.IsNull()) list = std::vector<E>{};
+  if (list.IsKnown()) {
+    for (E& e : *list) NeverNullLists(e);
+  }
+}
+template <typename E>
+void NeverNull(fw::Nested<E>& one) {
+  if (one.IsKnown()) NeverNullLists(*one);
+}
+template <typename T>
+void NeverNull(T&) {}
+
+template <typename M>
+void NeverNullLists(M& m) {
+  std::apply([&](const auto&... row) { (NeverNull(m.*(row.member)), ...); }, M::Fields());
+}
 
 // ---- conversions ----
 

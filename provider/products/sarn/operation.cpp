@@ -77,7 +77,7 @@ std::mutex& DatacenterCreateLock() {
 
 importid::Format ObjectImportID(std::string shown) {
   // Split at the first ":"; a name may hold more.
-  const importid::Words invalid{"invalid resource ID: {id}: it must be domain:name"};
+  const importid::Words invalid{"invalid resource ID: {id}: it must be {form}"};
   return importid::Format(
              ":", {importid::Part("domain").NotEmpty().Say(invalid).Attribute("domain"),
                    importid::Part("name").NotEmpty().Say(invalid).Attribute("name", std::move(shown))})

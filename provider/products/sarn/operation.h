@@ -60,7 +60,7 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
   r.update = bind(update);
   r.delete_ = bind(delete_);
   r.importer = tfplugin::sdk::Importer{std::move(import)};
-  r.stated = {tfplugin::value::Stated::NeverSent(
+  r.stated = {tfplugin::value::Stated::NeverSentText(
       "wait_on_complete", "Read only by the plug-in, which then waits until the change has propagated: the platform "
                           "never receives it.")};
   return r;

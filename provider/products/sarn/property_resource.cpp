@@ -125,17 +125,30 @@ Status ValidatePrecedence(const std::vector<Val>& targets) {
   return Ok();
 }
 
-Status CustomDiffSARNProperty(const sdk::Reader& d) {
-  if (d.Get("type").String() == "ranked-failover") {
+// Each check reads only what the plan knows (an unknown reads as zero here): what is known only at
+// apply, the plan at apply judges, before anything is written.
+Status CustomDiffSARNProperty(const sdk::ResourceDiff& d) {
+  const auto known = [&d](const std::string& key) { return d.NewValueKnown(key); };
+  if (known("type") && d.Get("type").String() == "ranked-failover" && known("traffic_target")) {
     const std::vector<Val> targets = d.Get("traffic_target").List();
     if (targets.empty()) return Error::New("at least one 'traffic_target' has to be defined and enabled");
-    TIVRAK_RETURN_IF_ERROR(ValidatePrecedence(targets));
+    bool precedences = true;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      precedences = precedences && known(fmt::format("traffic_target.{}.precedence", i));
+    }
+    if (precedences) TIVRAK_RETURN_IF_ERROR(ValidatePrecedence(targets));
   }
   auto [tests, ok] = d.GetOkExists("liveness_test");
   if (!ok || tests.kind() != Val::Kind::kList) return Ok();
-  for (const Val& t : tests.List()) {
+  const std::vector<Val> listed = tests.List();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const Val& t = listed[i];
     const Val& proto = At(t, "test_object_protocol");
     const Val& object = At(t, "test_object");
+    if (!known(fmt::format("liveness_test.{}.test_object_protocol", i)) ||
+        !known(fmt::format("liveness_test.{}.test_object", i))) {
+      continue;
+    }
     const std::string p = proto.kind() == Val::Kind::kString ? proto.String() : "";
     if ((p == "HTTP" || p == "HTTPS" || p == "FTP") && (object.IsNil() || object.String().empty()))
       return Error::New(
@@ -293,6 +306,7 @@ const schemamap::Attrs& Rows() {
                        "Rank of the target among the backups handed out when the primary is down.")}})
                .Optional()
                .MinItems(1)
+               .MatchedBy("datacenter_id")
                .DiffSuppress(TrafficTargetDiffSuppress)
                .Description("A traffic target of the property: a datacenter and the servers it hands out.")),
       Attr("liveness_test",
@@ -354,6 +368,7 @@ const schemamap::Attrs& Rows() {
                 {"alternate_ca_certificates",
                  sdk::ListOf(String()).Optional().Description("Alternate trust anchors.")}})
                .Optional()
+               .MatchedBy("name")
                .DiffSuppress(LivenessTestsDiffSuppress)
                .Description("A liveness test of the property's servers.")),
       Attr("state_change_notification_webhook",

@@ -50,12 +50,10 @@ struct ResourceDataSourceModel {
           .Copy(&R::UpperBound),
       TIVRAK_ATTR(links)
           .Computed("The API's links to the resource, each a relation (`rel`) and a URL (`href`).")
-          .AsSet()
-          .AsBlock(),
+          .AsSet(),
       TIVRAK_ATTR(resource_instances)
           .Computed("One instance per datacenter: where the resource's load is read for that datacenter.")
-          .AsSet()
-          .AsBlock())
+          .AsSet())
 };
 
 Status ReadResource(typed::Op& op, ResourceDataSourceModel& m) {
@@ -66,6 +64,7 @@ Status ReadResource(typed::Op& op, ResourceDataSourceModel& m) {
   DomainResourceModel read = GetResources({*got})[0];
   m.links = std::move(read.links);
   m.resource_instances = std::move(read.resource_instances);
+  NeverNullLists(m);
   return Ok();
 }
 
@@ -76,7 +75,7 @@ struct ResourcesModel {
               TIVRAK_ATTR(domain)
                   .Required("The name of the SARN domain whose resources are listed.")
                   .With(typed::NotEmpty),
-              TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet().AsBlock())
+              TIVRAK_ATTR(resources).Computed("Every resource of the domain.").AsSet())
 };
 
 Status ReadResources(typed::Op& op, ResourcesModel& m) {
@@ -84,6 +83,7 @@ Status ReadResources(typed::Op& op, ResourcesModel& m) {
       op.Client(sapi::Client)->ListResources(op.ctx, {m.domain.ValueString()});
   if (!got.ok()) return op.AddAPIError("fetching SARN resources failed: ", got.error());
   m.resources = GetResources(*got);
+  NeverNullLists(m);
   return Ok();
 }
 

@@ -104,6 +104,7 @@ const schemamap::Attrs& Rows() {
                     {"load_object_port",
                      Int().Optional().Description("The TCP port that the load object is requested on.")}}))
                .Optional()
+               .MatchedBy("datacenter_id")
                .DiffSuppress(ResourceInstanceDiffSuppress)
                .Description("The resource's instance in one datacenter: where its load object is read.")),
   }};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "provider/products/sarn/sarn.h"
@@ -399,6 +400,12 @@ TEST_P(SARNE2E, DataSources) {
   EXPECT_TRUE(zero.HasError("could not get 'datacenter_id' attribute: value not found")) << zero.Report();
   auto unknown = d->Plan(Config().Data("tivrak_sarn_domain", "x", {{"name", "nope.sarn.net"}}).str());
   EXPECT_TRUE(unknown.HasError("fetching domain failed")) << unknown.Report();
+  // A default datacenter of a domain the platform does not hold: the domain is what is missing.
+  auto no_domain = d->Plan(Config().Data("tivrak_sarn_default_datacenter", "x", {{"domain", "nope.sarn.net"}}).str());
+  ASSERT_EQ(no_domain.Errors().size(), 1u) << no_domain.Report();
+  EXPECT_EQ(no_domain.Errors()[0].summary,
+            "[Error] SARN dataSourceSARNDefaultDatacenterRead: domain nope.sarn.net not found");
+  EXPECT_THAT(no_domain.Errors()[0].detail, HasSubstr("domain nope.sarn.net not found"));
 }
 
 
@@ -913,7 +920,10 @@ TEST_P(SARNE2E, GeoMapsOfADomainWithoutMapsAreNull) {
 // arguments. The data sources that hold their nested parts as blocks take them written as blocks
 // (empty ones, since every attribute inside is computed) and still fill them from the platform; the
 // single geographic map holds them as nested attributes and refuses a block.
-TEST_P(SARNE2E, NestedPartsAreBlocksOrAttributesAsEachDataSourceHoldsThem) {
+// Every nested part of the data sources is a computed nested attribute: read at apply (its domain
+// known only then, or after a change it depends on), each plans unknown, not empty, and the read
+// gives what the platform holds; a configuration that writes one as a block is refused.
+TEST_P(SARNE2E, NestedPartsPlanUnknownWhenTheReadWaitsForApply) {
   api_->AddDomain(kDomain);
   api_->AddDatacenter(kDomain, {{"nickname", "one"}});
   api_->AddDatacenter(kDomain, {{"nickname", "two"}});
@@ -922,58 +932,70 @@ TEST_P(SARNE2E, NestedPartsAreBlocksOrAttributesAsEachDataSourceHoldsThem) {
   for (const MapCase& c : kMaps) made.Resource(c.type, "m", MapBody(c, "m"));
   ASSERT_TRUE(d->Apply(made.str()).ok());
 
-  const json map_parts = {{"assignments", Block()}, {"default_datacenter", Block()}, {"links", Block()}};
-  const auto map = [&](json parts) {
-    json body = {{"domain", kDomain}, {"map_name", "m"}};
-    body.update(std::move(parts));
-    return body;
-  };
-  const json resource_parts = {{"links", Block()}, {"resource_instances", Block()}};
-  json domain = {
-      {"name", kDomain},
-      {"status", Block({{"links", Block()}})},
-      {"resources", Block(resource_parts)},
-      {"properties", Block({{"liveness_tests", Block({{"http_headers", Block()}})},
-                             {"static_rr_sets", Block()},
-                             {"traffic_targets", Block()},
-                             {"links", Block()}})},
-      {"datacenters", Block({{"default_load_object", Block()}, {"links", Block()}})},
-      {"geographic_maps", Block(map_parts)},
-      {"cidr_maps", Block(map_parts)},
-      {"as_maps", Block(map_parts)},
-      {"links", Block()}};
-  json resource = {{"domain", kDomain}, {"resource_name", "load"}};
-  resource.update(resource_parts);
+  const json later = {{"$unknown", kDomain}};
   const struct {
     const char* type;
-    json body;
-    const char* filled;  // a part the read fills; null: the configuration is refused
-    std::string holds;   // a text the read put there
+    json body;            // with `later` where the domain is named
+    const char* filled;   // a part the read fills
+    std::string holds;    // a text the read puts there
+    const char* block;    // a part written as a block, refused
   } kCases[] = {
-      {"tivrak_sarn_asmap", map(map_parts), "default_datacenter", "5400"},
-      {"tivrak_sarn_cidrmap", map(map_parts), "default_datacenter", "5400"},
-      {"tivrak_sarn_domain", domain, "datacenters", "Default Datacenter"},
-      {"tivrak_sarn_domains", {{"domains", Block({{"links", Block()}})}}, "domains", kDomain},
-      {"tivrak_sarn_resource", resource, "resource_instances", "/load2.xml"},
-      {"tivrak_sarn_resources", {{"domain", kDomain}, {"resources", Block(resource_parts)}}, "resources", "/load2.xml"},
-      {"tivrak_sarn_geomap", map({{"default_datacenter", Block()}}), nullptr, ""},
+      {"tivrak_sarn_asmap", {{"domain", later}, {"map_name", "m"}}, "assignments", "3131", "links"},
+      {"tivrak_sarn_cidrmap", {{"domain", later}, {"map_name", "m"}}, "default_datacenter", "5400", "assignments"},
+      {"tivrak_sarn_domain", {{"name", later}}, "datacenters", "two", "status"},
+      {"tivrak_sarn_domains", {{"depends_on", {"tivrak_sarn_datacenter.late"}}}, "domains", kDomain, "domains"},
+      {"tivrak_sarn_resource", {{"domain", later}, {"resource_name", "load"}}, "resource_instances", "/load2.xml",
+       "links"},
+      {"tivrak_sarn_resources", {{"domain", later}}, "resources", "/load2.xml", "resources"},
   };
-  // Only data sources: the objects read were made above.
+  // One configuration holds them all: the datacenter made in the same apply is what the listing
+  // of domains waits for.
+  // A resource built from a result: an element of a list no read has filled yet.
+  Config later_cfg, known_cfg, as_blocks;
+  for (Config* cfg : {&later_cfg, &known_cfg}) {
+    cfg->Resource("tivrak_sarn_datacenter", "late", {{"domain", kDomain}, {"nickname", "late"}});
+    cfg->Resource("tivrak_sarn_datacenter", "built",
+                  {{"domain", kDomain}, {"nickname", "${data.tivrak_sarn_asmap.n.links[0].href}"}});
+  }
+  as_blocks.Native();
+  for (const auto& c : kCases) {
+    json known = c.body;
+    for (auto& [key, value] : known.items()) {
+      if (value == later) value = kDomain;
+    }
+    known.erase("depends_on");
+    later_cfg.Data(c.type, "n", c.body);
+    known_cfg.Data(c.type, "n", known);
+    known[c.block] = Block();
+    as_blocks.Data(c.type, "n", known);
+  }
   auto reader = NewDriver();
+  auto planned = reader->Plan(later_cfg.str());
+  ASSERT_TRUE(planned.ok()) << planned.Report();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.type);
-    Config cfg;
-    cfg.Native().Data(c.type, "n", c.body);
-    auto read = reader->Apply(cfg.str());
-    if (!c.filled) {
-      EXPECT_TRUE(read.HasError("Unsupported block type")) << read.Report();
-      continue;
-    }
-    ASSERT_TRUE(read.ok()) << read.Report();
+    const auto* read = planned.FindChange(std::string("data.") + c.type + ".n");
+    ASSERT_NE(read, nullptr) << planned.Report();
+    EXPECT_EQ(read->action, tfdriver::Action::kRead);
+    EXPECT_FALSE(read->after.GetAttr(c.filled).IsKnown()) << read->after.GetAttr(c.filled).DebugString();
+  }
+  auto applied = reader->Apply(later_cfg.str());
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
     auto filled = reader->StateAttr(std::string("data.") + c.type + ".n", c.filled);
     ASSERT_TRUE(filled);
     EXPECT_THAT(filled->DebugString(), HasSubstr(c.holds));
   }
+  EXPECT_EQ(reader->StateString("tivrak_sarn_datacenter.built", "nickname"),
+            std::string("/config-sarn/v1/domains/") + kDomain + "/as-maps/m");
+  ExpectEmptyPlan(*reader, known_cfg.str());
+  auto refused = NewDriver()->Validate(as_blocks.str());
+  std::set<std::string> unsupported;
+  for (const auto& e : refused.Errors()) {
+    if (e.summary == "Unsupported block type") unsupported.insert(e.address);
+  }
+  EXPECT_EQ(unsupported.size(), std::size(kCases)) << refused.Report();
 }
 
 TEST_P(SARNE2E, ResourceDataSources) {
@@ -1053,6 +1075,72 @@ TEST_P(SARNE2E, PropertyKindsRetryRefusalAndDrift) {
   auto exists = NewDriver()->Apply(PropertyConfig(PropertyBody({{"name", "denied"}})));
   EXPECT_TRUE(exists.HasError("terraform import tivrak_sarn_property.<your_resource_name> \"shop.sarn.net:denied\""))
       << exists.Report();
+}
+
+// Targets written in another order than the state's while a value of one is known only at apply
+// (a weight or the servers from another object's output): the final plan agrees with the first,
+// the write carries the value and the next plan is empty, whether the value then changes or not.
+TEST_P(SARNE2E, TrafficTargetsInAnotherOrderWhileAValueIsKnownOnlyAtApply) {
+  api_->AddDomain(kDomain);
+  struct Case {
+    const char* what;
+    json first, second;  // the targets of 3131 and 3132, the config's order reversed
+    double weight_3131;
+    size_t servers_3132;
+  };
+  const json servers = {"192.0.2.3"};
+  const Case cases[] = {
+      {"an unchanged weight", Target(3131, 50), Target(3132, 50, servers), 50, 1},
+      {"a changed weight", Target(3131, 70), Target(3132, 50, servers), 70, 1},
+      {"changed servers", Target(3131, 50), Target(3132, 50, {"192.0.2.3", "192.0.2.4"}), 50, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(PropertyConfig(PropertyBody())).ok());
+    ASSERT_EQ(d->StateAttr(kPropAddr, "traffic_target[0].datacenter_id")->AsNumber().ToInt64(), 3131);
+    json known = PropertyBody({{"traffic_target", {c.second, c.first}}});
+    json later = known;
+    later["traffic_target"][1]["weight"] = {{"$unknown", c.first["weight"]}};
+    later["traffic_target"][0]["servers"] = {{"$unknown", c.second["servers"]}};
+    auto applied = d->Apply(PropertyConfig(later));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    json stored = *api_->Object(kDomain, "properties", "www");
+    for (const json& t : stored["trafficTargets"]) {
+      if (t["datacenterId"] == 3131) {
+        EXPECT_EQ(t["weight"], c.weight_3131);
+      } else {
+        EXPECT_EQ(t["servers"].size(), c.servers_3132);
+      }
+    }
+    ExpectEmptyPlan(*d, PropertyConfig(known));
+    ASSERT_TRUE(d->Destroy(PropertyConfig(known)).ok());
+  }
+}
+
+// Precedences known only at apply are not read as 0 at plan: the check runs once they are known,
+// at apply, before anything is written.
+TEST_P(SARNE2E, PrecedencesKnownOnlyAtApplyAreCheckedOnceKnown) {
+  api_->AddDomain(kDomain);
+  const auto failover = [](const std::string& name, int first, int second) {
+    json body = PropertyBody({{"name", name}, {"type", "ranked-failover"}});
+    body["traffic_target"][0]["precedence"] = {{"$unknown", first}};
+    body["traffic_target"][1]["precedence"] = {{"$unknown", second}};
+    return PropertyConfig(body);
+  };
+  auto d = NewDriver();
+  auto planned = d->Plan(failover("www", 1, 0));
+  EXPECT_TRUE(planned.ok()) << planned.Report();
+  auto applied = d->Apply(failover("www", 1, 0));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(api_->Object(kDomain, "properties", "www")->at("trafficTargets").size(), 2u);
+
+  auto two = NewDriver();
+  EXPECT_TRUE(two->Plan(failover("two", 0, 0)).ok());
+  const size_t before = fp_.RequestCount();
+  auto refused = two->Apply(failover("two", 0, 0));
+  EXPECT_TRUE(refused.HasError("property cannot have multiple primary traffic targets")) << refused.Report();
+  EXPECT_EQ(WritesSince(before), std::vector<std::string>{});
 }
 
 // What the type takes of traffic targets is refused before anything about the property is asked

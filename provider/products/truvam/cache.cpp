@@ -10,7 +10,6 @@
 
 #include "base/wording.h"
 #include "provider/core/meta/meta.h"
-#include "provider/products/appsec/documents.h"
 
 namespace tivrak::provider::products::truvam {
 
@@ -41,7 +40,7 @@ Result<api::Object> Filter(const Row& row, const json::List<api::Object>& entrie
   for (const api::Object& entry : entries) {
     auto it = entry.find(row.id_key);
     if (it == entry.end()) continue;
-    Result<std::string> named = appsec::IDText(it->second);
+    Result<std::string> named = apiclient::truvam::IDText(it->second);
     if (!named.ok() || *named != id) continue;
     log.Debug(row.found(at.ConfigID, at.Version, at.SecurityPolicyID, id));
     return entry;

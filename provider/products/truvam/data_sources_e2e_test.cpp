@@ -131,6 +131,36 @@ TEST_P(TruvamDataE2E, FilteredListsOfAConfigurationAndAPolicy) {
   ExpectSigned();
 }
 
+// The platform names some objects by number: a list narrowed to the ID the resource stores (its
+// digits) finds the object, whether the resource made it in the same apply or it was there.
+TEST_P(TruvamDataE2E, AnIDThePlatformGivesAsANumberFindsItsObject) {
+  api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-categories"),
+            json::array({{{"categoryId", 7001}, {"categoryName", "Mine"}}, {{"categoryId", "c2"}}}));
+  const json config{{"config_id", config_}};
+  json category = config, action = config;
+  category["category_id"] = "7001";
+  action["action_id"] = "${tivrak_truvam_conditional_action.made.action_id}";
+  json made = config;
+  made["conditional_action"] = R"({"actionName":"step up","conditionalActionRules":[]})";
+  const std::string cfg = Config({{"tivrak_truvam_conditional_action", {{"made", made}}}},
+                                 {{"tivrak_truvam_custom_bot_category", {{"one", category}}},
+                                  {"tivrak_truvam_conditional_action", {{"one", action}}}});
+  auto d = NewDriver();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  const json category_read = json::parse(d->StateString("data.tivrak_truvam_custom_bot_category.one", "json"));
+  ASSERT_EQ(category_read["categories"].size(), 1u) << category_read;
+  EXPECT_EQ(category_read["categories"][0]["categoryId"], 7001);
+  EXPECT_EQ(category_read["categories"][0]["categoryName"], "Mine");
+  const std::string id = d->StateString("tivrak_truvam_conditional_action.made", "action_id");
+  ASSERT_FALSE(id.empty());
+  const json found = json::parse(d->StateString("data.tivrak_truvam_conditional_action.one", "json"));
+  ASSERT_TRUE(found["conditionalActions"].is_array()) << found;
+  ASSERT_EQ(found["conditionalActions"].size(), 1u) << found;
+  EXPECT_EQ(found["conditionalActions"][0]["actionId"].dump(), id) << "a number, found by its digits";
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(TruvamDataE2E, OrdersInThePlatformsOrder) {
   api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-categories"), json::array({{{"categoryId", "c1"}}}));
   api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-category-sequence"), json::array({"c2", "c1", "c2"}));

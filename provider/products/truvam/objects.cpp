@@ -49,7 +49,7 @@ struct Kind {
   bool policy = false;         // of a security policy, else of the configuration (the same)
   bool named = false;          // the configuration names the object, else the platform does
   bool by_update = false;      // the platform holds it already: create replaces it, delete forgets it
-  std::string hint{};          // the ID's form
+  std::string id_name{};       // the object's part in a malformed ID's messages, where not its attribute's
   std::string label{};         // names the writer in the version look-up's log
   std::vector<std::string> dropped{};  // the platform's members left out of state, besides the ID
   std::string id_description{}, attribute_description{};
@@ -136,7 +136,7 @@ Object::Send Sender(const Kind& k, std::string payload) {
     ForgetList(k, f, p);
     auto named = made.find(k.id_key);
     if (named != made.end()) {
-      Result<std::string> id = appsec::IDText(named->second);
+      Result<std::string> id = api::IDText(named->second);
       if (id.ok()) p.id = std::move(*id);
     }
     if (p.id.empty()) {
@@ -188,7 +188,7 @@ sdk::Resource ObjectResource(const Kind& k) {
       .layout = {.policy = k.policy ? vo::Policy::kRequired : vo::Policy::kNone,
                  .id_attribute = k.id_attribute,
                  .named = k.named,
-                 .hint = k.hint},
+                 .id_name = k.id_name},
       .schema = std::move(schema),
       .input = [&k](const sdk::ResourceData& d, const DocumentPlace& p, bool create) -> Result<Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::RequiredString(d, k.attribute));
@@ -300,7 +300,6 @@ const std::vector<Kind>& Kinds() {
             .id_attribute = "category_id",
             .named = true,
             .by_update = true,
-            .hint = "configID:securityPolicyID:categoryID",
             .label = "tivrakBotCategoryAction",
             .id_description = "Unique identifier of the predefined bot category",
             .attribute_description = "JSON-encoded action taken on the bot category",
@@ -322,7 +321,7 @@ const std::vector<Kind>& Kinds() {
            .id_attribute = "detection_id",
            .named = true,
            .by_update = true,
-           .hint = "configID:securityPolicyID:botDetectionID",
+           .id_name = "botDetectionID",
            .label = "botDetectionAction",
            .id_description = "Unique identifier of the bot detection",
            .attribute_description = "JSON-encoded action taken on the bot detection",
@@ -340,7 +339,6 @@ const std::vector<Kind>& Kinds() {
             .id_attribute = "category_id",
             .named = true,
             .by_update = true,
-            .hint = "configID:securityPolicyID:categoryID",
             .label = "customBotCategoryAction",
             .id_description = "Unique identifier of the custom bot category",
             .attribute_description = "JSON-encoded action taken on the custom bot category",
@@ -353,7 +351,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Challenge Action",
             .attribute = "challenge_action",
             .id_attribute = "action_id",
-            .hint = "configID:actionID",
             .label = "ChallengeAction",
             .id_description = "Unique identifier of the challenge action",
             .attribute_description = "JSON-encoded challenge action",
@@ -365,7 +362,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Conditional Action",
             .attribute = "conditional_action",
             .id_attribute = "action_id",
-            .hint = "configID:actionID",
             .label = "ConditionalAction",
             .id_description = "Unique identifier of the conditional action",
             .attribute_description = "JSON-encoded conditional action",
@@ -377,7 +373,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Bot Category",
             .attribute = "custom_bot_category",
             .id_attribute = "category_id",
-            .hint = "configID:categoryID",
             .label = "CustomBotCategory",
             .dropped = {"metadata", "ruleId"},
             .id_description = "Unique identifier of the custom bot category",
@@ -390,7 +385,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Content Protection Rule",
             .attribute = "content_protection_rule",
             .id_attribute = "content_protection_rule_id",
-            .hint = "configID:securityPolicyID:contentProtectionRuleID",
             .label = "ContentProtectionRule",
             .id_description = "Unique identifier of a content protection rule",
             .attribute_description = "The content protection rule",
@@ -408,7 +402,7 @@ const std::vector<Kind>& Kinds() {
             .display = "Content Protection JavaScript Injection Rule",
             .attribute = "content_protection_javascript_injection_rule",
             .id_attribute = "content_protection_javascript_injection_rule_id",
-            .hint = "configID:securityPolicyID:contentProtectionJavaScriptInjectionRuleID",
+            .id_name = "contentProtectionJavaScriptInjectionRuleID",
             .label = "ContentProtectionJavaScriptInjectionRule",
             .id_description = "Unique identifier of a content protection JavaScript injection rule",
             .attribute_description = "The content protection JavaScript injection rule",
@@ -427,7 +421,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Client",
             .attribute = "custom_client",
             .id_attribute = "custom_client_id",
-            .hint = "configID:customClientID",
             .label = "CustomClient",
             .id_description = "Unique identifier of the custom client",
             .attribute_description = "JSON-encoded custom client",
@@ -445,7 +438,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Defined Bot",
             .attribute = "custom_defined_bot",
             .id_attribute = "bot_id",
-            .hint = "configID:botID",
             .label = "CustomDefinedBot",
             .id_description = "Unique identifier of the custom defined bot",
             .attribute_description = "JSON-encoded custom defined bot",
@@ -459,7 +451,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Custom Deny Action",
             .attribute = "custom_deny_action",
             .id_attribute = "action_id",
-            .hint = "configID:actionID",
             .label = "CustomDenyAction",
             .id_description = "Unique identifier of the custom deny action",
             .attribute_description = "JSON-encoded custom deny action",
@@ -471,7 +462,6 @@ const std::vector<Kind>& Kinds() {
             .display = "Serve Alternate Action",
             .attribute = "serve_alternate_action",
             .id_attribute = "action_id",
-            .hint = "configID:actionID",
             .label = "ServeAlternateAction",
             .id_description = "Unique identifier of the serve alternate action",
             .attribute_description = "JSON-encoded serve alternate action",
@@ -485,7 +475,6 @@ const std::vector<Kind>& Kinds() {
             .attribute = "transactional_endpoint",
             .id_attribute = "operation_id",
             .named = true,
-            .hint = "configID:securityPolicyID:operationID",
             .label = "TransactionalEndpoint",
             .id_description = "Unique identifier of the API operation the endpoint protects",
             .attribute_description = "JSON-encoded transactional endpoint",

@@ -13,6 +13,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
 #include "provider/products/truvam/testsupport/e2e.h"
+#include "testing/tfdriver/config.h"
 
 namespace tivrak::provider::products::truvam {
 namespace {
@@ -210,6 +211,45 @@ TEST_P(TruvamObjectsE2E, ContentProtectionRulesAndTransactionalEndpoints) {
 }
 TEST_P(TruvamObjectsE2E, CustomObjectsOfAConfiguration) {
   for (size_t i : {8, 9, 10, 11}) Lifecycle(Rows()[i]);
+  ExpectSigned();
+}
+
+// The policy, or the custom bot category, a written object names is known only at apply, as when
+// another resource replaces it in the same apply: the object is replaced, made under the new one
+// and taken from the old, where an update in place was refused by the apply's final plan.
+TEST_P(TruvamObjectsE2E, AnObjectWhoseParentIsKnownOnlyAtApplyIsReplaced) {
+  appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {
+    c.versions[1].policies["pol_2"].name = "Q";
+  });
+  api_->Put(config_, FakeTruvam::ConfigKey("custom-bot-categories"),
+            json::array({{{"categoryId", "cbc-1"}, {"categoryName", "Mine"}}, {{"categoryId", "cbc-2"}}}));
+  struct Case {
+    size_t row;
+    std::string attr, was, now;
+  };
+  for (const Case& c : {Case{6, "security_policy_id", "pol_1", "pol_2"}, Case{2, "category_id", "cbc-1", "cbc-2"}}) {
+    const ObjectRow& row = Rows()[c.row];
+    SCOPED_TRACE(row.type);
+    const std::string addr = row.type + ".o";
+    auto cfg = [&](const json& named) {
+      json a{{"config_id", config_}, {row.attribute, R"({"enabled":true})"}, {"security_policy_id", "pol_1"}};
+      if (!row.name.empty()) a[row.id_attribute] = row.name;
+      a[c.attr] = named;
+      return Config({{row.type, {{"o", a}}}});
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(c.was));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const std::string later = cfg(json::parse(tfdriver::Unknown(json(c.now).dump())));
+    auto planned = d->Plan(later);
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    ExpectAction(planned, addr, tfdriver::Action::kDeleteThenCreate);
+    auto replaced = d->Apply(later);
+    ASSERT_TRUE(replaced.ok()) << replaced.Report();
+    EXPECT_EQ(d->StateString(addr, c.attr), c.now);
+    EXPECT_NE(d->StateString(addr, "id").find(":" + c.now), std::string::npos) << d->StateString(addr, "id");
+    ExpectEmptyPlan(*d, cfg(c.now));
+  }
   ExpectSigned();
 }
 

@@ -26,7 +26,6 @@ struct Order {
   std::string display{};  // the warning of a read that finds it gone: "<display> not found"
   std::string scope{};    // "security_policy_id", "category_id", or none: the configuration's
   std::string list{};     // the IDs
-  std::string hint{};     // the ID's form with a scope
   std::string label{};    // names the writer in the version look-up's log
   std::string create_name{}, update_name{}, read_name{}, delete_name{};
   Wording<std::string> write_failed{}, read_failed{};  // "{}" the error's text
@@ -54,7 +53,7 @@ const std::string& ScopeOf(const DocumentPlace& p) { return p.id.empty() ? p.pol
 
 sdk::Resource OrderResource(const Order& o) {
   namespace vo = appsec::version_object;
-  vo::Layout layout{.hint = o.hint};
+  vo::Layout layout{};
   // Every write sends the whole list, which the platform's order cannot be without: an empty one
   // is refused while the configuration is validated, and its page says so.
   sdk::Schema list = sdk::ListOf(sdk::String()).Required().Validate(appsec::NotEmptyList());
@@ -129,7 +128,6 @@ const std::vector<Order>& Rows() {
        .display = "Content Protection Rule Sequence",
        .scope = "security_policy_id",
        .list = "content_protection_rule_ids",
-       .hint = "configID:securityPolicyID",
        .label = "ContentProtectionRuleSequence",
        .create_name = "resourceContentProtectionRuleSequenceUpsert",
        .update_name = "resourceContentProtectionRuleSequenceUpsert",
@@ -152,7 +150,6 @@ const std::vector<Order>& Rows() {
        .display = "Custom Bot Category Item Sequence",
        .scope = "category_id",
        .list = "bot_ids",
-       .hint = "configID:categoryID",
        .label = "CustomBotCategoryItemSequence",
        .create_name = "resourceCustomBotCategoryItemSequenceUpsert",
        .update_name = "resourceCustomBotCategoryItemSequenceUpsert",

@@ -1,5 +1,7 @@
 #include "provider/products/truvam/truvam.h"
 
+#include "provider/products/appsec/validators.h"
+
 namespace tivrak::provider::products::truvam {
 
 subprovider::Subprovider NewSubprovider() {
@@ -9,6 +11,7 @@ subprovider::Subprovider NewSubprovider() {
     for (auto& r : types.resources) s.sdk_resources.push_back(std::move(r));
     for (auto& r : types.data_sources) s.sdk_data_sources.push_back(std::move(r));
   }
+  appsec::ReplacedWithWhatTheyName(s.sdk_resources);
   return s;
 }
 

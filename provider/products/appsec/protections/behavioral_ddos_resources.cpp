@@ -327,20 +327,16 @@ Status DeleteProfile(Op& op, const DDoSProfileModel& m) {
 
 const importid::Format& ProfileImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("config_id")
-                                 .Int()
-                                 .Say({"invalid config ID",
-                                       "{value:q} is not a valid int64: the import ID is "
-                                       "'<config_id>:<behavioral_ddos_profile_id>'"})
-                                 .Attribute("config_id"),
-                             importid::Part("behavioral_ddos_profile_id")
-                                 .Int()
-                                 .Say({"invalid profile ID",
-                                       "{value:q} is not a valid int64: the import ID is "
-                                       "'<config_id>:<behavioral_ddos_profile_id>'"})
-                                 .Attribute("behavioral_ddos_profile_id")})
-          .WrongCount({"invalid import ID",
-                       "import ID must be in the form '<config_id>:<behavioral_ddos_profile_id>'"});
+      importid::Format(
+          ":", {importid::Part("<config_id>")
+                    .Int()
+                    .Say({"invalid config ID", "{value:q} is not a valid int64: the import ID is '{form}'"})
+                    .Attribute("config_id"),
+                importid::Part("<behavioral_ddos_profile_id>")
+                    .Int()
+                    .Say({"invalid profile ID", "{value:q} is not a valid int64: the import ID is '{form}'"})
+                    .Attribute("behavioral_ddos_profile_id")})
+          .WrongCount({"invalid import ID", "import ID must be in the form '{form}'"});
   return kID;
 }
 
@@ -429,9 +425,9 @@ Status ReadAction(Op& op, ActionModel& m) {
 }
 
 const importid::Format& ActionImportID() {
-  static const importid::Format kID = PolicyChildImportID(
-      "behavioral DDoS profile", "behavioral_ddos_profile_id",
-      "invalid import ID {id:q}: should be 'CONFIG_ID:SECURITY_POLICY_ID:BEHAVIORAL_DDOS_PROFILE_ID'");
+  static const importid::Format kID =
+      PolicyChildImportID("behavioral DDoS profile", "behavioral_ddos_profile_id",
+                          "invalid import ID {id:q}: should be '{form}'");
   return kID;
 }
 

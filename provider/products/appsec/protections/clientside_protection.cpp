@@ -10,7 +10,6 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
-#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -140,8 +139,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
 
 // Split at the first ":"; the policy may hold more.
 const importid::Format& ClientsideImportID() {
-  static const importid::Words kMalformed{
-      "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID'"};
+  static const importid::Words kMalformed{"invalid import ID {id:q}: expected format is '{form}'"};
   static const importid::Format kID =
       importid::Format(":", {importid::Part("CONFIG_ID")
                                  .Int()
@@ -181,7 +179,7 @@ std::vector<Attribute> Attributes(bool resource) {
   if (resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})
-                    .PlanModifiers({planmodifiers::PreventInt64Update()});
+                    .PlanModifiers({HeldToItsObject()});
     policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
   }
   return {

@@ -114,12 +114,14 @@ Status IPGeoDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 }
 
 // A block of network lists and its action; an action left out plans no change against the
-// platform's.
+// platform's. The platform holds a block only with the lists it names: an empty set would be
+// written as no block, which the read then clears, so it is refused.
 sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description,
                          const char* description) {
   return sdk::ListOf(sdk::Block(
                          {{lists, sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotEmptyElements, ValidateEmptyElementsInList)))
                                       .Optional()
+                                      .Validate(NotEmptyList())
                                       .Description(lists_description)},
                           {"action", sdk::String()
                                          .Optional()

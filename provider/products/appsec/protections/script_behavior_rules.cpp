@@ -178,17 +178,16 @@ Status Delete(Op& op, const RuleModel& m) {
 // "configID:policyID:ruleID", both numbers in decimal and nothing after them.
 const importid::Format& RuleImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("config_id")
+      importid::Format(":", {importid::Part("CONFIG_ID")
                                  .Int()
                                  .Say({"invalid import ID", "config_id must be an integer, got {value:q}"})
                                  .Attribute("config_id"),
-                             importid::Part("security_policy_id").Attribute("security_policy_id"),
-                             importid::Part("rule_id")
+                             importid::Part("POLICY_ID").Attribute("security_policy_id"),
+                             importid::Part("RULE_ID")
                                  .Int()
                                  .Say({"invalid import ID", "rule_id must be an integer, got {value:q}"})
                                  .Attribute("rule_id")})
-          .WrongCount({"invalid import ID",
-                       "invalid import ID {id:q}: expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"});
+          .WrongCount({"invalid import ID", "invalid import ID {id:q}: expected format is '{form}'"});
   return kID;
 }
 

@@ -160,9 +160,7 @@ Status Read(Op& op, ActionModel& m) {
 }
 
 const importid::Format& ActionImportID() {
-  static const importid::Format kID = PolicyChildImportID(
-      "url protection", "url_protection_policy_id",
-      "ID '{id}' incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID:URL_PROTECTION_POLICY_ID'");
+  static const importid::Format kID = PolicyChildImportID("url protection", "url_protection_policy_id");
   return kID;
 }
 

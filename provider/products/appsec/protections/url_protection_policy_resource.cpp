@@ -394,16 +394,15 @@ Status Delete(Op& op, const PolicyModel& m) {
 
 const importid::Format& PolicyImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("config_id")
+      importid::Format(":", {importid::Part("<config_id>")
                                  .Int()
                                  .Say({"Invalid Config ID", "{value:q} is not a valid int64"})
                                  .Attribute("config_id"),
-                             importid::Part("url_protection_id")
+                             importid::Part("<url_protection_id>")
                                  .Int()
                                  .Say({"Invalid URL Protection ID", "{value:q} is not a valid int64"})
                                  .Attribute("url_protection_policy_id")})
-          .WrongCount(
-              {"Invalid Import ID", "Import ID must be in the form '<config_id>:<url_protection_id>'"});
+          .WrongCount({"Invalid Import ID", "Import ID must be in the form '{form}'"});
   return kID;
 }
 

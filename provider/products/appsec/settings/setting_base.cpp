@@ -18,13 +18,13 @@ version_object::Layout LayoutOf(Style s) {
     case Style::kConfiguration:
       return {};
     case Style::kByID:
-      return {.policy = Policy::kOptional, .hint = "configID:policyID"};
+      return {.policy = Policy::kOptional};
     case Style::kByAttributes:
       return {.policy = Policy::kAttributes};
     case Style::kPolicy:
       break;
   }
-  return {.policy = Policy::kRequired, .hint = "configID:securityPolicyID"};
+  return {.policy = Policy::kRequired};
 }
 
 // The ID names the attributes; the read that follows the import fills the rest.

@@ -205,10 +205,13 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
   auto rule = [](json condition) {
     return json::array({{{"rule_id", 1001}, {"action", "deny"}, {"conditions", {std::move(condition)}}}});
   };
+  // `by_rule`: each refusal is a declared rule's (the conditions' and the flags'), which the page
+  // states; the others are the attributes' own checks.
   struct Case {
     const char* name;
     json attrs;
     std::vector<std::string> errors;
+    bool by_rule = false;
   };
   const std::vector<Case> cases = {
       {"a field of another type",
@@ -216,28 +219,35 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
        {"Invalid Condition",
         "Invalid condition at index 0: Hosts: field not supported for type 'ipMatch'; allowed fields: [Ips "
         "UseHeaders "
-        "Type PositiveMatch]."}},
+        "Type PositiveMatch]."},
+       true},
       {"an unknown type",
        {{"rules", rule({{"type", "fooMatch"}})}},
        {"Invalid condition at index 0: Type: value 'fooMatch' is invalid. Must be one of: 'clientListMatch', "
         "'extensionMatch', 'filenameMatch', 'hostMatch', 'ipMatch', 'pathMatch', 'requestHeaderMatch', "
-        "'requestMethodMatch', 'uriQueryMatch'."}},
+        "'requestMethodMatch', 'uriQueryMatch'."},
+       true},
       {"an empty type",
        {{"rules", rule({{"type", ""}})}},
-       {"Invalid condition at index 0: Type: cannot be blank."}},
+       {"Invalid condition at index 0: Type: cannot be blank."},
+       true},
       {"use_headers on a host condition",
        {{"rules", rule({{"type", "hostMatch"}, {"use_headers", true}})}},
-       {"UseHeaders: field not supported for type 'hostMatch'"}},
+       {"UseHeaders: field not supported for type 'hostMatch'"},
+       true},
       // A value flag on a type without one is refused rather than dropped.
       {"a value flag on an IP condition",
        {{"rules", rule({{"type", "ipMatch"}, {"value_case_sensitive", true}})}},
-       {"ValueCase: field not supported for type 'ipMatch'"}},
+       {"ValueCase: field not supported for type 'ipMatch'"},
+       true},
       {"a wildcard on a path condition",
        {{"rules", rule({{"type", "pathMatch"}, {"value_wildcard", true}})}},
-       {"ValueWildcard: field not supported for type 'pathMatch'"}},
+       {"ValueWildcard: field not supported for type 'pathMatch'"},
+       true},
       {"a flag set to false",
        {{"rules", rule({{"type", "hostMatch"}, {"positive_match", false}})}},
-       {"Value must be \"true\""}},
+       {"Value must be \"true\""},
+       true},
       {"an empty bypass list", {{"bypass_lists", json::array()}}, {"must contain at least 1 elements"}},
       {"no rules", {{"rules", json::array()}}, {"must contain at least 1 elements"}},
       {"an empty action", {{"rules", {{{"rule_id", 1001}, {"action", ""}}}}}, {"cannot be empty"}},
@@ -254,6 +264,8 @@ TEST_P(URLEvasionDefenseE2E, InvalidConfigurationsAreRefusedAtPlan) {
     auto plan = d->Plan(Cfg(id, attrs));
     EXPECT_FALSE(plan.ok());
     for (const std::string& e : c.errors) EXPECT_TRUE(plan.HasError(e)) << e << "\n" << plan.Report();
+    if (!c.by_rule) continue;
+    for (const tfdriver::Problem& p : plan.problems()) EXPECT_TRUE(p.by_rule) << p.ToString();
   }
   // Every failing condition is reported, each at its index; a host condition without hosts passes.
   auto two = d->Plan(Cfg(id, {{"status", "enabled"},

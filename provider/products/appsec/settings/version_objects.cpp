@@ -36,7 +36,6 @@ struct Kind {
   std::string label;    // the version look-up's label
   std::string attr;     // the document attribute
   std::string id_attr;  // the computed ID attribute
-  std::string hint;     // the ID's form
   std::string attr_text, id_text;
   sdk::DiffSuppressFunc suppress;
   std::string create_call, read_call;  // the others name their calls themselves
@@ -75,7 +74,7 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
       .type = k->type,
       .display = k->title,
       .label = k->label,
-      .layout = {.id_attribute = k->id_attr, .numeric = true, .hint = k->hint},
+      .layout = {.id_attribute = k->id_attr, .numeric = true},
       .schema = {{"config_id", ConfigIDArg()},
                  {k->attr, sdk::String()
                                .Required()
@@ -144,7 +143,6 @@ Kind RatePolicyKind() {
       .label = "ratePolicy",
       .attr = "rate_policy",
       .id_attr = "rate_policy_id",
-      .hint = "configID:ratePolicyID",
       .attr_text = "JSON-formatted definition of the rate policy",
       .id_text = "Unique identifier of the rate policy",
       .suppress = SuppressRatePolicyDiffs,
@@ -203,7 +201,6 @@ Kind ReputationProfileKind() {
       .label = "reputationProfile",
       .attr = "reputation_profile",
       .id_attr = "reputation_profile_id",
-      .hint = "configID:reputationProfileID",
       .attr_text = "JSON-formatted definition of the reputation profile",
       .id_text = "Unique identifier of the reputation profile",
       .suppress = SuppressEquivalentReputationProfileDiffs,

@@ -483,7 +483,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
         for (const auto& [id, p] : v.policies) {
           if (p.name == name) return Problem(409, "Conflict", "name in use");
         }
-        const std::string id = fmt::format("{}_{}", prefix, 100000 + v.policies.size() + 1);
+        c->last_policy = std::max<int64_t>(c->last_policy, static_cast<int64_t>(v.policies.size())) + 1;
+        const std::string id = fmt::format("{}_{}", prefix, 100000 + c->last_policy);
         Policy p;
         p.name = name;
         if (body.contains("createFromSecurityPolicy")) {

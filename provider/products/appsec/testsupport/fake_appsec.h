@@ -59,6 +59,8 @@ class FakeAppSec {
     nlohmann::json history = nlohmann::json::array();  // newest first
     // The configuration's custom rules, by rule ID as written (fake_custom.cpp).
     nlohmann::json custom_rules = nlohmann::json::object();
+    // The number of the last policy the platform made: a removed policy's ID is never given again.
+    int64_t last_policy = 0;
   };
 
   // A configuration made outside Terraform, with one version; returns its ID.

@@ -94,7 +94,7 @@ ChildAction FirewallAction(const Member& m) {
       .child_attr = m.by_group ? "attack_group" : "rule_id",
       .child_text = m.child_text,
       .by_name = m.by_group,
-      .hint = m.by_group ? "configID:securityPolicyID:group" : "configID:securityPolicyID:ruleID",
+      .child_name = m.by_group ? "group" : "",
       .values = {{m.action_attr, std::move(action)},
                  {"condition_exception", sdk::String()
                                              .Optional()

@@ -33,7 +33,7 @@ sdk::Resource CustomDenyResource() {
       .type = "tivrak_appsec_custom_deny",
       .display = "Custom Deny",
       .label = kLabel,
-      .layout = {.id_attribute = "custom_deny_id", .hint = "configID:customDenyID"},
+      .layout = {.id_attribute = "custom_deny_id"},
       .schema = {{"config_id", ConfigIDArg()},
                  {"custom_deny_id", sdk::String().Computed().Description("custom_deny_id")},
                  {"custom_deny",

@@ -207,7 +207,7 @@ sdk::Resource CustomRuleResource() {
                  {"custom_rule", sdk::String()
                                      .Required()
                                      .Validate(common::tf::JSONDocument())
-                                     .DiffSuppress(SuppressJSONDiffsIgnoringArrayOrder)
+                                     .DiffSuppress(SuppressEquivalentCustomRuleDiffs)
                                      .Description("JSON-formatted definition of the custom rule")},
                  {"custom_rule_id", sdk::Int().Computed().Description("Unique identifier of the custom rule")}},
       .create = schemamap::ThenRead(Create, read),

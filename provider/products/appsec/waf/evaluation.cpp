@@ -83,7 +83,7 @@ settings::Built Evaluation() {
       .template_key = settings::Template("EvalDS"),
       .data_json = false,
   });
-  built.resource.stated.push_back(tfplugin::value::Stated::NeverSent(
+  built.resource.stated.push_back(tfplugin::value::Stated::NeverSentText(
       "eval_mode", "Stored as configured: the evaluation request carries the operation alone, so the platform never "
                    "receives it."));
   // The platform keeps no record of the operation last sent, and no read gives the mode.

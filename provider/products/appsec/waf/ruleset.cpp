@@ -470,7 +470,8 @@ framework::Schema ResourceSchema() {
                   .Required()
                   .Validators({validators::NotEmptyString()})
                   .PlanModifiers({framework::UseStateForUnknown(),
-                                  planmodifiers::PreventStringUpdateIfKnown("security_policy_id")})
+                                  planmodifiers::PreventStringUpdateIfKnown("security_policy_id"),
+                                  HeldToItsObject(false)})
                   .Description("Unique identifier of the security policy"),
               framework::SetNestedAttribute(
                   "rules",

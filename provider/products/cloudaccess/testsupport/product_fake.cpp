@@ -48,7 +48,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // A key's or a version's create request stays in progress until ended.
            .work = {{.types = {"tivrak_cloudaccess_key"},
-                     .hold = [](FakeAPI& api) { api.set_polls_until_done(1 << 30); },
+                     .hold = [](FakeAPI& api) { api.set_polls_until_done(fake::kHeldOpen); },
                      .end = [](FakeAPI& api) { api.set_polls_until_done(0); }}}});
 }
 

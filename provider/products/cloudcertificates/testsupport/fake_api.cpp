@@ -461,6 +461,10 @@ int64_t FakeAPI::AddLineage(const std::string& name, const std::vector<std::stri
   lineages_[id] = l;
   return id;
 }
+void FakeAPI::Rename(int64_t id, const std::string& name) {
+  std::lock_guard lock(mu_);
+  lineages_.at(id).name = name;
+}
 void FakeAPI::RemoveLineage(int64_t id) {
   std::lock_guard lock(mu_);
   lineages_.erase(id);

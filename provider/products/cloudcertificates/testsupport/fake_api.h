@@ -50,6 +50,8 @@ class FakeAPI {
   // The IDs the next lineage, generation and activation get; each goes on counting from there.
   void NumberFrom(int64_t lineage, int64_t generation, int64_t activation);
   void SetGenerationStatus(int64_t lineage, int64_t generation, std::string status);
+  // Renamed outside Terraform.
+  void Rename(int64_t id, const std::string& name);
   void RemoveLineage(int64_t id);
   void RemoveActivation(int64_t id);
   bool HasLineage(int64_t id) const;

@@ -30,8 +30,6 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   const auto new_lineage = [](FakeAPI& api, fake::FakePlatform&) {
     return Arguments{{"lineage_id", api.AddLineage("held")}};
   };
-  // Reads enough that no wait sees the work end.
-  constexpr int kRunning = 1 << 30;
   return fake::Modelled<FakeAPI>(
       fp, {.example_reads = HoldExampleReads,
            .reads = {
@@ -52,14 +50,14 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // A promotion's activations stay running, as an accepted upload stays processing, until ended.
            .work = {{.types = {"tivrak_cloudcertificates_activation"},
-                     .hold = [](FakeAPI& api) { api.set_activate_after(kRunning); },
+                     .hold = [](FakeAPI& api) { api.set_activate_after(fake::kHeldOpen); },
                      .end =
                          [](FakeAPI& api) {
                            api.set_activate_after(0);
                            api.EndActivations();
                          }},
                     {.types = {"tivrak_cloudcertificates_upload"},
-                     .hold = [](FakeAPI& api) { api.set_sign_after(kRunning); },
+                     .hold = [](FakeAPI& api) { api.set_sign_after(fake::kHeldOpen); },
                      .end =
                          [](FakeAPI& api) {
                            api.set_sign_after(0);

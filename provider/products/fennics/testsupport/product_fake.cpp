@@ -50,8 +50,8 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            .work = {{.types = {"tivrak_fennics_policy_activation", "tivrak_fennics_corvane_activation"},
                      .hold =
                          [](FakeAPI& api) {
-                           api.SetPolicyPendingReads(1 << 30);
-                           api.SetOriginPendingReads(1 << 30);
+                           api.SetPolicyPendingReads(fake::kHeldOpen);
+                           api.SetOriginPendingReads(fake::kHeldOpen);
                          },
                      .end =
                          [](FakeAPI& api) {

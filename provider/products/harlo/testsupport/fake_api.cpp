@@ -370,6 +370,11 @@ void FakeAPI::OpenChange(int64_t id) {
   c.at = c.steps.size() - 1;
 }
 
+void FakeAPI::UpdateElsewhere(int64_t id) {
+  std::lock_guard lock(mu_);
+  Open(id);
+}
+
 int FakeAPI::uploads() const {
   std::lock_guard lock(mu_);
   return uploads_;

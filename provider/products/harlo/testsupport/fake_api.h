@@ -52,6 +52,8 @@ class FakeAPI {
   void AddContract(const std::string& contract);
   // Opens a new change on the enrollment, as a renewal elsewhere would, waiting for its input.
   void OpenChange(int64_t id);
+  // Updated outside Terraform: a new change from its first status, as the enrollment's PUT opens it.
+  void UpdateElsewhere(int64_t id);
 
   bool Has(int64_t id) const;
   // The enrollment as the service would answer it; null when there is none.

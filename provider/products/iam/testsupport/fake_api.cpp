@@ -44,20 +44,27 @@ json APIAnswer(const json& a) {
           {"endPoint", id == 5801 ? "/klendo" : "/api-" + std::to_string(id)}};
 }
 
-json GroupsAnswer(const json& groups, int64_t parent) {
+// A client's groups with the names the account gives them: a group or role the account holds
+// answers its own name (renamed, renamed here too), any other one made up from its ID.
+json GroupsAnswer(const json& groups, int64_t parent, const fp::Collection<json>& held_groups,
+                  const fp::Collection<json>& held_roles) {
   json out = json::array();
   if (!groups.is_array()) return out;
   for (const json& g : groups) {
     const int64_t id = g.value("groupId", int64_t{0});
     const int64_t role = g.value("roleId", int64_t{0});
-    out.push_back({{"groupId", id},
-                   {"groupName", "group-" + std::to_string(id)},
-                   {"isBlocked", false},
-                   {"parentGroupId", parent},
-                   {"roleId", role},
-                   {"roleName", "role-" + std::to_string(role)},
-                   {"roleDescription", "role " + std::to_string(role)},
-                   {"subgroups", GroupsAnswer(g.value("subgroups", json::array()), id)}});
+    const std::optional<json> group = held_groups.Get(id);
+    const std::optional<json> named_role = held_roles.Get(role);
+    out.push_back(
+        {{"groupId", id},
+         {"groupName", group ? group->value("groupName", "") : "group-" + std::to_string(id)},
+         {"isBlocked", false},
+         {"parentGroupId", parent},
+         {"roleId", role},
+         {"roleName", named_role ? named_role->value("roleName", "") : "role-" + std::to_string(role)},
+         {"roleDescription",
+          named_role ? named_role->value("roleDescription", "") : "role " + std::to_string(role)},
+         {"subgroups", GroupsAnswer(g.value("subgroups", json::array()), id, held_groups, held_roles)}});
   }
   return out;
 }
@@ -250,13 +257,13 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- API clients ----
   const std::string clients = kBase + "/api-clients";
   // The stored body with what the platform adds; credentials keep no secret after creation.
-  auto answer = [](const json& c) {
+  auto answer = [this](const json& c) {
     json a = c;
     a.erase("createCredential");
     json apis = json::array();
     for (const json& api : c["apiAccess"].value("apis", json::array())) apis.push_back(APIAnswer(api));
     a["apiAccess"]["apis"] = apis;
-    a["groupAccess"]["groups"] = GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0);
+    a["groupAccess"]["groups"] = GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0, groups_, roles_);
     a["actions"] = {{"delete", true},
                     {"deactivateAll", true},
                     {"edit", true},

@@ -67,7 +67,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!ValidNetwork(network)) return Problem(400, "Bad Request", "unknown network " + network);
     std::lock_guard<std::mutex> lock(mu_);
     const std::optional<Set> s = sets_.Get(set);
-    if (!s || s->contract != r.Header("Contract")) {
+    if (!s || (s->contract != r.Header("Contract") && contracts_.count(r.Header("Contract")) == 0)) {
       return Problem(404, "Not Found", "policy set " + set + " does not exist");
     }
     if (parts.size() == 6) {
@@ -192,6 +192,11 @@ FakeAPI::Policy FakeAPI::GetPolicy(const std::string& set, const std::string& ne
 void FakeAPI::RemovePolicy(const std::string& set, const std::string& network, const std::string& id) {
   std::lock_guard<std::mutex> lock(mu_);
   policies_.erase({set, network, id});
+}
+
+void FakeAPI::AddContract(const std::string& contract) {
+  std::lock_guard<std::mutex> lock(mu_);
+  contracts_.insert(contract);
 }
 
 void FakeAPI::FailWrites(const std::string& network, int times) {

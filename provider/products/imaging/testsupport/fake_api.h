@@ -43,6 +43,10 @@ class FakeAPI {
   Policy GetPolicy(const std::string& set, const std::string& network, const std::string& id) const;
   void RemovePolicy(const std::string& set, const std::string& network, const std::string& id);
 
+  // A contract of the account besides the one a set was made under: the policies of the
+  // account's sets are written, read and deleted under it as well.
+  void AddContract(const std::string& contract);
+
   // The next `times` writes of policies to `network` fail with 500.
   void FailWrites(const std::string& network, int times);
   // Writes seen per network.
@@ -58,6 +62,7 @@ class FakeAPI {
   std::map<Key, Policy> policies_;
   std::set<std::pair<std::string, std::string>> known_;  // set, policy: every policy a set held
   std::map<std::string, int> fail_writes_, writes_;
+  std::set<std::string> contracts_;  // the account's other contracts
 };
 
 }  // namespace tivrak::provider::products::imaging::testsupport

@@ -51,7 +51,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // A stream stays activating (or deactivating) until ended.
            .work = {{.types = {"tivrak_larkflow"},
-                     .hold = [](FakeAPI& api) { api.set_transition_reads(1 << 30); },
+                     .hold = [](FakeAPI& api) { api.set_transition_reads(fake::kHeldOpen); },
                      .end =
                          [](FakeAPI& api) {
                            api.set_transition_reads(0);

@@ -58,7 +58,8 @@ FakeMorviks::FakeMorviks(fp::FakePlatform& platform) {
     const std::string name = body["namespace"];
     if (namespaces_.contains({network, name})) return Problem(409, "Conflict", "namespace exists");
     Namespace ns;
-    ns.geo_location = body.value("geoLocation", "");
+    // Left out, the platform stores the namespace in its default location.
+    ns.geo_location = body.value("geoLocation", "US");
     if (body.contains("retentionInSeconds")) ns.retention = body["retentionInSeconds"].get<int64_t>();
     if (body.contains("groupId")) ns.group_id = body["groupId"].get<int64_t>();
     namespaces_[{network, name}] = ns;

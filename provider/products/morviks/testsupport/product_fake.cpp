@@ -82,14 +82,14 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // An activation stays in progress, and item writes stay unseen by reads, until ended.
            .work = {{.types = {"tivrak_morviks_activation"},
-                     .hold = [](FakeMorviks& api) { api.set_activation_reads(1 << 30); },
+                     .hold = [](FakeMorviks& api) { api.set_activation_reads(fake::kHeldOpen); },
                      .end =
                          [](FakeMorviks& api) {
                            api.set_activation_reads(0);
                            api.EndActivations();
                          }},
                     {.types = {"tivrak_pellor_group_items"},
-                     .hold = [](FakeMorviks& api) { api.set_item_lag(1 << 30); },
+                     .hold = [](FakeMorviks& api) { api.set_item_lag(fake::kHeldOpen); },
                      .end =
                          [](FakeMorviks& api) {
                            api.set_item_lag(0);

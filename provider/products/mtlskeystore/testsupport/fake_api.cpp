@@ -165,8 +165,16 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         json j = version_json(*order[i], props, assoc);
         // A platform-signed certificate carries its aliases on the entries; a third-party one
         // lists its current version once more under the alias.
-        if (c.signer == "TIVRAK" && !oldest_first_ && i < 2) j["versionAlias"] = i == 0 ? "CURRENT" : "PREVIOUS";
+        if (c.signer == "TIVRAK" && !oldest_first_ && !aliases_repeated_ && i < 2)
+          j["versionAlias"] = i == 0 ? "CURRENT" : "PREVIOUS";
         out.push_back(j);
+      }
+      if (c.signer == "TIVRAK" && aliases_repeated_) {
+        for (size_t i = 0; i < order.size() && i < 2; ++i) {
+          json j = version_json(*order[i], props, assoc);
+          j["versionAlias"] = i == 0 ? "CURRENT" : "PREVIOUS";
+          out.push_back(j);
+        }
       }
       if (c.signer != "TIVRAK" && !order.empty()) {
         json current = version_json(*order.front(), props, assoc);
@@ -255,6 +263,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, json{{"certificates", list}}.dump());
   });
+}
+
+void FakeAPI::set_aliases_repeated(bool on) {
+  std::lock_guard lock(mu_);
+  aliases_repeated_ = on;
 }
 
 void FakeAPI::set_deploy_after(int listings) {

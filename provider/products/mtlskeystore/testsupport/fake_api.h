@@ -32,6 +32,9 @@ class FakeAPI {
                          std::optional<int64_t> id = std::nullopt);
   // Versions listed oldest first instead of newest first.
   void set_oldest_first(bool on);
+  // A platform-signed certificate's listing holds every version without an alias and repeats the
+  // current and the previous one under theirs, as a third-party one repeats its current version.
+  void set_aliases_repeated(bool on);
   void AddCACertificate(const std::string& common_name, const std::string& status);
 
   // The version waits for deletion, as if deleted elsewhere.
@@ -67,6 +70,7 @@ class FakeAPI {
   int deploy_after_ = 0;
   int rotations_left_ = -1;
   bool oldest_first_ = false;
+  bool aliases_repeated_ = false;
 };
 
 }  // namespace tivrak::provider::products::mtlskeystore::testsupport

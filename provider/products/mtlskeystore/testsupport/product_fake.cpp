@@ -22,7 +22,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                       // A signed version stays pending deployment until ended.
                                       .work = {{.types = {"tivrak_mtlskeystore_client_certificate_tivrak",
                                                           "tivrak_mtlskeystore_client_certificate_upload"},
-                                                .hold = [](FakeAPI& api) { api.set_deploy_after(1 << 30); },
+                                                .hold = [](FakeAPI& api) { api.set_deploy_after(fake::kHeldOpen); },
                                                 .end =
                                                     [](FakeAPI& api) {
                                                       api.set_deploy_after(0);

@@ -62,7 +62,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
        },
        // An activation stays in progress until ended.
        .work = {{.types = {"tivrak_mtlstruststore_ca_set_activation"},
-                 .hold = [](FakeAPI& api) { api.set_activation_reads(1 << 30); },
+                 .hold = [](FakeAPI& api) { api.set_activation_reads(fake::kHeldOpen); },
                  .end =
                      [](FakeAPI& api) {
                        api.set_activation_reads(1);

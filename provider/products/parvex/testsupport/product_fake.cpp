@@ -40,7 +40,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // An activation stays in progress until ended.
            .work = {{.types = {"tivrak_parvex_activation"},
-                     .hold = [](FakeAPI& api) { api.set_activation_reads(1 << 30); },
+                     .hold = [](FakeAPI& api) { api.set_activation_reads(fake::kHeldOpen); },
                      .end = [](FakeAPI& api) { api.set_activation_reads(0); }}}});
 }
 

@@ -11,6 +11,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kSecondDomain = "example.net";
+
 // The model, holding for the examples the account they are written against (its own account is
 // left without it: a read that names the examples' contract or group finds nothing there).
 class Fake final : public fake::ModelFake<FakeAPI> {
@@ -18,8 +20,15 @@ class Fake final : public fake::ModelFake<FakeAPI> {
   using ModelFake::ModelFake;
   void HoldExamples(fake::Seeds seeds) override {
     (void)seeds;  // contracts and groups keep their IDs on every platform
-    api.AddContract({"ctr_1-ABCDE", "DIRECT", {"prd_Download_Delivery"}});
-    api.AddGroup({"grp_12345", "Downloads", "", {"ctr_1-ABCDE"}});
+    // A second contract, group and product beside the examples' own, each holding the others, so
+    // that an object moved to another of them is made again there.
+    const std::vector<std::string> products = {"prd_Download_Delivery", "prd_Download2_Delivery"};
+    api.AddContract({"ctr_1-ABCDE", "DIRECT", products});
+    api.AddContract({"ctr_2-ABCDE", "DIRECT", products});
+    api.AddGroup({"grp_12345", "Downloads", "", {"ctr_1-ABCDE", "ctr_2-ABCDE"}});
+    api.AddGroup({"grp_12346", "Downloads two", "", {"ctr_1-ABCDE", "ctr_2-ABCDE"}});
+    // A second domain the account registered, at two scopes, not validated yet.
+    for (const char* scope : {"DOMAIN", "HOST"}) api.AddDomain(kSecondDomain, scope, false);
   }
 };
 
@@ -66,6 +75,12 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                  api.AddDomain("other.example.org", "DOMAIN", false);
                },
            .reads = {
+               // An account without the second domain of the examples' own.
+               {"tivrak_property_domainownership_domains", Holding::kNothing,
+                [](FakeAPI& api, fake::FakePlatform&) {
+                  for (const char* scope : {"DOMAIN", "HOST"}) api.RemoveDomain(kSecondDomain, scope);
+                  return Arguments{};
+                }},
                // A contract and group with no include.
                {"tivrak_property_includes", std::nullopt, fake::Naming{in_group({})}},
                // The contract and group of the others, so that a contract or group the platform
@@ -114,7 +129,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
            },
            // Activations, edge-hostname change requests and domain validations run on until ended.
            .work = {{.types = {"tivrak_property_activation", "tivrak_property_include_activation"},
-                     .hold = [](FakeAPI& api) { api.SetActivationReads(1 << 30); },
+                     .hold = [](FakeAPI& api) { api.SetActivationReads(fake::kHeldOpen); },
                      .end =
                          [](FakeAPI& api) {
                            api.SetActivationReads(0);
@@ -123,8 +138,8 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                     {.types = {"tivrak_edge_hostname"},
                      .hold =
                          [](FakeAPI& api) {
-                           api.set_listing_reads(1 << 30);
-                           api.set_pending_reads(1 << 30);
+                           api.set_listing_reads(fake::kHeldOpen);
+                           api.set_pending_reads(fake::kHeldOpen);
                          },
                      .end =
                          [](FakeAPI& api) {

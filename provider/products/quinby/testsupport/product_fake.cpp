@@ -19,6 +19,18 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                                             api.AddIDP("1-ABCDE", "Employees", idp);
                                             api.AddDirectory(idp, "Cloud Directory", "CloudDirectory" + n + "0000000",
                                                              {{"Inventory", "InventoryGroup" + n + "0000000"}});
+                                            // A second contract with the same connector and identity
+                                            // provider, where an application moved to it is made again.
+                                            const std::string other_idp = "EmployeesIDP" + n + "100000000";
+                                            api.AddIDP("2-ABCDE", "Employees", other_idp);
+                                            api.AddDirectory(other_idp, "Cloud Directory",
+                                                             "CloudDirectory" + n + "1000000",
+                                                             {{"Inventory", "InventoryGroup" + n + "1000000"}});
+                                            FakeAPI::Connector dc1;
+                                            dc1.contract = "2-ABCDE";
+                                            dc1.name = "dc1-docker-01";
+                                            dc1.state = 4;
+                                            api.AddConnector(std::move(dc1));
                                           },
                                       // The application whose cipher suites the examples read.
                                       .example_reads =

@@ -1,5 +1,5 @@
 // What a product's end-to-end flow tells the check of its types' refusals (the fixture's
-// productprovider::Options::refused) beyond what the platform was asked: plan refusals of what
+// productprovider::Options::heard) beyond what the platform was asked: plan refusals of what
 // the machine holds (a local file), which no request shows. It lasts until the flow's fixture
 // goes.
 #pragma once

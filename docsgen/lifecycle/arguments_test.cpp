@@ -1,0 +1,111 @@
+#include "docsgen/lifecycle/arguments.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "docsgen/lifecycle/test_schema.h"
+#include "testing/hcl/hcl.h"
+
+namespace tivrak::docsgen::lifecycle {
+namespace {
+
+namespace value = tfplugin::value;
+using test_schema::Attr;
+using test_schema::Blocks;
+
+// The example `text` of tivrak_x, whose block of its own type is tivrak_x.example.
+LoadedExample Loaded(const std::string& text) {
+  auto parsed = hcl::Parse(text, "resource.tf");
+  EXPECT_TRUE(parsed.ok()) << parsed.error().Message();
+  auto config = hcl::ToTerraformJson({*parsed});
+  EXPECT_TRUE(config.ok()) << config.error().Message();
+  return {.config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
+}
+
+TypeInfo TypeX() {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  value::Attribute id = Attr("id", value::Type::String());
+  id.computed = true;
+  value::Attribute status = Attr("status", value::Type::String());
+  status.optional = false;
+  status.computed = true;
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), id, status,
+                               Attr("note", value::Type::String()),
+                               Attr("tags", value::Type::Map(value::Type::String())),
+                               Attr("parent", value::Type::String())};
+  t.schema.block.block_types = {
+      Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())}),
+      Blocks("rule", {Attr("action", value::Type::String(), true)})};
+  return t;
+}
+
+constexpr const char* kExample = R"(resource "tivrak_y" "p" {
+}
+
+resource "tivrak_x" "example" {
+  name   = "a"
+  parent = tivrak_y.p.id
+  origin {
+    host = "h.example.com"
+  }
+}
+)";
+
+// Every argument a user may write, in the schema's order: what the example writes, and where the
+// walk writes the rest (in the first element of a block the example writes, or in a block it adds
+// first, which its members then name as `within`).
+TEST(Arguments, EveryArgumentAUserMayWriteIsFoundWhereTheWalkWritesIt) {
+  struct Got {
+    std::string path, within;
+    bool written, literal;
+    bool operator==(const Got&) const = default;
+  };
+  std::vector<Got> got;
+  for (const Argument& a : EveryArgument(Loaded(kExample), TypeX())) {
+    got.push_back({a.path, a.within, a.written, a.literal});
+  }
+  // Neither the platform's `status` nor the toolkit's own `id`: no user writes them.
+  const std::vector<Got> want = {
+      {"name", "", true, true},           {"note", "", false, true},
+      {"tags", "", false, true},          {"parent", "", true, false},
+      {"origin[0].host", "", true, true}, {"origin[0].port", "", false, true},
+      {"rule", "", false, true},          {"rule[0].action", "rule", false, true},
+  };
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_TRUE(got[i] == want[i]) << i << ": " << got[i].path << " within " << got[i].within;
+  }
+  // Where each goes in the run's JSON: the added block's member in its first element.
+  const std::vector<Argument> every = EveryArgument(Loaded(kExample), TypeX());
+  EXPECT_THAT(every.back().where.to_string(), ::testing::EndsWith("/rule/$blocks/0/action"));
+}
+
+// The literal arguments the example writes, whole where each is a value of its own.
+TEST(Arguments, TheLiteralsOfTheExampleAreItsArguments) {
+  std::vector<std::string> paths;
+  for (const Argument& a : Arguments(Loaded(kExample))) paths.push_back(a.path + " = " + a.value.dump());
+  EXPECT_THAT(paths, ::testing::ElementsAre("name = \"a\"", "origin[0].host = \"h.example.com\""));
+}
+
+TEST(Arguments, ARuleAcrossAttributesNamesWhatConflicts) {
+  TypeInfo t;
+  t.rules = {Rule{.kind = Rule::Kind::kConflicting, .paths = {"a", "b", "c"}},
+             Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"b", "d"}},
+             Rule{.kind = Rule::Kind::kDeclared, .paths = {"b", "e"}}};
+  EXPECT_THAT(ConflictingWith(t, "a"), ::testing::ElementsAre("b", "c"));
+  // Of a conflict, the first path conflicts with the others, each of them with the first alone.
+  EXPECT_THAT(ConflictingWith(t, "b"), ::testing::ElementsAre("a", "d"));
+  EXPECT_THAT(ConflictingWith(t, "e"), ::testing::IsEmpty());
+}
+
+TEST(Arguments, ALiteralHoldsNoReferenceInputOrCall) {
+  EXPECT_TRUE(IsLiteral(Json("plain $${escaped}")));
+  EXPECT_FALSE(IsLiteral(Json("${var.name}-logs")));
+  EXPECT_FALSE(IsLiteral(Json{{"$unknown", "x"}}));
+  EXPECT_FALSE(IsLiteral(Json{{"k", Json::array({Json{{"$call", Json::array({"jsonencode", 1})}}})}}));
+  EXPECT_TRUE(IsLiteral(Json{{"k", Json::array({1, "a"})}}));
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen::lifecycle

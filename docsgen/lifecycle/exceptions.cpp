@@ -1,0 +1,55 @@
+#include "docsgen/lifecycle/exceptions.h"
+
+#include <utility>
+
+namespace tivrak::docsgen::lifecycle {
+
+std::string TableKey(Kind kind, const std::string& name) {
+  switch (kind) {
+    case Kind::kDataSource: return "data." + name;
+    case Kind::kAction: return "action." + name;
+    default: return name;
+  }
+}
+
+std::string StepOf(const std::string& step, const std::string& what) {
+  return what.empty() ? step : step + " of " + what;
+}
+
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Tables& tables) {
+  Verdict out;
+  for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
+    const bool is_pending = table == &tables.pending;
+    for (auto [it, end] = table->equal_range(key); it != end; ++it) {
+      const Exception& x = it->second;
+      const auto found = failed.find(x.at);
+      if (found == failed.end()) {
+        out.wrong += key + " passes the " + x.at + " now: remove its " + (is_pending ? "pending" : "cannot") +
+                     " entry (\"" + x.reason + "\")\n";
+      } else {
+        out.excepted += "\n  " + x.at + (is_pending ? ", pending: " : ", for good: ") + x.reason + "\n" + found->second;
+        failed.erase(found);
+      }
+    }
+  }
+  for (const auto& [at, how] : failed) out.wrong += key + " fails at the " + at + ":\n" + how + "\n";
+  return out;
+}
+
+namespace {
+
+std::vector<RegisteredTables>& Registered() {
+  static std::vector<RegisteredTables> all;
+  return all;
+}
+
+}  // namespace
+
+bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Tables& (*tables)()) {
+  Registered().push_back({std::move(walk), std::move(kinds), tables});
+  return true;
+}
+
+const std::vector<RegisteredTables>& EveryWalksTables() { return Registered(); }
+
+}  // namespace tivrak::docsgen::lifecycle

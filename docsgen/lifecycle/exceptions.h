@@ -1,0 +1,55 @@
+// The tables of the steps a type cannot pass, which every walk keeps alike: for good, and as a
+// fault still to mend, each entry with its reason. A type must fail where an entry says: one that
+// passes fails the test until its entry goes, so no entry outlives its reason.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "docsgen/catalog.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+// A step a type fails, and why; `at` names the step as the walk does ("change of name").
+struct Exception {
+  std::string at;
+  const char* reason;
+};
+// By the type's key in its walk's tables (TableKey).
+using Exceptions = std::multimap<std::string, Exception>;
+
+// A walk's tables: what a type cannot pass for good, and the faults found and not mended yet.
+struct Tables {
+  const Exceptions& cannot;
+  const Exceptions& pending;
+};
+
+// The key a type goes by in the tables: its name, a data source's "data.<name>" and an action's
+// "action.<name>", since types of two kinds may share a name.
+std::string TableKey(Kind kind, const std::string& name);
+
+// A step's name in the tables: `step`, or for one thing the step does over, "<step> of <what>"
+// ("change of timeouts[0].default", "empty of name").
+std::string StepOf(const std::string& step, const std::string& what = "");
+
+// A type's failures, by the step's name, weighed against its entries: `wrong` holds what fails
+// without an entry and every entry that no longer fails ("passes ... now: remove its ... entry"),
+// `excepted` what the entries cover, with how each fails, for whoever mends it.
+struct Verdict {
+  std::string wrong, excepted;
+};
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Tables& tables);
+
+// The walks' tables, as each walk registers them (RegisterTables) for the test that holds every
+// entry of them alike.
+struct RegisteredTables {
+  std::string walk;          // "sweep"
+  std::vector<Kind> kinds;   // the kinds of the types its keys name
+  const Tables& (*tables)();
+};
+// Registers a walk's tables; true, for a namespace-scope constant's initialiser.
+bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Tables& (*tables)());
+const std::vector<RegisteredTables>& EveryWalksTables();
+
+}  // namespace tivrak::docsgen::lifecycle

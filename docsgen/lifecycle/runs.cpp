@@ -1,0 +1,32 @@
+#include "docsgen/lifecycle/runs.h"
+
+#include <utility>
+
+#include "docsgen/example_plugins.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+std::string Failed(const tfdriver::RunResult& r) { return r.ok() ? "" : r.Report(); }
+
+std::string NothingLeft(const tfdriver::RunResult& r, const tfdriver::Driver& d) {
+  if (!r.ok()) return r.Report();
+  const std::vector<std::string> left = d.StateAddresses();
+  return left.empty() ? "" : "left in state:\n" + Lines(left) + r.Report();
+}
+
+std::string NotEmpty(const tfdriver::RunResult& r, std::string_view what) {
+  return r.Empty() ? "" : std::string(what) + ":\n" + r.Report();
+}
+
+std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlatform& fp, size_t since) {
+  std::vector<fakeplatform::RecordedRequest> all = fp.Requests();
+  std::vector<fakeplatform::RecordedRequest> out;
+  for (size_t i = since; i < all.size(); ++i) {
+    if (!all[i].read) out.push_back(std::move(all[i]));
+  }
+  return out;
+}
+
+size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) { return WritesOf(fp, since).size(); }
+
+}  // namespace tivrak::docsgen::lifecycle

@@ -1,0 +1,36 @@
+// What a write carries: whether the requests an apply sent hold the value a change gave an
+// argument, in the forms a type sends a value in (Carries), and which value that is (ChangedPart).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "docsgen/lifecycle/arguments.h"
+#include "testing/fakeplatform/fakeplatform.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+namespace fakeplatform = testing::fakeplatform;
+
+// What a change changes: the first value of `changed` (a text, number or bool, at any depth, a
+// JSON document's members included) that differs from `before`, with the name it goes by there
+// (the member's key, else `name`, the argument's).
+struct Needle {
+  Json value;
+  std::string name;
+  Json was{};  // the text it replaces, where it replaces one: its changed word is what a write carries
+};
+Needle ChangedPart(const Json& before, const Json& changed, const std::string& name);
+// Whether a write carries the changed value: in its body (a JSON document's member, or its text),
+// its path, its query or its headers (a contract, a media type's version), in the forms a type
+// sends a value in: a text in any letter case, or without its platform prefix ("grp_12345" as
+// 12345), or where it replaces a text only its changed word ("downloads2" of
+// "downloads2.example.com", sent as a prefix and a suffix), a time in any of its RFC 3339
+// spellings; a number as a number, or as a text, a path's segment or a query's value of its
+// digits (a platform prefix before them); a bool as a member of the body, or a query's value,
+// named as the argument or the document's member is (in any spelling: `enable_mfa`, `enableMfa`,
+// `isEnableMfa`), since a body holds many a bool, or any of that value where none is named so, or
+// as the request it picks (a write to a path named as it, "/lock").
+bool Carries(const std::vector<fakeplatform::RecordedRequest>& writes, const Needle& needle);
+
+}  // namespace tivrak::docsgen::lifecycle

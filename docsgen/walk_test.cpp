@@ -1,0 +1,121 @@
+#include "docsgen/walk.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace tivrak::docsgen::lifecycle {
+namespace {
+
+// A value of a walk's, as the batching takes it: where it goes, and its name.
+struct Value {
+  std::string address = "tivrak_x.a";
+  Pointer where{};
+  std::string path{};
+  std::string Name() const { return path; }
+};
+
+TEST(WalkBatches, HoldNoValueAtOrWithinAnother) {
+  const auto at = [](const char* where) { return Value{.where = Pointer(where)}; };
+  const std::vector<Value> values = {at("/r/list"), at("/r/list/0/name"), at("/r/list/0/name"), at("/r/other"),
+                                     at("/r/lister")};
+  std::vector<const Value*> all;
+  for (const Value& v : values) all.push_back(&v);
+  std::vector<std::vector<std::string>> got;
+  for (const auto& batch : Batches(all)) {
+    got.emplace_back();
+    for (const Value* v : batch) got.back().push_back(v->where.to_string());
+  }
+  const std::vector<std::vector<std::string>> want = {
+      {"/r/list", "/r/other", "/r/lister"}, {"/r/list/0/name"}, {"/r/list/0/name"}};
+  EXPECT_EQ(got, want);
+  Value elsewhere = at("/r/list/0/name");
+  elsewhere.address = "tivrak_x.b";
+  EXPECT_EQ(Batches(std::vector<const Value*>{&values[0], &elsewhere}).size(), 1u) << "a value of another block";
+}
+
+TEST(WalkBatches, AFailingBatchIsSplitDownToTheValuesThatFail) {
+  std::vector<Value> values(16);
+  for (size_t i = 0; i < values.size(); ++i) values[i].path = "a" + std::to_string(i);
+  std::vector<const Value*> all;
+  for (const Value& v : values) all.push_back(&v);
+  struct Row {
+    std::set<std::string> failing;
+    size_t at_most;  // plays, groups and lone values together
+  };
+  // One failing value among 16: the whole, then two halves at each of four levels.
+  const std::vector<Row> rows = {{{}, 1}, {{"a5"}, 9}, {{"a0", "a15"}, 15}, {{"a3", "a4", "a5", "a6"}, 15}};
+  for (const Row& r : rows) {
+    size_t plays = 0;
+    std::map<std::string, std::string> settled;
+    const auto together = [&](const std::vector<const Value*>& group) {
+      ++plays;
+      const bool fails =
+          std::any_of(group.begin(), group.end(), [&](const Value* v) { return r.failing.count(v->path); });
+      if (!fails) {
+        for (const Value* v : group) settled[v->path] += "passed together;";
+      }
+      return !fails;
+    };
+    const auto alone = [&](const Value& v) {
+      ++plays;
+      settled[v.path] += r.failing.count(v.path) ? "failed alone;" : "passed alone;";
+    };
+    Settle(all, together, alone);
+    for (const Value& v : values) {
+      // Each value settled once, a failing one alone.
+      const std::string want = r.failing.count(v.path) ? "failed alone;" : "passed";
+      EXPECT_TRUE(settled[v.path].starts_with(want) && std::count(settled[v.path].begin(), settled[v.path].end(), ';') == 1)
+          << v.path << ": " << settled[v.path];
+    }
+    EXPECT_LE(plays, r.at_most) << r.failing.size() << " failing";
+  }
+}
+
+// The served type a table's key names, among `kinds`; none where it names none.
+std::optional<Named> TypeOfKey(const std::string& key, const std::vector<Kind>& kinds) {
+  for (const Kind k : kinds) {
+    const std::string prefix = TableKey(k, "");
+    if (!key.starts_with(prefix)) continue;
+    const Named named{k, key.substr(prefix.size())};
+    if (TheOwners().count(named)) return named;
+  }
+  return std::nullopt;
+}
+
+// Every entry of every walk's tables names a served type of a kind its walk plays, a step and a
+// reason, once: in one of the two tables, and not twice in it.
+TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
+  std::set<std::string> walks;
+  for (const RegisteredTables& r : EveryWalksTables()) {
+    walks.insert(r.walk);
+    const Tables& tables = r.tables();
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
+      for (const auto& [key, x] : *table) {
+        const std::string entry = r.walk + ": " + key + " at the " + x.at;
+        EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
+        EXPECT_FALSE(x.at.empty()) << entry << ": no step";
+        EXPECT_TRUE(x.reason != nullptr && *x.reason != '\0') << entry << ": no reason";
+        EXPECT_TRUE(seen.insert({key, x.at}).second) << entry << ": entered twice";
+      }
+    }
+  }
+  EXPECT_THAT(walks, ::testing::IsSupersetOf({"sweep", "waits", "empty values", "example runs"}));
+}
+
+TEST(WalkTables, AKeyNamesItsTypeAsItsKindsTableKeyDoes) {
+  const std::string resource = ServedNames(Kind::kResource).front();
+  const std::string data = ServedNames(Kind::kDataSource).front();
+  EXPECT_EQ(TypeOfKey(resource, {Kind::kResource}), Named(Kind::kResource, resource));
+  EXPECT_EQ(TypeOfKey("data." + data, {Kind::kResource, Kind::kDataSource}), Named(Kind::kDataSource, data));
+  EXPECT_EQ(TypeOfKey(data, {Kind::kDataSource}), std::nullopt) << "a data source's key without its prefix";
+  EXPECT_EQ(TypeOfKey("tivrak_nothing", {Kind::kResource}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen::lifecycle

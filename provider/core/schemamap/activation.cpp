@@ -1,0 +1,28 @@
+#include "provider/core/schemamap/activation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "apiclient/log/log.h"
+#include "tfplugin/sdk/resource_data.h"
+
+namespace tivrak::provider::schemamap {
+
+tfplugin::value::Stated StoredUntilActivation(std::string path, const std::vector<std::string>& activating) {
+  return tfplugin::value::Stated::NeverSent(
+      std::move(path), "Sent only with the activation that a change of " + tfplugin::value::NameList(activating, "or") +
+                           " makes",
+      {.alone = "is stored and sends nothing, and the next activation sends it", .says_import = false});
+}
+
+OpFunc ActivatingOn(std::vector<std::string> activating, OpFunc activate) {
+  return [activating = std::move(activating), activate = std::move(activate)](Op& op) -> Status {
+    if (std::any_of(activating.begin(), activating.end(), [&](const std::string& k) { return op.d.HasChange(k); })) {
+      return activate(op);
+    }
+    op.log().Debug("Nothing to activate: the changes are stored for the next activation");
+    return Ok();
+  };
+}
+
+}  // namespace tivrak::provider::schemamap
