@@ -2,7 +2,9 @@
 // argument alone is planned as written, though it activates nothing: the update stores it and
 // sends nothing, and the next activation sends what is stored. Kept out of the plan instead, its
 // value would flip between the first plan and the plan at apply wherever what activates is known
-// only then ("Provider produced inconsistent final plan").
+// only then ("Provider produced inconsistent final plan"). The type's read leaves the stored
+// values while the activation it finds is the one the state records: they wait there for the next
+// one; another (made outside Terraform, or the first read of an import) brings its own.
 //
 //   .update = schemamap::ActivatingOn(kActivating, Activate),
 //   r.stated = {schemamap::StoredUntilActivation("notes", kActivating)};
@@ -22,5 +24,8 @@ tfplugin::value::Stated StoredUntilActivation(std::string path, const std::vecto
 // An update that runs `activate` only where one of `activating` changes; any other keeps what
 // the plan stores (then read back as usual) and sends nothing.
 OpFunc ActivatingOn(std::vector<std::string> activating, OpFunc activate);
+// The same for a type whose steps are the toolkit's own: any other update keeps the plan and
+// calls nothing.
+tfplugin::sdk::CrudFunc ActivatingOn(std::vector<std::string> activating, tfplugin::sdk::CrudFunc activate);
 
 }  // namespace tivrak::provider::schemamap

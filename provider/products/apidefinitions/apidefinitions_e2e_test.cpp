@@ -234,6 +234,43 @@ TEST_P(APIDefinitionsE2E, ActivationRetriesServerErrorsFollowsDriftImportsAndDea
   ExpectSigned();
 }
 
+// New notes and recipients applied alone (stored, nothing started), then a plan where the version
+// is known only at apply: the plan at apply agrees with the first, whether an activation then
+// starts (it sends the stored notes) or not.
+TEST_P(APIDefinitionsE2E, NotesChangedAloneAgreeWithAVersionKnownOnlyAtApply) {
+  for (const int64_t version : {1, 2}) {
+    SCOPED_TRACE(version);
+    const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+    api_->SetOperations(id, 2, ordered_json::object());
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ActivationConfig(id, 1, true)).ok());
+    const auto starts = [&] {
+      std::vector<std::string> out;
+      for (const auto& r : fp_.Requests()) {
+        if (r.method == "POST" && r.path.ends_with("/activate")) out.push_back(r.body);
+      }
+      return out;
+    };
+    const size_t before = starts().size();
+    ASSERT_TRUE(d->Apply(ActivationConfig(id, 1, true, "second")).ok());
+    ASSERT_EQ(starts().size(), before);
+
+    const std::string known = ActivationConfig(id, version, true, "second");
+    json later = json::parse(known);
+    later["resource"]["tivrak_apidefinitions_activation"]["s"]["version"] =
+        json::parse(tfdriver::Unknown(std::to_string(version)));
+    auto changed = d->Apply(later.dump());
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    ASSERT_EQ(starts().size(), before + (version == 2 ? 1 : 0));
+    if (version == 2) {
+      EXPECT_THAT(starts().back(), HasSubstr(R"("notes":"second")"));
+    }
+    EXPECT_EQ(d->StateString(kActivation, "notes"), "second");
+    ExpectEmptyPlan(*d, known);
+    ASSERT_TRUE(d->Destroy(known).ok());
+  }
+}
+
 // Deactivated outside Terraform: the network shows the version as deactivated, which is no
 // activation. The refresh removes it with a warning and the next plan activates it again.
 TEST_P(APIDefinitionsE2E, DeactivatedOutsideIsNoActivation) {

@@ -1,10 +1,11 @@
 // tivrak_appsec_activations: one version of a configuration live on one network. Create and
 // update activate (activation.h); refresh follows what is live there; destroy deactivates it.
-// A note or new addresses alone plan nothing: they go with the next activation.
+// A note or new addresses alone are stored and send nothing: they go with the next activation.
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/products/appsec/activation.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/suppress.h"
@@ -19,6 +20,9 @@ namespace {
 namespace api = apiclient::appsec;
 namespace sdk = tfplugin::sdk;
 using sdk::Val;
+
+// What makes an activation; the note and the addresses travel with it.
+const std::vector<std::string> kActivating = {"config_id", "version", "network"};
 
 Status Inputs(const sdk::ResourceData& d, bool deactivation, ActivationRun& run) {
   TIVRAK_ASSIGN_OR_RETURN(run.config_id, RequiredInt(d, "config_id"));
@@ -85,10 +89,15 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
   }
   if (!live->has_value()) return schemamap::RemoveGone(d, "Activation");
   const api::Activation& a = **live;
+  // The activation the state records keeps the state's addresses, which wait there for the next
+  // activation; another one (made outside Terraform) brings its own. The note is never read back.
+  const Val emails = std::to_string(a.ActivationID) == d.Id()
+                         ? d.Get("notification_emails")
+                         : Val(std::vector<std::string>(a.NotificationEmails));
   Status st = SetAll(d, {{"config_id", Val::Int64(*config_id)},
                          {"network", *network},
                          {"version", Val::Int64(a.Version)},
-                         {"notification_emails", std::vector<std::string>(a.NotificationEmails)},
+                         {"notification_emails", emails},
                          {"status", a.Status}});
   return st.ok() ? sdk::Diagnostics{} : sdk::DiagFromErr(st.error());
 }
@@ -142,35 +151,28 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
                       .Default("STAGING")
                       .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
                       .Description("Network on which to activate the configuration version (STAGING or PRODUCTION)")},
-      {"note", sdk::String()
-                   .Optional()
-                   .DiffSuppress(SuppressFieldsForAppSecActivation)
-                   .Description("Note describing the activation. Will use timestamp if omitted.")},
+      {"note", sdk::String().Optional().Description("Note describing the activation. Will use timestamp if omitted.")},
       {"notification_emails",
        sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotificationEmail, ValidateNotificationEmail)))
            .Required()
-           .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)
            .Description("List of email addresses to be notified with the results of the activation")},
       {"status", sdk::String().Computed().Description("The results of the activation")},
   };
   // Every activation notifies someone: an empty set is refused before anything starts.
   RefuseEmpty(r.schema, {"notification_emails"});
   r.create = Activate(config, "resourceActivationsCreate");
-  r.update = Activate(config, "resourceActivationsUpdate");
+  r.update = schemamap::ActivatingOn(kActivating, Activate(config, "resourceActivationsUpdate"));
   r.read = Read;
   r.delete_ = Deactivate(config);
   r.destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
                                                       "deactivation is done");
   r.importer = sdk::Importer{Import};
   r.import_id = ActivationsImportID().ImportID();
-  // Each update is a new activation with its own ID; the note and the addresses plan a change
-  // only together with one of these.
+  // Each activation is a new one with its own ID.
   r.rules = {IDsUnchanged()};
-  r.id_unknown_on = {.keys = {"config_id", "version", "network"}};
-  r.stated = {tfplugin::value::Stated::SentWith("note", r.id_unknown_on.keys),
-              tfplugin::value::Stated::SentWith("notification_emails", r.id_unknown_on.keys),
-              tfplugin::value::Stated::Unplanned("note", "An import stores no note; a plan after it shows no change "
-                                                         "for the configured one either.")};
+  r.id_unknown_on = {.keys = kActivating};
+  r.stated = {schemamap::StoredUntilActivation("note", kActivating),
+              schemamap::StoredUntilActivation("notification_emails", kActivating)};
   r.timeouts = sdk::ResourceTimeout{.default_ = config.appsec_resource_timeout};
   return r;
 }

@@ -579,6 +579,62 @@ TEST_P(AppSecE2E, ActivationPollsUntilLiveAndDeactivates) {
   ExpectSigned();
 }
 
+// A new note and addresses applied alone (stored, nothing sent), then a plan where what makes an
+// activation is known only at apply: the plan at apply agrees with the first, whether an
+// activation then goes out (it sends the stored note and addresses) or not.
+TEST_P(AppSecE2E, ANoteChangedAloneAgreesWithAnActivationKnownOnlyAtApply) {
+  struct Case {
+    const char* name;
+    const char* key;  // known only at apply, as `value`
+    json value;
+    const char* network;  // of the activation the apply sends; none
+  } cases[] = {
+      {"the same version", "version", 1, nullptr},
+      {"the same network", "network", "STAGING", nullptr},
+      {"another network", "network", "PRODUCTION", "PRODUCTION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t id = api_->AddConfig(c.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ActivationConfig(ActivationBody(id, 1))).ok());
+    json noted = ActivationBody(id, 1);
+    noted["note"] = "second";
+    noted["notification_emails"] = {"dev@example.com"};
+    const size_t sent = Sent(fp_, "POST", "/activations");
+    auto quiet = d->Apply(ActivationConfig(noted));
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(Sent(fp_, "POST", "/activations"), sent);
+    ASSERT_TRUE(d->Refresh(ActivationConfig(noted)).ok());
+    auto emails = d->StateAttr(kActivation, "notification_emails");
+    ASSERT_TRUE(emails && emails->Elements().size() == 1u);
+    EXPECT_EQ(emails->Elements()[0].AsString(), "dev@example.com") << "the refresh keeps the stored addresses";
+
+    json known = noted;
+    known[c.key] = c.value;
+    json later = known;
+    later[c.key] = json::parse(tfdriver::Unknown(c.value.dump()));
+    auto changed = d->Apply(ActivationConfig(later));
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (c.network != nullptr) {
+      ASSERT_EQ(Sent(fp_, "POST", "/activations"), sent + 1);
+      json body;
+      for (const auto& r : fp_.Requests()) {
+        if (r.method == "POST" && r.path.ends_with("/activations")) body = json::parse(r.body);
+      }
+      EXPECT_EQ(body["network"], c.network);
+      EXPECT_EQ(body["note"], "second");
+      EXPECT_EQ(body["notificationEmails"], json::array({"dev@example.com"}));
+    } else {
+      EXPECT_EQ(Sent(fp_, "POST", "/activations"), sent);
+    }
+    EXPECT_EQ(d->StateString(kActivation, "note"), "second");
+    ExpectEmptyPlan(*d, ActivationConfig(known));
+    ASSERT_TRUE(d->Destroy(ActivationConfig(known)).ok());
+  }
+  ExpectSigned();
+}
+
 // The configuration removed outside Terraform: nothing is live any more, so the activation leaves
 // the state with a warning that names it as its import does, and a destroy sends nothing.
 TEST_P(AppSecE2E, AnActivationOfAConfigurationGoneLeavesTheState) {
@@ -790,9 +846,14 @@ TEST_P(AppSecE2E, ALiveVersionIsAdoptedAndImported) {
   EXPECT_EQ(d->StateString(kActivation, "status"), "ACTIVATED");
   ExpectEmptyPlan(*d, cfg);
 
+  // The import reads the activation's addresses and no note: the configured ones are stored and
+  // send nothing.
   auto fresh = NewDriver();
   auto imported = fresh->Import(cfg, kActivation, std::to_string(id) + ":1:PRODUCTION");
   ASSERT_TRUE(imported.ok()) << imported.Report();
+  auto stored = fresh->Apply(cfg);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
+  EXPECT_EQ(Sent(fp_, "POST", "/activations"), 0u);
   ExpectEmptyPlan(*fresh, cfg);
   auto wrong = NewDriver()->Import(cfg, kActivation, std::to_string(id) + ":1:QA");
   EXPECT_TRUE(wrong.HasError("bad network value QA")) << wrong.Report();

@@ -48,10 +48,6 @@ bool DecodedEqual(std::string_view a, std::string_view b) {
 
 void Sort(json::List<std::string>& l) { std::sort(l.begin(), l.end()); }
 
-bool AnyChange(const sdk::ResourceData& d) {
-  return d.HasChange("config_id") || d.HasChange("version") || d.HasChange("network");
-}
-
 bool IsDecimal(std::string_view s) { return ParseInt(s, 10, 64).ok(); }
 
 // A reputation profile condition's own positive-match flag: absent or null is true.
@@ -287,16 +283,6 @@ bool SuppressDiffUkraineGeoControlAction(std::string_view, std::string_view, std
     return false;
   }
   return old_v.String() == new_v.String();
-}
-
-bool SuppressFieldsForAppSecActivation(std::string_view, std::string_view old_value,
-                                       std::string_view new_value, const sdk::ResourceData& d) {
-  return old_value == new_value || !AnyChange(d);
-}
-
-bool SuppressActivationEmailFieldForAppSecActivation(std::string_view, std::string_view, std::string_view,
-                                                     const sdk::ResourceData& d) {
-  return !d.HasChange("notification_emails") || !AnyChange(d);
 }
 
 bool SuppressFieldForContractID(std::string_view, std::string_view old_value, std::string_view new_value,

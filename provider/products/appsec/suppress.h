@@ -35,9 +35,6 @@ APPSEC_SUPPRESS(SuppressEquivalentMalwarePolicyJSONDiffs);
 APPSEC_SUPPRESS(SuppressEquivalentMatchTargetDiffs);
 // `ukraine_geo_control_action`, read from the resource data's change.
 APPSEC_SUPPRESS(SuppressDiffUkraineGeoControlAction);
-// The activation's `note` and `notification_emails` take effect only with a new activation.
-APPSEC_SUPPRESS(SuppressFieldsForAppSecActivation);
-APPSEC_SUPPRESS(SuppressActivationEmailFieldForAppSecActivation);
 // A configuration brought in by import has no contract or group in state; the group may also be
 // written with a prefix ("grp_12345" for 12345).
 APPSEC_SUPPRESS(SuppressFieldForContractID);

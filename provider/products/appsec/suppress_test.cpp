@@ -297,10 +297,6 @@ class PlanSuppress : public ::testing::Test {
               {"config_id", sdk::Int().Required()},
               {"version", sdk::Int().Required()},
               {"network", sdk::String().Optional()},
-              {"note", sdk::String().Optional().DiffSuppress(SuppressFieldsForAppSecActivation)},
-              {"notification_emails", sdk::SetOf(sdk::String())
-                                          .Optional()
-                                          .DiffSuppress(SuppressActivationEmailFieldForAppSecActivation)},
               {"contract_id", sdk::String().Optional().DiffSuppress(SuppressFieldForContractID)},
               {"group_id", sdk::String().Optional().DiffSuppress(SuppressFieldForPrefixedGroupID)},
           };
@@ -317,27 +313,6 @@ class PlanSuppress : public ::testing::Test {
 
   sdk::testutil::OneResource t_;
 };
-
-TEST_F(PlanSuppress, ANoteOrAddressesAloneChangeNothing) {
-  const std::string prior =
-      R"({"id":"4567","config_id":7,"version":2,"network":"STAGING","note":"old","notification_emails":["a@x.com"]})";
-  EXPECT_EQ(Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","note":"new"})", "note"),
-            Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","note":"old"})", "note"));
-  EXPECT_NE(Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","note":"new"})", "note"),
-            Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","note":"old"})", "note"))
-      << "with a new version the note is planned too";
-  const std::string same =
-      Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["a@x.com"]})",
-              "notification_emails");
-  EXPECT_EQ(
-      Planned(prior, R"({"config_id":7,"version":2,"network":"STAGING","notification_emails":["b@x.com"]})",
-              "notification_emails"),
-      same);
-  EXPECT_NE(
-      Planned(prior, R"({"config_id":7,"version":3,"network":"STAGING","notification_emails":["b@x.com"]})",
-              "notification_emails"),
-      same);
-}
 
 TEST_F(PlanSuppress, AnImportedOrPrefixedContractAndGroup) {
   const std::string imported = R"({"id":"12345","config_id":7,"version":1})";

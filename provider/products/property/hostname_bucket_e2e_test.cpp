@@ -51,6 +51,14 @@ class HostnameBucketE2E : public tivrak::testing::producte2e::ProductE2E {
                 {"resource", {{"tivrak_property_hostname_bucket", {{"b", b}}}}}}
         .dump();
   }
+  // The body of the last bucket patch received.
+  Json LastPatch() const {
+    Json last;
+    for (const auto& r : fp_.Requests()) {
+      if (r.method == "PATCH") last = Json::parse(r.body);
+    }
+    return last;
+  }
   std::unique_ptr<FakeAPI> api_;
   std::string property_;
 };
@@ -95,15 +103,22 @@ TEST_P(HostnameBucketE2E, TwoThousandFiveHundredHostnamesCreatedChangedAndDestro
   EXPECT_EQ(d->StateString(kAddr, "activation_id"), "hac_3");
   ExpectEmptyPlan(*d, cfg);
 
-  // The note, the addresses or the time-out alone change nothing; an edge hostname written with
-  // its prefix is the same one.
+  // An edge hostname written with its prefix is the same one; the note, the addresses or the
+  // time-out alone are stored and send nothing.
   Json prefixed = hostnames;
   prefixed[Name(0)]["edge_hostname_id"] = "ehn_1";
-  ExpectEmptyPlan(*d, Config(prefixed, {{"note", "other"},
-                                        {"notify_emails", {"dev@example.com"}},
-                                        {"timeout_for_activation", 30},
-                                        {"property_id", property_}}));
+  ExpectEmptyPlan(*d, Config(prefixed, {{"property_id", property_}}));
+  const size_t requests = fp_.RequestCount();
+  const std::string settings = Config(prefixed, {{"note", "other"},
+                                                 {"notify_emails", {"dev@example.com"}},
+                                                 {"timeout_for_activation", 30},
+                                                 {"property_id", property_}});
+  auto stored = d->Apply(settings);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
   EXPECT_EQ(api_->BucketPatches(), 3);
+  for (size_t i = requests; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET") << "only reads";
+  EXPECT_EQ(d->StateString(kAddr, "note"), "other");
+  ExpectEmptyPlan(*d, settings);
 
   // One changed, one added, one dropped: the changed one is removed in a patch before the rest.
   Json changed = hostnames;
@@ -145,6 +160,46 @@ TEST_P(HostnameBucketE2E, TwoThousandFiveHundredHostnamesCreatedChangedAndDestro
   EXPECT_TRUE(Staged().empty());
   EXPECT_FALSE(d->StateValue(kAddr));
   ExpectSigned();
+}
+
+// A new note, addresses and time-out applied alone (stored, nothing sent), then a plan where an
+// edge hostname is known only at apply: the plan at apply agrees with the first, whether a patch
+// then goes out (it carries the stored note and addresses) or not.
+TEST_P(HostnameBucketE2E, ANoteChangedAloneAgreesWithHostnamesKnownOnlyAtApply) {
+  const Json noted = {{"note", "second"}, {"notify_emails", {"dev@example.com"}}, {"timeout_for_activation", 30}};
+  for (const char* edge : {"1", "77"}) {
+    SCOPED_TRACE(edge);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Config(Many(1), {{"note", "first"}})).ok());
+    const int patches = api_->BucketPatches();
+    const std::string stored = Config(Many(1), noted);
+    auto quiet = d->Apply(stored);
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(api_->BucketPatches(), patches);
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    ASSERT_TRUE(d->Refresh(stored).ok());
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second") << "the refresh keeps the stored note";
+    EXPECT_EQ(d->StateString(kAddr, "notify_emails[0]"), "dev@example.com");
+
+    Json hostnames = Many(1);
+    hostnames[Name(0)]["edge_hostname_id"] = edge;
+    const std::string known = Config(hostnames, noted);
+    hostnames[Name(0)]["edge_hostname_id"] = Json::parse(tfdriver::Unknown(Json(edge).dump()));
+    auto changed = d->Apply(Config(hostnames, noted));
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (std::string(edge) != "1") {
+      ASSERT_GT(api_->BucketPatches(), patches);
+      EXPECT_EQ(LastPatch()["note"], "second");
+      EXPECT_EQ(LastPatch()["notifyEmails"], Json::array({"dev@example.com"}));
+    } else {
+      EXPECT_EQ(api_->BucketPatches(), patches);
+    }
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    EXPECT_EQ(Int(*d, "timeout_for_activation"), 30);
+    ExpectEmptyPlan(*d, known);
+    ASSERT_TRUE(d->Destroy(known).ok());
+    EXPECT_EQ(LastPatch()["note"], "second") << "the removal sends the stored note";
+  }
 }
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerraform) {

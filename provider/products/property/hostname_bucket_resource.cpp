@@ -6,6 +6,7 @@
 #include "provider/core/common/str/str.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/hostname_bucket.h"
 #include "provider/products/property/internal.h"
@@ -341,12 +342,17 @@ class BucketOps {
       if (Is(current.error(), tumvel::ErrNotFound)) return current.error();  // the property is gone
       return op.AddError(kSummary, current.error().Message());
     }
+    // The activation the state records keeps the state's note and addresses, which wait there for
+    // the next patch; another one (made outside Terraform, or the first read of an import) brings
+    // its own.
+    if (current->HostnameActivationID != m.activation_id.ValueString()) {
+      m.note = String::Known(current->Note);
+      TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(
+          value::Type::String(),
+          std::vector<std::string>(current->NotifyEmails.begin(), current->NotifyEmails.end()),
+          &m.notify_emails)));
+    }
     m.activation_id = String::Known(current->HostnameActivationID);
-    m.note = String::Known(current->Note);
-    TIVRAK_RETURN_IF_ERROR(op.Append(framework::ListValueFrom(
-        value::Type::String(),
-        std::vector<std::string>(current->NotifyEmails.begin(), current->NotifyEmails.end()),
-        &m.notify_emails)));
     Result<std::vector<tumvel::ListActivePropertyHostnamesResponse>> pages =
         ListHostnames(op.ctx, *client, m);
     if (!pages.ok()) {
@@ -379,6 +385,11 @@ class BucketOps {
     TIVRAK_RETURN_IF_ERROR(ToHostnames(op, prior.hostnames, &stored));
     TIVRAK_ASSIGN_OR_RETURN(bucket::Target target, TargetOf(op, plan));
     if (plan.activation_id.IsUnknown()) plan.activation_id = prior.activation_id;
+    if (plan.hostnames == prior.hostnames) {
+      // The settings alone: stored as planned, sent with the next patch.
+      apiclient::log::FromContext(op.ctx)->Debug("Nothing to patch: the settings are stored for the next patch");
+      return Ok();
+    }
     auto client = op.Client(tumvel::Client, true);
     constexpr const char* kSummary = "Update Property Hostname Bucket error";
     Status sent = SendRequests(op, *client, bucket::BuildRequests(op.ctx, target, planned, stored), plan,
@@ -438,7 +449,7 @@ Status Import(Op& op, std::string_view id, BucketModel& m) {
   return Ok();
 }
 
-Status ModifyPlan(Op& op, typed::Change<BucketModel>& change) {
+Status ModifyPlan(Op&, typed::Change<BucketModel>& change) {
   if (change.IsDestroy()) return Ok();
   BucketModel& plan = *change.plan;
   // A configured count stays as written (CheckHostnameCount holds it to the hostnames); hostnames
@@ -452,25 +463,13 @@ Status ModifyPlan(Op& op, typed::Change<BucketModel>& change) {
   if (!change.IsUpdate()) return Ok();
   const BucketModel& prior = *change.prior;
   if (!(plan.hostnames == prior.hostnames)) return Ok();
-  // Without a change of hostnames nothing is sent; the other settings go with the next patch.
-  auto logger = apiclient::log::FromContext(op.ctx);
-  if (!(plan.timeout_for_activation == prior.timeout_for_activation)) {
-    logger->Debug("only 'timeout_for_activation' changed, using state value instead");
-    plan.timeout_for_activation = prior.timeout_for_activation;
-  }
+  // Without a change of hostnames nothing is sent: the other settings are planned as written and
+  // stored, and go with the next patch.
   if (plan.pending_default_certs.IsUnknown() && !prior.pending_default_certs.IsNull()) {
     plan.pending_default_certs = prior.pending_default_certs;
   }
   if (plan.activation_id.IsUnknown() && !prior.activation_id.ValueString().empty()) {
     plan.activation_id = prior.activation_id;
-  }
-  if (!(plan.notify_emails == prior.notify_emails)) {
-    logger->Debug("only 'notify_emails' changed, using state value instead");
-    plan.notify_emails = prior.notify_emails;
-  }
-  if (!(plan.note == prior.note)) {
-    logger->Debug("only 'note' changed, using state value instead");
-    plan.note = prior.note;
   }
   return Ok();
 }
@@ -508,13 +507,13 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                                                           "them from the property's bucket and waiting until "
                                                           "that is done"),
        .import = Import,
-       // ModifyPlan keeps the stored ones while the hostnames stay.
-       .stated = {tfplugin::value::Stated::SentWith("note", {"hostnames"}),
-                  tfplugin::value::Stated::SentWith("notify_emails", {"hostnames"}),
+       // The update stores them and sends nothing while the hostnames stay.
+       .stated = {schemamap::StoredUntilActivation("note", {"hostnames"}),
+                  schemamap::StoredUntilActivation("notify_emails", {"hostnames"}),
                   tfplugin::value::Stated::NeverSentText(
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
-                      "it, and a change of it alone plans nothing.")},
+                      "it, and a change of it alone is stored and sends nothing.")},
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<BucketModel>("Where set, `hostname_count` must be the number of entries of "
                                            "`hostnames`: leave it unset to have the plan count them.",

@@ -69,8 +69,14 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeActivationE2E, ActivateChangeVersionAndDea
   EXPECT_EQ(api_->IncludeActivations(include_)[0]["note"], "first");
   EXPECT_EQ(Json::parse(d->StateString(kAddr, "validations"))["validationSummary"]["messageState"], "COMPLETE");
   ExpectEmptyPlan(*d, cfg);
-  // A new note or address list alone does not activate again.
-  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "other"}, {"notify_emails", {"dev@example.com"}}})));
+  // A new note or address list alone does not activate again: it is stored and sends nothing.
+  const std::string noted = Config(Activation(bare, 1, {{"note", "other"}, {"notify_emails", {"dev@example.com"}}}));
+  auto stored = d->Apply(noted);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
+  EXPECT_EQ(stored.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->IncludeActivationRequests(), 1);
+  EXPECT_EQ(d->StateString(kAddr, "note"), "other");
+  ExpectEmptyPlan(*d, noted);
 
   const std::string two = Config(Activation(bare, 2, {{"note", "second"}, {"notify_emails", {"dev@example.com"}}}));
   auto changed = d->Apply(two);
@@ -88,6 +94,43 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IncludeActivationE2E, ActivateChangeVersionAndDea
   EXPECT_EQ(api_->IncludeActivationRequests(), 3);
   EXPECT_FALSE(d->StateValue(kAddr));
   ExpectSigned();
+}
+
+// A new note and addresses applied alone (stored, nothing sent), then a plan where the version is
+// known only at apply: the plan at apply agrees with the first, whether an activation then goes
+// out (it sends the stored note and addresses) or not.
+TEST_P(IncludeActivationE2E, ANoteChangedAloneAgreesWithAVersionKnownOnlyAtApply) {
+  const Json noted = {{"note", "second"}, {"notify_emails", {"dev@example.com"}}};
+  for (const int64_t version : {1, 2}) {
+    SCOPED_TRACE(version == 1 ? "the same version" : "another version");
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Config(Activation(include_, 1, {{"note", "first"}}))).ok());
+    const int sent = api_->IncludeActivationRequests();
+    const std::string stored = Config(Activation(include_, 1, noted));
+    auto quiet = d->Apply(stored);
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(api_->IncludeActivationRequests(), sent);
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    ASSERT_TRUE(d->Refresh(stored).ok());
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second") << "the refresh keeps the stored note";
+
+    const std::string known = Config(Activation(include_, version, noted));
+    Json later = Activation(include_, version, noted);
+    later["version"] = Json::parse(tfdriver::Unknown(std::to_string(version)));
+    auto changed = d->Apply(Config(later));
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (version == 2) {
+      ASSERT_EQ(api_->IncludeActivationRequests(), sent + 1);
+      EXPECT_EQ(api_->IncludeActivations(include_)[0]["note"], "second");
+      EXPECT_EQ(api_->IncludeActivations(include_)[0]["notifyEmails"], Json::array({"dev@example.com"}));
+    } else {
+      EXPECT_EQ(api_->IncludeActivationRequests(), sent);
+    }
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    ExpectEmptyPlan(*d, known);
+    ASSERT_TRUE(d->Destroy(known).ok());
+    EXPECT_EQ(api_->IncludeActivations(include_)[0]["note"], "second") << "the deactivation sends the stored note";
+  }
 }
 
 // The include removed outside Terraform, then the activation destroyed without a refresh: nothing

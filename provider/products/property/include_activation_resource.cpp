@@ -2,6 +2,7 @@
 // change of version activates the new one and a destroy deactivates the include there.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "base/json.h"
 #include "provider/core/common/str/str.h"
@@ -10,6 +11,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
@@ -27,15 +29,10 @@ namespace {
 
 constexpr std::string_view kIncludePrefix = "inc_";
 
-// What makes an activation: the note and the recipients travel with it.
+// What makes an activation. The note and the recipients travel with it: a change of them alone
+// is stored and sends nothing, and the next activation sends the stored ones.
 const std::vector<std::string> kReactivating = {"version"};
-
-bool SuppressDiffIfNoIncludeReactivation(std::string_view, std::string_view old_value, std::string_view new_value,
-                                         const sdk::ResourceData& d) {
-  if (d.Id().empty()) return false;
-  if (d.HasChange(kReactivating.front())) return old_value == new_value;
-  return true;
-}
+const std::vector<std::string> kStored = {"note", "notify_emails"};
 
 sdk::SchemaMap Schema() {
   return {
@@ -57,12 +54,10 @@ sdk::SchemaMap Schema() {
       {"notify_emails", sdk::SetOf(sdk::String())
                             .Required()
                             .MinItems(1)
-                            .DiffSuppress(SuppressDiffIfNoIncludeReactivation)
                             .Description("The list of email addresses to notify about an activation status")},
       {"note", sdk::String()
                    .Optional()
                    .Default("")
-                   .DiffSuppress(SuppressDiffIfNoIncludeReactivation)
                    .Description("The note to assign to a log message of the activation request")},
       {"auto_acknowledge_rule_warnings",
        sdk::Bool().Optional().Default(false).Description(
@@ -181,15 +176,22 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
     validations = std::move(*text);
   }
   const bool blank_note = std::all_of(a.Note.begin(), a.Note.end(), [](unsigned char c) { return std::isspace(c); });
-  if (Status st = tf::SetAttrs(d, {{"include_id", a.IncludeID},
-                                   {"contract_id", got->ContractID},
-                                   {"group_id", got->GroupID},
-                                   {"version", Val::Int64(a.IncludeVersion)},
-                                   {"network", a.Network.str()},
-                                   {"notify_emails", Val(std::vector<Val>(a.NotifyEmails.begin(), a.NotifyEmails.end()))},
-                                   {"note", blank_note ? std::string() : a.Note},
-                                   {"validations", validations}});
-      !st.ok()) {
+  std::map<std::string, Val> found = {
+      {"include_id", a.IncludeID},
+      {"contract_id", got->ContractID},
+      {"group_id", got->GroupID},
+      {"version", Val::Int64(a.IncludeVersion)},
+      {"network", a.Network.str()},
+      {"notify_emails", Val(std::vector<Val>(a.NotifyEmails.begin(), a.NotifyEmails.end()))},
+      {"note", blank_note ? std::string() : a.Note},
+      {"validations", validations}};
+  // The activation of the state's version keeps the state's note and recipients, which wait there
+  // for the next activation (the state names no activation of its own); another version (made
+  // outside Terraform, or the first read of an import) brings its own.
+  if (a.IncludeVersion == d.Get("version").Int()) {
+    for (const std::string& key : kStored) found.erase(key);
+  }
+  if (Status st = tf::SetAttrs(d, found); !st.ok()) {
     return ErrorDiagnostic(st.error());
   }
   return {};
@@ -276,14 +278,15 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
       ActivationResource(Schema(),
                          {.create = WithTiming(config, Create),
                           .read = Read,
-                          .update = WithTiming(config, Update),
+                          // An update that only stores the note or recipients calls nothing.
+                          .update = schemamap::ActivatingOn({"version", "auto_acknowledge_rule_warnings"},
+                                                            WithTiming(config, Update)),
                           .delete_ = WithTiming(config, Delete),
                           .import = Import},
                          ReadTimeoutFromEnvOrDefault("TIVRAK_ACTIVATION_TIMEOUT", std::chrono::minutes(30)));
   r.description = "Activates a version of an include on the STAGING or PRODUCTION network.";
   r.import_id = IncludeActivationImportID().ImportID();
-  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
-              tfplugin::value::Stated::SentWith("notify_emails", kReactivating)};
+  for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
   for (auto& st : ReplacedOnChange(r.schema, "the activation")) r.stated.push_back(std::move(st));
   // The update refuses it as well; the plan already knows.
   r.rules = {tfplugin::value::Rule::Check(

@@ -77,10 +77,18 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ActivationE2E, ActivateChangeVersionAndDeactivate
   EXPECT_EQ(d->StateString(kAddr, "activation_id"), sent["activationId"]);
   ExpectEmptyPlan(*d, cfg);
 
-  // A new note or contact alone is not worth an activation: it goes with the next one.
-  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "second"}, {"contact", {"dev@example.com"}}})));
+  // A new note or contact alone is not worth an activation: it is stored, sends nothing and goes
+  // with the next one.
+  const std::string noted = Config(Activation(bare, 1, {{"note", "second"}, {"contact", {"dev@example.com"}}}));
+  auto stored = d->Apply(noted);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
+  EXPECT_EQ(stored.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ(api_->ActivationRequests(), 1);
+  EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+  ExpectEmptyPlan(*d, noted);
   // The network's short form names the same network.
-  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "first"}, {"network", "stage"}})));
+  ExpectEmptyPlan(*d, Config(Activation(bare, 1, {{"note", "second"}, {"contact", {"dev@example.com"}},
+                                                  {"network", "stage"}})));
 
   // A new version is activated with the note and contacts now written.
   api_->AddVersion(property_);
@@ -107,6 +115,57 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ActivationE2E, ActivateChangeVersionAndDeactivate
   EXPECT_EQ(api_->ActivationRequests(), 3);
   EXPECT_FALSE(d->StateValue(kAddr));
   ExpectSigned();
+}
+
+// A new note and contacts applied alone (stored, nothing sent), then a plan where what makes an
+// activation is known only at apply: the plan at apply agrees with the first, whether an
+// activation then goes out (it sends the stored note and contacts) or not.
+TEST_P(ActivationE2E, ANoteChangedAloneAgreesWithAnActivationKnownOnlyAtApply) {
+  api_->AddVersion(property_);
+  const Json noted = {{"note", "second"}, {"contact", {"dev@example.com"}}};
+  struct Case {
+    const char* name;
+    const char* key;  // known only at apply, as `value`
+    Json value;
+    bool activates;
+  } cases[] = {
+      {"the same version", "version", 1, false},
+      {"another version", "version", 2, true},
+      {"the same network", "network", "STAGING", false},
+      // Last: it leaves STAGING active, which no later case may meet.
+      {"another network", "network", "PRODUCTION", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(Config(Activation(property_, 1, {{"note", "first"}}))).ok());
+    const int sent = api_->ActivationRequests();
+    const std::string stored = Config(Activation(property_, 1, noted));
+    auto quiet = d->Apply(stored);
+    ASSERT_TRUE(quiet.ok()) << quiet.Report();
+    ASSERT_EQ(api_->ActivationRequests(), sent);
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    ASSERT_TRUE(d->Refresh(stored).ok());
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second") << "the refresh keeps the stored note";
+
+    Json known = Activation(property_, 1, noted);
+    known[c.key] = c.value;
+    Json later = known;
+    later[c.key] = Json::parse(tfdriver::Unknown(c.value.dump()));
+    auto changed = d->Apply(Config(later));
+    ASSERT_TRUE(changed.ok()) << changed.Report();
+    if (c.activates) {
+      ASSERT_EQ(api_->ActivationRequests(), sent + 1);
+      EXPECT_EQ(api_->Activations(property_)[0]["note"], "second");
+      EXPECT_EQ(api_->Activations(property_)[0]["notifyEmails"], Json::array({"dev@example.com"}));
+    } else {
+      EXPECT_EQ(api_->ActivationRequests(), sent);
+    }
+    EXPECT_EQ(d->StateString(kAddr, "note"), "second");
+    ExpectEmptyPlan(*d, Config(known));
+    ASSERT_TRUE(d->Destroy(Config(known)).ok());
+    EXPECT_EQ(api_->Activations(property_)[0]["note"], "second") << "the deactivation sends the stored note";
+  }
 }
 
 // Another version is another activation, and the ID names the network: a CP code whose name

@@ -1,6 +1,8 @@
 // tivrak_property_activation: one version of a property activated on one network, followed to its
 // final status; a destroy deactivates it. A request that may have reached the platform is looked
 // for in the activation history before it is sent again, so a retry never activates twice.
+#include <map>
+
 #include "base/request_counts.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
@@ -8,6 +10,7 @@
 #include "provider/core/importid/importid.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
+#include "provider/core/schemamap/activation.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
@@ -29,18 +32,10 @@ Status Store(sdk::ResourceData& d, std::string_view key, const Val& v) {
   return Ok();
 }
 
-// What makes an activation: the note and the contacts travel with it.
+// What makes an activation. The note and the contacts travel with it: a change of them alone is
+// stored and sends nothing, and the next activation sends the stored ones.
 const std::vector<std::string> kReactivating = {"version", "network", "property_id"};
-
-bool SuppressDiffIfNoPropertyReactivation(std::string_view, std::string_view old_value,
-                                          std::string_view new_value, const sdk::ResourceData& d) {
-  if (d.Id().empty()) return false;
-  if (d.HasChange("version") || d.HasChange("network") ||
-      tf::StringFieldHasChangesWithStateFunc(d, "property_id", tf::AddPrefix(std::string(kPropertyPrefix)))) {
-    return old_value == new_value;
-  }
-  return true;
-}
+const std::vector<std::string> kStored = {"note", "contact"};
 
 // A network written as a short form is the network the platform names.
 bool SameNetwork(std::string_view, std::string_view old_value, std::string_view new_value,
@@ -77,14 +72,10 @@ sdk::SchemaMap Schema() {
       {"contact", sdk::SetOf(sdk::String())
                       .Required()
                       .MinItems(1)
-                      .DiffSuppress(SuppressDiffIfNoPropertyReactivation)
                       .Description("One or more email addresses to which to send activation status changes.")},
       {"status",
        sdk::String().Computed().Description("The property version's activation status on the given network.")},
-      {"note", sdk::String()
-                   .Optional()
-                   .DiffSuppress(SuppressDiffIfNoPropertyReactivation)
-                   .Description("Assigns a log message to the activation request.")},
+      {"note", sdk::String().Optional().Description("Assigns a log message to the activation request.")},
       {"compliance_record", sdk::ListOf(ComplianceRecordBlock())
                                 .Optional()
                                 .MaxItems(1)
@@ -177,8 +168,7 @@ sdk::Diagnostics CheckRules(const ActivationOp& op, sdk::ResourceData& d, const 
   return diags;
 }
 
-// The contacts as written in the configuration (a change of them alone is kept out of the plan),
-// or as stored when there is none.
+// The contacts as written in the configuration, or as stored when there is none (a delete).
 Result<std::vector<std::string>> ConfiguredContacts(const sdk::ResourceData& d) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> contacts, tf::GetRawSetValue("contact", d, tf::NewRawConfig(d)));
   return tf::InterfaceSliceToStringSlice(contacts);
@@ -408,14 +398,20 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
     }
     return ErrorDiagnostic(Errorf("unexpected error searching for latest activation: {}", Text(active.error())));
   }
-  if (Status st = tf::SetAttrs(d, {{"status", active->Status.str()},
-                                   {"version", Val::Int64(active->PropertyVersion)},
-                                   {"network", *network},
-                                   {"activation_id", active->ActivationID},
-                                   {"note", active->Note},
-                                   {"contact", Val(std::vector<Val>(active->NotifyEmails.begin(),
-                                                                    active->NotifyEmails.end()))}});
-      !st.ok()) {
+  std::map<std::string, Val> found = {
+      {"status", active->Status.str()},
+      {"version", Val::Int64(active->PropertyVersion)},
+      {"network", *network},
+      {"activation_id", active->ActivationID},
+      {"note", active->Note},
+      {"contact", Val(std::vector<Val>(active->NotifyEmails.begin(), active->NotifyEmails.end()))}};
+  // The activation the state records keeps the state's note and contacts, which wait there for
+  // the next activation; another one (made outside Terraform, or the first read of an import)
+  // brings its own.
+  if (active->ActivationID == d.Get("activation_id").String()) {
+    for (const std::string& key : kStored) found.erase(key);
+  }
+  if (Status st = tf::SetAttrs(d, found); !st.ok()) {
     return ErrorDiagnostic(st.error());
   }
   d.SetId(active->PropertyID + ":" + *network);
@@ -451,7 +447,10 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   sdk::Resource r = ActivationResource(Schema(),
                                        {.create = WithTiming(config, Create),
                                         .read = Read,
-                                        .update = WithTiming(config, Update),
+                                        // An update that only stores the note or contacts calls nothing.
+                                        .update = schemamap::ActivatingOn(
+                                            {"version", "network", "property_id", "auto_acknowledge_rule_warnings"},
+                                            WithTiming(config, Update)),
                                         .delete_ = WithTiming(config, Delete),
                                         .import = Import},
                                        std::chrono::minutes(90));
@@ -459,8 +458,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
   r.import_id = ActivationImportID().ImportID();
-  r.stated = {tfplugin::value::Stated::SentWith("note", kReactivating),
-              tfplugin::value::Stated::SentWith("contact", kReactivating)};
+  for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
   using tfplugin::value::Rule;
   r.rules = {Rule::Asks("A version whose rule tree the platform finds errors in is not activated.")
                  .Says("activation cannot continue due to rule errors")
