@@ -95,8 +95,8 @@ std::optional<Json> WithActivation(const Json& own, const std::vector<std::strin
   return out;
 }
 
-void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Planning& p, const Packages& packages,
-                             const tfdriver::Options& options, Outcome& out) {
+void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, const std::function<tfdriver::Driver()>& fresh,
+                             Outcome& out) {
   const Json own = Json::parse(ex.run.json());
   for (const std::string& name : ActivationsOf(t)) {
     // Read from the checkout: the walk plays in the type's own folder.
@@ -114,8 +114,7 @@ void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Plannin
       out.lines.push_back(name + ": its example activates nothing of this type's example");
       continue;
     }
-    Renew(p, packages, fakeplatform::Seeds::kFirst);
-    tfdriver::Driver d(p.Factory(), options);
+    tfdriver::Driver d = fresh();
     if (const tfdriver::RunResult made = d.Apply(cfg->dump()); !made.ok()) {
       out.lines.push_back(name + ": does not apply over this type's example, not played");
       continue;

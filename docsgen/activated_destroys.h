@@ -4,6 +4,8 @@
 // destroy declaration says, or is refused at plan with its page saying so; none fails for good.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +44,9 @@ struct Outcome {
 };
 
 // For each activation type of `t`'s product whose example WithActivation can add: the combined
-// configuration applied, then destroyed as Terraform orders it (the activation first): it must
-// leave nothing (lifecycle::NothingLeft).
-void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, Planning& p, const Packages& packages,
-                             const tfdriver::Options& options, Outcome& out);
+// configuration applied on a driver `fresh` gives (on new fakes of the products), then destroyed
+// as Terraform orders it (the activation first): it must leave nothing (lifecycle::NothingLeft).
+void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, const std::function<tfdriver::Driver()>& fresh,
+                             Outcome& out);
 
 }  // namespace tivrak::docsgen::activated

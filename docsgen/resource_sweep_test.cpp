@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "docsgen/activated_destroys.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
@@ -226,6 +227,7 @@ class Sweep : public Walk {
     if (steady && t().importable) Import(d, cfg);
     if (steady) current = Changes(d, cfg);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
+    DestroyedAfterActivation();
     Vanished(cfg, stored, names);
   }
 
@@ -513,6 +515,15 @@ class Sweep : public Walk {
     d.state() = before;
     d.Apply(cfg);
     ForgetHeard();  // the failure before it said what went wrong
+  }
+
+  // The example again with each activation of its product that activates what it made, destroyed
+  // in Terraform's order: an activation locks what it activated, and the destroy still finishes.
+  void DestroyedAfterActivation() {
+    activated::Outcome out;
+    activated::DestroysAfterActivation(t(), ex(), [&] { Renew(); return NewDriver(); }, out);
+    for (const std::string& l : out.lines) Line("", l);
+    for (auto& [at, how] : out.failed) Check(at, std::move(how));
   }
 
   void Vanished(const std::string& cfg, const tfdriver::State& stored,

@@ -42,4 +42,13 @@ std::vector<WithMember> UnknownMemberAtEachLevel(const Json& doc) {
   return out;
 }
 
+Json WithMembersAt(Json doc, const std::vector<std::string>& at) {
+  for (const std::string& a : at) {
+    // A top-level list of objects holds its top level in its first element.
+    const std::string where = a.empty() && doc.is_array() ? "/0" : a;
+    doc[Json::json_pointer(where)][kUnknownMember] = 1;
+  }
+  return doc;
+}
+
 }  // namespace tivrak::docsgen

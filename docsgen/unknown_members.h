@@ -26,4 +26,8 @@ struct WithMember {
 // the member is left out, and so is one that holds the driver's markers ("$unknown", "$call").
 std::vector<WithMember> UnknownMemberAtEachLevel(const nlohmann::ordered_json& doc);
 
+// `doc` with kUnknownMember added to the object at each of `at`, as UnknownMemberAtEachLevel names
+// them ("" the top level), in one document: a type that reads the document whole keeps them all.
+nlohmann::ordered_json WithMembersAt(nlohmann::ordered_json doc, const std::vector<std::string>& at);
+
 }  // namespace tivrak::docsgen

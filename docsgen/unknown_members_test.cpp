@@ -28,6 +28,18 @@ TEST(UnknownMembers, EachNestedObjectTakesOneInADocumentOfItsOwn) {
   EXPECT_FALSE(all[2].document.contains(kUnknownMember));
 }
 
+TEST(UnknownMembers, EveryLevelTakesOneInOneDocument) {
+  const Json doc = Json::parse(R"({"operations": {"get": {"path": "/a"}}, "tags": [{"n": 1}]})");
+  std::vector<std::string> levels = Where(UnknownMemberAtEachLevel(doc));
+  EXPECT_EQ(WithMembersAt(doc, levels), Json::parse(R"({"operations": {"get": {"path": "/a", "unknownMember": 1},
+      "unknownMember": 1}, "tags": [{"n": 1, "unknownMember": 1}], "unknownMember": 1})"));
+  EXPECT_EQ(WithMembersAt(doc, {"/operations/get"}),
+            Json::parse(R"({"operations": {"get": {"path": "/a", "unknownMember": 1}}, "tags": [{"n": 1}]})"));
+  const Json list = Json::parse(R"([{"a": {"b": 1}}])");
+  EXPECT_EQ(WithMembersAt(list, Where(UnknownMemberAtEachLevel(list))),
+            Json::parse(R"([{"a": {"b": 1, "unknownMember": 1}, "unknownMember": 1}])"));
+}
+
 TEST(UnknownMembers, AListOfObjectsTakesItInItsFirstElement) {
   const Json doc = Json::parse(R"([{"a": {"b": 1}}, {"a": {"b": 2}}])");
   EXPECT_THAT(Where(UnknownMemberAtEachLevel(doc)), ::testing::ElementsAre("", "/0/a"));

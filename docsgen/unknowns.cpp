@@ -312,6 +312,29 @@ class Plays {
   std::map<std::string, bool> literal_;
 };
 
+// `items` settled as the walks' runner settles values (lifecycle::Settle: a failing group played
+// again in halves, down to the item), but those whose step (`name_of`) the walk's tables name,
+// which `alone` plays one at a time after them.
+template <typename T, typename NameOf, typename Together, typename Alone>
+void InBatches(const Bench& b, const std::vector<T>& items, const NameOf& name_of, const Together& together,
+               const Alone& alone) {
+  std::vector<const T*> batched, lone;
+  for (const T& i : items) (b.excepted(name_of(i)) ? lone : batched).push_back(&i);
+  lifecycle::Settle(
+      batched,
+      [&](const std::vector<const T*>& group) {
+        std::vector<T> copies;
+        for (const T* i : group) copies.push_back(*i);
+        return together(copies);
+      },
+      alone);
+  for (const T* i : lone) alone(*i);
+}
+
+std::string CreateStep(const Plays::Arg& a) { return "unknown at create of " + a.late.argument.path; }
+std::string ChangeStep(const Plays::Arg& a) { return "unknown at change of " + a.late.argument.path; }
+std::string SentStep(const Plays::Arg& a) { return "sent unknown after " + a.late.argument.path + " planned nothing"; }
+
 std::vector<Late> LatesOf(const std::vector<Plays::Arg>& args, bool changed) {
   std::vector<Late> out;
   for (const Plays::Arg& a : args) out.push_back({a.late.argument, changed && a.changed ? *a.changed : a.late.value});
@@ -373,8 +396,8 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
     held.reset();
     // A failure the example has with its values known is not the unknowns'.
     if (!Steady(b, out)) return;
-    Settle(
-        all,
+    InBatches(
+        b, all, CreateStep,
         [&](const std::vector<Plays::Arg>& group) {
           tfdriver::Driver d = plays.Fresh();
           if (!create(d, group).empty()) return false;
@@ -386,7 +409,7 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
           if (std::string h = create(d, {a}); h.empty()) {
             created.push_back(a);
           } else {
-            out.failed.emplace("unknown at create of " + a.late.argument.path, std::move(h));
+            out.failed.emplace(CreateStep(a), std::move(h));
           }
         });
     if (created.empty()) return;
@@ -436,7 +459,12 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
   };
   std::vector<Plays::Arg> changing;
   for (const Plays::Arg& a : created) {
-    if (a.changed) changing.push_back(a);
+    if (!a.changed) continue;
+    if (b.listed(a.late.argument.path)) {
+      out.lines.push_back(a.late.argument.path + ": its change fails with its values known (the sweep's tables list it)");
+      continue;
+    }
+    changing.push_back(a);
   }
   look(changing);
   std::erase_if(changing, [&](const Plays::Arg& a) {
@@ -475,8 +503,10 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
     return lifecycle::NotEmpty(on.Plan(cfg.dump()), "the plan after the change");
   };
   bool first = true;
-  Settle(
-      changing,
+  // The changes that applied unknown at plan: a quiet argument's sender is one of them.
+  std::set<std::string> applied;
+  InBatches(
+      b, changing, ChangeStep,
       [&](const std::vector<Plays::Arg>& group) {
         // The first batch goes on the state already made.
         tfdriver::Driver fresh = first ? tfdriver::Driver(b.planning.Factory(), b.options) : plays.Fresh();
@@ -484,7 +514,10 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
         const bool was_first = std::exchange(first, false);
         if (!was_first && !create(on, created).empty()) return false;
         if (!change(on, group).empty()) return false;
-        for (const Plays::Arg& a : group) out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
+        for (const Plays::Arg& a : group) {
+          out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
+          applied.insert(a.late.argument.path);
+        }
         return true;
       },
       [&](const Plays::Arg& a) {
@@ -493,12 +526,13 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
         if (h.empty()) h = change(on, {a});
         if (h.empty()) {
           out.lines.push_back(a.late.argument.path + ": unknown at create and at change");
+          applied.insert(a.late.argument.path);
         } else if (h.starts_with("(by rule)")) {
           out.lines.push_back(a.late.argument.path + ": its changed value refused by a declared rule at apply");
         } else if (!plays.LiteralApplies({a})) {
           out.lines.push_back(a.late.argument.path + ": its change fails with literal values too (the sweep's to judge)");
         } else {
-          out.failed.emplace("unknown at change of " + a.late.argument.path, std::move(h));
+          out.failed.emplace(ChangeStep(a), std::move(h));
         }
       });
 
@@ -511,13 +545,15 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
     if (nothing.count(a.late.argument.path) || declared) {
       quiet.push_back(a);
       out.quiet.push_back({Late{a.late.argument, *a.changed}, nothing.count(a.late.argument.path) > 0});
-    } else if (!sender && updates.count(a.late.argument.path)) {
+    } else if (!sender && updates.count(a.late.argument.path) && applied.count(a.late.argument.path)) {
       sender = &a;
     }
   }
   if (quiet.empty()) return;
   if (!sender) {
-    out.lines.push_back(Joined({nothing.begin(), nothing.end()}) + ": plan nothing, and no other change sends them");
+    std::vector<std::string> names;
+    for (const Plays::Arg& a : quiet) names.push_back(a.late.argument.path);
+    out.lines.push_back(Joined(names) + ": plan nothing alone, and no other change that applies unknown sends them");
     return;
   }
   const auto sent = [&](const std::vector<Plays::Arg>& group) -> std::string {
@@ -541,8 +577,8 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
     }
     return lifecycle::NotEmpty(q.Plan(next.dump()), "the plan after it");
   };
-  Settle(
-      quiet,
+  InBatches(
+      b, quiet, SentStep,
       [&](const std::vector<Plays::Arg>& group) {
         if (!sent(group).empty()) return false;
         for (const Plays::Arg& a : group) {
@@ -552,7 +588,7 @@ void ArgumentsUnknown(Bench& b, Outcome& out) {
       },
       [&](const Plays::Arg& a) {
         if (std::string h = sent({a}); !h.empty()) {
-          out.failed.emplace("sent unknown after " + a.late.argument.path + " planned nothing", h);
+          out.failed.emplace(SentStep(a), h);
         } else {
           out.lines.push_back(a.late.argument.path + ": plans nothing alone, sent with " + sender->late.argument.path);
         }
@@ -672,12 +708,11 @@ void ParentsChanged(const Bench& b, Outcome& out) {
       }
       continue;
     }
-    Settle(
-        args, [&](const std::vector<Plays::Arg>& group) { return alone(parent, group, false).empty(); },
+    const auto changed_at = [&](const Plays::Arg& a) { return "parent " + parent + " changed at " + a.late.argument.path; };
+    InBatches(
+        b, args, changed_at, [&](const std::vector<Plays::Arg>& group) { return alone(parent, group, false).empty(); },
         [&](const Plays::Arg& a) {
-          if (std::string h = alone(parent, {a}, false); !h.empty()) {
-            out.failed.emplace("parent " + parent + " changed at " + a.late.argument.path, std::move(h));
-          }
+          if (std::string h = alone(parent, {a}, false); !h.empty()) out.failed.emplace(changed_at(a), std::move(h));
         });
     if (std::string h = alone(parent, {}, true); !h.empty()) {
       out.failed.emplace("parent " + parent + " replaced", std::move(h));
@@ -736,10 +771,11 @@ void ReadAtApplyStep(const Bench& b, Outcome& out) {
     if (refused_at_plan && !args.empty()) {
       // The argument the plan refuses unknown.
       bool r = false;
-      Settle(
-          args, [&](const std::vector<Late>& group) { return play(group, false, &r).empty(); },
+      const auto step = [](const Late& l) { return "unknown of " + l.argument.path; };
+      InBatches(
+          b, args, step, [&](const std::vector<Late>& group) { return play(group, false, &r).empty(); },
           [&](const Late& l) {
-            if (std::string why = play({l}, false, &r); !why.empty()) out.failed.emplace("unknown of " + l.argument.path, why);
+            if (std::string why = play({l}, false, &r); !why.empty()) out.failed.emplace(step(l), why);
           });
     } else {
       out.failed.emplace("read at apply", h);

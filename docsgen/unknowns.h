@@ -6,10 +6,11 @@
 //
 // A type's arguments are played together where they can be: one configuration gives every one
 // of them unknown at once, and only a batch that fails is played again, a half at a time, down to
-// the argument that fails (Settle).
+// the argument that fails (the walks' lifecycle::Settle); an argument the walk's tables name is
+// played alone.
 #pragma once
 
-#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -96,20 +97,6 @@ std::vector<std::string> KnownResults(const tfplugin::value::Block& schema, cons
 // the configuration changed it. Only those of `c`'s address are judged.
 std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<Late>& changed);
 
-// Settles every item of `items`: `together` plays a group at once and says whether it passed
-// (settling each of it); where it did not, each half is settled again, down to one item, which
-// `alone` settles. A failing value among n costs some 2 log2(n) plays of groups instead of a play
-// of every other value alone.
-template <typename T, typename Together, typename Alone>
-void Settle(const std::vector<T>& items, const Together& together, const Alone& alone) {
-  if (items.empty()) return;
-  if (items.size() == 1) return alone(items.front());
-  if (together(items)) return;
-  const auto half = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
-  Settle(std::vector<T>(items.begin(), half), together, alone);
-  Settle(std::vector<T>(half, items.end()), together, alone);
-}
-
 // ---- the steps over a type ----
 
 // What the steps found: failures by the step's name ("unknown at create of name"), and a line
@@ -138,6 +125,12 @@ struct Bench {
   const Packages& packages;
   // With results_held_to_plan naming the type: its every apply's result is held to its plan.
   tfdriver::Options options;
+  // Whether the walk's tables name the step `at` of the type (lifecycle::Walk::Excepted): what is
+  // played there is played alone, since a batch it fails would be played again in halves.
+  std::function<bool(const std::string& at)> excepted = [](const std::string&) { return false; };
+  // Whether the change of the argument at `path` (its display path within its block) fails with
+  // its values known, as the sweep's tables list it: the sweep's to mend, not played unknown.
+  std::function<bool(const std::string& path)> listed = [](const std::string&) { return false; };
 };
 
 // Whether the type's example applies and plans empty with its results held to the plan; where it

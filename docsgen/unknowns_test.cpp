@@ -156,28 +156,6 @@ TEST(UnknownsChecks, AChangeThePlanKeptAsThePriorPlannedNothing) {
   EXPECT_THAT(PlannedNothing(none, changed), ::testing::ElementsAre("name", "notes"));
 }
 
-TEST(UnknownsChecks, AFailingBatchIsPlayedAgainInHalves) {
-  std::vector<int> items(16);
-  for (int i = 0; i < 16; ++i) items[i] = i;
-  int plays = 0;
-  std::vector<int> failed, passed;
-  Settle(
-      items,
-      [&](const std::vector<int>& group) {
-        ++plays;
-        if (std::find(group.begin(), group.end(), 5) != group.end()) return false;
-        passed.insert(passed.end(), group.begin(), group.end());
-        return true;
-      },
-      [&](int i) {
-        ++plays;
-        (i == 5 ? failed : passed).push_back(i);
-      });
-  EXPECT_THAT(failed, ::testing::ElementsAre(5));
-  EXPECT_EQ(passed.size(), 15u);
-  EXPECT_LE(plays, 9) << "the whole, then two halves at each of four levels";
-}
-
 // A configuration WithLate writes plays on the driver as a user's does: the argument is unknown at
 // plan and the applied object holds the value.
 TEST(UnknownsChecks, ALateValueIsUnknownAtPlanAndAppliedAsGiven) {
