@@ -423,6 +423,12 @@ server::ApplyResourceChangeResponse FaultyProvider::ApplyResourceChange(const Co
                                                                         const server::ApplyResourceChangeRequest& req) {
   server::ApplyResourceChangeResponse r;
   const Fault f = options_.fault;
+  {
+    const char* what = req.planned_state.IsNull() ? "delete " : req.prior_state.IsNull() ? "create " : "update ";
+    const Value& object = req.planned_state.IsNull() ? req.prior_state : req.planned_state;
+    std::lock_guard<std::mutex> lock(stats_->mu);
+    stats_->applies.push_back(what + Str(object.GetAttr("name")));
+  }
   if (req.planned_state.IsNull()) {  // delete
     r.new_state = f == Fault::kDeleteNonNull ? req.prior_state : Value::Null(ThingType());
     return r;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tfplugin/server/provider.h"
 
@@ -96,6 +97,9 @@ struct Stats {
   std::atomic<int> instances{0};
   std::mutex mu;
   std::map<std::string, int> invoke_count;
+  // Every ApplyResourceChange in the order it arrived: "create NAME", "update NAME" or "delete NAME"
+  // (with mu), so a test can tell the order of the objects' changes.
+  std::vector<std::string> applies;
 };
 
 struct Options {

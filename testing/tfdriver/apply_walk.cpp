@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "testing/tfdriver/builtin.h"
@@ -118,8 +121,168 @@ Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::str
   return out;
 }
 
+namespace {
+
+// Whether the step `from` waits for `to`, through any chain of steps.
+bool Waits(const std::map<std::string, ApplyStep*>& by_key, const std::string& from, const std::string& to) {
+  std::set<std::string> seen;
+  std::vector<std::string> todo{from};
+  while (!todo.empty()) {
+    std::string key = std::move(todo.back());
+    todo.pop_back();
+    if (key == to) return true;
+    if (!seen.insert(key).second) continue;
+    auto it = by_key.find(key);
+    if (it != by_key.end()) todo.insert(todo.end(), it->second->deps.begin(), it->second->deps.end());
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<ApplyStep> ApplySteps(const Walk& w, std::vector<Planned>& planned, const State& prior) {
+  std::vector<ApplyStep> steps;
+  std::map<std::string, int> deposed_seen;
+  auto destroyer = [&](Planned& pl, bool deposed) {
+    ApplyStep s;
+    s.key = deposed ? fmt::format("{} (destroy deposed {:08x})", pl.address, ++deposed_seen[pl.address])
+                    : pl.address + " (destroy)";
+    s.planned = &pl;
+    s.destroys = true;
+    s.deposed = deposed;
+    steps.push_back(std::move(s));
+  };
+  for (auto& pl : planned) {
+    if (pl.action == Action::kNoOp || pl.drift) continue;
+    if (pl.action == Action::kDelete) {
+      destroyer(pl, pl.deposed);
+      continue;
+    }
+    const ResourceBlock* rb = w.cfg.Resource(pl.address);
+    if (!rb) continue;
+    ApplyStep s;
+    s.key = pl.address;
+    s.planned = &pl;
+    s.deps = w.NodeDeps(*rb);
+    steps.push_back(std::move(s));
+    if (IsReplace(pl.action)) destroyer(pl, pl.action == Action::kCreateThenDelete);
+  }
+  std::map<std::string, std::vector<size_t>> creators, destroyers;  // by the address they change
+  auto of = [](const std::map<std::string, std::vector<size_t>>& m, const std::string& address) -> const std::vector<size_t>& {
+    static const std::vector<size_t> kNone;
+    auto it = m.find(address);
+    return it == m.end() ? kNone : it->second;
+  };
+  std::map<std::string, ApplyStep*> by_key;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    (steps[i].destroys ? destroyers : creators)[steps[i].planned->address].push_back(i);
+    steps[i].deps.insert(w.ProviderLabel(steps[i].planned->alias));
+    by_key[steps[i].key] = &steps[i];
+  }
+  // A create waits for the deletes of its own old objects and of the objects it depends on.
+  for (const auto& [address, cs] : creators) {
+    const ResourceBlock* rb = w.cfg.Resource(address);
+    std::set<std::string> deps = w.AllDependencies(w.Dependencies(*rb), &prior);
+    deps.insert(address);
+    for (const auto& dep : deps) {
+      for (size_t d : of(destroyers, dep)) {
+        for (size_t c : cs) steps[c].deps.insert(steps[d].key);
+      }
+    }
+  }
+  // A delete goes before the deletes, creates and updates of what the object at its address
+  // depends on: what the current object recorded and what its block refers to now (Terraform's
+  // refresh merges the two); a deposed object goes by the current one's, and by none without one.
+  // Across provider configurations Terraform leaves out such an edge where it would close a cycle.
+  for (const auto& [address, ds] : destroyers) {
+    const ObjectState* current = prior.Find(address);
+    if (!current) continue;
+    std::vector<std::string> direct = current->dependencies;
+    if (const ResourceBlock* rb = w.cfg.Resource(address)) {
+      for (auto& dep : w.Dependencies(*rb)) direct.push_back(std::move(dep));
+    }
+    const std::set<std::string> deps = w.AllDependencies(direct, &prior);
+    for (size_t d : ds) {
+      const Planned& pl = *steps[d].planned;
+      auto first = [&](size_t from) {
+        if (steps[from].planned->alias != pl.alias && Waits(by_key, steps[d].key, steps[from].key)) return;
+        steps[from].deps.insert(steps[d].key);
+      };
+      for (const auto& dep : deps) {
+        if (dep == address) continue;
+        for (size_t from : of(destroyers, dep)) first(from);
+        for (size_t from : of(creators, dep)) first(from);
+      }
+    }
+  }
+  // The delete of an object replaced with create_before_destroy, or deposed before, waits instead
+  // for the creates and updates that waited for it (as does an orphan's that recorded the flag).
+  for (const auto& [address, ds] : destroyers) {
+    for (size_t d : ds) {
+      ApplyStep& v = steps[d];
+      const ObjectState* o = prior.Find(address);
+      if (!v.deposed && !(v.planned->action == Action::kDelete && o && o->create_before_destroy)) continue;
+      for (const auto& [other, cs] : creators) {
+        for (size_t c : cs) {
+          if (steps[c].deps.erase(v.key)) v.deps.insert(steps[c].key);
+        }
+      }
+    }
+  }
+  return steps;
+}
+
+bool CheckCycles(Walk& w, const std::vector<ApplyStep>& steps) {
+  // Tarjan's strongly connected components: one of more than one step is a cycle.
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < steps.size(); ++i) at[steps[i].key] = i;
+  const int n = static_cast<int>(steps.size());
+  std::vector<int> index(n, -1), low(n, 0);
+  std::vector<bool> on_stack(n, false);
+  std::vector<size_t> stack;
+  int next = 0;
+  bool ok = true;
+  std::function<void(size_t)> visit = [&](size_t v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    on_stack[v] = true;
+    for (const auto& key : steps[v].deps) {
+      auto it = at.find(key);
+      if (it == at.end()) continue;
+      const size_t u = it->second;
+      if (index[u] < 0) {
+        visit(u);
+        low[v] = std::min(low[v], low[u]);
+      } else if (on_stack[u]) {
+        low[v] = std::min(low[v], index[u]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<std::string> names;
+    size_t u;
+    do {
+      u = stack.back();
+      stack.pop_back();
+      on_stack[u] = false;
+      names.push_back(steps[u].key);
+    } while (u != v);
+    if (names.size() < 2) return;
+    std::sort(names.begin(), names.end());
+    std::string text = "Cycle: ";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+    w.Error(std::move(text), "");
+    ok = false;
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (index[i] < 0) visit(i);
+  }
+  return ok;
+}
+
 // The apply walk over a saved plan.
 bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
+  std::vector<ApplyStep> steps = ApplySteps(w, planned, prior_state);
+  if (!CheckCycles(w, steps)) return false;
   if (!w.StartAll(w.Aliases(true))) return false;
   std::mutex mu;
   State& out = prior_state;  // becomes the new state
@@ -144,52 +307,76 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
     std::lock_guard<std::mutex> lock(mu);
     out.Remove(address);
   };
+  auto find_state = [&](const std::string& address) -> std::optional<ObjectState> {
+    std::lock_guard<std::mutex> lock(mu);
+    const ObjectState* so = out.Find(address);
+    return so ? std::optional<ObjectState>(*so) : std::nullopt;
+  };
+  // Once deleted, a deposed object leaves the state: the one stored as `json`, else the first of its
+  // address.
+  auto forget_deposed = [&](const std::string& address, const std::string& json) {
+    std::lock_guard<std::mutex> lock(mu);
+    auto& dep = out.deposed();
+    auto it = std::find_if(dep.begin(), dep.end(),
+                           [&](const ObjectState& d) { return d.address == address && d.attributes_json == json; });
+    if (it == dep.end()) {
+      it = std::find_if(dep.begin(), dep.end(), [&](const ObjectState& d) { return d.address == address; });
+    }
+    if (it != dep.end()) dep.erase(it);
+  };
+  // What a create_before_destroy replacement deposed, for the delete that follows.
+  struct Deposed {
+    std::string json;
+    Value value;
+    std::string private_;
+  };
+  std::map<std::string, Deposed> deposed_by;  // with mu
 
-  // Deletes wait for the deletes of the objects that depend on them.
-  std::map<std::string, std::set<std::string>> delete_deps;
-  for (const auto& pl : planned) {
-    if (pl.action != Action::kDelete || pl.drift) continue;
-    for (const auto& dep : pl.dependencies) delete_deps[dep].insert("delete " + pl.address);
-  }
-
-  for (auto& pl : planned) {
-    Planned* plp = &pl;
-    if (pl.action == Action::kNoOp || pl.drift) continue;
-    if (pl.action == Action::kDelete) {
-      std::set<std::string> deps = delete_deps[pl.address];
-      deps.insert(w.ProviderLabel(pl.alias));
-      std::string key = pl.deposed ? "delete deposed " + pl.address : "delete " + pl.address;
-      nodes.push_back(Node{key, deps, [&, plp] {
+  for (const auto& step : steps) {
+    Planned* plp = step.planned;
+    if (step.destroys) {
+      nodes.push_back(Node{step.key, step.deps, [&, plp] {
                              Proc* p = w.ProcFor(plp->alias);
-                             const value::Schema* sc = w.ResourceSchema(plp->type);
-                             const ObjectState* so = nullptr;
-                             if (!plp->deposed) so = prior_state.Find(plp->address);
-                             Value prior = plp->prior;
-                             if (so) {
-                               auto up = w.Upgrade(*p, *so);
-                               if (!up) return false;
-                               prior = *up;
-                             }
-                             auto res = w.ApplyOne(*p, plp->address, plp->type, Action::kDelete, prior,
-                                                   Value::Null(value::ImpliedType(sc->block)), Value::Null(value::ImpliedType(sc->block)),
-                                                   plp->planned_private);
-                             std::lock_guard<std::mutex> lock(mu);
-                             if (plp->deposed) {
-                               if (res.ok) {
-                                 std::erase_if(out.deposed(), [&](const ObjectState& d) { return d.address == plp->address; });
+                             const std::string& address = plp->address;
+                             const Type t = value::ImpliedType(w.ResourceSchema(plp->type)->block);
+                             Value prior = plp->prior;  // as read, for an object only in state or deposed
+                             std::string priv = plp->planned_private;
+                             std::string deposed_json;
+                             if (plp->action == Action::kCreateThenDelete) {
+                               std::lock_guard<std::mutex> lock(mu);
+                               auto it = deposed_by.find(address);
+                               if (it == deposed_by.end()) return true;  // there was no old object
+                               prior = it->second.value;
+                               priv = it->second.private_;
+                               deposed_json = it->second.json;
+                             } else if (plp->deposed) {
+                               auto json = value::EncodeJSON(UnknownAsNull(prior), t);
+                               if (json.ok()) deposed_json = std::move(json).value();
+                             } else {
+                               std::optional<ObjectState> so = find_state(address);
+                               if (IsReplace(plp->action) && !so) prior = plp->importing ? plp->prior : Value::Null(t);
+                               if (so) {
+                                 auto up = w.Upgrade(*p, *so);
+                                 if (!up) return false;
+                                 prior = *up;
                                }
-                             } else if (res.ok) {
-                               out.Remove(plp->address);
+                               if (prior.IsNull()) return true;
                              }
-                             return res.ok;
+                             auto res = w.ApplyOne(*p, address, plp->type, Action::kDelete, prior, Value::Null(t),
+                                                   Value::Null(t), priv);
+                             if (!res.ok) return false;
+                             if (plp->deposed || plp->action == Action::kCreateThenDelete) {
+                               forget_deposed(address, deposed_json);
+                             } else {
+                               remove_state(address);
+                             }
+                             return true;
                            }});
       continue;
     }
-    const ResourceBlock* rb = w.cfg.Resource(pl.address);
-    if (!rb) continue;
-    std::set<std::string> deps = w.NodeDeps(*rb);
-    if (pl.action == Action::kRead) {
-      nodes.push_back(Node{pl.address, deps, [&, plp, rb, scope] {
+    const ResourceBlock* rb = w.cfg.Resource(plp->address);
+    if (plp->action == Action::kRead) {
+      nodes.push_back(Node{step.key, step.deps, [&, plp, rb, scope] {
                              Proc* p = w.ProcFor(rb->provider_alias);
                              const value::Schema* sc = w.DataSchema(rb->type);
                              auto config = w.Eval(rb->body, sc->block, scope, rb->Address());
@@ -202,16 +389,17 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                            }});
       continue;
     }
-    nodes.push_back(Node{pl.address, deps, [&, plp, rb, scope] {
+    nodes.push_back(Node{step.key, step.deps, [&, plp, rb, scope] {
                            Proc* p = w.ProcFor(rb->provider_alias);
                            const std::string& address = plp->address;
                            const value::Schema* sc = w.ResourceSchema(rb->type);
                            const Type t = value::ImpliedType(sc->block);
                            auto config = w.Eval(rb->body, sc->block, scope, address);
                            if (!config) return false;
+                           // A delete-then-create replacement's old object is gone by now.
                            Value current = Value::Null(t);
                            std::string current_private;
-                           const ObjectState* so = prior_state.Find(address);
+                           std::optional<ObjectState> so = find_state(address);
                            bool tainted = so && so->tainted;
                            if (so) {
                              auto up = w.Upgrade(*p, *so);
@@ -232,13 +420,6 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                                                  "apply, provider {} {}.{}", address, QuoteJson(provider), what, kBug),
                                      address);
                            };
-                           // Replacing: the old object goes first unless create_before_destroy.
-                           if (replace && plp->action == Action::kDeleteThenCreate && !current.IsNull()) {
-                             auto del = w.ApplyOne(*p, address, rb->type, Action::kDelete, current, Value::Null(t), Value::Null(t),
-                                                   plp->planned_private);
-                             if (!del.ok) return false;
-                             remove_state(address);
-                           }
                            Value replan_prior = replace || tainted ? Value::Null(t) : current;
                            std::string replan_private = replace ? "" : current_private;
                            Planned again;
@@ -271,37 +452,26 @@ bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
                            Value saved = res.value;
                            if (!saved.IsNull()) {
                              ObjectState os = w.Store(address, rb->type, rb->provider_alias, saved, res.private_, w.Dependencies(*rb),
-                                                      rb->create_before_destroy, false);
+                                                      w.CreateBeforeDestroy(*rb), false);
                              // A create that failed after making the object leaves it tainted.
                              os.tainted = !res.ok && replan_prior.IsNull();
-                             if (plp->action == Action::kCreateThenDelete && !current.IsNull() && res.ok) {
-                               std::lock_guard<std::mutex> lock(mu);
-                               ObjectState old = so ? *so : ObjectState{};
+                             // create_before_destroy: the old object is deposed, for its delete to follow (and kept
+                             // so when the new one failed).
+                             if (plp->action == Action::kCreateThenDelete && !current.IsNull()) {
+                               ObjectState old = so ? *so : os;
                                old.attributes_json = w.Store(address, rb->type, rb->provider_alias, current, current_private,
                                                              old.dependencies, old.create_before_destroy, false).attributes_json;
+                               old.private_ = current_private;
+                               std::lock_guard<std::mutex> lock(mu);
                                out.deposed().push_back(old);
+                               deposed_by[address] = Deposed{old.attributes_json, current, current_private};
                              }
                              set_state(std::move(os));
                              w.SetValue(address, saved);
                            } else if (res.ok) {
                              remove_state(address);
                            }
-                           if (!res.ok) return false;
-                           // create_before_destroy: the old object goes after the new one exists.
-                           if (plp->action == Action::kCreateThenDelete && !current.IsNull()) {
-                             auto del = w.ApplyOne(*p, address, rb->type, Action::kDelete, current, Value::Null(t), Value::Null(t),
-                                                   current_private);
-                             if (!del.ok) return false;
-                             std::lock_guard<std::mutex> lock(mu);
-                             auto& dep = out.deposed();
-                             for (auto it = dep.begin(); it != dep.end(); ++it) {
-                               if (it->address == address) {
-                                 dep.erase(it);
-                                 break;
-                               }
-                             }
-                           }
-                           return true;
+                           return res.ok;
                          }});
   }
   RunGraph(nodes, w.d.options.parallelism);

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,11 @@ Options Opts(bool direct = false) {
 struct Fixture {
   std::shared_ptr<fp::Stats> stats = std::make_shared<fp::Stats>();
   fp::Options popts;
-  Driver Make(bool direct = false) {
+  Driver Make(bool direct = false) { return Make(Opts(direct)); }
+  Driver Make(Options options) {
     auto stats_copy = stats;
     auto po = popts;
-    return Driver([stats_copy, po] { return std::make_shared<fp::FaultyProvider>(po, stats_copy); }, Opts(direct));
+    return Driver([stats_copy, po] { return std::make_shared<fp::FaultyProvider>(po, stats_copy); }, std::move(options));
   }
 };
 
@@ -672,6 +675,192 @@ TEST(DriverTest, CreateBeforeDestroyCreatesFirst) {
   EXPECT_EQ(applies, 2);
   EXPECT_TRUE(d.state().deposed().empty());
   EXPECT_EQ(d.StateString("faulty_thing.a", "region"), "r2");
+}
+
+// faulty_thing objects by name ("a" the parent, "b" its child, "c" a grandchild), each written as
+// its JSON body, and faulty_info data sources.
+std::string Things(const std::map<std::string, std::string>& bodies, const std::string& data = "") {
+  std::string out = R"({"resource": {"faulty_thing": {)";
+  for (const auto& [name, body] : bodies) out += (out.back() == '{' ? "" : ",") + fmt::format(R"("{}": {{{}}})", name, body);
+  out += "}}";
+  if (!data.empty()) out += R"(, "data": {"faulty_info": )" + data + "}";
+  return out + "}";
+}
+
+constexpr const char* kChild = R"("depends_on": ["faulty_thing.a"])";
+constexpr const char* kCbd = R"("lifecycle": {"create_before_destroy": true})";
+const std::string kA1 = R"("name": "a", "region": "r1")", kA2 = R"("name": "a", "region": "r2")";
+const std::string kB1 = R"("name": "b", "region": "r1", )" + std::string(kChild);
+const std::string kB2 = R"("name": "b", "region": "r2", )" + std::string(kChild);
+const std::string kParentAndChild = Things({{"a", kA1}, {"b", kB1}});
+
+// b's object deposed beside its current one, as an earlier create_before_destroy replacement whose
+// delete failed leaves it; named "b0".
+void DeposeATwinOfB(State& s) {
+  ObjectState twin = *s.Find("faulty_thing.b");
+  const size_t at = twin.attributes_json.find(R"("name":"b")");
+  ASSERT_NE(at, std::string::npos) << twin.attributes_json;
+  twin.attributes_json.replace(at, 10, R"("name":"b0")");
+  s.deposed().push_back(twin);
+}
+
+struct OrderCase {
+  std::string name;
+  std::string before;
+  std::optional<std::string> after;  // nullopt: a destroy
+  std::map<std::string, Action> actions;
+  // The changes the provider is asked for, one group after the other; within a group in any order.
+  std::vector<std::set<std::string>> applies;
+  std::function<void(State&)> edit = nullptr;  // of the state between the two commands
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+// Each change the provider was asked for, split as `groups` is, one set per group.
+std::vector<std::set<std::string>> Grouped(const std::vector<std::string>& applies,
+                                           const std::vector<std::set<std::string>>& groups) {
+  std::vector<std::set<std::string>> out;
+  size_t at = 0;
+  for (const auto& g : groups) {
+    std::set<std::string> got;
+    for (size_t i = 0; i < g.size() && at < applies.size(); ++i) got.insert(applies[at++]);
+    out.push_back(std::move(got));
+  }
+  while (at < applies.size()) out.push_back({applies[at++]});
+  return out;
+}
+
+class DriverOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// Terraform's order of an apply, as the CLI plays it with terraform_data: a delete waits for the
+// deletes of what depends on the object, a create or update for the deletes of what it depends on,
+// and a parent's create or update for its child's delete; with create_before_destroy (an object's
+// own, or forced on it by a dependent's) the old object goes only once the new one and its
+// dependents' changes are made. One call at a time, so an order the driver lacks shows as the
+// wrong order every time rather than as a race.
+TEST_P(DriverOrder, ChangesRunInTerraformsOrder) {
+  const OrderCase& c = GetParam();
+  Fixture fx;
+  Options one_at_a_time = Opts();
+  one_at_a_time.parallelism = 1;
+  Driver d = fx.Make(one_at_a_time);
+  ASSERT_TRUE(d.Apply(c.before).ok());
+  if (c.edit) c.edit(d.state());
+  {
+    std::lock_guard<std::mutex> lock(fx.stats->mu);
+    fx.stats->applies.clear();
+  }
+  RunResult r = c.after ? d.Apply(*c.after) : d.Destroy(c.before);
+  ASSERT_TRUE(r.ok()) << r.Report();
+  for (const auto& [address, action] : c.actions) {
+    ASSERT_NE(r.FindChange(address), nullptr) << address << r.Report();
+    EXPECT_EQ(ActionName(r.FindChange(address)->action), ActionName(action)) << address;
+  }
+  std::lock_guard<std::mutex> lock(fx.stats->mu);
+  EXPECT_EQ(Grouped(fx.stats->applies, c.applies), c.applies) << ::testing::PrintToString(fx.stats->applies);
+  EXPECT_TRUE(d.state().deposed().empty()) << d.state().ToJSON();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverOrder,
+    ::testing::Values(
+        OrderCase{"ParentAndChildReplaced", kParentAndChild, Things({{"a", kA2}, {"b", kB2}}),
+                  {{"faulty_thing.a", Action::kDeleteThenCreate}, {"faulty_thing.b", Action::kDeleteThenCreate}},
+                  {{"delete b"}, {"delete a"}, {"create a"}, {"create b"}}},
+        OrderCase{"ParentReplacedChildUpdated", kParentAndChild,
+                  Things({{"a", kA2}, {"b", R"("name": "b2", "region": "r1", )" + std::string(kChild)}}),
+                  {{"faulty_thing.a", Action::kDeleteThenCreate}, {"faulty_thing.b", Action::kUpdate}},
+                  {{"delete a"}, {"create a"}, {"update b2"}}},
+        OrderCase{"ParentUpdatedChildReplaced", kParentAndChild,
+                  Things({{"a", R"("name": "a2", "region": "r1")"}, {"b", kB2}}),
+                  {{"faulty_thing.a", Action::kUpdate}, {"faulty_thing.b", Action::kDeleteThenCreate}},
+                  {{"delete b"}, {"update a2"}, {"create b"}}},
+        OrderCase{"ParentCreatedBeforeDestroyedChildUpdated", kParentAndChild,
+                  Things({{"a", kA2 + ", " + kCbd}, {"b", R"("name": "b2", "region": "r1", )" + std::string(kChild)}}),
+                  {{"faulty_thing.a", Action::kCreateThenDelete}, {"faulty_thing.b", Action::kUpdate}},
+                  {{"create a"}, {"update b2"}, {"delete a"}}},
+        OrderCase{"ChildsCreateBeforeDestroyForcedOnItsParent", kParentAndChild,
+                  Things({{"a", kA2}, {"b", kB2 + ", " + kCbd}}),
+                  {{"faulty_thing.a", Action::kCreateThenDelete}, {"faulty_thing.b", Action::kCreateThenDelete}},
+                  {{"create a"}, {"create b"}, {"delete b"}, {"delete a"}}},
+        OrderCase{"ChildRemovedParentReplaced", kParentAndChild, Things({{"a", kA2}}),
+                  {{"faulty_thing.a", Action::kDeleteThenCreate}, {"faulty_thing.b", Action::kDelete}},
+                  {{"delete b"}, {"delete a"}, {"create a"}}},
+        OrderCase{"DestroyOfAChain",
+                  Things({{"a", kA1}, {"b", kB1}, {"c", R"("name": "c", "depends_on": ["faulty_thing.b"])"}}),
+                  std::nullopt, {}, {{"delete c"}, {"delete b"}, {"delete a"}}},
+        OrderCase{"DestroyThroughADataSource",
+                  Things({{"a", kA1}, {"b", R"("name": "${data.faulty_info.d.value}")"}},
+                         R"({"d": {"name": "${faulty_thing.a.name}"}})"),
+                  std::nullopt, {}, {{"delete v-a"}, {"delete a"}}},
+        // A deposed object goes by what the current object at its address depends on.
+        OrderCase{"DestroyOfADeposedChild", kParentAndChild, std::nullopt, {},
+                  {{"delete b0", "delete b"}, {"delete a"}}, DeposeATwinOfB}),
+    [](const auto& info) { return info.param.name; });
+
+// Changes that wait for each other fail the plan with Terraform's "Cycle: ...", before any change,
+// where the CLI's fail too: a dependency turned around while both objects are replaced, a parent
+// replaced while its child has a deposed object or is removed with create_before_destroy recorded
+// (either must go after the parent's create and before its delete).
+TEST(DriverOrderTest, ChangesThatWaitForEachOtherAreACycle) {
+  struct Case {
+    std::string name;
+    std::string before;
+    std::string after;
+    std::function<void(State&)> edit;
+    std::string cycle;
+  };
+  const std::vector<Case> cases = {
+      {"turned around", kParentAndChild,
+       Things({{"a", kA2 + R"(, "depends_on": ["faulty_thing.b"])"}, {"b", R"("name": "b", "region": "r2")"}}), nullptr,
+       "Cycle: faulty_thing.a (destroy), faulty_thing.b (destroy)"},
+      {"deposed child", kParentAndChild, Things({{"a", kA2}, {"b", kB1}}), DeposeATwinOfB,
+       "Cycle: faulty_thing.a, faulty_thing.a (destroy), faulty_thing.b (destroy deposed 00000001)"},
+      {"child removed with create_before_destroy", Things({{"a", kA1}, {"b", kB1 + ", " + kCbd}}), Things({{"a", kA2}}),
+       nullptr, "Cycle: faulty_thing.a, faulty_thing.a (destroy), faulty_thing.b (destroy)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx;
+    Driver d = fx.Make();
+    ASSERT_TRUE(d.Apply(c.before).ok());
+    if (c.edit) c.edit(d.state());
+    const std::string stored = d.state().ToJSON();
+    {
+      std::lock_guard<std::mutex> lock(fx.stats->mu);
+      fx.stats->applies.clear();
+    }
+    RunResult plan = d.Plan(c.after);
+    EXPECT_TRUE(plan.HasError(c.cycle)) << plan.Report();
+    RunResult r = d.Apply(c.after);
+    EXPECT_TRUE(r.HasError(c.cycle)) << r.Report();
+    std::lock_guard<std::mutex> lock(fx.stats->mu);
+    EXPECT_THAT(fx.stats->applies, IsEmpty());
+    EXPECT_EQ(d.state().ToJSON(), stored);
+  }
+}
+
+// A create_before_destroy replacement whose create fails after making the object keeps the old
+// object, deposed, beside the new one (tainted), and its delete does not run.
+TEST(DriverOrderTest, AFailedCreateBeforeDestroyKeepsTheOldObjectDeposed) {
+  Fixture fx;
+  Driver made = fx.Make();
+  ASSERT_TRUE(made.Apply(Things({{"a", kA1}})).ok());
+  fx.popts.fault = fp::Fault::kApplyDiffers;
+  Driver d = fx.Make();
+  d.state() = made.state();
+  {
+    std::lock_guard<std::mutex> lock(fx.stats->mu);
+    fx.stats->applies.clear();
+  }
+  RunResult r = d.Apply(Things({{"a", kA2 + ", " + kCbd}}));
+  EXPECT_TRUE(r.HasError("Provider produced inconsistent result after apply")) << r.Report();
+  ASSERT_EQ(d.state().deposed().size(), 1u) << d.state().ToJSON();
+  EXPECT_NE(d.state().deposed()[0].attributes_json.find(R"("region":"r1")"), std::string::npos);
+  ASSERT_NE(d.state().Find("faulty_thing.a"), nullptr);
+  EXPECT_TRUE(d.state().Find("faulty_thing.a")->tainted);
+  std::lock_guard<std::mutex> lock(fx.stats->mu);
+  EXPECT_THAT(fx.stats->applies, ElementsAre("create a")) << "no delete";
 }
 
 // A provider that answers with the schema it was given and finds every configuration valid.

@@ -79,11 +79,12 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
       if (Equals(a, b) != Tri::kTrue || IsWriteOnlyPath(sc->block, path)) req_rep.push_back(path);
     }
   }
+  const bool cbd = CreateBeforeDestroy(r);
   Action action;
   if (prior.IsNull()) {
     action = Action::kCreate;
   } else if (force_replace || !req_rep.empty()) {
-    action = r.create_before_destroy ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
+    action = cbd ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
   } else if (Equals(planned, prior) == Tri::kTrue) {
     action = Action::kNoOp;
   } else {
@@ -119,7 +120,7 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
     if (!conf.empty()) return false;
   }
   if (tainted && action == Action::kCreate) {
-    action = r.create_before_destroy ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
+    action = cbd ? Action::kCreateThenDelete : Action::kDeleteThenCreate;
   }
   out.address = address;
   out.type = r.type;
@@ -129,7 +130,7 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
   out.config = config_in;
   out.planned_private = planned_private;
   out.requires_replace = req_rep;
-  out.create_before_destroy = r.create_before_destroy;
+  out.create_before_destroy = cbd;
   return true;
 }
 
@@ -532,6 +533,8 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
     c.importing = pl.importing;
     w.AddChange(std::move(c));
   }
+  // Terraform orders the changes while it plans them: changes that wait for each other fail the plan.
+  if (!o.refresh_only && w.run.ok()) CheckCycles(w, ApplySteps(w, planned, w.state));
   return w.run.ok();
 }
 

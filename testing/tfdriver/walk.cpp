@@ -382,6 +382,34 @@ std::set<std::string> Walk::NodeDeps(const ResourceBlock& r) const {
   return out;
 }
 
+std::set<std::string> Walk::AllDependencies(const std::vector<std::string>& direct, const State* stored) const {
+  std::set<std::string> out;
+  std::vector<std::string> todo(direct.begin(), direct.end());
+  while (!todo.empty()) {
+    std::string address = std::move(todo.back());
+    todo.pop_back();
+    if (!out.insert(address).second) continue;
+    if (const ResourceBlock* r = cfg.Resource(address)) {
+      for (auto& dep : Dependencies(*r)) todo.push_back(std::move(dep));
+    } else if (const ObjectState* o = stored ? stored->Find(address) : nullptr) {
+      todo.insert(todo.end(), o->dependencies.begin(), o->dependencies.end());
+    }
+  }
+  return out;
+}
+
+bool Walk::CreateBeforeDestroy(const ResourceBlock& r) const {
+  if (r.create_before_destroy) return true;
+  const std::string address = r.Address();
+  for (const auto& other : cfg.resources) {
+    if (other.create_before_destroy && other.mode == ResourceBlock::Mode::kManaged &&
+        AllDependencies(Dependencies(other), nullptr).count(address) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Walk::TakeLogTail() {
   if (run.ok()) return;
   auto lines = d.logs->Lines();

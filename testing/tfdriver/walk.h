@@ -310,8 +310,37 @@ struct Walk {
   // Graph edges: the nodes of the objects a block refers to.
   std::set<std::string> NodeDeps(const ResourceBlock& r) const;
 
+  // Every object `direct` leads to through what each depends on, as Terraform records an object's
+  // dependencies: a block's references and depends_on, what `stored` recorded of an object no
+  // longer configured.
+  std::set<std::string> AllDependencies(const std::vector<std::string>& direct, const State* stored) const;
+
+  // create_before_destroy as Terraform plans it: the block's own, or forced on it by a block that
+  // depends on it and has it, whose replacement would otherwise wait for itself.
+  bool CreateBeforeDestroy(const ResourceBlock& r) const;
+
   void TakeLogTail();
 };
+
+// One step of the apply graph of a saved plan: an object's create, update or read, or the delete
+// of an old object, current or deposed.
+struct ApplyStep {
+  std::string key;  // Terraform's node name: "x.a", "x.a (destroy)", "x.a (destroy deposed 00000001)"
+  Planned* planned = nullptr;
+  bool destroys = false;
+  bool deposed = false;        // the object it destroys is deposed (a create_before_destroy replacement's too)
+  std::set<std::string> deps;  // the steps and providers it waits for
+};
+
+// The apply graph of a saved plan, ordered as Terraform orders it: what an object depends on is
+// created first and deleted last, a create waits for the deletes of what it depends on and an
+// object's create or update for the deletes of its dependents; the delete of an object replaced
+// with create_before_destroy (or deposed) waits for the create or update of the object and of its
+// dependents instead. `prior` holds what each object recorded it depended on.
+std::vector<ApplyStep> ApplySteps(const Walk& w, std::vector<Planned>& planned, const State& prior);
+
+// Terraform's "Cycle: ..." for each set of steps that wait for each other; true when there is none.
+bool CheckCycles(Walk& w, const std::vector<ApplyStep>& steps);
 
 // ---- the walks; each returns false after a problem ----
 

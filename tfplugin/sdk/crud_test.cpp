@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/test_util.h"
 
@@ -140,11 +143,12 @@ Resource Connector(bool sensitive) {
   return r;
 }
 
-// Where the toolkit reads null and the zero value alike, a type whose schema holds a sensitive
-// attribute answers the form of the plan (after apply) and of the stored state (after refresh):
-// Terraform logs a difference from the plan it tolerates with set elements in full. Other types
-// answer what the resource wrote, as before; a real difference stays in both.
-TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues) {
+// Where the toolkit reads null and the zero value alike, every type answers its apply in the form
+// of the plan, set elements and blocks too: whatever read the planned value in that apply was given
+// it. After a refresh a type whose schema holds a sensitive attribute keeps the stored form
+// (Terraform logs its differences with set elements in full), others answer what the read wrote; a
+// real difference stays in both.
+TEST(CrudTest, AnApplyAnswersTheFormOfThePlanForZeroValues) {
   auto write_zeros = [](const Context&, ResourceData& d, const Meta&) {
     d.SetId("1");
     EXPECT_TRUE(d.Set("name", Val("")).ok());
@@ -161,10 +165,10 @@ TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues)
     const value::Value& v = applied.new_state;
     const value::Value conn = v.GetAttr("conn").Elements().at(0);
     EXPECT_TRUE(conn.GetAttr("mode").AsBool()) << "computed members as written";
-    EXPECT_EQ(v.GetAttr("name").IsNull(), sensitive) << "planned null, written \"\"";
-    EXPECT_EQ(v.GetAttr("flag").IsNull(), sensitive);
-    EXPECT_EQ(v.GetAttr("count").IsNull(), sensitive);
-    EXPECT_EQ(conn.GetAttr("secret").IsNull(), sensitive);
+    EXPECT_TRUE(v.GetAttr("name").IsNull()) << "planned null, written \"\"";
+    EXPECT_TRUE(v.GetAttr("flag").IsNull());
+    EXPECT_TRUE(v.GetAttr("count").IsNull());
+    EXPECT_TRUE(conn.GetAttr("secret").IsNull());
 
     OneResource t(Connector(sensitive));
     auto read = t.Read(t.J(R"({"id":"1","flag":false})"));
@@ -172,6 +176,16 @@ TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues)
     EXPECT_EQ(read.new_state.GetAttr("flag").IsNull(), !sensitive) << "stored false, read as nothing";
     EXPECT_EQ(read.new_state.GetAttr("count").IsNull(), sensitive) << "stored null, read as 0";
   }
+  // A configured zero written as nothing is answered as planned too.
+  auto configured = CreateWith(Connector(false), R"({"flag":false,"count":0})",
+                               [](const Context&, ResourceData& d, const Meta&) {
+                                 d.SetId("1");
+                                 EXPECT_TRUE(d.Set("flag", Val()).ok());
+                                 EXPECT_TRUE(d.Set("count", Val()).ok());
+                                 return NoDiags();
+                               });
+  EXPECT_FALSE(configured.new_state.GetAttr("flag").IsNull());
+  EXPECT_FALSE(configured.new_state.GetAttr("count").IsNull());
   // Not a zero value: the answer stays what was written.
   auto real = CreateWith(Connector(true), "{}", [](const Context&, ResourceData& d, const Meta&) {
     d.SetId("1");
@@ -181,44 +195,104 @@ TEST(CrudTest, ATypeWithASensitiveAttributeAnswersTheFormOfThePlanForZeroValues)
   EXPECT_TRUE(real.new_state.GetAttr("flag").AsBool());
 }
 
-// An import stores nothing yet, so the read that follows keeps the zero values it reads: a
-// configured `false` or a default then plans no change. A read of stored state keeps the stored
-// form, as above.
-TEST(CrudTest, TheReadThatFollowsAnImportKeepsTheZeroValuesItReads) {
-  Resource r = Connector(true);
-  r.schema["lock"] = Bool().Optional().Default(false);
-  r.importer = PassthroughImporter();
-  r.read = [](const Context&, ResourceData& d, const Meta&) {
-    EXPECT_TRUE(d.Set("flag", Val(false)).ok());
-    EXPECT_TRUE(d.Set("lock", Val(false)).ok());
-    EXPECT_TRUE(d.Set("count", Val(0)).ok());
+// What the platform answers in another form than the plan's, which the attribute's own diff
+// suppression finds the same, is answered as planned after create and update: a top-level text,
+// a list the suppression compares whole, a field of a block; what it finds different, and what no
+// suppression judges, stay as written.
+TEST(CrudTest, AnApplyAnswersThePlannedValueWhereItsComparisonFindsTheWrittenOneTheSame) {
+  const auto same_case = [](std::string_view, std::string_view o, std::string_view n, const ResourceData&) {
+    return std::equal(o.begin(), o.end(), n.begin(), n.end(),
+                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  };
+  // Suppressions read the written value as the stored side and the planned one as configured.
+  const auto same_members = [](std::string_view, std::string_view, std::string_view, const ResourceData& d) {
+    auto [stored, configured] = d.GetChange("hosts");
+    std::vector<std::string> a, b;
+    for (const Val& v : stored.List()) a.push_back(v.String());
+    for (const Val& v : configured.List()) b.push_back(v.String());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+  };
+  Resource r;
+  r.schema = {
+      {"host", String().Required().DiffSuppress(same_case)},
+      {"plain", String().Optional()},
+      {"hosts", ListOf(String()).Optional().DiffSuppress(same_members)},
+      {"rule", ListOf(Block({{"action", String().Optional().DiffSuppress(
+                                            [](std::string_view, std::string_view, std::string_view now,
+                                               const ResourceData&) { return now.empty(); })},
+                             {"port", Int().Optional()}}))
+                   .Optional()},
+      {"count", Int().Optional()},
+  };
+  // The platform answers names in upper case, hosts in reverse, and an action left out as "deny".
+  const auto write = [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("1");
+    for (const char* key : {"host", "plain"}) {
+      std::string text = d.Get(key).String();
+      for (char& c : text) c = static_cast<char>(std::toupper(c));
+      EXPECT_TRUE(d.Set(key, Val(text)).ok());
+    }
+    std::vector<Val> hosts = d.Get("hosts").List();
+    std::reverse(hosts.begin(), hosts.end());
+    EXPECT_TRUE(d.Set("hosts", Val(hosts)).ok());
+    Val rule = d.Get("rule");
+    std::vector<Val> rules;
+    for (const Val& e : rule.List()) {
+      std::map<std::string, Val> m = e.Map();
+      if (m["action"].String().empty()) m["action"] = Val("deny");
+      rules.push_back(Val(std::move(m)));
+    }
+    EXPECT_TRUE(d.Set("rule", Val(rules)).ok());
     return NoDiags();
   };
-  OneResource t(r);
-  server::ImportResourceStateRequest import;
-  import.type_name = "t";
-  import.id = "1";
-  auto imported = t.provider->ImportResourceState(t.ctx, import);
-  ASSERT_FALSE(imported.diagnostics.HasError()) << testutil::Summaries(imported.diagnostics);
-  ASSERT_EQ(imported.imported_resources.size(), 1u);
+  r.create = write;
+  r.update = write;
+  OneResource t(std::move(r));
+  const value::Value first = t.J(R"({"host":"www.example.com","plain":"a","hosts":["a","b"],"rule":[{"port":8}]})");
+  auto created = t.Apply(t.Null(), t.Plan(t.Null(), first).planned_state, first);
+  ASSERT_FALSE(created.diagnostics.HasError()) << testutil::Summaries(created.diagnostics);
+  const value::Value& c = created.new_state;
+  EXPECT_EQ(c.GetAttr("host").AsString(), "www.example.com");
+  EXPECT_EQ(c.GetAttr("plain").AsString(), "A") << "no comparison of its own";
+  EXPECT_EQ(c.GetAttr("hosts").Elements().at(0).AsString(), "a");
+  EXPECT_TRUE(c.GetAttr("rule").Elements().at(0).GetAttr("action").IsNull()) << "left out, as planned";
+  EXPECT_EQ(c.GetAttr("rule").Elements().at(0).GetAttr("port").DebugString(), "8");
 
-  server::ReadResourceRequest read;
-  read.type_name = "t";
-  read.current_state = imported.imported_resources[0].state;
-  read.private_ = imported.imported_resources[0].private_;
-  auto first = t.provider->ReadResource(t.ctx, read);
-  ASSERT_FALSE(first.diagnostics.HasError()) << testutil::Summaries(first.diagnostics);
-  EXPECT_TRUE(first.new_state.GetAttr("flag") == value::Value::Bool(false)) << first.new_state.DebugString();
-  EXPECT_TRUE(first.new_state.GetAttr("lock") == value::Value::Bool(false));
-  EXPECT_TRUE(first.private_.empty()) << "only the first read follows the import";
-  auto plan = t.Plan(first.new_state, t.J(R"({"flag":false,"count":0})"));
-  ASSERT_FALSE(plan.diagnostics.HasError()) << testutil::Summaries(plan.diagnostics);
-  EXPECT_TRUE(plan.planned_state == first.new_state) << plan.planned_state.DebugString();
+  const value::Value second = t.J(R"({"host":"shop.example.com","plain":"a","hosts":["a","c"],"count":2})");
+  auto planned = t.Plan(c, second);
+  ASSERT_FALSE(planned.diagnostics.HasError()) << testutil::Summaries(planned.diagnostics);
+  auto updated = t.Apply(c, planned.planned_state, second);
+  ASSERT_FALSE(updated.diagnostics.HasError()) << testutil::Summaries(updated.diagnostics);
+  EXPECT_EQ(updated.new_state.GetAttr("host").AsString(), "shop.example.com");
+  EXPECT_EQ(updated.new_state.GetAttr("hosts").Elements().at(0).AsString(), "a");
 
-  read.current_state = t.J(R"({"id":"1"})");
-  read.private_ = first.private_;
-  auto stored = t.provider->ReadResource(t.ctx, read);
-  EXPECT_TRUE(stored.new_state.GetAttr("flag").IsNull()) << "stored null, read as false";
+  // Written as another name: the platform's answer stays.
+  Resource other = Thing();
+  other.schema["name"] = String().Optional().DiffSuppress(same_case);
+  auto renamed = CreateWith(std::move(other), R"({"name":"www.example.com"})",
+                            [](const Context&, ResourceData& d, const Meta&) {
+                              d.SetId("1");
+                              EXPECT_TRUE(d.Set("name", Val("WWW.EXAMPLE.NET")).ok());
+                              return NoDiags();
+                            });
+  EXPECT_EQ(renamed.new_state.GetAttr("name").AsString(), "WWW.EXAMPLE.NET");
+}
+
+// A block list written as an attribute and left out is answered null, as planned, where the
+// write leaves it empty.
+TEST(CrudTest, AnAttributeBlockLeftOutStaysNullAfterApply) {
+  Resource r;
+  r.schema = {{"name", String().Optional()},
+              {"rule", ListOf(Block({{"port", Int().Optional()}})).Optional().AttrMode()}};
+  auto applied = CreateWith(std::move(r), R"({"name":"x"})", [](const Context&, ResourceData& d, const Meta&) {
+    d.SetId("1");
+    EXPECT_TRUE(d.Set("rule", Val(std::vector<Val>{})).ok());
+    return NoDiags();
+  });
+  ASSERT_FALSE(applied.diagnostics.HasError()) << testutil::Summaries(applied.diagnostics);
+  EXPECT_TRUE(applied.new_state.GetAttr("rule").IsNull());
 }
 
 TEST(CrudTest, SetRejectsBadWrites) {

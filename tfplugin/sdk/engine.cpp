@@ -1,6 +1,7 @@
 #include "tfplugin/sdk/engine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tfplugin/sdk/rules.h"
 
@@ -16,6 +17,8 @@ bool IsCountKey(const std::string& key) {
 // the configuration: configured values (normalised by StateFunc), else the prior value for
 // computed attributes, else nothing.
 Val Candidate(const Schema& s, const Val& old, const Val& cfg);
+// Unknown for every computed attribute still unset while planning a create.
+Val SetUnknownsObject(const SchemaMap& m, const Val& obj);
 
 Val CandidateObject(const SchemaMap& m, const Val& old, const Val& cfg) {
   if (cfg.IsUnknown()) return cfg;
@@ -30,31 +33,104 @@ Val Normalised(const Schema& s, const Val& v) {
   return c.ok() ? *c : v;
 }
 
-// The configured blocks of a list matched by `key`, with the prior block each stands for: the
-// blocks the prior holds in its order, then the rest in the configuration's.
-std::vector<std::pair<Val, Val>> InPriorOrder(const std::vector<Val>& cfg, const Val& old, const std::string& key) {
-  std::vector<std::pair<Val, Val>> out;
-  std::vector<bool> used(cfg.size(), false);
-  const auto key_of = [&](const Val& block) -> const Val* {
-    if (block.kind() != Val::Kind::kMap) return nullptr;
-    const Val& k = block[key];
-    return k.IsUnknown() ? nullptr : &k;
-  };
-  for (const Val& prior : old.kind() == Val::Kind::kList ? old.List() : std::vector<Val>{}) {
-    const Val* pk = key_of(prior);
-    if (pk == nullptr) continue;
-    for (size_t i = 0; i < cfg.size(); ++i) {
-      const Val* ck = used[i] ? nullptr : key_of(cfg[i]);
-      if (ck == nullptr || !(*ck == *pk)) continue;
+// Where one configured element of a list whose order means nothing stands in the plan: which
+// configured element and the prior element it stands for, as far as the plan can tell while some
+// keys are not known yet.
+struct Place {
+  size_t cfg = 0;
+  std::optional<size_t> prior;  // none: it stands for no prior element
+  bool unsure_element = false;  // the plan at apply may put another element here
+  bool unsure_prior = false;    // the element is sure, the prior one it stands for is not
+};
+
+// The arrangement for these keys (none: pairs with no prior element): the prior's elements in its
+// order, each paired with the first configured element of its key not paired yet, then the rest
+// in the configuration's order.
+std::vector<std::pair<size_t, std::optional<size_t>>> Arranged(const std::vector<const Val*>& keys,
+                                                               const std::vector<const Val*>& prior_keys) {
+  std::vector<std::pair<size_t, std::optional<size_t>>> out;
+  std::vector<bool> used(keys.size(), false);
+  for (size_t p = 0; p < prior_keys.size(); ++p) {
+    if (prior_keys[p] == nullptr) continue;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (used[i] || keys[i] == nullptr || !(*keys[i] == *prior_keys[p])) continue;
       used[i] = true;
-      out.emplace_back(cfg[i], prior);
+      out.emplace_back(i, p);
       break;
     }
   }
-  for (size_t i = 0; i < cfg.size(); ++i) {
-    if (!used[i]) out.emplace_back(cfg[i], Val());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!used[i]) out.emplace_back(i, std::nullopt);
   }
   return out;
+}
+
+// The configured elements of a list matched by a key (a block's key attribute, or a primitive
+// element itself), in the prior's order by their keys. Keys tell the elements apart, so a key not
+// known yet may turn out to be any key the prior holds that no other configured element has, or
+// none of them: each place is sure where every such outcome puts the same element there,
+// standing for the same prior element, and unsure otherwise.
+std::vector<Place> InPriorOrder(const std::vector<Val>& cfg, const Val& old, const std::string& key) {
+  const std::vector<Val> prior = old.kind() == Val::Kind::kList ? old.List() : std::vector<Val>{};
+  const auto unknown = [&](const Val& e) {
+    return e.IsUnknown() || (!key.empty() && e.kind() == Val::Kind::kMap && e[key].IsUnknown());
+  };
+  const auto key_of = [&](const Val& e) -> const Val* {
+    if (unknown(e)) return nullptr;
+    if (key.empty()) return &e;
+    return e.kind() == Val::Kind::kMap ? &e[key] : nullptr;
+  };
+  std::vector<const Val*> keys, prior_keys;
+  std::vector<size_t> later;  // the configured elements whose key is not known yet
+  for (size_t i = 0; i < cfg.size(); ++i) {
+    keys.push_back(key_of(cfg[i]));
+    if (unknown(cfg[i])) later.push_back(i);
+  }
+  std::vector<const Val*> outcomes{nullptr};  // what a key not known yet may turn out to be
+  const auto among = [](const std::vector<const Val*>& in, const Val& k) {
+    return std::any_of(in.begin(), in.end(), [&](const Val* o) { return o != nullptr && *o == k; });
+  };
+  for (const Val& p : prior) {
+    prior_keys.push_back(key_of(p));
+    if (prior_keys.back() == nullptr) continue;
+    const Val& k = *prior_keys.back();
+    if (!among(keys, k) && !among(outcomes, k)) outcomes.push_back(prior_keys.back());
+  }
+  std::vector<Place> out;
+  for (const auto& [i, p] : Arranged(keys, prior_keys)) out.push_back({.cfg = i, .prior = p});
+  if (later.empty() || outcomes.size() == 1) return out;
+  // Every outcome, while they are few; beyond that nothing is sure.
+  constexpr size_t kMostOutcomes = 4096;
+  size_t count = 1;
+  for (size_t n = 0; n < later.size() && count <= kMostOutcomes; ++n) count *= outcomes.size();
+  if (count > kMostOutcomes) {
+    for (Place& place : out) place.unsure_element = true;
+    return out;
+  }
+  for (size_t n = 0; n < count; ++n) {
+    std::vector<bool> taken(outcomes.size(), false);
+    bool distinct = true;
+    for (size_t j = 0, rest = n; j < later.size(); ++j, rest /= outcomes.size()) {
+      const size_t o = rest % outcomes.size();
+      distinct = distinct && (o == 0 || !taken[o]);
+      taken[o] = true;
+      keys[later[j]] = outcomes[o];
+    }
+    if (!distinct) continue;  // two elements of one key
+    const auto arranged = Arranged(keys, prior_keys);
+    for (size_t at = 0; at < out.size(); ++at) {
+      if (arranged[at].first != out[at].cfg) out[at].unsure_element = true;
+      if (arranged[at].second != out[at].prior) out[at].unsure_prior = true;
+    }
+  }
+  return out;
+}
+
+// A block none of whose values is known yet.
+Val UnknownObject(const SchemaMap& m) {
+  std::map<std::string, Val> out;
+  for (const auto& [name, fs] : m) out.emplace(name, Val::Unknown());
+  return Val(std::move(out));
 }
 
 Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
@@ -69,17 +145,28 @@ Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
     case Type::kSet: {
       const Schema* es = s.elem_schema.get();
       std::vector<Val> elems;
-      std::vector<std::pair<Val, Val>> matched;
-      if (s.type == Type::kList && s.IsBlock() && !s.matched_by.empty()) {
-        matched = InPriorOrder(cfg.List(), old, s.matched_by);
+      std::vector<Place> matched;
+      if (s.type == Type::kList && (s.IsBlock() ? !s.matched_by.empty() : s.any_order)) {
+        matched = InPriorOrder(cfg.List(), old, s.IsBlock() ? s.matched_by : std::string());
       }
       for (size_t i = 0; i < cfg.List().size(); ++i) {
-        const Val& e = matched.empty() ? cfg.List()[i] : matched[i].first;
+        const Place* place = matched.empty() ? nullptr : &matched[i];
+        if (place != nullptr && place->unsure_element) {
+          elems.push_back(s.IsBlock() ? UnknownObject(s.elem_resource->schema) : Val::Unknown());
+          continue;
+        }
+        const Val& e = place == nullptr ? cfg.List()[i] : cfg.List()[place->cfg];
         if (s.type == Type::kSet && e.IsUnknown()) return Val::Unknown();  // identity not yet known
         if (s.IsBlock()) {
           Val prior;
-          if (!matched.empty()) {
-            prior = matched[i].second;
+          if (place != nullptr) {
+            // Standing for one prior element or another, what the prior gives is not known yet.
+            if (place->unsure_prior) {
+              const SchemaMap& m = s.elem_resource->schema;
+              elems.push_back(SetUnknownsObject(m, CandidateObject(m, Val(), e)));
+              continue;
+            }
+            if (place->prior) prior = old.List()[*place->prior];
           } else if (s.type == Type::kList) {
             prior = old[i];
           } else if (const Set* os = old.AsSet(); os && !e.IsUnknown()) {
@@ -275,15 +362,20 @@ Val ChangedByStep(const SchemaMap& m, const Val& before, const Val& after, const
 }
 
 // What a step planned, less the unknowns it planned for arguments the type states go out only
-// with another's change (`Stated::NeverSent`): while that change is not known yet, neither is
-// whether the value goes out, and an unknown agrees with whichever value the apply's plan gives.
-Val SentLater(const std::vector<value::Stated>& stated, const Val& before, Val after) {
+// with another's change (`Stated::NeverSent`), or that the step found undecided while values it
+// turns on are unknown (`ResourceDiff::SetNewUndecided`): while that is not known yet, neither is
+// the value, and an unknown agrees with whichever value the apply's plan gives.
+Val SentLater(const std::vector<value::Stated>& stated, const std::set<std::string>& undecided, const Val& before,
+              Val after) {
   std::map<std::string, Val> out = after.Map();
+  const auto keep = [&](const std::string& path) {
+    auto it = out.find(path);
+    if (it != out.end() && it->second.IsUnknown()) it->second = before[path];
+  };
   for (const value::Stated& st : stated) {
-    if (!st.never_sent) continue;
-    auto it = out.find(st.path);
-    if (it != out.end() && it->second.IsUnknown()) it->second = before[st.path];
+    if (st.never_sent) keep(st.path);
   }
+  for (const std::string& path : undecided) keep(path);
   return Val(std::move(out));
 }
 
@@ -423,7 +515,7 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
       out.own_steps.push_back({"its customize_diff", planned_tree,
-                               SentLater(res->stated, planned_tree,
+                               SentLater(res->stated, rd.l_->undecided, planned_tree,
                                          ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
     }
     // The type's declared rules judge what its own steps planned.
@@ -510,6 +602,70 @@ Val Engine::SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& 
       }
     }
     if (kept) out[name] = Unflatten(fr, s, name);
+  }
+  return Val(std::move(out));
+}
+
+namespace {
+// Whether a diff suppression sits at or below `s` with no set on the way, whose keys name
+// elements by identity and so cannot take another element's value.
+bool SuppressesOutsideSets(const Schema& s) {
+  if (s.type == Type::kSet) return false;
+  if (s.diff_suppress_func) return true;
+  if (s.IsBlock()) {
+    const SchemaMap& fields = s.elem_resource->schema;
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return SuppressesOutsideSets(f.second); });
+  }
+  return false;
+}
+}  // namespace
+
+Val Engine::HeldToPlan(const ResourceData& applied, const Val& result) {
+  const Layers& a = *applied.l_;
+  const SchemaMap& m = a.schema();
+  auto vl = std::make_unique<Layers>();
+  vl->res = a.res;
+  vl->old = result;
+  vl->next = a.next;
+  vl->cfg = a.cfg;
+  vl->raw_config = a.raw_config;
+  vl->id = vl->old_id = a.id;
+  vl->timeouts = a.timeouts;
+  const ResourceData view = Data(std::move(vl));
+  std::map<std::string, Val> out = result.Map();
+  for (const auto& [name, s] : m) {
+    const Val& planned = a.next[name];
+    if (!SuppressesOutsideSets(s) || planned.IsUnknown() || result[name] == planned) continue;
+    FlatMap fr, fp;
+    Flatten(result[name], s, name, fr);
+    Flatten(planned, s, name, fp);
+    std::vector<std::string> keys;
+    for (const auto& [k, e] : fr) keys.push_back(k);
+    for (const auto& [k, e] : fp) {
+      if (!fr.count(k)) keys.push_back(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    FlatMap kept = fr;
+    bool changed = false;
+    for (const std::string& k : keys) {
+      std::string rt, pt;
+      if (!KeyDiffers(k, fr, fp, m, &rt, &pt)) continue;
+      auto p = fp.find(k);
+      if (p != fp.end() && p->second.unknown) continue;
+      std::vector<const Schema*> chain = Chain(m, k);
+      bool same = false;
+      for (auto it = chain.rbegin(); it != chain.rend() && !same; ++it) {
+        if ((*it)->diff_suppress_func) same = (*it)->diff_suppress_func(k, rt, pt, view);
+      }
+      if (!same) continue;
+      if (p != fp.end()) {
+        kept[k] = p->second;
+      } else {
+        kept.erase(k);
+      }
+      changed = true;
+    }
+    if (changed) out[name] = Unflatten(kept, s, name);
   }
   return Val(std::move(out));
 }

@@ -32,6 +32,7 @@ struct Layers {
   std::map<std::string, Duration> timeouts;  // configured values by operation name
   std::vector<std::string> force_new_keys;   // ResourceDiff::ForceNew
   bool id_unknown = false;                   // ResourceDiff::SetNewComputed("id")
+  std::set<std::string> undecided;           // ResourceDiff::SetNewUndecided
 
   const SchemaMap& schema() const { return res->schema; }
   Val NewAttr(const std::string& name) const;
@@ -74,6 +75,10 @@ class Engine {
   static Val SuppressOnRefresh(const ResourceData& d, const Val& old, const Val& read);
   // The state resource code leaves behind: written values over the new view, unknowns dropped.
   static Val ResultTree(const ResourceData& d);
+  // An apply's `result` with the planned value of each key that the attribute's own diff
+  // suppression finds the same as the written one (the result read as the stored side, the plan
+  // as the configured one); keys within sets stay as written.
+  static Val HeldToPlan(const ResourceData& applied, const Val& result);
 };
 
 Val DropUnknowns(const Val& v);

@@ -286,6 +286,56 @@ TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
   }
 }
 
+// A step that cannot tell, while a value it turns on is unknown, whether an argument keeps its
+// configured value or its prior one plans it unknown, and the judge lets that pass; with every
+// such value known the step must decide, and an undecided call is its error. An unknown planned
+// for another argument is still the judge's.
+TEST(PlanTest, TheWatchLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
+  Resource r;
+  r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
+              {"size", Int().Optional().Computed()}};
+  OneResource t(r);
+  const value::Value prior = t.J(R"({"id":"1","name":"a","note":"old","size":3})");
+  const value::Value known = t.J(R"({"name":"a","note":"new","size":3})");
+  const value::Value later = known.WithAttr("name", value::Value::Unknown(value::Type::String()));
+  const auto undecided = [](ResourceDiff& d) { return d.SetNewUndecided("note", {"name"}); };
+  struct Case {
+    const char* what;
+    std::function<Status(ResourceDiff&)> step;
+    value::Value config;
+    std::string error;  // the one error's summary and detail, up to the judge's advice
+  };
+  const Case cases[] = {
+      {"undecided while the name is unknown", undecided, later, ""},
+      {"undecided with the name known", undecided, known, "SetNewUndecided: note is decided by known values alone"},
+      {"another argument unknown beside it",
+       [&](ResourceDiff& d) -> Status {
+         TIVRAK_RETURN_IF_ERROR(undecided(d));
+         return d.SetNewComputed("size");
+       },
+       later,
+       "Plan step overwrote a configured value: t: its customize_diff planned an invalid value for t.size: planned "
+       "(known after apply) where the configuration has 3."},
+  };
+  value::plan_judge::Install(value::testutil::TopLevelCheck());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.customize_diff = [&c](const Context&, ResourceDiff& d, const Meta&) { return c.step(d); };
+    OneResource one(r);
+    auto resp = one.Plan(prior, c.config);
+    std::string errors;
+    for (const Diagnostic& d : resp.diagnostics) {
+      if (d.severity != value::Severity::kError) continue;
+      errors += d.summary + (d.detail.empty() ? "" : ": " + d.detail.substr(0, d.detail.find(". A plan step") + 1));
+    }
+    EXPECT_EQ(errors, c.error);
+    if (c.error.empty()) {
+      EXPECT_FALSE(resp.planned_state.GetAttr("note").IsKnown());
+    }
+  }
+  value::plan_judge::Install(nullptr);
+}
+
 // A declared rule that refuses the plan is the one error; the judge has nothing to add.
 TEST(PlanTest, ARefusalComesBeforeTheJudge) {
   Resource r;
@@ -484,6 +534,74 @@ TEST(PlanTest, AListMatchedByAKeyPlansTheConfiguredBlocksInThePriorOrder) {
     auto resp = t.Plan(prior, c.config);
     ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
     EXPECT_EQ(resp.planned_state, c.planned);
+  }
+}
+
+// A key not known yet may be one the prior holds or a new one: each place the outcome could change
+// is planned unknown (every value of a block there), so the plan at apply agrees with the first
+// whichever key comes; a place every outcome fills alike keeps what the configuration gives. A
+// list of texts in any order is arranged by the texts themselves.
+TEST(PlanTest, AListMatchedByAKeyNotYetKnownPlansUnknownWhereTheOutcomeCouldMoveAnElement) {
+  Resource r;
+  r.schema = {{"target", ListOf(Block({{"dc", Int().Optional()}, {"weight", String().Optional()}}))
+                             .Optional()
+                             .MatchedBy("dc")},
+              {"anchors", ListOf(String()).Optional().InAnyOrder()}};
+  OneResource t(r);
+  const value::Value prior =
+      t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":["x","y"]})");
+  // `v` with the named members of the elements of `list` not yet known ("*": the element's every
+  // member, "": the element itself).
+  const auto later = [&](value::Value v, const char* list, std::map<size_t, std::string> unknown) {
+    std::vector<value::Value> elems = v.GetAttr(list).Elements();
+    const value::Type element = elems[0].type();
+    for (const auto& [i, attr] : unknown) {
+      if (attr.empty()) {
+        elems[i] = value::Value::Unknown(element);
+        continue;
+      }
+      for (const auto& [name, type] : element.Attributes()) {
+        if (attr == "*" || attr == name) elems[i] = elems[i].WithAttr(name, value::Value::Unknown(type));
+      }
+    }
+    return v.WithAttr(list, value::Value::List(element, std::move(elems)));
+  };
+  const auto targets = [&](const std::string& list) {
+    return t.J(R"({"target":)" + list + R"(,"anchors":["x","y"]})");
+  };
+  const auto anchors = [&](const std::string& list) {
+    return t.J(R"({"target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":)" + list + "}");
+  };
+  const auto planned = [&](const std::string& list) {
+    return t.J(R"({"id":"1","target":)" + list + R"(,"anchors":["x","y"]})");
+  };
+  struct Case {
+    const char* what;
+    value::Value config, planned;
+  };
+  const Case cases[] = {
+      {"the first key unknown, the prior's first or new",
+       later(targets(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}])"), "target", {{0, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}])"), "target", {{0, "*"}, {1, "*"}})},
+      {"the last key unknown, the prior's last or new",
+       later(targets(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"c"}])"), "target", {{1, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"c"}])"), "target", {{1, "dc"}})},
+      {"an added key unknown, which no prior key can be",
+       later(targets(R"([{"dc":2,"weight":"b"},{"dc":1,"weight":"a"},{"dc":3,"weight":"x"}])"), "target",
+             {{2, "dc"}}),
+       later(planned(R"([{"dc":1,"weight":"a"},{"dc":2,"weight":"b"},{"dc":3,"weight":"x"}])"), "target",
+             {{2, "dc"}})},
+      {"texts reordered", anchors(R"(["y","x"])"), prior},
+      {"texts reordered, one added", anchors(R"(["z","y","x"])"),
+       t.J(R"({"id":"1","target":[{"dc":1,"weight":"a"},{"dc":2,"weight":"b"}],"anchors":["x","y","z"]})")},
+      {"a text unknown, the prior's other or new", later(anchors(R"(["y","x"])"), "anchors", {{0, ""}}),
+       later(prior, "anchors", {{1, ""}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto resp = t.Plan(prior, c.config);
+    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
+    EXPECT_EQ(resp.planned_state, c.planned) << resp.planned_state.DebugString();
   }
 }
 

@@ -92,9 +92,10 @@ std::map<std::string, Duration> ResolveTimeouts(const value::Value& obj) {
   return out;
 }
 
-// Keeps null where the reference is null and the result an empty collection, and the reverse,
-// so that "no tags" never flips between [] and null. With `zeros` a primitive (in blocks too)
-// also keeps the reference's form where one side is null and the other its zero value.
+// Keeps null where the reference is null and the result an empty collection (a block list written
+// as an attribute too), and the reverse, so that "no tags" never flips between [] and null. With
+// `zeros` a primitive (in blocks too) also keeps the reference's form where one side is null and
+// the other its zero value.
 Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros);
 
 Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
@@ -102,6 +103,8 @@ Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
   if (!s.IsCollection()) {
     return zeros && v != like && v.IsZero() && like.IsZero() ? like : v;
   }
+  if (!v.IsNil() && v.Len() == 0 && like.IsNil()) return Val();
+  if (v.IsNil() && !like.IsNil() && like.Len() == 0) return like;
   if (s.IsBlock()) {
     if (v.kind() != like.kind()) return v;
     if (s.type == Type::kList) {
@@ -121,8 +124,6 @@ Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
     }
     return out.Len() == vs->Len() ? Val(out) : v;
   }
-  if (!v.IsNil() && v.Len() == 0 && like.IsNil()) return Val();
-  if (v.IsNil() && !like.IsNil() && like.Len() == 0) return like;
   return v;
 }
 
@@ -588,7 +589,10 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     // A null object without an error: Terraform would forget what the write made.
     d.SetId(layers.last_id);
   }
-  Val tree = NormaliseLike(Engine::ResultTree(d), layers.next, res->schema, KeepsZeroForms(*res));
+  // Whatever read a planned value in this apply was given it, so the answer keeps the plan's form
+  // of what the result says alike: a value the attribute's own comparison finds the same as the
+  // planned one (a document in the platform's order), and null for a zero value written.
+  Val tree = NormaliseLike(Engine::HeldToPlan(d, Engine::ResultTree(d)), layers.next, res->schema, true);
   resp.new_state = StateValue(*res, StateType(*res), tree, IdValue(d.Id()), timeouts);
   return resp;
 }

@@ -237,6 +237,15 @@ Status ResourceDiff::SetNewComputed(std::string_view key) {
   return Ok();
 }
 
+Status ResourceDiff::SetNewUndecided(std::string_view key, const std::vector<std::string>& deciding) {
+  if (std::all_of(deciding.begin(), deciding.end(), [&](const std::string& k) { return NewValueKnown(k); })) {
+    return Errorf("SetNewUndecided: {} is decided by known values alone", key);
+  }
+  TIVRAK_RETURN_IF_ERROR(SetNewComputed(key));
+  l_->undecided.insert(std::string(key));
+  return Ok();
+}
+
 Status ResourceDiff::Clear(std::string_view key) {
   std::string k(key);
   if (!l_->schema().count(k)) return Errorf("Clear: invalid key: {}", key);

@@ -114,6 +114,11 @@ class ResourceDiff final : public Reader {
   // implicit ID, for an update that changes it.
   Status SetNew(std::string_view key, const Val& v);
   Status SetNewComputed(std::string_view key);
+  // Plans `key` as known only after apply because whether the plan keeps its configured value or
+  // its prior one turns on `deciding`, of which one at least is not known yet: the plan at apply
+  // decides, and an unknown agrees with either. The judge of a type's own steps lets this
+  // unknown pass; with every one of `deciding` known it is an error.
+  Status SetNewUndecided(std::string_view key, const std::vector<std::string>& deciding);
   // Drops the planned change of `key`: the prior value is planned again.
   Status Clear(std::string_view key);
   // Plans a replacement because `key` changes.

@@ -114,6 +114,8 @@ struct Schema {
   // A list of blocks whose order means nothing: the attribute that pairs a configured block with
   // the prior block it stands for (MatchedBy).
   std::string matched_by;
+  // A list of primitive values whose order means nothing (InAnyOrder).
+  bool any_order = false;
   // Set when the row states a second stored form: the setter that did.
   const char* stored_twice = nullptr;
 
@@ -194,8 +196,18 @@ struct Schema {
   // after them in the configuration's order. The arrangement rests on the keys alone, so the plan
   // at apply, with every value known, arranges them as the first plan did (a block whose key is
   // not yet known pairs with none).
+  //
+  // Where a key is known only at apply and the prior holds a key the configuration does not (the
+  // unknown one may be it), where each block then stands is not known either: from the first place
+  // that could change on, each block is planned with every value known only at apply, which
+  // agrees with whichever arrangement the plan at apply gives.
   Schema MatchedBy(std::string key) && { matched_by = std::move(key); return std::move(*this); }
   Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
+  // The same for a list of texts or numbers whose order means nothing (compared as a set by the
+  // attribute's diff suppression): each configured element is planned where the same element
+  // stood in the prior value.
+  Schema InAnyOrder() && { any_order = true; return std::move(*this); }
+  Schema InAnyOrder() const& { return Schema(*this).InAnyOrder(); }
   // Lets a block list also be written as a list of objects (`x = [{...}]`).
   Schema AttrMode() && { config_mode = ConfigMode::kAttr; return std::move(*this); }
   Schema AttrMode() const& { return Schema(*this).AttrMode(); }

@@ -29,7 +29,9 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   ASSERT_TRUE(created.ok()) << created.Report();
   const std::string id = std::to_string(config_) + ":" + policy_ + ":op1";
   EXPECT_EQ(d->StateString(kOperation, "id"), id);
-  // The platform's own members stay out of state.
+  // The apply stores the document as planned; a read keeps the platform's own members out.
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"), R"({"name":"login","paths":["/a","/b"],"limit":3})");
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
             R"({"limit":3,"name":"login","paths":["/a","/b"]})");
   ASSERT_TRUE(api_->Operation(config_, policy_, "op1").has_value());
@@ -56,6 +58,8 @@ TEST_P(AccountProtectionE2E, ProtectedOperationLifecycle) {
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ(updated.FindChange(kOperation)->action, tfdriver::Action::kUpdate);
   EXPECT_EQ((*api_->Operation(config_, policy_, "op1"))["name"], "signin");
+  EXPECT_EQ(d->StateString(kOperation, "protected_operation"), R"({"name":"signin","paths":["/a"],"limit":3})");
+  ASSERT_TRUE(d->Refresh(changed).ok());
   EXPECT_EQ(d->StateString(kOperation, "protected_operation"),
             R"({"limit":3,"name":"signin","paths":["/a"]})");
   ExpectEmptyPlan(*d, changed);

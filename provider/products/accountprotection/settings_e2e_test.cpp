@@ -28,8 +28,11 @@ TEST_P(AccountProtectionE2E, GeneralSettingsLifecycle) {
   ASSERT_TRUE(created.ok()) << created.Report();
   const std::string id = std::to_string(config_) + ":" + policy_;
   EXPECT_EQ(d->StateString(addr, "id"), id);
+  EXPECT_EQ(d->StateString(addr, "general_settings"), R"({"enabled":true,"bypassNetworkLists":["1_A"]})")
+      << "stored as planned";
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(d->StateString(addr, "general_settings"), R"({"bypassNetworkLists":["1_A"],"enabled":true})")
-      << "stored without the answer's metadata";
+      << "read without the answer's metadata";
   EXPECT_EQ(*api_->Document(config_, FakeAccountProtection::SettingsKey(policy_)),
             json::parse(R"({"enabled":true,"bypassNetworkLists":["1_A"]})"));
   ExpectEmptyPlan(*d, settings("{\n \"bypassNetworkLists\": [ \"1_A\" ],\n \"enabled\": true\n}"));

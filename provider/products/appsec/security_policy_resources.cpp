@@ -141,10 +141,11 @@ sdk::Resource PolicyResource(Kind kind) {
                        "The prefix forms the security policy's ID when the policy is created: a policy with "
                        "another prefix is another policy.")};
   if (k->default_settings) {
-    for (const char* create_only : {"default_settings", "create_from_security_policy_id"}) {
-      r.stated.push_back(tfplugin::value::Stated::NeverSentText(
-          create_only, "Sent only when the policy is created: a change of it after that sends nothing."));
-    }
+    // Read back as true whatever was sent, and a change of it is suppressed: it plans nothing.
+    r.stated.push_back(tfplugin::value::Stated::NeverSent("default_settings", "Sent only when the policy is created",
+                                                          {.alone = "plans nothing"}));
+    r.stated.push_back(
+        tfplugin::value::Stated::NeverSent("create_from_security_policy_id", "Sent only when the policy is created"));
   }
   return r;
 }

@@ -149,12 +149,22 @@ bool SuppressRatePolicyDiffs(std::string_view, std::string_view old_value, std::
   return JSONBytesEqual(*a, *b);
 }
 
+namespace {
+// A rule's text as the read writes one back: through the response record, which drops the members
+// it does not know, leaves out what is empty and writes `tag` and `conditions` null where none are
+// given. A text the record does not take stays as it is.
+std::string AsReadBack(std::string_view text) {
+  api::GetCustomRuleResponse rule;
+  if (!json::Unmarshal(text, rule).ok()) return std::string(text);
+  Result<std::string> written = json::Marshal(rule);
+  return written.ok() ? *written : std::string(text);
+}
+}  // namespace
+
 bool SuppressEquivalentCustomRuleDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
                                        const sdk::ResourceData&) {
-  Result<json::Any> configured = ParseJSON(new_value);
-  if (!configured.ok()) return false;
-  const std::string known = WriteJSON(WithoutUnknownMembers(*configured, json::CodecFor<api::GetCustomRuleResponse>()));
-  return common::jsonutil::EqualIgnoringArrayOrder(old_value, known);
+  if (!ParseJSON(new_value).ok()) return false;
+  return common::jsonutil::EqualIgnoringArrayOrder(AsReadBack(old_value), AsReadBack(new_value));
 }
 
 bool SuppressEquivalentReputationProfileDiffs(std::string_view, std::string_view old_value,

@@ -166,6 +166,8 @@ TEST(Suppress, JSONDocuments) {
        R"({"conditions":[{"positiveMatch":true,"type":"pathMatch","value":["/a"]}],"name":"r"})",
        R"({"name":"r","note":1,"conditions":[{"type":"pathMatch","extra":{"x":1},"positiveMatch":true,"value":["/a"]}]})",
        true},
+      {"custom rule: no tags nor conditions, which the read writes null", SuppressEquivalentCustomRuleDiffs,
+       R"({"name":"r","tag":null,"conditions":null,"operation":"AND"})", R"({"operation":"AND","name":"r"})", true},
       {"custom rule: a changed value beside one", SuppressEquivalentCustomRuleDiffs, R"({"name":"r"})",
        R"({"name":"s","note":1})", false},
       {"custom rule: a condition's value passed through whole", SuppressEquivalentCustomRuleDiffs,

@@ -134,6 +134,53 @@ TEST_P(PolicyE2E, OlderPolicyEditsInPlaceUntilActiveThenAddsAVersion) {
   EXPECT_TRUE(plan.Empty()) << plan.Report();
 }
 
+// A description changed alone on a version that cannot be edited plans nothing; then rules known
+// only at apply (another object's output) may or may not bring the new version that carries it.
+// The final plan agrees with the first either way, the new version carries the configured
+// description, and the next plan is empty.
+TEST_P(PolicyE2E, DescriptionChangedAloneThenRulesKnownOnlyAtApply) {
+  const std::string rules_a =
+      R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"https://example.com/","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])";
+  std::string rules_b = rules_a;
+  rules_b.replace(rules_b.find("\"/a\""), 4, "\"/b\"");
+  struct Case {
+    const char* what;
+    bool shared;
+    const std::string& rules;  // what the rules come out as at apply
+    const char* description;   // of the latest version then
+    size_t versions;
+  };
+  const Case cases[] = {
+      {"older API, the rules unchanged", false, rules_a, "first", 1},
+      {"older API, the rules changed", false, rules_b, "second", 2},
+      {"shared API, the rules unchanged", true, rules_a, "first", 1},
+      {"shared API, the rules changed", true, rules_b, "second", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = NewDriver();
+    const auto cfg = [&](const json& rules, const char* description) {
+      json body = PolicyBody(c.shared ? "held_shared" : "held_older", c.shared, "", description);
+      body["match_rules"] = rules;
+      return Config().Resource("tivrak_fennics_policy", "p", std::move(body)).str();
+    };
+    ASSERT_TRUE(d->Apply(cfg(rules_a, "first")).ok());
+    const int64_t id = ID(*d);
+    api_->Activate(id, 1, "staging");
+    ExpectEmptyPlan(*d, cfg(rules_a, "second"));
+
+    auto applied = d->Apply(cfg({{"$unknown", c.rules}}, "second"));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const FakeAPI::Policy held = api_->GetPolicy(id);
+    ASSERT_EQ(held.versions.size(), c.versions);
+    EXPECT_EQ(held.versions.back().description, c.description);
+    EXPECT_EQ(held.versions.front().description, "first") << "the active version is left as it is";
+    EXPECT_EQ(d->StateString(kPolicy, "description"), c.description);
+    ExpectEmptyPlan(*d, cfg(c.rules, "second"));
+    ASSERT_TRUE(d->Destroy(cfg(c.rules, "second")).ok());
+  }
+}
+
 TEST_P(PolicyE2E, SharedPolicyCreatesItsFirstVersionAndANewOneOnceImmutable) {
   auto d = NewDriver();
   const std::string cfg = WithRules("/a", PolicyBody("shared", true, ""));

@@ -283,33 +283,57 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 // ---- plan ----
 
-bool OnlyDescriptionChanged(const sdk::ResourceDiff& d, Status& failed) {
-  if (!d.HasChange("description")) return false;
+// Whether the description is the only change: yes, no, or not yet known, where a value that
+// decides it is known only at apply.
+enum class Only { kNo, kYes, kUndecided };
+
+// What decides it beside the description.
+const std::vector<std::string> kBesideDescription = {"name",     "fennic_code", "match_rule_format",
+                                                     "is_shared", "group_id",    "match_rules"};
+
+Only OnlyDescriptionChanged(const sdk::ResourceDiff& d, Status& failed) {
+  if (!d.HasChange("description")) return Only::kNo;
+  bool undecided = false;
+  const auto known = [&](const char* key) {
+    if (d.NewValueKnown(key)) return true;
+    undecided = true;
+    return false;
+  };
   for (const char* key : {"name", "fennic_code", "match_rule_format", "is_shared"}) {
-    if (d.HasChange(key)) return false;
+    if (known(key) && d.HasChange(key)) return Only::kNo;
   }
-  const auto [old_group, new_group] = d.GetChange("group_id");
-  if (old_group.kind() != Val::Kind::kString || new_group.kind() != Val::Kind::kString) {
-    failed = Error::New("unable to cast 'group_id' to string");
-    return false;
+  if (known("group_id")) {
+    const auto [old_group, new_group] = d.GetChange("group_id");
+    if (old_group.kind() != Val::Kind::kString || new_group.kind() != Val::Kind::kString) {
+      failed = Error::New("unable to cast 'group_id' to string");
+      return Only::kNo;
+    }
+    if (WithoutGroupPrefix(old_group.String()) != WithoutGroupPrefix(new_group.String())) return Only::kNo;
   }
-  if (WithoutGroupPrefix(old_group.String()) != WithoutGroupPrefix(new_group.String())) return false;
-  const auto [old_rules, new_rules] = d.GetChange("match_rules");
-  if (old_rules.kind() != Val::Kind::kString || new_rules.kind() != Val::Kind::kString) {
-    failed = Error::New("unable to cast 'match_rules' to string");
-    return false;
+  if (known("match_rules")) {
+    const auto [old_rules, new_rules] = d.GetChange("match_rules");
+    if (old_rules.kind() != Val::Kind::kString || new_rules.kind() != Val::Kind::kString) {
+      failed = Error::New("unable to cast 'match_rules' to string");
+      return Only::kNo;
+    }
+    if (!DiffMatchRules(old_rules.String(), new_rules.String())) return Only::kNo;
   }
-  return DiffMatchRules(old_rules.String(), new_rules.String());
+  return undecided ? Only::kUndecided : Only::kYes;
 }
 
 // A description change the stored version cannot take is dropped: the version stays as it is.
+// Where what else changes is known only at apply, the change may yet come with a new version
+// that carries it, or be dropped: the plan at apply decides, so the description is planned as
+// known only then (an unknown agrees with either).
 Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"Fennics", "suppressDescriptionChange"});
   Status failed = Ok();
-  const bool only = OnlyDescriptionChanged(d, failed);
+  const Only only = OnlyDescriptionChanged(d, failed);
   if (!failed.ok()) return failed;
-  if (!only) return Ok();
+  if (only == Only::kNo) return Ok();
   log->Debug("Only description was updated, need to check if the policy version is active");
+  // Which API holds the policy is not known yet either.
+  if (!d.NewValueKnown("is_shared")) return d.SetNewUndecided("description", kBesideDescription);
   const Context c = apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
   TIVRAK_ASSIGN_OR_RETURN(bool is_shared, tf::GetBoolValue("is_shared", d));
   std::unique_ptr<PolicyStrategy> strategy = StrategyFor(is_shared, meta);
@@ -320,6 +344,10 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   if (number == 0) return Ok();
   TIVRAK_ASSIGN_OR_RETURN(bool needed, strategy->NewPolicyVersionIsNeeded(c, id, number));
   if (!needed) return Ok();
+  if (only == Only::kUndecided) {
+    log->Debug("The policy version is active and what else changes is known only at apply");
+    return d.SetNewUndecided("description", kBesideDescription);
+  }
   log->Debug("The policy version is active, disregarding description change");
   return d.Clear("description");
 }
@@ -430,7 +458,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "description", "A change of it alone while the stored version cannot be edited (an older-API version "
                      "that has been activated, a shared one made immutable) plans nothing: the description goes "
                      "with the next change of `match_rules`, `name` or `match_rule_format`, in the new version "
-                     "that change makes.")};
+                     "that change makes; while another argument is known only at apply, such a change plans the "
+                     "description as known after apply, and the plan at apply decides.")};
   r.rules = {
       sdk::PlanCheck("An update keeps `is_shared`, and a shared policy keeps its `name`.", FennicTypeChangesValidation)
           .About({"is_shared", "name"}),

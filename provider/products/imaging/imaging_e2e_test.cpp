@@ -83,7 +83,10 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ImagingE2E, ImagePolicyOnStagingThenProductionThe
   EXPECT_EQ(api_->Writes("production"), 0);
   EXPECT_FALSE(api_->HasPolicy(set, "production", "hero"));
   EXPECT_EQ(d->StateAttr(kImage, "version")->DebugString(), "1");
-  // The state holds the canonical text of what the platform answered (hosts in its order).
+  // The apply stores the policy as planned; a read stores the canonical text of what the platform
+  // answers (hosts in its order).
+  EXPECT_EQ(d->StateString(kImage, "json"), kHero);
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   const std::string stored = d->StateString(kImage, "json");
   EXPECT_NE(stored.find("\n  \"hosts\": [\n    \"b.example.com\""), std::string::npos) << stored;
   ExpectEmptyPlan(*d, cfg);
@@ -133,6 +136,8 @@ TEST_P(ImagingE2E, AFailedProductionWriteKeepsThePreviousJSON) {
   auto d = NewDriver();
   std::string cfg = ImageConfig(PolicyBody(set, kHero, true));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  // The apply's own refresh stores what the platform holds: the failed one keeps that.
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   const std::string before = d->StateString(kImage, "json");
 
   api_->FailWrites("production", 1);
@@ -217,6 +222,7 @@ TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
   const std::string cfg =
       ImageConfig(PolicyBody(set, R"({"rolloutDuration":7200,"serveStaleDuration":60,"output":{"quality":70}})"));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   const std::string stored = d->StateString(kImage, "json");
   EXPECT_NE(stored.find("\"rolloutDuration\": 7200"), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"serveStaleDuration\": 60"), std::string::npos) << stored;
@@ -234,6 +240,7 @@ TEST_P(ImagingE2E, EmptyListsMeanTheSameAsNone) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   EXPECT_FALSE(api_->GetPolicy(set, "staging", "hero").body.contains("hosts"));
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(d->StateString(kImage, "json").find("hosts"), std::string::npos);
   ExpectEmptyPlan(*d, cfg);
 
@@ -262,12 +269,12 @@ TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
   EXPECT_FALSE(sent.contains("serveStaleDuration"));
   EXPECT_FALSE(sent.contains("transformations"));
   EXPECT_TRUE(api_->HasPolicy(set, "production", "trailer"));
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   const std::string stored = d->StateString(kVideo, "json");
   EXPECT_NE(stored.find("\"rolloutDuration\": 3600"), std::string::npos) << stored;
   EXPECT_EQ(stored.find("serveStaleDuration"), std::string::npos) << stored;
   ExpectEmptyPlan(*d, cfg);
-  auto refreshed = d->Refresh(cfg);
-  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
 
   // A video resource pointed at an image policy says so.
   const std::string images = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
@@ -300,17 +307,17 @@ TEST_P(PolicySetE2E, PolicySetWithAndWithoutThePrefix) {
   body["contract_id"] = "C-1";
   ExpectEmptyPlan(*d, set_config(body));
 
-  // Name and region change in place, both sent.
-  body["name"] = "Summer";
+  // Name and region change in place, both sent; the set stays deployed where it was.
+  body["name"] = "Summer deployed";
   body["region"] = "US";
   cfg = set_config(body);
   auto renamed = d->Apply(cfg);
   ASSERT_TRUE(renamed.ok()) << renamed.Report();
   EXPECT_EQ(renamed.FindChange(kSet)->action, tfdriver::Action::kUpdate);
   EXPECT_EQ(d->StateString(kSet, "id"), id);
-  EXPECT_EQ(api_->GetSet(id).name, "Summer");
+  EXPECT_EQ(api_->GetSet(id).name, "Summer deployed");
   EXPECT_EQ(api_->GetSet(id).region, "US");
-  EXPECT_EQ(d->StateAttr(kSet, "environments")->Length(), 0u);
+  EXPECT_EQ(d->StateAttr(kSet, "environments")->Length(), 1u);
   ExpectEmptyPlan(*d, cfg);
 
   // A lower-case type is refused before anything is sent.

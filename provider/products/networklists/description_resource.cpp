@@ -60,6 +60,8 @@ sdk::Resource DescriptionResource() {
                                                           "written")});
   r.description = "Manages the name and description of an existing network list.";
   r.importer = sdk::PassthroughImporter();
+  // The ID is the list's: another list is another ID.
+  r.id_unknown_on = {.keys = {"network_list_id"}};
   // The read confirms the list and writes nothing else.
   r.stated = {tfplugin::value::Stated::Text(
       "", "The read confirms the list and reads nothing back: a name or description changed on the platform "

@@ -415,6 +415,26 @@ TEST_P(NetworkListsE2E, IDsAnUpdateGivesAnewReachReferringObjects) {
   }
 }
 
+// A description moved to another list takes that list's ID: a list whose description names it
+// follows in the same apply.
+TEST_P(NetworkListsE2E, ADescriptionMovedToAnotherListGivesItsIDAnew) {
+  const std::string first = api_->AddList({.name = "first", .type = "IP", .elements = {"1.1.1.1"}});
+  const std::string second = api_->AddList({.name = "second", .type = "IP", .elements = {"2.2.2.2"}});
+  auto d = NewDriver();
+  const auto cfg = [&](const std::string& words, bool updated) {
+    return Config()
+        .Resource("tivrak_networklist_description", "d",
+                  {{"network_list_id", updated ? second : first}, {"name", "named"}, {"description", "described"}})
+        .Resource("tivrak_networklist_network_list", "r", ListBody("referring", "IP", "REPLACE", {"9.9.9.9"}, words))
+        .str();
+  };
+  ExpectReferenceFollowsUpdate(*d, cfg, "tivrak_networklist_description.d", "id", "tivrak_networklist_network_list.r",
+                               "description");
+  EXPECT_EQ(api_->GetList(second).name, "named");
+  auto destroyed = d->Destroy(cfg("", true));
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+}
+
 // Any update of the list, not only new elements, makes a new sync point: the activation that
 // refers to it activates that one, and another list's description that names it follows.
 TEST_P(NetworkListsE2E, SyncPointOfAnyUpdateReachesReferringObjects) {

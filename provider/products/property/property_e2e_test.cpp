@@ -137,12 +137,12 @@ TEST_P(PropertyRulesE2E, BuilderTreeInAPropertyPlansNoChange) {
     };
     auto applied = d->Apply(cfg("1d"));
     ASSERT_TRUE(applied.ok()) << applied.Report();
-    const std::string stored = d->StateString("tivrak_test_rule_tree.p", "rules");
-    EXPECT_THAT(stored, ::testing::HasSubstr(R"("criteriaMustSatisfy":"all")"));
-    EXPECT_THAT(stored, ::testing::HasSubstr(R"("value":{"id":12345})"));
     ExpectEmptyPlan(*d, cfg("1d"));
     auto refreshed = d->Refresh(cfg("1d"));
     ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    const std::string stored = d->StateString("tivrak_test_rule_tree.p", "rules");
+    EXPECT_THAT(stored, ::testing::HasSubstr(R"("criteriaMustSatisfy":"all")"));
+    EXPECT_THAT(stored, ::testing::HasSubstr(R"("value":{"id":12345})"));
     ExpectEmptyPlan(*d, cfg("1d"));
 
     auto changed = d->Plan(cfg("2d"));

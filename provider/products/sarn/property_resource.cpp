@@ -366,7 +366,7 @@ const schemamap::Attrs& Rows() {
                      "Whether to enable backwards compatibility for liveness endpoints that use older TLS "
                      "protocols")},
                 {"alternate_ca_certificates",
-                 sdk::ListOf(String()).Optional().Description("Alternate trust anchors.")}})
+                 sdk::ListOf(String()).Optional().InAnyOrder().Description("Alternate trust anchors.")}})
                .Optional()
                .MatchedBy("name")
                .DiffSuppress(LivenessTestsDiffSuppress)

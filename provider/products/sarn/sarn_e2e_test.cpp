@@ -1118,6 +1118,86 @@ TEST_P(SARNE2E, TrafficTargetsInAnotherOrderWhileAValueIsKnownOnlyAtApply) {
   }
 }
 
+// A datacenter known only at apply (another object's ID) that comes out as one the state holds, or
+// as another: the final plan agrees with the first wherever the target stands in the
+// configuration, the write carries what the configuration says and the next plan is empty.
+TEST_P(SARNE2E, ADatacenterKnownOnlyAtApplyThatTheStateHolds) {
+  api_->AddDomain(kDomain);
+  struct Case {
+    const char* what;
+    json targets;  // the unknown datacenter's target first or second
+    size_t unknown;
+  };
+  const json later = Target(3131, 70), kept = Target(3132, 50, {"192.0.2.3"});
+  const Case cases[] = {
+      {"where the state holds it", {later, kept}, 0},
+      {"in another order than the state's", {kept, later}, 1},
+      {"another datacenter", {Target(3133, 70), kept}, 0},
+      {"another datacenter, written last", {kept, Target(3133, 70)}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(PropertyConfig(PropertyBody())).ok());
+    const json known = PropertyBody({{"traffic_target", c.targets}});
+    json planned = known;
+    json& dc = planned["traffic_target"][c.unknown]["datacenter_id"];
+    dc = {{"$unknown", dc}};
+    auto applied = d->Apply(PropertyConfig(planned));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    std::map<int64_t, double> weights;
+    const json stored = *api_->Object(kDomain, "properties", "www");
+    for (const json& t : stored["trafficTargets"]) {
+      weights[t["datacenterId"].get<int64_t>()] = t["weight"].get<double>();
+    }
+    const int64_t moved = c.targets[c.unknown]["datacenter_id"].get<int64_t>();
+    EXPECT_EQ(weights, (std::map<int64_t, double>{{moved, 70}, {3132, 50}}));
+    ExpectEmptyPlan(*d, PropertyConfig(known));
+    ASSERT_TRUE(d->Destroy(PropertyConfig(known)).ok());
+  }
+}
+
+// A liveness test's alternate trust anchors in another order than the state's while a value is
+// known only at apply: they compare in any order, so the final plan agrees with the first, and
+// the write carries the anchors and the value whether the value then changes or not.
+TEST_P(SARNE2E, TrustAnchorsInAnotherOrderWhileAValueIsKnownOnlyAtApply) {
+  api_->AddDomain(kDomain);
+  struct Case {
+    const char* what;
+    size_t test;   // the test whose interval is known only at apply
+    int interval;  // what it comes out as
+  };
+  const Case cases[] = {
+      {"the same test's interval, unchanged", 1, 60},
+      {"the same test's interval, changed", 1, 90},
+      {"another test's interval, unchanged", 0, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(PropertyConfig(PropertyBody())).ok());
+    json known = PropertyBody();
+    json& anchors = known["liveness_test"][1]["alternate_ca_certificates"];
+    anchors = {anchors[1], anchors[0]};
+    known["liveness_test"][c.test]["test_interval"] = c.interval;
+    json planned = known;
+    planned["liveness_test"][c.test]["test_interval"] = {{"$unknown", c.interval}};
+    auto applied = d->Apply(PropertyConfig(planned));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const json stored = *api_->Object(kDomain, "properties", "www");
+    for (const json& t : stored["livenessTests"]) {
+      if (t["name"] == "b-http") {
+        EXPECT_EQ(t["alternateCACertificates"].get<std::set<std::string>>(), (std::set<std::string>{"ca-1", "ca-2"}));
+      }
+      if (t["name"] == known["liveness_test"][c.test]["name"]) {
+        EXPECT_EQ(t["testInterval"], c.interval);
+      }
+    }
+    ExpectEmptyPlan(*d, PropertyConfig(known));
+    ASSERT_TRUE(d->Destroy(PropertyConfig(known)).ok());
+  }
+}
+
 // Precedences known only at apply are not read as 0 at plan: the check runs once they are known,
 // at apply, before anything is written.
 TEST_P(SARNE2E, PrecedencesKnownOnlyAtApplyAreCheckedOnceKnown) {

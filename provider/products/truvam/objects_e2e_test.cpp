@@ -139,8 +139,10 @@ void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
   ASSERT_TRUE(stored.has_value()) << "written to the model";
   EXPECT_EQ((*stored)["enabled"], true);
   EXPECT_EQ((*stored)[row.id_key].is_number(), numbered);
+  EXPECT_EQ(d->StateString(addr, row.attribute), first) << "stored as planned";
+  ASSERT_TRUE(d->Refresh(cfg(first, config_)).ok());
   EXPECT_EQ(d->StateString(addr, row.attribute), R"({"enabled":true,"rates":[1,2]})")
-      << "without the ID and what the platform adds";
+      << "read without the ID and what the platform adds";
   ExpectEmptyPlan(*d, cfg("{ \"rates\": [1.0, 2],\n \"enabled\": true }", config_));
 
   const std::string second = R"({"enabled":false})";

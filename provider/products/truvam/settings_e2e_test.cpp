@@ -67,8 +67,10 @@ void TruvamSettingsE2E::Lifecycle(const SettingRow& row) {
   ASSERT_TRUE(created.ok()) << created.Report();
   EXPECT_EQ(d->StateString(addr, "id"), id);
   EXPECT_EQ(*api_->Document(config_, key), json::parse(first)) << "sent as written";
+  EXPECT_EQ(d->StateString(addr, row.attribute), first) << "stored as planned";
+  ASSERT_TRUE(d->Refresh(cfg(first)).ok());
   EXPECT_EQ(d->StateString(addr, row.attribute), R"({"enabled":true,"limit":1.5,"rates":[1,2]})")
-      << "without what the platform adds";
+      << "read without what the platform adds";
   // Key order, white space and 1.0 for 1 plan nothing; list order does.
   ExpectEmptyPlan(*d, cfg("{ \"rates\": [1.0, 2], \"limit\": 1.5,\n \"enabled\": true }"));
   auto reordered = d->Plan(cfg(R"({"enabled":true,"rates":[2,1],"limit":1.5})"));

@@ -113,6 +113,17 @@ Status IPGeoDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   return s.Send("UpdateIPGeoProtection", s.client->UpdateIPGeoProtection(s.ctx, off));
 }
 
+// Allow mode reads back the action it sends for the rest ("deny" when none is written), which block
+// mode leaves as it was: the action left out is known only after a switch to allow (a value of
+// the mode, not any change of it).
+Status PlanBlockAction(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (d.Id().empty() || !d.HasChange("mode")) return Ok();
+  if (d.NewValueKnown("mode") && d.Get("mode").String() != "allow") return Ok();
+  const tfplugin::value::Value raw = d.GetRawConfig();
+  if (raw.IsKnown() && !raw.IsNull() && !raw.GetAttr("block_action").IsNull()) return Ok();
+  return d.SetNewComputed("block_action");
+}
+
 // A block of network lists and its action; an action left out plans no change against the
 // platform's. The platform holds a block only with the lists it names: an empty set would be
 // written as no block, which the read then clears, so it is refused.
@@ -192,7 +203,7 @@ Status BypassDelete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m
 
 sdk::Resource IPGeoResource() {
   sdk::CrudFunc read = ReadOrRemove("IPGeo", IPGeoRead);
-  return SettingResource({
+  sdk::Resource r = SettingResource({
       .schema =
           {{"config_id", ConfigIDArg()},
            {"security_policy_id", PolicyIDArg(true)},
@@ -235,6 +246,8 @@ sdk::Resource IPGeoResource() {
           "in the editable configuration version it switches the policy's network layer controls off"),
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
+  r.customize_diff = PlanBlockAction;
+  return r;
 }
 
 sdk::Resource BypassNetworkListsResource() {

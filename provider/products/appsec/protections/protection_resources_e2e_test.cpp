@@ -153,6 +153,11 @@ TEST_P(PolicyFirewallE2E, IPGeoThroughBothModes) {
   const json allow = {{"config_id", id_}, {"security_policy_id", "P1"}, {"mode", "allow"},
                       {"exception_ip_network_lists", {"OK_1", "OK_2"}}};
   cfg = Config().Resource("tivrak_appsec_ip_geo", "f", allow).str();
+  auto switched = d->Plan(cfg);
+  ASSERT_TRUE(switched.ok()) << switched.Report();
+  ASSERT_NE(switched.FindChange(kIPGeo), nullptr) << switched.Report();
+  EXPECT_FALSE(switched.FindChange(kIPGeo)->after.GetAttr("block_action").IsKnown())
+      << "left out, allow mode reads back the action it sends";
   auto updated = d->Apply(cfg);
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ(Doc(path), json::parse(R"({"block": "blockAllTrafficExceptAllowedIPs", "blockAllAction": "deny",
@@ -390,9 +395,11 @@ TEST_P(MalwareE2E, PolicyAsADocument) {
   ExpectEmptyPlan(*d, cfg);  // members outside the policy and its ID do not count
   const std::string mid = d->StateAttr(kMalware, "malware_policy_id")->DebugString();
   EXPECT_EQ(d->StateString(kMalware, "id"), std::to_string(id_) + ":" + mid);
+  EXPECT_EQ(json::parse(d->StateString(kMalware, "malware_policy"))["operationId"], "x") << "stored as planned";
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(json::parse(d->StateString(kMalware, "malware_policy")),
             json::parse(R"({"name": "uploads", "hostnames": ["a.example.com"], "paths": ["/up"]})"))
-      << "stored without the ID";
+      << "read without the ID";
   // The same document in another layout plans nothing; another order of a list is a change.
   ExpectEmptyPlan(*d, policy(R"({"paths":["/up"],"hostnames":["a.example.com"],"name":"uploads"})"));
   cfg = policy(R"({"name": "uploads", "hostnames": ["b.example.com", "a.example.com"], "paths": ["/up"],

@@ -91,7 +91,10 @@ TEST_P(RateE2E, Lifecycle) {
   json stored = Rates(id)["ratePolicies"][rp];
   EXPECT_EQ(stored["averageThreshold"], 5);
   EXPECT_EQ(stored["id"], std::stoll(rp)) << "the platform's own ID, not the one written";
-  // The state holds the platform's document, with the defaults it filled in and none of its dates.
+  // The apply stores the document as planned; a read stores the platform's, with the defaults it
+  // filled in and none of its dates.
+  EXPECT_FALSE(json::parse(d->StateString(kPolicy, "rate_policy")).contains("counterType")) << "as planned";
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   json state = json::parse(d->StateString(kPolicy, "rate_policy"));
   EXPECT_EQ(state["counterType"], "per_edge");
   EXPECT_FALSE(state.contains("used"));

@@ -251,6 +251,10 @@ TEST_P(SettingsE2E, ThePragmaHeaderOfTheExampleConverges) {
   const json sent = Stored(id, "", "pragma-header");
   ASSERT_EQ(sent["excludeCondition"].size(), 1u) << sent;
   EXPECT_FALSE(sent["excludeCondition"][0].contains("valueCase")) << "the document goes as written";
+  EXPECT_FALSE(json::parse(d->StateString(addr, "pragma_header"))["excludeCondition"][0].contains("valueCase"))
+      << "and is stored as planned";
+  // A read stores the platform's form, every member filled in.
+  ASSERT_TRUE(d->Refresh(cfg).ok());
   const json held = json::parse(d->StateString(addr, "pragma_header"));
   EXPECT_EQ(held["excludeCondition"][0]["valueCase"], false) << held;
   EXPECT_EQ(held["excludeCondition"][0]["header"], "") << held;

@@ -399,7 +399,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
   if (s.size() < 4 || s[2] != "versions" || !c->versions.count(num(3)))
     return NotFound("configuration version");
   Version& v = c->versions[num(3)];
-  const bool write = m != "GET";
+  // The custom rules' usage is asked with a POST, and changes nothing: a live version answers it.
+  const bool query = s.size() == 6 && s[4] == "custom-rules" && s[5] == "usage";
+  const bool write = m != "GET" && !query;
   if (write && Locked(v) && s.size() > 4 && s[4] != "activations-with-host-move") {
     return Problem(400, "Version is locked", "an active or deactivated version cannot be changed");
   }

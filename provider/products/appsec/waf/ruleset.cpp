@@ -83,7 +83,8 @@ struct Rules {
   static Key KeyOf(const Answer& a) { return a.RuleID; }
   static std::string Show(Key k) { return std::to_string(k); }
   static const String& Action(const Entry& e) { return e.rule_action; }
-  // A rule_id that is null, 0 or not known yet is missing.
+  static bool KeyKnownLater(const Entry& e) { return e.rule_id.IsUnknown(); }
+  // A rule_id that is null or 0 is missing.
   static bool Missing(const Entry& e) { return !e.rule_id.IsKnown() || e.rule_id.ValueInt64() == 0; }
   static Entry Make(const Answer& a, String exception) {
     return {Int64::Known(a.RuleID), String::Known(a.Action), std::move(exception)};
@@ -129,6 +130,7 @@ struct Groups {
   static Key KeyOf(const Answer& a) { return a.Group; }
   static std::string Show(const Key& k) { return k; }
   static const String& Action(const Entry& e) { return e.attack_group_action; }
+  static bool KeyKnownLater(const Entry& e) { return e.attack_group.IsUnknown(); }
   static bool Missing(const Entry& e) { return !e.attack_group.IsKnown() || e.attack_group.ValueString().empty(); }
   static Entry Make(const Answer& a, String exception) {
     return {String::Known(a.Group), String::Known(a.Action), std::move(exception)};
@@ -170,7 +172,9 @@ framework::Diagnostics CheckEntries(const std::vector<typename K::Entry>& entrie
   std::map<typename K::Key, size_t> first;
   for (size_t i = 0; i < entries.size(); ++i) {
     const typename K::Entry& e = entries[i];
-    if (!K::Missing(e)) {
+    // A key known only at apply is judged then, by this check on the configuration it has there.
+    if (K::KeyKnownLater(e)) {
+    } else if (!K::Missing(e)) {
       auto [at, fresh] = first.emplace(K::KeyOf(e), i);
       if (!fresh) add(K::Duplicate(K::KeyOf(e), at->second, i), K::kUnique);
     } else {
@@ -338,19 +342,27 @@ Status Adopt(Op& op, RulesetModel& m, const api::CompositeRulesetResponse& answe
 
 // ---- the plan ----
 
-// A planned condition exception of the same meaning as the stored one of that entry plans the
-// stored text, so a reformatted document is no change.
+// A planned condition exception of the same meaning as a stored one plans the stored text, so a
+// reformatted document is no change. The stored entry is found by the meaning alone, never by the
+// key: a key known only at apply would otherwise find none at plan and its own at apply, and the
+// plan at apply would disagree with the first. A text stored as it is planned is kept as it is.
 template <typename K>
 void KeepStoredTexts(Nested<std::vector<typename K::Entry>>& plan, const Nested<std::vector<typename K::Entry>>& prior) {
   if (!plan.IsKnown() || !prior.IsKnown()) return;
-  std::map<typename K::Key, const typename K::Entry*> stored;
-  for (const auto& e : *prior) stored[K::KeyOf(e)] = &e;
   for (auto& e : *plan) {
-    auto it = stored.find(K::KeyOf(e));
-    const String& was = it == stored.end() ? String::Null() : it->second->condition_exception;
-    if (!was.IsKnown() || !e.condition_exception.IsKnown()) continue;
-    framework::Diagnostics ignored;
-    if (ConditionExceptionsEqual(K::kOf, was, e.condition_exception, &ignored)) e.condition_exception = was;
+    if (!e.condition_exception.IsKnown()) continue;
+    const String* same = nullptr;
+    for (const auto& p : *prior) {
+      const String& was = p.condition_exception;
+      if (!was.IsKnown()) continue;
+      if (was.ValueString() == e.condition_exception.ValueString()) {
+        same = nullptr;
+        break;
+      }
+      framework::Diagnostics ignored;
+      if (same == nullptr && ConditionExceptionsEqual(K::kOf, was, e.condition_exception, &ignored)) same = &was;
+    }
+    if (same != nullptr) e.condition_exception = *same;
   }
 }
 

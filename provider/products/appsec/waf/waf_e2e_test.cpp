@@ -196,6 +196,8 @@ TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
     auto d = NewDriver();
     auto applied = d->Apply(cfg("a.example.com"));
     ASSERT_TRUE(applied.ok()) << applied.Report();
+    // A read stores the platform's form, with the flag it fills in.
+    ASSERT_TRUE(d->Refresh(cfg("a.example.com")).ok());
     const json held = json::parse(d->StateString(addr, "condition_exception"));
     EXPECT_EQ(held["advancedExceptions"]["conditions"][0]["positiveMatch"], false) << held;
     ExpectEmptyPlan(*d, cfg("a.example.com"));
