@@ -91,10 +91,6 @@ class ReadLate : public Late {
 // type's own code, its example or its product's fake.
 const Exceptions& UnknownsPendingTable() {
   // The causes written for several entries.
-  static constexpr const char* kResultNotPlan =
-      "the type: its apply stores what its plan did not say (a member the platform adds or drops, a null "
-      "stored as empty, another order or spelling), which Terraform tolerates of a legacy-typed result while a "
-      "neighbour that read the planned value in the same apply was given the plan's";
   static constexpr const char* kUnknownAsValue =
       "the type: a check at plan reads the unknown value as empty or zero, and refuses what the value once "
       "known makes valid";
@@ -109,44 +105,14 @@ const Exceptions& UnknownsPendingTable() {
       "the type: a change of it alone plans nothing and no later write carries it, and it declares nothing of "
       "it (`Stated::SentWith`, or never sent)";
   static const Exceptions table{
-      {"tivrak_appsec_advanced_settings_attack_payload_logging", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_advanced_settings_evasive_path_match", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_advanced_settings_logging", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_advanced_settings_pragma_header", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_advanced_settings_request_body", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_advanced_settings_url_evasion_defense",
-       {"unknown at create of rules[0].conditions[0].type", kUnknownAsValue}},
-      {"tivrak_appsec_attack_group", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_custom_deny", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_custom_rule", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_eval_group", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_eval_rule", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_rate_policy", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_reputation_profile", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_appsec_security_policy", {"sent unknown after default_settings planned nothing", kQuietNeverCarried}},
-      {"tivrak_appsec_waf_ruleset",
-       {"reordered while unknown at /resource/tivrak_appsec_waf_ruleset/example/attack_groups", kUnknownAsValue}},
-      {"tivrak_appsec_waf_ruleset",
-       {"reordered while unknown at /resource/tivrak_appsec_waf_ruleset/example/rules", kUnknownAsValue}},
-      {"tivrak_appsec_waf_ruleset", {"unknown at create of attack_groups[0].attack_group", kUnknownAsValue}},
-      {"tivrak_appsec_waf_ruleset", {"unknown at create of attack_groups[1].attack_group", kUnknownAsValue}},
-      {"tivrak_appsec_waf_ruleset", {"unknown at create of rules[0].rule_id", kUnknownAsValue}},
-      {"tivrak_appsec_waf_ruleset", {"unknown at create of rules[1].rule_id", kUnknownAsValue}},
       {"tivrak_clientlist_list",
        {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
-      {"tivrak_clientlist_list", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_edge_hostname", {"results held to plan at create", kResultNotPlan}},
       {"tivrak_fennics_corvane",
        {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane", {"results held to plan at create", kResultNotPlan}},
       {"tivrak_fennics_corvane", {"unknown at create of data_centers[0].percent", kUnknownAsValue}},
       {"tivrak_fennics_corvane", {"unknown at create of data_centers[1].percent", kUnknownAsValue}},
       {"tivrak_fennics_corvane", {"unknown at create of liveness_settings[0].path", kUnknownAsValue}},
-      {"tivrak_fennics_policy", {"results held to plan at create", kResultNotPlan}},
       {"tivrak_fennics_policy", {"unknown at create of fennic_code", kUnknownAsValue}},
-      {"tivrak_harlo_dv_enrollment", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_harlo_third_party_enrollment", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_harlo_upload_certificate", {"results held to plan at create", kResultNotPlan}},
       {"tivrak_morvik",
        {"unknown at change of local_bundle",
         "the type: its update reads `local_bundle` while it is still unknown and fails (\"cannot get 'local_bundle' "
@@ -155,12 +121,7 @@ const Exceptions& UnknownsPendingTable() {
        {"parent tivrak_mtlskeystore_client_certificate_third_party.origin replaced", kParentIDRefused}},
       {"tivrak_mtlstruststore_ca_set_activation", {"parent tivrak_mtlstruststore_ca_set.clients replaced", kParentIDRefused}},
       {"tivrak_pellor", {"sent unknown after group_id planned nothing", kQuietNeverCarried}},
-      {"tivrak_property", {"results held to plan at create", kResultNotPlan}},
       {"tivrak_property_hostname_bucket", {"parent tivrak_property_bootstrap.downloads replaced", kParentIDRefused}},
-      {"tivrak_property_include", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_sarn_datacenter", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_sarn_resource", {"results held to plan at create", kResultNotPlan}},
-      {"tivrak_truvam_custom_deny_action", {"results held to plan at create", kResultNotPlan}},
   };
   return table;
 }
@@ -172,6 +133,14 @@ const Exceptions& UnknownsCannotTable() {
       "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
       "creates them again. A user who replaces the domain names it in their `replace_triggered_by`";
   static const Exceptions table{
+      {"tivrak_appsec_advanced_settings_url_evasion_defense",
+       {"unknown at create of rules[0].conditions[0].type",
+        "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's type must be "
+        "known at plan, as its page says"}},
+      {"tivrak_appsec_security_policy",
+       {"sent unknown after default_settings planned nothing",
+        "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
+        "holds a value, so no later write carries it, as its page says"}},
       {"tivrak_dns_record",
        {"parent tivrak_dns_zone.storefront replaced",
         "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
