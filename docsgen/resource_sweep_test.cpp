@@ -209,7 +209,11 @@ std::string Dropped(const tfdriver::RunResult& r, const tfdriver::Driver& d,
 
 class Sweep : public Walk {
  public:
-  using Walk::Walk;
+  // Every apply's result of the type is held to its plan: Terraform only logs a legacy-typed
+  // result that differs, and whatever read the planned value in the same apply was given another.
+  Sweep(const Walked& w, const Tables& tables) : Walk(w, tables) {
+    options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
+  }
 
   void Play() override {
     const std::string& cfg = config();
