@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +37,7 @@
 #include "docsgen/lifecycle/shards.h"
 #include "docsgen/lifecycle/test_schema.h"
 #include "docsgen/lifecycle/values.h"
+#include "docsgen/unknown_members.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
@@ -45,10 +49,9 @@ namespace {
 namespace value = tfplugin::value;
 using namespace lifecycle;  // NOLINT: the walks' own pieces
 
-// The member a JSON document gets that no type knows.
-constexpr const char* kUnknownMember = "unknownMember";
-
-// One value off the example's path: an argument's empty form, or a document with a member added.
+// One value off the example's path: an argument's empty form, or a document with a member no type
+// knows (kUnknownMember) added to some of its objects (`levels`, as UnknownMemberAtEachLevel names
+// them: "" its top).
 struct Case {
   std::string address{};  // the block's: "tivrak_x.example"
   Pointer where{};        // in the configuration's JSON
@@ -56,8 +59,19 @@ struct Case {
   std::string schema{};   // the schema path the catalog's facts use: "overrides.path"
   Json value{};
   bool unknown_member = false;
+  std::vector<std::string> levels{};
+  Json written{};  // the document as the example writes it, for a case of fewer of its levels
 
-  std::string Name() const { return StepOf(unknown_member ? "unknown member" : "empty", path); }
+  // A case of one nested level is named by it ("unknown member of api at /operations/get"), one of
+  // the top level or of several by the document ("unknown member of api").
+  std::string Name() const {
+    if (unknown_member && levels.size() == 1 && !levels.front().empty()) {
+      return StepOf("unknown member", path + " at " + levels.front());
+    }
+    return StepOf(unknown_member ? "unknown member" : "empty", path);
+  }
+  // What its line says: its name, and how many levels where it holds several.
+  std::string What() const { return levels.size() > 1 ? Name() + " at " + std::to_string(levels.size()) + " levels" : Name(); }
 };
 
 // ---- the values ----
@@ -82,29 +96,30 @@ std::optional<Json> EmptyOf(const value::Attribute& a) {
   }
 }
 
-// The object a document's member goes in: the document, or the first element of a list of them.
-Json* MemberHolder(Json& doc) {
-  if (doc.is_object()) return &doc;
-  if (doc.is_array() && !doc.empty() && doc.front().is_object()) return &doc.front();
-  return nullptr;
-}
-
-// The document `v` (a JSON text, or a jsonencode of an object) with kUnknownMember added; none
-// when `v` is no document.
-std::optional<Json> WithUnknownMember(const Json& v) {
+// The JSON document `v` holds (a JSON text, or a jsonencode of an object), or none.
+std::optional<Json> DocumentOf(const Json& v) {
   if (v.is_string()) {
     Json doc = Json::parse(v.get<std::string>(), nullptr, false);
-    Json* holder = doc.is_discarded() ? nullptr : MemberHolder(doc);
-    if (!holder || holder->contains(kUnknownMember)) return std::nullopt;
-    (*holder)[kUnknownMember] = 1;
-    return Json(doc.dump());
+    return doc.is_discarded() ? std::nullopt : std::optional(std::move(doc));
   }
   const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
   if (call == v.end() || !call->is_array() || call->size() != 2 || call->at(0) != "jsonencode") return std::nullopt;
+  return call->at(1);
+}
+
+// `v`, which holds a document, with the document's member added at each of `levels`.
+Json WithMembers(const Json& v, const std::vector<std::string>& levels) {
+  if (v.is_string()) return Json(WithMembersAt(*DocumentOf(v), levels).dump());
   Json out = v;
-  Json* holder = MemberHolder(out[tfdriver::kCallMarker][1]);
-  if (!holder || holder->contains(tfdriver::kUnknownMarker) || holder->contains(kUnknownMember)) return std::nullopt;
-  (*holder)[kUnknownMember] = 1;
+  out[tfdriver::kCallMarker][1] = WithMembersAt(out[tfdriver::kCallMarker][1], levels);
+  return out;
+}
+
+// `c`, a document's case, at `levels` of it.
+Case AtLevels(const Case& c, std::vector<std::string> levels) {
+  Case out = c;
+  out.value = WithMembers(c.written, levels);
+  out.levels = std::move(levels);
   return out;
 }
 
@@ -148,11 +163,13 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
       out.push_back(std::move(e));
     }
     if (written == body.end()) continue;
-    if (std::optional<Json> doc = WithUnknownMember(*written)) {
+    // One case of the member at every level of the document; only where it fails, a level at a time.
+    if (const std::optional<Json> doc = DocumentOf(*written)) {
       Case u = c;
-      u.value = std::move(*doc);
       u.unknown_member = true;
-      out.push_back(std::move(u));
+      u.written = *written;
+      for (const WithMember& w : UnknownMemberAtEachLevel(*doc)) u.levels.push_back(w.at);
+      if (!u.levels.empty()) out.push_back(AtLevels(u, u.levels));
     }
     if (a.nested && a.nested->nesting != value::NestingMode::kMap) {
       CasesWithin(a.nested->attributes, {}, *written, a.nested->nesting == value::NestingMode::kSingle, c, out);
@@ -274,8 +291,11 @@ class Emptied : public Walk {
       : Walk(w, tables), run_(Json::parse(config())), cases_(CasesOf(t(), ex(), run_)) {}
 
   void Play() override {
-    std::vector<const Case*> accepted;
-    Validate(accepted);
+    std::vector<const Case*> all, accepted;
+    for (const Case& c : cases_) {
+      for (const Case* d : Unexcepted(c)) all.push_back(d);
+    }
+    Validate(all, accepted);
     if (t().kind == Kind::kResource) {
       Apply(accepted);
     } else {
@@ -284,13 +304,75 @@ class Emptied : public Walk {
   }
 
  private:
-  void Passed(const Case& c, const std::string& how) { Line(c.Name(), how); }
+  void Passed(const Case& c, const std::string& how) { Line(c.What(), how); }
 
-  // Every case validated, a batch at a time, and each that one validate alone still refuses; the
-  // others are `accepted`.
-  void Validate(std::vector<const Case*>& accepted) {
-    std::vector<const Case*> all;
-    for (const Case& c : cases_) all.push_back(&c);
+  // `c`; or, for a document's member at several levels of which the tables name some, each such
+  // level on its own and the others together.
+  std::vector<const Case*> Unexcepted(const Case& c) {
+    if (c.levels.size() <= 1) return {&c};
+    std::vector<const Case*> out;
+    std::vector<std::string> rest;
+    for (const std::string& l : c.levels) {
+      Case one = AtLevels(c, {l});
+      if (Excepted(one.Name())) {
+        out.push_back(&more_.emplace_back(std::move(one)));
+      } else {
+        rest.push_back(l);
+      }
+    }
+    if (out.empty()) return {&c};
+    if (!rest.empty()) out.push_back(&more_.emplace_back(AtLevels(c, std::move(rest))));
+    return out;
+  }
+
+  // The levels of `c`, a document's member at several levels that failed together, settled in
+  // halves as a batch is: `together` plays a case of some of them and says whether it passed (and
+  // settled them), `alone` settles a case of one.
+  template <typename Together, typename Alone>
+  void SettleLevels(const Case& c, const Together& together, const Alone& alone) {
+    std::vector<const Case*> one;
+    for (const std::string& l : c.levels) one.push_back(&more_.emplace_back(AtLevels(c, {l})));
+    const auto merged = [&](const std::vector<const Case*>& group) -> const Case& {
+      std::vector<std::string> levels;
+      for (const Case* g : group) levels.push_back(g->levels.front());
+      return more_.emplace_back(AtLevels(c, std::move(levels)));
+    };
+    // Its whole failed already: its halves.
+    const auto half = one.begin() + static_cast<std::ptrdiff_t>(one.size() / 2);
+    for (const std::vector<const Case*>& part : {std::vector<const Case*>(one.begin(), half),
+                                                 std::vector<const Case*>(half, one.end())}) {
+      Settle(part, [&](const std::vector<const Case*>& group) { return together(merged(group)); }, alone);
+    }
+  }
+
+  // Every case of `all` validated, a batch at a time, and each that one validate alone still
+  // refuses; the others are `accepted`.
+  void Validate(const std::vector<const Case*>& all, std::vector<const Case*>& accepted) {
+    const auto refusals = [&](const Case& c) {
+      tfdriver::Driver alone = NewDriver();
+      return alone.Validate(Written(run_, {&c}).dump()).Errors();
+    };
+    // `c`, refused so (`mine`), accepted or judged; a document's levels apart where they are refused
+    // together.
+    std::function<void(const Case&, const std::vector<tfdriver::Problem>&)> judge =
+        [&](const Case& c, const std::vector<tfdriver::Problem>& mine) {
+          if (mine.empty()) {
+            accepted.push_back(&c);
+          } else if (c.levels.size() > 1) {
+            SettleLevels(
+                c,
+                [&](const Case& g) {
+                  if (!refusals(g).empty()) return false;
+                  accepted.push_back(&g);
+                  return true;
+                },
+                [&](const Case& l) { judge(l, refusals(l)); });
+          } else if (const std::string why = UndeclaredRefusal(mine, c, t()); !why.empty()) {
+            Check(c.Name(), "refused at validate by no declared rule:\n" + why);
+          } else {
+            Passed(c, "refused at validate by a declared rule");
+          }
+        };
     for (const std::vector<const Case*>& batch : Batches(all)) {
       tfdriver::Driver d = NewDriver();
       const tfdriver::RunResult r = d.Validate(Written(run_, batch).dump());
@@ -305,16 +387,9 @@ class Emptied : public Walk {
                        [&](const tfdriver::Problem& e) { return About(e, *c); });
         } else if (!errors.empty()) {
           // A refusal the batch's paths do not place: each case alone.
-          tfdriver::Driver alone = NewDriver();
-          mine = alone.Validate(Written(run_, {c}).dump()).Errors();
+          mine = refusals(*c);
         }
-        if (mine.empty()) {
-          accepted.push_back(c);
-        } else if (const std::string why = UndeclaredRefusal(mine, *c, t()); !why.empty()) {
-          Check(c->Name(), "refused at validate by no declared rule:\n" + why);
-        } else {
-          Passed(*c, "refused at validate by a declared rule");
-        }
+        judge(*c, mine);
       }
     }
   }
@@ -400,11 +475,15 @@ class Emptied : public Walk {
       for (const Case* c : group) Passed(*c, Applied(change));
       return true;
     };
-    const auto alone = [&](const Case& c) {
+    const auto passes = [&](const Case& c) { return together({&c}); };
+    std::function<void(const Case&)> alone = [&](const Case& c) {
       std::string change;
       const Played p = CreateWithChange({&c}, &change);
       if (p.failed.empty()) {
         Passed(c, Applied(change));
+      } else if (c.levels.size() > 1) {
+        ForgetHeard();  // its levels apart say which of them fails
+        SettleLevels(c, passes, alone);
       } else if (p.by_rule) {
         Passed(c, "refused at plan or apply by a declared rule");
       } else {
@@ -455,9 +534,13 @@ class Emptied : public Walk {
       for (const Case* c : group) Passed(*c, "read");
       return true;
     };
-    const auto alone = [&](const Case& c) {
+    const auto passes = [&](const Case& c) { return together({&c}); };
+    std::function<void(const Case&)> alone = [&](const Case& c) {
       bool read = false;
-      if (std::string why = ReadOf({&c}, &read); !why.empty()) {
+      if (std::string why = ReadOf({&c}, &read); !why.empty() && c.levels.size() > 1) {
+        ForgetHeard();  // its levels apart say which of them fails
+        SettleLevels(c, passes, alone);
+      } else if (!why.empty()) {
         Check(c.Name(), std::move(why));
       } else {
         Passed(c, read ? "read" : "refused by the platform, or as matching nothing where the type says so");
@@ -468,6 +551,8 @@ class Emptied : public Walk {
 
   const Json run_;
   const std::vector<Case> cases_;
+  // The cases made of a document's levels apart, where they are played apart.
+  std::deque<Case> more_;
   std::map<std::string, bool> changes_apply_;
 };
 
@@ -509,9 +594,10 @@ TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
   const std::vector<value::Attribute> attributes = {
       Attr("name", value::Type::String(), true), Attr("count", value::Type::Number()),
       Attr("tags", value::Type::List(value::Type::String())), Attr("json", value::Type::String()),
-      Attr("doc", value::Type::String()), overrides, computed};
+      Attr("doc", value::Type::String()), Attr("nested", value::Type::String()), overrides, computed};
   const Json body = Json::parse(R"({"name": "a", "tags": [], "json": "{\"on\": true}",
-      "doc": {"$call": ["jsonencode", {"rules": [1]}]}, "overrides": [{"host": "h", "path": "/p"}]})");
+      "doc": {"$call": ["jsonencode", {"rules": [1]}]}, "nested": "{\"a\": {\"b\": {}}}",
+      "overrides": [{"host": "h", "path": "/p"}]})");
   std::vector<Case> cases;
   CasesIn(attributes, {}, body, Case{.address = "tivrak_x.example", .where = Pointer("/resource/0")}, cases);
   std::map<std::string, std::string> got;
@@ -522,12 +608,23 @@ TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
       {"unknown member of json at /resource/0/json", R"("{\"on\":true,\"unknownMember\":1}")"},
       {"empty of doc at /resource/0/doc", R"("")"},
       {"unknown member of doc at /resource/0/doc", R"({"$call":["jsonencode",{"rules":[1],"unknownMember":1}]})"},
+      {"empty of nested at /resource/0/nested", R"("")"},
+      // One case of every level; a level of its own only where they fail together.
+      {"unknown member of nested at /resource/0/nested",
+       R"("{\"a\":{\"b\":{\"unknownMember\":1},\"unknownMember\":1},\"unknownMember\":1}")"},
       {"empty of overrides at /resource/0/overrides", "[]"},
       {"empty of overrides[0].host at /resource/0/overrides/0/host", R"("")"},
       {"empty of overrides[0].path at /resource/0/overrides/0/path", R"("")"},
   };
   // No case for a number, for what the platform fills, or for a list written empty already.
   EXPECT_EQ(got, want);
+  const auto nested = std::find_if(cases.begin(), cases.end(), [](const Case& c) { return c.unknown_member && c.path == "nested"; });
+  ASSERT_NE(nested, cases.end());
+  EXPECT_EQ(nested->What(), "unknown member of nested at 3 levels");
+  const Case one = AtLevels(*nested, {"/a/b"});
+  EXPECT_EQ(one.Name(), "unknown member of nested at /a/b");
+  EXPECT_EQ(one.value, Json(R"({"a":{"b":{"unknownMember":1}}})"));
+  EXPECT_EQ(AtLevels(*nested, {""}).Name(), "unknown member of nested");
 }
 
 TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "docsgen/activated_destroys.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
@@ -208,7 +209,11 @@ std::string Dropped(const tfdriver::RunResult& r, const tfdriver::Driver& d,
 
 class Sweep : public Walk {
  public:
-  using Walk::Walk;
+  // Every apply's result of the type is held to its plan: Terraform only logs a legacy-typed
+  // result that differs, and whatever read the planned value in the same apply was given another.
+  Sweep(const Walked& w, const Tables& tables) : Walk(w, tables) {
+    options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
+  }
 
   void Play() override {
     const std::string& cfg = config();
@@ -226,6 +231,7 @@ class Sweep : public Walk {
     if (steady && t().importable) Import(d, cfg);
     if (steady) current = Changes(d, cfg);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
+    DestroyedAfterActivation();
     Vanished(cfg, stored, names);
   }
 
@@ -513,6 +519,15 @@ class Sweep : public Walk {
     d.state() = before;
     d.Apply(cfg);
     ForgetHeard();  // the failure before it said what went wrong
+  }
+
+  // The example again with each activation of its product that activates what it made, destroyed
+  // in Terraform's order: an activation locks what it activated, and the destroy still finishes.
+  void DestroyedAfterActivation() {
+    activated::Outcome out;
+    activated::DestroysAfterActivation(t(), ex(), [&] { Renew(); return NewDriver(); }, out);
+    for (const std::string& l : out.lines) Line("", l);
+    for (auto& [at, how] : out.failed) Check(at, std::move(how));
   }
 
   void Vanished(const std::string& cfg, const tfdriver::State& stored,

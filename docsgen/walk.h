@@ -106,6 +106,8 @@ class Walk {
   // A driver on the walk's plug-in; every wait of the plug-in (polls, back-offs) passes in virtual
   // time at once, on one clock for the walk.
   tfdriver::Driver NewDriver();
+  // The options every NewDriver takes.
+  tfdriver::Options& options() { return options_; }
   // New fakes of every product under the plug-in (docsgen::Renew): nothing the old ones held is
   // held any longer.
   void Renew(std::optional<fakeplatform::Seeds> seeds = fakeplatform::Seeds::kFirst, bool example_reads = false);

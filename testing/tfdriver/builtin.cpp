@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "testing/tfdriver/checks.h"
 #include "tfplugin/value/codec.h"
 
 namespace tivrak::tfdriver {
@@ -102,10 +103,10 @@ class Builtin final : public server::ProviderServer {
     const Value input = proposed.GetAttr("input");
     if (req.prior_state.IsNull()) {
       r.planned_state = proposed.WithAttr("id", Value::Unknown(Type::String())).WithAttr("output", OutputFor(input));
-    } else if (!(req.prior_state.GetAttr("triggers_replace") == proposed.GetAttr("triggers_replace"))) {
+    } else if (Equals(req.prior_state.GetAttr("triggers_replace"), proposed.GetAttr("triggers_replace")) != Tri::kTrue) {
       r.requires_replace.push_back(value::AttributePath().Attr("triggers_replace"));
       r.planned_state = proposed.WithAttr("id", Value::Unknown(Type::String())).WithAttr("output", OutputFor(input));
-    } else if (!(req.prior_state.GetAttr("input") == input)) {
+    } else if (Equals(req.prior_state.GetAttr("input"), input) != Tri::kTrue) {  // cty's RawEquals
       r.planned_state = proposed.WithAttr("output", Value::Unknown(input.type()));
     }
     return r;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/context.h"
 #include "testing/faultyprovider/faulty_provider.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
@@ -112,6 +113,25 @@ TEST(TerraformDataTest, OutputTakesTheInputsTypeAndANullInputPlansANullOutput) {
   EXPECT_FALSE(change.FindChange("terraform_data.list")->after.GetAttr("output").IsKnown());
   ASSERT_TRUE(d.Apply(emptied).ok());
   EXPECT_TRUE(d.StateValue("terraform_data.list")->GetAttr("output").IsNull());
+}
+
+// A float64 a plug-in answered and the decimal its state's JSON text reads back as are one input,
+// as Terraform compares them: nothing changes, and a neighbour reading the output reads it known.
+TEST(TerraformDataTest, AnInputReadBackFromItsStateTextIsTheSameInput) {
+  const auto provider = NewBuiltinProvider();
+  const Value stored = Value::NumberValue(*value::Number::Parse("50.1"));
+  const Value prior = Value::ObjectOf(
+      {{"id", Value::String("i-1")}, {"input", stored}, {"output", stored}, {"triggers_replace", Value::Null(value::Type::Number())}});
+  tfplugin::server::PlanResourceChangeRequest req;
+  req.type_name = std::string(kTerraformData);
+  req.prior_state = prior;
+  req.proposed_new_state = prior.WithAttr("input", Value::Float(50.1));
+  req.config = req.proposed_new_state;
+  const auto same = provider->PlanResourceChange(Context::Background(), req);
+  EXPECT_TRUE(same.planned_state.GetAttr("output").IsKnown()) << same.planned_state.DebugString();
+  req.proposed_new_state = prior.WithAttr("input", Value::Float(50.2));
+  const auto changed = provider->PlanResourceChange(Context::Background(), req);
+  EXPECT_FALSE(changed.planned_state.GetAttr("output").IsKnown()) << changed.planned_state.DebugString();
 }
 
 TEST(TerraformDataTest, IsServedBesideThePluginAndStoredAsTheCliStoresIt) {

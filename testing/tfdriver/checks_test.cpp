@@ -286,6 +286,28 @@ TEST(EqualsTest, UnknownDecidesOnlyWhenItMatters) {
   EXPECT_EQ(Equals(Value::Int(1), Value::Float(1.0)), Tri::kTrue);
 }
 
+// A float64 from the plug-in and the decimal its state's JSON text reads back as are one value,
+// as cty compares them; numbers that JSON writes otherwise are not.
+TEST(EqualsTest, NumbersAreEqualWhereJsonWritesThemAlike) {
+  const auto decimal = [](const char* text) { return Value::NumberValue(*value::Number::Parse(text)); };
+  EXPECT_EQ(Equals(Value::Float(50.1), decimal("50.1")), Tri::kTrue);
+  EXPECT_EQ(Equals(Value::Float(0.10000000149011612), decimal("0.10000000149011612")), Tri::kTrue);
+  EXPECT_EQ(Equals(decimal("2.50"), Value::Float(2.5)), Tri::kTrue);
+  EXPECT_EQ(Equals(decimal("-0"), Value::Int(0)), Tri::kTrue);
+  EXPECT_EQ(Equals(Value::Float(50.1), decimal("50.10000000000001")), Tri::kFalse);
+  EXPECT_EQ(Equals(Value::Float(0.1), Value::Float(0.2)), Tri::kFalse);
+  const Type at = Type::Object({{"latitude", Type::Number()}});
+  EXPECT_EQ(Equals(Value::List(at, {Value::ObjectOf({{"latitude", Value::Float(50.1)}})}),
+                   Value::List(at, {Value::ObjectOf({{"latitude", decimal("50.1")}})})),
+            Tri::kTrue);
+  EXPECT_EQ(Equals(Value::Set(at, {Value::ObjectOf({{"latitude", Value::Float(50.1)}})}),
+                   Value::Set(at, {Value::ObjectOf({{"latitude", decimal("50.1")}})})),
+            Tri::kTrue);
+  EXPECT_EQ(Equals(Value::Set(at, {Value::ObjectOf({{"latitude", Value::Float(50.1)}})}),
+                   Value::Set(at, {Value::ObjectOf({{"latitude", decimal("50.2")}})})),
+            Tri::kFalse);
+}
+
 // Terraform hides what the schema marks: a sensitive attribute (null or not), each list or map
 // element's sensitive member inside nested attributes and blocks, a set holding one whole. An
 // attribute of object type has no members of its own to mark.

@@ -1,0 +1,209 @@
+// Every type the plug-in serves, taken from the registry, with its values known only after apply
+// (docsgen/unknowns.h), two walks on the walks' one runner (docsgen/walk.h):
+//
+// - a resource: its arguments unknown at create and at change, the arguments whose change alone
+//   plans nothing sent by a change unknown at plan, its lists reversed while a value is unknown,
+//   its parents changed and replaced under it; its own apply results held to their plan;
+// - a data source: read at apply, its arguments unknown, every result it computes planned unknown
+//   and built into a resource.
+//
+// What a type cannot pass is named below with its cause: for good in CannotTable(), with the
+// reason its page or platform gives, or in PendingTable() as a fault still to mend. Either way the
+// type must fail there: an entry that passes fails the test until it goes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/clock.h"
+#include "docsgen/unknowns.h"
+#include "docsgen/walk.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+using namespace lifecycle;  // NOLINT: the walks' own pieces
+
+// Whether the sweep's tables list the change of the argument at `path` of the type keyed `key`
+// (or every change of it): a change that fails with its values known.
+bool SweepListsChange(const std::string& key, const std::string& path) {
+  for (const RegisteredTables& r : EveryWalksTables()) {
+    if (r.walk != "sweep") continue;
+    const Tables& tables = r.tables();
+    for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
+      for (auto [it, end] = table->equal_range(key); it != end; ++it) {
+        if (it->second.at == StepOf("change", path) || it->second.at == StepOf("change")) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The steps' bench over the walked type: its own apply results held to their plan, every wait
+// passed in virtual time, what the walk's tables name played alone.
+class Late : public Walk {
+ public:
+  using Walk::Walk;
+
+ protected:
+  // Plays `steps` on the bench and keeps what they found.
+  template <typename Steps>
+  void PlayOnBench(const Steps& steps) {
+    tfdriver::Options options;
+    options.clock = std::make_shared<FakeClock>();
+    const std::string own = t().name;
+    options.results_held_to_plan = [own](std::string_view type) { return type == own; };
+    unknowns::Bench b{t(), ex(), walked().given, p(), walked().packages, options};
+    b.excepted = [this](const std::string& at) { return Excepted(at); };
+    b.listed = [key = walked().key](const std::string& path) { return SweepListsChange(key, path); };
+    unknowns::Outcome out;
+    steps(b, out);
+    // What the plays heard is in the failures' texts.
+    ForgetHeard();
+    for (const std::string& l : out.lines) Line("", l);
+    for (auto& [at, how] : out.failed) Check(at, std::move(how));
+  }
+};
+
+class Unknowns : public Late {
+ public:
+  using Late::Late;
+  void Play() override {
+    PlayOnBench([](unknowns::Bench& b, unknowns::Outcome& out) {
+      unknowns::ArgumentsUnknown(b, out);
+      unknowns::ReorderedWhileUnknown(b, out);
+      unknowns::ParentsChanged(b, out);
+    });
+  }
+};
+
+class ReadLate : public Late {
+ public:
+  using Late::Late;
+  void Play() override {
+    PlayOnBench([](unknowns::Bench& b, unknowns::Outcome& out) { unknowns::ReadAtApplyStep(b, out); });
+  }
+};
+
+// ---- what a resource type cannot take yet ----
+
+// Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
+// type's own code, its example or its product's fake.
+const Exceptions& UnknownsPendingTable() {
+  // The causes written for several entries.
+  static constexpr const char* kUnknownAsValue =
+      "the type: a check at plan reads the unknown value as empty or zero, and refuses what the value once "
+      "known makes valid";
+  static constexpr const char* kSetElementNulls =
+      "the type: a set element planned while one of its values is unknown keeps the configuration's nulls, "
+      "where the final plan gives what the state holds there, so the final plan disagrees with the first";
+  static constexpr const char* kParentIDRefused =
+      "the type: the parent's ID, unknown once the parent is replaced, plans an update that the type's own "
+      "rule refuses (\"Update not Supported\") after the parent's replacement went out, where the change needs "
+      "the type's replacement";
+  static constexpr const char* kQuietNeverCarried =
+      "the type: a change of it alone plans nothing and no later write carries it, and it declares nothing of "
+      "it (`Stated::SentWith`, or never sent)";
+  static const Exceptions table{
+      {"tivrak_clientlist_list",
+       {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
+      {"tivrak_fennics_corvane",
+       {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
+      {"tivrak_fennics_corvane", {"unknown at create of data_centers[0].percent", kUnknownAsValue}},
+      {"tivrak_fennics_corvane", {"unknown at create of data_centers[1].percent", kUnknownAsValue}},
+      {"tivrak_fennics_corvane", {"unknown at create of liveness_settings[0].path", kUnknownAsValue}},
+      {"tivrak_fennics_policy", {"unknown at create of fennic_code", kUnknownAsValue}},
+      {"tivrak_morvik",
+       {"unknown at change of local_bundle",
+        "the type: its update reads `local_bundle` while it is still unknown and fails (\"cannot get 'local_bundle' "
+        "value: value not found\")"}},
+      {"tivrak_mtlskeystore_client_certificate_upload",
+       {"parent tivrak_mtlskeystore_client_certificate_third_party.origin replaced", kParentIDRefused}},
+      {"tivrak_mtlstruststore_ca_set_activation", {"parent tivrak_mtlstruststore_ca_set.clients replaced", kParentIDRefused}},
+      {"tivrak_pellor", {"sent unknown after group_id planned nothing", kQuietNeverCarried}},
+      {"tivrak_property_hostname_bucket", {"parent tivrak_property_bootstrap.downloads replaced", kParentIDRefused}},
+  };
+  return table;
+}
+
+// Steps a type cannot pass for good, each with the reason its platform gives.
+const Exceptions& UnknownsCannotTable() {
+  static constexpr const char* kDomainHoldsThem =
+      "the platform deletes what a traffic domain holds with the domain, and the type's objects name their domain by "
+      "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
+      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`";
+  static const Exceptions table{
+      {"tivrak_appsec_advanced_settings_url_evasion_defense",
+       {"unknown at create of rules[0].conditions[0].type",
+        "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's type must be "
+        "known at plan, as its page says"}},
+      {"tivrak_appsec_security_policy",
+       {"sent unknown after default_settings planned nothing",
+        "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
+        "holds a value, so no later write carries it, as its page says"}},
+      {"tivrak_dns_record",
+       {"parent tivrak_dns_zone.storefront replaced",
+        "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
+        "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
+        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`"}},
+      {"tivrak_sarn_asmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+      {"tivrak_sarn_cidrmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+      {"tivrak_sarn_datacenter", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+      {"tivrak_sarn_geomap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+      {"tivrak_sarn_property", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+      {"tivrak_sarn_resource", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+  };
+  return table;
+}
+
+const Tables& UnknownsTables() {
+  static const Tables tables{UnknownsCannotTable(), UnknownsPendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kUnknownsTables = RegisterTables("unknowns", {Kind::kResource}, &UnknownsTables);
+
+// ---- what a data source cannot take yet ----
+
+// Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
+const Exceptions& ReadPendingTable() {
+  static const Exceptions table{
+      {"data.tivrak_apidefinitions_openapi",
+       {"read at apply",
+        "the type: `api`, which its read writes, is declared optional and not computed, so a read at apply plans it "
+        "null (the configuration's) and the resource fed from it fails its final plan"}},
+  };
+  return table;
+}
+
+const Exceptions& ReadCannotTable() {
+  static const Exceptions table{};
+  return table;
+}
+
+const Tables& ReadTables() {
+  static const Tables tables{ReadCannotTable(), ReadPendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kReadTables = RegisterTables("read at apply", {Kind::kDataSource}, &ReadTables);
+
+// ---- every type served ----
+
+class KnownAfterApply : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KnownAfterApply, IsTakenAsTheValueItWillBe) {
+  RunWalk<Unknowns>(Kind::kResource, GetParam(), UnknownsTables(), "unknowns");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, KnownAfterApply, ::testing::ValuesIn(ShardedByProduct()), CaseName());
+
+class ReadAtApply : public ::testing::TestWithParam<Named> {};
+
+TEST_P(ReadAtApply, ReadsWhatThePlatformHolds) {
+  RunWalk<ReadLate>(Kind::kDataSource, GetParam().second, ReadTables(), "at apply");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSources, ReadAtApply, ::testing::ValuesIn(ShardedByProduct({Kind::kDataSource})),
+                         CaseName());
+
+}  // namespace
+}  // namespace tivrak::docsgen
