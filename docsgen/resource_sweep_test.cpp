@@ -182,17 +182,7 @@ const Exceptions& CannotTable() {
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
   static const Exceptions table{};
-  static const Exceptions with_fields = [] {
-    Exceptions out = table;
-    for (const char* connector : {"datadog_connector", "https_connector", "splunk_connector"}) {
-      out.insert({"tivrak_larkflow",
-                  {Name({Step::kChange, std::string(connector) + "[0].compress_logs"}),
-                   "the walk: the destination block it adds stands beside another it added, which exactly one of "
-                   "them refuses"}});
-    }
-    return out;
-  }();
-  return with_fields;
+  return table;
 }
 
 // Each of the type's objects has left the state.
@@ -308,8 +298,24 @@ class Sweep : public Walk {
   }
 
   // The containers the walk made, by the block's address and the container's display path: where
-  // each goes and what it is.
-  using Containers = std::map<std::pair<std::string, std::string>, std::pair<Pointer, Json>>;
+  // each goes, what it is, and its schema path.
+  struct Container {
+    Pointer where;
+    Json value;
+    std::string schema;
+  };
+  using Containers = std::map<std::pair<std::string, std::string>, Container>;
+
+  // What may not be set beside `schema` (at `where` in `next`) goes: a written alternative of
+  // exactly one of them.
+  void DropAlternatives(Json& next, const std::string& schema, const Pointer& where) {
+    for (const std::string& other : ConflictingWith(t(), schema)) {
+      const size_t dot = schema.rfind('.');
+      if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
+      Json& parent = next[where.parent_pointer()];
+      if (parent.is_object()) parent.erase(other.substr(dot + 1));
+    }
+  }
 
   // What an apply of a change did.
   struct Applied {
@@ -323,17 +329,13 @@ class Sweep : public Walk {
   // be set beside it), applied.
   Applied Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made, const Json& value) {
     Applied out{.next = current};
-    if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.first)) {
-      out.next[c->second.first] = c->second.second;
+    // A container an alternative took away comes back in that alternative's place.
+    if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.where)) {
+      out.next[c->second.where] = c->second.value;
+      DropAlternatives(out.next, c->second.schema, c->second.where);
     }
     out.next[a.where] = value;
-    // What may not be set beside it goes (a written alternative of exactly one of them).
-    for (const std::string& other : ConflictingWith(t(), a.schema)) {
-      const size_t dot = a.schema.rfind('.');
-      if (other.rfind('.') != dot || other.compare(0, dot + 1, a.schema, 0, dot + 1) != 0) continue;
-      Json& parent = out.next[a.where.parent_pointer()];
-      if (parent.is_object()) parent.erase(other.substr(dot + 1));
-    }
+    DropAlternatives(out.next, a.schema, a.where);
     const size_t since = p().fp.RequestCount();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
@@ -447,7 +449,7 @@ class Sweep : public Walk {
       }
       const bool container = a.shape.form != Shape::Form::kValue && !a.written;
       if (container && !Leaf(Json(), *c.value, "")) {
-        made[{a.address, a.path}] = {a.where, *c.value};
+        made[{a.address, a.path}] = {a.where, *c.value, a.schema};
         continue;
       }
       const tfdriver::State before = d.state();
@@ -464,7 +466,7 @@ class Sweep : public Walk {
       // A switch the example writes (a bool, one of a few values: a mode), changed in place, goes
       // back with the next change's apply, since left changed it would change what the arguments
       // after it mean; every other change stays.
-      if (container) made[{a.address, a.path}] = {a.where, *c.value};
+      if (container) made[{a.address, a.path}] = {a.where, *c.value, a.schema};
       if (applied.replaces || !a.written || !Switch(a)) current = std::move(applied.next);
     }
     for (const auto& [key, v] : given_) {
