@@ -109,10 +109,7 @@ const Exceptions& UnknownsPendingTable() {
        {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
       {"tivrak_fennics_corvane",
        {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane", {"unknown at create of data_centers[0].percent", kUnknownAsValue}},
-      {"tivrak_fennics_corvane", {"unknown at create of data_centers[1].percent", kUnknownAsValue}},
       {"tivrak_fennics_corvane", {"unknown at create of liveness_settings[0].path", kUnknownAsValue}},
-      {"tivrak_fennics_policy", {"unknown at create of fennic_code", kUnknownAsValue}},
       {"tivrak_morvik",
        {"unknown at change of local_bundle",
         "the type: its update reads `local_bundle` while it is still unknown and fails (\"cannot get 'local_bundle' "

@@ -351,6 +351,9 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
 Status EnsureTotalPercentageSum(const sdk::ResourceDiff& d, const sdk::Meta&) {
   const Val centers = d.Get("data_centers");
+  // A share known only at apply is added up by the plan at apply, once it is known.
+  const tfplugin::value::Value written = d.GetRawConfig();
+  if (!written.IsKnown() || !written.GetAttr("data_centers").IsWhollyKnown()) return Ok();
   std::vector<double> percents;
   for (const Val& dc : centers.List()) percents.push_back(Number(dc["percent"]));
   return CheckPercentageSum(percents);

@@ -368,6 +368,8 @@ Status FennicTypeChangesValidation(const sdk::ResourceDiff& d, const sdk::Meta&)
 }
 
 Status FennicCodeValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  // Judged by the plan at apply where either is known only then.
+  if (!d.NewValueKnown("fennic_code") || !d.NewValueKnown("is_shared")) return Ok();
   const Val is_shared = d.Get("is_shared");
   const bool shared_policy = is_shared.kind() == Val::Kind::kBool && is_shared.Bool();
   const Val code_val = d.Get("fennic_code");
