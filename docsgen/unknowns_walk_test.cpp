@@ -95,30 +95,15 @@ const Exceptions& UnknownsPendingTable() {
       "the type: a check at plan reads the unknown value as empty or zero, and refuses what the value once "
       "known makes valid";
   static constexpr const char* kSetElementNulls =
-      "the type: a set element planned while one of its values is unknown keeps the configuration's nulls, "
+      "the type: a set element whose key is unknown pairs with no stored element, so it is planned with the "
+      "configuration's nulls, "
       "where the final plan gives what the state holds there, so the final plan disagrees with the first";
-  static constexpr const char* kParentIDRefused =
-      "the type: the parent's ID, unknown once the parent is replaced, plans an update that the type's own "
-      "rule refuses (\"Update not Supported\") after the parent's replacement went out, where the change needs "
-      "the type's replacement";
-  static constexpr const char* kQuietNeverCarried =
-      "the type: a change of it alone plans nothing and no later write carries it, and it declares nothing of "
-      "it (`Stated::SentWith`, or never sent)";
   static const Exceptions table{
       {"tivrak_clientlist_list",
        {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
       {"tivrak_fennics_corvane",
        {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
       {"tivrak_fennics_corvane", {"unknown at create of liveness_settings[0].path", kUnknownAsValue}},
-      {"tivrak_morvik",
-       {"unknown at change of local_bundle",
-        "the type: its update reads `local_bundle` while it is still unknown and fails (\"cannot get 'local_bundle' "
-        "value: value not found\")"}},
-      {"tivrak_mtlskeystore_client_certificate_upload",
-       {"parent tivrak_mtlskeystore_client_certificate_third_party.origin replaced", kParentIDRefused}},
-      {"tivrak_mtlstruststore_ca_set_activation", {"parent tivrak_mtlstruststore_ca_set.clients replaced", kParentIDRefused}},
-      {"tivrak_pellor", {"sent unknown after group_id planned nothing", kQuietNeverCarried}},
-      {"tivrak_property_hostname_bucket", {"parent tivrak_property_bootstrap.downloads replaced", kParentIDRefused}},
   };
   return table;
 }
@@ -143,6 +128,10 @@ const Exceptions& UnknownsCannotTable() {
         "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
         "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
         "it again. A user who replaces the zone names it in the record's `replace_triggered_by`"}},
+      {"tivrak_pellor",
+       {"sent unknown after group_id planned nothing",
+        "`group_id` is not used by the platform yet and its difference is suppressed once the state holds a value, "
+        "so no later write carries it, as its page says"}},
       {"tivrak_sarn_asmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
       {"tivrak_sarn_cidrmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
       {"tivrak_sarn_datacenter", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
@@ -164,10 +153,6 @@ const Tables& UnknownsTables() {
 // Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
 const Exceptions& ReadPendingTable() {
   static const Exceptions table{
-      {"data.tivrak_apidefinitions_openapi",
-       {"read at apply",
-        "the type: `api`, which its read writes, is declared optional and not computed, so a read at apply plans it "
-        "null (the configuration's) and the resource fed from it fails its final plan"}},
   };
   return table;
 }

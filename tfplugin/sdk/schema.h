@@ -9,6 +9,7 @@
 
 #include <any>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,11 +112,14 @@ struct Schema {
   // Top-level computed attributes of a resource: when an update plans them unknown. A value the
   // configuration sets is left as planned.
   UnknownOn unknown_on;
-  // A list of blocks whose order means nothing: the attribute that pairs a configured block with
-  // the prior block it stands for (MatchedBy).
-  std::string matched_by;
+  // A list or set of blocks whose blocks pair with the prior ones by key: the attributes that pair
+  // a configured block with the prior block it stands for (MatchedBy).
+  std::vector<std::string> matched_by;
   // A list of primitive values whose order means nothing (InAnyOrder).
   bool any_order = false;
+  // A diff suppression that holds whatever the new value is, so it holds for a value known only
+  // at apply too (FixedOnceStored).
+  bool suppresses_unknown = false;
   // Set when the row states a second stored form: the setter that did.
   const char* stored_twice = nullptr;
 
@@ -201,13 +205,33 @@ struct Schema {
   // unknown one may be it), where each block then stands is not known either: from the first place
   // that could change on, each block is planned with every value known only at apply, which
   // agrees with whichever arrangement the plan at apply gives.
-  Schema MatchedBy(std::string key) && { matched_by = std::move(key); return std::move(*this); }
+  // A block set: a configured block that is not one of the prior blocks (it changed, or a value in
+  // it is not yet known) stands for the prior block with the same keys, and keeps that block's
+  // stored empty forms of what it leaves unset ("" for a text, an empty list), as an unchanged
+  // block keeps them; so the plan at apply, with every value known, gives the block the form the
+  // first plan gave it.
+  // With several keys, blocks pair when every key is the same (a list of blocks takes one).
+  Schema MatchedBy(std::string key) && { matched_by = {std::move(key)}; return std::move(*this); }
   Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
+  Schema MatchedBy(std::initializer_list<std::string> keys) && { matched_by = keys; return std::move(*this); }
+  Schema MatchedBy(std::initializer_list<std::string> keys) const& { return Schema(*this).MatchedBy(keys); }
   // The same for a list of texts or numbers whose order means nothing (compared as a set by the
   // attribute's diff suppression): each configured element is planned where the same element
   // stood in the prior value.
   Schema InAnyOrder() && { any_order = true; return std::move(*this); }
   Schema InAnyOrder() const& { return Schema(*this).InAnyOrder(); }
+  // Taken from the configuration only when the object is made: once the state holds a value, a
+  // change of the configured one plans nothing, a value known only at apply neither (it is never
+  // read as a change, which a replacement would follow).
+  Schema FixedOnceStored() && {
+    Stating(".FixedOnceStored");
+    diff_suppress_func = [](std::string_view, std::string_view old_value, std::string_view, const ResourceData&) {
+      return !old_value.empty();
+    };
+    suppresses_unknown = true;
+    return std::move(*this);
+  }
+  Schema FixedOnceStored() const& { return Schema(*this).FixedOnceStored(); }
   // Lets a block list also be written as a list of objects (`x = [{...}]`).
   Schema AttrMode() && { config_mode = ConfigMode::kAttr; return std::move(*this); }
   Schema AttrMode() const& { return Schema(*this).AttrMode(); }

@@ -53,6 +53,37 @@ class PreventStringUpdateModifier final : public fw::StringPlanModifier {
   std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
 };
 
+class HeldToItsObjectModifier final : public fw::PlanModifier {
+ public:
+  explicit HeldToItsObjectModifier(bool refuses) : refuses_(refuses) {}
+  std::string Description() const override {
+    return refuses_ ? "Use if an update must not move the resource to another object, and a value known only at "
+                      "apply replaces it."
+                    : "Use if a value known only at apply replaces the resource.";
+  }
+  void Modify(const Context&, const fw::PlanModifierRequest& req, fw::PlanModifierResponse* resp) const override {
+    // Creates and destroys hold to nothing.
+    if (NoPriorState(req.state) || !req.plan || req.plan->IsNull()) return;
+    if (req.state_value.IsNull()) return;
+    if (!resp->plan_value.IsKnown()) {
+      resp->requires_replace = true;
+      return;
+    }
+    if (!refuses_ || resp->plan_value == req.state_value) return;
+    UpdateNotSupported(req.path, &resp->diagnostics);
+  }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override {
+    const std::string replaced(kReplacedWithWhatItNames);
+    return value::Rule::Check(refuses_ ? "Cannot change once the object is created. " + replaced : replaced,
+                              [](const value::RuleView&, value::Diagnostics*) {})
+        .About({path})
+        .At(value::RuleStep::kPlan);
+  }
+
+ private:
+  bool refuses_;
+};
+
 class PreventStringUpdateIfKnownModifier final : public fw::StringPlanModifier {
  public:
   explicit PreventStringUpdateIfKnownModifier(std::string path) : path_(std::move(path)) {}
@@ -182,6 +213,11 @@ std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(
 fw::PlanModifierPtr PreventBoolUpdate() { return std::make_shared<PreventUpdateIfStored<fw::Bool>>(); }
 fw::PlanModifierPtr PreventInt64Update() { return std::make_shared<PreventUpdateIfStored<fw::Int64>>(); }
 fw::PlanModifierPtr PreventStringUpdate() { return std::make_shared<PreventStringUpdateModifier>(); }
+fw::PlanModifierPtr HeldToItsObject(bool refuses) {
+  static const fw::PlanModifierPtr refusing = std::make_shared<HeldToItsObjectModifier>(true);
+  static const fw::PlanModifierPtr replacing = std::make_shared<HeldToItsObjectModifier>(false);
+  return refuses ? refusing : replacing;
+}
 fw::PlanModifierPtr PreventStringUpdateIfKnown(std::string path) {
   return std::make_shared<PreventStringUpdateIfKnownModifier>(std::move(path));
 }

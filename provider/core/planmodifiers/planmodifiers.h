@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/resource.h"
@@ -27,6 +28,17 @@ tfplugin::framework::PlanModifierPtr PreventBoolUpdate();
 tfplugin::framework::PlanModifierPtr PreventInt64Update();
 // As above, but on any existing resource: a string never set cannot be set later either.
 tfplugin::framework::PlanModifierPtr PreventStringUpdate();
+// What a resource held to an object it names (a parent's ID) does with a value known only at apply:
+// that object is replaced in the same apply, and the resource is replaced with it. Updated in
+// place, it would be refused by the apply's final plan once the new object is made, and stay in
+// state on the removed one.
+inline constexpr std::string_view kReplacedWithWhatItNames =
+    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
+// Holds an existing resource to the object the attribute names, of any value kind: a known change
+// is refused as the update refusals above refuse it ("Update not Supported"), where `refuses`; a
+// value known only at apply replaces the resource (kReplacedWithWhatItNames), whatever `refuses`.
+// A null prior value holds to nothing.
+tfplugin::framework::PlanModifierPtr HeldToItsObject(bool refuses = true);
 // "validation error" / "updating '<path>' is not allowed" (`path` as given) when prior and plan
 // are both non-null, the planned text is not empty and they differ.
 tfplugin::framework::PlanModifierPtr PreventStringUpdateIfKnown(std::string path);

@@ -45,7 +45,8 @@ struct OpenAPIModel {
   String file_path, api_file_name, api;
   TIVRAK_ROWS(OpenAPIModel, TIVRAK_ATTR(file_path).Required("Path to OpenAPI/Swagger file").With(FilePathRules),
               TIVRAK_ATTR(api_file_name).Optional("Main API file name in case of zip archive").With(NotEmptyRules),
-              TIVRAK_ATTR(api).Optional("The resulting document as indented JSON."))
+              // Computed too: a read that waits for apply plans it unknown, not null.
+              TIVRAK_ATTR(api).OptionalComputed("The resulting document as indented JSON."))
 };
 
 // The first endpoint named exactly `name`, looked for on every page of the endpoints whose name

@@ -610,6 +610,34 @@ TEST_P(APIDefinitionsE2E, DataSources) {
   ExpectSigned();
 }
 
+// A file known only at apply: the read waits for it, and the document it gives is planned unknown,
+// not null, so the API made from it applies (its final plan agreeing with the first) and the next
+// plan is empty.
+TEST_P(APIDefinitionsE2E, AnOpenAPIFileReadAtApplyFeedsTheAPI) {
+  const std::string file = ::testing::TempDir() + "/apidefinitions-at-apply.yaml";
+  std::ofstream(file) << "openapi: 3.0.0\n";
+  const auto cfg = [&](const json& path) {
+    return Config()
+        .Data("tivrak_apidefinitions_openapi", "f", {{"file_path", path}})
+        .Resource("tivrak_apidefinitions_api", "a",
+                  {{"api", "${data.tivrak_apidefinitions_openapi.f.api}"}, {"contract_id", "C-1"}, {"group_id", 5}})
+        .str();
+  };
+  const std::string later = cfg(json::parse(tfdriver::Unknown(json(file).dump())));
+  auto d = NewDriver();
+  auto planned = d->Plan(later);
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ASSERT_NE(planned.FindChange(kAPI), nullptr) << planned.Report();
+  const auto api = planned.FindChange(kAPI)->after.GetAttr("api");
+  EXPECT_FALSE(api.IsKnown() && api.IsNull()) << "planned null where the read gives the document";
+  auto applied = d->Apply(later);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_THAT(d->StateString(kAPI, "api"), HasSubstr("\"name\": \"imported\""));
+  ExpectEmptyPlan(*d, cfg(file));
+  std::remove(file.c_str());
+  ExpectSigned();
+}
+
 // A file the platform cannot read: it answers an empty document and what it found wrong. The read
 // keeps that document and shows each problem as a warning, its title and its detail.
 TEST_P(APIDefinitionsE2E, AnUnreadableFileWarnsWithThePlatformsProblems) {

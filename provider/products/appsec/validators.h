@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::appsec {
@@ -42,8 +43,7 @@ void NameTheIDs(tfplugin::sdk::Resource& r);
 // a typed type's HeldToItsObject) does with a value known only at apply: that object is replaced
 // in the same apply, and the resource is replaced with it. Updated in place, it would be refused
 // by the apply's final plan once the new object is made, and stay in state on the removed one.
-inline constexpr std::string_view kReplacedWithWhatItNames =
-    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
+inline constexpr std::string_view kReplacedWithWhatItNames = planmodifiers::kReplacedWithWhatItNames;
 // Gives each resource of `types` whose rules hold it to the objects it names (IDsUnchanged,
 // Unchanged) the plan step that replaces it when one of those attributes is known only at apply.
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, tfplugin::sdk::Resource>>& types);

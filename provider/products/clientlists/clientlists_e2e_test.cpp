@@ -159,6 +159,34 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ClientListsE2E, ListWithItemsUpdatedInPlace) {
   ExpectSigned();
 }
 
+// Items written in another order than the state while a value of one is known only at apply: the
+// plan at apply agrees with the first, whether the value then changes the item, leaves it as it
+// was, or names a new one.
+TEST_P(ClientListsE2E, ReorderedItemsAgreeWithAValueKnownOnlyAtApply) {
+  const auto unknown = [](const std::string& v) { return json::parse(tfdriver::Unknown(json(v).dump())); };
+  struct Case {
+    std::string name, field, value;
+  };
+  for (const Case& c : {Case{"a new description", "description", "changed"},
+                        Case{"the same description", "description", "two"},
+                        Case{"a new value", "value", "10.0.0.3"}}) {
+    SCOPED_TRACE(c.name);
+    const json items = {{{"value", "10.0.0.1"}, {"description", "one"}},
+                        {{"value", "10.0.0.2"}, {"description", "two"}},
+                        {{"value", "10.0.0.9"}, {"description", "nine"}}};
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ListConfig(ListBody("reordered", "IP", items))).ok());
+    json known = json::array({items[2], items[1], items[0]});
+    known[1][c.field] = c.value;
+    json later = known;
+    later[1][c.field] = unknown(c.value);
+    auto applied = d->Apply(ListConfig(ListBody("reordered", "IP", later)));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(ItemValues(*d, c.field).count(c.value), 1u);
+    ExpectEmptyPlan(*d, ListConfig(ListBody("reordered", "IP", known)));
+  }
+}
+
 TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
   auto d = NewDriver();
   struct Refusal {

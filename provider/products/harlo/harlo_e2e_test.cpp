@@ -108,6 +108,45 @@ TEST_P(HarloE2E, AnUpdatePlansTheDVChallengesUnknown) {
   }
 }
 
+// With `enable_for_all_sans`, the DNS names are the common name and the SANs: either known only at
+// apply (another object's output) plans them unknown (a new common name replaces the enrollment),
+// so the plan at apply agrees with the first, where the plan kept the stored names and the plan at
+// apply disagreed with it.
+TEST_P(HarloE2E, NamesKnownOnlyAtApplyPlanTheDNSNamesUnknown) {
+  const auto all_sans = [](json body) {
+    body["network_configuration"][0]["enable_for_all_sans"] = true;
+    return body;
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(DVConfig(all_sans(DV()))).ok());
+  const auto unknown = [](const json& v) { return json::parse(tfdriver::Unknown(v.dump())); };
+  struct Case {
+    std::string name, key;
+    json value;
+    tfdriver::Action action;
+    std::set<std::string> names;
+  };
+  for (const Case& c : {Case{"new SANs", "sans", {"www.example.com", "api.example.com"}, tfdriver::Action::kUpdate,
+                             {"example.com", "www.example.com", "api.example.com"}},
+                        Case{"a new common name", "common_name", "example.org", tfdriver::Action::kDeleteThenCreate,
+                             {"example.org", "www.example.com", "api.example.com"}}}) {
+    SCOPED_TRACE(c.name);
+    json known = all_sans(DV(Enrollment({"www.example.com", "api.example.com"})));
+    known[c.key] = c.value;
+    json later = known;
+    later[c.key] = unknown(c.value);
+    auto plan = d->Plan(DVConfig(later));
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ExpectAction(plan, kDV, c.action);
+    EXPECT_FALSE(
+        plan.FindChange(kDV)->after.GetAttr("network_configuration").Elements()[0].GetAttr("dns_names").IsKnown());
+    auto applied = d->Apply(DVConfig(later));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    // The names went out: the platform challenges each of them.
+    EXPECT_EQ(Domains(*d, kDV, "dns_challenges"), c.names);
+  }
+}
+
 TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
   auto d = NewDriver();
   json body = DV();

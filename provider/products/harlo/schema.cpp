@@ -466,7 +466,8 @@ Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk:
   std::optional<tf::RawConfig> c = Usable(d);
   if (!c || !FirstBlockExists(*c) || !SetTo(*c, "network_configuration.0.enable_for_all_sans", true))
     return Ok();
-  if (!d.NewValueKnown("common_name") || !d.NewValueKnown("sans")) return Ok();
+  // Names known only at apply give names known only then.
+  if (!d.NewValueKnown("common_name") || !d.NewValueKnown("sans")) return ReplanFirstBlock(d, "dns_names", Val::Unknown());
   Result<std::string> cn = tf::GetStringValue("common_name", d);
   if (!cn.ok()) return Is(cn.error(), tf::ErrNotFound()) ? Ok() : Status(cn.error());
   Result<sdk::Set> sans = tf::GetSetValue("sans", d);

@@ -219,6 +219,36 @@ TEST_P(FunctionE2E, DefaultBundleIsDownloadedAndARefusedDownloadFails) {
   EXPECT_FALSE(fresh->StateValue(kFn).has_value());
 }
 
+// A bundle path known only at apply (another object's output): the plan cannot hash it, so it
+// plans the version unknown and the apply uploads a new version only when the content differs,
+// where the plan failed reading the unknown path ("value not found").
+TEST_P(FunctionE2E, ABundlePathKnownOnlyAtApplyIsHashedByTheApply) {
+  auto d = NewDriver();
+  const std::string code = BundleFile("code.tgz", kCode);
+  ASSERT_TRUE(d->Apply(FnConfig(Fn(code))).ok());
+  const int64_t id = Id(*d);
+  struct Case {
+    std::string name, path;
+    size_t versions;
+  };
+  for (const Case& c : {Case{"the same content at another path", BundleFile("same.tgz", kCode), 1},
+                        Case{"changed content", BundleFile("changed.tgz", kChanged), 2}}) {
+    SCOPED_TRACE(c.name);
+    json later = Fn(c.path);
+    later["local_bundle"] = json::parse(tfdriver::Unknown(json(c.path).dump()));
+    auto planned = d->Plan(FnConfig(later));
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    ASSERT_NE(planned.FindChange(kFn), nullptr) << planned.Report();
+    EXPECT_FALSE(planned.FindChange(kFn)->after.GetAttr("version").IsKnown());
+    auto applied = d->Apply(FnConfig(later));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->GetFunction(id)->versions.size(), c.versions);
+    EXPECT_EQ(d->StateString(kFn, "local_bundle"), c.path);
+    ExpectEmptyPlan(*d, FnConfig(Fn(c.path)));
+  }
+  EXPECT_EQ(d->StateString(kFn, "local_bundle_hash"), HashOf(kChanged));
+}
+
 TEST_P(FunctionE2E, FunctionWithoutVersionsGetsItsFirstOnUpdate) {
   const int64_t id = api_->AddFunction("bare", 42, 100);
   auto d = NewDriver();

@@ -98,6 +98,8 @@ Status BundleHashCustomDiff(const Context& ctx, sdk::ResourceDiff& d, const Morv
     if (Is(stored.error(), tf::ErrNotFound())) return mark_unknown();
     return Errorf("cannot get 'local_bundle_hash' value: {}", stored.error());
   }
+  // A path known only at apply names a bundle the plan cannot hash: the apply's update hashes it.
+  if (!d.NewValueKnown("local_bundle")) return mark_unknown();
   Result<std::string> path = tf::GetStringValue("local_bundle", d);
   if (!path.ok()) return Errorf("cannot get 'local_bundle' value: {}", path.error());
   TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<apiclient::http::Reader> stream,

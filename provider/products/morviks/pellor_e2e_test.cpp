@@ -125,6 +125,43 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(NamespaceE2E, NamespaceCreateUpdateImportVanishAn
   ExpectSigned();
 }
 
+// A group id known only at apply, alone or with a retention that is sent: it is fixed at creation
+// as a known one is, so the namespace is neither replaced nor given the new id, where the unknown
+// planned a replacement that deleted the namespace and made it anew.
+TEST_P(NamespaceE2E, AGroupIDKnownOnlyAtApplyChangesNothing) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(NamespaceConfig(Namespace("ns1", 0, 1))).ok());
+  const auto created = [&] {
+    size_t n = 0;
+    for (const auto& r : fp_.Requests()) n += r.method == "POST" && r.path.ends_with("/namespaces");
+    return n;
+  };
+  struct Case {
+    std::string name;
+    int64_t retention;
+  };
+  for (const Case& c : {Case{"alone", 0}, Case{"with a new retention", 86400}}) {
+    SCOPED_TRACE(c.name);
+    json later = Namespace("ns1", c.retention, 7);
+    later["group_id"] = json::parse(tfdriver::Unknown("7"));
+    auto planned = d->Plan(NamespaceConfig(later));
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    const tfdriver::Change* change = planned.FindChange(kNamespace);
+    if (change != nullptr) {
+      EXPECT_NE(change->action, tfdriver::Action::kDeleteThenCreate) << planned.Report();
+    }
+    auto applied = d->Apply(NamespaceConfig(later));
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(created(), 1u) << "the namespace made once";
+    EXPECT_EQ(api_->GetNamespace("staging", "ns1")->group_id, 1);
+    EXPECT_EQ(api_->GetNamespace("staging", "ns1")->retention, c.retention);
+    ExpectEmptyPlan(*d, NamespaceConfig(Namespace("ns1", c.retention, 7)));
+  }
+  EXPECT_EQ(LastBody(fp_, "PUT", "/namespaces/ns1"),
+            json({{"namespace", "ns1"}, {"retentionInSeconds", 86400}, {"groupId", 1}}))
+      << "the stored group id";
+}
+
 TEST_P(NamespaceE2E, CreateInitialisesTheStoreAndDeleteWaitsForTheSchedule) {
   api_->set_account_status("UNINITIALIZED");
   api_->set_pending_reads(2);

@@ -65,8 +65,7 @@ const schemamap::Attrs& Rows() {
               .ForceNew()
               .Validate(tf::AggregateValidations({sdk::ToDiagFunc(sdk::IntAtLeast(0)), GroupIDWarning()}))
               // Taken from the configuration once, at creation.
-              .DiffSuppress([](std::string_view, std::string_view old_value, std::string_view,
-                               const sdk::ResourceData&) { return !old_value.empty(); })
+              .FixedOnceStored()
               .Description("Namespace ACC group ID. It will be used in PLRX API v2. Not updatable.")),
       schemamap::Attr("retention_in_seconds",
                       sdk::Int()

@@ -455,6 +455,43 @@ TEST_P(KeystoreE2E, ThirdPartyCertificateWithThreeKeysAndAnUpload) {
   ExpectSigned();
 }
 
+// The certificate replaced in the apply that gives the upload its new ID and version: the upload
+// is replaced with it and made on the new certificate, where an update in place was refused at
+// plan ("Update not Supported") and left the upload in state on the removed certificate.
+TEST_P(KeystoreE2E, AnUploadWhoseCertificateIsReplacedIsReplacedWithIt) {
+  const std::string cfg =
+      Config()
+          .Resource(kThirdParty, "c", ThirdPartyBody("tp", {"v1"}))
+          .Resource(kUpload, "u", {{"client_certificate_id", "${" + kTP + ".certificate_id}"},
+                                   {"version_number", "${" + kTP + ".versions[\"v1\"].version}"},
+                                   {"signed_certificate", "-----BEGIN CERTIFICATE-----\nS1\n-----END CERTIFICATE-----"}})
+          .str();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t old_id = Int(*d, kTP, "certificate_id");
+  ASSERT_EQ(Int(*d, kU, "client_certificate_id"), old_id);
+
+  auto planned = d->Plan(cfg, {.replace = {kTP}});
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ExpectAction(planned, kU, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(cfg, {.replace = {kTP}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  const int64_t new_id = Int(*d, kTP, "certificate_id");
+  EXPECT_NE(new_id, old_id);
+  EXPECT_FALSE(api_->HasCertificate(old_id));
+  EXPECT_EQ(Int(*d, kU, "client_certificate_id"), new_id) << "not on the removed certificate";
+  EXPECT_EQ(api_->Versions(new_id)[0].second, "DEPLOYED") << "uploaded to the new certificate";
+  ExpectEmptyPlan(*d, cfg);
+
+  // Another known certificate is still refused: the upload names one certificate for good.
+  json moved = json::parse(cfg);
+  moved["resource"][kUpload]["u"]["client_certificate_id"] = old_id + 1000;
+  auto refused = d->Plan(moved.dump());
+  EXPECT_TRUE(refused.HasError("Update not Supported")) << refused.Report();
+  ExpectSigned();
+}
+
 // A key change: the removed key's version is deleted first, then the new key's is made; a
 // change of the name keeps every version as stored.
 TEST_P(KeystoreE2E, ThirdPartyKeyChangeDeletesAndRotates) {

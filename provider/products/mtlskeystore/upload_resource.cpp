@@ -22,8 +22,9 @@ using framework::String;
 using typed::Op;
 using V = api::ClientCertificateVersion;
 
-framework::Attribute NoUpdate(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+// Held to its certificate: one replaced in the same apply replaces the upload, made on the new one.
+framework::Attribute HeldToItsCertificate(framework::Attribute a) {
+  return std::move(a).PlanModifiers({planmodifiers::HeldToItsObject()});
 }
 framework::Attribute DefaultTrue(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(true)); }
 framework::Attribute DefaultFalse(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
@@ -36,7 +37,7 @@ struct UploadModel {
   Bool auto_acknowledge_warnings;
   framework::Timeouts timeouts;
   TIVRAK_ROWS(UploadModel,
-              TIVRAK_ATTR(client_certificate_id).Required("The certificate that receives the upload.").With(NoUpdate),
+              TIVRAK_ATTR(client_certificate_id).Required("The certificate that receives the upload.").With(HeldToItsCertificate),
               TIVRAK_ATTR(version_number).Required("The version that receives the upload."),
               TIVRAK_ATTR(signed_certificate).Required("The signed certificate, PEM.").With(typed::NotEmpty),
               TIVRAK_ATTR(trust_chain).Optional("Its trust chain, PEM.").With(typed::NotEmpty),
@@ -117,25 +118,32 @@ class Steps {
   static void CheckVersion(const typed::Checked<UploadModel>& c, framework::Diagnostics* diags) {
     if (!c.prior) return;
     const UploadModel &plan = c.m, &state = *c.prior;
+    // Another certificate is another upload (refused, or replaced when known only at apply), and a
+    // version known only at apply is judged by the plan at apply.
+    if (!(plan.client_certificate_id == state.client_certificate_id) || plan.version_number.IsUnknown()) return;
+    // A value known only at apply may still be the stored one: the plan at apply judges it.
+    const auto differs = [](const auto& planned, const auto& stored) {
+      return !planned.IsUnknown() && !(planned == stored);
+    };
     if (plan.version_number == state.version_number) {
       constexpr const char* kSummary = "Only updates with a different version_number are supported";
-      if (!(plan.trust_chain == state.trust_chain)) {
+      if (differs(plan.trust_chain, state.trust_chain)) {
         diags->AddError(kSummary, "The trust_chain attribute cannot be updated after the initial upload. Please "
                                   "create a new version with the updated trust chain.");
       }
-      if (!(plan.signed_certificate == state.signed_certificate)) {
+      if (differs(plan.signed_certificate, state.signed_certificate)) {
         diags->AddError(kSummary, "The signed_certificate attribute cannot be updated after the initial upload. "
                                   "Please create a new version with the updated signed certificate.");
       }
-      if (!(plan.auto_acknowledge_warnings == state.auto_acknowledge_warnings)) {
+      if (differs(plan.auto_acknowledge_warnings, state.auto_acknowledge_warnings)) {
         diags->AddError(kSummary, "The auto_acknowledge_warnings attribute cannot be updated after the initial "
                                   "upload. Please create a new version with the updated auto_acknowledge_warnings.");
       }
-      if (!(plan.wait_for_deployment == state.wait_for_deployment)) {
+      if (differs(plan.wait_for_deployment, state.wait_for_deployment)) {
         diags->AddError(kSummary, "The wait_for_deployment attribute cannot be updated after the initial upload. "
                                   "Please create a new version with the updated wait_for_deployment.");
       }
-      if (!(plan.timeouts == state.timeouts)) {
+      if (differs(plan.timeouts, state.timeouts)) {
         diags->AddError(kSummary, "The timeouts attribute cannot be updated after the initial upload. Please create "
                                   "a new version with the updated timeout.");
       }

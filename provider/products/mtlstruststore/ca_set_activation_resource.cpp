@@ -30,8 +30,9 @@ using Activation = api::ActivateCASetVersionResponse;
 // A read that finds nothing active on the state's network: the activation is gone.
 inline const Error ErrNothingActive = Error::New("no version is active on the network");
 
+// Held to its CA set: one replaced in the same apply replaces the activation, made on the new set.
 framework::Attribute CASetIDRules(framework::Attribute a) {
-  return typed::NotEmpty(std::move(a)).PlanModifiers({planmodifiers::PreventStringUpdate()});
+  return typed::NotEmpty(std::move(a)).PlanModifiers({planmodifiers::HeldToItsObject()});
 }
 framework::Attribute NetworkRules(framework::Attribute a) {
   return std::move(a)
@@ -61,7 +62,7 @@ struct ActivationModel {
   TIVRAK_ROWS(
       ActivationModel,
       TIVRAK_ATTR(ca_set_id)
-          .Required("The ID of the CA set to activate. It cannot change after creation.")
+          .Required("The ID of the CA set to activate.")
           .With(CASetIDRules),
       TIVRAK_ATTR(version)
           .Required("The CA set version to keep active; a change activates the new one.")

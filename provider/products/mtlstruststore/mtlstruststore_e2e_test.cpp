@@ -333,6 +333,41 @@ TEST_P(TruststoreE2E, ActivationLifecycle) {
   EXPECT_FALSE(fresh->StateValue(kA).has_value());
 }
 
+// The CA set replaced in the apply that gives the activation its new ID: the activation is
+// replaced with it and made on the new set, where an update in place was refused at plan
+// ("Update not Supported") and left it in state on the removed set.
+TEST_P(TruststoreE2E, AnActivationWhoseCASetIsReplacedIsReplacedWithIt) {
+  const std::string cfg = Config()
+                              .Resource(kCASet, "s", SetBody("edge-ca", {Cert("AAAA")}))
+                              .Resource(kActivation, "a",
+                                        {{"ca_set_id", "${" + kS + ".id}"},
+                                         {"version", "${" + kS + ".latest_version}"},
+                                         {"network", "STAGING"}})
+                              .str();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string old_id = d->StateString(kS, "id");
+  ASSERT_EQ(api_->ActiveOn(old_id, "STAGING"), 1);
+
+  auto planned = d->Plan(cfg, {.replace = {kS}});
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ExpectAction(planned, kA, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(cfg, {.replace = {kS}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  const std::string new_id = d->StateString(kS, "id");
+  EXPECT_NE(new_id, old_id);
+  EXPECT_EQ(d->StateString(kA, "ca_set_id"), new_id) << "not on the removed CA set";
+  EXPECT_EQ(api_->ActiveOn(new_id, "STAGING"), 1);
+  ExpectEmptyPlan(*d, cfg);
+
+  // Another known CA set is still refused: the activation names one set for good.
+  json moved = json::parse(cfg);
+  moved["resource"][kActivation]["a"]["ca_set_id"] = old_id;
+  auto refused = d->Plan(moved.dump());
+  EXPECT_TRUE(refused.HasError("Update not Supported")) << refused.Report();
+}
+
 TEST_P(TruststoreE2E, VanishedCASetLeavesBothResourcesWithAWarning) {
   auto sets = NewDriver();
   const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));

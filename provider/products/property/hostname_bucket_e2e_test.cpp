@@ -202,6 +202,40 @@ TEST_P(HostnameBucketE2E, ANoteChangedAloneAgreesWithHostnamesKnownOnlyAtApply) 
   }
 }
 
+// The property replaced in the apply that gives the bucket its new ID: the bucket is replaced with
+// it, its hostnames removed from the old property and added to the new one, where an update in
+// place was refused at plan ("Update not Supported") and left it in state on the removed property.
+TEST_P(HostnameBucketE2E, ABucketWhosePropertyIsReplacedIsReplacedWithIt) {
+  const Json bootstrap = {{"name", "bucket-site-2"}, {"contract_id", "1-ABC"}, {"group_id", "100"},
+                          {"product_id", "Fresca"}, {"use_hostname_bucket", true}};
+  const std::string cfg =
+      Json{{"provider", {{"tivrak", Json::object()}}},
+           {"resource",
+            {{"tivrak_property_bootstrap", {{"p", bootstrap}}},
+             {"tivrak_property_hostname_bucket",
+              {{"b", {{"property_id", "${tivrak_property_bootstrap.p.id}"}, {"network", "STAGING"},
+                      {"hostnames", Many(2)}}}}}}}}
+          .dump();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string old_id = d->StateString("tivrak_property_bootstrap.p", "id");
+  ASSERT_EQ(api_->BucketHostnames(old_id).size(), 2u);
+
+  auto planned = d->Plan(cfg, {.replace = {"tivrak_property_bootstrap.p"}});
+  ASSERT_TRUE(planned.ok()) << planned.Report();
+  ExpectAction(planned, kAddr, tfdriver::Action::kDeleteThenCreate);
+  auto replaced = d->Apply(cfg, {.replace = {"tivrak_property_bootstrap.p"}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  const std::string new_id = d->StateString("tivrak_property_bootstrap.p", "id");
+  EXPECT_NE(new_id, old_id);
+  EXPECT_FALSE(api_->HasProperty(old_id));
+  EXPECT_EQ(d->StateString(kAddr, "property_id"), new_id) << "not on the removed property";
+  EXPECT_EQ(api_->BucketHostnames(new_id).size(), 2u);
+  ExpectEmptyPlan(*d, cfg);
+  ASSERT_TRUE(d->Destroy(cfg).ok());
+}
+
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(HostnameBucketE2E, ImportRefusedChangesAndHostnamesChangedOutsideTerraform) {
   auto d = NewDriver();
   const Json two = Many(2);

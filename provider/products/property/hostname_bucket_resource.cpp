@@ -70,7 +70,8 @@ framework::Schema Schema() {
           framework::StringAttribute("property_id")
               .Required()
               .Validators({IDPattern(kPropertyPrefix)})
-              .PlanModifiers({SameUpToPrefix(kPropertyPrefix), planmodifiers::PreventStringUpdate()})
+              // A property replaced in the same apply replaces the bucket, made on the new one.
+              .PlanModifiers({SameUpToPrefix(kPropertyPrefix), planmodifiers::HeldToItsObject()})
               .Description("The unique identifier for the property."),
           id_with("contract_id", kContractPrefix, "group_id",
                   "The unique identifier for the contract. Provide it if resolving the property without "

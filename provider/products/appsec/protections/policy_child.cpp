@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/text.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/validators.h"
@@ -11,49 +12,8 @@
 namespace tivrak::provider::products::appsec {
 
 namespace framework = tfplugin::framework;
-namespace value = tfplugin::value;
 
-namespace {
-
-class HeldToItsObjectModifier final : public framework::PlanModifier {
- public:
-  explicit HeldToItsObjectModifier(bool refuses) : refuses_(refuses) {}
-  std::string Description() const override {
-    return refuses_ ? "Use if an update must not move the resource to another object, and a value known only at "
-                      "apply replaces it."
-                    : "Use if a value known only at apply replaces the resource.";
-  }
-  void Modify(const Context&, const framework::PlanModifierRequest& req,
-              framework::PlanModifierResponse* resp) const override {
-    // Creates and destroys hold to nothing.
-    if (!req.state || req.state->IsNull() || !req.plan || req.plan->IsNull()) return;
-    if (req.state_value.IsNull()) return;
-    if (!resp->plan_value.IsKnown()) {
-      resp->requires_replace = true;
-      return;
-    }
-    if (!refuses_ || resp->plan_value == req.state_value) return;
-    resp->diagnostics.AddError("Update not Supported", "updating field `" + req.path.ToString() + "` is not possible");
-  }
-  std::optional<value::Rule> StatedRule(const std::string& path) const override {
-    const std::string replaced(kReplacedWithWhatItNames);
-    return value::Rule::Check(refuses_ ? "Cannot change once the object is created. " + replaced : replaced,
-                              [](const value::RuleView&, value::Diagnostics*) {})
-        .About({path})
-        .At(value::RuleStep::kPlan);
-  }
-
- private:
-  bool refuses_;
-};
-
-}  // namespace
-
-framework::PlanModifierPtr HeldToItsObject(bool refuses) {
-  static const framework::PlanModifierPtr refusing = std::make_shared<HeldToItsObjectModifier>(true);
-  static const framework::PlanModifierPtr replacing = std::make_shared<HeldToItsObjectModifier>(false);
-  return refuses ? refusing : replacing;
-}
+framework::PlanModifierPtr HeldToItsObject(bool refuses) { return planmodifiers::HeldToItsObject(refuses); }
 
 framework::Attribute ConfigIDAttribute(bool fixed, bool stop) {
   framework::Attribute a = framework::Int64Attribute("config_id").Required().Description(
