@@ -118,7 +118,9 @@ TEST_P(HarloE2E, NamesKnownOnlyAtApplyPlanTheDNSNamesUnknown) {
     return body;
   };
   auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(DVConfig(all_sans(DV()))).ok());
+  auto created = d->Apply(DVConfig(all_sans(DV())));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ExpectEmptyPlan(*d, DVConfig(all_sans(DV())));
   const auto unknown = [](const json& v) { return json::parse(tfdriver::Unknown(v.dump())); };
   struct Case {
     std::string name, key;
@@ -144,6 +146,7 @@ TEST_P(HarloE2E, NamesKnownOnlyAtApplyPlanTheDNSNamesUnknown) {
     ASSERT_TRUE(applied.ok()) << applied.Report();
     // The names went out: the platform challenges each of them.
     EXPECT_EQ(Domains(*d, kDV, "dns_challenges"), c.names);
+    ExpectEmptyPlan(*d, DVConfig(known));
   }
 }
 

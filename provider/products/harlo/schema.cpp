@@ -462,10 +462,13 @@ Status SetDefaultEnableForAllSANs(const Context&, sdk::ResourceDiff& d, const sd
   return ReplanFirstBlock(d, "enable_for_all_sans", true);
 }
 
+// The names the platform serves when it clones them from the SANs, written as it answers them, so
+// the apply's result is its plan: also where `enable_for_all_sans` is left to its default.
 Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   std::optional<tf::RawConfig> c = Usable(d);
-  if (!c || !FirstBlockExists(*c) || !SetTo(*c, "network_configuration.0.enable_for_all_sans", true))
-    return Ok();
+  if (!c || !FirstBlockExists(*c)) return Ok();
+  const bool defaulted = SetTo(*c, "sni_only", true) && Null(*c, "network_configuration.0.enable_for_all_sans");
+  if (!defaulted && !SetTo(*c, "network_configuration.0.enable_for_all_sans", true)) return Ok();
   // Names known only at apply give names known only then.
   if (!d.NewValueKnown("common_name") || !d.NewValueKnown("sans")) return ReplanFirstBlock(d, "dns_names", Val::Unknown());
   Result<std::string> cn = tf::GetStringValue("common_name", d);

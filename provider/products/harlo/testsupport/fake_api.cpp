@@ -34,12 +34,19 @@ int64_t EnrollmentID(const RecordedRequest& r) {
 
 Reply NotFound() { return Problem(404, "Not Found", "no such enrollment"); }
 
-// The service lists the common name among the SANs.
+// The service lists the common name among the SANs, and answers DNS names cloned from the SANs
+// as those names.
 json WithCommonName(json body) {
   json& csr = body["csr"];
   json sans = csr.value("sans", json::array());
   if (std::find(sans.begin(), sans.end(), csr["cn"]) == sans.end()) sans.insert(sans.begin(), csr["cn"]);
   csr["sans"] = sans;
+  if (auto network = body.find("networkConfiguration"); network != body.end() && network->is_object()) {
+    if (auto names = network->find("dnsNameSettings"); names != network->end() && names->is_object() &&
+                                                        names->value("cloneDnsNames", false)) {
+      (*names)["dnsNames"] = sans;
+    }
+  }
   return body;
 }
 
