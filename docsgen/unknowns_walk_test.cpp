@@ -91,9 +91,6 @@ class ReadLate : public Late {
 // type's own code, its example or its product's fake.
 const Exceptions& UnknownsPendingTable() {
   // The causes written for several entries.
-  static constexpr const char* kUnknownAsValue =
-      "the type: a check at plan reads the unknown value as empty or zero, and refuses what the value once "
-      "known makes valid";
   static constexpr const char* kSetElementNulls =
       "the type: a set element whose key is unknown pairs with no stored element, so it is planned with the "
       "configuration's nulls, "
@@ -103,7 +100,6 @@ const Exceptions& UnknownsPendingTable() {
        {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
       {"tivrak_fennics_corvane",
        {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane", {"unknown at create of liveness_settings[0].path", kUnknownAsValue}},
   };
   return table;
 }

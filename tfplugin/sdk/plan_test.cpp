@@ -351,6 +351,27 @@ TEST(PlanTest, ARefusalComesBeforeTheJudge) {
   EXPECT_EQ(testutil::Summaries(resp.diagnostics), "size refused");
 }
 
+// A rule within a block list reads a value known only at apply as unknown, not as its zero, so it
+// refuses nothing the value once known may make valid; the same value known and empty is refused.
+TEST(PlanTest, ARuleWithinABlockListTakesAValueKnownOnlyAtApply) {
+  Resource r;
+  r.schema = {{"probe", ListOf(Block({{"protocol", String().Required()}, {"path", String().Optional()}}))
+                            .Optional()}};
+  r.rules = {value::Rule::RequiredWhen("path", value::When::Is("protocol", {"HTTP"}))
+                 .Within("probe")
+                 .At(value::RuleStep::kPlan)};
+  OneResource t(r);
+  const value::Value written = t.J(R"({"probe":[{"protocol":"HTTP","path":""}]})");
+  std::vector<value::Value> probes = written.GetAttr("probe").Elements();
+  probes[0] = probes[0].WithAttr("path", value::Value::Unknown(value::Type::String()));
+  const value::Type probe = probes[0].type();
+  const value::Value later = written.WithAttr("probe", value::Value::List(probe, std::move(probes)));
+  auto unknown = t.Plan(value::Value(), later);
+  EXPECT_FALSE(unknown.diagnostics.HasError()) << testutil::Summaries(unknown.diagnostics);
+  auto empty = t.Plan(value::Value(), written);
+  EXPECT_TRUE(empty.diagnostics.HasError());
+}
+
 TEST(PlanTest, UnknownConfigOfForceNewAttributeReplaces) {
   OneResource t(Primitives());
   value::Value cfg = t.J(R"({"name":"a"})").WithAttr("name", value::Value::Unknown(value::Type::String()));

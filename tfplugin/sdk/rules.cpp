@@ -43,14 +43,32 @@ std::vector<Val> ElementsOf(const Val& v) {
   return {};
 }
 
-// One element of a block: its fields as the toolkit holds them.
+// The toolkit's reads give a value known only at apply as its zero; the plan's own reader tells
+// them apart where a key names the element (a list's: a set's elements have no index).
+bool KnownOnlyAtApply(const Reader& d, const std::string& key) {
+  const auto* diff = dynamic_cast<const ResourceDiff*>(&d);
+  return diff != nullptr && !key.empty() && !diff->NewValueKnown(key);
+}
+
+// One element of a block: its fields as the toolkit holds them. `key` is the element's toolkit
+// key ("rule.1") where it has one, for what is known only at apply.
 class ElementView final : public value::RuleView {
  public:
-  ElementView(Val now, Val before, value::RuleStep step, bool creating, value::AttributePath at)
-      : now_(std::move(now)), before_(std::move(before)), step_(step), creating_(creating), at_(std::move(at)) {}
+  ElementView(Val now, Val before, value::RuleStep step, bool creating, value::AttributePath at, const Reader& d,
+              std::string key)
+      : now_(std::move(now)),
+        before_(std::move(before)),
+        step_(step),
+        creating_(creating),
+        at_(std::move(at)),
+        d_(d),
+        key_(std::move(key)) {}
   value::RuleStep step() const override { return step_; }
   bool creating() const override { return creating_; }
-  value::Seen At(const std::string& path) const override { return SeenOf(Inside(now_, path)); }
+  value::Seen At(const std::string& path) const override {
+    if (KnownOnlyAtApply(d_, KeyWithin(path))) return {value::Seen::State::kUnknown};
+    return SeenOf(Inside(now_, path));
+  }
   value::Seen Prior(const std::string& path) const override {
     return creating_ ? value::Seen{} : SeenOf(Inside(before_, path));
   }
@@ -60,19 +78,25 @@ class ElementView final : public value::RuleView {
     std::vector<std::unique_ptr<const value::RuleView>> out;
     const std::vector<Val> now = ElementsOf(Inside(now_, path));
     const std::vector<Val> before = ElementsOf(Inside(before_, path));
+    const bool list = Inside(now_, path).kind() == Val::Kind::kList;
     for (size_t i = 0; i < now.size(); ++i) {
+      const std::string key = list && !key_.empty() ? KeyWithin(path) + "." + std::to_string(i) : std::string();
       out.push_back(std::make_unique<ElementView>(now[i], i < before.size() ? before[i] : Val(), step_, creating_,
-                                                  PathIn(at_, path).Index(static_cast<int64_t>(i))));
+                                                  PathIn(at_, path).Index(static_cast<int64_t>(i)), d_, key));
     }
     return out;
   }
   value::AttributePath PathOf(const std::string& path) const override { return PathIn(at_, path); }
 
  private:
+  std::string KeyWithin(const std::string& path) const { return key_.empty() ? std::string() : key_ + "." + KeyOf(path); }
+
   Val now_, before_;
   value::RuleStep step_;
   bool creating_;
   value::AttributePath at_;
+  const Reader& d_;
+  std::string key_;
 };
 
 }  // namespace
@@ -143,7 +167,8 @@ std::vector<std::unique_ptr<const value::RuleView>> ReaderRuleView::Elements(con
     value::AttributePath at = PathOf(path);
     if (list) at = at.Index(static_cast<int64_t>(i));
     out.push_back(std::make_unique<ElementView>(elements[i], list && i < prior.size() ? prior[i] : Val(), step_,
-                                                creating(), std::move(at)));
+                                                creating(), std::move(at), d_,
+                                                list ? key + "." + std::to_string(i) : std::string()));
   }
   return out;
 }
