@@ -309,7 +309,7 @@ value::Attribute NestedAttribute(const std::string& name, const Schema& s) {
 void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    auto& block = blocks_[{s.elem_resource.get(), s.description, s.deprecated}];
+    auto& block = blocks_[{s.elem_resource.get(), s.description, s.deprecated, data_source_}];
     if (!block) {
       auto fresh = std::make_shared<value::Block>();
       Convert(s.elem_resource->schema, *fresh);
@@ -337,6 +337,7 @@ void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Bl
     return;
   }
   out.attributes.push_back(PlainAttribute(name, s));
+  if (data_source_ && s.default_value) out.attributes.back().computed = true;
 }
 
 void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
@@ -358,6 +359,7 @@ std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry
 }  // namespace
 
 value::Schema CoreSchemas::Of(const Resource& r, bool is_data_source) {
+  data_source_ = is_data_source;
   value::Schema out;
   out.version = r.schema_version;
   Convert(r.schema, out.block);
