@@ -851,7 +851,8 @@ TEST_P(IAMTypedE2E, APIClientKeepsTheNamesItsPlanGaveWhileNeighboursRenameThem) 
 }
 
 // An expiry in whole seconds goes out a nanosecond later, and a platform that echoes what it was
-// sent answers that: the state keeps the configured text, at create, update and refresh.
+// sent answers that: the state keeps the configured text, at create, update and refresh, and an
+// import, which has no text to keep, stores the whole second that was sent.
 TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
   constexpr const char* kAddr = "tivrak_iam_api_client.a";
   auto d = NewDriver();
@@ -862,6 +863,12 @@ TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
     ASSERT_TRUE(applied.ok()) << applied.Report();
     EXPECT_EQ(d->StateString(kAddr, "credential.expires_on"), expiry);
     ExpectEmptyPlan(*d, cfg);
+
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(cfg, kAddr, d->StateString(kAddr, "client_id"));
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    EXPECT_EQ(fresh->StateString(kAddr, "credential.expires_on"), expiry);
+    ExpectEmptyPlan(*fresh, cfg);
   }
 }
 
