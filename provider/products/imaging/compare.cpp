@@ -130,19 +130,6 @@ void Untaken(const json::Any& object, const api::Record& record, const std::stri
   }
 }
 
-}  // namespace
-
-std::vector<std::string> UntakenMembers(const Media& media, std::string_view text) {
-  Result<json::Any> parsed = json::Any::Parse(text);
-  api::Record policy = api::Record::Of(media.input);
-  if (!parsed.ok() || !policy.FromJson(text).ok()) return {};
-  std::vector<std::string> out;
-  Untaken(*parsed, policy, "", out);
-  return out;
-}
-
-namespace {
-
 // Both texts decoded with the medium's model (each failure logged as `old` or `new`), then, with
 // `unread`, the fields the platform does not answer left out of the new one where the old one
 // lacks them, both normalised and compared.
@@ -170,6 +157,15 @@ bool Same(const Media& media, std::string_view old_text, std::string_view new_te
 }
 
 }  // namespace
+
+std::vector<std::string> UntakenMembers(const Media& media, std::string_view text) {
+  Result<json::Any> parsed = json::Any::Parse(text);
+  api::Record policy = api::Record::Of(media.input);
+  if (!parsed.ok() || !policy.FromJson(text).ok()) return {};
+  std::vector<std::string> out;
+  Untaken(*parsed, policy, "", out);
+  return out;
+}
 
 bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
   return Same(media, old_text, new_text, false);

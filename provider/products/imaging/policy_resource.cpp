@@ -6,7 +6,6 @@
 // and form plan nothing.
 #include <fmt/format.h>
 
-#include <cctype>
 #include <memory>
 
 #include "apiclient/imaging/imaging.h"
@@ -249,11 +248,8 @@ sdk::Resource PolicyResource(const Media& media) {
                                      "and it goes with its policy set.",
                                      kAutoPolicy));
   std::vector<std::string> unread;
-  for (std::string_view field : m->carried) {
-    std::string key(field);
-    key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-    unread.push_back(key);
-  }
+  const api::Record model = api::Record::Of(m->input);
+  for (std::string_view field : m->carried) unread.push_back(model.kind()->Field(field)->key);
   r.stated = {tfplugin::value::Stated::Text(
       "json", fmt::format("The platform does not answer {0}: the state keeps what the configuration gives, and an "
                           "import, which cannot read {1}, plans no change for a configured one, which the next write "
