@@ -90,16 +90,7 @@ class ReadLate : public Late {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& UnknownsPendingTable() {
-  // The causes written for several entries.
-  static constexpr const char* kSetElementNulls =
-      "the type: a set element whose key is unknown pairs with no stored element, so it is planned with the "
-      "configuration's nulls, "
-      "where the final plan gives what the state holds there, so the final plan disagrees with the first";
   static const Exceptions table{
-      {"tivrak_clientlist_list",
-       {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane",
-       {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
   };
   return table;
 }
