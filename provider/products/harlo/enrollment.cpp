@@ -434,6 +434,10 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
       "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));
+  // The comparison keeps what the service left empty (SuppressSignatureAlgorithm).
+  r.stated.push_back(tfplugin::value::Stated::Unplanned(
+      "signature_algorithm", "Where the service holds no algorithm for an existing enrollment, a configured one "
+                             "plans no change, and the state keeps none."));
   return r;
 }
 
