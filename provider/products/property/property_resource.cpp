@@ -469,6 +469,9 @@ sdk::Resource PropertyResource() {
                   "hostnames.cname_type",
                   "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));
+  // A bootstrap replaced in the same apply replaces the property that takes it over: the new
+  // bootstrap's property is taken over anew (the old one is only forgotten).
+  schemamap::HeldToWhatTheyName(r, {"property_id"});
   return r;
 }
 
