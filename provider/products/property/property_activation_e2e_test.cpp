@@ -206,7 +206,7 @@ TEST_P(ActivationE2E, APropertyReplacedUnderItsActivationTakesItAlong) {
   };
   struct Case {
     const char* name;
-    const char* replaced;  // the address of the property the name replaces
+    const char* replaced;  // the address of what the name replaces
     std::function<Json(const std::string&)> resources;
   } cases[] = {
       {"a property", "tivrak_property.p",
@@ -236,8 +236,9 @@ TEST_P(ActivationE2E, APropertyReplacedUnderItsActivationTakesItAlong) {
     const std::string renamed = cfg("two.example.com");
     auto replaced = d->Apply(renamed);
     ASSERT_TRUE(replaced.ok()) << replaced.Report();
-    ExpectAction(replaced, c.replaced, tfdriver::Action::kDeleteThenCreate);
-    ExpectAction(replaced, kAddr, tfdriver::Action::kDeleteThenCreate);
+    for (const std::string& address : {std::string(c.replaced), std::string("tivrak_property.p"), std::string(kAddr)}) {
+      ExpectAction(replaced, address, tfdriver::Action::kDeleteThenCreate);
+    }
     EXPECT_FALSE(api_->HasProperty(old_id));
     const std::string new_id = d->StateString(kAddr, "property_id");
     EXPECT_NE(new_id, old_id);
