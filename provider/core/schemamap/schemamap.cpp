@@ -80,24 +80,23 @@ Step KeepStateOnFailure(Step update) {
 
 void ReplacedWhereUnknown(sdk::Resource& r, std::vector<std::string> keys) {
   sdk::CustomizeDiffFunc replace = [keys = std::move(keys)](const Context&, sdk::ResourceDiff& d,
-                                                           const sdk::Meta&) -> Status {
+                                                            const sdk::Meta&) -> Status {
     if (d.Id().empty()) return Ok();
     for (const std::string& k : keys) {
       const sdk::Val prior = d.GetChange(k).first;
-      if (d.NewValueKnown(k) || prior.IsNil() || (prior.kind() == sdk::Val::Kind::kString && prior.String().empty())) {
-        continue;
-      }
-      TIVRAK_RETURN_IF_ERROR(d.ForceNew(k));
+      const bool empty = prior.IsNil() || (prior.kind() == sdk::Val::Kind::kString && prior.String().empty());
+      if (!d.NewValueKnown(k) && !empty) TIVRAK_RETURN_IF_ERROR(d.ForceNew(k));
     }
     return Ok();
   };
-  r.customize_diff = r.customize_diff ? sdk::CustomizeDiffAll({std::move(replace), std::move(r.customize_diff)})
-                                      : std::move(replace);
+  if (r.customize_diff) replace = sdk::CustomizeDiffAll({std::move(replace), std::move(r.customize_diff)});
+  r.customize_diff = std::move(replace);
 }
 
 void HeldToWhatTheyName(sdk::Resource& r, std::vector<std::string> keys) {
   for (const std::string& k : keys) {
-    r.stated.push_back(tfplugin::value::Stated::Text(k, std::string(planmodifiers::kReplacedWithWhatItNames)));
+    r.stated.push_back(
+        tfplugin::value::Stated::Text(k, std::string(planmodifiers::kReplacedWithWhatItNames)));
   }
   ReplacedWhereUnknown(r, std::move(keys));
 }

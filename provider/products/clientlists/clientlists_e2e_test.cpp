@@ -440,7 +440,8 @@ TEST_P(ClientListsE2E, AListReplacedUnderItsActivationTakesItAlong) {
   const std::string new_list = d->StateString(kList, "list_id");
   std::vector<std::string> done;
   for (const FakeAPI::Activation& a : api_->Activations()) {
-    done.push_back(a.action + " " + (a.list_id == old_list ? "old" : a.list_id == new_list ? "new" : a.list_id));
+    const std::string list = a.list_id == old_list ? "old" : a.list_id == new_list ? "new" : a.list_id;
+    done.push_back(a.action + " " + list);
   }
   EXPECT_THAT(done, ::testing::ElementsAre("ACTIVATE old", "DEACTIVATE old", "ACTIVATE new"));
   ExpectEmptyPlan(*d, geo);

@@ -66,7 +66,8 @@ Status AwaitValidated(Op& op, const std::vector<api::Domain>& wanted, Duration i
 // A validation that no longer holds (withdrawn or expired on the platform, or its domain gone)
 // takes the resource out of state, so the next apply validates again; the warning says which
 // domains no longer hold rather than taking the validation for deleted.
-Status StillValidated(Op& op, std::string_view name, const String& id, const std::vector<api::Domain>& wanted) {
+Status StillValidated(Op& op, std::string_view name, const String& id,
+                      const std::vector<api::Domain>& wanted) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> left,
                           Unvalidated(op.ctx, *op.Client(api::Client), wanted));
   if (left.empty()) return Ok();
@@ -161,7 +162,9 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
          op.KeepModel();
          return AwaitValidated(op, keys, cfg.searchInterval, timeout);
        },
-       .read = [](Op& op, ValidationModel& m) { return StillValidated(op, kDomainValidation, m.id, Keys(m)); },
+       .read = [](Op& op, ValidationModel& m) {
+         return StillValidated(op, kDomainValidation, m.id, Keys(m));
+       },
        .update = NothingToUpdate<ValidationModel>,
        .delete_ = NothingToDelete<ValidationModel>,
        .destroys = tfplugin::value::Destroys::OnlyForgets("the domains stay validated")});
@@ -349,8 +352,9 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
          op.KeepModel();
          return AwaitValidated(op, SearchKeys(m), cfg.searchInterval, timeout);
        },
-       .read =
-           [](Op& op, LateValidationModel& m) { return StillValidated(op, kHostnameValidation, m.id, SearchKeys(m)); },
+       .read = [](Op& op, LateValidationModel& m) {
+         return StillValidated(op, kHostnameValidation, m.id, SearchKeys(m));
+       },
        .update = NothingToUpdate<LateValidationModel>,
        .delete_ = NothingToDelete<LateValidationModel>,
        .destroys = tfplugin::value::Destroys::OnlyForgets("the hostnames stay validated")});

@@ -768,8 +768,8 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   ASSERT_TRUE(Warned(refreshed, "Domain Validation not found")) << refreshed.Report();
   const std::string detail = refreshed.Warnings().front().detail;
-  EXPECT_THAT(detail, ::testing::HasSubstr("a.example.com:HOST,b.example.com:DOMAIN no longer holds on the platform:\n"
-                                           "  b.example.com (DOMAIN): "));
+  EXPECT_THAT(detail, ::testing::HasSubstr("a.example.com:HOST,b.example.com:DOMAIN no longer holds on the "
+                                           "platform:\n  b.example.com (DOMAIN): "));
   EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("a.example.com (HOST)")));
   EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("deleted")));
   if (Binary()) return;

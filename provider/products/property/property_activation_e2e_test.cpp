@@ -236,7 +236,7 @@ TEST_P(ActivationE2E, APropertyReplacedUnderItsActivationTakesItAlong) {
     const std::string renamed = cfg("two.example.com");
     auto replaced = d->Apply(renamed);
     ASSERT_TRUE(replaced.ok()) << replaced.Report();
-    for (const std::string& address : {std::string(c.replaced), std::string("tivrak_property.p"), std::string(kAddr)}) {
+    for (const char* address : {c.replaced, "tivrak_property.p", kAddr}) {
       ExpectAction(replaced, address, tfdriver::Action::kDeleteThenCreate);
     }
     EXPECT_FALSE(api_->HasProperty(old_id));
