@@ -225,6 +225,22 @@ TEST_P(HarloE2E, AnImportWithoutPendingChangeStoresNoChallenges) {
   }
 }
 
+// A contact known only at apply is stored as every read stores it: the refresh after the apply
+// finds nothing changed outside Terraform.
+TEST_P(HarloE2E, AContactKnownOnlyAtApplyIsNoDriftAfterIt) {
+  json body = DV();
+  body["admin_contact"][0]["email"] = json::parse(tfdriver::Unknown(R"("admin@example.com")"));
+  auto d = NewDriver();
+  auto applied = d->Apply(DVConfig(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  tfdriver::PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  auto drift = d->Plan(DVConfig(DV()), refresh_only);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  EXPECT_TRUE(drift.Empty()) << drift.Report();
+  ExpectEmptyPlan(*d, DVConfig(DV()));
+}
+
 TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
   auto d = NewDriver();
   json body = DV();

@@ -248,6 +248,17 @@ AttrMap BlockOf(const schemamap::Attrs& rows, const std::optional<R>& r) {
 
 Val One(AttrMap m) { return Val(std::vector<Val>{Val(std::move(m))}); }
 
+// The block as a refresh stores it: a member the record leaves empty is null, as the apply stores
+// one the configuration leaves out, so that a refresh finds nothing changed outside Terraform.
+template <typename R>
+AttrMap StoredBlockOf(const schemamap::Attrs& rows, const std::optional<R>& r) {
+  AttrMap m = BlockOf(rows, r);
+  for (auto& [key, v] : m) {
+    if (v.kind() == Val::Kind::kString && v.String().empty()) v = Val();
+  }
+  return m;
+}
+
 }  // namespace
 
 Result<api::Contact> GetContactInfo(const sdk::Set& contact) {
@@ -374,13 +385,13 @@ Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
                  {"sans", Val(sans)},
                  {"sni_only", nc.SNIOnly},
                  {"secure_network", nc.SecureNetwork},
-                 {"admin_contact", One(BlockOf(ContactRows(), e.AdminContact))},
-                 {"tech_contact", One(BlockOf(ContactRows(), e.TechContact))},
+                 {"admin_contact", One(StoredBlockOf(ContactRows(), e.AdminContact))},
+                 {"tech_contact", One(StoredBlockOf(ContactRows(), e.TechContact))},
                  {"certificate_chain_type", e.CertificateChainType},
-                 {"csr", One(BlockOf(CSRRows(), e.CSR))},
+                 {"csr", One(StoredBlockOf(CSRRows(), e.CSR))},
                  {"network_configuration", One(NetworkConfigToMap(nc))},
                  {"signature_algorithm", e.SignatureAlgorithm},
-                 {"organization", One(BlockOf(OrgRows(), e.Org))}};
+                 {"organization", One(StoredBlockOf(OrgRows(), e.Org))}};
 }
 
 AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
