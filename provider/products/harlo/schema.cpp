@@ -446,6 +446,12 @@ bool Null(const tf::RawConfig& c, std::string_view key) {
   auto [v, found] = c.GetOk(key);
   return found && v.IsNil();
 }
+// Left out, or a collection written empty, which the toolkit takes for one left out.
+bool NullOrEmpty(const tf::RawConfig& c, std::string_view key) {
+  auto [v, found] = c.GetOk(key);
+  return found && (v.IsNil() || (!v.IsUnknown() && (v.kind() == Val::Kind::kSet || v.kind() == Val::Kind::kList) &&
+                                 v.Len() == 0));
+}
 
 bool FirstBlockExists(const tf::RawConfig& c) {
   auto [list, found] = c.GetOk("network_configuration");
@@ -484,13 +490,17 @@ Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk:
   std::optional<tf::RawConfig> c = Usable(d);
   if (!c || !FirstBlockExists(*c) || SetTo(*c, "sni_only", false)) return Ok();
   if (SetTo(*c, "network_configuration.0.enable_for_all_sans", false) ||
-      !Null(*c, "network_configuration.0.dns_names")) {
+      !NullOrEmpty(*c, "network_configuration.0.dns_names")) {
     return Ok();
   }
   const bool may_change = d.Id().empty() || d.HasChange("common_name") || d.HasChange("sans") ||
                           d.HasChange("sni_only") || d.HasChange("network_configuration.0.enable_for_all_sans");
-  if (!may_change) return Ok();
-  return ReplanFirstBlock(d, "dns_names", Val::Unknown());
+  if (may_change) return ReplanFirstBlock(d, "dns_names", Val::Unknown());
+  // Written empty, the names are planned as stored, as when they are left out.
+  if (!Null(*c, "network_configuration.0.dns_names")) {
+    return ReplanFirstBlock(d, "dns_names", d.GetChange("network_configuration.0.dns_names").first);
+  }
+  return Ok();
 }
 
 // Both enrollments' rules of the network block, checked on the configuration as written while
