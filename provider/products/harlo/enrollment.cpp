@@ -218,7 +218,13 @@ Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk
                 {"acknowledge_pre_verification_warnings", false},
                 {"acknowledge_deletion_warnings", false},
                 {"contract_id", parts[1]}};
-  if (k.third_party) attrs["auto_approve_warnings"] = Val(std::vector<Val>{});
+  if (k.third_party) {
+    attrs["auto_approve_warnings"] = Val(std::vector<Val>{});
+  } else {
+    // The read that follows keeps a stored null for an empty set: without a pending change it
+    // writes none, which every other read stores as empty.
+    attrs["http_challenges"] = attrs["dns_challenges"] = Val(std::vector<Val>{});
+  }
   TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, attrs));
   d.SetId(parts[0]);
   return Ok();
