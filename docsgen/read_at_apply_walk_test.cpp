@@ -134,13 +134,7 @@ class ReadAtApplyWalk : public Walk {
 
 // Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
 const Exceptions& PendingTable() {
-  static constexpr const char* kVersionNotComputed =
-      "the type: `version` is optional and not computed, though the read writes the version it finds where none "
-      "is given";
-  static const Exceptions table{
-      {"data.tivrak_fennics_corvane", {"result not computed: version", kVersionNotComputed}},
-      {"data.tivrak_fennics_policy", {"result not computed: version", kVersionNotComputed}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

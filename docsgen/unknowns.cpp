@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/clock.h"
 #include "docsgen/references.h"
 #include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/checks.h"
@@ -263,6 +262,17 @@ std::vector<std::string> UncomputedResults(const value::Block& schema, const val
   std::vector<std::string> out;
   Uncomputed(schema.attributes, schema.block_types, configured, read, "", out);
   return out;
+}
+
+bool SaysReplaceTriggeredBy(const TypeInfo& t) {
+  constexpr std::string_view kName = "replace_triggered_by";
+  for (const std::string& said : t.stated) {
+    if (said.find(kName) != std::string::npos) return true;
+  }
+  for (const auto& [path, facts] : t.facts) {
+    if (facts.accepts.find(kName) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<Late>& changed) {

@@ -7,22 +7,12 @@
 // for a data source.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "docsgen/catalog.h"
-#include "docsgen/example_plugins.h"
-#include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
-#include "docsgen/lifecycle/runs.h"
-#include "docsgen/lifecycle/second_configuration.h"
-#include "docsgen/lifecycle/values.h"
-#include "docsgen/lifecycle/writes.h"
-#include "docsgen/walk.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
@@ -110,6 +100,11 @@ std::vector<std::string> KnownResults(const tfplugin::value::Block& schema, cons
 std::vector<std::string> UncomputedResults(const tfplugin::value::Block& schema,
                                            const tfplugin::value::Value& configured,
                                            const tfplugin::value::Value& read);
+
+// Whether the type's page names `replace_triggered_by`, in a sentence of the type or on the line
+// of one of its attributes: what a user replaces its objects with where they do not follow a
+// replaced parent.
+bool SaysReplaceTriggeredBy(const TypeInfo& t);
 
 // Which of `changed` (each an argument changed to a literal value in one plan, by its display
 // path) the change `c` of their block did not plan: its planned value is the prior one although

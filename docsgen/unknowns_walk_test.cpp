@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 
@@ -72,13 +75,13 @@ bool Replaces(const tfdriver::Change* c) {
 struct Arg : Argument {
   std::string name{};  // its path, after its block's address for a block of another use than the first
   std::optional<Json> changed{};
-  Late Made() const { return {*this, value}; }
-  Late Moved() const { return {*this, *changed}; }
+  Late AsCreated() const { return {*this, value}; }
+  Late AsChanged() const { return {*this, *changed}; }
 };
 
 std::vector<Late> MadeOf(const std::vector<const Arg*>& args) {
   std::vector<Late> out;
-  for (const Arg* a : args) out.push_back(a->Made());
+  for (const Arg* a : args) out.push_back(a->AsCreated());
   return out;
 }
 
@@ -179,7 +182,7 @@ class Unknowns : public Walk {
     });
   }
   // A batch failed: what its play heard is dropped, since its halves are played again.
-  bool PlayedAgain() {
+  bool BatchFailed() {
     ForgetHeard();
     return false;
   }
@@ -274,7 +277,7 @@ class Unknowns : public Walk {
         all, CreateStep,
         [&](const std::vector<const Arg*>& group) {
           tfdriver::Driver on = Fresh();
-          if (!Create(on, group).empty()) return PlayedAgain();
+          if (!Create(on, group).empty()) return BatchFailed();
           created_.insert(created_.end(), group.begin(), group.end());
           if (group.size() > largest.size()) largest = group;
           return true;
@@ -312,7 +315,7 @@ class Unknowns : public Walk {
       Json cfg = made;
       std::vector<Late> literal;
       for (const Arg* a : group) {
-        literal.push_back(a->Moved());
+        literal.push_back(a->AsChanged());
         cfg[a->where] = *a->changed;
       }
       const tfdriver::RunResult r = d.Plan(cfg.dump());
@@ -338,7 +341,7 @@ class Unknowns : public Walk {
         changing,
         [&](const std::vector<const Arg*>& group) {
           const auto [r, literal, replaced] = plan(group);
-          if (replaced || !r.ok()) return PlayedAgain();
+          if (replaced || !r.ok()) return BatchFailed();
           judged(group, r, literal);
           return true;
         },
@@ -455,7 +458,7 @@ class Unknowns : public Walk {
     InBatches(
         changing, ChangeStep,
         [&](const std::vector<const Arg*>& group) {
-          if (!Moved(d, group).empty()) return PlayedAgain();
+          if (!Moved(d, group).empty()) return BatchFailed();
           for (const Arg* a : group) passed(*a);
           return true;
         },
@@ -526,7 +529,7 @@ class Unknowns : public Walk {
       InBatches(
           batch, AloneStep,
           [&](const std::vector<const Arg*>& group) {
-            if (!Moved(d, group).empty()) return PlayedAgain();
+            if (!Moved(d, group).empty()) return BatchFailed();
             for (const Arg* a : group) Line(a->name, passed);
             return true;
           },
@@ -584,7 +587,7 @@ class Unknowns : public Walk {
     InBatches(
         kept, StoredStep,
         [&](const std::vector<const Arg*>& group) {
-          if (!stored(group).empty()) return PlayedAgain();
+          if (!stored(group).empty()) return BatchFailed();
           for (const Arg* a : group) Line(a->name, passed);
           return true;
         },
@@ -641,7 +644,7 @@ class Unknowns : public Walk {
       const bool declared = NeverReceived(t(), a->schema) && !unknowns::IsTimeouts(a->schema);
       if (nothing_.count(a->name) || declared) {
         quiet.push_back(a);
-        quiet_.push_back({a->Moved(), nothing_.count(a->name) > 0});
+        quiet_.push_back({a->AsChanged(), nothing_.count(a->name) > 0});
       } else if (!sender && updates_.count(a->name) && applied_.count(a->name)) {
         sender = a;
       }
@@ -659,7 +662,7 @@ class Unknowns : public Walk {
       Json now = run_;
       for (const Arg* a : group) now[a->where] = *a->changed;
       if (std::string h = Failed(q.Apply(now.dump())); !h.empty()) return "the change that plans nothing:\n" + h;
-      const Json next = WithLate(now, {sender->Moved()});
+      const Json next = WithLate(now, {sender->AsChanged()});
       const size_t since = p().fp.RequestCount();
       const tfdriver::RunResult r = q.Apply(next.dump());
       if (!r.ok()) return sender->name + " changed unknown at plan after it:\n" + r.Report();
@@ -678,7 +681,7 @@ class Unknowns : public Walk {
     InBatches(
         quiet, SentStep,
         [&](const std::vector<const Arg*>& group) {
-          if (!sent(group).empty()) return PlayedAgain();
+          if (!sent(group).empty()) return BatchFailed();
           for (const Arg* a : group) passed(*a);
           return true;
         },
@@ -796,7 +799,6 @@ class Unknowns : public Walk {
       }
       std::vector<const Arg*> all;
       for (const Arg& a : args) all.push_back(&a);
-      const std::string replaced = "parent " + parent + " replaced";
       // Changed and replaced in one apply; where that fails, the changes (in place, a failing
       // batch in halves) and the replacement apart.
       const std::string both = ParentPlay(*d, *cfg, parent, all, true);
@@ -807,7 +809,9 @@ class Unknowns : public Walk {
       d.reset();
       if (both == kUnplayed) {
         // The parent's own change fails (its walk's): its replacement alone.
-        if (!Check(replaced, ParentApart(parent, {}, true))) Line(parent, "its own change fails, replaced under it");
+        if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
+          Line(parent, "its own change fails, replaced under it");
+        }
         continue;
       }
       ForgetHeard();  // the changes and the replacement apart say which fails
@@ -815,12 +819,25 @@ class Unknowns : public Walk {
       InBatches(
           all, changed_at,
           [&](const std::vector<const Arg*>& group) {
-            if (!ParentApart(parent, group, false).empty()) return PlayedAgain();
+            if (!ParentApart(parent, group, false).empty()) return BatchFailed();
             return true;
           },
           [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
-      Check(replaced, ParentApart(parent, {}, true));
+      ReplacedFails(parent, ParentApart(parent, {}, true));
     }
+  }
+
+  // A parent whose replacement the type's objects do not follow (they name it by what the
+  // replacement keeps) is one a user names in their `replace_triggered_by`, and the page says so:
+  // whether `how` is a failure of the replacement.
+  bool ReplacedFails(const std::string& parent, std::string how) {
+    if (!Check("parent " + parent + " replaced", std::move(how))) return false;
+    if (!unknowns::SaysReplaceTriggeredBy(t())) {
+      Check("page silent on parent " + parent + " replaced",
+            "its objects do not follow a replaced " + parent +
+                ", and neither its page's sentences nor its attributes' lines name `replace_triggered_by`");
+    }
+    return true;
   }
 
   const Json run_;
@@ -854,47 +871,17 @@ class Unknowns : public Walk {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& PendingTable() {
-  // The causes written for several entries.
-  static constexpr const char* kSetElementNulls =
-      "the type: a set element whose key is unknown pairs with no stored element, so it is planned with the "
-      "configuration's nulls, "
-      "where the final plan gives what the state holds there, so the final plan disagrees with the first";
   static const Exceptions table{
-      {"tivrak_clientlist_list",
-       {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane",
-       {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
       {"tivrak_clientlist_list",
        {"unknown at create",
         "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are planned as "
         "one, where the final plan has both, so the final plan disagrees with the first"}},
-      {"tivrak_fennics_corvane", {"unknown with its stored value of data_centers[1].origin_id", kSetElementNulls}},
       {"tivrak_fennics_corvane",
        {"unknown at create",
         "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and are planned "
         "as one, where the final plan has both, so the final plan disagrees with the first"}},
   };
-  // The enrollments' contacts, organization and CSR are sets of one block each, whose every value
-  // known only at apply meets that fault.
-  static const Exceptions with_enrollments = [] {
-    Exceptions out = table;
-    const std::vector<std::string> fields = {
-        "admin_contact[0].country_code", "admin_contact[0].email",        "admin_contact[0].first_name",
-        "admin_contact[0].last_name",    "admin_contact[0].organization", "admin_contact[0].phone",
-        "admin_contact[0].title",        "csr[0].city",                   "csr[0].country_code",
-        "csr[0].organization",           "csr[0].state",                  "organization[0].address_line_one",
-        "organization[0].city",          "organization[0].country_code",  "organization[0].name",
-        "organization[0].phone",         "organization[0].postal_code",   "organization[0].region",
-        "tech_contact[0].email",         "tech_contact[0].first_name",    "tech_contact[0].last_name",
-        "tech_contact[0].organization",  "tech_contact[0].phone"};
-    for (const char* type : {"tivrak_harlo_dv_enrollment", "tivrak_harlo_third_party_enrollment"}) {
-      for (const std::string& field : fields) {
-        out.insert({type, {StepOf("unknown with its stored value", field), kSetElementNulls}});
-      }
-    }
-    return out;
-  }();
-  return with_enrollments;
+  return table;
 }
 
 // Steps a type cannot pass for good, each with the reason its platform gives.
@@ -902,7 +889,7 @@ const Exceptions& CannotTable() {
   static constexpr const char* kDomainHoldsThem =
       "the platform deletes what a traffic domain holds with the domain, and the type's objects name their domain by "
       "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
-      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`";
+      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`, as their pages say";
   static const Exceptions table{
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown at create of rules[0].conditions[0].type",
@@ -916,11 +903,17 @@ const Exceptions& CannotTable() {
        {"parent tivrak_dns_zone.storefront replaced",
         "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
         "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
-        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`"}},
+        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`, as its page says"}},
       {"tivrak_pellor",
        {"sent unknown after group_id planned nothing",
         "`group_id` is not used by the platform yet and its difference is suppressed once the state holds a value, "
         "so no later write carries it, as its page says"}},
+      {"tivrak_quinby_application",
+       {"parent tivrak_quinby_connector.dc1 replaced",
+        "the platform takes a deleted connector off every application, and an application names its connectors by "
+        "their names, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement "
+        "assigns the new connector. A user who replaces the connector names it in the application's "
+        "`replace_triggered_by`, as its page says"}},
       {"tivrak_sarn_asmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
       {"tivrak_sarn_cidrmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
       {"tivrak_sarn_datacenter", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},

@@ -1,9 +1,10 @@
-// The runner of the registry-driven walks (the lifecycle sweep, the waits, the empty values): a
-// walk is a short list of steps over one served type, played on the plug-in of its example's
-// products against their fakes. The runner loads the type, gives the walk its plug-in, keeps each
-// step's failure under the name the walk's tables use, hears the refusals no declared rule made,
-// plays values in batches where one play can tell each value's outcome, and weighs what failed
-// against the tables before anything is skipped. docs/dev/examples.md, "Writing a walk":
+// The runner of the registry-driven walks (the lifecycle sweep, the waits, the empty values, the
+// values known only after apply, the data sources read at apply): a walk is a short list of steps
+// over one served type, played on the plug-in of its example's products against their fakes. The
+// runner loads the type, gives the walk its plug-in, keeps each step's failure under the name the
+// walk's tables use, hears the refusals no declared rule made, plays values in batches where one
+// play can tell each value's outcome, and weighs what failed against the tables before anything
+// is skipped. docs/dev/examples.md, "Writing a walk":
 //
 //   class Reapplied : public lifecycle::Walk {
 //    public:
