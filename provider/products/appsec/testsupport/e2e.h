@@ -2,12 +2,15 @@
 // (with short activation waits) against `api_`, the security model of the fake platform, which
 // holds what the suite's start names when the flow begins: nothing, or the configuration "site"
 // made outside Terraform (`config_id_`) with its hostnames and policies, and the areas of policy
-// objects the model serves. A suite is the fixture under its own name, with its start:
+// objects the model serves. A suite is the fixture under its own name, with its start and what
+// its flows find beyond it:
 //
-//   class WAFE2E : public testsupport::AppSecE2E {
+//   class URLProtectionE2E : public testsupport::AppSecE2E {
 //    protected:
-//     WAFE2E() : AppSecE2E({.site = testsupport::Site{{"a.example.com"}, {{kPolicyID, "Main"}}}}) {}
+//     URLProtectionE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}}}, .url_protection = true}) {}
+//     void Hold() override { url_->Add(config_id_, 1, policy); }
 //   };
+//   using ProtectionsE2E = testsupport::AppSecE2E;  // nothing at the start
 //
 // Each apply of a flow is followed by a plan that must be empty.
 #pragma once
@@ -73,7 +76,8 @@ inline nlohmann::json PolicyBody(nlohmann::json config_id, const std::string& na
           {"security_policy_name", name},
           {"security_policy_prefix", prefix}};
 }
-inline nlohmann::json ActivationBody(int64_t config_id, int64_t version, const std::string& network = "STAGING") {
+inline nlohmann::json ActivationBody(int64_t config_id, int64_t version,
+                                     const std::string& network = "STAGING") {
   return {{"config_id", config_id},
           {"version", version},
           {"network", network},
@@ -92,7 +96,8 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
     api_ = std::make_unique<FakeAppSec>(fp_);
-    if (start_.url_protection) url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());
+    if (start_.url_protection)
+      url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());
     if (start_.behavioral_ddos)
       ddos_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::BehavioralDDoS());
     if (start_.malware) malware_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::Malware());
@@ -112,7 +117,9 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
   bool InProcess() const { return GetParam() == tivrak::testing::producte2e::Mode::kInProcess; }
 
   // The latest version of a configuration (the start's by default) as the model holds it now.
-  FakeAppSec::Version Latest(int64_t config_id) const { return api_->GetConfig(config_id)->versions.rbegin()->second; }
+  FakeAppSec::Version Latest(int64_t config_id) const {
+    return api_->GetConfig(config_id)->versions.rbegin()->second;
+  }
   FakeAppSec::Version Latest() const { return Latest(config_id_); }
   // The document at `path` of a version of the start's configuration; null when it holds none.
   nlohmann::json Document(const std::string& path, int64_t version = 1) const {
@@ -152,14 +159,16 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
   // What a stored object holds at `path`: the texts of a list or set (none for null), each of its
   // elements as the value prints itself (none for null), a known number as it prints itself ("" for
   // null or unknown), and whether the value there is null.
-  static std::vector<std::string> Strings(const tfdriver::Player& d, const std::string& addr, const std::string& path) {
+  static std::vector<std::string> Strings(const tfdriver::Player& d, const std::string& addr,
+                                          const std::string& path) {
     std::vector<std::string> out;
     auto v = d.StateAttr(addr, path);
     if (!v || v->IsNull()) return out;
     for (const auto& e : v->Elements()) out.push_back(e.AsString());
     return out;
   }
-  static std::vector<std::string> Elements(const tfdriver::Player& d, const std::string& addr, const std::string& path) {
+  static std::vector<std::string> Elements(const tfdriver::Player& d, const std::string& addr,
+                                           const std::string& path) {
     std::vector<std::string> out;
     auto v = d.StateAttr(addr, path);
     if (!v || v->IsNull()) return out;
