@@ -456,8 +456,8 @@ framework::Schema ResourceSchema() {
   using framework::StringAttribute;
   return {.description = "Rapid rule resource.",
           .attributes = {
-              ConfigIDAttribute(true, false),
-              PolicyIDAttribute(true, false),
+              ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
+              PolicyIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
               StringAttribute("default_action")
                   .Optional()
                   .Computed()
@@ -607,8 +607,8 @@ framework::Schema DataSourceSchema() {
   return {
       .description = "Rapid rules data source.",
       .attributes = {
-          ConfigIDAttribute(false, false),
-          PolicyIDAttribute(false, false),
+          ConfigIDAttribute(Held::kNot, Ending::kNoFullStop),
+          PolicyIDAttribute(Held::kNot, Ending::kNoFullStop),
           Int64Attribute("rule_id")
               .Optional()
               .Description("Unique identifier of a specific rapid rule for which to retrieve information"),
