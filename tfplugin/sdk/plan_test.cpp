@@ -261,7 +261,7 @@ TEST(PlanTest, TheStepJudgeHoldsWhatDiffSuppressionPlans) {
 // An argument stated to go out only with another's change may be planned unknown by the type's
 // own step while that change is not known: an unknown agrees with whichever value the apply's plan
 // gives. Another value in its place, or an unknown for an argument not so stated, is the judge's.
-TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
+TEST(PlanTest, TheJudgeLetsAnArgumentSentWithAnotherBePlannedUnknown) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};
@@ -290,7 +290,7 @@ TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
 // configured value or its prior one plans it unknown, and the judge lets that pass; with every
 // such value known the step must decide, and an undecided call is its error. An unknown planned
 // for another argument is still the judge's.
-TEST(PlanTest, TheWatchLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
+TEST(PlanTest, TheJudgeLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};
