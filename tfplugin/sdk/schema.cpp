@@ -158,7 +158,7 @@ Val Schema::Zero() const {
 namespace {
 
 // The rows of one walk: their path, and the blocks seen (many rows share one).
-struct StoredWalk {
+struct RowWalk {
   std::string_view owner;
   std::vector<std::string_view> path;
   std::set<const Resource*> seen;
@@ -199,7 +199,7 @@ struct StoredWalk {
 
 }  // namespace
 
-void RefuseMisdeclaredRows(const SchemaMap& m, std::string_view owner) { StoredWalk{owner, {}, {}}.Rows(m); }
+void RefuseMisdeclaredRows(const SchemaMap& m, std::string_view owner) { RowWalk{owner, {}, {}}.Rows(m); }
 
 Schema String() { return Of(Type::kString); }
 Schema Int() { return Of(Type::kInt); }

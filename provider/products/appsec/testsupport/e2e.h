@@ -161,19 +161,11 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
   // null or unknown), and whether the value there is null.
   static std::vector<std::string> Strings(const tfdriver::Player& d, const std::string& addr,
                                           const std::string& path) {
-    std::vector<std::string> out;
-    auto v = d.StateAttr(addr, path);
-    if (!v || v->IsNull()) return out;
-    for (const auto& e : v->Elements()) out.push_back(e.AsString());
-    return out;
+    return Each(d, addr, path, [](const tfplugin::value::Value& e) { return e.AsString(); });
   }
   static std::vector<std::string> Elements(const tfdriver::Player& d, const std::string& addr,
                                            const std::string& path) {
-    std::vector<std::string> out;
-    auto v = d.StateAttr(addr, path);
-    if (!v || v->IsNull()) return out;
-    for (const auto& e : v->Elements()) out.push_back(e.DebugString());
-    return out;
+    return Each(d, addr, path, [](const tfplugin::value::Value& e) { return e.DebugString(); });
   }
   static std::string Number(const tfdriver::Player& d, const std::string& addr, const std::string& path) {
     auto v = d.StateAttr(addr, path);
@@ -189,6 +181,17 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
   int64_t config_id_ = 0;
 
  private:
+  // Each element of the list or set at `path`, as `text` gives it; none for null.
+  template <typename Text>
+  static std::vector<std::string> Each(const tfdriver::Player& d, const std::string& addr, const std::string& path,
+                                       const Text& text) {
+    std::vector<std::string> out;
+    auto v = d.StateAttr(addr, path);
+    if (!v || v->IsNull()) return out;
+    for (const auto& e : v->Elements()) out.push_back(text(e));
+    return out;
+  }
+
   Start start_;
 };
 
