@@ -7,7 +7,7 @@
 //
 //   class URLProtectionE2E : public testsupport::AppSecE2E {
 //    protected:
-//     URLProtectionE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}}}, .url_protection = true}) {}
+//     URLProtectionE2E() : AppSecE2E({.site = Site{{}, {{"P1", "One"}}}, .url_protection = true}) {}
 //     void Hold() override { url_->Add(config_id_, 1, policy); }
 //   };
 //   using ProtectionsE2E = testsupport::AppSecE2E;  // nothing at the start
