@@ -150,8 +150,9 @@ bool HoldsSensitive(const SchemaMap& m) {
 bool KeepsZeroForms(const Resource& r) { return HoldsSensitive(r.schema); }
 
 // The private bytes of an object an import just made. Nothing is stored for it yet, so the read
-// that follows keeps the zero values it reads instead of the stored form of a state that holds
-// none: a configured or defaulted `false` then plans no change after the import.
+// that follows keeps the zero values and empty collections it reads instead of the stored form of
+// a state that holds none: a configured or defaulted `false` then plans no change after the
+// import, and a computed list the platform answers empty is stored empty, as after a create.
 constexpr std::string_view kImported = R"({"imported":true})";
 
 // `t` is the resource's ObjectType.
@@ -452,7 +453,9 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   }
   const Val& old = Engine::Of(d).old;
   Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
-  tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res) && !imported);
+  // After an import nothing is stored whose empty forms to keep: the read's own stand, as a
+  // create's read stores them.
+  if (!imported) tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res));
   resp.new_state =
       StateValue(*res, StateType(*res), tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
   return resp;
