@@ -875,11 +875,13 @@ const Exceptions& PendingTable() {
       {"tivrak_clientlist_list",
        {"unknown at create",
         "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are planned as "
-        "one, where the final plan has both, so the final plan disagrees with the first"}},
+        "one, where the final plan has both, so the final plan disagrees with the first",
+        "block set length changed from 1 to 2"}},
       {"tivrak_fennics_corvane",
        {"unknown at create",
         "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and are planned "
-        "as one, where the final plan has both, so the final plan disagrees with the first"}},
+        "as one, where the final plan has both, so the final plan disagrees with the first",
+        "block set length changed from 1 to 2"}},
   };
   return table;
 }
@@ -894,32 +896,49 @@ const Exceptions& CannotTable() {
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown at create of rules[0].conditions[0].type",
         "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's type must be "
-        "known at plan, as its page says"}},
+        "known at plan, as its page says",
+        "Invalid condition at index 0: Type: cannot be blank."}},
       {"tivrak_appsec_security_policy",
        {"sent unknown after default_settings planned nothing",
         "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
-        "holds a value, so no later write carries it, as its page says"}},
+        "holds a value, so no later write carries it, as its page says",
+        "does not carry default_settings's false"}},
       {"tivrak_dns_record",
        {"parent tivrak_dns_zone.storefront replaced",
         "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
         "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
-        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`, as its page says"}},
+        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`, as its page says",
+        "the plan after it: tivrak_dns_record.example plans Create"}},
       {"tivrak_pellor",
        {"sent unknown after group_id planned nothing",
         "`group_id` is not used by the platform yet and its difference is suppressed once the state holds a value, "
-        "so no later write carries it, as its page says"}},
+        "so no later write carries it, as its page says",
+        "does not carry group_id's 12346"}},
       {"tivrak_quinby_application",
        {"parent tivrak_quinby_connector.dc1 replaced",
         "the platform takes a deleted connector off every application, and an application names its connectors by "
         "their names, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement "
         "assigns the new connector. A user who replaces the connector names it in the application's "
-        "`replace_triggered_by`, as its page says"}},
-      {"tivrak_sarn_asmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_cidrmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_datacenter", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_geomap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_property", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_resource", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+        "`replace_triggered_by`, as its page says",
+        "the plan after it: tivrak_quinby_application.example plans"}},
+      {"tivrak_sarn_asmap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_asmap.example plans"}},
+      {"tivrak_sarn_cidrmap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_cidrmap.example plans"}},
+      {"tivrak_sarn_datacenter",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_datacenter.example plans"}},
+      {"tivrak_sarn_geomap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_geomap.example plans"}},
+      {"tivrak_sarn_property",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_property.example plans"}},
+      {"tivrak_sarn_resource",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_resource.example plans"}},
   };
   return table;
 }

@@ -229,6 +229,10 @@ class Steps {
     if (c.IsUpdate()) {
       if (OnlyTimeoutChanged(*c.prior, *c.plan)) {
         op.AddWarning("Update with no API calls", "requested only timeout change; API won't be called");
+        // Nothing is sent, so the activation stays as the state holds it.
+        framework::Timeouts timeouts = c.plan->timeouts;
+        *c.plan = *c.prior;
+        c.plan->timeouts = std::move(timeouts);
       }
       return Ok();
     }
