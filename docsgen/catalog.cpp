@@ -261,6 +261,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
     if (s.never_sent) t.never_sent.push_back(s.path);
+    if (s.unplanned) t.unplanned.push_back(s.path);
   }
 }
 

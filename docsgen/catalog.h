@@ -100,6 +100,10 @@ struct TypeInfo {
   // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
   // as schema paths; the timeouts besides, which no toolkit sends.
   std::vector<std::string> never_sent;
+  // Resources only: the arguments whose configured value a plan keeps out where the state holds
+  // none, as an import that cannot read them back leaves them (value::Stated::Unplanned), as
+  // schema paths.
+  std::vector<std::string> unplanned;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.
