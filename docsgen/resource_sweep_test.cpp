@@ -335,15 +335,9 @@ const Exceptions& CannotTable() {
 // Faults found and not mended yet. The cause names what holds the fault: the type's own code, its
 // example, or the product's fake (which grows from the API's description, in
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
-// second configuration (docsgen/changes).
+// second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static constexpr const char* kOtherBranch = "mended on another branch";
-  static const Exceptions table{
-      {"tivrak_appsec_rapid_rules",
-       {Name({Step::kImport}), kOtherBranch,
-        "importing tivrak_appsec_rapid_rules.example as 1001:sp03_1003 wrote to the platform"}},
-      {"tivrak_cloudaccess_key", {Name({Step::kImport, "primary_guid"}), kOtherBranch, "primary_guid (imported \"\""}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

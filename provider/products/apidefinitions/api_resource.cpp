@@ -219,6 +219,12 @@ framework::ResourceFactory APIResource(Settings settings) {
                          .match = "Any form of the same document plans nothing; the next write of the API stores it "
                                   "compact.",
                          .attributes = {{"api", tfplugin::value::Stored::kOwnForm}}},
+       .stated = {tfplugin::value::Stated::Text(
+           "latest_version",
+           "The highest version of the API when it was last read. Other types make new versions beside it: an "
+           "activation of a version that failed on its network (`tivrak_apidefinitions_activation`) activates a copy "
+           "of it, and `tivrak_apidefinitions_resource_operations` writes into a copy of a version an activation "
+           "locked. The next refresh reads that copy here, and the next change of `api` is written into it.")},
        .rules = {ActiveVersionIsRead("staging_version", "staging"),
                  ActiveVersionIsRead("production_version", "production")}});
 }

@@ -667,6 +667,41 @@ TEST_P(AppSecE2E, AnActivationOnANetworkThePlatformLacksIsRefusedAtValidate) {
   ExpectSigned();
 }
 
+// The two host lists of a policy are checked while Terraform validates the configuration.
+TEST_P(AppSecE2E, SelectedHostnamesAreCheckedAtValidate) {
+  struct Case {
+    std::string name;
+    json protected_hosts, evaluated_hosts, error;
+  };
+  for (const Case& c : {Case{"a host in both", {"a.example.com", "b.example.com"}, {"b.example.com"},
+                             "host b.example.com cannot be in both protected_hosts and evaluated_hosts lists"},
+                        Case{"both empty", json::array(), nullptr,
+                             "protected_hostnames and evaluated_hostnames cannot both be empty"},
+                        Case{"one list", {"a.example.com"}, json::array(), nullptr}}) {
+    SCOPED_TRACE(c.name);
+    json body = {{"config_id", 1}, {"security_policy_id", "ABCD_1"}, {"protected_hosts", c.protected_hosts}};
+    if (!c.evaluated_hosts.is_null()) body["evaluated_hosts"] = c.evaluated_hosts;
+    auto validated = NewDriver()->Validate(Config().Resource("tivrak_appsec_qzb_selected_hostnames", "h", body).str());
+    if (c.error.is_null()) {
+      EXPECT_TRUE(validated.ok()) << validated.Report();
+    } else {
+      EXPECT_TRUE(validated.HasError(c.error.get<std::string>())) << validated.Report();
+    }
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
+// A match-target order that is no JSON is one error, the attribute's own; JSON that is no order is
+// the type's rule's.
+TEST_P(AppSecE2E, ABadMatchTargetOrderIsOneError) {
+  for (const char* text : {R"({"type": "website",)", R"({"type": 7})"}) {
+    SCOPED_TRACE(text);
+    auto refused = NewDriver()->Validate(
+        Config().Resource("tivrak_appsec_match_target_sequence", "s", {{"config_id", 1}, {"match_target_sequence", text}}).str());
+    EXPECT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  }
+}
+
 TEST_P(AppSecE2E, AFailedActivationIsAnError) {
   if (!InProcess()) GTEST_SKIP() << "the binary waits minutes between polls";
   const int64_t id = api_->AddConfig("outside");

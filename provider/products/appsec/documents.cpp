@@ -40,6 +40,21 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
   return json::Marshal(object);
 }
 
+tfplugin::value::Rule ObjectDocument(std::string attribute) {
+  return tfplugin::value::Rule::Check(
+             fmt::format("`{}` is a JSON object.", attribute),
+             [attribute](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const tfplugin::value::Seen text = v.At(attribute);
+               if (!text.set() || !json::Any::Parse(text.text).ok()) return;
+               if (Result<std::string> object = ObjectPayload(text.text); !object.ok()) {
+                 out->AddError(fmt::format("`{}` is not a JSON object", attribute), object.error().Message(),
+                               v.PathOf(attribute));
+               }
+             })
+      .About({attribute})
+      .At(tfplugin::value::RuleStep::kValidate);
+}
+
 Result<std::string> DocumentText(json::Map<json::Any> object,
                                  std::initializer_list<std::string_view> dropped) {
   for (std::string_view key : dropped) object.erase(std::string(key));

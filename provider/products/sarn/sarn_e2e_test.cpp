@@ -634,6 +634,25 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNResourceE2E, ResourceCreateUpdateImportVanish
   ExpectSigned();
 }
 
+// Values taken out of the configuration are null in state after the apply, and a refresh, which
+// reads what the platform left out as empty, keeps them so: a refresh-only plan reports no change.
+TEST_P(SARNE2E, ValuesTakenOutStayNullAtRefresh) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(ResourceConfig(ResourceBody({{"host_header", "load.example.com"}}))).ok());
+  json next = ResourceBody();
+  for (const char* key : {"description", "upper_bound"}) next.erase(key);
+  const std::string cfg = ResourceConfig(next);
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  for (const char* key : {"host_header", "description", "upper_bound"}) {
+    EXPECT_TRUE(d->StateAttr(kResAddr, key)->IsNull()) << key << ": " << d->StateAttr(kResAddr, key)->DebugString();
+  }
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(SARNE2E, ResourceRefusedCreateKeepsTheIDAndAnExistingOneIsNotCreated) {
   api_->AddDomain(kDomain);
   api_->DenyNextWrite("the resource is refused");

@@ -2,7 +2,8 @@
 // editable version, a read stores the platform's list in its order, and delete only forgets the
 // resource (the platform keeps the last order written). An order whose policy or category is gone
 // leaves the state with a warning. What the platform reports of an order beside it is shown as
-// warnings, by a write and by a refresh alike: a write it refuses is the only failed write.
+// warnings, by a write and by a refresh alike (a refresh without the notices, which say what the
+// last write did): a write it refuses is the only failed write.
 #include "provider/products/truvam/orders.h"
 
 #include <fmt/format.h>

@@ -471,19 +471,28 @@ TEST_P(MalwareE2E, ActionsOneByOneAndTogether) {
         .Resource("tivrak_appsec_malware_policy_actions", "all", all)
         .str();
   };
-  // Imported, the document holds every malware policy of the security policy.
-  const json every = {{"malwarePolicyActions",
-                       {{{"action", "none"}, {"id", m1}, {"unscannedAction", "none"}},
-                        {{"action", "none"}, {"id", m2}, {"unscannedAction", "none"}},
-                        {{"action", "none"}, {"id", m3}, {"unscannedAction", "none"}},
-                        {{"action", "none"}, {"id", m4}, {"unscannedAction", "none"}}}}};
+  // Imported, the document holds the malware policies the security policy acts on: the platform
+  // lists the others (other sites') at none.
+  malware_->SetActions(id_, 1, "P1", m2, {{"action", "none"}, {"unscannedAction", "alert"}});
+  const json acted = {{"malwarePolicyActions", {{{"action", "none"}, {"id", m2}, {"unscannedAction", "alert"}}}}};
   const std::string all = Config()
                               .Resource("tivrak_appsec_malware_policy_actions", "all",
-                                        {{"config_id", id_}, {"security_policy_id", "P1"}, {"malware_policy_actions", every.dump()}})
+                                        {{"config_id", id_}, {"security_policy_id", "P1"}, {"malware_policy_actions", acted.dump()}})
                               .str();
   auto imported_all = NewDriver();
   ASSERT_TRUE(imported_all->Import(all, kMalwareActions, std::to_string(id_) + ":P1").ok());
+  EXPECT_EQ(json::parse(imported_all->StateString(kMalwareActions, "malware_policy_actions")), acted);
   ExpectEmptyPlan(*imported_all, all);
+  malware_->SetActions(id_, 1, "P1", m2, {{"action", "none"}, {"unscannedAction", "none"}});
+  // Acting on none of them, it holds none.
+  const std::string nothing = Config()
+                                  .Resource("tivrak_appsec_malware_policy_actions", "all",
+                                            {{"config_id", id_}, {"security_policy_id", "P1"},
+                                             {"malware_policy_actions", R"({"malwarePolicyActions":[]})"}})
+                                  .str();
+  auto imported_none = NewDriver();
+  ASSERT_TRUE(imported_none->Import(nothing, kMalwareActions, std::to_string(id_) + ":P1").ok());
+  ExpectEmptyPlan(*imported_none, nothing);
 
   auto d = NewDriver();
   std::string c = cfg(one(m1, "deny_custom_9"), bulk("deny"));

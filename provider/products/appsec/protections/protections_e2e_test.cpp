@@ -564,6 +564,40 @@ TEST_P(ConstraintsE2E, ImportInBothFormsAndAnEndpointThatVanished) {
   ExpectSigned();
 }
 
+// Imported beside an endpoint with an action of its own, a policy-wide action has no one value to
+// read. The apply after the import takes the configured one as the endpoints carrying it show it,
+// and overrides no endpoint; where none carries it, it is written to every endpoint.
+TEST_P(ConstraintsE2E, AnImportedPolicyWideActionOverridesNoEndpoint) {
+  json endpoint = Endpoint(10, "deny");
+  endpoint["depends_on"] = {kWhole};
+  struct Case {
+    std::string name, other;  // what endpoint 11 holds
+    json held;                // what the platform holds for P1 after the apply
+    bool written;
+  };
+  for (const Case& c : {Case{"carried", "alert", {{"10", "deny"}, {"11", "alert"}}, false},
+                        Case{"carried by none", "none", {{"10", "alert"}, {"11", "alert"}}, true}}) {
+    SCOPED_TRACE(c.name);
+    api_->SetConstraintAction(id_, 1, "P1", 10, "deny");
+    api_->SetConstraintAction(id_, 1, "P1", 11, c.other);
+    const std::string cfg = Cfg(endpoint, Whole("alert", "P1"));
+    auto d = NewDriver();
+    const std::string ref = std::to_string(id_);
+    ASSERT_TRUE(d->Import(cfg, kEndpoint, ref + ":P1:10").ok());
+    ASSERT_TRUE(d->Import(cfg, kWhole, ref + ":P1").ok());
+    const size_t before = fp_.RequestCount();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(Actions("P1"), c.held);
+    size_t writes = 0;
+    const auto all = fp_.Requests();
+    for (size_t i = before; i < all.size(); ++i) writes += all[i].method != "GET";
+    EXPECT_EQ(writes > 0, c.written);
+    EXPECT_EQ(d->StateString(kWhole, "action"), "alert");
+    if (!c.written) ExpectEmptyPlan(*d, cfg);
+  }
+}
+
 TEST_P(ConstraintsE2E, ActionsAreCheckedAndListed) {
   for (const char* action : {"Deny", "deny_custom_", "block"}) {
     auto refused = NewDriver()->Plan(Cfg(Endpoint(10, action), nullptr));

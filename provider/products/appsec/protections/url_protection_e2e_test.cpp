@@ -319,6 +319,21 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   ExpectSigned();
 }
 
+// Load shedding by categories alone: the import stores no custom criteria, as the configuration
+// leaves them out, and plans nothing.
+TEST_P(URLProtectionE2E, AnImportOfSheddingWithoutCustomCriteriaPlansNothing) {
+  json policy = HostPolicy(id_);
+  policy["intelligent_load_shedding"].erase("custom_criteria");
+  const std::string cfg = Config().Resource("tivrak_appsec_url_protection_policy", "p", policy).str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto imported = NewDriver();
+  auto import = imported->Import(cfg, kPolicy, std::to_string(id_) + ":" + Shown(*d, kPolicy, "url_protection_policy_id"));
+  ASSERT_TRUE(import.ok()) << import.Report();
+  EXPECT_TRUE(IsNull(*imported, kPolicy, "intelligent_load_shedding.custom_criteria"));
+  ExpectEmptyPlan(*imported, cfg);
+}
+
 TEST_P(URLProtectionE2E, PolicyByAPIDefinitionsGoneAndBadImports) {
   auto d = NewDriver();
   const json policy = {{"config_id", id_},
@@ -595,6 +610,12 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
     EXPECT_TRUE(planned.HasError(k.error)) << k.action.dump() << planned.Report();
     ASSERT_FALSE(planned.Errors().empty());
     EXPECT_EQ(planned.Errors()[0].by_rule, k.declared) << k.action.dump();
+  }
+  // One value refused is one error.
+  for (const char* bad : {"block", "challenge_"}) {
+    auto refused = NewDriver()->Validate(
+        Config().Resource("tivrak_appsec_url_protection_action", "a", Action(shedding_, bad, "deny")).str());
+    EXPECT_EQ(refused.Errors().size(), 1u) << bad << refused.Report();
   }
 
   // Written, then not read back: kept in state (tainted), not lost.

@@ -121,9 +121,10 @@ Built RequestBody() {
       .style = Style::kByAttributes,
       .calls = {"updateAdvancedSettingsRequestBody", "updateAdvancedSettingsRequestBody",
                 "removeAdvancedSettingsRequestBody", "getAdvancedSettingsRequestBody"},
-      // Every write sends the limit, which the empty text is not ("default" is the platform's).
+      // Every write sends the limit, one the platform takes: refused at validate, a limit out of
+      // its set would clone a version before the platform refused it.
       .attrs = {{"request_body_inspection_limit",
-                 sdk::String().Required().Validate(sdk::StringIsNotEmpty()).Description(
+                 sdk::String().Required().Validate(sdk::ToDiagFunc(sdk::StringInSlice({"default", "8", "16", "32"}, false))).Description(
                      "Request body inspection size limit in KB allowed values are 'default', 8, 16, 32")},
                 {"request_body_inspection_limit_override",
                  sdk::Bool().Optional().Default(true).Description(

@@ -355,7 +355,8 @@ TEST_P(SettingsE2E, AnotherConfigurationOrPolicyIsRefusedAtPlan) {
   ExpectEmptyPlan(*d, config(id, "P_1"));
 }
 
-TEST_P(SettingsE2E, ALimitThePlatformRefusesIsAnError) {
+// A limit the platform would refuse is refused at validate: nothing is sent, no version cloned.
+TEST_P(SettingsE2E, ALimitOutOfTheSetIsRefusedBeforeAnythingIsSent) {
   const int64_t id = Site();
   auto config = [&](const std::string& limit) {
     return Config()
@@ -364,9 +365,14 @@ TEST_P(SettingsE2E, ALimitThePlatformRefusesIsAnError) {
         .str();
   };
   auto d = NewDriver();
-  auto refused = d->Apply(config("64"));
-  EXPECT_FALSE(refused.ok());
-  EXPECT_TRUE(refused.HasError("requestBodyInspectionLimitInKB must be one of")) << refused.Report();
+  for (const char* limit : {"64", "Default", ""}) {
+    SCOPED_TRACE(limit);
+    auto refused = d->Validate(config(limit));
+    EXPECT_TRUE(refused.HasError("expected request_body_inspection_limit to be one of")) << refused.Report();
+  }
+  auto applied = d->Apply(config("64"));
+  EXPECT_FALSE(applied.ok());
+  EXPECT_EQ(fp_.RequestCount(), 0u);
   EXPECT_FALSE(d->StateValue("tivrak_appsec_advanced_settings_request_body.s").has_value());
 }
 

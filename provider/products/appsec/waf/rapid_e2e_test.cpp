@@ -168,6 +168,28 @@ TEST_P(RapidE2E, RapidRulesLifecycle) {
   ExpectSigned();
 }
 
+// An import reads what is there, rapid rules off too, and writes nothing (it runs while Terraform
+// plans); the apply after it switches them on as the configuration asks.
+TEST_P(RapidE2E, AnImportWritesNothing) {
+  const std::string cfg = Cfg("", "alert");
+  auto d = NewDriver();
+  const size_t before = fp_.RequestCount();
+  auto imported = d->Import(cfg, kAddr, Ref() + ":" + kPolicyID);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  size_t writes = 0;
+  const auto all = fp_.Requests();
+  for (size_t i = before; i < all.size(); ++i) writes += all[i].method != "GET";
+  EXPECT_EQ(writes, 0u);
+  EXPECT_EQ(Rapid()["enabled"], false);
+  EXPECT_EQ(d->StateAttr(kAddr, "enabled")->DebugString(), "false");
+  EXPECT_EQ(d->StateString(kAddr, "default_action"), "unknown");
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectAction(applied, kAddr, tfdriver::Action::kUpdate);
+  EXPECT_EQ(Rapid()["enabled"], true);
+  EXPECT_EQ(Rapid()["defaultAction"], "alert");
+}
+
 // A create that stops part-way is kept, tainted, with what reached the platform; the next apply
 // replaces it and completes the change.
 TEST_P(RapidE2E, ACreateThatStopsPartWayIsKept) {

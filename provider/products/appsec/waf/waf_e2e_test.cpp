@@ -238,7 +238,7 @@ TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   for (const Case& c : cases) {
     for (const json& config : {json(config_id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
       SCOPED_TRACE(std::string(c.type) + " " + config.dump());
-      auto planned = NewDriver()->Plan(
+      const std::string cfg =
           Config()
               .Resource("tivrak_appsec_configuration", "new",
                         {{"name", "new"}, {"description", "new"}, {"contract_id", "C-1"}, {"group_id", "grp_12345"},
@@ -249,8 +249,12 @@ TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
                          {c.child, c.child_id},
                          {c.action, "none"},
                          {"condition_exception", "{}"}})
-              .str());
+              .str();
+      auto planned = NewDriver()->Plan(cfg);
       EXPECT_TRUE(planned.HasError(c.error)) << planned.Report();
+      // Written in the configuration, the pair is refused while Terraform validates it.
+      auto validated = NewDriver()->Validate(cfg);
+      EXPECT_TRUE(validated.HasError(c.error)) << validated.Report();
     }
   }
   EXPECT_EQ(api_->Clones(), 0u);
