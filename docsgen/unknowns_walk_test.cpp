@@ -90,8 +90,7 @@ class ReadLate : public Late {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& UnknownsPendingTable() {
-  static const Exceptions table{
-  };
+  static const Exceptions table{};
   return table;
 }
 
@@ -162,8 +161,7 @@ const Tables& UnknownsTables() {
 
 // Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
 const Exceptions& ReadPendingTable() {
-  static const Exceptions table{
-  };
+  static const Exceptions table{};
   return table;
 }
 

@@ -261,7 +261,7 @@ TEST(PlanTest, TheStepJudgeHoldsWhatDiffSuppressionPlans) {
 // An argument stated to go out only with another's change is held to its configured value as any
 // other: the statement is the page's, and an unknown in its place is the judge's unless the step
 // found it undecided (below).
-TEST(PlanTest, TheWatchHoldsAnArgumentSentWithAnotherAsAnyOther) {
+TEST(PlanTest, TheJudgeHoldsAnArgumentSentWithAnotherAsAnyOther) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};
@@ -292,7 +292,7 @@ TEST(PlanTest, TheWatchHoldsAnArgumentSentWithAnotherAsAnyOther) {
 // configured value or its prior one plans it unknown, and the judge lets that pass; with every
 // such value known the step must decide, and an undecided call is its error. An unknown planned
 // for another argument is still the judge's.
-TEST(PlanTest, TheWatchLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
+TEST(PlanTest, TheJudgeLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};

@@ -218,7 +218,7 @@ Diagnostics ValidateRules(const Resource& r, const value::Value& config) {
 }  // namespace
 
 Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
-  RefuseStoredTwice(def.schema, "the provider block");
+  RefuseMisdeclaredRows(def.schema, "the provider block");
   auto block = std::make_shared<Resource>();
   block->schema = std::move(def.schema);
   provider_block_ = std::move(block);
@@ -231,7 +231,7 @@ Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
   for (const auto* types : {&resources_, &data_sources_}) {
     for (const auto& [name, t] : *types) {
       state_types_.try_emplace(t->resource.get());
-      if (!t->from_func) RefuseStoredTwice(t->resource->schema, name);
+      if (!t->from_func) RefuseMisdeclaredRows(t->resource->schema, name);
     }
   }
 }
@@ -241,7 +241,7 @@ std::shared_ptr<const Resource> Provider::Ready(Declared& t) {
     if (r.schema_func) {
       r.schema = r.schema_func();
       r.schema_func = nullptr;
-      RefuseStoredTwice(r.schema, t.name);
+      RefuseMisdeclaredRows(r.schema, t.name);
     }
   });
   return t.resource;

@@ -108,7 +108,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
   sdk::SchemaMap schema = {{"config_id", std::move(config_id)}};
   if (s.policy) {
-    sdk::Schema policy_id = PolicyIDArg(true);
+    sdk::Schema policy_id = PolicyIDArg();
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));
@@ -192,7 +192,7 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
   sdk::SchemaMap schema = {{"config_id", std::move(config_id)}, {"json", JSONAttr()}};
   if (s.policy) {
-    sdk::Schema policy_id = PolicyIDArg(true);
+    sdk::Schema policy_id = PolicyIDArg();
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));

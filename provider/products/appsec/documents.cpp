@@ -4,6 +4,7 @@
 
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
@@ -84,7 +85,8 @@ tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) 
 }
 
 std::string UnchangedSentence(const std::string& attribute) {
-  return fmt::format("`{}` cannot change once the object is created. {}", attribute, kReplacedWithWhatItNames);
+  return fmt::format("`{}` cannot change once the object is created. {}", attribute,
+                     planmodifiers::kReplacedWithWhatItNames);
 }
 
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute) {

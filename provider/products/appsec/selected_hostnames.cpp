@@ -84,8 +84,8 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, st
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, Strings(d, "protected_hosts", false));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, Strings(d, "evaluated_hosts", false));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, OptionalStrings(d, "protected_hosts"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, OptionalStrings(d, "evaluated_hosts"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "fzqSelectedHostnames"));
   api::UpdateFZQSelectedHostnamesRequest req{config_id, version, policy, protected_hosts, evaluated};
   // An empty list is sent as [], never as null.
@@ -155,7 +155,7 @@ sdk::Resource SelectedHostnamesResource() {
   sdk::Resource r;
   r.schema = {
       {"config_id", ConfigIDArg()},
-      {"security_policy_id", PolicyIDArg(true)},
+      {"security_policy_id", PolicyIDArg()},
       {"protected_hosts", HostSet("List of hostnames to be protected ")},
       {"evaluated_hosts", HostSet("List of hostnames to be evaluated ")},
   };
@@ -198,7 +198,7 @@ sdk::Resource SelectedHostnamesDataSource() {
       .schema =
           {
               {"config_id", ConfigIDArg()},
-              {"security_policy_id", PolicyIDArg(true)},
+              {"security_policy_id", PolicyIDArg()},
               {"protected_hosts", computed("JSON List of protected hostnames")},
               {"evaluated_hosts", computed("JSON List of evaluated hostnames")},
               {"selected_hosts", computed("JSON List of selected hostnames (for non-FZQ accounts)")},

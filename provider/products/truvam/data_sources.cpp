@@ -86,7 +86,7 @@ std::string NarrowedJSON(const std::string& description, const std::string& inpu
 template <typename T>
 sdk::Resource RowDataSource(const Row<T>& row) {
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
-  if (row.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  if (row.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg());
   const bool order = !row.output.empty();
   if (!row.input.empty()) {
     sdk::Schema input = order ? sdk::String().Required() : sdk::String().Optional();

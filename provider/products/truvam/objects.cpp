@@ -150,7 +150,7 @@ Object::Send Sender(const Kind& k, std::string payload) {
 sdk::Resource ObjectResource(const Kind& k) {
   namespace vo = appsec::version_object;
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
-  if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg());
   sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
   id = std::move(id).Description(k.id_description);
   schema.emplace(k.id_attribute, std::move(id));

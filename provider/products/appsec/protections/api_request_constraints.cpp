@@ -143,7 +143,7 @@ sdk::Resource ApiRequestConstraintsResource() {
   sdk::CrudFunc read = ReadOrRemove("API Request Constraints", Read);
   sdk::Resource r = SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  // Another endpoint is another object: the update writes to the one in the ID.
                  {"api_endpoint_id",
                   sdk::Int().Optional().ForceNew().Description(
@@ -182,7 +182,7 @@ sdk::Resource ApiRequestConstraintsDataSource() {
   return DataSource({
       .name = "dataSourceAPIRequestConstraintsRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"api_id", sdk::Int().Optional().Description("Unique identifier of the API endpoint")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},

@@ -50,7 +50,7 @@ framework::Schema ProfileSchema() {
   return {
       .description = "Behavioral DDoS Profile resource.",
       .attributes = {
-          ConfigIDAttribute(true),
+          ConfigIDAttribute(Held::kToItsObject),
           Int64Attribute("behavioral_ddos_profile_id")
               .Computed()
               .PlanModifiers(kept())

@@ -70,7 +70,7 @@ framework::Schema Schema() {
   return {
       .description = "URL Protection Policy resource.",
       .attributes = {
-          ConfigIDAttribute(true, false),
+          ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
           Int64Attribute("url_protection_policy_id")
               .Computed()
               .PlanModifiers(kept())

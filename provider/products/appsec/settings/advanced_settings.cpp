@@ -187,7 +187,7 @@ Built Prefetch() {
         api::UpdateAdvancedSettingsPrefetchRequest req;
         TIVRAK_ASSIGN_OR_RETURN(req.EnableAppLayer, tf::GetBoolValue("enable_app_layer", d));
         TIVRAK_ASSIGN_OR_RETURN(req.AllExtensions, tf::GetBoolValue("all_extensions", d));
-        TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> extensions, Strings(d, "extensions", false));
+        TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> extensions, OptionalStrings(d, "extensions"));
         req.Extensions = std::move(extensions);
         TIVRAK_ASSIGN_OR_RETURN(req.EnableRateControls, tf::GetBoolValue("enable_rate_controls", d));
         return Send([req](const Step& s, const Where& at, std::string_view call) {

@@ -11,33 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 #include "provider/products/appsec/testsupport/fake_replies.h"
-#include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-class SettingsE2E : public producte2e::ProductE2E {
+class SettingsE2E : public testsupport::AppSecE2E {
  protected:
-  SettingsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-
   // A configuration made outside Terraform with the policy "P_1"; its ID.
-  int64_t Site() {
-    const int64_t id = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(id, 1, "P_1", "main");
-    return id;
-  }
+  int64_t Site() { return AddSite({{"a.example.com"}, {{"P_1", "main"}}}); }
   json Stored(int64_t config_id, const std::string& policy, const std::string& kind) {
     auto c = api_->GetConfig(config_id);
     if (!c) return nullptr;
@@ -47,8 +34,6 @@ class SettingsE2E : public producte2e::ProductE2E {
   }
 
   void Lifecycle(const std::string& type);
-
-  std::unique_ptr<FakeAppSec> api_;
 };
 
 // Every member of `want` is in `got` with that value.

@@ -142,7 +142,7 @@ sdk::Resource ListingDataSource(Listing l) {
   return DataSource({
       .name = l.name,
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {by_group ? "attack_group" : "rule_id",
                   (by_group ? sdk::String() : sdk::Int()).Optional().Description(l.child_text)},
                  {l.action_attr, sdk::String().Computed().Description(l.action_text)},

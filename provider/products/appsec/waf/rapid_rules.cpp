@@ -158,17 +158,17 @@ Result<std::string> GetDefaultAction(Op& op, const Policy& p) {
 // What the policy holds of rapid rules: on or off, and the default action while on ("unknown" while
 // off, so the next apply switches them on). A 404 is returned as it is, for the base to take the
 // policy as gone.
-struct Held {
+struct RapidStatus {
   bool enabled = false;
   std::string default_action = "unknown";
 };
-Result<Held> ReadStatus(Op& op, const Policy& p) {
+Result<RapidStatus> ReadStatus(Op& op, const Policy& p) {
   auto status = op.Client(api::Client)->GetRapidRulesStatus(op.ctx, At<api::GetRapidRulesStatusRequest>(p));
   if (!status.ok()) {
     if (Is(status.error(), api::StatusError(404))) return status.error();
     return op.AddAPIError("Unable to read rapid rules status", status.error());
   }
-  Held h{.enabled = status->Enabled};
+  RapidStatus h{.enabled = status->Enabled};
   if (h.enabled) {
     TIVRAK_ASSIGN_OR_RETURN(h.default_action, GetDefaultAction(op, p));
   }
@@ -392,7 +392,7 @@ Status Create(Op& op, RapidRulesResourceModel& m) {
 Status Read(Op& op, RapidRulesResourceModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestForRead(op, m.config_id.ValueInt64()));
   const Policy p{m.config_id.ValueInt64(), version, m.security_policy_id.ValueString()};
-  TIVRAK_ASSIGN_OR_RETURN(Held status, ReadStatus(op, p));
+  TIVRAK_ASSIGN_OR_RETURN(RapidStatus status, ReadStatus(op, p));
   m.enabled = Bool::Known(status.enabled);
   TIVRAK_ASSIGN_OR_RETURN(RuleDefinitions stored, DefinitionsOf(&op, nullptr, m.rule_definitions));
   TIVRAK_ASSIGN_OR_RETURN(auto rules, GetRules(op, p));
@@ -454,7 +454,7 @@ Status Delete(Op& op, const RapidRulesResourceModel& state) {
 // the apply after it switches them on.
 Status Import(Op& op, std::string_view id, RapidRulesResourceModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(Policy p, ImportedPolicy(op, id));
-  TIVRAK_ASSIGN_OR_RETURN(Held held, ReadStatus(op, p));
+  TIVRAK_ASSIGN_OR_RETURN(RapidStatus held, ReadStatus(op, p));
   TIVRAK_ASSIGN_OR_RETURN(auto rules, GetRules(op, p));
   TIVRAK_ASSIGN_OR_RETURN(std::string text, SerializeIndentRuleDefinitions(ToRuleDefinitions(rules)));
   m.config_id = Int64::Known(p.config_id);
@@ -470,8 +470,8 @@ framework::Schema ResourceSchema() {
   using framework::StringAttribute;
   return {.description = "Rapid rule resource.",
           .attributes = {
-              ConfigIDAttribute(true, false),
-              PolicyIDAttribute(true, false),
+              ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
+              PolicyIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
               StringAttribute("default_action")
                   .Optional()
                   .Computed()
@@ -621,8 +621,8 @@ framework::Schema DataSourceSchema() {
   return {
       .description = "Rapid rules data source.",
       .attributes = {
-          ConfigIDAttribute(false, false),
-          PolicyIDAttribute(false, false),
+          ConfigIDAttribute(Held::kNot, Ending::kNoFullStop),
+          PolicyIDAttribute(Held::kNot, Ending::kNoFullStop),
           Int64Attribute("rule_id")
               .Optional()
               .Description("Unique identifier of a specific rapid rule for which to retrieve information"),
