@@ -277,6 +277,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (s.never_sent) t.never_sent.push_back(s.path);
     if (!s.with.empty()) t.sent_with[s.path] = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
+    if (s.unplanned) t.unplanned.push_back(s.path);
   }
 }
 

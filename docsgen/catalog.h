@@ -108,6 +108,10 @@ struct TypeInfo {
   // RequiresReplaceIf), and what a plan step of the type's replaces (value::Stated::Replaces). A
   // change of any other argument replaces nothing.
   std::vector<std::string> replacing;
+  // Resources only: the arguments whose configured value a plan keeps out where the state holds
+  // none, as an import that cannot read them back leaves them (value::Stated::Unplanned), as
+  // schema paths.
+  std::vector<std::string> unplanned;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

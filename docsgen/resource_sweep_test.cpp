@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -41,6 +42,7 @@
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/lifecycle/imports.h"
+#include "docsgen/lifecycle/moved.h"
 #include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
@@ -63,6 +65,9 @@ enum class Step {
   kPlanAgain,        // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
   kImport,           // the type's objects forgotten, imported by the ID their state forms, and planned
   kChange,           // one argument changed, applied and planned
+  kChangeBack,       // a switch the example writes, changed in place, set back as it was written
+  kChangeAgain,      // an argument whose change was the first in place on its object, changed after another's
+  kUnmoved,          // a computed value that change planned unknown, given back as it was
   kDestroy,          // its destroy
   kRefreshGone,      // the stored state refreshed on the platform that no longer holds it
   kGoneNamed,        // that refresh's gone warnings name each object dropped, as it is imported again
@@ -78,6 +83,9 @@ std::string_view StepName(Step s) {
     case Step::kPlanAgain: return "plan after apply";
     case Step::kImport: return "import";
     case Step::kChange: return "change";
+    case Step::kChangeBack: return "change back";
+    case Step::kChangeAgain: return "change again";
+    case Step::kUnmoved: return "planned unknown";
     case Step::kDestroy: return "destroy";
     case Step::kRefreshGone: return "refresh of the vanished";
     case Step::kGoneNamed: return "gone warning's name";
@@ -120,10 +128,6 @@ const Exceptions& CannotTable() {
       {"tivrak_iam_ip_allowlist",
        {Name({Step::kRefreshGone}), "the account's own switch: no platform is without it, so it is never gone",
         "tivrak_iam_ip_allowlist.example: still in state"}},
-      {"tivrak_iam_ip_allowlist",
-       {Name({Step::kDestroy}),
-        "the change walk leaves the switch off, and the destroy of a switch that is off has nothing to write",
-        "it declares its destroy writes defaults, and the destroy wrote nothing"}},
       {"tivrak_property", {Name({Step::kChange, "group_id"}), kNeverActivated, kNeverMoved}},
       {"tivrak_property_activation",
        {Name({Step::kDestroy}),
@@ -163,6 +167,139 @@ const Exceptions& CannotTable() {
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
+    // A switch changed back where it goes back to nothing that the platform does not hold already.
+    static constexpr const char* kStillActive =
+        "the version stays active on the network it goes back to, so going back activates nothing";
+    for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
+                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation"}) {
+      out.insert({type, {Name({Step::kChangeBack, "network"}), kStillActive, "(back) sent nothing"}});
+    }
+    for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
+                             "tivrak_morviks_activation", "tivrak_property_activation"}) {
+      out.insert({type,
+                  {Name({Step::kChangeAgain, "network"}),
+                   "once the walk changed the network, the version is active on both: changing it again activates "
+                   "nothing",
+                   "(again) sent nothing"}});
+    }
+    out.insert({"tivrak_appsec_advanced_settings_attack_payload_logging",
+                {Name({Step::kChangeAgain, "attack_payload_logging"}),
+                 "the walk made it a policy's setting, whose document without an override follows the "
+                 "configuration's, as its page says (\"For a security policy, a document without `\"override\": "
+                 "true` follows the configuration's own setting: a change of it then plans nothing.\")",
+                 "(again) plans no change"}});
+    for (const char* type : {"tivrak_imaging_policy_image", "tivrak_imaging_policy_video"}) {
+      out.insert({type,
+                  {Name({Step::kChangeBack, "activate_on_production"}),
+                   "the flag set back to false alone writes nothing: production keeps its version, as its page says "
+                   "(\"It is possible to change it back to false only when there are any changes to the policy "
+                   "qualifying it for the new version.\")",
+                   "the apply of false (back) sent nothing"}});
+    }
+    // Computed values an update plans unknown that the fake gives back as they were, each with why
+    // the platform may move them there.
+    static constexpr const char* kStamped =
+        "the platform stamps each update with its time and its author, which the fake keeps";
+    static constexpr const char* kNullNotKept =
+        "the keep-the-state modifier keeps no null: where the state holds none, every update plans it unknown, "
+        "and the read gives null again";
+    static constexpr const char* kFrameworkUnknown =
+        "the platform's own, which an update may move (a deployment, a certificate's status, a connector's "
+        "reach): computed without the keep-the-state modifier, it is planned unknown on every update";
+    static constexpr const char* kLockedClone =
+        "a write into a locked latest version goes to a clone of it, whose number it then holds";
+    static constexpr const char* kNewVersion =
+        "a change of the rules goes to a new version where the latest one has been activated";
+    struct Moving {
+      const char* type;
+      std::vector<const char*> attributes;
+      const char* why;
+    };
+    const std::vector<Moving> moving = {
+        {"tivrak_apidefinitions_api", {"latest_version"}, kLockedClone},
+        {"tivrak_apidefinitions_api", {"production_version", "staging_version"}, kNullNotKept},
+        {"tivrak_apidefinitions_resource_operations", {"version"}, kLockedClone},
+        {"tivrak_appsec_behavioral_ddos_action", {"hostname_count", "profile_name", "sensitivity"},
+         "the profile's own, which its own resource may change in the same apply: the action's read gives them "
+         "again"},
+        {"tivrak_appsec_behavioral_ddos_profile", {"update_date", "updated_by"}, kStamped},
+        {"tivrak_appsec_behavioral_ddos_profile", {"used"},
+         "whether a policy uses the profile, which the policies' own resources may change in the same apply"},
+        {"tivrak_appsec_behavioral_ddos_profile", {"bypass_conditions[0].index", "bypass_conditions[0].positive_match"},
+         "the platform's own for a condition written without them, which a change of the conditions moves with "
+         "their place"},
+        {"tivrak_appsec_eval", {"current_ruleset", "eval_status", "evaluating_ruleset", "expiration_date"},
+         "a change of the evaluation's mode starts it anew on the platform, with its rulesets and its expiry"},
+        {"tivrak_appsec_rule_upgrade", {"current_ruleset", "eval_status"},
+         "a change of the upgrade's mode moves the policy to another ruleset"},
+        {"tivrak_appsec_url_protection_policy", {"update_date", "updated_by"}, kStamped},
+        {"tivrak_appsec_waf_ai_rules", {"rule_description"}, kNullNotKept},
+        {"tivrak_cloudaccess_key", {"credentials_a.version", "credentials_a.version_guid", "primary_guid"},
+         "an update may rotate a slot's credential (a changed key ID or secret), which makes a new version of it: "
+         "its plan has them unknown on every update"},
+        {"tivrak_cloudcertificates_lineage", {"current_production", "current_staging", "previous_production"},
+         kNullNotKept},
+        {"tivrak_cloudcertificates_lineage", {"lineage_modified_by"}, kStamped},
+        {"tivrak_cloudcertificates_upload",
+         {"first_promoted_to_production_at", "generation_modified_by", "generation_modified_time", "generation_status"},
+         "an update of only its timeouts or `acknowledge_warnings` reads the generation again, which the platform "
+         "moves as it signs and deploys it"},
+        {"tivrak_dns_record", {"record_sha"},
+         "a hash of the record's data, planned anew on any change: `certificate` belongs to other record types, so "
+         "the A record's data and its hash stay"},
+        {"tivrak_fennics_corvane", {"version", "warnings"},
+         "a change goes to a new version where the stored one has been activated, with its own number and warnings"},
+        {"tivrak_fennics_policy", {"version"},
+         "a change of an older-API policy's name may write a new version, whose number the apply gives"},
+        {"tivrak_harlo_dv_enrollment", {"dns_challenges", "http_challenges"},
+         "a change of the certificate's request starts a new validation, whose challenges the platform issues anew"},
+        {"tivrak_iam_api_client", {"actions.deactivate_all", "actions.delete", "credential.actions"},
+         "what the client and its credential allow depends on the credential's status, which the change moves"},
+        {"tivrak_iam_api_client",
+         {"group_access.groups[0].parent_group_id", "group_access.groups[0].sub_groups[0].parent_group_id"},
+         "the parent of another group is the platform's"},
+        {"tivrak_imaging_policy_image", {"version"},
+         "a change of the flag alone reads the other network's version, which differs where staging moved on alone"},
+        {"tivrak_imaging_policy_video", {"version"},
+         "a change of the flag alone reads the other network's version, which differs where staging moved on alone"},
+        {"tivrak_larkflow", {"integration_type", "modified_by"},
+         "planned anew with each change of the stream's settings, which makes a new version of the stream"},
+        {"tivrak_mtlstruststore_ca_set", {"allow_insecure_sha1"},
+         "a change of the set's content makes a new version, which holds the platform's own value where the "
+         "configuration writes none"},
+        {"tivrak_mtlstruststore_ca_set", {"version_modified_by", "version_modified_date"}, kStamped},
+        {"tivrak_property", {"latest_version"}, kNewVersion},
+        {"tivrak_property_include", {"latest_version"}, kNewVersion},
+        {"tivrak_property_hostname_bucket",
+         {"hostnames[\"downloads.example.com\"].cname_to", "hostnames[\"files.example.com\"].cname_to"},
+         "a hostname whose certificate type changes is activated anew, with the CNAME the platform gives it"},
+        {"tivrak_quinby_application",
+         {"advanced_settings", "advanced_settings_generated.edge_cookie_key", "advanced_settings_generated.qelt_key",
+          "advanced_settings_generated.qelt_nonce", "advanced_settings_generated.sla_object_url", "app_deployed",
+          "app_operational", "app_status", "cert", "cert_body", "cert_name", "cert_type", "oidc", "oidcclients",
+          "orig_tls", "origin_host", "origin_port", "saml", "tls_suite_name", "wsfed"},
+         kFrameworkUnknown},
+        {"tivrak_quinby_application", {"domain_suffix"}, "the platform derives it anew from a changed host"},
+        {"tivrak_quinby_ca_certificate",
+         {"app_count", "apps", "cert_idps", "client_cert_idps", "days_left", "dir_count", "expired_at", "idps",
+          "issued_at", "issuer", "modified_at", "saml_cert_idps", "saml_custom_sign_cert_idps", "status"},
+         kFrameworkUnknown},
+        {"tivrak_quinby_custom_app_certificate",
+         {"app_count", "apps", "cert_idps", "client_cert_idps", "days_left", "deploy_status", "dir_count", "expired_at",
+          "idps", "issued_at", "issuer", "modified_at", "saml_cert_idps", "saml_custom_sign_cert_idps", "status"},
+         kFrameworkUnknown},
+        {"tivrak_quinby_ca_certificate", {"cn", "subject"}, "a new certificate's own, which the platform reads from it"},
+        {"tivrak_quinby_custom_app_certificate", {"cn", "subject"},
+         "a new certificate's own, which the platform reads from it"},
+        {"tivrak_quinby_connector",
+         {"download_url", "os_version", "private_ip", "public_ip", "reach", "region", "state"}, kFrameworkUnknown},
+    };
+    static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
+    for (const Moving& m : moving) {
+      for (const char* a : m.attributes) {
+        out.insert({m.type, {Name({Step::kUnmoved, a}), m.why, texts.emplace_back(std::string(a) + " was planned unknown").c_str()}});
+      }
+    }
     for (const char* field : {"algorithm", "digest_type", "expiry", "fingerprint_type", "flags", "iterations", "keytag",
                               "labels", "match_type", "nxdomain_ttl", "order", "original_ttl", "port", "preference",
                               "priority", "priority_increment", "protocol", "refresh", "retry", "selector", "subtype",
@@ -230,14 +367,22 @@ class Sweep : public Walk {
     tfdriver::Driver d = NewDriver();
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
     const tfdriver::State stored = d.state();
+    std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
+    for (const std::string& a : ex().main_addresses) {
+      if (std::optional<value::Value> v = d.StateValue(a)) created.emplace(a, *std::move(v));
+    }
     const std::map<std::string, std::string> names = GoneNames(t(), d, ex().main_addresses);
     const bool steady = !Check({Step::kPlanAgain}, [&] {
-      if (std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply"); !h.empty()) return h;
-      if (std::string h = Failed(d.Refresh(cfg)); !h.empty()) return "the refresh after the apply:\n" + h;
-      return NotEmpty(d.Plan(cfg), "the plan after the refresh");
+      const size_t since = p().fp.RequestCount();
+      std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply");
+      if (h.empty()) {
+        if (h = Failed(d.Refresh(cfg)); !h.empty()) h = "the refresh after the apply:\n" + h;
+      }
+      if (h.empty()) h = NotEmpty(d.Plan(cfg), "the plan after the refresh");
+      return h + Wrote(p().fp, since, "the plans and the refresh after the apply");
     }());
     std::string current = cfg;
-    if (steady && t().importable) Import(d, cfg);
+    if (steady && t().importable) Import(d, cfg, created);
     if (steady) current = Changes(d, cfg);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
@@ -248,19 +393,33 @@ class Sweep : public Walk {
   using Walk::Check;
   bool Check(const At& at, std::string how) { return Walk::Check(Name(at), std::move(how)); }
 
-  void Import(tfdriver::Driver& d, const std::string& cfg) {
+  // Each of the type's objects imported by the ID its state forms: the import writes nothing and
+  // stores what the create stored (`created`) or the refresh after it, and the plan after it writes
+  // nothing and is empty, but for what the type's ImportStores declares.
+  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& created) {
     const tfdriver::State before = d.state();
     const value::ImportID& ids = t().import_id;
     Check({Step::kImport}, [&]() -> std::string {
+      const size_t since = p().fp.RequestCount();
       for (const std::string& a : ex().main_addresses) {
         const std::optional<value::Value> state = d.StateValue(a);
-        if (!state) return a + ": not in state";
+        if (!state || !created.count(a)) return a + ": not in state";
         const std::optional<std::string> id = ids.Of(*state);
         if (!id) return a + ": no import ID (" + ids.Form() + ") is formed from its state";
         d.StateRm(a);
         if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty()) return "importing " + a + " as " + *id + ":\n" + h;
+        if (std::string h = Wrote(p().fp, since, "importing " + a + " as " + *id); !h.empty()) return h;
+        const std::optional<value::Value> imported = d.StateValue(a);
+        if (!imported) return a + ": not in state after its import";
+        for (const auto& [name, why] : ImportedOtherwise(created.at(a), *state, *imported, t())) {
+          const std::string at = a == ex().main_addresses.front() ? name : a + "." + name;
+          Check({Step::kImport, at}, a + ": the import stored otherwise than the create: " + why +
+                                         ", which its ImportStores does not declare");
+        }
       }
-      return PlannedAfterImport(d.Plan(cfg), ex().main_addresses, t());
+      const tfdriver::RunResult planned = d.Plan(cfg);
+      if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
+      return PlannedAfterImport(planned, ex().main_addresses, t());
     }());
     d.state() = before;
   }
@@ -431,11 +590,29 @@ class Sweep : public Walk {
       return {.failure = value + " plans " + std::string(tfdriver::ActionName(applied.action)) + "\n" + applied.run.Report(),
               .realign = true};
     }
-    if (std::string h = NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value);
+    if (applied.action == tfdriver::Action::kUpdate) Unmoved(d, a, applied.run);
+    const size_t since = p().fp.RequestCount();
+    if (std::string h = NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value) +
+                        Wrote(p().fp, since, "the plan after changing " + a.path);
         !h.empty()) {
       return {.failure = std::move(h), .realign = true};
     }
     return {.did = std::move(did)};
+  }
+
+  // Each computed value of the changed object that the update planned unknown and the platform
+  // gave back as it was fails under its own path: where nothing moves a value the plan keeps it,
+  // and where the platform may move one that the fake keeps, an entry says why.
+  void Unmoved(const tfdriver::Driver& d, const Argument& a, const tfdriver::RunResult& run) {
+    const tfdriver::Change* c = run.FindChange(a.address);
+    const std::optional<value::Value> now = d.StateValue(a.address);
+    if (!c || !now) return;
+    for (const Unchanged& u : lifecycle::Unmoved(t().schema.block, c->before, c->after, *now)) {
+      const std::string at = a.address == ex().main_addresses.front() ? u.path : a.address + "." + u.path;
+      Check({Step::kUnmoved, at}, at + " was planned unknown on the change of " + NameOf(a) +
+                                      ", and the apply gave it back as it was (" + u.value +
+                                      "): where nothing moves it, the plan keeps the stored value");
+    }
   }
 
   // Every argument a user may write, set or changed in turn on the configuration the changes
@@ -449,7 +626,13 @@ class Sweep : public Walk {
     // members that the walk sets, and one an alternative took away (exactly one of them) comes
     // back with its member.
     Containers made;
-    for (const Argument& a : InWalkOrder(EveryArgument(ex(), t()))) {
+    // Whether an argument's change was applied in place on the object since its create or its
+    // last replacement; the arguments whose change was the first so, and the last one changed so.
+    bool updated = false;
+    std::vector<const Argument*> first_in_place;
+    const Argument* last_in_place = nullptr;
+    const std::vector<Argument> arguments = InWalkOrder(EveryArgument(ex(), t()));
+    for (const Argument& a : arguments) {
       const std::string name = NameOf(a);
       const At at{Step::kChange, name};
       // A member of a block or object whose adding failed: that failure says why.
@@ -479,21 +662,32 @@ class Sweep : public Walk {
         continue;
       }
       const tfdriver::State before = d.state();
-      Applied applied = Apply(d, a, current, made, *c.value);
-      const Ended ended = HowItEnded(d, a, c, applied);
-      if (!ended.failure.empty()) {
-        failed += Check(at, ended.failure);
-        if (ended.realign) Realign(d, before, current.dump());
+      Played played = Play(d, a, c, current, made, at, before);
+      if (played.failed) {
+        ++failed;
         continue;
       }
-      Line(name, c.from + ", " + ended.did);
+      Line(name, c.from + ", " + played.ended.did);
       ++taken;
-      if (ended.refused) continue;
-      // A switch the example writes (a bool, one of a few values: a mode), changed in place, goes
-      // back with the next change's apply, since left changed it would change what the arguments
-      // after it mean; every other change stays.
+      if (played.ended.refused) continue;
       if (container) made[{a.address, a.path}] = {a.where, *c.value, a.schema};
-      if (applied.replaces || !a.written || !Switch(a)) current = std::move(applied.next);
+      if (played.applied.replaces) {
+        updated = false;
+      } else if (played.applied.action == tfdriver::Action::kUpdate && a.shape.form == Shape::Form::kValue &&
+                 !NeverReceived(t(), a.schema)) {
+        if (!updated) first_in_place.push_back(&a);
+        updated = true;
+        last_in_place = &a;
+      }
+      failed += Kept(d, a, c, played.applied, current, made, before);
+    }
+    // Each argument whose change was the first in place on its object (after the create or a
+    // replacement) is changed again, after another's change was applied, as every other is: where
+    // the walk ended on a replacement, after the last argument changed in place played first.
+    if (!first_in_place.empty()) {
+      std::vector<const Argument*> again = first_in_place;
+      if (!updated) again.insert(again.begin(), last_in_place != first_in_place.front() ? last_in_place : again.back());
+      for (const Argument* a : again) failed += Again(d, *a, current, made);
     }
     for (const auto& [key, v] : given_) {
       if (used.count(key)) continue;
@@ -508,6 +702,66 @@ class Sweep : public Walk {
                                  t().name + ".tf, or an entry that says why");
     }
     return current.dump();
+  }
+
+  // What a value applied came to: how it ended, and whether it failed (said under its step).
+  struct Played {
+    Applied applied{};
+    Ended ended{};
+    bool failed = false;
+  };
+  // `c`'s value of `a` applied on `current` and judged; where it fails, under `at`, the state
+  // goes back to `before` and the platform is made to hold `current` again.
+  Played Play(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Json& current, const Containers& made,
+              const At& at, const tfdriver::State& before) {
+    Played out{.applied = Apply(d, a, current, made, *c.value)};
+    out.ended = HowItEnded(d, a, c, out.applied);
+    if (!out.ended.failure.empty()) {
+      Check(at, out.ended.failure);
+      if (out.ended.realign) Realign(d, before, current.dump());
+      out.failed = true;
+    }
+    return out;
+  }
+
+  // After a change of `a` that `applied` and did not fail: it stays in `current`, but a switch
+  // the example writes (a bool, one of a few values: a mode), changed in place, goes back, since
+  // left changed it would change what the arguments after it mean. Whether that failed.
+  bool Kept(tfdriver::Driver& d, const Argument& a, const Chosen& c, Applied& applied, Json& current,
+            const Containers& made, const tfdriver::State& before) {
+    if (applied.replaces || !a.written || !Switch(a)) {
+      current = std::move(applied.next);
+      return false;
+    }
+    if (applied.action != tfdriver::Action::kUpdate || NeverReceived(t(), a.schema)) return false;
+    return Back(d, a, c, current, made, before);
+  }
+
+  // A switch changed in place goes back in an apply of its own, so that the argument after it is
+  // changed alone, after another's change was applied, as every other is: `current` holds it as
+  // it was, and `before` the state before its change. Whether that failed.
+  bool Back(tfdriver::Driver& d, const Argument& a, const Chosen& changed, const Json& current,
+            const Containers& made, const tfdriver::State& before) {
+    const Chosen back{.value = current.at(a.where), .from = "back", .stored = *changed.value};
+    const Played played = Play(d, a, back, current, made, {Step::kChangeBack, NameOf(a)}, before);
+    if (!played.failed) Line(NameOf(a), "back, " + played.ended.did);
+    return played.failed;
+  }
+
+  // `a` changed again on `current`: an argument the example writes as a literal back to the
+  // example's value (a switch, which went back already, on to another), any other on to another.
+  // Whether that failed.
+  bool Again(tfdriver::Driver& d, const Argument& a, Json& current, const Containers& made) {
+    const Json now = current.contains(a.where) ? current.at(a.where) : Json();
+    Chosen c{.from = "again", .stored = now};
+    c.value = a.written && a.literal && now != a.value ? std::optional<Json>(a.value)
+                                                       : Derived(now, FactsOf(t(), a.schema));
+    if (!c.value) return false;
+    const tfdriver::State before = d.state();
+    Played played = Play(d, a, c, current, made, {Step::kChangeAgain, NameOf(a)}, before);
+    if (played.failed) return true;
+    Line(NameOf(a), "again, " + played.ended.did);
+    return !played.ended.refused && Kept(d, a, c, played.applied, current, made, before);
   }
 
   // Whether an argument is a switch: a bool, or one of the values its check allows.
@@ -563,9 +817,10 @@ class Sweep : public Walk {
     Renew(fakeplatform::Seeds::kOtherIDs);
     tfdriver::Driver gone = NewDriver();
     gone.state() = stored;
+    const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult refreshed = gone.Refresh(cfg);
-    const bool dropped =
-        !Check({Step::kRefreshGone}, refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report());
+    const bool dropped = !Check({Step::kRefreshGone}, (refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report()) +
+                                                          Wrote(p().fp, since, "the refresh"));
     if (refreshed.ok()) {
       // Each object the refresh dropped says so, naming itself as the user imports it again.
       std::map<std::string, std::string> left;
@@ -578,7 +833,9 @@ class Sweep : public Walk {
     }
     if (dropped) {  // else the plan after it is not played
       Check({Step::kPlanGone}, [&] {
+        const size_t before = p().fp.RequestCount();
         const tfdriver::RunResult r = gone.Plan(cfg);
+        if (std::string h = Wrote(p().fp, before, "the plan"); !h.empty()) return h + r.Report();
         if (!r.ok()) return r.Report();
         for (const std::string& a : ex().main_addresses) {
           const tfdriver::Change* c = r.FindChange(a);

@@ -1,6 +1,8 @@
 #include "docsgen/lifecycle/imports.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -18,7 +20,7 @@ namespace value = tfplugin::value;
 
 // How an attribute the plan after an import updates may differ from what the import stored.
 // An unknown in the planned value stands for any value: what the update gives anew.
-enum class Holds { kSame, kNothing, kMore, kOtherCase, kUnprefixed, kOwnKeys };
+enum class Holds { kSame, kNothing, kMore, kOtherCase, kUnprefixed, kOwnKeys, kOwnOrder };
 
 Holds HoldsFor(value::Stored s) {
   switch (s) {
@@ -27,6 +29,7 @@ Holds HoldsFor(value::Stored s) {
     case value::Stored::kOtherCase: return Holds::kOtherCase;
     case value::Stored::kUnprefixed: return Holds::kUnprefixed;
     case value::Stored::kOwnKeys: return Holds::kOwnKeys;
+    case value::Stored::kOwnOrder: return Holds::kOwnOrder;
     case value::Stored::kOwnForm: break;
   }
   return Holds::kSame;
@@ -106,6 +109,7 @@ bool Agrees(const value::Value& stored, const value::Value& planned, Holds how) 
     case value::TypeKind::kList:
     case value::TypeKind::kTuple:
       if (how == Holds::kMore) return Paired(stored.Elements(), planned.Elements(), how, false);
+      if (how == Holds::kOwnOrder) return Paired(stored.Elements(), planned.Elements(), Holds::kSame, true);
       if (stored.Length() != planned.Length()) return false;
       for (size_t i = 0; i < planned.Length(); ++i) {
         if (!Agrees(stored.Elements()[i], planned.Elements()[i], how)) return false;
@@ -154,35 +158,145 @@ value::Value Keeping(const value::Value& before, const value::Value& after, std:
   return after;
 }
 
+// Why `stored` (what an import stored) holds the top-level attribute `name` otherwise than
+// `wanted` but for the difference its ImportStores names for it and what the platform never
+// receives, with both values as `both` words them; empty where it holds it so. `differs` where it
+// differs at all.
+using Both = std::function<std::string(const value::Value&, const value::Value&)>;
+std::string Otherwise(const std::string& name, const value::Value& stored, const value::Value& wanted, const TypeInfo& t,
+                      const Both& both, bool* differs) {
+  const value::Value before = stored.GetAttr(name);
+  value::Value after = wanted.GetAttr(name);
+  // What the platform never receives within it, and what the import declares it stores nothing
+  // for, no import reads.
+  for (const std::string& p : t.never_sent) {
+    if (p.starts_with(name + ".")) after = Keeping(before, after, std::string_view(p).substr(name.size() + 1));
+  }
+  for (const value::StoredAttribute& a : t.import_stores.attributes) {
+    if (a.name.starts_with(name + ".")) after = Keeping(before, after, std::string_view(a.name).substr(name.size() + 1));
+  }
+  if (Agrees(before, after, Holds::kSame)) return "";
+  *differs = true;
+  bool declared = false;
+  for (const value::StoredAttribute& a : t.import_stores.attributes) {
+    if (a.name != name) continue;
+    declared = true;
+    if (a.as == value::Stored::kOwnForm ? !IsEmptyValue(before) : Agrees(before, after, HoldsFor(a.as))) return "";
+  }
+  if (declared) return name + " (" + both(before, after) + ", which is not the difference its ImportStores names)";
+  // What an import cannot read back, where its page says a plan then shows no change for it.
+  if (IsEmptyValue(before) && std::find(t.unplanned.begin(), t.unplanned.end(), name) != t.unplanned.end()) return "";
+  // What the platform never receives no import reads.
+  if (NeverReceived(t, name)) return "";
+  return name + " (" + both(before, after) + ")";
+}
+
+// Whether `v` is null or the empty form of its kind: an empty text or collection, false, 0.
+bool EmptyOrZero(const value::Value& v) {
+  if (IsEmptyValue(v)) return true;
+  if (!v.IsKnown()) return false;
+  switch (v.type().kind()) {
+    case value::TypeKind::kBool: return !v.AsBool();
+    case value::TypeKind::kNumber: return v.AsNumber() == value::Number();
+    default: return false;
+  }
+}
+
+value::Value ArgumentsEmptiedInBlock(const value::Block& b, const value::Value& v);
+value::Value ArgumentsEmptied(const std::vector<value::Attribute>& attributes, const value::Value& v,
+                              const std::vector<value::NestedBlock>& blocks = {});
+
+// `v`, each element of a nested attribute's or block's collection (`nesting`) of objects given by
+// `each`.
+template <typename Each>
+value::Value EachObject(value::NestingMode nesting, const value::Value& v, const Each& each) {
+  if (v.IsNullOrUnknown()) return v;
+  switch (nesting) {
+    case value::NestingMode::kSingle:
+    case value::NestingMode::kGroup: return each(v);
+    case value::NestingMode::kList:
+    case value::NestingMode::kSet: {
+      std::vector<value::Value> out;
+      for (const value::Value& e : v.Elements()) out.push_back(each(e));
+      return nesting == value::NestingMode::kList ? value::Value::List(v.type().Element(), std::move(out))
+                                                  : value::Value::Set(v.type().Element(), std::move(out));
+    }
+    case value::NestingMode::kMap: {
+      std::map<std::string, value::Value> out;
+      for (const auto& [k, e] : v.MapElements()) out.emplace(k, each(e));
+      return value::Value::Map(v.type().Element(), std::move(out));
+    }
+    default: return v;
+  }
+}
+
+// An object's arguments (what is not computed), at every depth, null where they hold their empty
+// form: the schema-map toolkit's flat form holds no difference between the two, and a plan judges
+// an argument against the configuration, so the plan after an import judges them.
+value::Value ArgumentsEmptied(const std::vector<value::Attribute>& attributes, const value::Value& v,
+                              const std::vector<value::NestedBlock>& blocks) {
+  if (v.IsNullOrUnknown() || v.type().kind() != value::TypeKind::kObject) return v;
+  std::map<std::string, value::Value> out = v.MapElements();
+  for (const value::Attribute& a : attributes) {
+    auto at = out.find(a.name);
+    if (at == out.end()) continue;
+    if (a.nested) {
+      at->second = EachObject(a.nested->nesting, at->second,
+                              [&](const value::Value& e) { return ArgumentsEmptied(a.nested->attributes, e); });
+    }
+    if (!a.computed && EmptyOrZero(at->second)) at->second = value::Value::Null(at->second.type());
+  }
+  for (const value::NestedBlock& nb : blocks) {
+    auto at = out.find(nb.type_name);
+    if (at == out.end()) continue;
+    at->second = EachObject(nb.nesting, at->second,
+                            [&](const value::Value& e) { return ArgumentsEmptiedInBlock(*nb.block, e); });
+    if (EmptyOrZero(at->second)) at->second = value::Value::Null(at->second.type());
+  }
+  return value::Value::Object(v.type(), std::move(out));
+}
+
+value::Value ArgumentsEmptiedInBlock(const value::Block& b, const value::Value& v) {
+  return ArgumentsEmptied(b.attributes, v, b.block_types);
+}
+
 }  // namespace
 
 std::vector<std::string> Undeclared(const tfdriver::Change& c, const TypeInfo& t) {
-  std::vector<std::string> out;
   if (c.before.IsNullOrUnknown() || !c.after.IsKnown() || c.after.IsNull()) return {"the whole object"};
   bool differs = false;
+  std::vector<std::string> out;
   for (const auto& [name, planned] : c.after.MapElements()) {
-    const value::Value before = c.before.GetAttr(name);
-    value::Value after = planned;
-    for (const std::string& p : t.never_sent) {
-      if (p.starts_with(name + ".")) after = Keeping(before, after, std::string_view(p).substr(name.size() + 1));
-    }
-    if (Agrees(before, after, Holds::kSame)) continue;
-    differs = true;
-    const auto declared = std::find_if(t.import_stores.attributes.begin(), t.import_stores.attributes.end(),
-                                       [&](const value::StoredAttribute& a) { return a.name == name; });
-    if (declared != t.import_stores.attributes.end()) {
-      const bool agrees = declared->as == value::Stored::kOwnForm ? !IsEmptyValue(before)
-                                                                  : Agrees(before, after, HoldsFor(declared->as));
-      if (agrees) continue;
-      out.push_back(name + " (" + before.DebugString() + " planned as " + after.DebugString() +
-                    ", which is not the difference its ImportStores names)");
-      continue;
-    }
-    // What the platform never receives no import reads.
-    if (NeverReceived(t, name)) continue;
-    out.push_back(name + " (" + before.DebugString() + " planned as " + after.DebugString() + ")");
+    std::string why = Otherwise(
+        name, c.before, c.after, t,
+        [](const value::Value& s, const value::Value& p) { return s.DebugString() + " planned as " + p.DebugString(); },
+        &differs);
+    if (!why.empty()) out.push_back(std::move(why));
   }
   if (!differs) out.push_back("nothing that differs where it is known (an update of unknowns alone)");
+  return out;
+}
+
+std::map<std::string, std::string> ImportedOtherwise(const value::Value& created, const value::Value& refreshed,
+                                                     const value::Value& imported, const TypeInfo& t) {
+  if (imported.IsNullOrUnknown()) return {{"", "the whole object (" + imported.DebugString() + ")"}};
+  const value::Value made = ArgumentsEmptiedInBlock(t.schema.block, created),
+                     read = ArgumentsEmptiedInBlock(t.schema.block, refreshed),
+                     got = ArgumentsEmptiedInBlock(t.schema.block, imported);
+  std::map<std::string, std::string> out;
+  bool differs = false;
+  for (const auto& [name, value] : made.MapElements()) {
+    std::string why = Otherwise(
+        name, got, made, t,
+        [](const value::Value& i, const value::Value& c) { return "imported " + i.DebugString() + ", created " + c.DebugString(); },
+        &differs);
+    // What the refresh after the create stored is what the create stands for too.
+    if (why.empty() ||
+        Otherwise(name, got, read, t, [](const value::Value&, const value::Value&) { return ""; }, &differs).empty()) {
+      continue;
+    }
+    out.emplace(name, std::move(why));
+  }
   return out;
 }
 

@@ -29,4 +29,10 @@ std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlat
 
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) { return WritesOf(fp, since).size(); }
 
+std::string Wrote(const fakeplatform::FakePlatform& fp, size_t since, std::string_view what) {
+  std::vector<std::string> writes;
+  for (const fakeplatform::RecordedRequest& r : WritesOf(fp, since)) writes.push_back(r.method + " " + r.Target());
+  return writes.empty() ? "" : std::string(what) + " wrote to the platform:\n" + Lines(writes);
+}
+
 }  // namespace tivrak::docsgen::lifecycle

@@ -139,9 +139,8 @@ Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros,
 }
 
 // The private bytes of an object an import just made. Nothing is stored for it yet, so the read
-// that follows keeps the zero values and empty collections it reads instead of the stored form of
-// a state that holds none: a configured or defaulted `false` then plans no change after the
-// import, and a computed list the platform answers empty is stored empty, as after a create.
+// that follows keeps the zero values it reads instead of the stored form of a state that holds
+// none: a configured or defaulted `false` then plans no change after the import.
 constexpr std::string_view kImported = R"({"imported":true})";
 
 // `t` is the resource's ObjectType.

@@ -18,9 +18,12 @@ enum class Stored {
   kUnprefixed, // the same without the platform's prefixes ("123456" for "cpc_123456")
   kOwnKeys,    // the same entries under keys the import makes up
   kOwnForm,    // the same in the read's own form (a user's name for the user's ID), never nothing
+  kOwnOrder,   // the same elements of a list in the platform's order
 };
 
-// One attribute the plan after an import may update, and the one difference it may show there.
+// One attribute the plan after an import may update, and the one difference it may show there:
+// a top-level attribute, or a member within one ("credential.client_secret") that the import
+// stores nothing for. An attribute may be named once for each difference it may show.
 struct StoredAttribute {
   std::string name;
   Stored as = Stored::kNothing;

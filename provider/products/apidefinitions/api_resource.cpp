@@ -212,6 +212,13 @@ framework::ResourceFactory APIResource(Settings settings) {
                                                       "it is active")
                        .Also("An API that was ever activated cannot be deleted: the destroy hides it instead."),
        .import = Import,
+       .import_stores = {.stores = "An import stores `api` indented, two spaces a level, as the version the import ID "
+                                   "names reads; a create and an update store it compact.",
+                         .apply = "A configuration that writes the same document otherwise plans no change: the "
+                                  "document is compared by its meaning.",
+                         .match = "Any form of the same document plans nothing; the next write of the API stores it "
+                                  "compact.",
+                         .attributes = {{"api", tfplugin::value::Stored::kOwnForm}}},
        .stated = {tfplugin::value::Stated::Text(
            "latest_version",
            "The highest version of the API when it was last read. Other types make new versions beside it: an "

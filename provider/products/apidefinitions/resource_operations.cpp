@@ -241,7 +241,14 @@ framework::ResourceFactory ResourceOperationsResource() {
        .destroys = tfplugin::value::Destroys::WritesDefaults("it writes the API version it holds without "
                                                              "resource operations")
                        .Also(std::string(kLockedLeft)),
-       .import = Import});
+       .import = Import,
+       .import_stores = {.stores = "An import stores `resource_operations` indented, two spaces a level, as the "
+                                   "platform answers them; a create stores the configured text where it means the "
+                                   "same.",
+                         .apply = "A configuration that writes the same operations otherwise plans no change: the "
+                                  "text is compared by its meaning.",
+                         .match = "Any form of the same operations plans nothing.",
+                         .attributes = {{"resource_operations", tfplugin::value::Stored::kOwnForm}}}});
 }
 
 framework::DataSourceFactory ResourceOperationsDataSource() {

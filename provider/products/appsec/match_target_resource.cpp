@@ -190,6 +190,13 @@ sdk::Resource MatchTargetResource() {
   r.destroys = tfplugin::value::Destroys::Deletes("the match target from the editable configuration version");
   r.importer = sdk::Importer{Import};
   r.import_id = TargetImportID().ImportID();
+  r.import_stores = {
+      .stores = "An import stores `match_target` as the platform's record: with its `targetId` and `sequence`, "
+                "normalised, where a create stores the configured document.",
+      .apply = "A configuration that writes the same match target without them plans no change: the document is "
+               "compared without what the platform adds.",
+      .match = "Nothing to match: the document's own members decide.",
+      .attributes = {{"match_target", tfplugin::value::Stored::kMore}}};
   r.rules = {IDsUnchanged()};
   return r;
 }

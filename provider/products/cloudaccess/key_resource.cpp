@@ -502,7 +502,8 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                                   "and the newer one's in `credentials_b`; the configured secrets, and a `primary_key` "
                                   "set true, then come into the state without a call.",
                          .attributes = {{"credentials_a", tfplugin::value::Stored::kNothing},
-                                         {"credentials_b", tfplugin::value::Stored::kNothing}}},
+                                         {"credentials_b", tfplugin::value::Stored::kNothing},
+                                         {"primary_guid", tfplugin::value::Stored::kNothing}}},
        // Which slot is primary is the plug-in's own choice of the version `primary_guid` names.
        .stated = {PrimaryKeyStated("credentials_a"), PrimaryKeyStated("credentials_b")},
        .rules = KeyRules()});

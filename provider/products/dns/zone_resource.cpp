@@ -566,6 +566,12 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
       .ByRequest();
   r.importer = sdk::Importer{ImportZone};
   r.import_id = tfplugin::value::ImportID("zone");
+  r.import_stores = {
+      .stores = "An import stores the ID in its older form, `VERSION-ZONE-ZONE`, where a create stores "
+                "`VERSION#ZONE#ZONE`: the read after an import keeps the form it finds.",
+      .apply = "The ID is no argument: no configuration plans a change of it.",
+      .match = "Nothing to match: either form names the same zone, by `zone`.",
+      .attributes = {{"id", tfplugin::value::Stored::kOwnForm}}};
   r.stated = {
       tfplugin::value::Stated::Unplanned(
           "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no "

@@ -455,6 +455,10 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "versions and their match rules.";
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
+  r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them.",
+                     .apply = "The next change that writes a version stores its warnings.",
+                     .match = "Nothing to match: `warnings` is no argument.",
+                     .attributes = {{"warnings", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;
   r.stated = {tfplugin::value::Stated::Text(
       "description", "A change of it alone while the stored version cannot be edited (an older-API version "

@@ -549,6 +549,15 @@ Status Delete(Op& op, const APIClientModel& m) {
   return Ok();
 }
 
+// The credential's secret comes only with its create.
+tfplugin::value::ImportStores ImportedClient() {
+  return {.stores = "An import stores no `credential.client_secret`: the platform shows a secret only when it "
+                    "creates the credential. The credential it tracks is the client's oldest.",
+          .apply = "The secret is no argument: no configuration plans a change of it.",
+          .match = "Nothing to match; keep the secret a create gave where it is needed.",
+          .attributes = {{"credential.client_secret", tfplugin::value::Stored::kNothing}}};
+}
+
 // An empty ID names the provider's own API client.
 Status Import(Op& op, std::string_view import_id, APIClientModel& m) {
   const std::string id(TrimSpace(import_id));
@@ -816,6 +825,7 @@ fw::ResourceFactory APIClientResource() {
                                                  "the API client, deactivating its credential first while it "
                                                  "is active"),
                                              .import = Import,
+                                             .import_stores = ImportedClient(),
                                              .modify_plan = ModifyPlan,
                                              .rules = {typed::Check<APIClientModel>(
                                                  "In `group_access`, `groups` lists a group when "

@@ -226,6 +226,10 @@ sdk::Resource PolicySetResource() {
       "video "
       "policies, for one media type and optimised for one geographic region.";
   r.importer = sdk::Importer{Import};
+  r.import_stores = {.stores = "An import stores `contract_id` as the import ID names it, without \"ctr_\".",
+                     .apply = "A configuration that writes it with the prefix plans no change.",
+                     .match = "Either form plans nothing.",
+                     .attributes = {{"contract_id", tfplugin::value::Stored::kUnprefixed}}};
   return r;
 }
 

@@ -243,6 +243,13 @@ framework::ResourceFactory NewConfigurationResource(Timings t) {
                        .Also("Where the platform does not allow the deletion, the destroy only removes it from the "
                              "state, with a warning."),
        .import = Import,
+       .import_stores = {.stores = "An import stores `contract_id` and each of `property_ids` as the platform "
+                                   "answers them, without \"ctr_\" and \"prp_\".",
+                         .apply = "A configuration that writes them with the prefixes plans no change, and the "
+                                  "state keeps the stored form.",
+                         .match = "Either form plans nothing.",
+                         .attributes = {{"contract_id", tfplugin::value::Stored::kUnprefixed},
+                                        {"property_ids", tfplugin::value::Stored::kUnprefixed}}},
        .modify_plan = ModifyPlan});
 }
 

@@ -953,13 +953,16 @@ framework::ResourceFactory ApplicationResource() {
       .import_stores = {.stores = "An import lists a directory of `app_authentication` whose groups are all assigned, "
                                   "each with `enable_mfa` `inherit`, without `app_groups`: so assigned, the "
                                   "directory's groups are all of it. A directory with only some of its groups, or "
-                                  "with another setting, lists its groups.",
+                                  "with another setting, lists its groups. It stores `advanced_settings` as the "
+                                  "platform holds them, where a create that writes none stores none.",
                         .apply = "Under a configuration that names the groups of such a directory, the plan after "
                                  "the import updates `app_authentication`, and the apply sends the assignment the "
-                                 "configuration names.",
+                                 "configuration names; one that writes no `advanced_settings` plans no change "
+                                 "of them.",
                         .match = "To plan nothing, write a directory whose groups are all assigned with `inherit` "
                                  "without `app_groups`.",
-                        .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm}}},
+                        .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm},
+                                       {"advanced_settings", tfplugin::value::Stored::kMore}}},
       .stated = {tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
                      "agents", "tivrak_quinby_connector",
                      "the platform takes a deleted connector off every application, so this one is left without it "

@@ -238,7 +238,8 @@ Status Import(Op& op, std::string_view import_id, GroupModel& m) {
 tfplugin::value::ImportStores ImportedGroup() {
   return {.stores = fmt::format("An import stores `access_group.group_id` only when the import ID names the group "
                                 "(`REPORTING_GROUP_ID,GROUP_ID`): the platform does not answer it. It stores each "
-                                "`contract.cp_codes` ID in the platform's form, without `{}`.",
+                                "`contract.cp_codes` ID in the platform's form, without `{}`, and the "
+                                "`access_group` IDs without \"ctr_\" and \"grp_\".",
                                 kCPCodePrefix),
           .apply = fmt::format("A configuration that sets `access_group.group_id` after an import without it is "
                                "refused at plan (\"Resource was imported without a group_id\"); one that writes the "
@@ -249,6 +250,7 @@ tfplugin::value::ImportStores ImportedGroup() {
                                "the CP codes without `{}`.",
                                kCPCodePrefix),
           .attributes = {{"access_group", tfplugin::value::Stored::kNothing},
+                         {"access_group", tfplugin::value::Stored::kUnprefixed},
                          {"contract", tfplugin::value::Stored::kUnprefixed}}};
 }
 

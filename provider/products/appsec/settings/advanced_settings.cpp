@@ -67,7 +67,7 @@ Built Logging() {
 }
 
 Built AttackPayloadLogging() {
-  return Build(Member<api::GetAdvancedSettingsAttackPayloadLoggingResponse>{
+  Built b = Build(Member<api::GetAdvancedSettingsAttackPayloadLoggingResponse>{
       .type = "tivrak_appsec_advanced_settings_attack_payload_logging",
       .name = "AdvancedSettingsAttackPayloadLogging",
       .title = "Advanced Settings Attack Payload Logging",
@@ -101,6 +101,11 @@ Built AttackPayloadLogging() {
       .template_key = Template("advancedSettingsAttackPayloadLoggingDS"),
       .data_source_id_with_policy = true,
   });
+  // SuppressEquivalentAttackPayloadLoggingSettingsDiffs takes such a policy's documents as one.
+  b.resource.stated.push_back(tfplugin::value::Stated::Text(
+      "attack_payload_logging", "For a security policy, a document without `\"override\": true` follows the "
+                                "configuration's own setting: a change of it then plans nothing."));
+  return b;
 }
 
 // What destroy writes back: the platform's own limit; no pragma exclusions.
