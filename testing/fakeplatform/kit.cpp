@@ -22,6 +22,22 @@ Reply Problems::Typed(int status, std::string_view type, std::string_view title,
   return Reply(status, body.dump(), {}, form_.content_type);
 }
 
+namespace {
+void AddPlatformMember(nlohmann::json& node) {
+  if (node.is_object()) {
+    for (auto& [key, value] : node.items()) AddPlatformMember(value);
+    if (!node.contains(kPlatformMember)) node[kPlatformMember] = "default";
+  } else if (node.is_array()) {
+    for (nlohmann::json& e : node) AddPlatformMember(e);
+  }
+}
+}  // namespace
+
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc) {
+  if (fp.AddsMembers()) AddPlatformMember(doc);
+  return doc;
+}
+
 std::vector<std::string> Segments(std::string_view path, std::string_view prefix) {
   if (path.starts_with(prefix)) path.remove_prefix(prefix.size());
   std::vector<std::string> out;

@@ -63,6 +63,15 @@ std::optional<std::string> QueryValue(std::string_view raw_query, std::string_vi
 // Every value of a repeated key ("type=A&type=B"), decoded, in the query's order.
 std::vector<std::string> QueryAll(std::string_view raw_query, std::string_view key);
 
+// The member the platform's defaults add to a JSON document it is sent: a name no writer knows.
+inline constexpr const char* kPlatformMember = "platformDefault";
+
+// `doc`, a JSON document a writer sent (a security object, a rule tree, a policy, match rules), as
+// the platform keeps and answers it: where `fp` adds members (FakePlatform::AddMembers), with
+// kPlatformMember in every object of it, at every depth and in each element of its lists, as the
+// platform fills in its defaults; else as sent. An object that holds the member keeps its value.
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc);
+
 // The objects of one kind, keyed by ID, safe to use from the server's threads and the test's.
 // Add numbers a new object from `first` on, as the platform names what it creates; Put stores
 // one under an ID the caller chose. Change and Remove are what another tool does to an object

@@ -55,6 +55,18 @@ TEST(Kit, Segments) {
   }
 }
 
+TEST(Kit, DocumentsGainAMemberAtEveryDepthWhereThePlatformAddsThem) {
+  FakePlatform fp;
+  const nlohmann::json sent = R"({"a":{"b":[{"c":1},2]},"l":[],"platformDefault":"mine"})"_json;
+  EXPECT_EQ(WithPlatformMembers(fp, sent), sent) << "a new platform answers what it was sent";
+  fp.AddMembers();
+  EXPECT_EQ(WithPlatformMembers(fp, sent),
+            R"({"a":{"b":[{"c":1,"platformDefault":"default"},2],"platformDefault":"default"},"l":[],
+                "platformDefault":"mine"})"_json);
+  EXPECT_EQ(WithPlatformMembers(fp, R"([{"a":1}])"_json), R"([{"a":1,"platformDefault":"default"}])"_json);
+  EXPECT_EQ(WithPlatformMembers(fp, "text"), "text");
+}
+
 TEST(Kit, QueryValues) {
   struct Case {
     std::string raw;

@@ -29,6 +29,8 @@ class SettingsE2E : public producte2e::ProductE2E {
   SettingsE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
+    // The flows check the settings the platform holds member by member.
+    AnswerDocumentsAsSent();
     if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
   }
 
