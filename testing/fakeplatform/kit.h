@@ -17,6 +17,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,7 +71,12 @@ inline constexpr const char* kPlatformMember = "platformDefault";
 // the platform keeps and answers it: where `fp` adds members (FakePlatform::AddMembers), with
 // kPlatformMember in every object of it, at every depth and in each element of its lists, as the
 // platform fills in its defaults; else as sent. An object that holds the member keeps its value.
-nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc);
+// The objects under a member named in `keyed` map the writer's own keys (resource paths, names):
+// they gain no member themselves, their values do.
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc, const std::set<std::string>& keyed = {});
+// The same for a document whose members keep their order.
+nlohmann::ordered_json WithPlatformMembers(const FakePlatform& fp, nlohmann::ordered_json doc,
+                                           const std::set<std::string>& keyed = {});
 
 // The objects of one kind, keyed by ID, safe to use from the server's threads and the test's.
 // Add numbers a new object from `first` on, as the platform names what it creates; Put stores
