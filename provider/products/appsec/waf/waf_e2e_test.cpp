@@ -28,6 +28,8 @@ class WAFE2E : public producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
+    // The flows check the rules and exceptions the platform holds member by member.
+    AnswerDocumentsAsSent();
     api_ = std::make_unique<FakeAppSec>(fp_);
     config_id_ = api_->AddConfig("site", {"a.example.com"});
     api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
