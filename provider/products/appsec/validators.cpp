@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/products/appsec/documents.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
@@ -163,13 +164,14 @@ std::vector<std::string> SetIDs(const sdk::SchemaMap& schema) {
 std::string IDsSentence(const std::vector<std::string>& ids) {
   std::vector<std::string> named;
   for (const std::string& id : ids) named.push_back(fmt::format("`{}`", id));
-  return fmt::format("{} cannot change once set. {}", Join(named, " and "), kReplacedWithWhatItNames);
+  return fmt::format("{} cannot change once set. {}", Join(named, " and "),
+                     planmodifiers::kReplacedWithWhatItNames);
 }
 
 const std::string& IDsUnchangedSentence() {
   static const std::string sentence =
       fmt::format("`config_id`, and `security_policy_id` where the type has one, cannot change once set. {}",
-                  kReplacedWithWhatItNames);
+                  planmodifiers::kReplacedWithWhatItNames);
   return sentence;
 }
 
@@ -224,13 +226,13 @@ void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>
 
 tfplugin::value::Rule RuleActionWithConditionException() {
   return tfplugin::value::Rule::RefusedWhen("rule_action", {"none"}, tfplugin::value::When::Set("condition_exception"))
-      .At(tfplugin::value::RuleStep::kPlan)
+      .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})
       .Says("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
 }
 
 tfplugin::value::Rule ActionWithConditionException(const std::string& action_attr) {
   return tfplugin::value::Rule::RefusedWhen(action_attr, {"none"}, tfplugin::value::When::Set("condition_exception"))
-      .At(tfplugin::value::RuleStep::kPlan)
+      .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})
       .Says("action cannot be 'none' if non-empty condition/exception is supplied");
 }
 
