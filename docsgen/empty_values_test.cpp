@@ -573,7 +573,7 @@ const Exceptions& CannotTable() {
         "an empty `security_policy_id` behaves exactly like an omitted one (the configuration-wide setting), so the "
         "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
         "too: two blocks then hold one object",
-        "Update tivrak_appsec_advanced_settings_request_body.example"}},
+        "Update tivrak_appsec_advanced_settings_request_body."}},
   };
   return table;
 }
