@@ -146,6 +146,9 @@ std::unique_ptr<fakeplatform::ProductFake> MakeFake(const std::string& package,
 
 std::unique_ptr<Planning> NewFake(const std::string& package, std::optional<fakeplatform::Seeds> examples) {
   auto p = std::make_unique<Planning>();
+  // The platform answers a document with members of its own: every plan after an apply must be
+  // empty all the same.
+  p->fp.AddMembers();
   p->fake = MakeFake(package, examples, false, p->fp);
   return p;
 }

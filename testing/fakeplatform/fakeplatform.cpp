@@ -339,6 +339,7 @@ struct FakePlatform::Impl {
   bool released = false;
   std::condition_variable release_cv;
   size_t stalled = 0;  // answers held by a stall now
+  std::atomic<bool> adds_members{false};
 
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
@@ -556,6 +557,9 @@ bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const
   std::unique_lock<std::mutex> g(impl_->mu);
   return impl_->release_cv.wait_for(g, limit, [&] { return impl_->stalled >= n; });
 }
+
+void FakePlatform::AddMembers(bool on) { impl_->adds_members = on; }
+bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 
 size_t FakePlatform::UnmatchedCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);

@@ -145,6 +145,11 @@ class FakePlatform {
   // Blocks until at least `n` answers are held by a stall at once: the client has sent the request
   // and waits for the answer. False when `limit` of real time passed first (a test gone wrong).
   [[nodiscard]] bool AwaitStalled(size_t n = 1, std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
+  // Whether the models of the platform's products answer every JSON document they were sent with
+  // members of their own added, as the platform fills in its defaults (kit.h, WithPlatformMembers).
+  // Off for a new platform.
+  void AddMembers(bool on = true);
+  bool AddsMembers() const;
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
   void Reset();

@@ -1,6 +1,8 @@
 #include "testing/fakeplatform/kit.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 namespace tivrak::testing::fakeplatform {
 
@@ -20,6 +22,31 @@ Reply Problems::Typed(int status, std::string_view type, std::string_view title,
   if (!form_.instance.empty()) body["instance"] = form_.instance;
   body.update(more);
   return Reply(status, body.dump(), {}, form_.content_type);
+}
+
+namespace {
+// `keyed`: the members whose object maps the writer's own keys to values, which gain the member
+// where the map itself does not: a key of its own there would be a new entry, not a default.
+template <typename J>
+void AddPlatformMember(J& node, const std::set<std::string>& keyed, bool map = false) {
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) AddPlatformMember(it.value(), keyed, !map && keyed.contains(it.key()));
+    if (!map && !node.contains(kPlatformMember)) node[kPlatformMember] = "default";
+  } else if (node.is_array()) {
+    for (J& e : node) AddPlatformMember(e, keyed);
+  }
+}
+}  // namespace
+
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc, const std::set<std::string>& keyed) {
+  if (fp.AddsMembers()) AddPlatformMember(doc, keyed);
+  return doc;
+}
+
+nlohmann::ordered_json WithPlatformMembers(const FakePlatform& fp, nlohmann::ordered_json doc,
+                                           const std::set<std::string>& keyed) {
+  if (fp.AddsMembers()) AddPlatformMember(doc, keyed);
+  return doc;
 }
 
 std::vector<std::string> Segments(std::string_view path, std::string_view prefix) {

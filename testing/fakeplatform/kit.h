@@ -17,6 +17,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -62,6 +63,20 @@ std::map<std::string, std::string> QueryValues(std::string_view raw_query);
 std::optional<std::string> QueryValue(std::string_view raw_query, std::string_view key);
 // Every value of a repeated key ("type=A&type=B"), decoded, in the query's order.
 std::vector<std::string> QueryAll(std::string_view raw_query, std::string_view key);
+
+// The member the platform's defaults add to a JSON document it is sent: a name no writer knows.
+inline constexpr const char* kPlatformMember = "platformDefault";
+
+// `doc`, a JSON document a writer sent (a security object, a rule tree, a policy, match rules), as
+// the platform keeps and answers it: where `fp` adds members (FakePlatform::AddMembers), with
+// kPlatformMember in every object of it, at every depth and in each element of its lists, as the
+// platform fills in its defaults; else as sent. An object that holds the member keeps its value.
+// The objects under a member named in `keyed` map the writer's own keys (resource paths, names):
+// they gain no member themselves, their values do.
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc, const std::set<std::string>& keyed = {});
+// The same for a document whose members keep their order.
+nlohmann::ordered_json WithPlatformMembers(const FakePlatform& fp, nlohmann::ordered_json doc,
+                                           const std::set<std::string>& keyed = {});
 
 // The objects of one kind, keyed by ID, safe to use from the server's threads and the test's.
 // Add numbers a new object from `first` on, as the platform names what it creates; Put stores

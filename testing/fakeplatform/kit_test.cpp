@@ -55,6 +55,25 @@ TEST(Kit, Segments) {
   }
 }
 
+TEST(Kit, DocumentsGainAMemberAtEveryDepthWhereThePlatformAddsThem) {
+  FakePlatform fp;
+  const nlohmann::json sent = R"({"a":{"b":[{"c":1},2]},"l":[],"platformDefault":"mine"})"_json;
+  EXPECT_EQ(WithPlatformMembers(fp, sent), sent) << "a new platform answers what it was sent";
+  fp.AddMembers();
+  EXPECT_EQ(WithPlatformMembers(fp, sent),
+            R"({"a":{"b":[{"c":1,"platformDefault":"default"},2],"platformDefault":"default"},"l":[],
+                "platformDefault":"mine"})"_json);
+  EXPECT_EQ(WithPlatformMembers(fp, R"([{"a":1}])"_json), R"([{"a":1,"platformDefault":"default"}])"_json);
+  EXPECT_EQ(WithPlatformMembers(fp, nlohmann::json("text")), "text");
+  // A map of the writer's own keys gains no entry, at any depth; its values are objects as any
+  // other.
+  const nlohmann::ordered_json keyed = WithPlatformMembers(
+      fp, nlohmann::ordered_json::parse(R"({"m":{"/z":{"m":{"k":{}}},"/a":{}}})"), {"m"});
+  EXPECT_EQ(keyed.dump(), R"({"m":{"/z":{"m":{"k":{"platformDefault":"default"}},"platformDefault":"default"},)"
+                          R"("/a":{"platformDefault":"default"}},"platformDefault":"default"})")
+      << "in the order sent";
+}
+
 TEST(Kit, QueryValues) {
   struct Case {
     std::string raw;

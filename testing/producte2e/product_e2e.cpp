@@ -57,6 +57,9 @@ ProductE2E::ProductE2E(provider::registry::SubproviderList subproviders, product
   }
   // Nor does a step overwrite a configured value, which Terraform lets pass for a schema-map type.
   tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck());
+  // The platform answers the documents it holds with members of its own, and every plan after an
+  // apply is empty all the same.
+  fp_.AddMembers();
   const char* dir = std::getenv("TIVRAK_E2E_STATE_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (dir == nullptr || *dir == '\0' || info == nullptr) return;

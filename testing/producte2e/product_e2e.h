@@ -87,6 +87,9 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   void UseClock(std::shared_ptr<const Clock> clock);
   // Drivers made after this call retry as the plug-in does unless TIVRAK_RETRY_DISABLED is set.
   void EnableRetries(productprovider::Retries retries = {});
+  // The models answer every document as it was sent (FakePlatform::AddMembers), for a flow that
+  // checks what a read of a document gives member by member.
+  void AnswerDocumentsAsSent() { fp_.AddMembers(false); }
   // Every request the fake saw carried a valid signature, and every one was answered.
   void ExpectSigned();
   // "METHOD path" of each request but GETs, from the `from`th (a RequestCount()) on: what was

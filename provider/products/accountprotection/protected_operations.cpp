@@ -116,8 +116,8 @@ sdk::Resource ProtectedOperationsResource() {
                 return FilterProtectedOperation(one, p.config_id, p.version, p.policy_id, p.id, *f.log);
               },
               [](sdk::ResourceData& d, kelvor::Object object, const DocumentPlace&) -> Status {
-                for (const std::string& key : Dropped()) object.erase(key);
-                TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::DocumentText(std::move(object)));
+                TIVRAK_ASSIGN_OR_RETURN(std::string prior, appsec::OptionalString(d, "protected_operation"));
+                TIVRAK_ASSIGN_OR_RETURN(std::string text, appsec::StoredDocument(std::move(object), prior, Dropped()));
                 return appsec::Set(d, "protected_operation", text);
               }),
           .remove = [](const Object::Frame& f, const DocumentPlace& p) -> Status {
@@ -135,6 +135,7 @@ sdk::Resource ProtectedOperationsResource() {
       },
       kelvor::Client);
   r.description = "Manages one protected operation of a security policy, which account protection watches.";
+  r.import_stores = appsec::WholeAnswerImported("protected_operation");
   return r;
 }
 

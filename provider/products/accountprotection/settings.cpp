@@ -27,7 +27,6 @@ Setting Row(Setting s) {
   s.step_names = appsec::StepNames::kVerbFirst;
   // Where a setting lives, which the platform adds to every answer.
   s.platform_members = {"metadata"};
-  s.whole_answer = true;
   s.log_malformed_id = true;
   s.config_id_description = "Identifies a security configuration.";
   s.policy_id_description = "Identifies a security policy.";

@@ -22,6 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
 using testsupport::FakeAPI;
+namespace fp = tivrak::testing::fakeplatform;
 using tivrak::testing::producte2e::Config;
 
 constexpr const char* kAPI = "tivrak_apidefinitions_api.a";
@@ -80,7 +81,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(APIDefinitionsE2E, APICreateUpdateImportVanishAnd
   ASSERT_NE(post, sent.end());
   EXPECT_THAT(post->body, HasSubstr(R"("resources":{"/b":{"name":"b"},"/a":)")) << "the user's key order is sent";
   EXPECT_THAT(post->body, HasSubstr(R"("contractId":"C-1","groupId":5)"));
-  // The platform answers sorted hostnames, an empty base path and reversed resources.
+  // The platform answers sorted hostnames, an empty base path, reversed resources and members of
+  // its own in every object of the document, though not among the resources' paths.
+  const ordered_json held = api_->Document(id, 1);
+  EXPECT_TRUE(held.contains(fp::kPlatformMember)) << held.dump();
+  EXPECT_TRUE(held["resources"]["/a"]["get"]["parameters"][0].contains(fp::kPlatformMember)) << held.dump();
+  EXPECT_FALSE(held["resources"].contains(fp::kPlatformMember)) << held.dump();
   ExpectEmptyPlan(*d, cfg);
 
   // Edits go into the unlocked latest version.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,16 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(AppSecE2E, ConfigurationPolicyAndMatchTargetLifec
   }
   EXPECT_EQ(Strings(*fresh, kConfig, "host_names"),
             (std::vector<std::string>{"a.example.com", "c.example.com"}));
+  // The import stores the whole target, with the `defaultFile` the platform filled in: the plan
+  // after it updates the target alone, and from its apply on nothing is planned.
+  auto after_import = fresh->Plan(cfg);
+  ASSERT_TRUE(after_import.ok()) << after_import.Report();
+  for (const tfdriver::Change& c : after_import.changes()) {
+    if (c.action != tfdriver::Action::kNoOp) {
+      EXPECT_EQ(c.address, kTarget) << after_import.Report();
+    }
+  }
+  ASSERT_TRUE(fresh->Apply(cfg).ok());
   ExpectEmptyPlan(*fresh, cfg);
   auto malformed = NewDriver()->Import(cfg, kPolicy, "1000");
   EXPECT_TRUE(malformed.HasError("should be of form 'configID:policyID'")) << malformed.Report();
@@ -282,6 +293,46 @@ TEST_P(AppSecE2E, AGetAnsweredWith503IsRetried) {
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_EQ(d->StateString(kConfig, "name"), "site");
   ExpectSigned();
+}
+
+// The platform fills in `defaultFile` where the target names none: that plans nothing, so a live
+// latest version is not cloned by an apply that changes nothing; a member the configuration stops
+// writing still plans its removal.
+TEST_P(AppSecE2E, AMemberThePlatformFillsInPlansNothingOneTakenOutPlansItsRemoval) {
+  const int64_t id = api_->AddConfig("outside", {"a.example.com"});
+  api_->AddPolicy(id, 1, "P_1", "main");
+  auto cfg = [&](std::optional<std::string> default_file) {
+    json target = {{"type", "website"},
+                   {"hostnames", {"a.example.com"}},
+                   {"filePaths", {"/*"}},
+                   {"securityPolicy", {{"policyId", "P_1"}}}};
+    if (default_file) target["defaultFile"] = *default_file;
+    return Config().Resource("tivrak_appsec_match_target", "t", {{"config_id", id}, {"match_target", target.dump()}}).str();
+  };
+  auto d = NewDriver();
+  const std::string plain = cfg(std::nullopt);
+  auto created = d->Apply(plain);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  ASSERT_EQ(api_->GetConfig(id)->versions.at(1).targets.begin()->second["defaultFile"], "NO_MATCH");
+  ExpectEmptyPlan(*d, plain);
+
+  api_->SetLive(id, 1, "STAGING");
+  const size_t before = fp_.RequestCount();
+  auto again = d->Apply(plain);
+  ASSERT_TRUE(again.ok()) << again.Report();
+  EXPECT_EQ(api_->Clones(), 0u) << "an apply with nothing changed clones no version";
+  for (const auto& r : fp_.RequestsSince(before)) EXPECT_TRUE(r.read) << r.method << " " << r.path;
+
+  const std::string written = cfg("index.html");
+  ASSERT_TRUE(d->Apply(written).ok());
+  ExpectEmptyPlan(*d, written);
+  auto removed = d->Plan(plain);
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  ASSERT_NE(removed.FindChange(kTarget), nullptr) << "taking the member out plans its removal";
+  EXPECT_EQ(removed.FindChange(kTarget)->action, tfdriver::Action::kUpdate);
+  ASSERT_TRUE(d->Apply(plain).ok());
+  EXPECT_EQ(api_->GetConfig(id)->versions.rbegin()->second.targets.begin()->second["defaultFile"], "NO_MATCH");
+  ExpectEmptyPlan(*d, plain);
 }
 
 // ---- activations ----

@@ -60,9 +60,6 @@ struct DocumentSetting {
   // Names the writer in the version look-up's log; the update's and the delete's when not `label`.
   std::string label{}, update_label{}, delete_label{};
   std::vector<std::string> platform_members{};
-  // The read stores the whole answer (without `platform_members`), not only the members the
-  // configuration wrote.
-  bool whole_answer = false;
   // A read of a policy document logs a malformed ID before failing on it.
   bool log_malformed_id = false;
   // The descriptions of `config_id` and `security_policy_id`, when not the core's.
@@ -145,13 +142,9 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
           },
           [&s](sdk::ResourceData& d, typename DocumentSetting<C>::Object got,
                const DocumentPlace&) -> Status {
+            // An optional document the platform lacks clears the attribute.
             std::string text;
-            if (s.whole_answer) {
-              if (!got.IsNull() || s.required) {
-                for (const std::string& key : s.platform_members) got.erase(key);
-                TIVRAK_ASSIGN_OR_RETURN(text, DocumentText(std::move(got)));
-              }
-            } else {
+            if (!got.IsNull() || s.required) {
               TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, s.attribute));
               TIVRAK_ASSIGN_OR_RETURN(text, StoredDocument(std::move(got), prior, s.platform_members));
             }
@@ -179,7 +172,7 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   }
   sdk::Resource r = VersionObjectResource(std::move(o), make);
   if (!s.description.empty()) r.description = fmt::format("Manages {}.", s.description);
-  if (!s.whole_answer) r.import_stores = WholeAnswerImported(s.attribute);
+  r.import_stores = WholeAnswerImported(s.attribute);
   return r;
 }
 

@@ -65,11 +65,10 @@ Result<std::string> DocumentText(json::Map<json::Any> object,
 Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
                                    const std::vector<std::string>& dropped) {
   for (const std::string& key : dropped) answer.erase(key);
-  json::Map<json::Any> before;
-  if (!prior.empty() && json::Unmarshal(prior, before).ok() && !before.IsNull()) {
-    std::erase_if(answer, [&before](const auto& member) { return !before.contains(member.first); });
-  }
-  return json::Marshal(answer);
+  if (prior.empty()) return json::Marshal(answer);
+  Result<json::Any> before = json::Any::Parse(prior);
+  if (!before.ok() || before->kind() != json::Any::Kind::kObject) return json::Marshal(answer);
+  return json::Marshal(KeptOfAnswer(json::Any(json::Any::Object(answer.begin(), answer.end())), *before));
 }
 
 tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) {
@@ -82,6 +81,16 @@ tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) 
           .match = "To plan nothing after an import, write the document as the platform answers it, its own members "
                    "included.",
           .attributes = {{attribute, tfplugin::value::Stored::kMore}}};
+}
+
+tfplugin::value::ImportStores RecordImported(const std::string& attribute) {
+  tfplugin::value::ImportStores stores = WholeAnswerImported(attribute);
+  stores.stores = fmt::format("An import stores in `{}` the whole answer as the read writes it, with the members the "
+                              "platform fills in by itself and without those the read leaves out when empty or "
+                              "false, which a configuration may write.",
+                              attribute);
+  stores.attributes = {{attribute, tfplugin::value::Stored::kOwnForm}};
+  return stores;
 }
 
 std::string UnchangedSentence(const std::string& attribute) {

@@ -23,6 +23,7 @@ namespace tivrak::provider::products::appsec {
 tfplugin::sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored = {});
 
 using common::jsonutil::JSONDocumentsEqual;
+using common::jsonutil::KeptOfAnswer;
 
 // The JSON object of `text` encoded as the state holds it (see DocumentText), with the member
 // `id_key` set to the text `id_value` when `id_key` is not empty. Null, a list or a scalar is
@@ -40,15 +41,18 @@ Result<std::string> DocumentText(json::Map<json::Any> object,
                                  std::initializer_list<std::string_view> dropped = {});
 
 // What a read stores of an answer (as DocumentText, without the members `dropped`). When the state
-// held a document before (`prior`: the configuration's after a write), only its top-level members
-// are kept: members the platform fills in by itself would otherwise plan a change on every run. An
-// import, with nothing before it, keeps the whole answer.
+// held a document before (`prior`: the configuration's after a write), only the members it holds
+// are kept, at every depth (KeptOfAnswer): members the platform fills in by itself would otherwise
+// plan a change on every run. An import, with nothing before it, keeps the whole answer.
 Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
                                    const std::vector<std::string>& dropped = {});
 
 // What an import stores of a document StoredDocument keeps (the whole answer, with the members
 // the platform fills in by itself), for the import section of the type's page.
 tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute);
+// The same for a document a read writes as its record (StoredNormalized of a record): in the
+// record's own form, so without the members it leaves out when empty or false.
+tfplugin::value::ImportStores RecordImported(const std::string& attribute);
 
 
 // The rule that refuses a plan changing `attribute` of an existing resource, logged at error

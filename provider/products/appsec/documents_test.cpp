@@ -48,6 +48,10 @@ TEST(Documents, StoredAnswerKeepsThePriorDocumentsMembers) {
   EXPECT_EQ(*StoredDocument(answer, "", {"metadata"}), R"({"a":1,"b":[2],"defaults":{"x":1}})")
       << "an import keeps the whole answer";
   EXPECT_EQ(*StoredDocument(answer, "null", {}), R"({"a":1,"b":[2],"defaults":{"x":1},"metadata":{"c":1}})");
+  json::Map<json::Any> nested;
+  ASSERT_TRUE(json::Unmarshal(R"({"a":{"b":[{"c":1,"d":0}],"d":0}})", nested).ok());
+  EXPECT_EQ(*StoredDocument(nested, R"({"a":{"b":[{"c":1}]}})"), R"({"a":{"b":[{"c":1}]}})")
+      << "what the platform added within a member is left out too";
 }
 
 TEST(Documents, EqualTextsIgnoringMembers) {

@@ -9,6 +9,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
+#include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
@@ -89,8 +90,10 @@ Status CompareMatchTargetsOrder(api::GetMatchTargetResponse& from_api,
   return Ok();
 }
 
-Status SetTarget(sdk::ResourceData& d, int64_t config_id, const api::GetMatchTargetResponse& t) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string text, MarshalNormalize(t));
+// `prior`: the target the state held (none for an import).
+Status SetTarget(sdk::ResourceData& d, int64_t config_id, const api::GetMatchTargetResponse& t,
+                 std::string_view prior) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, StoredNormalized(t, prior));
   return SetAll(d, {{"config_id", Val::Int64(config_id)},
                     {"match_target", text},
                     {"match_target_id", Val::Int64(t.TargetID)}});
@@ -108,7 +111,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   api::GetMatchTargetResponse stored;
   TIVRAK_RETURN_IF_ERROR(json::Unmarshal(current, stored));
   TIVRAK_RETURN_IF_ERROR(CompareMatchTargetsOrder(t, stored));
-  return SetTarget(d, id.config_id, t);
+  return SetTarget(d, id.config_id, t, current);
 }
 
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -165,7 +168,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(
       api::GetMatchTargetResponse t,
       s.Call("getMatchTarget", s.client->GetMatchTarget(s.ctx, {id.config_id, version, id.target_id})));
-  return SetTarget(d, id.config_id, t);
+  return SetTarget(d, id.config_id, t, "");
 }
 
 }  // namespace
@@ -190,13 +193,7 @@ sdk::Resource MatchTargetResource() {
   r.destroys = tfplugin::value::Destroys::Deletes("the match target from the editable configuration version");
   r.importer = sdk::Importer{Import};
   r.import_id = TargetImportID().ImportID();
-  r.import_stores = {
-      .stores = "An import stores `match_target` as the platform's record: with its `targetId` and `sequence`, "
-                "normalised, where a create stores the configured document.",
-      .apply = "A configuration that writes the same match target without them plans no change: the document is "
-               "compared without what the platform adds.",
-      .match = "Nothing to match: the document's own members decide.",
-      .attributes = {{"match_target", tfplugin::value::Stored::kMore}}};
+  r.import_stores = RecordImported("match_target");
   r.rules = {IDsUnchanged()};
   return r;
 }

@@ -25,6 +25,18 @@ Result<std::string> MarshalNormalize(const T& v) {
 
 using common::jsonutil::JSONBytesEqual;
 
+// The canonical text `answer` of a document the platform answered, as a read stores it: where the
+// state held a document before (`prior`: the configuration's after a write), only the members it
+// holds, at every depth (common::jsonutil::KeptOfAnswer), so that the members the platform fills
+// in by itself plan no change; with none before (an import), or one that does not parse, the
+// whole answer.
+Result<std::string> StoredNormalized(std::string answer, std::string_view prior);
+template <typename T>
+Result<std::string> StoredNormalized(const T& record, std::string_view prior) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string text, MarshalNormalize(record));
+  return StoredNormalized(std::move(text), prior);
+}
+
 // Decodes the first value of `text` (a later duplicate key replaces an earlier one), numbers
 // kept as written.
 Result<json::Any> ParseJSON(std::string_view text);

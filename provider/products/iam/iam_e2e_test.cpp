@@ -27,6 +27,8 @@ class IAME2E : public tivrak::testing::producte2e::ProductE2E {
   IAME2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
+    // The flows check the grants the platform holds member by member.
+    AnswerDocumentsAsSent();
     if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
 

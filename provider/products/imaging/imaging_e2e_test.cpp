@@ -33,6 +33,8 @@ class ImagingE2E : public producte2e::ProductE2E {
   ImagingE2E() : ProductE2E({NewSubprovider()}) {}
   void SetUp() override {
     ProductE2E::SetUp();
+    // The flows check the policies the platform holds member by member.
+    AnswerDocumentsAsSent();
     if (!IsSkipped()) api_ = std::make_unique<FakeAPI>(fp_);
   }
 

@@ -120,6 +120,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(TruststoreE2E, CASetLifecycle) {
   ASSERT_TRUE(imported.ok()) << imported.Report();
   ExpectEmptyPlan(*fresh, cloned);
 
+  // The platform deletes no CA set while a version of it is active.
+  auto refused = d->Destroy(cloned);
+  EXPECT_TRUE(refused.HasError("ca set cannot be deleted due to active versions")) << refused.Report();
+  EXPECT_TRUE(api_->Has(id));
+  api_->DeactivateOutside(id, "STAGING");
   api_->set_deletion_reads(3);
   auto destroyed = d->Destroy(cloned);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,43 @@ bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<
   Result<json::Any> x = ObjectsWithout(a, ignored);
   Result<json::Any> y = ObjectsWithout(b, ignored);
   return x.ok() && y.ok() && *x == *y;
+}
+
+json::Any KeptOfAnswer(const json::Any& answer, const json::Any& prior) {
+  using K = json::Any::Kind;
+  if (answer.kind() == K::kObject && prior.kind() == K::kObject) {
+    json::Any::Object kept;
+    for (const auto& [key, value] : answer.Members()) {
+      if (const json::Any* before = prior.Find(key)) kept.emplace(key, KeptOfAnswer(value, *before));
+    }
+    return json::Any(std::move(kept));
+  }
+  if (answer.kind() != K::kArray || prior.kind() != K::kArray || prior.size() == 0) return answer;
+  const json::Any::Array& was = prior.Elements();
+  std::vector<bool> taken(was.size(), false);
+  json::Any::Array kept;
+  kept.reserve(answer.size());
+  for (size_t i = 0; i < answer.size(); ++i) {
+    const json::Any& element = answer.Elements()[i];
+    std::optional<json::Any> same;
+    // Its own position first, then the others: a list the platform reorders keeps each element's
+    // members.
+    for (size_t step = 0; step < was.size() && !same; ++step) {
+      const size_t j = (i + step) % was.size();
+      if (taken[j]) continue;
+      json::Any k = KeptOfAnswer(element, was[j]);
+      if (k == was[j]) {
+        taken[j] = true;
+        same = std::move(k);
+      }
+    }
+    if (same) {
+      kept.push_back(std::move(*same));
+    } else {
+      kept.push_back(i < was.size() ? KeptOfAnswer(element, was[i]) : element);
+    }
+  }
+  return json::Any(std::move(kept));
 }
 
 }  // namespace tivrak::provider::common::jsonutil

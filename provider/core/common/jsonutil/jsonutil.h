@@ -28,6 +28,15 @@ Result<json::Any> ObjectsWithout(std::string_view text, const std::vector<std::s
 // `ignored` are left out of each element. False when either is not such an array.
 bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
 
+// What a read keeps of a document the platform answers, where the state held one before
+// (`prior`: what the configuration wrote, after a write): at every depth only the members `prior`
+// holds, their values as answered, so that the members the platform fills in by itself plan no
+// change while a member the configuration stops writing still does. An element of a list is
+// kept as the element of the prior list it answers (itself once so kept, its own position first),
+// else as the one at its position; an element past the prior list's end, a value of another kind
+// and a scalar stay as answered.
+json::Any KeptOfAnswer(const json::Any& answer, const json::Any& prior);
+
 // Both texts decode (the first value of each; numbers compared as their decimal text, so 1 and
 // 1.0 differ) and are equal with array elements paired regardless of order, repeats counted.
 // False when either text is not JSON.

@@ -125,5 +125,36 @@ TEST(ObjectListsEqualTest, IgnoredMembersOfEachElementOnly) {
   EXPECT_EQ(*json::Marshal(*cleaned), R"([{"x":1}])");
 }
 
+TEST(KeptOfAnswerTest, KeepsWhatThePriorWritesAtEveryDepth) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* prior;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a member the platform adds", R"({"a":1,"d":"NO_MATCH"})", R"({"a":1})", R"({"a":1})"},
+      {"a nested one", R"({"a":{"b":true,"d":0},"d":0})", R"({"a":{"b":true}})", R"({"a":{"b":true}})"},
+      {"a value the platform changed", R"({"a":2,"d":0})", R"({"a":1})", R"({"a":2})"},
+      {"a member the answer lacks stays out", R"({"d":0})", R"({"a":1})", "{}"},
+      {"in each element", R"([{"a":1,"d":0},{"a":2,"d":0}])", R"([{"a":1},{"a":2}])", R"([{"a":1},{"a":2}])"},
+      {"elements reordered keep their own members", R"({"l":[{"a":2,"d":0},{"a":1,"x":1,"d":0}]})",
+       R"({"l":[{"a":1,"x":1},{"a":2}]})", R"({"l":[{"a":2},{"a":1,"x":1}]})"},
+      {"a default of a member another element writes", R"([{"a":1,"x":1},{"a":2,"x":0}])",
+       R"([{"a":1,"x":1},{"a":2}])", R"([{"a":1,"x":1},{"a":2}])"},
+      {"an element past the prior's end stays whole", R"([{"a":1},{"a":2,"d":0}])", R"([{"a":1}])",
+       R"([{"a":1},{"a":2,"d":0}])"},
+      {"an empty prior list", R"([{"a":1}])", "[]", R"([{"a":1}])"},
+      {"scalars as answered", R"({"l":["b","a"]})", R"({"l":["a","b"]})", R"({"l":["b","a"]})"},
+      {"a value of another kind", R"({"a":{"b":1}})", R"({"a":"x"})", R"({"a":{"b":1}})"},
+      {"a prior that is no object", R"({"a":1,"d":0})", "null", R"({"a":1,"d":0})"},
+  };
+  for (const Case& c : cases) {
+    Result<json::Any> answer = json::Any::Parse(c.answer), prior = json::Any::Parse(c.prior);
+    ASSERT_TRUE(answer.ok() && prior.ok()) << c.name;
+    EXPECT_EQ(*json::Marshal(KeptOfAnswer(*answer, *prior)), c.want) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::common::jsonutil

@@ -22,6 +22,8 @@ class AccountProtectionE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
+    // The flows check the documents the platform holds and gives back member by member.
+    AnswerDocumentsAsSent();
     appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
     api_ = std::make_unique<FakeAccountProtection>(*appsec_);
     config_ = appsec_->AddConfig("site");

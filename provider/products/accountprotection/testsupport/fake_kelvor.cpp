@@ -37,11 +37,12 @@ json FakeAccountProtection::DefaultSettings() {
 json FakeAccountProtection::DefaultStrategy() { return {{"traffic", {{"cautiousRisk", "monitor"}}}}; }
 
 FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appsec) {
-  appsec.AddArea([](int64_t config, int64_t version, FakeAppSec::Version& v,
-                    const std::vector<std::string>& s,
-                    const fp::RecordedRequest& r) -> std::optional<fp::Reply> {
+  appsec.AddArea([&appsec](int64_t config, int64_t version, FakeAppSec::Version& v,
+                           const std::vector<std::string>& s,
+                           const fp::RecordedRequest& r) -> std::optional<fp::Reply> {
     const std::string& m = r.method;
-    const json body = r.body.empty() ? json() : json::parse(r.body, nullptr, false);
+    // Every body written here is a document of the configuration's.
+    const json body = appsec.Kept(r.body.empty() ? json() : json::parse(r.body, nullptr, false));
 
     if (s.size() == 3 && s[0] == "advanced-settings" && s[1] == "account-protection" &&
         (s[2] == "user-allow-list-id" || s[2] == "user-risk-response-strategy")) {

@@ -30,6 +30,12 @@ ordered_json AsStored(ordered_json doc) {
   return doc;
 }
 
+// What the platform keeps of a document it was sent, with its defaults filled in: the resources
+// and each request body map the writer's own names.
+ordered_json Written(const fp::FakePlatform& platform, ordered_json doc) {
+  return AsStored(fp::WithPlatformMembers(platform, std::move(doc), {"resources", "requestBody"}));
+}
+
 json StateJSON(const FakeAPI::NetworkState& s) {
   return {{"versionNumber", s.version ? json(*s.version) : json(nullptr)},
           {"status", s.status ? json(*s.status) : json(nullptr)}};
@@ -39,13 +45,13 @@ json StateJSON(const FakeAPI::NetworkState& s) {
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- documents (v0) ----
-  platform.Handle("POST", kV0, [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", kV0, [this, &platform](const fp::RecordedRequest& r) {
     ordered_json body = ordered_json::parse(r.body, nullptr, false);
     if (body.is_discarded()) return Problem(400, "Bad Request", "malformed document");
     API a;
     a.contract = body.value("contractId", "");
     a.group = body.value("groupId", int64_t{0});
-    a.versions[1].document = AsStored(body);
+    a.versions[1].document = Written(platform, body);
     std::lock_guard lock(mu_);
     const int64_t id = apis_.Add(a);
     return fp::Reply(201, DocumentAnswer(id, a, 1).dump());
@@ -55,7 +61,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     last_import_ = r.body;
     return fp::Reply(200, import_answer_);
   });
-  platform.Handle("", kV0 + "/\\d+/versions/\\d+(/operations)?", [this](const fp::RecordedRequest& r) {
+  platform.Handle("", kV0 + "/\\d+/versions/\\d+(/operations)?", [this, &platform](const fp::RecordedRequest& r) {
     const auto seg = fp::Segments(r.path, kV0 + "/");
     const int64_t id = std::stoll(seg[0]), version = std::stoll(seg[2]);
     const bool operations = seg.size() > 3;
@@ -76,7 +82,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       if (body.value("recordVersion", int64_t{0}) != v->second.lock_version)
         return Problem(409, "Conflict", "stale record version");
-      v->second.document = AsStored(body);
+      v->second.document = Written(platform, body);
       ++v->second.lock_version;
       return fp::Reply(200, DocumentAnswer(id, a, version).dump());
     });

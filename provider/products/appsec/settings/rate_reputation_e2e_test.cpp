@@ -76,12 +76,14 @@ TEST_P(RateE2E, Lifecycle) {
   json stored = Rates(id)["ratePolicies"][rp];
   EXPECT_EQ(stored["averageThreshold"], 5);
   EXPECT_EQ(stored["id"], std::stoll(rp)) << "the platform's own ID, not the one written";
-  // The apply stores the document as planned; a read stores the platform's, with the defaults it
-  // filled in and none of its dates.
+  // The apply stores the document as planned; a read stores the platform's values of the members
+  // the configuration writes, without the defaults it filled in and without its dates.
   EXPECT_FALSE(json::parse(d->StateString(kPolicy, "rate_policy")).contains("counterType")) << "as planned";
+  ASSERT_EQ(stored["counterType"], "per_edge");
   ASSERT_TRUE(d->Refresh(cfg).ok());
   json state = json::parse(d->StateString(kPolicy, "rate_policy"));
-  EXPECT_EQ(state["counterType"], "per_edge");
+  EXPECT_FALSE(state.contains("counterType"));
+  EXPECT_EQ(state["averageThreshold"], 5);
   EXPECT_FALSE(state.contains("used"));
   EXPECT_FALSE(state.contains("createDate"));
   EXPECT_EQ(Rates(id)["policies"]["P_1"]["rateActions"][rp],
@@ -386,6 +388,29 @@ TEST_P(RateE2E, ReputationLifecycle) {
   EXPECT_EQ(Rates(id)["policies"]["P_1"]["analysis"],
             json({{"forwardToHTTPHeader", false}, {"forwardSharedIPToHTTPHeaderAndSIEM", false}}));
   ExpectSigned();
+}
+
+// A profile that leaves `sharedIpHandling` to the platform plans nothing after its apply; a member
+// taken out of it still plans its removal.
+TEST_P(RateE2E, AProfileWithoutSharedIPHandlingPlansNothing) {
+  const int64_t id = Site();
+  auto cfg = [&](bool described) {
+    json profile = json::parse(Profile("bots", true, "AB"));
+    profile.erase("sharedIpHandling");
+    if (!described) profile.erase("description");
+    return Config()
+        .Resource("tivrak_appsec_reputation_profile", "rp", {{"config_id", id}, {"reputation_profile", profile.dump()}})
+        .str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg(true)).ok());
+  const json stored = Rates(id)["reputationProfiles"].begin().value();
+  ASSERT_EQ(stored["sharedIpHandling"], "NON_SHARED") << stored.dump();
+  ExpectEmptyPlan(*d, cfg(true));
+  auto removed = d->Plan(cfg(false));
+  ASSERT_TRUE(removed.ok()) << removed.Report();
+  ASSERT_NE(removed.FindChange("tivrak_appsec_reputation_profile.rp"), nullptr);
+  EXPECT_EQ(removed.FindChange("tivrak_appsec_reputation_profile.rp")->action, tfdriver::Action::kUpdate);
 }
 
 // The action follows the profile of its ID: another profile replaces it, the old one back to "none".

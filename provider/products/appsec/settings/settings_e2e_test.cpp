@@ -23,6 +23,9 @@ using tivrak::testing::producte2e::Config;
 
 class SettingsE2E : public testsupport::AppSecE2E {
  protected:
+  // The flows check the settings the platform holds member by member.
+  SettingsE2E() : AppSecE2E({.documents_as_sent = true}) {}
+
   // A configuration made outside Terraform with the policy "P_1"; its ID.
   int64_t Site() { return AddSite({{"a.example.com"}, {{"P_1", "main"}}}); }
   json Stored(int64_t config_id, const std::string& policy, const std::string& kind) {

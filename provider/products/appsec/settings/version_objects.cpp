@@ -12,6 +12,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/datasource.h"
+#include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/lists.h"
 #include "provider/products/appsec/settings/settings.h"
 #include "provider/products/appsec/suppress.h"
@@ -102,8 +103,10 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
           [k](const Step& s, const DocumentPlace& p, bool) -> Result<std::string> {
             return s.Call(k->read_call, k->get(s, AtOf(p)));
           },
-          [k](sdk::ResourceData& d, std::string text, const DocumentPlace&) {
-            return Set(d, k->attr, text);
+          [k](sdk::ResourceData& d, std::string text, const DocumentPlace&) -> Status {
+            TIVRAK_ASSIGN_OR_RETURN(std::string prior, OptionalString(d, k->attr));
+            TIVRAK_ASSIGN_OR_RETURN(std::string stored, StoredNormalized(std::move(text), prior));
+            return Set(d, k->attr, stored);
           }),
       .read_back_as_refresh = true,
       .remove = [k](const Step& s, const DocumentPlace& p) -> Status {
@@ -114,7 +117,9 @@ std::pair<std::string, sdk::Resource> ObjectResource(Kind row) {
       .rules = {IDsUnchanged()},
   };
   o.NameSteps(k->name);
-  return {k->type, VersionObjectResource(std::move(o), api::Client)};
+  sdk::Resource r = VersionObjectResource(std::move(o), api::Client);
+  r.import_stores = RecordImported(k->attr);
+  return {k->type, std::move(r)};
 }
 
 std::pair<std::string, sdk::Resource> ObjectsDataSource(const Kind& row) {

@@ -51,7 +51,15 @@ struct Start {
   std::optional<Site> site = std::nullopt;
   // The areas of policy objects it serves, each in its member of the fixture (url_, ddos_, malware_).
   bool url_protection = false, behavioral_ddos = false, malware = false;
+  // The model answers every document as sent, without the members the platform adds
+  // (ProductE2E::AnswerDocumentsAsSent): for flows that check what it holds member by member.
+  bool documents_as_sent = false;
 };
+// `start` with documents answered as sent.
+inline Start AsSent(Start start) {
+  start.documents_as_sent = true;
+  return start;
+}
 
 // The start of the firewall's flows: the configuration "site" on "a.example.com" with the policy
 // kPolicyID ("Main"), and `others` beside it.
@@ -95,6 +103,7 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
+    if (start_.documents_as_sent) AnswerDocumentsAsSent();
     api_ = std::make_unique<FakeAppSec>(fp_);
     if (start_.url_protection)
       url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "provider/products/appsec/testsupport/fake_replies.h"
-
-#include "provider/products/appsec/testsupport/fake_replies.h"
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
 
@@ -44,9 +43,11 @@ const char* kSwitches[] = {
 
 }  // namespace
 
-FakeAppSec::FakeAppSec(fp::FakePlatform& platform) {
+FakeAppSec::FakeAppSec(fp::FakePlatform& platform) : platform_(platform) {
   platform.Handle("", "/appsec/v1/.*", [this](const fp::RecordedRequest& r) { return Serve(r); });
 }
+
+json FakeAppSec::Kept(json doc) const { return fp::WithPlatformMembers(platform_, std::move(doc)); }
 
 int64_t FakeAppSec::AddConfig(const std::string& name, std::vector<std::string> hostnames, int64_t id) {
   std::lock_guard lock(mu_);
@@ -360,6 +361,13 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
       return OK({{"name", c->name}, {"description", c->description}});
     }
     if (m == "DELETE") {
+      // The platform deletes no configuration a version of which is or was live.
+      for (const auto& [number, v] : c->versions) {
+        if (Locked(v)) {
+          return Problem(400, "Bad Request",
+                         fmt::format("configuration {} cannot be deleted: version {} is or was active", num(1), number));
+        }
+      }
       configs_.erase(num(1));
       return fp::Reply(204, "");
     }
@@ -550,7 +558,9 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
         if (body.is_discarded() || !body.is_object())
           return Problem(400, "Bad Request", "not a match target");
         const int64_t id = next_target_++;
-        json t = body;
+        json t = Kept(body);
+        // What the platform serves where the target names no file of its own.
+        if (!t.contains("defaultFile")) t["defaultFile"] = "NO_MATCH";
         t["targetId"] = id;
         t["sequence"] = static_cast<int64_t>(v.targets.size() + 1);
         // The platform answers hostnames in its own order and adds what it keeps of its own.
@@ -563,8 +573,7 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (s.size() == 6 && s[5] == "sequence") {
       const std::string type = QueryValues(r.raw_query)["type"];
       if (m == "PUT") {
-        v.sequences[body.value("type", "")] = {{"type", body["type"]},
-                                               {"targetSequence", body["targetSequence"]}};
+        v.sequences[body.value("type", "")] = Kept({{"type", body["type"]}, {"targetSequence", body["targetSequence"]}});
         return OK(v.sequences[body.value("type", "")]);
       }
       auto it = v.sequences.find(type);
@@ -575,7 +584,8 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (t == v.targets.end()) return NotFound("match target");
     if (m == "GET") return OK(t->second);
     if (m == "PUT") {
-      json next = body;
+      json next = Kept(body);
+      if (!next.contains("defaultFile")) next["defaultFile"] = "NO_MATCH";
       next["targetId"] = t->first;
       next["sequence"] = t->second["sequence"];
       if (next.contains("hostnames")) std::sort(next["hostnames"].begin(), next["hostnames"].end());

@@ -137,6 +137,9 @@ class FakeAppSec {
   // Changes the latest version's Version::rates as another tool would.
   void EditRates(int64_t config_id, const std::function<void(nlohmann::json&)>& edit);
 
+  // `doc`, a document a writer sent, as the platform keeps it (fakeplatform::WithPlatformMembers).
+  nlohmann::json Kept(nlohmann::json doc) const;
+
   std::optional<Config> GetConfig(int64_t id) const;
   int64_t LatestVersion(int64_t id) const;
   size_t ConfigCount() const;
@@ -183,6 +186,7 @@ class FakeAppSec {
                                                               const std::string& method, const std::string& raw_query,
                                                               const nlohmann::json& body, Version& v);
 
+  const testing::fakeplatform::FakePlatform& platform_;
   mutable std::mutex mu_;
   std::map<int64_t, Config> configs_;
   std::map<int64_t, nlohmann::json> activations_;       // by activation ID

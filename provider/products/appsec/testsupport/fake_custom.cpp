@@ -71,16 +71,16 @@ std::optional<fp::Reply> FakeAppSec::ServeCustomRules(const std::vector<std::str
       int64_t next = 60001;
       for (const auto& [id, held] : rules.items()) next = std::max<int64_t>(next, std::stoll(id) + 1);
       const std::string id = std::to_string(next);
-      rules[id] = body;
-      return OK(RuleAnswer(id, body), 201);
+      rules[id] = Kept(body);
+      return OK(RuleAnswer(id, rules[id]), 201);
     }
   }
   if (s.size() != 4 || !rules.contains(s[3])) return NotFound("custom rule");
   if (m == "GET") return OK(RuleAnswer(s[3], rules[s[3]]));
   if (m == "PUT") {
     if (!body.is_object() || !body.contains("name")) return Problem(400, "Bad Request", "a custom rule needs a name");
-    rules[s[3]] = body;
-    return OK(RuleAnswer(s[3], body));
+    rules[s[3]] = Kept(body);
+    return OK(RuleAnswer(s[3], rules[s[3]]));
   }
   if (m == "DELETE") {
     rules.erase(s[3]);
@@ -147,7 +147,7 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
       if (!next.is_number()) next = 700001;
       const std::string id = "deny_custom_" + std::to_string(next.get<int64_t>());
       next = next.get<int64_t>() + 1;
-      json held = body;
+      json held = Kept(body);
       held.erase("id");
       denies[id] = held;
       return OK(DenyAnswer(id, held), 201);
@@ -158,7 +158,7 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
   if (m == "PUT") {
     if (!body.is_object() || !body.contains("name") || !body["parameters"].is_array())
       return Problem(400, "Bad Request", "a custom deny needs a name and parameters");
-    json held = body;
+    json held = Kept(body);
     held.erase("id");
     denies[s[5]] = held;
     return OK(DenyAnswer(s[5], held));

@@ -126,7 +126,7 @@ std::optional<fp::Reply> FakeAppSec::ServeFirewall(const std::string& m, const s
       held["action"] = body["action"];
       // An absent or null condition exception clears the one held.
       if (body.contains("conditionException") && body["conditionException"].is_object())
-        held["conditionException"] = body["conditionException"];
+        held["conditionException"] = Kept(body["conditionException"]);
       else
         held.erase("conditionException");
       return OK(held);

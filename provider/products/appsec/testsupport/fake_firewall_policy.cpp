@@ -110,7 +110,7 @@ std::optional<fp::Reply> Upgrade(const std::string& m, const std::vector<std::st
 }
 
 std::optional<fp::Reply> PenaltyBox(const std::string& m, const std::vector<std::string>& s, const json& body,
-                                    json& firewall, const std::string& key) {
+                                    json& firewall, const std::string& key, const FakeAppSec& model) {
   if (s.size() == 7) {
     json& box = Held(firewall, key, {{"action", "none"}, {"penaltyBoxProtection", false}});
     if (m == "PUT") {
@@ -140,7 +140,7 @@ std::optional<fp::Reply> PenaltyBox(const std::string& m, const std::vector<std:
         if (std::string k = Unknown(c, kCondition); !k.empty())
           return Problem(400, "Bad Request", "unknown condition member " + k);
       }
-      held = body;
+      held = model.Kept(body);
     }
     return OK(held);
   }
@@ -206,8 +206,8 @@ std::optional<fp::Reply> FakeAppSec::ServeFirewallPolicy(const std::string& m,
   const std::string& area = s[6];
   if (area == "eval" && s.size() == 7) return Evaluation(m, body, firewall["mode"]);
   if (area == "rules") return Upgrade(m, s, body, firewall["mode"]);
-  if (area == "penalty-box") return PenaltyBox(m, s, body, firewall, "penaltyBox");
-  if (area == "eval-penalty-box") return PenaltyBox(m, s, body, firewall, "evalPenaltyBox");
+  if (area == "penalty-box") return PenaltyBox(m, s, body, firewall, "penaltyBox", *this);
+  if (area == "eval-penalty-box") return PenaltyBox(m, s, body, firewall, "evalPenaltyBox", *this);
   if (area == "ai-rules") return AIRules(m, s, body, firewall);
   if (area == "recommendations") return Recommendations(m, s, firewall);
   if (area == "threat-intel" && s.size() == 7) {

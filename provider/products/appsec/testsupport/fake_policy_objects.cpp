@@ -135,7 +135,8 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
     : api_(api), shared_(std::make_shared<Shared>()) {
   shared_->kind = std::move(kind);
   std::shared_ptr<Shared> shared = shared_;
-  api_.AddArea([shared](int64_t config_id, int64_t version, FakeAppSec::Version& v,
+  const FakeAppSec* model = &api_;
+  api_.AddArea([shared, model](int64_t config_id, int64_t version, FakeAppSec::Version& v,
                         const std::vector<std::string>& rest,
                         const fp::RecordedRequest& r) -> std::optional<fp::Reply> {
     const Kind& k = shared->kind;
@@ -159,7 +160,7 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
       if (rest.size() == 1 && m == "POST") {
         if (auto refused = write(body)) return refused;
         const int64_t id = shared->next++;
-        json stored = Stamp(WithoutNulls(body), k.id_key, config_id, version, id, json());
+        json stored = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, id, json());
         objects[std::to_string(id)] = stored;
         return OK(stored, k.create_status);
       }
@@ -170,7 +171,7 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
       if (m == "GET") return OK(o);
       if (m == "PUT") {
         if (auto refused = write(body)) return refused;
-        o = Stamp(WithoutNulls(body), k.id_key, config_id, version, o[k.id_key].get<int64_t>(), o);
+        o = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, o[k.id_key].get<int64_t>(), o);
         return OK(o);
       }
       if (m == "DELETE") {

@@ -101,8 +101,8 @@ std::optional<fp::Reply> FakeAppSec::ServeRapidRules(const std::vector<std::stri
       rule.erase("conditionException");
       return OK(json::object());
     }
-    rule["conditionException"] = body;
-    return OK(body);
+    rule["conditionException"] = Kept(body);
+    return OK(rule["conditionException"]);
   }
   return NotFound("rapid rule");
 }

@@ -114,6 +114,8 @@ json ReputationProfile(json doc, int64_t id) {
   doc.erase("id");
   doc["id"] = id;
   doc["contextReadable"] = doc.value("context", "");
+  // What the platform keeps where the profile names no handling of shared addresses.
+  if (!doc.contains("sharedIpHandling")) doc["sharedIpHandling"] = "NON_SHARED";
   return doc;
 }
 
@@ -168,7 +170,7 @@ std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& 
       if (m != "POST") return Problem(405, "Method Not Allowed");
       if (auto why = problem(body)) return Bad(*why);
       const int64_t id = next_object_++;
-      all[std::to_string(id)] = keep(body, id, nullptr);
+      all[std::to_string(id)] = keep(Kept(body), id, nullptr);
       return OK(all[std::to_string(id)], 201);
     }
     if (!all.contains(rest[1])) return NotFound(rate ? "rate policy" : "reputation profile");
@@ -180,7 +182,7 @@ std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& 
     }
     if (m != "PUT") return Problem(405, "Method Not Allowed");
     if (auto why = problem(body)) return Bad(*why);
-    doc = keep(body, std::stoll(rest[1]), doc);
+    doc = keep(Kept(body), std::stoll(rest[1]), doc);
     return OK(doc);
   }
   // configs/C/versions/V/security-policies/P/{rate-policies,reputation-profiles}[/ID],

@@ -128,7 +128,7 @@ std::optional<fp::Reply> FakeAppSec::ServeSetting(Version& v, const std::vector<
       return Bad(std::string(key) + " is required");
     }
   }
-  json next = body;
+  json next = Kept(body);
   // The identifiers some requests repeat in their body are the path's, not part of the setting.
   for (const char* id : {"ConfigID", "Version", "PolicyID", "configId", "version", "policyId"}) next.erase(id);
   if (name == "request-body") {

@@ -37,7 +37,8 @@ const json kDeny = json::parse(R"({"name": "teapot", "description": "a short ans
 
 class CustomE2E : public testsupport::AppSecE2E {
  protected:
-  CustomE2E() : AppSecE2E(testsupport::FirewallStart({{kOtherPolicyID, "Other"}})) {}
+  // The flows check the rules and exceptions the platform holds member by member.
+  CustomE2E() : AppSecE2E(testsupport::AsSent(testsupport::FirewallStart({{kOtherPolicyID, "Other"}}))) {}
 
   // A custom rule made outside Terraform.
   void AddRule(int64_t id, const std::string& name) {

@@ -683,7 +683,7 @@ TEST_P(PolicySettingsE2E, TenSettingsAtOnceShareOneClone) {
   const json f = Firewall();
   EXPECT_EQ(f["threatIntel"]["threatIntel"], "on");
   EXPECT_EQ(f["ai"]["aiRules"][0]["action"], "deny");
-  EXPECT_EQ(f["evalPenaltyBoxConditions"], kConditions);
+  EXPECT_EQ(f["evalPenaltyBoxConditions"], api_->Kept(kConditions)) << "with the members the platform adds";
   ExpectEmptyPlan(*d, cfg);
   ASSERT_TRUE(d->Destroy(cfg).ok());
   ExpectSigned();

@@ -21,7 +21,8 @@ constexpr const char* kAddr = "tivrak_appsec_rapid_rules.r";
 
 class RapidE2E : public testsupport::AppSecE2E {
  protected:
-  RapidE2E() : AppSecE2E(testsupport::FirewallStart()) {}
+  // The flows check the rules and exceptions the platform holds member by member.
+  RapidE2E() : AppSecE2E(testsupport::AsSent(testsupport::FirewallStart())) {}
 
   std::string Cfg(const std::string& definitions, const std::string& default_action = "deny") const {
     json body = {{"config_id", config_id_}, {"security_policy_id", kPolicyID}};

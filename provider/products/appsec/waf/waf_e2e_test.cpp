@@ -20,7 +20,8 @@ using tivrak::testing::producte2e::Config;
 
 class WAFE2E : public testsupport::AppSecE2E {
  protected:
-  WAFE2E() : AppSecE2E(testsupport::FirewallStart()) {}
+  // The flows check the rules and exceptions the platform holds member by member.
+  WAFE2E() : AppSecE2E(testsupport::AsSent(testsupport::FirewallStart())) {}
   // The firewall of the policy in the latest version.
   json Firewall() const { return Latest().policies.at(kPolicyID).firewall; }
 };

@@ -80,11 +80,11 @@ int64_t Number(const std::string& raw_query, const std::string& key, int64_t fal
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // The stored form of configured rules: each rule gains the platform's own members.
-  auto store_rules = [](const json& rules, bool shared, int64_t id, size_t version) {
+  auto store_rules = [&platform](const json& rules, bool shared, int64_t id, size_t version) {
     json out = json::array();
     if (!rules.is_array()) return out;
     for (size_t i = 0; i < rules.size(); ++i) {
-      json rule = rules[i];
+      json rule = fp::WithPlatformMembers(platform, rules[i]);
       rule["tivrakRuleId"] =
           "r" + std::to_string(id) + "-" + std::to_string(version) + "-" + std::to_string(i);
       if (!shared) {

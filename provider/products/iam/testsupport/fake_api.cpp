@@ -98,9 +98,10 @@ json NewClient(json c, const std::string& id, const std::string& tag, int64_t cr
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- users ----
   const std::string users = kBase + "/user-admin/ui-identities";
-  platform.Handle("POST", users, [this](const fp::RecordedRequest& r) {
+  platform.Handle("POST", users, [this, &platform](const fp::RecordedRequest& r) {
     json u = Parse(r.body);
     if (u.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
+    if (u.contains("authGrants")) u["authGrants"] = fp::WithPlatformMembers(platform, u["authGrants"]);
     if (u.value("country", "") == "Atlantis")
       return Problem(400, "Bad Request", "country Atlantis is not supported");
     const std::string id = "ID-" + std::to_string(next_user_++);
@@ -127,7 +128,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!users_.Remove(fp::Segments(r.path, users + "/")[0])) return NotFound("user");
     return fp::Reply(204);
   });
-  platform.Handle("", users + "/[^/]+/[^/]+", [this, users](const fp::RecordedRequest& r) {
+  platform.Handle("", users + "/[^/]+/[^/]+", [this, users, &platform](const fp::RecordedRequest& r) {
     const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
     const std::string& id = parts[0];
     const std::string& step = parts[1];
@@ -153,7 +154,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       return fp::Reply(200, body.dump());
     }
     if (step == "auth-grants") {
-      users_.Change(id, [&](json& u) { u["authGrants"] = body; });
+      users_.Change(id, [&](json& u) { u["authGrants"] = fp::WithPlatformMembers(platform, body); });
       return fp::Reply(200, NamedGrants(body).dump());
     }
     if (step == "notifications") {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "testing/fakeplatform/kit.h"
+
 namespace tivrak::provider::products::imaging::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -60,7 +62,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return Problem(405, "Method Not Allowed", r.method);
   });
-  platform.Handle("", base + "/network/[^/]+/policies(/[^/]+)?", [this](const fp::RecordedRequest& r) {
+  platform.Handle("", base + "/network/[^/]+/policies(/[^/]+)?", [this, &platform](const fp::RecordedRequest& r) {
     const std::vector<std::string> parts = fp::Segments(r.path);  // "", imaging, v2, network, <n>, policies[, <id>]
     const std::string network = parts[4];
     const std::string set = r.Header("Policy-Set");
@@ -110,7 +112,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const bool created = p == policies_.end();
     Policy& stored = policies_[key];
     known_.insert({set, parts[6]});
-    stored.body = b;
+    stored.body = fp::WithPlatformMembers(platform, b);
     ++stored.version;
     return fp::Reply(200, json{{"description", "Policy " + parts[6] + (created ? " created." : " updated.")},
                                {"id", parts[6]},

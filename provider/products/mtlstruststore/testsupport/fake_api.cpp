@@ -146,12 +146,21 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("DELETE", kSets + kID, [this, not_found](const fp::RecordedRequest& r) {
     const std::string id = fp::Segments(r.path, kSets + "/")[0];
     std::lock_guard lock(mu_);
-    if (!sets_.Change(id, [&](CASet& s) {
-          s.status = "DELETING";
-          s.deletion_reads = deletion_reads_;
-        })) {
-      return not_found(id);
+    auto s = sets_.Get(id);
+    if (!s) return not_found(id);
+    // The platform deletes no CA set while a version of it is active, or becoming so, on a network.
+    for (const Activation& a : s->activations) {
+      if (a.status == "IN_PROGRESS") {
+        return Refuse(409, "ca-set-cannot-be-deleted-in-progress-version-activations",
+                      "ca set cannot be deleted due to in progress activations");
+      }
     }
+    if (s->staging || s->production) {
+      return Refuse(400, "ca-set-cannot-be-deleted-active-versions", "ca set cannot be deleted due to active versions");
+    }
+    s->status = "DELETING";
+    s->deletion_reads = deletion_reads_;
+    sets_.Put(id, *s);
     return fp::Reply(202, "");
   });
   platform.Handle("GET", kSets + kID + "/status/delete", [this, not_found](const fp::RecordedRequest& r) {
@@ -470,6 +479,16 @@ int64_t FakeAPI::ActivateOutside(const std::string& id, int64_t version, const s
     (network == "STAGING" ? s.staging : s.production) = version;
   });
   return activation;
+}
+void FakeAPI::DeactivateOutside(const std::string& id, const std::string& network) {
+  std::lock_guard lock(mu_);
+  sets_.Change(id, [&](CASet& s) {
+    std::optional<int64_t>& active = network == "STAGING" ? s.staging : s.production;
+    if (!active) return;
+    s.activations.insert(s.activations.begin(),
+                         Activation{next_activation_++, *active, network, "DEACTIVATE", "COMPLETE", 0});
+    active.reset();
+  });
 }
 std::string FakeAPI::AddCASet(const std::string& name, const std::vector<std::string>& pems) {
   std::lock_guard lock(mu_);

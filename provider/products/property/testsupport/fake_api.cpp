@@ -46,6 +46,7 @@ const std::set<std::string> kBindings = {"H2", "H3", "H2_AND_H3"};
 FakeAPI::FakeAPI(fp::FakePlatform& platform)
     : contracts_(fixture::kContracts), groups_(fixture::kGroups), made_in_contract_(fixture::kContract),
       made_in_group_(fixture::kGroup) {
+  platform_ = &platform;
   ServeAccount(platform);
   ServeCPCodes(platform);
   ServeProperties(platform);
@@ -54,6 +55,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
   ServeChanges(platform);
   ServeDomains(platform);
 }
+
+json FakeAPI::Kept(json rules) const { return fp::WithPlatformMembers(*platform_, std::move(rules)); }
 
 // ---- contracts, groups and products ----
 
@@ -361,7 +364,7 @@ void FakeAPI::ServeEdgeHostnames(fp::FakePlatform& platform) {
         {"productId", b["productId"]},
         {"secure", b.value("secure", false)},
         {"ipVersionBehavior", b["ipVersionBehavior"]},
-        {"useCases", b.value("useCases", json::array())},
+        {"useCases", Kept(b.value("useCases", json::array()))},
         {"httpsServiceBinding", b.contains("httpsServiceBinding") ? b["httpsServiceBinding"] : json()},
         {"certificate", b.value("certEnrollmentId", int64_t{0})},
         {"contract", q["contractId"]},

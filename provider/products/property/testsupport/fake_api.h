@@ -242,6 +242,10 @@ class FakeAPI {
   std::optional<testing::fakeplatform::Reply> RefusedListing(const std::string& contract,
                                                              const std::string& group) const;
 
+  // A document a writer sent (an edge hostname's use cases), as the platform keeps it (fakeplatform::WithPlatformMembers).
+  nlohmann::json Kept(nlohmann::json rules) const;
+  const testing::fakeplatform::FakePlatform* platform_ = nullptr;
+
   void ServeAccount(testing::fakeplatform::FakePlatform& fp);
   void ServeCPCodes(testing::fakeplatform::FakePlatform& fp);
   void ServeProperties(testing::fakeplatform::FakePlatform& fp);

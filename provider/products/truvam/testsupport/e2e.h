@@ -23,6 +23,8 @@ class TruvamE2E : public tivrak::testing::producte2e::ProductE2E {
   void SetUp() override {
     ProductE2E::SetUp();
     if (IsSkipped()) return;
+    // The flows write documents as the platform answers them and check what it holds.
+    AnswerDocumentsAsSent();
     appsec_ = std::make_unique<appsec::testsupport::FakeAppSec>(fp_);
     api_ = std::make_unique<FakeTruvam>(*appsec_);
     config_ = appsec_->AddConfig("site");

@@ -157,7 +157,8 @@ FakeTruvam::FakeTruvam(FakeAppSec& appsec) : appsec_(appsec) {
   appsec.AddArea([this](int64_t config, int64_t version, FakeAppSec::Version& v, const std::vector<std::string>& s,
                         const fp::RecordedRequest& r) -> std::optional<fp::Reply> {
     const std::string& m = r.method;
-    json body = r.body.empty() ? json() : json::parse(r.body, nullptr, false);
+    // Every body written here is a document of the configuration's.
+    json body = appsec_.Kept(r.body.empty() ? json() : json::parse(r.body, nullptr, false));
     // The scope: a policy's path starts "security-policies/{policy}/".
     std::string policy;
     size_t at = 0;
