@@ -100,8 +100,14 @@ class When {
   // The attributes it reads.
   void Paths(std::vector<std::string>& out) const;
 
- private:
+  // What it is made of, for a walk that builds a configuration where it holds.
   enum class Kind { kIs, kIsNot, kSet, kUnset, kCreating, kChanging, kAnd, kOr };
+  Kind kind() const { return kind_; }
+  const std::string& path() const { return path_; }
+  const std::vector<std::string>& values() const { return values_; }
+  const std::vector<When>& parts() const { return parts_; }
+
+ private:
   When(Kind kind, std::string path = {}, std::vector<std::string> values = {})
       : kind_(kind), path_(std::move(path)), values_(std::move(values)) {}
   Kind kind_;
@@ -189,8 +195,20 @@ class Rule {
   // when it is checked while planning. An Asks rule says that the platform's answer decides it.
   std::string StepSentence() const;
 
- private:
+  // What it is made of, for a walk that builds a configuration breaking it: its kind (Required is
+  // a RequiredWhen without a condition, Asks a check), its attributes within scope(), the subject
+  // first (a named check's, those it is About), the values RefusedWhen refuses, its condition
+  // (null where it has none), and whether a set text counts as not set (Missing).
   enum class Kind { kRequiredWith, kTogether, kRequiredWhen, kRefusedWhen, kNotChangeable, kCheck };
+  Kind kind() const { return kind_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+  const std::vector<std::string>& values() const { return values_; }
+  const When* when() const { return when_ ? &*when_ : nullptr; }
+  const std::string& scope() const { return scope_; }
+  bool as_written() const { return written_; }
+  bool Counts(const Seen& s) const { return IsSet(s); }
+
+ private:
   explicit Rule(Kind kind) : kind_(kind) {}
   void EnforceOne(const RuleView& v, Diagnostics* out) const;
   bool IsSet(const Seen& s) const;
