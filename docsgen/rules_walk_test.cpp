@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <set>
@@ -141,11 +141,24 @@ bool Disjoint(const Break& a, const Break& b) {
   return true;
 }
 
+// `p` without its steps into a list's elements: a toolkit names the element of a block of one
+// ("network[0].port") where the rule's view names the block ("network.port").
+std::optional<value::AttributePath> Unindexed(const std::optional<value::AttributePath>& p) {
+  if (!p) return p;
+  value::AttributePath out;
+  for (const value::PathStep& s : p->steps()) {
+    if (s.kind == value::PathStep::Kind::kAttribute) out = out.Attr(s.name);
+    if (s.kind == value::PathStep::Kind::kStringKey) out = out.Key(s.name);
+  }
+  return out;
+}
+
 // Whether `got` holds an error the type's own rule made like `want`: at the type's block, at its
 // path, with its summary.
 bool Refuses(const std::vector<tfdriver::Problem>& got, const std::string& address, const value::Diagnostic& want) {
   return std::any_of(got.begin(), got.end(), [&](const tfdriver::Problem& p) {
-    return p.from_provider && p.by_rule && p.address == address && p.summary == want.summary && p.path == want.attribute;
+    return p.from_provider && p.by_rule && p.address == address && p.summary == want.summary &&
+           Unindexed(p.path) == Unindexed(want.attribute);
   });
 }
 
@@ -159,12 +172,19 @@ std::string Expected(const value::Diagnostics& d) {
 
 // ---- the plug-in, watched ----
 
-// The walk's plug-in, counting the writes that reach the platform while the walked type plans or
-// applies (one call at a time: the walk's driver plays with parallelism 1).
+// The writes that reached the platform while the walked type planned or applied what it refused,
+// each "METHOD path": the call of the object the refusal is of, not of another block of its type.
+struct Writes {
+  std::mutex mu;
+  std::vector<std::string> seen;
+};
+
+// The walk's plug-in, keeping the writes that reach the platform while the walked type plans or
+// applies what it refuses (one call at a time: the walk's driver plays with parallelism 1).
 class Watched final : public server::ProviderServer {
  public:
   Watched(std::shared_ptr<server::ProviderServer> inner, const fakeplatform::FakePlatform& fp, std::string type,
-          std::shared_ptr<std::atomic<size_t>> writes)
+          std::shared_ptr<Writes> writes)
       : inner_(std::move(inner)), fp_(fp), type_(std::move(type)), writes_(std::move(writes)) {}
 
 #define TIVRAK_WATCHED_FORWARD(Method) \
@@ -194,22 +214,27 @@ class Watched final : public server::ProviderServer {
                                                         const server::PlanResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::PlanResourceChangeResponse r = inner_->PlanResourceChange(ctx, req);
-    if (req.type_name == type_) *writes_ += WritesSince(fp_, since);
+    if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
   server::ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx,
                                                           const server::ApplyResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::ApplyResourceChangeResponse r = inner_->ApplyResourceChange(ctx, req);
-    if (req.type_name == type_) *writes_ += WritesSince(fp_, since);
+    if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
 
  private:
+  void Keep(size_t since) {
+    std::lock_guard hold(writes_->mu);
+    for (const fakeplatform::RecordedRequest& w : WritesOf(fp_, since)) writes_->seen.push_back(w.method + " " + w.path);
+  }
+
   std::shared_ptr<server::ProviderServer> inner_;
   const fakeplatform::FakePlatform& fp_;
   std::string type_;
-  std::shared_ptr<std::atomic<size_t>> writes_;
+  std::shared_ptr<Writes> writes_;
 };
 
 // ---- breaking a rule, in process ----
@@ -356,11 +381,25 @@ class Breaker {
     if (!a.within.empty() && !run_.contains(a.where)) {
       for (const Argument& c : every_) {
         if (c.address != a.address || c.path != a.within || run_.contains(c.where)) continue;
-        if (std::optional<Json> made = Made(c, t(), Json())) out.push_back({c.where, std::move(*made)});
+        if (std::optional<Json> made = Made(c, t(), Json())) {
+          out.push_back({c.where, std::move(*made)});
+          WithoutAlternatives(c.schema, out);
+        }
       }
     }
     out.push_back({a.where, std::move(value)});
+    WithoutAlternatives(a.schema, out);
     return out;
+  }
+
+  // What may not be set beside `schema` (exactly or at most one of them), written by the example
+  // at its level, left out.
+  void WithoutAlternatives(const std::string& schema, std::vector<Edit>& out) const {
+    const size_t dot = schema.rfind('.');
+    for (const std::string& other : ConflictingWith(t(), schema)) {
+      if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
+      if (const std::optional<Pointer> at = WhereOf(other); at && run_.contains(*at)) out.push_back({*at, std::nullopt});
+    }
   }
 
   // The value `text` (a rule's text form) as the argument's JSON.
@@ -683,7 +722,7 @@ class Broken : public Walk {
   }
 
   tfdriver::Driver WatchedDriver() {
-    writes_ = std::make_shared<std::atomic<size_t>>(0);
+    writes_ = std::make_shared<Writes>();
     std::shared_ptr<server::ProviderServer> inner = p().server;
     const fakeplatform::FakePlatform* fp = &p().fp;
     const std::string type = t().name;
@@ -694,7 +733,8 @@ class Broken : public Walk {
 
   // Whether the run refused each break of `group` as its rule does; each that it did not, or that
   // a write reached the platform before, fails at `step` (alone) or makes the group fail.
-  bool Judge(const std::vector<const Break*>& group, const tfdriver::RunResult& r, size_t writes, bool alone,
+  bool Judge(const std::vector<const Break*>& group, const tfdriver::RunResult& r, const std::vector<std::string>& writes,
+             bool alone,
              bool known, const std::string& at) {
     const std::vector<tfdriver::Problem> errors = r.Errors();
     std::vector<std::string> failed(group.size());
@@ -703,8 +743,8 @@ class Broken : public Walk {
       if (!std::all_of(b.expected.begin(), b.expected.end(),
                        [&](const value::Diagnostic& want) { return Refuses(errors, address_, want); })) {
         failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) + r.Report();
-      } else if (writes > 0) {
-        failed[i] = std::to_string(writes) + " writes of the type reached the platform before the refusal";
+      } else if (!writes.empty()) {
+        failed[i] = "writes of the type reached the platform before the refusal:\n" + Lines(writes) + r.Report();
       }
     }
     const bool all = std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
@@ -736,7 +776,7 @@ class Broken : public Walk {
     const Json next = Edited(made, c.changes);
     if (head.step == RuleStep::kValidate) {
       tfdriver::Driver d = WatchedDriver();
-      return Judge(group, d.Validate(next.dump()), 0, alone, true, "at validate");
+      return Judge(group, d.Validate(next.dump()), {}, alone, true, "at validate");
     }
     Renew();
     tfdriver::Driver d = WatchedDriver();
@@ -751,13 +791,13 @@ class Broken : public Walk {
     if (head.step == RuleStep::kApply) {
       const tfdriver::RunResult planned = d.Plan(next.dump());
       if (!planned.ok()) return Fail(group, alone, true, "refused before its step (apply):\n" + planned.Report());
-      *writes_ = 0;
+      writes_->seen.clear();
       const tfdriver::RunResult r = d.Apply(next.dump());
-      return Judge(group, r, *writes_, alone, true, "at apply");
+      return Judge(group, r, writes_->seen, alone, true, "at apply");
     }
-    *writes_ = 0;
+    writes_->seen.clear();
     const tfdriver::RunResult r = d.Plan(next.dump());
-    return Judge(group, r, *writes_, alone, true, "at plan");
+    return Judge(group, r, writes_->seen, alone, true, "at plan");
   }
 
   // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
@@ -784,15 +824,15 @@ class Broken : public Walk {
     }
     const tfdriver::RunResult planned = d.Plan(next.dump());
     if (!planned.ok()) return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
-    *writes_ = 0;
+    writes_->seen.clear();
     const tfdriver::RunResult r = d.Apply(next.dump());
-    return Judge(group, r, *writes_, alone, false, "at apply");
+    return Judge(group, r, writes_->seen, alone, false, "at apply");
   }
 
   const Breaker breaker_;
   const Json& run_;
   const std::string& address_;
-  std::shared_ptr<std::atomic<size_t>> writes_ = std::make_shared<std::atomic<size_t>>(0);
+  std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
 };
 
 // ---- the walk's own checks ----
