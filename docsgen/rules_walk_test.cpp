@@ -646,6 +646,11 @@ class Breaker {
 
 // ---- the walk ----
 
+// Why no configuration breaks a check of the schema-map toolkit's plan in process.
+constexpr const char* kToolkitsPlan =
+    "a check of the schema-map toolkit's plan, which reads what only that plan holds (the change it plans, the "
+    "stored ID): the walk cannot try a configuration against it in process";
+
 class Broken : public Walk {
  public:
   Broken(const Walked& w, const Tables& tables)
@@ -654,6 +659,12 @@ class Broken : public Walk {
         run_(breaker_.run()),
         address_(breaker_.address()) {
     options().parallelism = 1;
+  }
+
+  // A named check of the schema-map toolkit's plan or apply reads the toolkit's own plan (the
+  // change it plans, the stored ID), which no view of values outside it has.
+  bool ReadsTheToolkitsPlan(const value::Rule& r) const {
+    return t().zero_is_unset && r.kind() == value::Rule::Kind::kCheck && !r.RunsAt(RuleStep::kValidate);
   }
 
   static std::string NothingToPlay(const TypeInfo& t) {
@@ -671,6 +682,8 @@ class Broken : public Walk {
       std::string why;
       if (std::optional<Break> b = breaker_.BreakOf(r, &why)) {
         breaks.push_back(std::move(*b));
+      } else if (ReadsTheToolkitsPlan(r)) {
+        Check(StepOf("rule", r.Sentence()), std::string(kToolkitsPlan) + ": " + why);
       } else {
         Check(StepOf("rule", r.Sentence()), "no configuration the walk builds breaks it in process: " + why);
       }
@@ -968,15 +981,211 @@ TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
 
 // ---- what a type cannot pass ----
 
+// One entry of a table: the type, the step ("rule", "refusal", "refusal at apply") of the rule
+// its sentence names, and why.
+struct Entry {
+  const char* type;
+  const char* step;
+  const char* sentence;
+  const char* reason;
+};
+Exceptions TableOf(std::initializer_list<Entry> entries) {
+  Exceptions out;
+  for (const Entry& e : entries) out.emplace(e.type, Exception{StepOf(e.step, e.sentence), e.reason});
+  return out;
+}
+
+constexpr const char* kKnownAtPlan =
+    "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks the "
+    "attributes a condition takes";
+
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
+constexpr const char* kNoValueBreaks =
+    "the walk's values for what the rule reads (the example's, the allowed ones, one derived, one made, left out, "
+    "the zero of its kind, a text that is no JSON object) break no case of it, or it reads nothing the example's "
+    "block writes: the walk's, which is to find the value that does";
+constexpr const char* kRefusedOtherwise =
+    "the configuration the walk found in process is refused first by another check of the type's (an attribute's "
+    "own check of a made value, another rule, a made block's own checks): the walk's, which is to try what it finds "
+    "against the plug-in's validate before it plays it";
+constexpr const char* kRefusesUnknown =
+    "the type's check of `access_group.group_id` refuses a change whose value is unknown at plan, where that value "
+    "may be the stored one: the type's code, which is to wait for the value";
+constexpr const char* kComputedUnread =
+    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, so the "
+    "version it revokes breaks the rule in process but is the current one at plan: the walk's";
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static const Exceptions table = TableOf({
+      {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks},
+      {"tivrak_appsec_waf_ruleset", "rule", R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~", kNoValueBreaks},
+      {"tivrak_cloudcertificates_activation", "refusal at apply", R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~", kRefusedOtherwise},
+      {"tivrak_cloudcertificates_activation", "refusal", R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~", kRefusedOtherwise},
+      {"tivrak_dns_record", "rule", R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~", kNoValueBreaks},
+      {"tivrak_fennics_corvane", "rule", R"~(In each `liveness_settings`, `path` is required when `protocol` is `HTTP` or `HTTPS`.)~", kNoValueBreaks},
+      {"tivrak_fennics_policy", "rule", R"~(`name` is required to create.)~", kNoValueBreaks},
+      {"tivrak_harlo_upload_certificate", "refusal at apply", R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise},
+      {"tivrak_iam_api_client", "rule", R"~(In `group_access`, `groups` lists a group when `clone_authorized_user_groups` is false and none when it is true; in `api_access`, `apis` lists an API when `all_accessible_apis` is false and none when it is true, which also needs `purge_options`; `purge_options.cp_code_access.cp_codes` is empty when `all_current_and_new_cp_codes` is true.)~", kNoValueBreaks},
+      {"tivrak_iam_api_client", "rule", R"~(While `lock` is true and stays so, a plan that changes anything else is refused; one that sets `lock` to false may change the rest with it.)~", kNoValueBreaks},
+      {"tivrak_larkflow", "refusal at apply", R"~(In each `dynatrace_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply", R"~(In each `elasticsearch_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply", R"~(In each `new_relic_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply", R"~(In each `sorvane_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal at apply", R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal", R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal at apply", R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~", kComputedUnread},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal", R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~", kComputedUnread},
+      {"tivrak_mtlskeystore_client_certificate_upload", "rule", R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~", kNoValueBreaks},
+      {"tivrak_property", "refusal at apply", R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~", kRefusedOtherwise},
+      {"tivrak_property", "refusal", R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~", kRefusedOtherwise},
+      {"tivrak_property", "rule", R"~(`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.)~", kNoValueBreaks},
+      {"tivrak_property_bootstrap", "rule", R"~(An update can read the stored and the new `group_id` as group numbers (with or without the `grp_` prefix). Checked at apply, not at plan.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or recreate the application.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(Each access rule of `service` has a name of its own: the platform matches rules by name.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform ignores a server without all three.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name still to come from the platform does not count. Checked at apply, not at plan.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule", R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~", kNoValueBreaks},
+      {"tivrak_reportinggroups_group", "refusal at apply", R"~(An update keeps `access_group.group_id`: it cannot change once set, nor be added to a group imported without it.)~", kRefusesUnknown},
+  });
   return table;
 }
 
 // What a type can never pass as this walk plays it, each with its reason.
 const Exceptions& CannotTable() {
-  static const Exceptions table{};
+  static const Exceptions table = TableOf({
+      {"tivrak_appsec_activations", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_attack_payload_logging", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_evasive_path_match", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_ja4_fingerprint", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_logging", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_pii_learning", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_pragma_header", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_prefetch", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_request_body", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_ukw_penalty_box", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply", R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~", kKnownAtPlan},
+      {"tivrak_appsec_api_constraints_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_api_request_constraints", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_attack_group", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_bypass_network_lists", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_configuration_rename", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_custom_deny", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_custom_rule", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_custom_rule_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_eval", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_eval_group", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_eval_penalty_box", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_eval_penalty_box_conditions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_eval_rule", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_ip_geo", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_ip_geo_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_malware_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_malware_policy_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_malware_policy_actions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_malware_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_match_target", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_match_target_sequence", "rule", R"~(An update keeps the sequence's `type`.)~", kToolkitsPlan},
+      {"tivrak_appsec_match_target_sequence", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_penalty_box", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_penalty_box_conditions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_qzb_selected_hostnames", "rule", R"~(At least one of `protected_hosts` and `evaluated_hosts` lists a host, and no host is in both.)~", kToolkitsPlan},
+      {"tivrak_appsec_qzb_selected_hostnames", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_rate_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_rate_policy_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_rate_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_reputation_profile", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_reputation_profile_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_reputation_profile_analysis", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_reputation_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_rule", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_rule_upgrade", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_security_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_security_policy_default_protections", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_security_policy_rename", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_siem_settings", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_slow_post", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_slowpost_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_threat_intel", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_version_notes", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_waf_mode", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_appsec_waf_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_clientlist_list", "rule", R"~(In a `REQUEST_HEADER_NAME_VALUE` list each item sets `key` and `values` and leaves out `value`; in any other list each item sets `value` and leaves out `key` and `values`. No two items share that `key` or `value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than milliseconds.)~", kToolkitsPlan},
+      {"tivrak_dns_record", "rule", R"~(Before a record set is written, what its `recordtype` needs is set and in range: `A` needs `target`; `AAAA` needs `target`; `CNAME` needs `target`; `LOC` needs `target`; `NS` needs `target`; `PTR` needs `target`; `SPF` needs `target`; `TXT` needs `target`; `AFSDB` needs `subtype` and `target`; `HINFO` needs `hardware` and `software`; `MX` needs `target`, with `priority` from 0 to 65535; `NAPTR` needs `flagsnaptr`, `preference`, `regexp`, `replacement` and `service`, with `order` from 0 to 65535; `NSEC3` needs `flags`, `algorithm`, `iterations`, `next_hashed_owner_name`, `salt` and `type_bitmaps`; `NSEC3PARAM` needs `flags`, `algorithm`, `iterations` and `salt`; `RP` needs `mailbox` and `txt`; `RRSIG` needs `expiration`, `inception`, `original_ttl`, `algorithm`, `labels`, `keytag`, `signature`, `signer` and `type_covered`; `SSHFP` needs `algorithm` and `fingerprint_type`; `TIVRAKCDN` needs `target`; `CAA` needs `target`; `TLSA` needs `certificate` and `usage`; the messages name a type's other rules (target forms, priorities). Checked at apply, not at plan.)~", kToolkitsPlan},
+      {"tivrak_fennics_corvane", "rule", R"~(The `percent` of the `data_centers` add up to 100.)~", kToolkitsPlan},
+      {"tivrak_fennics_policy", "rule", R"~(An update keeps `is_shared`, and a shared policy keeps its `name`.)~", kToolkitsPlan},
+      {"tivrak_fennics_policy", "rule", R"~(`fennic_code` is one of `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM` or `GORV` in a shared policy, one of `CRVN`, `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM`, `GORV` or `ZEVLO` in an older-API one (in any letter case).)~", kToolkitsPlan},
+      {"tivrak_harlo_dv_enrollment", "rule", R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~", kToolkitsPlan},
+      {"tivrak_harlo_third_party_enrollment", "rule", R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~", kToolkitsPlan},
+      {"tivrak_iam_user", "rule", R"~(Once set, `password` cannot be removed or set to an empty text; a new password replaces it.)~", kToolkitsPlan},
+      {"tivrak_kelvor_general_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_general_settings", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_protected_operations", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_protected_operations", "rule", R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_protected_operations", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_user_allow_list", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_kelvor_user_risk_response_strategy", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(Each `log_type` needs some of the lists of what a stream monitors and refuses others: `APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `BRISEL` needs `dataset_fields` and `zones` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `service_ids` and `websocket_dataset_fields`; `CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses `app_sec_configs`, `sarn_properties`, `service_ids` and `zones`; `MORVIKS` needs none of them and refuses `app_sec_configs`, `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `ONDREL` needs `dataset_fields` and `service_ids` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `websocket_dataset_fields` and `zones`; `SARN` needs `dataset_fields` and `sarn_properties` and refuses `app_sec_configs`, `environments`, `properties`, `service_ids`, `websocket_dataset_fields` and `zones`.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of `SPACE` or `TAB`, and the `JSON` format none.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(Required when `log_type` is not `CDN`.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` prefix.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: the streams are account-wide.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(With `zimbrel_support = true`, a stream monitors at most 1000 properties and environments together.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(`latency_profile` is set only when `log_type` is `CDN`.)~", kToolkitsPlan},
+      {"tivrak_larkflow", "rule", R"~(`zimbrel_support` takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the midgress field 2051 (`collect_midgress` asks for it); a connector that names its own files takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only connector only the `JSON` format.)~", kToolkitsPlan},
+      {"tivrak_morviks_activation", "rule", R"~(`auto_pin` changes only together with `version`, `network` or `morvik_id`.)~", kToolkitsPlan},
+      {"tivrak_networklist_network_list", "rule", R"~(Once the list has a contract or a group, an update cannot name another one.)~", kToolkitsPlan},
+      {"tivrak_property", "rule", R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` has its certificate: `ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`. Checked at apply, not at plan.)~", kToolkitsPlan},
+      {"tivrak_property", "rule", R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` sets `ostrel_cert_id` or `ostrel_certificates` (not both); any other leaves out those, `mtls` and `tls_configuration`.)~", kToolkitsPlan},
+      {"tivrak_property", "rule", R"~(An update that had `hostnames` keeps at least one.)~", kToolkitsPlan},
+      {"tivrak_property", "rule", R"~(With `use_hostname_bucket = true`, `hostnames` is left out.)~", kToolkitsPlan},
+      {"tivrak_property_activation", "rule", R"~(`activation_id` is the platform's: where written, it is the ID the state holds, on an activation whose `version`, `network` and `property_id` stay.)~", kToolkitsPlan},
+      {"tivrak_property_include_activation", "rule", R"~(An update changes `auto_acknowledge_rule_warnings` only together with `version`.)~", kToolkitsPlan},
+      {"tivrak_sarn_property", "rule", R"~(With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets `test_object`.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_analytics_cookie", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_analytics_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_category_exception", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_category_exception", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_detection_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_detection_action", "rule", R"~(`detection_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_detection_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_management_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_bot_management_settings", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_challenge_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_challenge_injection_rules", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_client_side_security", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_conditional_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_javascript_injection_rule", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_javascript_injection_rule", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_rule", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_rule", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_rule_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_content_protection_rule_sequence", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_item_sequence", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_item_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_bot_category_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_client", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_client_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_code", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_defined_bot", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_custom_deny_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_javascript_injection", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_javascript_injection", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot", "rule", R"~(`bot_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_recategorized_tivrak_defined_bot", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_serve_alternate_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+      {"tivrak_truvam_transactional_endpoint_protection", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
+  });
   return table;
 }
 
