@@ -209,7 +209,10 @@ std::vector<Case> CasesOf(const TypeInfo& t, const LoadedExample& ex, const Json
   }
   std::vector<Case> out;
   for (Case& c : all) {
-    if (const AttrFacts* f = FactsOf(t, c.schema); c.null && f && f->required) c.required = true;
+    const AttrFacts* f = FactsOf(t, c.schema);
+    if (c.null && f && f->required) c.required = true;
+    // Left out, such an argument is a file the type downloads from the web, which no walk reaches.
+    if (c.null && f && f->default_value.starts_with("\"http")) continue;
     const auto same = std::find_if(out.begin(), out.end(), [&](const Case& o) {
       return o.schema == c.schema && o.unknown_member == c.unknown_member && o.null == c.null;
     });
@@ -631,10 +634,6 @@ const Exceptions& CannotTable() {
        {"null of security_policy_id",
         "a null `security_policy_id` is an omitted one (the configuration-wide setting): the example's policy override "
         "then writes the one setting its configuration-wide use writes too, two blocks of one object"}},
-      {"tivrak_morvik",
-       {"null of local_bundle",
-        "left out, `local_bundle` is the sample bundle the type downloads from the platform's documentation site, "
-        "which the walks cannot reach"}},
   };
   return table;
 }
