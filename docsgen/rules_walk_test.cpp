@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,7 +64,8 @@ std::optional<Candidate> Merged(const Candidate& a, const Candidate& b) {
   Candidate out = a;
   for (const auto& [from, into] : {std::pair(&b.edits, &out.edits), std::pair(&b.changes, &out.changes)}) {
     for (const Edit& e : *from) {
-      const auto same = std::find_if(into->begin(), into->end(), [&](const Edit& o) { return o.where == e.where; });
+      const auto same =
+          std::find_if(into->begin(), into->end(), [&](const Edit& o) { return o.where == e.where; });
       if (same == into->end()) {
         into->push_back(e);
       } else if (!(*same == e)) {
@@ -76,7 +77,8 @@ std::optional<Candidate> Merged(const Candidate& a, const Candidate& b) {
 }
 
 // Every pairing of one of `a` with one of `b` that writes no place two ways, at most `cap`.
-std::vector<Candidate> Product(const std::vector<Candidate>& a, const std::vector<Candidate>& b, size_t cap = 48) {
+std::vector<Candidate> Product(const std::vector<Candidate>& a, const std::vector<Candidate>& b,
+                               size_t cap = 48) {
   std::vector<Candidate> out;
   for (const Candidate& x : a) {
     for (const Candidate& y : b) {
@@ -155,7 +157,8 @@ std::optional<value::AttributePath> Unindexed(const std::optional<value::Attribu
 
 // Whether `got` holds an error the type's own rule made like `want`: at the type's block, at its
 // path, with its summary.
-bool Refuses(const std::vector<tfdriver::Problem>& got, const std::string& address, const value::Diagnostic& want) {
+bool Refuses(const std::vector<tfdriver::Problem>& got, const std::string& address,
+             const value::Diagnostic& want) {
   return std::any_of(got.begin(), got.end(), [&](const tfdriver::Problem& p) {
     return p.from_provider && p.by_rule && p.address == address && p.summary == want.summary &&
            Unindexed(p.path) == Unindexed(want.attribute);
@@ -165,7 +168,8 @@ bool Refuses(const std::vector<tfdriver::Problem>& got, const std::string& addre
 std::string Expected(const value::Diagnostics& d) {
   std::string out;
   for (const value::Diagnostic& e : d) {
-    out += "  \"" + e.summary + "\" at " + (e.attribute ? e.attribute->ToString() : std::string("the block")) + "\n";
+    out += "  \"" + e.summary + "\" at " +
+           (e.attribute ? e.attribute->ToString() : std::string("the block")) + "\n";
   }
   return out;
 }
@@ -183,13 +187,13 @@ struct Writes {
 // applies what it refuses (one call at a time: the walk's driver plays with parallelism 1).
 class Watched final : public server::ProviderServer {
  public:
-  Watched(std::shared_ptr<server::ProviderServer> inner, const fakeplatform::FakePlatform& fp, std::string type,
-          std::shared_ptr<Writes> writes)
+  Watched(std::shared_ptr<server::ProviderServer> inner, const fakeplatform::FakePlatform& fp,
+          std::string type, std::shared_ptr<Writes> writes)
       : inner_(std::move(inner)), fp_(fp), type_(std::move(type)), writes_(std::move(writes)) {}
 
-#define TIVRAK_WATCHED_FORWARD(Method) \
+#define TIVRAK_WATCHED_FORWARD(Method)                                                               \
   server::Method##Response Method(const Context& ctx, const server::Method##Request& req) override { \
-    return inner_->Method(ctx, req); \
+    return inner_->Method(ctx, req);                                                                 \
   }
   TIVRAK_WATCHED_FORWARD(GetMetadata)
   TIVRAK_WATCHED_FORWARD(GetProviderSchema)
@@ -210,15 +214,15 @@ class Watched final : public server::ProviderServer {
                                             const server::InvokeActionProgressFn& progress) override {
     return inner_->InvokeAction(ctx, req, progress);
   }
-  server::PlanResourceChangeResponse PlanResourceChange(const Context& ctx,
-                                                        const server::PlanResourceChangeRequest& req) override {
+  server::PlanResourceChangeResponse PlanResourceChange(
+      const Context& ctx, const server::PlanResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::PlanResourceChangeResponse r = inner_->PlanResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
-  server::ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx,
-                                                          const server::ApplyResourceChangeRequest& req) override {
+  server::ApplyResourceChangeResponse ApplyResourceChange(
+      const Context& ctx, const server::ApplyResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::ApplyResourceChangeResponse r = inner_->ApplyResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
@@ -228,7 +232,8 @@ class Watched final : public server::ProviderServer {
  private:
   void Keep(size_t since) {
     std::lock_guard hold(writes_->mu);
-    for (const fakeplatform::RecordedRequest& w : WritesOf(fp_, since)) writes_->seen.push_back(w.method + " " + w.path);
+    for (const fakeplatform::RecordedRequest& w : WritesOf(fp_, since))
+      writes_->seen.push_back(w.method + " " + w.path);
   }
 
   std::shared_ptr<server::ProviderServer> inner_;
@@ -314,7 +319,6 @@ class Breaker {
     });
   }
 
-
  private:
   // The example's block of the type as the plug-in reads `cfg`: references and inputs unknown.
   value::Value Decoded(const Json& cfg) const {
@@ -324,7 +328,9 @@ class Breaker {
     if (!body.ok()) return value::Value();
     tfdriver::Scope scope;
     scope.native_syntax = cfg.contains(std::string(tfdriver::kNativeSyntax));
-    scope.lookup = [](std::string_view) { return std::optional(value::Value::Unknown(value::Type::Dynamic())); };
+    scope.lookup = [](std::string_view) {
+      return std::optional(value::Value::Unknown(value::Type::Dynamic()));
+    };
     value::Diagnostics ignored;
     return tfdriver::DecodeBlock(*body, t().schema.block, scope, ignored);
   }
@@ -364,7 +370,8 @@ class Breaker {
       if (!run_.contains(*at)) return std::nullopt;
       if (dot == std::string::npos) return at;
       const Json& here = run_.at(*at);
-      if (here.is_object() && here.contains(tfdriver::kBlocksMarker)) *at = *at / std::string(tfdriver::kBlocksMarker);
+      if (here.is_object() && here.contains(tfdriver::kBlocksMarker))
+        *at = *at / std::string(tfdriver::kBlocksMarker);
       if (run_.at(*at).is_array()) *at = *at / 0;
       from = dot + 1;
     }
@@ -398,13 +405,15 @@ class Breaker {
     const size_t dot = schema.rfind('.');
     for (const std::string& other : ConflictingWith(t(), schema)) {
       if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
-      if (const std::optional<Pointer> at = WhereOf(other); at && run_.contains(*at)) out.push_back({*at, std::nullopt});
+      if (const std::optional<Pointer> at = WhereOf(other); at && run_.contains(*at))
+        out.push_back({*at, std::nullopt});
     }
   }
 
   // The value `text` (a rule's text form) as the argument's JSON.
   static Json Typed(const Argument& a, const std::string& text) {
-    if (a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool) return Json(text == "true");
+    if (a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool)
+      return Json(text == "true");
     if (a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kNumber) {
       const Json n = Json::parse(text, nullptr, false);
       if (n.is_number()) return n;
@@ -441,13 +450,19 @@ class Breaker {
   // The zero of a value of `type`: "", [], false, 0.
   static std::optional<Json> ZeroOf(const value::Type& type) {
     switch (type.kind()) {
-      case value::TypeKind::kString: return Json("");
-      case value::TypeKind::kBool: return Json(false);
-      case value::TypeKind::kNumber: return Json(0);
+      case value::TypeKind::kString:
+        return Json("");
+      case value::TypeKind::kBool:
+        return Json(false);
+      case value::TypeKind::kNumber:
+        return Json(0);
       case value::TypeKind::kList:
-      case value::TypeKind::kSet: return Json::array();
-      case value::TypeKind::kMap: return Json::object();
-      default: return std::nullopt;
+      case value::TypeKind::kSet:
+        return Json::array();
+      case value::TypeKind::kMap:
+        return Json::object();
+      default:
+        return std::nullopt;
     }
   }
 
@@ -534,8 +549,10 @@ class Breaker {
           const Json& v = *c.edits.back().value;
           const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
           const bool refused = std::any_of(w.values().begin(), w.values().end(), [&](const std::string& x) {
-            return x.size() == text.size() && std::equal(x.begin(), x.end(), text.begin(), [](char p, char q) {
-                     return std::tolower(static_cast<unsigned char>(p)) == std::tolower(static_cast<unsigned char>(q));
+            return x.size() == text.size() &&
+                   std::equal(x.begin(), x.end(), text.begin(), [](char p, char q) {
+                     return std::tolower(static_cast<unsigned char>(p)) ==
+                            std::tolower(static_cast<unsigned char>(q));
                    });
           });
           if (!refused) out.push_back(std::move(c));
@@ -543,10 +560,14 @@ class Breaker {
         for (Candidate& c : LeavingOut(path)) out.push_back(std::move(c));
         return out;
       }
-      case K::kSet: return Setting(path);
-      case K::kUnset: return LeavingOut(path);
-      case K::kCreating: return {Candidate{}};
-      case K::kChanging: return Changing(path);
+      case K::kSet:
+        return Setting(path);
+      case K::kUnset:
+        return LeavingOut(path);
+      case K::kCreating:
+        return {Candidate{}};
+      case K::kChanging:
+        return Changing(path);
       case K::kAnd: {
         std::vector<Candidate> out = {Candidate{}};
         for (const value::When& part : w.parts()) out = Product(out, Holding(r, part));
@@ -600,7 +621,8 @@ class Breaker {
         }
         return out;
       }
-      case K::kNotChangeable: return Changing(q(0));
+      case K::kNotChangeable:
+        return Changing(q(0));
       case K::kCheck: {
         // Each argument it is about (or, where it says none, that its sentence names) set another
         // way, left out, emptied or, a text, written as no JSON object; alone and then in pairs;
@@ -613,7 +635,8 @@ class Breaker {
           std::vector<Candidate> ways = Setting(path);
           for (Candidate& c : LeavingOut(path)) ways.push_back(std::move(c));
           if (const Argument* a = ArgumentAt(path); a && a->shape.form == Shape::Form::kValue) {
-            if (std::optional<Json> empty = ZeroOf(a->shape.type)) ways.push_back({Writing(*a, std::move(*empty))});
+            if (std::optional<Json> empty = ZeroOf(a->shape.type))
+              ways.push_back({Writing(*a, std::move(*empty))});
             if (a->shape.type.kind() == value::TypeKind::kString) {
               for (const char* text : {"[]", "not JSON"}) ways.push_back({Writing(*a, Json(text))});
             }
@@ -648,7 +671,8 @@ class Breaker {
 
 // Why no configuration breaks a check of the schema-map toolkit's plan in process.
 constexpr const char* kToolkitsPlan =
-    "a check of the schema-map toolkit's plan, which reads what only that plan holds (the change it plans, the "
+    "a check of the schema-map toolkit's plan, which reads what only that plan holds (the change it plans, "
+    "the "
     "stored ID): the walk cannot try a configuration against it in process";
 
 class Broken : public Walk {
@@ -668,7 +692,8 @@ class Broken : public Walk {
   }
 
   static std::string NothingToPlay(const TypeInfo& t) {
-    const bool any = std::any_of(t.declared.begin(), t.declared.end(), [](const value::Rule& r) { return !r.asks(); });
+    const bool any =
+        std::any_of(t.declared.begin(), t.declared.end(), [](const value::Rule& r) { return !r.asks(); });
     return any ? "" : "declares no rule a configuration breaks";
   }
 
@@ -740,27 +765,29 @@ class Broken : public Walk {
     const fakeplatform::FakePlatform* fp = &p().fp;
     const std::string type = t().name;
     auto writes = writes_;
-    return tfdriver::Driver([inner, fp, type, writes] { return std::make_shared<Watched>(inner, *fp, type, writes); },
-                            options());
+    return tfdriver::Driver(
+        [inner, fp, type, writes] { return std::make_shared<Watched>(inner, *fp, type, writes); }, options());
   }
 
   // Whether the run refused each break of `group` as its rule does; each that it did not, or that
   // a write reached the platform before, fails at `step` (alone) or makes the group fail.
-  bool Judge(const std::vector<const Break*>& group, const tfdriver::RunResult& r, const std::vector<std::string>& writes,
-             bool alone,
-             bool known, const std::string& at) {
+  bool Judge(const std::vector<const Break*>& group, const tfdriver::RunResult& r,
+             const std::vector<std::string>& writes, bool alone, bool known, const std::string& at) {
     const std::vector<tfdriver::Problem> errors = r.Errors();
     std::vector<std::string> failed(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
       if (!std::all_of(b.expected.begin(), b.expected.end(),
                        [&](const value::Diagnostic& want) { return Refuses(errors, address_, want); })) {
-        failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) + r.Report();
+        failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) +
+                    r.Report();
       } else if (!writes.empty()) {
-        failed[i] = "writes of the type reached the platform before the refusal:\n" + Lines(writes) + r.Report();
+        failed[i] =
+            "writes of the type reached the platform before the refusal:\n" + Lines(writes) + r.Report();
       }
     }
-    const bool all = std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
+    const bool all =
+        std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
     if (!all && !alone) return false;
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
@@ -799,11 +826,13 @@ class Broken : public Walk {
       }
     } else if (head.step == RuleStep::kPlan) {
       const tfdriver::RunResult v = d.Validate(next.dump());
-      if (!v.ok()) return Fail(group, alone, true, "refused at validate, before its step (plan):\n" + v.Report());
+      if (!v.ok())
+        return Fail(group, alone, true, "refused at validate, before its step (plan):\n" + v.Report());
     }
     if (head.step == RuleStep::kApply) {
       const tfdriver::RunResult planned = d.Plan(next.dump());
-      if (!planned.ok()) return Fail(group, alone, true, "refused before its step (apply):\n" + planned.Report());
+      if (!planned.ok())
+        return Fail(group, alone, true, "refused before its step (apply):\n" + planned.Report());
       writes_->seen.clear();
       const tfdriver::RunResult r = d.Apply(next.dump());
       return Judge(group, r, writes_->seen, alone, true, "at apply");
@@ -836,7 +865,8 @@ class Broken : public Walk {
       }
     }
     const tfdriver::RunResult planned = d.Plan(next.dump());
-    if (!planned.ok()) return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
+    if (!planned.ok())
+      return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
     writes_->seen.clear();
     const tfdriver::RunResult r = d.Apply(next.dump());
     return Judge(group, r, writes_->seen, alone, false, "at apply");
@@ -856,16 +886,20 @@ using test_schema::Blocks;
 // A break as a line: its step, each edit ("/pointer=value", "/pointer left out"), each change
 // after "then", and what the rule refuses in process.
 std::string Said(const Break& b) {
-  std::string out = std::string(b.step == RuleStep::kValidate ? "validate" : b.step == RuleStep::kPlan ? "plan" : "apply");
+  std::string out = std::string(b.step == RuleStep::kValidate ? "validate"
+                                : b.step == RuleStep::kPlan   ? "plan"
+                                                              : "apply");
   const auto edits = [&](const std::vector<Edit>& es) {
-    for (const Edit& e : es) out += " " + e.where.to_string() + (e.value ? "=" + e.value->dump() : " left out");
+    for (const Edit& e : es)
+      out += " " + e.where.to_string() + (e.value ? "=" + e.value->dump() : " left out");
   };
   edits(b.how.edits);
   if (b.update()) {
     out += "; then";
     edits(b.how.changes);
   }
-  for (const value::Diagnostic& d : b.expected) out += "; \"" + d.summary + "\" at " + d.attribute->ToString();
+  for (const value::Diagnostic& d : b.expected)
+    out += "; \"" + d.summary + "\" at " + d.attribute->ToString();
   return out;
 }
 
@@ -889,10 +923,12 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
       Rule::RequiredWhen("flag", When::Creating()),
       Rule::Check("`note` is not blank.",
                   [](const value::RuleView& v, value::Diagnostics* out) {
-                    if (v.At("note").set() && v.At("note").text.empty()) out->AddError("blank note", "", v.PathOf("note"));
+                    if (v.At("note").set() && v.At("note").text.empty())
+                      out->AddError("blank note", "", v.PathOf("note"));
                   })
           .About({"note"}),
-      Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {}).About({"note"}),
+      Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
+          .About({"note"}),
   };
   auto parsed = hcl::Parse(R"(resource "tivrak_x" "example" {
   name = "a"
@@ -909,16 +945,20 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
   auto config = hcl::ToTerraformJson({*parsed});
   ASSERT_TRUE(config.ok()) << config.error().Message();
-  const LoadedExample ex{.config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
+  const LoadedExample ex{
+      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
   const Breaker breaker(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
   const std::string at = "/resource/tivrak_x/example";
   const std::vector<std::string> want = {
       "validate " + at + "/note left out; \"`note` must be set.\" at note",
-      "validate " + at + "/mode=\"a\" " + at + "/port left out; \"When `mode` is set, `port` must be set too.\" at port",
-      "apply " + at + "/mode=\"b\" " + at + "/port=1; \"`port` cannot be set when `mode` is `b`. Checked at apply, not at plan.\" at port",
+      "validate " + at + "/mode=\"a\" " + at +
+          "/port left out; \"When `mode` is set, `port` must be set too.\" at port",
+      "apply " + at + "/mode=\"b\" " + at +
+          "/port=1; \"`port` cannot be set when `mode` is `b`. Checked at apply, not at plan.\" at port",
       "plan; then " + at + "/name=\"a2\"; \"`name` cannot change once the object is created.\" at name",
       "validate " + at + "/origin/$blocks/0/host=\"x.example.com\" " + at +
-          "/origin/$blocks/0/port left out; \"In each `origin`, `port` is required when `host` is `x.example.com`.\" at "
+          "/origin/$blocks/0/port left out; \"In each `origin`, `port` is required when `host` is "
+          "`x.example.com`.\" at "
           "origin[0].port",
       "plan; \"`flag` is required to create.\" at flag",
       "validate " + at + "/note=\"\"; \"blank note\" at note",
@@ -954,7 +994,8 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
 }
 
 TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
-  value::Diagnostic want = value::Diagnostic::Error("`port` must be set.", "", value::AttributePath().Attr("port"));
+  value::Diagnostic want =
+      value::Diagnostic::Error("`port` must be set.", "", value::AttributePath().Attr("port"));
   const auto problem = [](const char* address, const char* summary, const char* path, bool by_rule) {
     tfdriver::Problem p;
     p.address = address;
@@ -1001,191 +1042,273 @@ constexpr const char* kKnownAtPlan =
 
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
 constexpr const char* kNoValueBreaks =
-    "the walk's values for what the rule reads (the example's, the allowed ones, one derived, one made, left out, "
-    "the zero of its kind, a text that is no JSON object) break no case of it, or it reads nothing the example's "
+    "the walk's values for what the rule reads (the example's, the allowed ones, one derived, one made, left "
+    "out, "
+    "the zero of its kind, a text that is no JSON object) break no case of it, or it reads nothing the "
+    "example's "
     "block writes: the walk's, which is to find the value that does";
 constexpr const char* kRefusedOtherwise =
-    "the configuration the walk found in process is refused first by another check of the type's (an attribute's "
-    "own check of a made value, another rule, a made block's own checks): the walk's, which is to try what it finds "
+    "the configuration the walk found in process is refused first by another check of the type's (an "
+    "attribute's "
+    "own check of a made value, another rule, a made block's own checks): the walk's, which is to try what "
+    "it finds "
     "against the plug-in's validate before it plays it";
 constexpr const char* kRefusesUnknown =
-    "the type's check of `access_group.group_id` refuses a change whose value is unknown at plan, where that value "
+    "the type's check of `access_group.group_id` refuses a change whose value is unknown at plan, where that "
+    "value "
     "may be the stored one: the type's code, which is to wait for the value";
 constexpr const char* kComputedUnread =
-    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, so the "
+    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, "
+    "so the "
     "version it revokes breaks the rule in process but is the current one at plan: the walk's";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
       {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks},
-      {"tivrak_appsec_waf_ruleset", "rule", R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~", kNoValueBreaks},
-      {"tivrak_cloudcertificates_activation", "refusal at apply", R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~", kRefusedOtherwise},
-      {"tivrak_cloudcertificates_activation", "refusal", R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~", kRefusedOtherwise},
-      {"tivrak_dns_record", "rule", R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~", kNoValueBreaks},
-      {"tivrak_fennics_corvane", "rule", R"~(In each `liveness_settings`, `path` is required when `protocol` is `HTTP` or `HTTPS`.)~", kNoValueBreaks},
+      {"tivrak_appsec_waf_ruleset", "rule",
+       R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~",
+       kNoValueBreaks},
+      {"tivrak_cloudcertificates_activation", "refusal at apply",
+       R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
+       kRefusedOtherwise},
+      {"tivrak_cloudcertificates_activation", "refusal",
+       R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
+       kRefusedOtherwise},
+      {"tivrak_dns_record", "rule",
+       R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~",
+       kNoValueBreaks},
+      {"tivrak_fennics_corvane", "rule",
+       R"~(In each `liveness_settings`, `path` is required when `protocol` is `HTTP` or `HTTPS`.)~",
+       kNoValueBreaks},
       {"tivrak_fennics_policy", "rule", R"~(`name` is required to create.)~", kNoValueBreaks},
-      {"tivrak_harlo_upload_certificate", "refusal at apply", R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise},
-      {"tivrak_iam_api_client", "rule", R"~(In `group_access`, `groups` lists a group when `clone_authorized_user_groups` is false and none when it is true; in `api_access`, `apis` lists an API when `all_accessible_apis` is false and none when it is true, which also needs `purge_options`; `purge_options.cp_code_access.cp_codes` is empty when `all_current_and_new_cp_codes` is true.)~", kNoValueBreaks},
-      {"tivrak_iam_api_client", "rule", R"~(While `lock` is true and stays so, a plan that changes anything else is refused; one that sets `lock` to false may change the rest with it.)~", kNoValueBreaks},
-      {"tivrak_larkflow", "refusal at apply", R"~(In each `dynatrace_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
-      {"tivrak_larkflow", "refusal at apply", R"~(In each `elasticsearch_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
-      {"tivrak_larkflow", "refusal at apply", R"~(In each `new_relic_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
-      {"tivrak_larkflow", "refusal at apply", R"~(In each `sorvane_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~", kRefusedOtherwise},
-      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal at apply", R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
-      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal", R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal at apply", R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~", kComputedUnread},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal", R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~", kComputedUnread},
-      {"tivrak_mtlskeystore_client_certificate_upload", "rule", R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~", kNoValueBreaks},
-      {"tivrak_property", "refusal at apply", R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~", kRefusedOtherwise},
-      {"tivrak_property", "refusal", R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~", kRefusedOtherwise},
-      {"tivrak_property", "rule", R"~(`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.)~", kNoValueBreaks},
-      {"tivrak_property_bootstrap", "rule", R"~(An update can read the stored and the new `group_id` as group numbers (with or without the `grp_` prefix). Checked at apply, not at plan.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or recreate the application.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(Each access rule of `service` has a name of its own: the platform matches rules by name.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform ignores a server without all three.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name still to come from the platform does not count. Checked at apply, not at plan.)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).)~", kNoValueBreaks},
-      {"tivrak_quinby_application", "rule", R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~", kNoValueBreaks},
-      {"tivrak_reportinggroups_group", "refusal at apply", R"~(An update keeps `access_group.group_id`: it cannot change once set, nor be added to a group imported without it.)~", kRefusesUnknown},
+      {"tivrak_harlo_upload_certificate", "refusal at apply",
+       R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise},
+      {"tivrak_iam_api_client", "rule",
+       R"~(In `group_access`, `groups` lists a group when `clone_authorized_user_groups` is false and none when it is true; in `api_access`, `apis` lists an API when `all_accessible_apis` is false and none when it is true, which also needs `purge_options`; `purge_options.cp_code_access.cp_codes` is empty when `all_current_and_new_cp_codes` is true.)~",
+       kNoValueBreaks},
+      {"tivrak_iam_api_client", "rule",
+       R"~(While `lock` is true and stays so, a plan that changes anything else is refused; one that sets `lock` to false may change the rest with it.)~",
+       kNoValueBreaks},
+      {"tivrak_larkflow", "refusal at apply",
+       R"~(In each `dynatrace_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
+       kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply",
+       R"~(In each `elasticsearch_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
+       kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply",
+       R"~(In each `new_relic_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
+       kRefusedOtherwise},
+      {"tivrak_larkflow", "refusal at apply",
+       R"~(In each `sorvane_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
+       kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal at apply",
+       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal",
+       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal at apply",
+       R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
+       kComputedUnread},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal",
+       R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
+       kComputedUnread},
+      {"tivrak_mtlskeystore_client_certificate_upload", "rule",
+       R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
+       kNoValueBreaks},
+      {"tivrak_property", "refusal at apply",
+       R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
+       kRefusedOtherwise},
+      {"tivrak_property", "refusal",
+       R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
+       kRefusedOtherwise},
+      {"tivrak_property", "rule",
+       R"~(`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.)~",
+       kNoValueBreaks},
+      {"tivrak_property_bootstrap", "rule",
+       R"~(An update can read the stored and the new `group_id` as group numbers (with or without the `grp_` prefix). Checked at apply, not at plan.)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or recreate the application.)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(Each access rule of `service` has a name of its own: the platform matches rules by name.)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform ignores a server without all three.)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name still to come from the platform does not count. Checked at apply, not at plan.)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).)~",
+       kNoValueBreaks},
+      {"tivrak_quinby_application", "rule",
+       R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~",
+       kNoValueBreaks},
+      {"tivrak_reportinggroups_group", "refusal at apply",
+       R"~(An update keeps `access_group.group_id`: it cannot change once set, nor be added to a group imported without it.)~",
+       kRefusesUnknown},
   });
   return table;
 }
 
 // What a type can never pass as this walk plays it, each with its reason.
 const Exceptions& CannotTable() {
-  static const Exceptions table = TableOf({
-      {"tivrak_appsec_activations", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_attack_payload_logging", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_evasive_path_match", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_ja4_fingerprint", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_logging", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_pii_learning", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_pragma_header", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_prefetch", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_request_body", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_ukw_penalty_box", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply", R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~", kKnownAtPlan},
-      {"tivrak_appsec_api_constraints_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_api_request_constraints", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_attack_group", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_bypass_network_lists", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_configuration_rename", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_custom_deny", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_custom_rule", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_custom_rule_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_eval", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_eval_group", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_eval_penalty_box", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_eval_penalty_box_conditions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_eval_rule", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_ip_geo", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_ip_geo_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_malware_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_malware_policy_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_malware_policy_actions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_malware_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_match_target", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_match_target_sequence", "rule", R"~(An update keeps the sequence's `type`.)~", kToolkitsPlan},
-      {"tivrak_appsec_match_target_sequence", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_penalty_box", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_penalty_box_conditions", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_qzb_selected_hostnames", "rule", R"~(At least one of `protected_hosts` and `evaluated_hosts` lists a host, and no host is in both.)~", kToolkitsPlan},
-      {"tivrak_appsec_qzb_selected_hostnames", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_rate_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_rate_policy_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_rate_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_reputation_profile", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_reputation_profile_action", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_reputation_profile_analysis", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_reputation_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_rule", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_rule_upgrade", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_security_policy", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_security_policy_default_protections", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_security_policy_rename", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_siem_settings", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_slow_post", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_slowpost_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_threat_intel", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_version_notes", "rule", R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_waf_mode", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_appsec_waf_protection", "rule", R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_clientlist_list", "rule", R"~(In a `REQUEST_HEADER_NAME_VALUE` list each item sets `key` and `values` and leaves out `value`; in any other list each item sets `value` and leaves out `key` and `values`. No two items share that `key` or `value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than milliseconds.)~", kToolkitsPlan},
-      {"tivrak_dns_record", "rule", R"~(Before a record set is written, what its `recordtype` needs is set and in range: `A` needs `target`; `AAAA` needs `target`; `CNAME` needs `target`; `LOC` needs `target`; `NS` needs `target`; `PTR` needs `target`; `SPF` needs `target`; `TXT` needs `target`; `AFSDB` needs `subtype` and `target`; `HINFO` needs `hardware` and `software`; `MX` needs `target`, with `priority` from 0 to 65535; `NAPTR` needs `flagsnaptr`, `preference`, `regexp`, `replacement` and `service`, with `order` from 0 to 65535; `NSEC3` needs `flags`, `algorithm`, `iterations`, `next_hashed_owner_name`, `salt` and `type_bitmaps`; `NSEC3PARAM` needs `flags`, `algorithm`, `iterations` and `salt`; `RP` needs `mailbox` and `txt`; `RRSIG` needs `expiration`, `inception`, `original_ttl`, `algorithm`, `labels`, `keytag`, `signature`, `signer` and `type_covered`; `SSHFP` needs `algorithm` and `fingerprint_type`; `TIVRAKCDN` needs `target`; `CAA` needs `target`; `TLSA` needs `certificate` and `usage`; the messages name a type's other rules (target forms, priorities). Checked at apply, not at plan.)~", kToolkitsPlan},
-      {"tivrak_fennics_corvane", "rule", R"~(The `percent` of the `data_centers` add up to 100.)~", kToolkitsPlan},
-      {"tivrak_fennics_policy", "rule", R"~(An update keeps `is_shared`, and a shared policy keeps its `name`.)~", kToolkitsPlan},
-      {"tivrak_fennics_policy", "rule", R"~(`fennic_code` is one of `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM` or `GORV` in a shared policy, one of `CRVN`, `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM`, `GORV` or `ZEVLO` in an older-API one (in any letter case).)~", kToolkitsPlan},
-      {"tivrak_harlo_dv_enrollment", "rule", R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~", kToolkitsPlan},
-      {"tivrak_harlo_third_party_enrollment", "rule", R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~", kToolkitsPlan},
-      {"tivrak_iam_user", "rule", R"~(Once set, `password` cannot be removed or set to an empty text; a new password replaces it.)~", kToolkitsPlan},
-      {"tivrak_kelvor_general_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_general_settings", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_protected_operations", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_protected_operations", "rule", R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_protected_operations", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_user_allow_list", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_kelvor_user_risk_response_strategy", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(Each `log_type` needs some of the lists of what a stream monitors and refuses others: `APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `BRISEL` needs `dataset_fields` and `zones` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `service_ids` and `websocket_dataset_fields`; `CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses `app_sec_configs`, `sarn_properties`, `service_ids` and `zones`; `MORVIKS` needs none of them and refuses `app_sec_configs`, `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `ONDREL` needs `dataset_fields` and `service_ids` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `websocket_dataset_fields` and `zones`; `SARN` needs `dataset_fields` and `sarn_properties` and refuses `app_sec_configs`, `environments`, `properties`, `service_ids`, `websocket_dataset_fields` and `zones`.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of `SPACE` or `TAB`, and the `JSON` format none.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(Required when `log_type` is not `CDN`.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` prefix.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: the streams are account-wide.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(With `zimbrel_support = true`, a stream monitors at most 1000 properties and environments together.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(`latency_profile` is set only when `log_type` is `CDN`.)~", kToolkitsPlan},
-      {"tivrak_larkflow", "rule", R"~(`zimbrel_support` takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the midgress field 2051 (`collect_midgress` asks for it); a connector that names its own files takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only connector only the `JSON` format.)~", kToolkitsPlan},
-      {"tivrak_morviks_activation", "rule", R"~(`auto_pin` changes only together with `version`, `network` or `morvik_id`.)~", kToolkitsPlan},
-      {"tivrak_networklist_network_list", "rule", R"~(Once the list has a contract or a group, an update cannot name another one.)~", kToolkitsPlan},
-      {"tivrak_property", "rule", R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` has its certificate: `ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`. Checked at apply, not at plan.)~", kToolkitsPlan},
-      {"tivrak_property", "rule", R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` sets `ostrel_cert_id` or `ostrel_certificates` (not both); any other leaves out those, `mtls` and `tls_configuration`.)~", kToolkitsPlan},
-      {"tivrak_property", "rule", R"~(An update that had `hostnames` keeps at least one.)~", kToolkitsPlan},
-      {"tivrak_property", "rule", R"~(With `use_hostname_bucket = true`, `hostnames` is left out.)~", kToolkitsPlan},
-      {"tivrak_property_activation", "rule", R"~(`activation_id` is the platform's: where written, it is the ID the state holds, on an activation whose `version`, `network` and `property_id` stay.)~", kToolkitsPlan},
-      {"tivrak_property_include_activation", "rule", R"~(An update changes `auto_acknowledge_rule_warnings` only together with `version`.)~", kToolkitsPlan},
-      {"tivrak_sarn_property", "rule", R"~(With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets `test_object`.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_analytics_cookie", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_analytics_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_category_exception", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_category_exception", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_detection_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_detection_action", "rule", R"~(`detection_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_detection_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_management_settings", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_bot_management_settings", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_challenge_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_challenge_injection_rules", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_client_side_security", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_conditional_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_javascript_injection_rule", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_javascript_injection_rule", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_rule", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_rule", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_rule_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_content_protection_rule_sequence", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_item_sequence", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_item_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_bot_category_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_client", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_client_sequence", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_code", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_defined_bot", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_custom_deny_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_javascript_injection", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_javascript_injection", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_recategorized_tivrak_defined_bot", "rule", R"~(`bot_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_recategorized_tivrak_defined_bot", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_serve_alternate_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_tivrak_bot_category_action", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_transactional_endpoint", "rule", R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-      {"tivrak_truvam_transactional_endpoint_protection", "rule", R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~", kToolkitsPlan},
-  });
+  static const Exceptions table = [] {
+    Exceptions t = TableOf({
+        {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply",
+         R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~",
+         kKnownAtPlan},
+    });
+    // The schema-map toolkit's checks of its plan, each sentence with the types that declare it.
+    const std::vector<std::pair<const char*, std::vector<const char*>>> plan_checks = {
+        {R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` has its certificate: `ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`. Checked at apply, not at plan.)~",
+         {"tivrak_property"}},
+        {R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` sets `ostrel_cert_id` or `ostrel_certificates` (not both); any other leaves out those, `mtls` and `tls_configuration`.)~",
+         {"tivrak_property"}},
+        {R"~(An update changes `auto_acknowledge_rule_warnings` only together with `version`.)~",
+         {"tivrak_property_include_activation"}},
+        {R"~(An update keeps `is_shared`, and a shared policy keeps its `name`.)~",
+         {"tivrak_fennics_policy"}},
+        {R"~(An update keeps the sequence's `type`.)~", {"tivrak_appsec_match_target_sequence"}},
+        {R"~(An update that had `hostnames` keeps at least one.)~", {"tivrak_property"}},
+        {R"~(At least one of `protected_hosts` and `evaluated_hosts` lists a host, and no host is in both.)~",
+         {"tivrak_appsec_qzb_selected_hostnames"}},
+        {R"~(Before a record set is written, what its `recordtype` needs is set and in range: `A` needs `target`; `AAAA` needs `target`; `CNAME` needs `target`; `LOC` needs `target`; `NS` needs `target`; `PTR` needs `target`; `SPF` needs `target`; `TXT` needs `target`; `AFSDB` needs `subtype` and `target`; `HINFO` needs `hardware` and `software`; `MX` needs `target`, with `priority` from 0 to 65535; `NAPTR` needs `flagsnaptr`, `preference`, `regexp`, `replacement` and `service`, with `order` from 0 to 65535; `NSEC3` needs `flags`, `algorithm`, `iterations`, `next_hashed_owner_name`, `salt` and `type_bitmaps`; `NSEC3PARAM` needs `flags`, `algorithm`, `iterations` and `salt`; `RP` needs `mailbox` and `txt`; `RRSIG` needs `expiration`, `inception`, `original_ttl`, `algorithm`, `labels`, `keytag`, `signature`, `signer` and `type_covered`; `SSHFP` needs `algorithm` and `fingerprint_type`; `TIVRAKCDN` needs `target`; `CAA` needs `target`; `TLSA` needs `certificate` and `usage`; the messages name a type's other rules (target forms, priorities). Checked at apply, not at plan.)~",
+         {"tivrak_dns_record"}},
+        {R"~(Each `log_type` needs some of the lists of what a stream monitors and refuses others: `APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `BRISEL` needs `dataset_fields` and `zones` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `service_ids` and `websocket_dataset_fields`; `CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses `app_sec_configs`, `sarn_properties`, `service_ids` and `zones`; `MORVIKS` needs none of them and refuses `app_sec_configs`, `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `ONDREL` needs `dataset_fields` and `service_ids` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `websocket_dataset_fields` and `zones`; `SARN` needs `dataset_fields` and `sarn_properties` and refuses `app_sec_configs`, `environments`, `properties`, `service_ids`, `websocket_dataset_fields` and `zones`.)~",
+         {"tivrak_larkflow"}},
+        {R"~(In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of `SPACE` or `TAB`, and the `JSON` format none.)~",
+         {"tivrak_larkflow"}},
+        {R"~(In a `REQUEST_HEADER_NAME_VALUE` list each item sets `key` and `values` and leaves out `value`; in any other list each item sets `value` and leaves out `key` and `values`. No two items share that `key` or `value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than milliseconds.)~",
+         {"tivrak_clientlist_list"}},
+        {R"~(Once set, `password` cannot be removed or set to an empty text; a new password replaces it.)~",
+         {"tivrak_iam_user"}},
+        {R"~(Once the list has a contract or a group, an update cannot name another one.)~",
+         {"tivrak_networklist_network_list"}},
+        {R"~(Required when `log_type` is not `CDN`.)~", {"tivrak_larkflow"}},
+        {R"~(Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` prefix.)~",
+         {"tivrak_larkflow"}},
+        {R"~(The `percent` of the `data_centers` add up to 100.)~", {"tivrak_fennics_corvane"}},
+        {R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~",
+         {"tivrak_harlo_dv_enrollment", "tivrak_harlo_third_party_enrollment"}},
+        {R"~(With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets `test_object`.)~",
+         {"tivrak_sarn_property"}},
+        {R"~(With `use_hostname_bucket = true`, `hostnames` is left out.)~", {"tivrak_property"}},
+        {R"~(With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: the streams are account-wide.)~",
+         {"tivrak_larkflow"}},
+        {R"~(With `zimbrel_support = true`, a stream monitors at most 1000 properties and environments together.)~",
+         {"tivrak_larkflow"}},
+        {R"~(`activation_id` is the platform's: where written, it is the ID the state holds, on an activation whose `version`, `network` and `property_id` stay.)~",
+         {"tivrak_property_activation"}},
+        {R"~(`auto_pin` changes only together with `version`, `network` or `morvik_id`.)~",
+         {"tivrak_morviks_activation"}},
+        {R"~(`bot_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_truvam_recategorized_tivrak_defined_bot"}},
+        {R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_truvam_custom_bot_category_action", "tivrak_truvam_custom_bot_category_item_sequence",
+          "tivrak_truvam_tivrak_bot_category_action"}},
+        {R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_appsec_advanced_settings_attack_payload_logging",
+          "tivrak_appsec_advanced_settings_evasive_path_match",
+          "tivrak_appsec_advanced_settings_logging",
+          "tivrak_appsec_advanced_settings_pragma_header",
+          "tivrak_appsec_advanced_settings_request_body",
+          "tivrak_appsec_api_constraints_protection",
+          "tivrak_appsec_api_request_constraints",
+          "tivrak_appsec_attack_group",
+          "tivrak_appsec_bypass_network_lists",
+          "tivrak_appsec_custom_rule_action",
+          "tivrak_appsec_eval",
+          "tivrak_appsec_eval_group",
+          "tivrak_appsec_eval_penalty_box",
+          "tivrak_appsec_eval_penalty_box_conditions",
+          "tivrak_appsec_eval_rule",
+          "tivrak_appsec_ip_geo",
+          "tivrak_appsec_ip_geo_protection",
+          "tivrak_appsec_malware_policy_action",
+          "tivrak_appsec_malware_policy_actions",
+          "tivrak_appsec_malware_protection",
+          "tivrak_appsec_penalty_box",
+          "tivrak_appsec_penalty_box_conditions",
+          "tivrak_appsec_qzb_selected_hostnames",
+          "tivrak_appsec_rate_policy_action",
+          "tivrak_appsec_rate_protection",
+          "tivrak_appsec_reputation_profile_action",
+          "tivrak_appsec_reputation_profile_analysis",
+          "tivrak_appsec_reputation_protection",
+          "tivrak_appsec_rule",
+          "tivrak_appsec_rule_upgrade",
+          "tivrak_appsec_security_policy_rename",
+          "tivrak_appsec_slow_post",
+          "tivrak_appsec_slowpost_protection",
+          "tivrak_appsec_threat_intel",
+          "tivrak_appsec_waf_mode",
+          "tivrak_appsec_waf_protection"}},
+        {R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_appsec_activations", "tivrak_appsec_advanced_settings_ja4_fingerprint",
+          "tivrak_appsec_advanced_settings_pii_learning", "tivrak_appsec_advanced_settings_prefetch",
+          "tivrak_appsec_advanced_settings_ukw_penalty_box", "tivrak_appsec_configuration_rename",
+          "tivrak_appsec_custom_deny", "tivrak_appsec_custom_rule", "tivrak_appsec_malware_policy",
+          "tivrak_appsec_match_target", "tivrak_appsec_match_target_sequence", "tivrak_appsec_rate_policy",
+          "tivrak_appsec_reputation_profile", "tivrak_appsec_security_policy",
+          "tivrak_appsec_security_policy_default_protections", "tivrak_appsec_siem_settings",
+          "tivrak_appsec_version_notes"}},
+        {R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_kelvor_general_settings",
+          "tivrak_kelvor_protected_operations",
+          "tivrak_kelvor_user_allow_list",
+          "tivrak_kelvor_user_risk_response_strategy",
+          "tivrak_truvam_bot_analytics_cookie",
+          "tivrak_truvam_bot_analytics_settings",
+          "tivrak_truvam_bot_category_exception",
+          "tivrak_truvam_bot_detection_action",
+          "tivrak_truvam_bot_management_settings",
+          "tivrak_truvam_challenge_action",
+          "tivrak_truvam_challenge_injection_rules",
+          "tivrak_truvam_client_side_security",
+          "tivrak_truvam_conditional_action",
+          "tivrak_truvam_content_protection_javascript_injection_rule",
+          "tivrak_truvam_content_protection_rule",
+          "tivrak_truvam_content_protection_rule_sequence",
+          "tivrak_truvam_custom_bot_category",
+          "tivrak_truvam_custom_bot_category_action",
+          "tivrak_truvam_custom_bot_category_item_sequence",
+          "tivrak_truvam_custom_bot_category_sequence",
+          "tivrak_truvam_custom_client",
+          "tivrak_truvam_custom_client_sequence",
+          "tivrak_truvam_custom_code",
+          "tivrak_truvam_custom_defined_bot",
+          "tivrak_truvam_custom_deny_action",
+          "tivrak_truvam_javascript_injection",
+          "tivrak_truvam_recategorized_tivrak_defined_bot",
+          "tivrak_truvam_serve_alternate_action",
+          "tivrak_truvam_tivrak_bot_category_action",
+          "tivrak_truvam_transactional_endpoint",
+          "tivrak_truvam_transactional_endpoint_protection"}},
+        {R"~(`detection_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_truvam_bot_detection_action"}},
+        {R"~(`fennic_code` is one of `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM` or `GORV` in a shared policy, one of `CRVN`, `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM`, `GORV` or `ZEVLO` in an older-API one (in any letter case).)~",
+         {"tivrak_fennics_policy"}},
+        {R"~(`latency_profile` is set only when `log_type` is `CDN`.)~", {"tivrak_larkflow"}},
+        {R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_kelvor_protected_operations", "tivrak_truvam_transactional_endpoint"}},
+        {R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
+         {"tivrak_kelvor_general_settings", "tivrak_kelvor_protected_operations",
+          "tivrak_truvam_bot_category_exception", "tivrak_truvam_bot_detection_action",
+          "tivrak_truvam_bot_management_settings",
+          "tivrak_truvam_content_protection_javascript_injection_rule",
+          "tivrak_truvam_content_protection_rule", "tivrak_truvam_content_protection_rule_sequence",
+          "tivrak_truvam_custom_bot_category_action", "tivrak_truvam_javascript_injection",
+          "tivrak_truvam_tivrak_bot_category_action", "tivrak_truvam_transactional_endpoint"}},
+        {R"~(`zimbrel_support` takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the midgress field 2051 (`collect_midgress` asks for it); a connector that names its own files takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only connector only the `JSON` format.)~",
+         {"tivrak_larkflow"}},
+    };
+    for (const auto& [sentence, types] : plan_checks) {
+      for (const char* type : types) t.emplace(type, Exception{StepOf("rule", sentence), kToolkitsPlan});
+    }
+    return t;
+  }();
   return table;
 }
 
@@ -1197,7 +1320,9 @@ const Tables& RuleTables() {
 
 class DeclaredRules : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(DeclaredRules, EachRefusesWhatBreaksIt) { RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rule"); }
+TEST_P(DeclaredRules, EachRefusesWhatBreaksIt) {
+  RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rule");
+}
 
 INSTANTIATE_TEST_SUITE_P(Resources, DeclaredRules, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 

@@ -197,16 +197,14 @@ class Rule {
 
   // What it is made of, for a walk that builds a configuration breaking it: its kind (Required is
   // a RequiredWhen without a condition, Asks a check), its attributes within scope(), the subject
-  // first (a named check's, those it is About), the values RefusedWhen refuses, its condition
-  // (null where it has none), and whether a set text counts as not set (Missing).
+  // first (a named check's, those it is About), the values RefusedWhen refuses, and its condition
+  // (null where it has none).
   enum class Kind { kRequiredWith, kTogether, kRequiredWhen, kRefusedWhen, kNotChangeable, kCheck };
   Kind kind() const { return kind_; }
   const std::vector<std::string>& paths() const { return paths_; }
   const std::vector<std::string>& values() const { return values_; }
   const When* when() const { return when_ ? &*when_ : nullptr; }
   const std::string& scope() const { return scope_; }
-  bool as_written() const { return written_; }
-  bool Counts(const Seen& s) const { return IsSet(s); }
 
  private:
   explicit Rule(Kind kind) : kind_(kind) {}
