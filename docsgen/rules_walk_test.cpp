@@ -116,6 +116,9 @@ struct Break {
   RuleStep step = RuleStep::kValidate;
   Candidate how{};
   value::Diagnostics expected{};
+  // An update from an object whose references the walk cannot read: the rule's words read them
+  // empty in process, so a refusal's summary begins with them and goes on with the stored values.
+  bool reads_references = false;
   // The arguments it writes a value to (not those it leaves out), which the unknown play gives
   // through terraform_data: of the update, for a rule that reads the stored object.
   std::vector<Pointer> inputs{};
@@ -123,6 +126,7 @@ struct Break {
   bool update() const { return !how.changes.empty(); }
   std::string Known() const { return StepOf("refusal", sentence); }
   std::string Unknown() const { return StepOf("refusal at apply", sentence); }
+  std::string Replaced() const { return StepOf("replacement at apply", sentence); }
   // Every place it writes.
   std::vector<Pointer> Touches() const {
     std::vector<Pointer> out;
@@ -156,11 +160,12 @@ std::optional<value::AttributePath> Unindexed(const std::optional<value::Attribu
 }
 
 // Whether `got` holds an error the type's own rule made like `want`: at the type's block, at its
-// path, with its summary.
+// path, with its summary (or, `leading`, beginning with it).
 bool Refuses(const std::vector<tfdriver::Problem>& got, const std::string& address,
-             const value::Diagnostic& want) {
+             const value::Diagnostic& want, bool leading = false) {
   return std::any_of(got.begin(), got.end(), [&](const tfdriver::Problem& p) {
-    return p.from_provider && p.by_rule && p.address == address && p.summary == want.summary &&
+    const bool words = leading ? p.summary.starts_with(want.summary) : p.summary == want.summary;
+    return p.from_provider && p.by_rule && p.address == address && words &&
            Unindexed(p.path) == Unindexed(want.attribute);
   });
 }
@@ -281,7 +286,12 @@ class Breaker {
       if (!step) continue;
       value::Diagnostics refused = Refusals(r, *step, c);
       if (refused.empty()) continue;
-      Break b{.rule = &r, .sentence = r.Sentence(), .step = *step, .how = c, .expected = std::move(refused)};
+      Break b{.rule = &r,
+              .sentence = r.Sentence(),
+              .step = *step,
+              .how = c,
+              .expected = std::move(refused),
+              .reads_references = !c.changes.empty() && !Decoded(Edited(run_, c.edits)).IsWhollyKnown()};
       for (const Edit& e : c.changes.empty() ? c.edits : c.changes) {
         if (e.value && !e.value->is_object()) b.inputs.push_back(e.where);
       }
@@ -443,7 +453,8 @@ class Breaker {
       for (const std::string& v : f->allowed) add(Typed(*a, v));
     }
     if (a->written && a->literal && !a->value.is_null()) add(Derived(a->value, f));
-    add(Made(*a, t(), a->written ? a->value : Json()));
+    // A reference is no value to make another from: a literal is made for it.
+    add(Made(*a, t(), a->written && a->literal ? a->value : Json()));
     return out;
   }
 
@@ -716,15 +727,16 @@ class Broken : public Walk {
     std::vector<const Break*> all;
     for (const Break& b : breaks) all.push_back(&b);
     PlayInGroups(all, [&](const std::vector<const Break*>& g, bool alone) { return PlayKnown(g, alone); });
-    std::vector<const Break*> late;
+    std::vector<const Break*> late, replaced;
     for (const Break& b : breaks) {
-      if (!b.inputs.empty()) {
-        late.push_back(&b);
-      } else {
+      if (b.inputs.empty()) {
         Line(b.sentence, "no input to give unknown: it breaks by what it leaves out");
+      } else {
+        (b.rule->replaced_while_unknown() ? replaced : late).push_back(&b);
       }
     }
     PlayInGroups(late, [&](const std::vector<const Break*>& g, bool alone) { return PlayUnknown(g, alone); });
+    PlayInGroups(replaced, [&](const std::vector<const Break*>& g, bool alone) { return PlayReplaced(g, alone); });
   }
 
  private:
@@ -778,7 +790,9 @@ class Broken : public Walk {
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
       if (!std::all_of(b.expected.begin(), b.expected.end(),
-                       [&](const value::Diagnostic& want) { return Refuses(errors, address_, want); })) {
+                       [&](const value::Diagnostic& want) {
+                         return Refuses(errors, address_, want, b.reads_references);
+                       })) {
         failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) +
                     r.Report();
       } else if (!writes.empty()) {
@@ -842,9 +856,9 @@ class Broken : public Walk {
     return Judge(group, r, writes_->seen, alone, true, "at plan");
   }
 
-  // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
-  // before the type writes.
-  bool PlayUnknown(const std::vector<const Break*>& group, bool alone) {
+  // The group's configuration with its inputs given through terraform_data, where `d` applied the
+  // configuration it is changed from (for an update); none, saying why, where that does not apply.
+  std::optional<Json> Late(const std::vector<const Break*>& group, tfdriver::Driver& d, std::string* why) {
     const Candidate c = *Breaker::Together(group);
     const Json made = Edited(run_, c.edits);
     Json next = Edited(made, c.changes);
@@ -856,20 +870,65 @@ class Broken : public Walk {
         late.push_back({a, next.at(p)});
       }
     }
-    next = unknowns::WithLate(next, late);
-    Renew();
-    tfdriver::Driver d = WatchedDriver();
     if (group.front()->update()) {
       if (std::string h = Failed(d.Apply(made.dump())); !h.empty()) {
-        return Fail(group, alone, false, "the configuration it is changed from does not apply:\n" + h);
+        *why = "the configuration it is changed from does not apply:\n" + h;
+        return std::nullopt;
       }
     }
-    const tfdriver::RunResult planned = d.Plan(next.dump());
+    return unknowns::WithLate(next, late);
+  }
+
+  // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
+  // before the type writes.
+  bool PlayUnknown(const std::vector<const Break*>& group, bool alone) {
+    Renew();
+    tfdriver::Driver d = WatchedDriver();
+    std::string why;
+    const std::optional<Json> next = Late(group, d, &why);
+    if (!next) return Fail(group, alone, false, why);
+    const tfdriver::RunResult planned = d.Plan(next->dump());
     if (!planned.ok())
       return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
     writes_->seen.clear();
-    const tfdriver::RunResult r = d.Apply(next.dump());
+    const tfdriver::RunResult r = d.Apply(next->dump());
     return Judge(group, r, writes_->seen, alone, false, "at apply");
+  }
+
+  // How the plan and apply of `next` fail to replace the walked object; empty where they do.
+  std::string Replacement(tfdriver::Driver& d, const Json& next) {
+    const tfdriver::RunResult planned = d.Plan(next.dump());
+    if (!planned.ok()) return "refused at plan, its inputs unknown, where the rule says a replacement:\n" + planned.Report();
+    const tfdriver::Change* change = planned.FindChange(address_);
+    if (!change || (change->action != tfdriver::Action::kDeleteThenCreate &&
+                    change->action != tfdriver::Action::kCreateThenDelete)) {
+      return "not replaced at plan, its inputs unknown, as the rule says:\n" + planned.Report();
+    }
+    // The value names what the fake may not hold, so the create may fail; not by a rule.
+    const tfdriver::RunResult r = d.Apply(next.dump());
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    const bool refused = std::any_of(errors.begin(), errors.end(),
+                                     [&](const tfdriver::Problem& p) { return p.by_rule && p.address == address_; });
+    return refused ? "the replacement, its inputs unknown at plan, is refused by a rule at apply:\n" + r.Report() : "";
+  }
+
+  // The group of rules whose value known only at apply replaces the object (ReplacedWhileUnknown),
+  // with their inputs so: the plan replaces it, and no rule refuses the apply.
+  bool PlayReplaced(const std::vector<const Break*>& group, bool alone) {
+    Renew();
+    tfdriver::Driver d = WatchedDriver();
+    std::string how;
+    const std::optional<Json> next = Late(group, d, &how);
+    if (next) how = Replacement(d, *next);
+    if (!how.empty() && !alone) return false;
+    for (const Break* b : group) {
+      if (how.empty()) {
+        Line(b->sentence, "replaced at apply, its inputs unknown at plan, as it declares");
+      } else {
+        Check(b->Replaced(), how);
+      }
+    }
+    return how.empty();
   }
 
   const Breaker breaker_;
@@ -1018,6 +1077,12 @@ TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
       {"another rule's words", problem("tivrak_x.a", "`host` must be set.", "port", true), false},
   };
   for (const Row& r : rows) EXPECT_EQ(Refuses({r.got}, "tivrak_x.a", want), r.counts) << r.what;
+
+  // Words read from a stored value the walk could not read end where that value goes on.
+  want.summary = "`port` was ";
+  EXPECT_TRUE(Refuses({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want, true));
+  EXPECT_FALSE(Refuses({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want));
+  EXPECT_FALSE(Refuses({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
 }
 
 // ---- what a type cannot pass ----
@@ -1053,10 +1118,11 @@ constexpr const char* kRefusedOtherwise =
     "own check of a made value, another rule, a made block's own checks): the walk's, which is to try what "
     "it finds "
     "against the plug-in's validate before it plays it";
-constexpr const char* kRefusesUnknown =
-    "the type's check of `access_group.group_id` refuses a change whose value is unknown at plan, where that "
-    "value "
-    "may be the stored one: the type's code, which is to wait for the value";
+constexpr const char* kMadeIsStored =
+    "the walk changes `version_number`, which the example gives by reference, to the version it makes (1), which is "
+    "the stored one, and in process, where the reference and the variable `signed_certificate` read unknown, the rule "
+    "takes that as a new version with the same certificate; the plug-in rightly sees nothing changed: the walk's, "
+    "which is to make a value other than the one a reference stores";
 constexpr const char* kComputedUnread =
     "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, "
     "so the "
@@ -1110,9 +1176,12 @@ const Exceptions& PendingTable() {
       {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal",
        R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
        kComputedUnread},
-      {"tivrak_mtlskeystore_client_certificate_upload", "rule",
+      {"tivrak_mtlskeystore_client_certificate_upload", "refusal",
        R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
-       kNoValueBreaks},
+       kMadeIsStored},
+      {"tivrak_mtlskeystore_client_certificate_upload", "refusal at apply",
+       R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
+       kMadeIsStored},
       {"tivrak_property", "refusal at apply",
        R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
        kRefusedOtherwise},
@@ -1145,17 +1214,27 @@ const Exceptions& PendingTable() {
       {"tivrak_quinby_application", "rule",
        R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~",
        kNoValueBreaks},
-      {"tivrak_reportinggroups_group", "refusal at apply",
-       R"~(An update keeps `access_group.group_id`: it cannot change once set, nor be added to a group imported without it.)~",
-       kRefusesUnknown},
   });
   return table;
 }
+
+// A setting whose example is the configuration-wide one (no `security_policy_id`): what the walk
+// writes there gives it a policy, which replaces it, as its page says.
+constexpr const char* kPolicySentence =
+    R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~";
+constexpr const char* kPolicyGiven =
+    "the example leaves `security_policy_id` out (the configuration-wide setting), and giving it one replaces the "
+    "resource (\"Setting it where it was left out, or leaving it out where it was set, replaces the resource\"): the "
+    "configuration's setting and a policy's are two objects, so no update of a stored policy is there to refuse";
 
 // What a type can never pass as this walk plays it, each with its reason.
 const Exceptions& CannotTable() {
   static const Exceptions table = [] {
     Exceptions t = TableOf({
+        {"tivrak_appsec_advanced_settings_attack_payload_logging", "refusal", kPolicySentence, kPolicyGiven},
+        {"tivrak_appsec_advanced_settings_evasive_path_match", "refusal", kPolicySentence, kPolicyGiven},
+        {"tivrak_appsec_advanced_settings_logging", "refusal", kPolicySentence, kPolicyGiven},
+        {"tivrak_appsec_advanced_settings_pragma_header", "refusal", kPolicySentence, kPolicyGiven},
         {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply",
          R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~",
          kKnownAtPlan},
@@ -1203,104 +1282,9 @@ const Exceptions& CannotTable() {
          {"tivrak_property_activation"}},
         {R"~(`auto_pin` changes only together with `version`, `network` or `morvik_id`.)~",
          {"tivrak_morviks_activation"}},
-        {R"~(`bot_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_truvam_recategorized_tivrak_defined_bot"}},
-        {R"~(`category_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_truvam_custom_bot_category_action", "tivrak_truvam_custom_bot_category_item_sequence",
-          "tivrak_truvam_tivrak_bot_category_action"}},
-        {R"~(`config_id` and `security_policy_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_appsec_advanced_settings_attack_payload_logging",
-          "tivrak_appsec_advanced_settings_evasive_path_match",
-          "tivrak_appsec_advanced_settings_logging",
-          "tivrak_appsec_advanced_settings_pragma_header",
-          "tivrak_appsec_advanced_settings_request_body",
-          "tivrak_appsec_api_constraints_protection",
-          "tivrak_appsec_api_request_constraints",
-          "tivrak_appsec_attack_group",
-          "tivrak_appsec_bypass_network_lists",
-          "tivrak_appsec_custom_rule_action",
-          "tivrak_appsec_eval",
-          "tivrak_appsec_eval_group",
-          "tivrak_appsec_eval_penalty_box",
-          "tivrak_appsec_eval_penalty_box_conditions",
-          "tivrak_appsec_eval_rule",
-          "tivrak_appsec_ip_geo",
-          "tivrak_appsec_ip_geo_protection",
-          "tivrak_appsec_malware_policy_action",
-          "tivrak_appsec_malware_policy_actions",
-          "tivrak_appsec_malware_protection",
-          "tivrak_appsec_penalty_box",
-          "tivrak_appsec_penalty_box_conditions",
-          "tivrak_appsec_qzb_selected_hostnames",
-          "tivrak_appsec_rate_policy_action",
-          "tivrak_appsec_rate_protection",
-          "tivrak_appsec_reputation_profile_action",
-          "tivrak_appsec_reputation_profile_analysis",
-          "tivrak_appsec_reputation_protection",
-          "tivrak_appsec_rule",
-          "tivrak_appsec_rule_upgrade",
-          "tivrak_appsec_security_policy_rename",
-          "tivrak_appsec_slow_post",
-          "tivrak_appsec_slowpost_protection",
-          "tivrak_appsec_threat_intel",
-          "tivrak_appsec_waf_mode",
-          "tivrak_appsec_waf_protection"}},
-        {R"~(`config_id` cannot change once set. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_appsec_activations", "tivrak_appsec_advanced_settings_ja4_fingerprint",
-          "tivrak_appsec_advanced_settings_pii_learning", "tivrak_appsec_advanced_settings_prefetch",
-          "tivrak_appsec_advanced_settings_ukw_penalty_box", "tivrak_appsec_configuration_rename",
-          "tivrak_appsec_custom_deny", "tivrak_appsec_custom_rule", "tivrak_appsec_malware_policy",
-          "tivrak_appsec_match_target", "tivrak_appsec_match_target_sequence", "tivrak_appsec_rate_policy",
-          "tivrak_appsec_reputation_profile", "tivrak_appsec_security_policy",
-          "tivrak_appsec_security_policy_default_protections", "tivrak_appsec_siem_settings",
-          "tivrak_appsec_version_notes"}},
-        {R"~(`config_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_kelvor_general_settings",
-          "tivrak_kelvor_protected_operations",
-          "tivrak_kelvor_user_allow_list",
-          "tivrak_kelvor_user_risk_response_strategy",
-          "tivrak_truvam_bot_analytics_cookie",
-          "tivrak_truvam_bot_analytics_settings",
-          "tivrak_truvam_bot_category_exception",
-          "tivrak_truvam_bot_detection_action",
-          "tivrak_truvam_bot_management_settings",
-          "tivrak_truvam_challenge_action",
-          "tivrak_truvam_challenge_injection_rules",
-          "tivrak_truvam_client_side_security",
-          "tivrak_truvam_conditional_action",
-          "tivrak_truvam_content_protection_javascript_injection_rule",
-          "tivrak_truvam_content_protection_rule",
-          "tivrak_truvam_content_protection_rule_sequence",
-          "tivrak_truvam_custom_bot_category",
-          "tivrak_truvam_custom_bot_category_action",
-          "tivrak_truvam_custom_bot_category_item_sequence",
-          "tivrak_truvam_custom_bot_category_sequence",
-          "tivrak_truvam_custom_client",
-          "tivrak_truvam_custom_client_sequence",
-          "tivrak_truvam_custom_code",
-          "tivrak_truvam_custom_defined_bot",
-          "tivrak_truvam_custom_deny_action",
-          "tivrak_truvam_javascript_injection",
-          "tivrak_truvam_recategorized_tivrak_defined_bot",
-          "tivrak_truvam_serve_alternate_action",
-          "tivrak_truvam_tivrak_bot_category_action",
-          "tivrak_truvam_transactional_endpoint",
-          "tivrak_truvam_transactional_endpoint_protection"}},
-        {R"~(`detection_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_truvam_bot_detection_action"}},
         {R"~(`fennic_code` is one of `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM` or `GORV` in a shared policy, one of `CRVN`, `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM`, `GORV` or `ZEVLO` in an older-API one (in any letter case).)~",
          {"tivrak_fennics_policy"}},
         {R"~(`latency_profile` is set only when `log_type` is `CDN`.)~", {"tivrak_larkflow"}},
-        {R"~(`operation_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_kelvor_protected_operations", "tivrak_truvam_transactional_endpoint"}},
-        {R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~",
-         {"tivrak_kelvor_general_settings", "tivrak_kelvor_protected_operations",
-          "tivrak_truvam_bot_category_exception", "tivrak_truvam_bot_detection_action",
-          "tivrak_truvam_bot_management_settings",
-          "tivrak_truvam_content_protection_javascript_injection_rule",
-          "tivrak_truvam_content_protection_rule", "tivrak_truvam_content_protection_rule_sequence",
-          "tivrak_truvam_custom_bot_category_action", "tivrak_truvam_javascript_injection",
-          "tivrak_truvam_tivrak_bot_category_action", "tivrak_truvam_transactional_endpoint"}},
         {R"~(`zimbrel_support` takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the midgress field 2051 (`collect_midgress` asks for it); a connector that names its own files takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only connector only the `JSON` format.)~",
          {"tivrak_larkflow"}},
     };

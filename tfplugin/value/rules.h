@@ -36,6 +36,9 @@ inline constexpr std::string_view kCheckedAtApply = "Checked at apply, not at pl
 // What it says of an Asks rule, which the platform's answer decides: at its steps, or at apply only.
 inline constexpr std::string_view kCheckedOnThePlatform = "Checked against what the platform holds.";
 inline constexpr std::string_view kCheckedAtApplyOnThePlatform = "Checked at apply, against what the platform holds.";
+// What it says of a NotChangeable rule whose value known only at apply replaces the object.
+inline constexpr std::string_view kReplacedWhileUnknown =
+    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
 
 // What a rule reads of one attribute.
 struct Seen {
@@ -165,6 +168,10 @@ class Rule {
   Rule Missing(std::function<bool(const std::string&)> missing) &&;
   // The attributes a named check is about, for the page.
   Rule About(std::vector<std::string> paths) &&;
+  // A NotChangeable rule whose value known only at plan is not refused later: the type's own plan
+  // step replaces the object then (the object it names is replaced in the same apply), and the
+  // sentence says so (kReplacedWhileUnknown).
+  Rule ReplacedWhileUnknown() &&;
 
   bool RunsAt(RuleStep step) const;
   // It is an Asks rule.
@@ -205,6 +212,7 @@ class Rule {
   const std::vector<std::string>& values() const { return values_; }
   const When* when() const { return when_ ? &*when_ : nullptr; }
   const std::string& scope() const { return scope_; }
+  bool replaced_while_unknown() const { return replaced_; }
 
  private:
   explicit Rule(Kind kind) : kind_(kind) {}
@@ -229,6 +237,7 @@ class Rule {
   std::string sentence_;
   CheckFn check_;
   bool asks_ = false;
+  bool replaced_ = false;
 };
 
 using Rules = std::vector<Rule>;

@@ -31,16 +31,14 @@ tfplugin::sdk::ValidateDiagFunc NotEmptyList();
 tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v,
                                                      const tfplugin::value::AttributePath& path);
 
-// Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
-// it has an ID, to another security policy (`security_policy_id`).
-Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-// VerifyIDUnchanged as the type's rule, which its page states; NameTheIDs words it for the one
-// type, naming of `config_id` and `security_policy_id` those its configuration sets.
+// The rule that refuses a plan moving an existing resource to another configuration (`config_id`)
+// or security policy (`security_policy_id`), as Unchanged of documents.h words it; NameTheIDs
+// holds the one type to each of the two its configuration sets.
 tfplugin::value::Rule IDsUnchanged();
 void NameTheIDs(tfplugin::sdk::Resource& r);
 
-// What a resource held to the objects it names (by the rules above, Unchanged of documents.h, or
-// a typed type's HeldToItsObject) does with a value known only at apply: that object is replaced
+// What a resource held to the objects it names (by the rules above and Unchanged of documents.h,
+// each a NotChangeable rule ReplacedWhileUnknown, or a typed type's HeldToItsObject) does with a value known only at apply: that object is replaced
 // in the same apply, and the resource is replaced with it. Updated in place, it would be refused
 // by the apply's final plan once the new object is made, and stay in state on the removed one.
 inline constexpr std::string_view kReplacedWithWhatItNames = planmodifiers::kReplacedWithWhatItNames;
