@@ -598,27 +598,8 @@ class Emptied : public Walk {
 
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
-// A read or a create that refuses with nothing asked of the platform, where no declared rule does:
-// the type's code, which is to declare the rule (it is then refused at validate, naming it).
-constexpr const char* kUndeclaredRefusal =
-    "written null, the argument is refused by the type's own step with nothing asked of the platform and by no "
-    "declared rule: the type's code, which is to declare what it requires";
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_appsec_rule", {"null of rule_action", kUndeclaredRefusal}},
-      {"data.tivrak_appsec_selectable_hostnames", {"null of config_id", kUndeclaredRefusal}},
-      {"data.tivrak_appsec_tuning_recommendations", {"null of security_policy_id", kUndeclaredRefusal}},
-      {"data.tivrak_fennics_gorvant_match_rule", {"null of match_rules[0].matches[0].match_type", kUndeclaredRefusal}},
-      {"data.tivrak_fennics_tazmir_match_rule", {"null of match_rules[0].matches[0].match_type", kUndeclaredRefusal}},
-      {"tivrak_appsec_ip_geo",
-       {"null of geo_controls[0].geo_network_lists",
-        "written null, the control's lists leave a `geo_controls` block the read does not give back (\"block count "
-        "changed from 1 to 0\"): the type's code"}},
-      {"tivrak_appsec_ip_geo",
-       {"null of ip_controls[0].ip_network_lists",
-        "written null, the control's lists leave an `ip_controls` block the read does not give back (\"block count "
-        "changed from 1 to 0\"): the type's code"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

@@ -1130,6 +1130,7 @@ constexpr const char* kComputedUnread =
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
       {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks},
+      {"tivrak_appsec_ip_geo", "rule", R"~(In each `asn_controls`, `asn_network_lists` must be set.)~", kNoValueBreaks},
       {"tivrak_appsec_waf_ruleset", "rule",
        R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~",
        kNoValueBreaks},
