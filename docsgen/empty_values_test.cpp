@@ -610,11 +610,13 @@ const Exceptions& CannotTable() {
        {"empty of security_policy_id",
         "an empty `security_policy_id` behaves exactly like an omitted one (the configuration-wide setting), so the "
         "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
-        "too: two blocks then hold one object"}},
+        "too: two blocks then hold one object",
+        "Update tivrak_appsec_advanced_settings_request_body."}},
       {"tivrak_appsec_advanced_settings_request_body",
        {"null of security_policy_id",
         "a null `security_policy_id` is an omitted one (the configuration-wide setting): the example's policy override "
-        "then writes the one setting its configuration-wide use writes too, two blocks of one object"}},
+        "then writes the one setting its configuration-wide use writes too, two blocks of one object",
+        "Update tivrak_appsec_advanced_settings_request_body."}},
   };
   return table;
 }

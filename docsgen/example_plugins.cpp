@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "main/entry.h"
 #include "main/product_fakes.h"
@@ -48,6 +51,23 @@ const fs::path& Root() {
     return fs::path();
   }();
   return root;
+}
+
+const fs::path& Scratch() {
+  // Removed when the process ends, so the entries leave nothing behind.
+  struct Owned {
+    fs::path dir;
+    ~Owned() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  };
+  static const Owned owned{[] {
+    fs::path dir = fs::path(::testing::TempDir()) / ("tivrak-docsgen-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+  }()};
+  return owned.dir;
 }
 
 const std::map<std::pair<Kind, std::string>, entry::Product>& TheOwners() {
@@ -203,7 +223,7 @@ std::optional<std::string> InputFor(const std::string& variable) {
 std::optional<std::string> InputToRun(const std::string& variable) {
   if (variable == "openapi_file") {
     static const std::string file = [] {
-      const std::string f = ::testing::TempDir() + "/docsgen-example-openapi.yaml";
+      const std::string f = (Scratch() / "example-openapi.yaml").string();
       std::ofstream(f) << "openapi: 3.0.0\ninfo:\n  title: Storefront\n  version: 1.0.0\npaths: {}\n";
       return f;
     }();

@@ -34,6 +34,11 @@ namespace fakeplatform = tivrak::testing::fakeplatform;
 // names are relative to it.
 const std::filesystem::path& Root();
 
+// A folder of this process's own under the test temporary folder, for copies the walks and runs
+// write: their entries run side by side as processes, and a name they share would let one remove
+// the copy another is reading.
+const std::filesystem::path& Scratch();
+
 // The products whose types a configuration declares (its own product first): the plug-in a
 // configuration is sent through serves those alone, since every walk loads the whole schema again
 // and all the types cost a second a walk under the sanitizers.

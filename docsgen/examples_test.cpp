@@ -303,7 +303,7 @@ const Tables& RunTables() {
 std::string RunProblems(const Example& e, const LoadedExample& ex, const std::string& package) {
   const Packages packages = PackagesOf(ex.run, package);
   Planning& p = ServeExampleRun(packages);
-  const fs::path copy = fs::path(::testing::TempDir()) / "example-runs" / e.type;
+  const fs::path copy = Scratch() / "example-runs" / e.type;
   fs::remove_all(copy);
   fs::create_directories(copy.parent_path());
   fs::copy(e.dir, copy, fs::copy_options::recursive);

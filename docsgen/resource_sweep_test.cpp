@@ -104,46 +104,62 @@ const Exceptions& CannotTable() {
   static constexpr const char* kNeverActivated =
       "the platform moves only a property activated before, and the example's property is never "
       "activated";
+  static constexpr const char* kNeverMoved = "moving properties that have never been activated is not supported";
   // The keystore's own flows hold the drop; Terraform shows the warning at the resource's address.
   static constexpr const char* kFixedGoneText =
       "its gone warning is the keystore's fixed text (\"Resource Removal\"), which names no object";
+  static constexpr const char* kNamesNoObject = "no gone warning (\"... not found\") at its address names it";
   static const Exceptions table{
-      {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText}},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText}},
-      {"tivrak_mtlskeystore_client_certificate_upload", {Name({Step::kGoneNamed}), kFixedGoneText}},
+      {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
+      {"tivrak_mtlskeystore_client_certificate_upload",
+       {Name({Step::kGoneNamed}),
+        "an upload neither imports nor has an `id`: it is one version of a certificate, and no name of it is formed "
+        "to look for in its warning (\"Client certificate 1001 not found\" names the certificate)",
+        "no name (CLIENT_CERTIFICATE_ID,VERSION_NUMBER) is formed from its state"}},
       {"tivrak_iam_ip_allowlist",
-       {Name({Step::kRefreshGone}), "the account's own switch: no platform is without it, so it is never gone"}},
+       {Name({Step::kRefreshGone}), "the account's own switch: no platform is without it, so it is never gone",
+        "tivrak_iam_ip_allowlist.example: still in state"}},
       {"tivrak_iam_ip_allowlist",
        {Name({Step::kDestroy}),
-        "the change walk leaves the switch off, and the destroy of a switch that is off has nothing to write"}},
-      {"tivrak_property", {Name({Step::kChange, "group_id"}), kNeverActivated}},
+        "the change walk leaves the switch off, and the destroy of a switch that is off has nothing to write",
+        "it declares its destroy writes defaults, and the destroy wrote nothing"}},
+      {"tivrak_property", {Name({Step::kChange, "group_id"}), kNeverActivated, kNeverMoved}},
       {"tivrak_property_activation",
        {Name({Step::kDestroy}),
         "a change of network activates the version there in place and leaves the first network active, which no "
-        "resource then holds, so the platform refuses the property's delete"}},
+        "resource then holds, so the platform refuses the property's delete",
+        "a property with an active version cannot be removed"}},
       {"tivrak_networklist_subscription",
        {Name({Step::kRefreshGone}),
         "the platform's answer says nothing of whom a list mails, so no read finds a subscription gone; a list "
-        "made again has another ID, which plans the subscription's update"}},
-      {"tivrak_property_bootstrap", {Name({Step::kChange, "group_id"}), kNeverActivated}},
+        "made again has another ID, which plans the subscription's update",
+        "tivrak_networklist_subscription.example: still in state"}},
+      {"tivrak_property_bootstrap", {Name({Step::kChange, "group_id"}), kNeverActivated, kNeverMoved}},
       {"tivrak_larkflow",
        {Name({Step::kChange, "latency_profile"}),
         "a profile added to a stream whose read gives none plans nothing (the account's default stays): only a new "
-        "stream takes one"}},
+        "stream takes one",
+        "its diff suppression planned an invalid value for tivrak_larkflow.latency_profile"}},
       {"tivrak_dns_record",
-       {Name({Step::kChange, "email_address"}), "a field of SOA records, which the example's A record never sends"}},
+       {Name({Step::kChange, "email_address"}), "a field of SOA records, which the example's A record never sends",
+        "sent no write that carries \"ops@example.com\""}},
       {"tivrak_property_include_activation",
        {Name({Step::kChange, "group_id"}),
-        "an include is activated under the group that holds it: another group names no include of its own"}},
+        "an include is activated under the group that holds it: another group names no include of its own",
+        "the include is not in group grp_54321"}},
       {"tivrak_property_include_activation",
        {Name({Step::kChange, "contract_id"}),
-        "an include is activated under the contract that holds it: another contract names no include of its own"}},
+        "an include is activated under the contract that holds it: another contract names no include of its own",
+        "the include is not in contract ctr_2-ABCDE"}},
       {"tivrak_quinby_application",
        {Name({Step::kChange, "domain"}),
-        "the platform takes the domain as its own number for it, which no spelling of the word carries"}},
+        "the platform takes the domain as its own number for it, which no spelling of the word carries",
+        "sent no write that carries \"custom\""}},
       {"tivrak_quinby_application",
        {Name({Step::kChange, "service"}),
-        "a service's type picks which of the application's services the write goes to: only its status is sent"}},
+        "a service's type picks which of the application's services the write goes to: only its status is sent",
+        "sent no write that carries \"access\""}},
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
@@ -153,7 +169,8 @@ const Exceptions& CannotTable() {
                               "svc_priority", "type_value", "usage", "weight"}) {
       out.insert({"tivrak_dns_record",
                   {Name({Step::kChange, field}),
-                   "a field of other record types, which the second configuration's TXT record never sends"}});
+                   "a field of other record types, which the second configuration's TXT record never sends",
+                   "sent no write that carries 1:"}});
     }
     // Every argument they take is written as a reference to the example's other objects (the
     // configuration, the policy, the items in their order), whose changes are their own walks'.
@@ -164,12 +181,14 @@ const Exceptions& CannotTable() {
       out.insert({type,
                   {Name({Step::kChange}),
                    "every argument it takes is a reference to the example's other objects, whose changes are their "
-                   "own, and a second configuration cannot refer to them"}});
+                   "own, and a second configuration cannot refer to them",
+                   "no argument a user may write was set or changed"}});
     }
     for (const char* field : {"host", "port_range", "proto_type"}) {
       out.insert({"tivrak_quinby_application",
                   {Name({Step::kChange, std::string("tunnel_internal_hosts[0].") + field}),
-                   "only a tunnel application takes tunnel hosts, and the example's is an enterprise application"}});
+                   "only a tunnel application takes tunnel hosts, and the example's is an enterprise application",
+                   "tunnel_internal_hosts applies only to tunnel applications"}});
     }
     return out;
   }();

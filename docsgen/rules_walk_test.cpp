@@ -680,6 +680,10 @@ class Breaker {
 
 // ---- the walk ----
 
+// What the walk says of a rule no configuration it builds breaks in process: none it tried was
+// refused, or its declaration gives none.
+constexpr const char* kNoneRefused = "configurations tried, none refused";
+constexpr const char* kNoConfiguration = "its declaration gives no configuration the example's arguments can write";
 // Why no configuration breaks a check of the schema-map toolkit's plan in process.
 constexpr const char* kToolkitsPlan =
     "a check of the schema-map toolkit's plan, which reads what only that plan holds (the change it plans, "
@@ -1094,10 +1098,11 @@ struct Entry {
   const char* step;
   const char* sentence;
   const char* reason;
+  const char* fails_with = nullptr;
 };
 Exceptions TableOf(std::initializer_list<Entry> entries) {
   Exceptions out;
-  for (const Entry& e : entries) out.emplace(e.type, Exception{StepOf(e.step, e.sentence), e.reason});
+  for (const Entry& e : entries) out.emplace(e.type, Exception{StepOf(e.step, e.sentence), e.reason, e.fails_with});
   return out;
 }
 
@@ -1129,92 +1134,92 @@ constexpr const char* kComputedUnread =
     "version it revokes breaks the rule in process but is the current one at plan: the walk's";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks},
-      {"tivrak_appsec_ip_geo", "rule", R"~(In each `asn_controls`, `asn_network_lists` must be set.)~", kNoValueBreaks},
+      {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks, kNoConfiguration},
+      {"tivrak_appsec_ip_geo", "rule", R"~(In each `asn_controls`, `asn_network_lists` must be set.)~", kNoValueBreaks, kNoneRefused},
       {"tivrak_appsec_waf_ruleset", "rule",
        R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoConfiguration},
       {"tivrak_cloudcertificates_activation", "refusal at apply",
        R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(Conflicting Promotion Targets)~"},
       {"tivrak_cloudcertificates_activation", "refusal",
        R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(Invalid Attribute Value)~"},
       {"tivrak_dns_record", "rule",
        R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_fennics_corvane", "rule",
        R"~(In each `liveness_settings`, `path` is required when `protocol` is `HTTP` or `HTTPS`.)~",
-       kNoValueBreaks},
-      {"tivrak_fennics_policy", "rule", R"~(`name` is required to create.)~", kNoValueBreaks},
+       kNoValueBreaks, kNoConfiguration},
+      {"tivrak_fennics_policy", "rule", R"~(`name` is required to create.)~", kNoValueBreaks, kNoConfiguration},
       {"tivrak_harlo_upload_certificate", "refusal at apply",
-       R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise},
+       R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise, R"~("certificate_ecdsa_pem": one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified)~"},
       {"tivrak_iam_api_client", "rule",
        R"~(In `group_access`, `groups` lists a group when `clone_authorized_user_groups` is false and none when it is true; in `api_access`, `apis` lists an API when `all_accessible_apis` is false and none when it is true, which also needs `purge_options`; `purge_options.cp_code_access.cp_codes` is empty when `all_current_and_new_cp_codes` is true.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_iam_api_client", "rule",
        R"~(While `lock` is true and stays so, a plan that changes anything else is refused; one that sets `lock` to false may change the rest with it.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_larkflow", "refusal at apply",
        R"~(In each `dynatrace_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(invalid value for endpoint (endpoint must be in the format https://{dynatrace-environment-id}.live.dynatrace.com/api/v2/logs/ingest))~"},
       {"tivrak_larkflow", "refusal at apply",
        R"~(In each `elasticsearch_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~('elasticsearch_connector' supports only JSON log format)~"},
       {"tivrak_larkflow", "refusal at apply",
        R"~(In each `new_relic_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~('new_relic_connector' supports only JSON log format)~"},
       {"tivrak_larkflow", "refusal at apply",
        R"~(In each `sorvane_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(invalid value for endpoint (endpoint must be in the format https://<host>/ingest/event?table=<tablename>&token=<token>))~"},
       {"tivrak_mtlskeystore_client_certificate_third_party", "refusal at apply",
-       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise, R"~(Cannot Update 'subject')~"},
       {"tivrak_mtlskeystore_client_certificate_third_party", "refusal",
-       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise},
+       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise, R"~(Cannot Update 'subject')~"},
       {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal at apply",
        R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
-       kComputedUnread},
+       kComputedUnread, R"~(Invalid Version to Revoke)~"},
       {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal",
        R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
-       kComputedUnread},
+       kComputedUnread, R"~(Invalid Version to Revoke)~"},
       {"tivrak_mtlskeystore_client_certificate_upload", "refusal",
        R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
-       kMadeIsStored},
+       kMadeIsStored, R"~(No change in signed certificate)~"},
       {"tivrak_mtlskeystore_client_certificate_upload", "refusal at apply",
        R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
-       kMadeIsStored},
+       kMadeIsStored, R"~(No change in signed certificate)~"},
       {"tivrak_property", "refusal at apply",
        R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(cannot be changed after creation (immutable))~"},
       {"tivrak_property", "refusal",
        R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
-       kRefusedOtherwise},
+       kRefusedOtherwise, R"~(hostnames should be empty for use_hostname_bucket enabled)~"},
       {"tivrak_property", "rule",
        R"~(`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_property_bootstrap", "rule",
        R"~(An update can read the stored and the new `group_id` as group numbers (with or without the `grp_` prefix). Checked at apply, not at plan.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or recreate the application.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(Each access rule of `service` has a name of its own: the platform matches rules by name.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform ignores a server without all three.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
-       R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks},
+       R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name still to come from the platform does not count. Checked at apply, not at plan.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_quinby_application", "rule",
        R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~",
-       kNoValueBreaks},
+       kNoValueBreaks, kNoneRefused},
   });
   return table;
 }
@@ -1228,17 +1233,19 @@ constexpr const char* kPolicyGiven =
     "resource (\"Setting it where it was left out, or leaving it out where it was set, replaces the resource\"): the "
     "configuration's setting and a policy's are two objects, so no update of a stored policy is there to refuse";
 
+constexpr const char* kPolicyReplaced = "forces replacement: security_policy_id";
+
 // What a type can never pass as this walk plays it, each with its reason.
 const Exceptions& CannotTable() {
   static const Exceptions table = [] {
     Exceptions t = TableOf({
-        {"tivrak_appsec_advanced_settings_attack_payload_logging", "refusal", kPolicySentence, kPolicyGiven},
-        {"tivrak_appsec_advanced_settings_evasive_path_match", "refusal", kPolicySentence, kPolicyGiven},
-        {"tivrak_appsec_advanced_settings_logging", "refusal", kPolicySentence, kPolicyGiven},
-        {"tivrak_appsec_advanced_settings_pragma_header", "refusal", kPolicySentence, kPolicyGiven},
+        {"tivrak_appsec_advanced_settings_attack_payload_logging", "refusal", kPolicySentence, kPolicyGiven, kPolicyReplaced},
+        {"tivrak_appsec_advanced_settings_evasive_path_match", "refusal", kPolicySentence, kPolicyGiven, kPolicyReplaced},
+        {"tivrak_appsec_advanced_settings_logging", "refusal", kPolicySentence, kPolicyGiven, kPolicyReplaced},
+        {"tivrak_appsec_advanced_settings_pragma_header", "refusal", kPolicySentence, kPolicyGiven, kPolicyReplaced},
         {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply",
          R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~",
-         kKnownAtPlan},
+         kKnownAtPlan, R"~(Invalid Condition)~"},
     });
     // The schema-map toolkit's checks of its plan, each sentence with the types that declare it.
     const std::vector<std::pair<const char*, std::vector<const char*>>> plan_checks = {
@@ -1252,8 +1259,6 @@ const Exceptions& CannotTable() {
          {"tivrak_fennics_policy"}},
         {R"~(An update keeps the sequence's `type`.)~", {"tivrak_appsec_match_target_sequence"}},
         {R"~(An update that had `hostnames` keeps at least one.)~", {"tivrak_property"}},
-        {R"~(At least one of `protected_hosts` and `evaluated_hosts` lists a host, and no host is in both.)~",
-         {"tivrak_appsec_qzb_selected_hostnames"}},
         {R"~(Before a record set is written, what its `recordtype` needs is set and in range: `A` needs `target`; `AAAA` needs `target`; `CNAME` needs `target`; `LOC` needs `target`; `NS` needs `target`; `PTR` needs `target`; `SPF` needs `target`; `TXT` needs `target`; `AFSDB` needs `subtype` and `target`; `HINFO` needs `hardware` and `software`; `MX` needs `target`, with `priority` from 0 to 65535; `NAPTR` needs `flagsnaptr`, `preference`, `regexp`, `replacement` and `service`, with `order` from 0 to 65535; `NSEC3` needs `flags`, `algorithm`, `iterations`, `next_hashed_owner_name`, `salt` and `type_bitmaps`; `NSEC3PARAM` needs `flags`, `algorithm`, `iterations` and `salt`; `RP` needs `mailbox` and `txt`; `RRSIG` needs `expiration`, `inception`, `original_ttl`, `algorithm`, `labels`, `keytag`, `signature`, `signer` and `type_covered`; `SSHFP` needs `algorithm` and `fingerprint_type`; `TIVRAKCDN` needs `target`; `CAA` needs `target`; `TLSA` needs `certificate` and `usage`; the messages name a type's other rules (target forms, priorities). Checked at apply, not at plan.)~",
          {"tivrak_dns_record"}},
         {R"~(Each `log_type` needs some of the lists of what a stream monitors and refuses others: `APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `BRISEL` needs `dataset_fields` and `zones` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `service_ids` and `websocket_dataset_fields`; `CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses `app_sec_configs`, `sarn_properties`, `service_ids` and `zones`; `MORVIKS` needs none of them and refuses `app_sec_configs`, `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `ONDREL` needs `dataset_fields` and `service_ids` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `websocket_dataset_fields` and `zones`; `SARN` needs `dataset_fields` and `sarn_properties` and refuses `app_sec_configs`, `environments`, `properties`, `service_ids`, `websocket_dataset_fields` and `zones`.)~",
@@ -1290,7 +1295,7 @@ const Exceptions& CannotTable() {
          {"tivrak_larkflow"}},
     };
     for (const auto& [sentence, types] : plan_checks) {
-      for (const char* type : types) t.emplace(type, Exception{StepOf("rule", sentence), kToolkitsPlan});
+      for (const char* type : types) t.emplace(type, Exception{StepOf("rule", sentence), kToolkitsPlan, kToolkitsPlan});
     }
     return t;
   }();

@@ -628,6 +628,17 @@ void ReorderedWhileUnknown(const Bench& b, Outcome& out) {
   }
 }
 
+bool SaysReplaceTriggeredBy(const TypeInfo& t) {
+  constexpr std::string_view kName = "replace_triggered_by";
+  for (const std::string& said : t.stated) {
+    if (said.find(kName) != std::string::npos) return true;
+  }
+  for (const auto& [path, facts] : t.facts) {
+    if (facts.accepts.find(kName) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void ParentsChanged(const Bench& b, Outcome& out) {
   if (!out.steady) return;
   Plays plays(b);
@@ -675,6 +686,17 @@ void ParentsChanged(const Bench& b, Outcome& out) {
     std::string h = cfg ? play(d, *cfg, parent, group, replace) : "";
     return h == kUnplayed ? "" : h;
   };
+  // A parent whose replacement the type's objects do not follow (they name it by what the
+  // replacement keeps) is one a user names in their `replace_triggered_by`, and the page says so.
+  const auto replaced_fails = [&](const std::string& parent, std::string how) {
+    out.failed.emplace("parent " + parent + " replaced", std::move(how));
+    if (!SaysReplaceTriggeredBy(b.type)) {
+      out.failed.emplace("page silent on parent " + parent + " replaced",
+                         "its objects do not follow a replaced " + parent +
+                             ", and neither its page's sentences nor its attributes' lines name "
+                             "`replace_triggered_by`");
+    }
+  };
   std::optional<tfdriver::Driver> d;
   std::optional<Json> cfg;
   for (const std::string& parent : parents) {
@@ -702,7 +724,7 @@ void ParentsChanged(const Bench& b, Outcome& out) {
     if (both == kUnplayed) {
       // The parent's own change fails (its walk's): its replacement alone.
       if (std::string h = alone(parent, {}, true); !h.empty()) {
-        out.failed.emplace("parent " + parent + " replaced", std::move(h));
+        replaced_fails(parent, std::move(h));
       } else {
         out.lines.push_back(parent + ": its own change fails, replaced under it");
       }
@@ -714,9 +736,7 @@ void ParentsChanged(const Bench& b, Outcome& out) {
         [&](const Plays::Arg& a) {
           if (std::string h = alone(parent, {a}, false); !h.empty()) out.failed.emplace(changed_at(a), std::move(h));
         });
-    if (std::string h = alone(parent, {}, true); !h.empty()) {
-      out.failed.emplace("parent " + parent + " replaced", std::move(h));
-    }
+    if (std::string h = alone(parent, {}, true); !h.empty()) replaced_fails(parent, std::move(h));
   }
 }
 

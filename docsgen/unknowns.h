@@ -149,10 +149,15 @@ void ArgumentsUnknown(Bench& b, Outcome& out);
 // Each list of two or more blocks or objects the example writes, reversed while a value within it
 // is unknown at plan: the apply's final plan agrees and the plan after it is empty.
 void ReorderedWhileUnknown(const Bench& b, Outcome& out);
+// Whether the type's page names `replace_triggered_by`, in a sentence of the type or on the line
+// of one of its attributes: what a user replaces its objects with where they do not follow a
+// replaced parent.
+bool SaysReplaceTriggeredBy(const TypeInfo& t);
 // Each managed parent the type's blocks refer to, replaced, then changed (its literal arguments,
 // derived), in the same apply as the type's own objects, after the arguments whose change alone
 // plans nothing (Outcome::quiet) changed: the type's objects plan a replacement or an update that
 // applies, a write carries those found by their plan, and the plan after it is empty at them.
+// Where the replacement fails at them, the type's page names `replace_triggered_by`.
 void ParentsChanged(const Bench& b, Outcome& out);
 // A data source read at apply (ReadAtApply): validate and plan refuse none of its arguments
 // unknown, every result it computes is planned unknown (KnownResults), the read gives what a read

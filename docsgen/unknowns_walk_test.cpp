@@ -90,17 +90,7 @@ class ReadLate : public Late {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& UnknownsPendingTable() {
-  // The causes written for several entries.
-  static constexpr const char* kSetElementNulls =
-      "the type: a set element whose key is unknown pairs with no stored element, so it is planned with the "
-      "configuration's nulls, "
-      "where the final plan gives what the state holds there, so the final plan disagrees with the first";
-  static const Exceptions table{
-      {"tivrak_clientlist_list",
-       {"reordered while unknown at /resource/tivrak_clientlist_list/example/items/$blocks", kSetElementNulls}},
-      {"tivrak_fennics_corvane",
-       {"reordered while unknown at /resource/tivrak_fennics_corvane/example/data_centers/$blocks", kSetElementNulls}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
@@ -109,31 +99,54 @@ const Exceptions& UnknownsCannotTable() {
   static constexpr const char* kDomainHoldsThem =
       "the platform deletes what a traffic domain holds with the domain, and the type's objects name their domain by "
       "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
-      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`";
+      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`, as their pages say";
   static const Exceptions table{
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown at create of rules[0].conditions[0].type",
         "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's type must be "
-        "known at plan, as its page says"}},
+        "known at plan, as its page says",
+        "Invalid condition at index 0: Type: cannot be blank."}},
       {"tivrak_appsec_security_policy",
        {"sent unknown after default_settings planned nothing",
         "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
-        "holds a value, so no later write carries it, as its page says"}},
+        "holds a value, so no later write carries it, as its page says",
+        "does not carry default_settings's false"}},
       {"tivrak_dns_record",
        {"parent tivrak_dns_zone.storefront replaced",
         "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
         "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
-        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`"}},
+        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`, as its page says",
+        "the plan after it: tivrak_dns_record.example plans Create"}},
       {"tivrak_pellor",
        {"sent unknown after group_id planned nothing",
         "`group_id` is not used by the platform yet and its difference is suppressed once the state holds a value, "
-        "so no later write carries it, as its page says"}},
-      {"tivrak_sarn_asmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_cidrmap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_datacenter", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_geomap", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_property", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
-      {"tivrak_sarn_resource", {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem}},
+        "so no later write carries it, as its page says",
+        "does not carry group_id's 12346"}},
+      {"tivrak_quinby_application",
+       {"parent tivrak_quinby_connector.dc1 replaced",
+        "the platform takes a deleted connector off every application, and an application names its connectors by "
+        "their names, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement "
+        "assigns the new connector. A user who replaces the connector names it in the application's "
+        "`replace_triggered_by`, as its page says",
+        "the plan after it: tivrak_quinby_application.example plans"}},
+      {"tivrak_sarn_asmap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_asmap.example plans"}},
+      {"tivrak_sarn_cidrmap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_cidrmap.example plans"}},
+      {"tivrak_sarn_datacenter",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_datacenter.example plans"}},
+      {"tivrak_sarn_geomap",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_geomap.example plans"}},
+      {"tivrak_sarn_property",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_property.example plans"}},
+      {"tivrak_sarn_resource",
+       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
+        "the plan after it: tivrak_sarn_resource.example plans"}},
   };
   return table;
 }
@@ -148,8 +161,7 @@ const Tables& UnknownsTables() {
 
 // Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
 const Exceptions& ReadPendingTable() {
-  static const Exceptions table{
-  };
+  static const Exceptions table{};
   return table;
 }
 

@@ -59,22 +59,28 @@ constexpr const char* kTakesUpRunning =
     "a failed create's object would be tainted, and its replacement would deactivate what the platform then "
     "activated: the create keeps nothing, and the next one takes up the activation the platform ran";
 
+// What the walk says of each.
+constexpr const char* kKeptNothing = "not in state after the create's wait ran out, which the platform accepted";
+constexpr const char* kHoldsNoWork = "its product's fake holds open no work of its create or update";
+
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
   static const Exceptions table{
-      {"tivrak_appsec_activations", {kCreate, kTakesUpRunning}},
-      {"tivrak_fennics_policy_activation", {kCreate, kTakesUpRunning}},
-      {"tivrak_mtlstruststore_ca_set_activation", {kCreate, kTakesUpRunning}},
-      {"tivrak_property_activation", {kCreate, kTakesUpRunning}},
-      {"tivrak_property_include_activation", {kCreate, kTakesUpRunning}},
+      {"tivrak_appsec_activations", {kCreate, kTakesUpRunning, kKeptNothing}},
+      {"tivrak_fennics_policy_activation", {kCreate, kTakesUpRunning, kKeptNothing}},
+      {"tivrak_mtlstruststore_ca_set_activation", {kCreate, kTakesUpRunning, kKeptNothing}},
+      {"tivrak_property_activation", {kCreate, kTakesUpRunning, kKeptNothing}},
+      {"tivrak_property_include_activation", {kCreate, kTakesUpRunning, kKeptNothing}},
       {"tivrak_fennics_policy",
        {kHold,
         "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
-        "only its destroy waits (for the policy's removal)"}},
+        "only its destroy waits (for the policy's removal)",
+        kHoldsNoWork}},
       {"tivrak_morvik",
        {kHold,
         "its create and update wait on no work of the platform's: its timeouts bound their calls, and "
-        "only its destroy waits (for the deactivations)"}},
+        "only its destroy waits (for the deactivations)",
+        kHoldsNoWork}},
   };
   return table;
 }

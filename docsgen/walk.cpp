@@ -107,7 +107,7 @@ namespace {
 // a fresh copy of it for a data source's or an action's, whose reads may write beside them.
 fs::path FolderFor(const Walked& w) {
   if (w.kind == Kind::kResource) return w.example.dir;
-  const fs::path copy = fs::path(::testing::TempDir()) / "walks" / w.key;
+  const fs::path copy = Scratch() / "walks" / w.key;
   fs::remove_all(copy);
   fs::create_directories(copy.parent_path());
   fs::copy(w.example.dir, copy, fs::copy_options::recursive);

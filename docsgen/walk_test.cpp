@@ -87,8 +87,8 @@ std::optional<Named> TypeOfKey(const std::string& key, const std::vector<Kind>& 
   return std::nullopt;
 }
 
-// Every entry of every walk's tables names a served type of a kind its walk plays, a step and a
-// reason, once: in one of the two tables, and not twice in it.
+// Every entry of every walk's tables names a served type of a kind its walk plays, a step, the
+// text its failure holds and a reason, once: in one of the two tables, and not twice in it.
 TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
   std::set<std::string> walks;
   for (const RegisteredTables& r : EveryWalksTables()) {
@@ -101,6 +101,8 @@ TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
         EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
         EXPECT_FALSE(x.at.empty()) << entry << ": no step";
         EXPECT_TRUE(x.reason != nullptr && *x.reason != '\0') << entry << ": no reason";
+        EXPECT_TRUE(x.fails_with != nullptr && *x.fails_with != '\0')
+            << entry << ": no text of the failure it knows (Exception::fails_with)";
         EXPECT_TRUE(seen.insert({key, x.at}).second) << entry << ": entered twice";
       }
     }

@@ -26,6 +26,13 @@ Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> fai
       if (found == failed.end()) {
         out.wrong += key + " passes the " + x.at + " now: remove its " + (is_pending ? "pending" : "cannot") +
                      " entry (\"" + x.reason + "\")\n";
+      } else if (const std::string text = x.fails_with ? x.fails_with : "";
+                 text.empty() || found->second.find(text) == std::string::npos) {
+        out.wrong += key + " fails at the " + x.at + " otherwise than its " + (is_pending ? "pending" : "cannot") +
+                     " entry says (\"" + x.reason + "\"): the failure does not hold " +
+                     (text.empty() ? "the text its entry names, since it names none" : "\"" + text + "\"") + ":\n" +
+                     found->second + "\n";
+        failed.erase(found);
       } else {
         out.excepted += "\n  " + x.at + (is_pending ? ", pending: " : ", for good: ") + x.reason + "\n" + found->second;
         failed.erase(found);

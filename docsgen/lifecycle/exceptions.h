@@ -11,10 +11,13 @@
 
 namespace tivrak::docsgen::lifecycle {
 
-// A step a type fails, and why; `at` names the step as the walk does ("change of name").
+// A step a type fails, and why; `at` names the step as the walk does ("change of name"), and
+// `fails_with` a short fragment of the failure's own words that the failure there must hold, so
+// that another failure at the same step is not taken for the one the entry knows.
 struct Exception {
   std::string at;
   const char* reason;
+  const char* fails_with = nullptr;
 };
 // By the type's key in its walk's tables (TableKey).
 using Exceptions = std::multimap<std::string, Exception>;
@@ -34,8 +37,9 @@ std::string TableKey(Kind kind, const std::string& name);
 std::string StepOf(const std::string& step, const std::string& what = "");
 
 // A type's failures, by the step's name, weighed against its entries: `wrong` holds what fails
-// without an entry and every entry that no longer fails ("passes ... now: remove its ... entry"),
-// `excepted` what the entries cover, with how each fails, for whoever mends it.
+// without an entry, every entry that no longer fails ("passes ... now: remove its ... entry") and
+// every failure at an entry's step that does not hold the entry's text (saying both), `excepted`
+// what the entries cover, with how each fails, for whoever mends it.
 struct Verdict {
   std::string wrong, excepted;
 };

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
-
 namespace tivrak::docsgen::lifecycle {
 namespace {
 
@@ -14,8 +12,10 @@ using ::testing::IsEmpty;
 // A type's failures against its entries: each failure an entry names is excepted with its
 // reason, and every other failure, and every entry whose step passes, is wrong.
 TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
-  const Exceptions cannot{{"tivrak_x", {"refresh", "never gone"}}, {"tivrak_y", {"refresh", "never gone"}}};
-  const Exceptions pending{{"tivrak_x", {"change of name", "the fake holds one name"}}};
+  const Exceptions cannot{{"tivrak_x", {"refresh", "never gone", "kept"}},
+                          {"tivrak_y", {"refresh", "never gone", "kept"}},
+                          {"tivrak_w", {"refresh", "never gone"}}};
+  const Exceptions pending{{"tivrak_x", {"change of name", "the fake holds one name", "sent nothing"}}};
   const Tables tables{cannot, pending};
   struct Case {
     const char* what;
@@ -38,6 +38,17 @@ TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
        {"refresh, for good"}},
       {"another type's entry", "tivrak_y", {{"change of name", "sent nothing"}},
        {"tivrak_y passes the refresh now: remove its cannot entry", "tivrak_y fails at the change of name"}, {}},
+      // A new failure at an entry's step is not the one the entry knows.
+      {"another failure at an entry's step",
+       "tivrak_x",
+       {{"refresh", "kept"}, {"change of name", "the apply of \"b\" sent no write that carries \"b\""}},
+       {"tivrak_x fails at the change of name otherwise than its pending entry says (\"the fake holds one name\"): "
+        "the failure does not hold \"sent nothing\":\nthe apply of \"b\" sent no write"},
+       {"refresh, for good: never gone\nkept"}},
+      {"an entry that names no text", "tivrak_w", {{"refresh", "kept"}},
+       {"tivrak_w fails at the refresh otherwise than its cannot entry says (\"never gone\"): the failure does not "
+        "hold the text its entry names, since it names none:\nkept"},
+       {}},
   };
   for (const Case& c : cases) {
     const Verdict v = VerdictOn(c.key, c.failed, tables);

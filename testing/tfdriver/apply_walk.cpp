@@ -1,6 +1,8 @@
-// The apply walk over a saved plan: the apply-time re-plan checked against the saved one, each
-// change applied in dependency order (deletes in reverse), replacements and deposed objects.
-#include "testing/tfdriver/walk.h"
+// The apply walk over a saved plan: the apply-time re-plan checked against the saved one, and each
+// change applied as the apply graph orders it (ApplySteps: what an object depends on created first
+// and deleted last, a create_before_destroy replacement's or a deposed object's delete after the
+// creates that took its place), replacements and deposed objects included.
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +19,7 @@
 
 namespace tivrak::tfdriver {
 
-Walk::Applied Walk::ApplyOne(Proc& p, const std::string& address, const std::string& type, Action action,
+Command::Applied Command::ApplyOne(Proc& p, const std::string& address, const std::string& type, Action action,
                              const Value& prior, const Value& planned, const Value& config,
                              const std::string& planned_private) {
   const value::Schema* sc = ResourceSchema(type);
@@ -140,7 +142,7 @@ bool Waits(const std::map<std::string, ApplyStep*>& by_key, const std::string& f
 
 }  // namespace
 
-std::vector<ApplyStep> ApplySteps(const Walk& w, std::vector<Planned>& planned, const State& prior) {
+std::vector<ApplyStep> ApplySteps(const Command& w, std::vector<Planned>& planned, const State& prior) {
   std::vector<ApplyStep> steps;
   std::map<std::string, int> deposed_seen;
   auto destroyer = [&](Planned& pl, bool deposed) {
@@ -232,7 +234,7 @@ std::vector<ApplyStep> ApplySteps(const Walk& w, std::vector<Planned>& planned, 
   return steps;
 }
 
-bool CheckCycles(Walk& w, const std::vector<ApplyStep>& steps) {
+bool CheckCycles(Command& w, const std::vector<ApplyStep>& steps) {
   // Tarjan's strongly connected components: one of more than one step is a cycle.
   std::map<std::string, size_t> at;
   for (size_t i = 0; i < steps.size(); ++i) at[steps[i].key] = i;
@@ -280,7 +282,7 @@ bool CheckCycles(Walk& w, const std::vector<ApplyStep>& steps) {
 }
 
 // The apply walk over a saved plan.
-bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state) {
+bool ApplyWalk(Command& w, std::vector<Planned>& planned, State& prior_state) {
   std::vector<ApplyStep> steps = ApplySteps(w, planned, prior_state);
   if (!CheckCycles(w, steps)) return false;
   if (!w.StartAll(w.Aliases(true))) return false;

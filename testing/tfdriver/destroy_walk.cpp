@@ -1,11 +1,11 @@
 // The destroy command's walks: the pre-destroy refresh, the destroy plan and its apply.
 #include <algorithm>
 
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 namespace tivrak::tfdriver {
 
-void DestroyWalks(Walk& w, bool refresh) {
+void DestroyWalks(Command& w, bool refresh) {
   State refreshed = w.state;
   bool ok = true;
   if (refresh && !w.state.empty()) {

@@ -6,10 +6,10 @@
 
 #include "testing/tfdriver/builtin.h"
 #include "testing/tfdriver/checks.h"
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 #include "tfplugin/value/codec.h"
 
-// The commands: each runs Terraform's walks for it (walk.h) on the state kept between commands.
+// The commands: each runs Terraform's walks for it (command.h) on the state kept between commands.
 namespace tivrak::tfdriver {
 
 Driver::Driver(std::string plugin_binary, Options options) : impl_(std::make_unique<Impl>()) {
@@ -36,7 +36,7 @@ Driver& Driver::Env(std::string name, std::string value) {
 
 namespace {
 // Parses the configuration and loads the schema: the start of every command.
-bool Begin(Walk& w, std::string_view config) {
+bool Begin(Command& w, std::string_view config) {
   std::string json;
   if (w.d.options.read_hcl && !IsJsonConfig(config)) {
     auto read = w.d.options.read_hcl(config);
@@ -56,31 +56,31 @@ bool Begin(Walk& w, std::string_view config) {
   return LoadSchemaWalk(w);
 }
 
-RunResult Finish(Walk& w) {
+RunResult Finish(Command& w) {
   w.TakeLogTail();
   return std::move(w.run);
 }
 
-RunResult Finish(Walk& w, std::string_view command, const State& state) {
+RunResult Finish(Command& w, std::string_view command, const State& state) {
   if (w.d.options.after_command) w.d.options.after_command(command, state);
   return Finish(w);
 }
 }  // namespace
 
 RunResult Driver::LoadSchema() {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   LoadSchemaWalk(w);
   return Finish(w);
 }
 
 RunResult Driver::Validate(std::string_view config) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config)) ValidateWalk(w);
   return Finish(w);
 }
 
 RunResult Driver::Plan(std::string_view config, const PlanOptions& options) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config) && ValidateWalk(w)) {
     std::vector<Planned> planned;
     State refreshed;
@@ -95,7 +95,7 @@ RunResult Driver::Plan(std::string_view config, const PlanOptions& options) {
 
 RunResult Driver::Apply(std::string_view config, const PlanOptions& options) {
   if (options.refresh_only) return Refresh(config);
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config) && ValidateWalk(w)) {
     std::vector<Planned> planned;
     State refreshed = state_;
@@ -112,7 +112,7 @@ RunResult Driver::Apply(std::string_view config, const PlanOptions& options) {
 }
 
 RunResult Driver::Refresh(std::string_view config) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config) && ValidateWalk(w)) {
     std::vector<Planned> planned;
     State refreshed;
@@ -129,13 +129,13 @@ RunResult Driver::Refresh(std::string_view config) {
 RunResult Driver::Destroy(std::string_view config) { return Destroy(config, PlanOptions{}); }
 
 RunResult Driver::Destroy(std::string_view config, const PlanOptions& options) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config) && ValidateWalk(w)) DestroyWalks(w, options.refresh);
   return Finish(w, "destroy", state_);
 }
 
 RunResult Driver::Import(std::string_view config, std::string_view address, std::string_view id) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config)) ImportWalk(w, std::string(address), std::string(id));
   return Finish(w, "import", state_);
 }
@@ -159,7 +159,7 @@ RunResult Driver::StateRm(std::string_view address) {
 }
 
 RunResult Driver::Invoke(std::string_view config, std::string_view action_address) {
-  Walk w(*impl_, state_);
+  Command w(*impl_, state_);
   if (Begin(w, config) && ValidateWalk(w)) {
     const ActionBlock* ab = w.cfg.Action(action_address);
     if (!ab) {

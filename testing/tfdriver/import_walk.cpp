@@ -1,5 +1,5 @@
 // Imports: by an import block during a plan, and the legacy import command's walk.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +15,7 @@ namespace tivrak::tfdriver {
 namespace {
 
 // ImportResourceState with the checks both forms of import make; nullopt after a problem.
-std::optional<server::ImportResourceStateResponse> ImportCall(Walk& w, Proc& p, const std::string& address,
+std::optional<server::ImportResourceStateResponse> ImportCall(Command& w, Proc& p, const std::string& address,
                                                               const std::string& type, const std::string& id) {
   w.Record(p, "ImportResourceState", type);
   auto resp = p.p().ImportResourceState(Context::Background(), {type, id, w.caps});
@@ -24,7 +24,7 @@ std::optional<server::ImportResourceStateResponse> ImportCall(Walk& w, Proc& p, 
 }
 
 // Whether an imported object conforms to its type; reports it when not.
-bool ImportedConforms(Walk& w, const std::string& address, const Value& state, const Type& t) {
+bool ImportedConforms(Command& w, const std::string& address, const Value& state, const Type& t) {
   auto conf = TestConformance(state, t);
   if (conf.empty()) return true;
   w.Error("Provider produced invalid object", fmt::format("Provider {} produced an invalid value for import of {}.{}",
@@ -34,7 +34,7 @@ bool ImportedConforms(Walk& w, const std::string& address, const Value& state, c
 }
 
 // ReadResource after an import; a gone object is Terraform's error.
-std::optional<Walk::Read> ReadImported(Walk& w, Proc& p, const std::string& address, const std::string& type,
+std::optional<Command::Read> ReadImported(Command& w, Proc& p, const std::string& address, const std::string& type,
                                        const Value& state, const std::string& private_) {
   auto rd = w.Refresh(p, address, type, state, private_);
   if (!rd) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<Walk::Read> ReadImported(Walk& w, Proc& p, const std::string& addr
 // The legacy import command checks less: a deferral is ignored, no object is no error, and every
 // object is imported, each under the address with its own type, "-1", "-2", ... added to the name
 // of a repeated one.
-std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk& w, Proc& p, const std::string& address,
+std::optional<std::vector<std::pair<std::string, Command::Read>>> ImportLegacy(Command& w, Proc& p, const std::string& address,
                                                                            const std::string& type,
                                                                            const std::string& id) {
   auto resp = ImportCall(w, p, address, type, id);
@@ -73,7 +73,7 @@ std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk
   if (!ok) return std::nullopt;
   const std::string name = address.substr(address.find('.') + 1);
   std::map<std::string, int> seen;
-  std::vector<std::pair<std::string, Walk::Read>> out;
+  std::vector<std::pair<std::string, Command::Read>> out;
   for (const auto& im : resp->imported_resources) {
     std::string at = im.type_name + "." + name;
     if (int n = seen[at]++; n > 0) at += fmt::format("-{}", n);
@@ -94,7 +94,7 @@ std::optional<std::vector<std::pair<std::string, Walk::Read>>> ImportLegacy(Walk
 
 }  // namespace
 
-std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
+std::optional<Command::Read> Import(Command& w, Proc& p, const std::string& address, const std::string& type,
                                  const std::string& id) {
   auto resp = ImportCall(w, p, address, type, id);
   if (!resp) return std::nullopt;
@@ -133,7 +133,7 @@ std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, c
   return ReadImported(w, p, address, type, state, im.private_);
 }
 
-bool ImportWalk(Walk& w, const std::string& address, const std::string& id) {
+bool ImportWalk(Command& w, const std::string& address, const std::string& id) {
   const ResourceBlock* rb = w.cfg.Resource(address);
   if (!rb || rb->mode != ResourceBlock::Mode::kManaged) {
     w.Error("Configuration for import target does not exist",

@@ -1,5 +1,5 @@
 // Invoking an action: its plan (PlanAction) and the InvokeAction stream.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 
 namespace tivrak::tfdriver {
 
-bool InvokeWalks(Walk& w, const ActionBlock& ab) {
+bool InvokeWalks(Command& w, const ActionBlock& ab) {
   const value::Schema* sc = w.ActionSchema(ab.type);
   if (!sc) {
     w.Error("Invalid action type", fmt::format("The provider {} does not support action type {}.", w.Addr(), QuoteJson(ab.type)), ab.Address());

@@ -1,7 +1,7 @@
 // The plan walk: each object's plan (and data source read) in dependency order, with the checks
 // of each planned value against prior state and configuration; it also plans destroys and
 // refresh-only runs.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 
 namespace tivrak::tfdriver {
 
-std::optional<Value> Walk::ApplyIgnoreChanges(const ResourceBlock& r, const Value& config,
+std::optional<Value> Command::ApplyIgnoreChanges(const ResourceBlock& r, const Value& config,
                                               const Value& prior) {
   if (prior.IsNull()) return config;
   if (r.ignore_all_changes) return prior;
@@ -31,7 +31,7 @@ std::optional<Value> Walk::ApplyIgnoreChanges(const ResourceBlock& r, const Valu
   return out;
 }
 
-bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
+bool Command::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
                        const std::string& prior_private, const Value& config_in, bool tainted,
                        bool force_replace, Planned& out) {
   const std::string address = r.Address();
@@ -134,7 +134,7 @@ bool Walk::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
   return true;
 }
 
-bool Walk::PlanChecks(const Proc& p, const value::Block& block, const Type& t, const Value& prior,
+bool Command::PlanChecks(const Proc& p, const value::Block& block, const Type& t, const Value& prior,
                       const Value& config, const Value& planned, bool legacy, const std::string& address) {
   auto wo = NonNullWriteOnly(block, planned);
   for (const auto& path : wo) {
@@ -171,7 +171,7 @@ bool Walk::PlanChecks(const Proc& p, const value::Block& block, const Type& t, c
   return false;
 }
 
-bool Walk::PlanDestroy(Proc& p, const std::string& address, const std::string& type, const Value& prior,
+bool Command::PlanDestroy(Proc& p, const std::string& address, const std::string& type, const Value& prior,
                        const std::string& prior_private, Planned& out) {
   out.action = Action::kDelete;
   out.after = Value::Null(prior.type());
@@ -196,7 +196,7 @@ bool Walk::PlanDestroy(Proc& p, const std::string& address, const std::string& t
   return true;
 }
 
-std::optional<Value> Walk::ReadData(Proc& p, const ResourceBlock& r, const Value& config) {
+std::optional<Value> Command::ReadData(Proc& p, const ResourceBlock& r, const Value& config) {
   const value::Schema* sc = DataSchema(r.type);
   const std::string address = r.Address();
   Record(p, "ValidateDataResourceConfig", r.type);
@@ -237,7 +237,7 @@ std::optional<Value> Walk::ReadData(Proc& p, const ResourceBlock& r, const Value
   return v;
 }
 
-Value Walk::DataPlaceholder(const value::Block& block, const Value& config) {
+Value Command::DataPlaceholder(const value::Block& block, const Value& config) {
   if (config.IsNull() || !config.IsKnown()) return config;
   Value out = config;
   for (const auto& a : block.attributes) {
@@ -268,7 +268,7 @@ void Drift(Planned& pl, const Value& stored, const Value& read) {
 }  // namespace
 
 // The plan walk; fills `planned` and `refreshed` (the prior state for the apply walk).
-bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed) {
+bool PlanWalk(Command& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed) {
   if (!w.StartAll(w.Aliases(true))) return false;
   std::mutex mu;
   std::vector<Node> nodes;
@@ -327,7 +327,7 @@ bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, 
                                keep(w.Store(pl.address, rb->type, rb->provider_alias, *v, "", pl.dependencies, false, true));
                              } else {
                                pl.action = Action::kRead;
-                               pl.after = Walk::DataPlaceholder(sc->block, *config);
+                               pl.after = Command::DataPlaceholder(sc->block, *config);
                                w.SetValue(pl.address, pl.after);
                              }
                              if (!o.refresh_only || pl.action == Action::kNoOp) add(std::move(pl));

@@ -1,6 +1,6 @@
 // Reading stored objects: the state upgrade before every use of stored state, and the refresh
 // (ReadResource) with the checks Terraform makes of its answer.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@
 
 namespace tivrak::tfdriver {
 
-std::optional<Value> Walk::Upgrade(Proc& p, const ObjectState& o) {
+std::optional<Value> Command::Upgrade(Proc& p, const ObjectState& o) {
   const value::Schema* sc = ResourceSchema(o.type);
   if (!sc) {
     Error("Invalid resource type", fmt::format("The provider {} does not support resource type {}.", Addr(), QuoteJson(o.type)), o.address);
@@ -63,7 +63,7 @@ std::optional<Value> Walk::Upgrade(Proc& p, const ObjectState& o) {
   return v;
 }
 
-std::string Walk::StripRemoved(const std::string& json, const Type& t) {
+std::string Command::StripRemoved(const std::string& json, const Type& t) {
   auto j = ParseJson(json);
   if (!j.ok()) return json;
   std::function<void(Json&, const Type&)> strip = [&](Json& v, const Type& ty) {
@@ -80,7 +80,7 @@ std::string Walk::StripRemoved(const std::string& json, const Type& t) {
   return j->Dump();
 }
 
-std::optional<Walk::Read> Walk::Refresh(Proc& p, const std::string& address, const std::string& type,
+std::optional<Command::Read> Command::Refresh(Proc& p, const std::string& address, const std::string& type,
                                         const Value& current, const std::string& private_) {
   const value::Schema* sc = ResourceSchema(type);
   server::ReadResourceRequest req;
@@ -128,7 +128,7 @@ std::optional<Walk::Read> Walk::Refresh(Proc& p, const std::string& address, con
   return Read{v, resp.private_};
 }
 
-std::optional<Walk::Read> Walk::RefreshIf(bool refresh, Proc& p, const ObjectState& o, const Value& current) {
+std::optional<Command::Read> Command::RefreshIf(bool refresh, Proc& p, const ObjectState& o, const Value& current) {
   if (!refresh) return Read{current, o.private_};
   return Refresh(p, o.address, o.type, current, o.private_);
 }

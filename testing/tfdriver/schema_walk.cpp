@@ -1,6 +1,6 @@
 // The schema load that starts every command, with Terraform's checks of every schema it loads,
 // and the validate walk.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@
 
 namespace tivrak::tfdriver {
 
-bool Walk::HasDynamic(const Type& t) {
+bool Command::HasDynamic(const Type& t) {
   switch (t.kind()) {
     case value::TypeKind::kDynamic: return true;
     case value::TypeKind::kList:
@@ -33,7 +33,7 @@ bool Walk::HasDynamic(const Type& t) {
   }
 }
 
-bool Walk::HasWriteOnly(const std::vector<value::Attribute>& attrs,
+bool Command::HasWriteOnly(const std::vector<value::Attribute>& attrs,
                         const std::vector<value::NestedBlock>* blocks) {
   for (const auto& a : attrs) {
     if (a.write_only) return true;
@@ -47,7 +47,7 @@ bool Walk::HasWriteOnly(const std::vector<value::Attribute>& attrs,
   return false;
 }
 
-bool Walk::CheckSchema(const server::GetProviderSchemaResponse& s) {
+bool Command::CheckSchema(const server::GetProviderSchemaResponse& s) {
   std::vector<std::string> errs;
   std::string prefix;  // "a.b." inside nested attribute b of block a
   static const std::vector<value::NestedBlock> kNoBlocks;
@@ -153,14 +153,14 @@ bool Walk::CheckSchema(const server::GetProviderSchemaResponse& s) {
   return errs.empty();
 }
 
-bool LoadSchemaWalk(Walk& w) {
+bool LoadSchemaWalk(Command& w) {
   auto p = w.Start();
   if (!p) return false;
-  Walk::Close(p);
+  Command::Close(p);
   return true;
 }
 
-bool ValidateWalk(Walk& w) {
+bool ValidateWalk(Command& w) {
   if (!w.StartAll(w.Aliases(false))) return false;
   std::vector<Node> nodes;
   Scope scope = w.ValidateScope();

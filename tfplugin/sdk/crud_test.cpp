@@ -145,9 +145,8 @@ Resource Connector(bool sensitive) {
 
 // Where the toolkit reads null and the zero value alike, every type answers its apply in the form
 // of the plan, set elements and blocks too: whatever read the planned value in that apply was given
-// it. After a refresh a type whose schema holds a sensitive attribute keeps the stored form
-// (Terraform logs its differences with set elements in full), others answer what the read wrote; a
-// real difference stays in both.
+// it. After a refresh every type keeps the stored form, so a refresh-only plan reports no change
+// where nothing changed; a real difference stays in both.
 TEST(CrudTest, AnApplyAnswersTheFormOfThePlanForZeroValues) {
   auto write_zeros = [](const Context&, ResourceData& d, const Meta&) {
     d.SetId("1");
@@ -173,8 +172,8 @@ TEST(CrudTest, AnApplyAnswersTheFormOfThePlanForZeroValues) {
     OneResource t(Connector(sensitive));
     auto read = t.Read(t.J(R"({"id":"1","flag":false})"));
     ASSERT_FALSE(read.diagnostics.HasError()) << testutil::Summaries(read.diagnostics);
-    EXPECT_EQ(read.new_state.GetAttr("flag").IsNull(), !sensitive) << "stored false, read as nothing";
-    EXPECT_EQ(read.new_state.GetAttr("count").IsNull(), sensitive) << "stored null, read as 0";
+    EXPECT_FALSE(read.new_state.GetAttr("flag").IsNull()) << "stored false, read as nothing";
+    EXPECT_TRUE(read.new_state.GetAttr("count").IsNull()) << "stored null, read as 0";
   }
   // A configured zero written as nothing is answered as planned too.
   auto configured = CreateWith(Connector(false), R"({"flag":false,"count":0})",
@@ -525,6 +524,30 @@ TEST(CrudTest, ReadKeepsNullForEmptyCollections) {
   EXPECT_TRUE(t.Read(t.J(R"({"id":"1","rule":[]})")).new_state.GetAttr("list").IsNull());
 }
 
+// The read after an import keeps the empty list it reads, as a create's read does: there is no
+// stored form to keep yet.
+TEST(CrudTest, TheReadAfterAnImportKeepsTheEmptyCollectionsItReads) {
+  Resource r = Thing();
+  r.importer = PassthroughImporter();
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("list", Val(std::vector<Val>{})).ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  server::ImportResourceStateRequest import;
+  import.type_name = "t";
+  import.id = "1";
+  const auto imported = t.provider->ImportResourceState(t.ctx, import);
+  ASSERT_EQ(imported.imported_resources.size(), 1u);
+  server::ReadResourceRequest read;
+  read.type_name = "t";
+  read.current_state = imported.imported_resources[0].state;
+  read.private_ = imported.imported_resources[0].private_;
+  const value::Value list = t.provider->ReadResource(t.ctx, read).new_state.GetAttr("list");
+  ASSERT_FALSE(list.IsNull());
+  EXPECT_EQ(list.Length(), 0u);
+}
+
 // A tree the provider fills: each group holds computed collections a read may leave out.
 Resource GroupTree() {
   const SchemaMap leaf = {{"name", String().Computed()}, {"labels", ListOf(String()).Computed()}};
@@ -745,6 +768,44 @@ TEST(CrudTest, ImportPassThroughAndStateContext) {
 
   OneResource none(Thing());
   EXPECT_TRUE(none.provider->ImportResourceState(none.ctx, req).diagnostics.HasError());
+}
+
+// The read after an import stores what it reads where a create would, whose plan leaves a computed
+// attribute unknown: an empty collection stays empty there. An optional one, which a create plans
+// null, stays null; a zero value stays as read, so a configured one plans nothing after the import.
+TEST(CrudTest, TheReadAfterAnImportStoresWhatACreateStores) {
+  Resource r;
+  r.schema = {{"below", SetOf(Int()).Computed()},
+              {"tags", SetOf(String()).Optional()},
+              {"note", String().Optional()}};
+  r.importer = PassthroughImporter();
+  r.read = [](const Context&, ResourceData& d, const Meta&) {
+    EXPECT_TRUE(d.Set("below", Val(std::vector<Val>{})).ok());
+    EXPECT_TRUE(d.Set("tags", Val(std::vector<Val>{})).ok());
+    EXPECT_TRUE(d.Set("note", Val("")).ok());
+    return NoDiags();
+  };
+  OneResource t(r);
+  server::ImportResourceStateRequest req;
+  req.type_name = "t";
+  req.id = "1";
+  auto imported = t.provider->ImportResourceState(t.ctx, req);
+  ASSERT_EQ(imported.imported_resources.size(), 1u);
+  server::ReadResourceRequest read_req;
+  read_req.type_name = "t";
+  read_req.current_state = imported.imported_resources[0].state;
+  read_req.private_ = imported.imported_resources[0].private_;
+  auto read = t.provider->ReadResource(t.ctx, read_req);
+  ASSERT_FALSE(read.diagnostics.HasError()) << testutil::Summaries(read.diagnostics);
+  const value::Value below = read.new_state.GetAttr("below");
+  EXPECT_TRUE(!below.IsNull() && below.Length() == 0) << below.DebugString();
+  EXPECT_TRUE(read.new_state.GetAttr("tags").IsNull());
+  EXPECT_EQ(read.new_state.GetAttr("note").AsString(), "");
+
+  // A later refresh keeps what is stored.
+  auto again = t.Read(read.new_state);
+  ASSERT_FALSE(again.diagnostics.HasError());
+  EXPECT_EQ(again.new_state, read.new_state);
 }
 
 // ---- state upgrade ----

@@ -432,21 +432,15 @@ Val ChangedByStep(const SchemaMap& m, const Val& before, const Val& after, const
   return Val(std::move(out));
 }
 
-// What a step planned, less the unknowns it planned for arguments the type states go out only
-// with another's change (`Stated::NeverSent`), or that the step found undecided while values it
-// turns on are unknown (`ResourceDiff::SetNewUndecided`): while that is not known yet, neither is
-// the value, and an unknown agrees with whichever value the apply's plan gives.
-Val SentLater(const std::vector<value::Stated>& stated, const std::set<std::string>& undecided, const Val& before,
-              Val after) {
+// What a step planned, less the unknowns it planned for arguments it found undecided while values
+// it turns on are unknown (`ResourceDiff::SetNewUndecided`): while those are not known yet, neither
+// is the value, and an unknown agrees with whichever value the apply's plan gives.
+Val LessUndecided(const std::set<std::string>& undecided, const Val& before, Val after) {
   std::map<std::string, Val> out = after.Map();
-  const auto keep = [&](const std::string& path) {
+  for (const std::string& path : undecided) {
     auto it = out.find(path);
     if (it != out.end() && it->second.IsUnknown()) it->second = before[path];
-  };
-  for (const value::Stated& st : stated) {
-    if (st.never_sent) keep(st.path);
   }
-  for (const std::string& path : undecided) keep(path);
   return Val(std::move(out));
 }
 
@@ -586,8 +580,8 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
     Status st = res->customize_diff ? res->customize_diff(asked.ctx(), rd, meta) : Ok();
     if (keep_own_steps && res->customize_diff) {
       out.own_steps.push_back({"its customize_diff", planned_tree,
-                               SentLater(res->stated, rd.l_->undecided, planned_tree,
-                                         ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
+                               LessUndecided(rd.l_->undecided, planned_tree,
+                                             ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
     }
     // The type's declared rules judge what its own steps planned; a replacement those steps planned
     // is judged as the create it plans (below), where nothing stored is changed.

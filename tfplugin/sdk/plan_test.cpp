@@ -277,10 +277,10 @@ TEST(PlanTest, TheStepJudgeHoldsWhatDiffSuppressionPlans) {
   }
 }
 
-// An argument stated to go out only with another's change may be planned unknown by the type's
-// own step while that change is not known: an unknown agrees with whichever value the apply's plan
-// gives. Another value in its place, or an unknown for an argument not so stated, is the judge's.
-TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
+// An argument stated to go out only with another's change is held to its configured value as any
+// other: the statement is the page's, and an unknown in its place is the judge's unless the step
+// found it undecided (below).
+TEST(PlanTest, TheJudgeHoldsAnArgumentSentWithAnotherAsAnyOther) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};
@@ -291,7 +291,9 @@ TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
   };
   const std::string stored = R"({"id":"1","name":"a","note":"old","size":3})";
   for (const Case& c : std::vector<Case>{
-           {"the stated note unknown", [](ResourceDiff& d) { return d.SetNewComputed("note"); }, {}},
+           {"the stated note unknown", [](ResourceDiff& d) { return d.SetNewComputed("note"); },
+            {"note: t: its customize_diff planned an invalid value for t.note: planned (known after apply) where the "
+             "configuration has \"new\"."}},
            {"the stated note overwritten", [](ResourceDiff& d) { return d.SetNew("note", "other"); },
             {"note: t: its customize_diff planned an invalid value for t.note: planned \"other\" where the "
              "configuration has \"new\"."}},
@@ -309,7 +311,7 @@ TEST(PlanTest, TheWatchLetsAnArgumentSentWithAnotherBePlannedUnknown) {
 // configured value or its prior one plans it unknown, and the judge lets that pass; with every
 // such value known the step must decide, and an undecided call is its error. An unknown planned
 // for another argument is still the judge's.
-TEST(PlanTest, TheWatchLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
+TEST(PlanTest, TheJudgeLetsAnArgumentUndecidedWhileItsDecidingValueIsUnknownBePlannedUnknown) {
   Resource r;
   r.schema = {{"name", String().Required()}, {"note", String().Optional().Computed()},
               {"size", Int().Optional().Computed()}};

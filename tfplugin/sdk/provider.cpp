@@ -96,10 +96,12 @@ std::map<std::string, Duration> ResolveTimeouts(const value::Value& obj) {
 // as an attribute too), and the reverse, so that "no tags" never flips between [] and null. With
 // `zeros` a primitive (in blocks too) also keeps the reference's form where one side is null and
 // the other its zero value.
-Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros);
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros, bool fresh = false);
 
-Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
-  if (v.IsUnknown() || like.IsUnknown()) return v;
+// `fresh`: nothing is stored yet (the read after an import), so a computed attribute keeps what
+// the read wrote, as a create's apply answer does, whose plan left it unknown.
+Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros, bool fresh) {
+  if (v.IsUnknown() || like.IsUnknown() || (fresh && s.computed)) return v;
   if (!s.IsCollection()) {
     return zeros && v != like && v.IsZero() && like.IsZero() ? like : v;
   }
@@ -110,7 +112,9 @@ Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
     if (s.type == Type::kList) {
       if (v.kind() != Val::Kind::kList || v.Len() != like.Len()) return v;
       std::vector<Val> out;
-      for (size_t i = 0; i < v.Len(); ++i) out.push_back(NormaliseLike(v[i], like[i], s.elem_resource->schema, zeros));
+      for (size_t i = 0; i < v.Len(); ++i) {
+        out.push_back(NormaliseLike(v[i], like[i], s.elem_resource->schema, zeros, fresh));
+      }
       return Val(std::move(out));
     }
     const Set* vs = v.AsSet();
@@ -120,38 +124,24 @@ Val NormaliseAttr(const Val& v, const Val& like, const Schema& s, bool zeros) {
     Set out(vs->hash());
     for (const auto& [code, e] : vs->items()) {
       auto it = ls->items().find(code);
-      out.Add(it == ls->items().end() ? e : NormaliseLike(e, it->second, s.elem_resource->schema, zeros));
+      out.Add(it == ls->items().end() ? e : NormaliseLike(e, it->second, s.elem_resource->schema, zeros, fresh));
     }
     return out.Len() == vs->Len() ? Val(out) : v;
   }
   return v;
 }
 
-Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros) {
+Val NormaliseLike(const Val& v, const Val& like, const SchemaMap& m, bool zeros, bool fresh) {
   if (v.kind() != Val::Kind::kMap) return v;
   std::map<std::string, Val> out;
-  for (const auto& [name, s] : m) out.emplace(name, NormaliseAttr(v[name], like[name], s, zeros));
+  for (const auto& [name, s] : m) out.emplace(name, NormaliseAttr(v[name], like[name], s, zeros, fresh));
   return Val(std::move(out));
 }
 
-bool HoldsSensitive(const SchemaMap& m) {
-  return std::any_of(m.begin(), m.end(), [](const auto& entry) {
-    const Schema& s = entry.second;
-    if (s.sensitive) return true;
-    if (s.IsBlock()) return HoldsSensitive(s.elem_resource->schema);
-    return s.elem_schema && s.elem_schema->sensitive;
-  });
-}
-
-// A type whose schema holds a sensitive attribute answers its apply and refresh in the form of
-// the plan and of the stored state where the toolkit reads both alike (null and the zero
-// value): Terraform logs an apply result that differs from the plan with set elements in full,
-// sensitive members included.
-bool KeepsZeroForms(const Resource& r) { return HoldsSensitive(r.schema); }
-
 // The private bytes of an object an import just made. Nothing is stored for it yet, so the read
-// that follows keeps the zero values it reads instead of the stored form of a state that holds
-// none: a configured or defaulted `false` then plans no change after the import.
+// that follows keeps the zero values and empty collections it reads instead of the stored form of
+// a state that holds none: a configured or defaulted `false` then plans no change after the
+// import, and a computed list the platform answers empty is stored empty, as after a create.
 constexpr std::string_view kImported = R"({"imported":true})";
 
 // `t` is the resource's ObjectType.
@@ -229,7 +219,7 @@ Diagnostics ValidateRules(const Resource& r, const value::Value& config) {
 }  // namespace
 
 Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
-  RefuseStoredTwice(def.schema, "the provider block");
+  RefuseMisdeclaredRows(def.schema, "the provider block");
   auto block = std::make_shared<Resource>();
   block->schema = std::move(def.schema);
   provider_block_ = std::move(block);
@@ -242,7 +232,7 @@ Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
   for (const auto* types : {&resources_, &data_sources_}) {
     for (const auto& [name, t] : *types) {
       state_types_.try_emplace(t->resource.get());
-      if (!t->from_func) RefuseStoredTwice(t->resource->schema, name);
+      if (!t->from_func) RefuseMisdeclaredRows(t->resource->schema, name);
     }
   }
 }
@@ -252,7 +242,7 @@ std::shared_ptr<const Resource> Provider::Ready(Declared& t) {
     if (r.schema_func) {
       r.schema = r.schema_func();
       r.schema_func = nullptr;
-      RefuseStoredTwice(r.schema, t.name);
+      RefuseMisdeclaredRows(r.schema, t.name);
     }
   });
   return t.resource;
@@ -452,7 +442,9 @@ server::ReadResourceResponse Provider::ReadResource(const Context& ctx, const se
   }
   const Val& old = Engine::Of(d).old;
   Val tree = Engine::SuppressOnRefresh(d, old, Engine::ResultTree(d));
-  tree = NormaliseLike(tree, old, res->schema, KeepsZeroForms(*res) && !imported);
+  // The stored form of a value the toolkit reads alike (null and the zero value) stays, so a refresh
+  // reports no change where nothing changed; after an import nothing is stored yet.
+  tree = NormaliseLike(tree, old, res->schema, !imported, imported);
   resp.new_state =
       StateValue(*res, StateType(*res), tree, IdValue(d.Id()), TimeoutsOf(*res, req.current_state));
   return resp;

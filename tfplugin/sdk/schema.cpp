@@ -158,7 +158,7 @@ Val Schema::Zero() const {
 namespace {
 
 // The rows of one walk: their path, and the blocks seen (many rows share one).
-struct StoredWalk {
+struct RowWalk {
   std::string_view owner;
   std::vector<std::string_view> path;
   std::set<const Resource*> seen;
@@ -170,16 +170,27 @@ struct StoredWalk {
       path.pop_back();
     }
   }
+  // "the element of attribute rule.code": the row `elements` deep in collections' elements.
+  std::string What(int elements) const {
+    std::string what;
+    for (int i = 0; i < elements; ++i) what += "the element of ";
+    what += "attribute ";
+    for (size_t i = 0; i < path.size(); ++i) what += (i ? "." : "") + std::string(path[i]);
+    return what;
+  }
   // `elements`: how deep in collections' elements the schema is.
   void Row(const Schema& s, int elements) {
     if (s.stored_twice != nullptr) {
-      std::string what;
-      for (int i = 0; i < elements; ++i) what += "the element of ";
-      what += "attribute ";
-      for (size_t i = 0; i < path.size(); ++i) what += (i ? "." : "") + std::string(path[i]);
       Abort(fmt::format("invalid schema: {} of {} states its stored form twice ({} after another): state it once, "
                         "as .Stored(form) with the form's own comparison",
-                        what, owner, s.stored_twice));
+                        What(elements), owner, s.stored_twice));
+    }
+    // A list's blocks stand in order of one key; only a set's pair on several.
+    if (s.type == Type::kList && s.matched_by.size() > 1) {
+      Abort(fmt::format(
+          "invalid schema: {} of {} is a list of blocks matched by {} keys ({}): a list is matched by "
+          "one key",
+          What(elements), owner, s.matched_by.size(), fmt::join(s.matched_by, ", ")));
     }
     if (s.elem_schema) Row(*s.elem_schema, elements + 1);
     if (s.elem_resource && seen.insert(s.elem_resource.get()).second) Rows(s.elem_resource->schema);
@@ -188,7 +199,7 @@ struct StoredWalk {
 
 }  // namespace
 
-void RefuseStoredTwice(const SchemaMap& m, std::string_view owner) { StoredWalk{owner, {}, {}}.Rows(m); }
+void RefuseMisdeclaredRows(const SchemaMap& m, std::string_view owner) { RowWalk{owner, {}, {}}.Rows(m); }
 
 Schema String() { return Of(Type::kString); }
 Schema Int() { return Of(Type::kInt); }

@@ -210,7 +210,8 @@ struct Schema {
   // stored empty forms of what it leaves unset ("" for a text, an empty list), as an unchanged
   // block keeps them; so the plan at apply, with every value known, gives the block the form the
   // first plan gave it.
-  // With several keys, blocks pair when every key is the same (a list of blocks takes one).
+  // With several keys, a set's blocks pair when every key is the same; a list of blocks takes one
+  // (RefuseMisdeclaredRows refuses more).
   Schema MatchedBy(std::string key) && { matched_by = {std::move(key)}; return std::move(*this); }
   Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
   Schema MatchedBy(std::initializer_list<std::string> keys) && { matched_by = keys; return std::move(*this); }
@@ -336,10 +337,11 @@ struct Resource {
 };
 
 // Ends the process when a row of `m`, of any block below it or an element schema at any depth
-// states its stored form twice: a mistake in the provider's own tables, named with its path and
-// `owner` ("attribute rule.code of tivrak_x"). The provider walks every type's schema so when it
-// is made (a schema a function builds, when it is built).
-void RefuseStoredTwice(const SchemaMap& m, std::string_view owner);
+// states its stored form twice, or is a list of blocks matched by more than one key (MatchedBy): a
+// mistake in the provider's own tables, named with its path and `owner` ("attribute rule.code of
+// tivrak_x"). The provider walks every type's schema so when it is made (a schema a function
+// builds, when it is built).
+void RefuseMisdeclaredRows(const SchemaMap& m, std::string_view owner);
 
 // Plan customisation steps composed: All runs every step and joins the errors one per line;
 // Sequence stops at the first error.

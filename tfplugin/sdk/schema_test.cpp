@@ -371,6 +371,22 @@ TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
   EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
 }
 
+// A list's blocks stand in the order of one key, so a list matched by several is refused when the
+// provider is made; one key, or a set's blocks matched by several, is taken.
+TEST(SchemaDeathTest, AListOfBlocksMatchedByMoreThanOneKeyIsRefused) {
+  const auto target = [] { return Block({{"dc", Int().Required()}, {"name", String().Optional()}}); };
+  const auto with = [](Schema row) {
+    return Provider::Definition{.resources = {{"t", Resource{.schema = {{"targets", std::move(row)}}}}}};
+  };
+  EXPECT_DEATH(Provider(with(ListOf(target()).Optional().MatchedBy({"dc", "name"}))),
+               "attribute targets of t is a list of blocks matched by 2 keys \\(dc, name\\)");
+  for (Schema row :
+       {ListOf(target()).Optional().MatchedBy("dc"), SetOf(target()).Optional().MatchedBy({"dc", "name"})}) {
+    Provider ok(with(std::move(row)));
+    EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
+  }
+}
+
 // The walk reaches every row below a type's own: in a block however it was made (one written as a
 // Resource without Block() escaped the refusal), in an element, and in the provider block.
 TEST(SchemaDeathTest, ARowStatingItsStoredFormTwiceIsFoundAtAnyDepth) {

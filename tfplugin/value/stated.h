@@ -42,6 +42,19 @@ struct Stated {
                      {.alone = "plans nothing", .says_import = false});
   }
 
+  // An argument that names another managed object (of the type `parent`) by what that object's
+  // replacement keeps (its name): Terraform sees no change of it when the other is replaced, so it
+  // plans nothing for this object then, and `until` says what holds until the next apply ("the
+  // application is left without the connector until the next apply assigns it again"). The line
+  // shows the `replace_triggered_by` that makes the same apply follow the replacement.
+  static Stated NamesByWhatAReplacementKeeps(std::string path, const std::string& parent, const std::string& until) {
+    std::string text = "It names the `" + parent +
+                       "` by what a replacement keeps, so Terraform plans nothing here when that object is replaced: " +
+                       until + ". To replace this one with it in the same apply, name it in `lifecycle { " +
+                       "replace_triggered_by = [" + parent + ".<name>] }`.";
+    return Text(std::move(path), std::move(text));
+  }
+
   // A configured value that the attribute's own comparison (its diff suppression) keeps out of
   // the plan where the state holds none, as an import that cannot read it back leaves it: the
   // plan shows no change, though Terraform's rule for a planned value would have the configured

@@ -53,9 +53,12 @@ class PreventStringUpdateModifier final : public fw::StringPlanModifier {
   std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
 };
 
+// What HeldToItsObjectModifier does with a known change.
+enum class KnownChange { kRefused, kLeft };
+
 class HeldToItsObjectModifier final : public fw::PlanModifier {
  public:
-  explicit HeldToItsObjectModifier(bool refuses) : refuses_(refuses) {}
+  explicit HeldToItsObjectModifier(KnownChange known) : refuses_(known == KnownChange::kRefused) {}
   std::string Description() const override {
     return refuses_ ? "Use if an update must not move the resource to another object, and a value known only at "
                       "apply replaces it."
@@ -213,10 +216,13 @@ std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(
 fw::PlanModifierPtr PreventBoolUpdate() { return std::make_shared<PreventUpdateIfStored<fw::Bool>>(); }
 fw::PlanModifierPtr PreventInt64Update() { return std::make_shared<PreventUpdateIfStored<fw::Int64>>(); }
 fw::PlanModifierPtr PreventStringUpdate() { return std::make_shared<PreventStringUpdateModifier>(); }
-fw::PlanModifierPtr HeldToItsObject(bool refuses) {
-  static const fw::PlanModifierPtr refusing = std::make_shared<HeldToItsObjectModifier>(true);
-  static const fw::PlanModifierPtr replacing = std::make_shared<HeldToItsObjectModifier>(false);
-  return refuses ? refusing : replacing;
+fw::PlanModifierPtr HeldToItsObject() {
+  static const fw::PlanModifierPtr held = std::make_shared<HeldToItsObjectModifier>(KnownChange::kRefused);
+  return held;
+}
+fw::PlanModifierPtr ReplacedWhenUnknown() {
+  static const fw::PlanModifierPtr replaced = std::make_shared<HeldToItsObjectModifier>(KnownChange::kLeft);
+  return replaced;
 }
 fw::PlanModifierPtr PreventStringUpdateIfKnown(std::string path) {
   return std::make_shared<PreventStringUpdateIfKnownModifier>(std::move(path));

@@ -35,10 +35,12 @@ tfplugin::framework::PlanModifierPtr PreventStringUpdate();
 // state on the removed one.
 inline constexpr std::string_view kReplacedWithWhatItNames = tfplugin::value::kReplacedWhileUnknown;
 // Holds an existing resource to the object the attribute names, of any value kind: a known change
-// is refused as the update refusals above refuse it ("Update not Supported"), where `refuses`; a
-// value known only at apply replaces the resource (kReplacedWithWhatItNames), whatever `refuses`.
-// A null prior value holds to nothing.
-tfplugin::framework::PlanModifierPtr HeldToItsObject(bool refuses = true);
+// is refused as the update refusals above refuse it ("Update not Supported"), and a value known only
+// at apply replaces the resource (kReplacedWithWhatItNames). A null prior value holds to nothing.
+tfplugin::framework::PlanModifierPtr HeldToItsObject();
+// Only the second half of HeldToItsObject, for an attribute whose known change another modifier
+// judges: a value known only at apply replaces the resource.
+tfplugin::framework::PlanModifierPtr ReplacedWhenUnknown();
 // "validation error" / "updating '<path>' is not allowed" (`path` as given) when prior and plan
 // are both non-null, the planned text is not empty and they differ.
 tfplugin::framework::PlanModifierPtr PreventStringUpdateIfKnown(std::string path);

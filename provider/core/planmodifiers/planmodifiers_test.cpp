@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tfplugin/framework/test_util.h"
 
 namespace tivrak::provider::planmodifiers {
@@ -20,17 +22,17 @@ Value S(std::string s) { return Value::String(std::move(s)); }
 const Value kNullS = Value::Null(Type::String());
 const Value kUnkS = Value::Unknown(Type::String());
 
-struct Outcome {
+struct Modified {
   fw::PlanModifierResponse resp;
   std::string Summary() const { return resp.diagnostics.empty() ? "" : resp.diagnostics[0].summary; }
   std::string Detail() const { return resp.diagnostics.empty() ? "" : resp.diagnostics[0].detail; }
 };
 
 // Runs one modifier; `exists` says whether the resource has a prior state at all.
-Outcome Modify(const fw::PlanModifierPtr& m, Value config, Value plan, Value state, bool exists = true) {
+Modified Modify(const fw::PlanModifierPtr& m, Value config, Value plan, Value state, bool exists = true) {
   fw::State whole(nullptr, exists ? Value::ObjectOf({{"x", S("1")}}) : Value::Null(Type::Object({})));
   fw::PlanModifierRequest req{kPath, config, plan, state, nullptr, nullptr, &whole, nullptr};
-  Outcome r;
+  Modified r;
   r.resp.plan_value = plan;
   m->Modify(kCtx, req, &r.resp);
   return r;
@@ -55,7 +57,7 @@ TEST(PreventUpdateTest, BoolAndInt64SkipANullPriorValue) {
       {PreventInt64Update(), Value::Int(5), Value::Null(Type::Number()), false},
   };
   for (const Case& c : cases) {
-    Outcome r = Modify(c.m, c.plan, c.plan, c.state);
+    Modified r = Modify(c.m, c.plan, c.plan, c.state);
     EXPECT_EQ(r.Summary(), c.refused ? "Update not Supported" : "") << c.plan << " from " << c.state;
     if (c.refused) {
       EXPECT_EQ(r.Detail(), not_possible);
@@ -86,7 +88,7 @@ TEST(PreventUpdateTest, StringIfKnown) {
       {kNullS, S("a"), false}, {S("b"), kNullS, false}, {S("a"), S("a"), false},
   };
   for (const Case& c : cases) {
-    Outcome r = Modify(m, c.plan, c.plan, c.state);
+    Modified r = Modify(m, c.plan, c.plan, c.state);
     EXPECT_EQ(r.Summary(), c.refused ? "validation error" : "") << c.plan << " from " << c.state;
     if (c.refused) {
       EXPECT_EQ(r.Detail(), "updating 'contract_id' is not allowed");
@@ -97,9 +99,50 @@ TEST(PreventUpdateTest, StringIfKnown) {
             "it's not empty.");
 }
 
+// Held to its object, a known change is refused and one known only at apply replaces the
+// resource; ReplacedWhenUnknown does only the latter. Neither acts on a create, a destroy or a
+// value the prior state lacks.
+TEST(HeldToItsObjectTest, RefusesAKnownChangeAndReplacesForAnUnknown) {
+  const fw::State prior(nullptr, Value::ObjectOf({{"x", S("1")}}));
+  const fw::Plan planned(nullptr, Value::ObjectOf({{"x", S("1")}}));
+  const fw::Plan destroyed(nullptr, Value::Null(Type::Object({})));
+  const fw::State none(nullptr, Value::Null(Type::Object({})));
+  struct Case {
+    const char* what;
+    Value plan, state;
+    const fw::Plan* whole_plan;
+    const fw::State* whole_state;
+    bool held_refuses, held_replaces, unknown_replaces;
+  };
+  const Case cases[] = {
+      {"the same value", S("a"), S("a"), &planned, &prior, false, false, false},
+      {"another value", S("b"), S("a"), &planned, &prior, true, false, false},
+      {"a value known only at apply", kUnkS, S("a"), &planned, &prior, false, true, true},
+      {"no prior value", kUnkS, kNullS, &planned, &prior, false, false, false},
+      {"a create", S("b"), kNullS, &planned, &none, false, false, false},
+      {"a destroy", kNullS, S("a"), &destroyed, &prior, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [m, refuses, replaces] : {std::tuple{HeldToItsObject(), c.held_refuses, c.held_replaces},
+                                              std::tuple{ReplacedWhenUnknown(), false, c.unknown_replaces}}) {
+      fw::PlanModifierRequest req{kPath,   c.plan,       c.plan,        c.state,
+                                  nullptr, c.whole_plan, c.whole_state, nullptr};
+      fw::PlanModifierResponse resp;
+      resp.plan_value = c.plan;
+      m->Modify(kCtx, req, &resp);
+      EXPECT_EQ(!resp.diagnostics.empty() && resp.diagnostics[0].summary == "Update not Supported", refuses)
+          << m->Description();
+      EXPECT_EQ(resp.requires_replace, replaces) << m->Description();
+      EXPECT_EQ(resp.plan_value, c.plan);
+    }
+  }
+  EXPECT_NE(HeldToItsObject()->Description(), ReplacedWhenUnknown()->Description());
+}
+
 TEST(StringRequiredForCreateTest, OnlyANullPlanOnCreate) {
   auto m = StringRequiredForCreate();
-  Outcome r = Modify(m, kNullS, kNullS, kNullS, /*exists=*/false);
+  Modified r = Modify(m, kNullS, kNullS, kNullS, /*exists=*/false);
   EXPECT_EQ(r.Summary(), "Required Field Missing");
   EXPECT_EQ(r.Detail(), "field `group[0].name` is required during creation");
   EXPECT_EQ(Modify(m, kUnkS, kUnkS, kNullS, false).Summary(), "");
@@ -143,7 +186,7 @@ Value StrSet(std::vector<std::string> v) {
 TEST(SetUseStateIfTest, KeepsThePriorSpellingOfEachElement) {
   auto m = SetUseStateIf(EqualUpToPrefixFunc("ctr_"));
   Value plan = StrSet({"1-AB", "2-CD"});
-  Outcome r = Modify(m, plan, plan, StrSet({"ctr_1-AB", "ctr_9-ZZ"}));
+  Modified r = Modify(m, plan, plan, StrSet({"ctr_1-AB", "ctr_9-ZZ"}));
   EXPECT_TRUE(r.resp.diagnostics.empty());
   EXPECT_EQ(r.resp.plan_value, StrSet({"ctr_1-AB", "2-CD"}));
 
@@ -153,14 +196,14 @@ TEST(SetUseStateIfTest, KeepsThePriorSpellingOfEachElement) {
 
   // A set removed from the configuration stays null: it must not turn into an empty set.
   Value null_set = Value::Null(Type::Set(Type::String()));
-  Outcome removed = Modify(m, null_set, null_set, StrSet({"ctr_1-AB"}));
+  Modified removed = Modify(m, null_set, null_set, StrSet({"ctr_1-AB"}));
   EXPECT_TRUE(removed.resp.diagnostics.empty());
   EXPECT_EQ(removed.resp.plan_value, null_set);
   Value unknown_plan = Value::Unknown(Type::Set(Type::String()));
   EXPECT_EQ(Modify(m, null_set, unknown_plan, StrSet({"ctr_1-AB"})).resp.plan_value, unknown_plan);
 
   Value partly = Value::Set(Type::String(), {S("1-AB"), kUnkS});
-  Outcome bad = Modify(m, partly, partly, StrSet({"ctr_1-AB"}));
+  Modified bad = Modify(m, partly, partly, StrSet({"ctr_1-AB"}));
   ASSERT_TRUE(bad.resp.diagnostics.HasError());
   EXPECT_EQ(bad.resp.plan_value, partly);
 }

@@ -31,7 +31,7 @@ struct CancelOnExit {
 
 }  // namespace
 
-ErasedOutcome RunPoll(const Context& caller, const ErasedPoll& opts) {
+ErasedFetched RunPoll(const Context& caller, const ErasedPoll& opts) {
   std::optional<Duration> original = GetDeadlineOrNil(caller);
   if (!opts.fn) return {false, Error::New("retry function cannot be nil")};
   Duration interval = opts.interval;

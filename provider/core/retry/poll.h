@@ -14,14 +14,14 @@ namespace tivrak::provider::retry {
 
 // What one fetch (and the whole polling) produced: a record, an error, both or neither.
 template <typename T>
-struct Outcome {
+struct Fetched {
   std::optional<T> value;
   std::optional<Error> error;
 
-  Outcome() = default;
-  Outcome(T v) : value(std::move(v)) {}      // NOLINT: implicit by design
-  Outcome(Error e) : error(std::move(e)) {}  // NOLINT
-  Outcome(std::optional<T> v, std::optional<Error> e) : value(std::move(v)), error(std::move(e)) {}
+  Fetched() = default;
+  Fetched(T v) : value(std::move(v)) {}      // NOLINT: implicit by design
+  Fetched(Error e) : error(std::move(e)) {}  // NOLINT
+  Fetched(std::optional<T> v, std::optional<Error> e) : value(std::move(v)), error(std::move(e)) {}
   bool ok() const { return !error.has_value(); }
 };
 
@@ -29,7 +29,7 @@ template <typename T>
 struct PollingOpts {
   // The fetch; required. It receives the polling context (deadline in force, the host's
   // cancellation, and the log field "attempt").
-  std::function<Outcome<T>(const Context&)> fn{};
+  std::function<Fetched<T>(const Context&)> fn{};
   // True asks for another attempt although the fetch succeeded. Absent: never.
   std::function<bool(T)> should_retry_data{};
   // True treats the fetch error as passing and asks for another attempt. Absent: every error is
@@ -60,23 +60,23 @@ struct ErasedPoll {
   Duration interval{0};
   Duration deadline{0};
 };
-struct ErasedOutcome {
+struct ErasedFetched {
   bool keep_record = false;
   std::optional<Error> error;
 };
-ErasedOutcome RunPoll(const Context& ctx, const ErasedPoll& opts);
+ErasedFetched RunPoll(const Context& ctx, const ErasedPoll& opts);
 }  // namespace detail
 
 // Runs the loop. Returns the accepted record; on a final fetch error the fetch's record (if any)
 // with "not retrying due to non-retriable error: %w"; on the end of the context no record and
 // "context terminated ...: %w" wrapping the context's error, also when the end cut a fetch short.
 template <typename T>
-Outcome<T> Poll(const Context& ctx, const PollingOpts<T>& opts) {
+Fetched<T> Poll(const Context& ctx, const PollingOpts<T>& opts) {
   std::optional<T> last;
   detail::ErasedPoll e;
   if (opts.fn) {
     e.fn = [&](const Context& c) -> std::optional<Error> {
-      Outcome<T> o = opts.fn(c);
+      Fetched<T> o = opts.fn(c);
       last = std::move(o.value);
       return std::move(o.error);
     };
@@ -86,8 +86,8 @@ Outcome<T> Poll(const Context& ctx, const PollingOpts<T>& opts) {
   e.should_retry_error = opts.should_retry_error;
   e.interval = opts.interval;
   e.deadline = opts.deadline;
-  detail::ErasedOutcome r = detail::RunPoll(ctx, e);
-  Outcome<T> out;
+  detail::ErasedFetched r = detail::RunPoll(ctx, e);
+  Fetched<T> out;
   if (r.keep_record) out.value = std::move(last);
   out.error = std::move(r.error);
   return out;

@@ -68,7 +68,7 @@ class PollTest : public ::testing::Test {
 
 TEST_F(PollTest, PreparationRefusalsNeverCallTheFetch) {
   int calls = 0;
-  auto fn = [&](const Context&) -> Outcome<Rec> {
+  auto fn = [&](const Context&) -> Fetched<Rec> {
     ++calls;
     return Rec{};
   };
@@ -84,7 +84,7 @@ TEST_F(PollTest, PreparationRefusalsNeverCallTheFetch) {
       {{.fn = fn}, false, "either provide a context with deadline or set Deadline in polling options"},
   };
   for (const Case& c : cases) {
-    Outcome<Rec> r = Poll(c.ctx_deadline ? WithDeadline(seconds(60)) : root, c.opts);
+    Fetched<Rec> r = Poll(c.ctx_deadline ? WithDeadline(seconds(60)) : root, c.opts);
     ASSERT_TRUE(r.error) << c.want;
     EXPECT_EQ(r.error->Message(), c.want);
     EXPECT_TRUE(r.error->Causes().empty());
@@ -95,7 +95,7 @@ TEST_F(PollTest, PreparationRefusalsNeverCallTheFetch) {
 
 TEST_F(PollTest, WithoutPredicatesTheFetchRunsOnce) {
   int calls = 0;
-  Outcome<Rec> ok = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> ok = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> {
                                        ++calls;
                                        return Rec{7};
                                      },
@@ -106,7 +106,7 @@ TEST_F(PollTest, WithoutPredicatesTheFetchRunsOnce) {
   EXPECT_EQ(ok.value->n, 7);
 
   const Error not_found = Error::New("resource not found");
-  Outcome<Rec> bad = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> bad = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> {
                                         ++calls;
                                         return {Rec{3}, not_found};
                                       },
@@ -124,7 +124,7 @@ TEST_F(PollTest, RetriesOnDataWithTheIntervalUntilAccepted) {
   int calls = 0;
   std::vector<int> seen;
   TimePoint start = clock->Now();
-  Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> { return Rec{++calls}; },
+  Fetched<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> { return Rec{++calls}; },
                                     .should_retry_data =
                                         [&](Rec rec) {
                                           seen.push_back(rec.n);
@@ -141,7 +141,7 @@ TEST_F(PollTest, RetriesOnDataWithTheIntervalUntilAccepted) {
 TEST_F(PollTest, ZeroIntervalPausesTenSeconds) {
   int calls = 0;
   TimePoint start = clock->Now();
-  Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> { return Rec{++calls}; },
+  Fetched<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> { return Rec{++calls}; },
                                     .should_retry_data = [](Rec rec) { return rec.n < 2; },
                                     .deadline = seconds(60)});
   ASSERT_TRUE(r.ok());
@@ -150,7 +150,7 @@ TEST_F(PollTest, ZeroIntervalPausesTenSeconds) {
 
 TEST_F(PollTest, NilRecordWithoutErrorEndsEvenWhenDataWouldRetry) {
   int calls = 0;
-  Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> {
                                       ++calls;
                                       return {};
                                     },
@@ -164,7 +164,7 @@ TEST_F(PollTest, NilRecordWithoutErrorEndsEvenWhenDataWouldRetry) {
 TEST_F(PollTest, DeadlineDuringThePauseEndsWithTheContextError) {
   const Error busy = Error::New("busy");
   int calls = 0;
-  Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> r = Poll<Rec>(root, {.fn = [&](const Context&) -> Fetched<Rec> {
                                       ++calls;
                                       return {Rec{calls}, busy};
                                     },
@@ -182,7 +182,7 @@ TEST_F(PollTest, CallerDeadlineGovernsWhenEarlier) {
   Context ctx = WithDeadline(seconds(5));
   int calls = 0;
   TimePoint start = clock->Now();
-  Outcome<Rec> r = Poll<Rec>(ctx, {.fn = [&](const Context&) -> Outcome<Rec> { return Rec{++calls}; },
+  Fetched<Rec> r = Poll<Rec>(ctx, {.fn = [&](const Context&) -> Fetched<Rec> { return Rec{++calls}; },
                                    .should_retry_data = [](Rec) { return true; },
                                    .interval = seconds(2),
                                    .deadline = std::chrono::hours(1)});
@@ -199,7 +199,7 @@ TEST_F(PollTest, CallerDeadlineGovernsWhenEarlier) {
 
 TEST_F(PollTest, ContextDeadlineAloneSuffices) {
   Context ctx = WithDeadline(seconds(30));
-  Outcome<Rec> r = Poll<Rec>(ctx, {.fn = [](const Context&) -> Outcome<Rec> { return Rec{1}; }});
+  Fetched<Rec> r = Poll<Rec>(ctx, {.fn = [](const Context&) -> Fetched<Rec> { return Rec{1}; }});
   ASSERT_TRUE(r.ok());
   auto start_lines = sink->WithMessage("Starting polling loop");
   ASSERT_EQ(start_lines.size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(PollTest, CancelledContextLogsStartThenStopsBeforeTheFetch) {
   auto c = root.WithCancel();
   c.cancel();
   int calls = 0;
-  Outcome<Rec> r = Poll<Rec>(c.ctx, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> r = Poll<Rec>(c.ctx, {.fn = [&](const Context&) -> Fetched<Rec> {
                                        ++calls;
                                        return Rec{};
                                      },
@@ -230,7 +230,7 @@ TEST_F(PollTest, CancelledContextLogsStartThenStopsBeforeTheFetch) {
 
 TEST_F(PollTest, CancellationDuringThePauseEndsItAtOnce) {
   auto c = root.WithCancel();
-  Outcome<Rec> r = Poll<Rec>(c.ctx, {.fn = [&](const Context&) -> Outcome<Rec> {
+  Fetched<Rec> r = Poll<Rec>(c.ctx, {.fn = [&](const Context&) -> Fetched<Rec> {
                                        c.cancel();  // the host stops while the fetch runs
                                        return Rec{};
                                      },
@@ -255,7 +255,7 @@ TEST_F(PollTest, AnEndThatCutsAFetchShortEndsThePollingAsAPauseWould) {
     SCOPED_TRACE(c.name);
     auto ctx = root.WithTimeout(seconds(30));
     int calls = 0;
-    Outcome<Rec> r = Poll<Rec>(ctx.ctx, {.fn = [&](const Context& f) -> Outcome<Rec> {
+    Fetched<Rec> r = Poll<Rec>(ctx.ctx, {.fn = [&](const Context& f) -> Fetched<Rec> {
                                            ++calls;
                                            if (c.deadline) {
                                              clock->Advance(seconds(30));
@@ -276,7 +276,7 @@ TEST_F(PollTest, AnEndThatCutsAFetchShortEndsThePollingAsAPauseWould) {
 
 TEST_F(PollTest, EveryLineOfAnAttemptCarriesItsNumber) {
   int calls = 0;
-  Outcome<Rec> r = Poll<Rec>(root, {.fn = [&](const Context& ctx) -> Outcome<Rec> {
+  Fetched<Rec> r = Poll<Rec>(root, {.fn = [&](const Context& ctx) -> Fetched<Rec> {
                                       hostlog::FromContext(ctx)->Info("fetching");
                                       return Rec{++calls};
                                     },

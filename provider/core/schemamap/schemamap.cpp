@@ -1,6 +1,7 @@
 #include "provider/core/schemamap/schemamap.h"
 
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -75,6 +76,29 @@ Step KeepStateOnFailure(Step update) {
     if (!st.ok()) d.Partial(true);
     return st;
   };
+}
+
+void ReplacedWhereUnknown(sdk::Resource& r, std::vector<std::string> keys) {
+  sdk::CustomizeDiffFunc replace = [keys = std::move(keys)](const Context&, sdk::ResourceDiff& d,
+                                                            const sdk::Meta&) -> Status {
+    if (d.Id().empty()) return Ok();
+    for (const std::string& k : keys) {
+      const sdk::Val prior = d.GetChange(k).first;
+      const bool empty = prior.IsNil() || (prior.kind() == sdk::Val::Kind::kString && prior.String().empty());
+      if (!d.NewValueKnown(k) && !empty) TIVRAK_RETURN_IF_ERROR(d.ForceNew(k));
+    }
+    return Ok();
+  };
+  if (r.customize_diff) replace = sdk::CustomizeDiffAll({std::move(replace), std::move(r.customize_diff)});
+  r.customize_diff = std::move(replace);
+}
+
+void HeldToWhatTheyName(sdk::Resource& r, std::vector<std::string> keys) {
+  for (const std::string& k : keys) {
+    r.stated.push_back(
+        tfplugin::value::Stated::Text(k, std::string(planmodifiers::kReplacedWithWhatItNames)));
+  }
+  ReplacedWhereUnknown(r, std::move(keys));
 }
 
 }  // namespace tivrak::provider::schemamap

@@ -62,4 +62,15 @@ tfplugin::sdk::Diagnostics RemoveGone(tfplugin::sdk::ResourceData& d, std::strin
 // change that did not happen is planned again: ThenRead(KeepStateOnFailure(Update), read).
 Step KeepStateOnFailure(Step update);
 
+// Holds an existing resource to the objects its `keys` name (a parent's ID), as the typed
+// planmodifiers::HeldToItsObject does: where one of them is known only at apply, as when what it
+// names is replaced in the same apply, the resource is replaced with it. Updated in place, it
+// would stay on the removed object until the apply is over, and the platform may refuse to remove
+// what it still holds. The step runs before the type's own, which then see the replacement
+// planned; a known change is the type's to take or refuse, and an empty prior holds to nothing.
+void ReplacedWhereUnknown(tfplugin::sdk::Resource& r, std::vector<std::string> keys);
+// The same, said on the page of each key (planmodifiers::kReplacedWithWhatItNames), for a type
+// whose rules do not say it already.
+void HeldToWhatTheyName(tfplugin::sdk::Resource& r, std::vector<std::string> keys);
+
 }  // namespace tivrak::provider::schemamap

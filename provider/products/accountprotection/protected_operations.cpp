@@ -130,7 +130,8 @@ sdk::Resource ProtectedOperationsResource() {
           .gone = Gone(),
           .rules = {appsec::Unchanged(std::string(kProduct), "config_id"),
                     appsec::Unchanged(std::string(kProduct), "security_policy_id"),
-                    appsec::Unchanged(std::string(kProduct), "operation_id")},
+                    appsec::Unchanged(std::string(kProduct), "operation_id"),
+                    appsec::ObjectDocument("protected_operation")},
       },
       kelvor::Client);
   r.description = "Manages one protected operation of a security policy, which account protection watches.";

@@ -155,10 +155,10 @@ TEST_P(AccountProtectionE2E, AllowListGoneOnThePlatformIsPlannedAgain) {
   EXPECT_TRUE(api_->Document(config_, FakeAccountProtection::kAllowList).has_value());
   ExpectEmptyPlan(*d, cfg);
 
-  // Without the list there is nothing to write.
+  // Without the list there is nothing to write: the argument is required, as its page says.
   auto empty =
-      NewDriver()->Apply(Config({{"tivrak_kelvor_user_allow_list", {{"t", {{"config_id", config_}}}}}}));
-  EXPECT_TRUE(empty.HasError("value not found: user_allow_list")) << empty.Report();
+      NewDriver()->Validate(Config({{"tivrak_kelvor_user_allow_list", {{"t", {{"config_id", config_}}}}}}));
+  EXPECT_TRUE(empty.HasError("Missing required argument")) << empty.Report();
   ExpectSigned();
 }
 

@@ -212,6 +212,12 @@ framework::ResourceFactory APIResource(Settings settings) {
                                                       "it is active")
                        .Also("An API that was ever activated cannot be deleted: the destroy hides it instead."),
        .import = Import,
+       .stated = {tfplugin::value::Stated::Text(
+           "latest_version",
+           "The highest version of the API when it was last read. Other types make new versions beside it: an "
+           "activation of a version that failed on its network (`tivrak_apidefinitions_activation`) activates a copy "
+           "of it, and `tivrak_apidefinitions_resource_operations` writes into a copy of a version an activation "
+           "locked. The next refresh reads that copy here, and the next change of `api` is written into it.")},
        .rules = {ActiveVersionIsRead("staging_version", "staging"),
                  ActiveVersionIsRead("production_version", "production")}});
 }

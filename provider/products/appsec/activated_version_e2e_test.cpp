@@ -4,32 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-SubproviderConfig Fast() {
-  using std::chrono::milliseconds;
-  return {.activation = {.poll_time_unit = milliseconds(2), .create_activation_retry = milliseconds(2)}};
-}
-
-class ActivatedVersionE2E : public producte2e::ProductE2E {
- protected:
-  ActivatedVersionE2E() : ProductE2E({NewSubprovider(Fast())}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-  std::unique_ptr<FakeAppSec> api_;
-};
+using ActivatedVersionE2E = testsupport::AppSecE2E;
 
 // Each object is made in version 1, which then goes live and stays live while the object leaves
 // the configuration: its destroy, whether it writes to a version (then to a clone of the live one)

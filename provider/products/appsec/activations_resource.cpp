@@ -34,7 +34,7 @@ Status Inputs(const sdk::ResourceData& d, bool deactivation, ActivationRun& run)
   }
   TIVRAK_ASSIGN_OR_RETURN(run.note, OptionalString(d, "note"));
   if (run.note.empty()) run.note = DefaultActivationNote(deactivation, run.step.ctx.Now());
-  TIVRAK_ASSIGN_OR_RETURN(run.emails, Strings(d, "notification_emails", true));
+  TIVRAK_ASSIGN_OR_RETURN(run.emails, RequiredStrings(d, "notification_emails"));
   return Ok();
 }
 

@@ -43,7 +43,7 @@ sdk::Resource ChildActionResource(ChildAction row) {
   auto m = std::make_shared<const ChildAction>(std::move(row));
   sdk::SchemaMap schema = {
       {"config_id", ConfigIDArg()},
-      {"security_policy_id", PolicyIDArg(true)},
+      {"security_policy_id", PolicyIDArg()},
       {m->child_attr,
        (m->by_name ? sdk::String() : sdk::Int()).Required().ForceNew().Description(m->child_text)}};
   for (const ChildValueAttr& v : m->values) schema[v.attr] = v.schema;

@@ -47,7 +47,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(std::string contract, RequiredString(d, "contract_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string group, RequiredString(d, "group_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t group_id, GroupNumber(group));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, Strings(d, "host_names", true));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, RequiredStrings(d, "host_names"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t from_config, OptionalInt(d, "create_from_config_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t from_version, OptionalInt(d, "create_from_version"));
 
@@ -82,7 +82,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_RETURN_IF_ERROR(s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, req)));
   if (!d.HasChange("host_names")) return Ok();
 
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, Strings(d, "host_names", true));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> hosts, RequiredStrings(d, "host_names"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "configuration"));
   auto hreq = VersionRequest<api::UpdateSelectedHostnamesRequest>(config_id, version);
   for (std::string& h : hosts) hreq.HostnameList.push_back(api::Hostname{std::move(h)});

@@ -5,7 +5,7 @@
 //   sdk::Resource PenaltyBoxDataSource() {
 //     return DataSource({
 //         .name = "dataSourcePenaltyBoxRead",
-//         .schema = {{"config_id", ConfigIDArg()}, {"security_policy_id", PolicyIDArg(true)},
+//         .schema = {{"config_id", ConfigIDArg()}, {"security_policy_id", PolicyIDArg()},
 //                    {"action", sdk::String().Computed()}, {"output_text", OutputTextAttr()}},
 //         .read = [](Reading& r) -> Result<Output> {
 //           TIVRAK_ASSIGN_OR_RETURN(auto box, r.step.Call("getPenaltyBox", r.step.client->GetPenaltyBox(

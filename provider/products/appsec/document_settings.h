@@ -53,8 +53,9 @@ struct DocumentSetting {
   std::string attribute{};  // the JSON attribute
   std::string attribute_description{};
   bool policy = false;      // a security policy's document, else the configuration's
-  // An optional document may be absent on the platform too: an answer without an object then
-  // clears the attribute (and the data source writes no `json`). A required one stores "null".
+  // A document that is not required may be absent on the platform: an answer without an object
+  // then clears the attribute (and the data source writes no `json`). A required one stores
+  // "null". The argument is required either way: every write sends one.
   bool required = true;
   // Names the writer in the version look-up's log; the update's and the delete's when not `label`.
   std::string label{}, update_label{}, delete_label{};
@@ -107,19 +108,15 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
   sdk::SchemaMap schema = {{"config_id", std::move(config_id)}};
   if (s.policy) {
-    sdk::Schema policy_id = PolicyIDArg(true);
+    sdk::Schema policy_id = PolicyIDArg();
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));
   }
   sdk::Schema document = JSONDocumentAttr(s.platform_members).Description(s.attribute_description);
-  schema.emplace(s.attribute, s.required ? std::move(document).Required() : std::move(document).Optional());
+  schema.emplace(s.attribute, std::move(document).Required());
   tfplugin::value::Rules rules = {Unchanged(s.product, "config_id")};
   if (s.policy) rules.push_back(Unchanged(s.product, "security_policy_id"));
-  // Optional for what the platform may lack, but every write sends one (RequiredString below).
-  if (!s.required) {
-    rules.push_back(tfplugin::value::Rule::Required(s.attribute).AsWritten().Says("value not found: " + s.attribute));
-  }
   Object o{
       .type = s.type,
       .product = s.product,
@@ -195,7 +192,7 @@ tfplugin::sdk::Resource DocumentSettingDataSource(const DocumentSetting<C>& s, M
   if (!s.config_id_description.empty()) config_id = std::move(config_id).Description(s.config_id_description);
   sdk::SchemaMap schema = {{"config_id", std::move(config_id)}, {"json", JSONAttr()}};
   if (s.policy) {
-    sdk::Schema policy_id = PolicyIDArg(true);
+    sdk::Schema policy_id = PolicyIDArg();
     if (!s.policy_id_description.empty())
       policy_id = std::move(policy_id).Description(s.policy_id_description);
     schema.emplace("security_policy_id", std::move(policy_id));

@@ -4,6 +4,7 @@
 
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
@@ -30,6 +31,21 @@ Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key
   if (object.IsNull()) return Error::New("json: cannot use null as a JSON object");
   if (!id_key.empty()) object[std::string(id_key)] = json::Any(std::string(id_value));
   return json::Marshal(object);
+}
+
+tfplugin::value::Rule ObjectDocument(std::string attribute) {
+  return tfplugin::value::Rule::Check(
+             fmt::format("`{}` is a JSON object.", attribute),
+             [attribute](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const tfplugin::value::Seen text = v.At(attribute);
+               if (!text.set() || !json::Any::Parse(text.text).ok()) return;
+               if (Result<std::string> object = ObjectPayload(text.text); !object.ok()) {
+                 out->AddError(fmt::format("`{}` is not a JSON object", attribute), object.error().Message(),
+                               v.PathOf(attribute));
+               }
+             })
+      .About({attribute})
+      .At(tfplugin::value::RuleStep::kValidate);
 }
 
 Result<std::string> DocumentText(json::Map<json::Any> object,

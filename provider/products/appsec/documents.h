@@ -29,6 +29,10 @@ using common::jsonutil::JSONDocumentsEqual;
 // refused: there is no object to send.
 Result<std::string> ObjectPayload(std::string_view text, std::string_view id_key = {},
                                   std::string_view id_value = {});
+// The rule that `attribute` holds an object (ObjectPayload), checked while Terraform validates:
+// its refusal names the attribute, and text that is no JSON at all is left to the attribute's own
+// check, so one bad text is one error.
+tfplugin::value::Rule ObjectDocument(std::string attribute);
 
 // An object as the state holds it: keys sorted, compact, whole numbers exact, <, > and & escaped,
 // without the members `dropped`; an absent object is "null".

@@ -91,7 +91,8 @@ tfplugin::value::Rules SequenceRules() {
                   [](const RuleView& v, sdk::Diagnostics* out) {
                     const tfplugin::value::Seen text = v.At("match_target_sequence");
                     api::UpdateMatchTargetSequenceRequest req;
-                    if (!text.set()) return;
+                    // Text that is no JSON at all is the attribute's own check's to refuse.
+                    if (!text.set() || !json::Any::Parse(text.text).ok()) return;
                     if (Status st = json::Unmarshal(text.text, req); !st.ok()) {
                       out->AddError(st.error().Message(), "", v.PathOf("match_target_sequence"));
                     }

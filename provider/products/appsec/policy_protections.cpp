@@ -69,8 +69,8 @@ constexpr Switch kSwitches[] = {
 framework::Schema Schema() {
   framework::Schema s{.description = "Manage all security policy protection controls in one resource.",
                       .attributes = {
-                          ConfigIDAttribute(true),
-                          PolicyIDAttribute(true),
+                          ConfigIDAttribute(Held::kToItsObject),
+                          PolicyIDAttribute(Held::kToItsObject),
                       }};
   for (const Switch& sw : kSwitches) {
     s.attributes.push_back(framework::BoolAttribute(sw.attribute)
@@ -166,7 +166,7 @@ framework::ResourceFactory SecurityPolicyProtectionsResource() {
 
 sdk::Resource PolicyProtectionsDataSource() {
   sdk::SchemaMap schema = {{"config_id", ConfigIDArg()},
-                           {"security_policy_id", PolicyIDArg(true)},
+                           {"security_policy_id", PolicyIDArg()},
                            {"json", JSONAttr()},
                            {"output_text", OutputTextAttr()}};
   for (const Switch& sw : kSwitches) {

@@ -6,29 +6,19 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kPolicy = "tivrak_appsec_security_policy.p";
 
-class SecurityPolicyCreateOnlyE2E : public producte2e::ProductE2E {
+class SecurityPolicyCreateOnlyE2E : public testsupport::AppSecE2E {
  protected:
-  SecurityPolicyCreateOnlyE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-  }
+  SecurityPolicyCreateOnlyE2E() : AppSecE2E({.site = testsupport::Site{{"a.example.com"}, {}}}) {}
   std::string Cfg(json name, bool defaults) const {
     return Config()
         .Resource("tivrak_appsec_security_policy", "p",
@@ -48,8 +38,6 @@ class SecurityPolicyCreateOnlyE2E : public producte2e::ProductE2E {
     }
     return out;
   }
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
 };
 
 // The declaration of `attr`'s line, as the page states it.

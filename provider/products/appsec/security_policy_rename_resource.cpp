@@ -59,7 +59,7 @@ sdk::Resource SecurityPolicyRenameResource() {
   sdk::CrudFunc read = ReadOrRemove("Security Policy", Read);
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"security_policy_name",
                   sdk::String().Required().Description("New name to be given to the security policy")}},
       .create = schemamap::ThenRead(Create, read),

@@ -22,21 +22,45 @@ namespace sdk = tfplugin::sdk;
 namespace tpl = provider::templates;
 using sdk::Val;
 
-// Both lists empty, or one host in both, is refused before anything is sent.
-Status VerifyHostNotInBothLists(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  // A list known only after apply is judged then.
-  if (!d.NewValueKnown("protected_hosts") || !d.NewValueKnown("evaluated_hosts")) return Ok();
-  const std::vector<Val> protected_hosts = d.Get("protected_hosts").List();
-  const std::vector<Val> evaluated = d.Get("evaluated_hosts").List();
+// Both lists empty, or one host in both, is refused before anything is sent: at validate where
+// the configuration knows both lists, at plan where they are known only then.
+std::optional<std::string> HostListsRefused(const std::vector<std::string>& protected_hosts,
+                                            const std::vector<std::string>& evaluated) {
   if (protected_hosts.empty() && evaluated.empty()) {
-    return Error::New("protected_hostnames and evaluated_hostnames cannot both be empty");
+    return "protected_hostnames and evaluated_hostnames cannot both be empty";
   }
-  for (const Val& h : protected_hosts) {
+  for (const std::string& h : protected_hosts) {
     if (std::find(evaluated.begin(), evaluated.end(), h) != evaluated.end()) {
-      return Errorf("host {} cannot be in both protected_hosts and evaluated_hosts lists", h.String());
+      return fmt::format("host {} cannot be in both protected_hosts and evaluated_hosts lists", h);
     }
   }
-  return Ok();
+  return std::nullopt;
+}
+
+// The two lists as the step sees them; none while either is known only later.
+std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> HostLists(
+    const tfplugin::value::RuleView& v) {
+  std::vector<std::string> lists[2];
+  const char* keys[2] = {"protected_hosts", "evaluated_hosts"};
+  if (const auto* c = dynamic_cast<const tfplugin::value::ValueRuleView*>(&v)) {
+    for (int i = 0; i < 2; ++i) {
+      const tfplugin::value::Value list = c->config().GetAttr(keys[i]);
+      if (!list.IsWhollyKnown()) return std::nullopt;
+      if (list.IsNull()) continue;
+      for (const auto& e : list.Elements()) {
+        if (!e.IsNull()) lists[i].push_back(e.AsString());
+      }
+    }
+  } else if (const sdk::Reader* d = sdk::ReaderOf(v); d && v.step() == tfplugin::value::RuleStep::kPlan) {
+    const auto* diff = dynamic_cast<const sdk::ResourceDiff*>(d);
+    for (int i = 0; i < 2; ++i) {
+      if (!diff || !diff->NewValueKnown(keys[i])) return std::nullopt;
+      for (const Val& e : d->Get(keys[i]).List()) lists[i].push_back(e.String());
+    }
+  } else {
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(lists[0]), std::move(lists[1]));
 }
 
 Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -60,8 +84,8 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, st
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, Strings(d, "protected_hosts", false));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, Strings(d, "evaluated_hosts", false));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, OptionalStrings(d, "protected_hosts"));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, OptionalStrings(d, "evaluated_hosts"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, "fzqSelectedHostnames"));
   api::UpdateFZQSelectedHostnamesRequest req{config_id, version, policy, protected_hosts, evaluated};
   // An empty list is sent as [], never as null.
@@ -131,7 +155,7 @@ sdk::Resource SelectedHostnamesResource() {
   sdk::Resource r;
   r.schema = {
       {"config_id", ConfigIDArg()},
-      {"security_policy_id", PolicyIDArg(true)},
+      {"security_policy_id", PolicyIDArg()},
       {"protected_hosts", HostSet("List of hostnames to be protected ")},
       {"evaluated_hosts", HostSet("List of hostnames to be evaluated ")},
   };
@@ -150,10 +174,18 @@ sdk::Resource SelectedHostnamesResource() {
   r.destroys = tfplugin::value::Destroys::OnlyForgets("the policy keeps the hostnames last written");
   r.importer = sdk::PassthroughImporter();
   r.import_id = ConfigPolicyIDFormat().ImportID();
-  r.rules = {IDsUnchanged(), sdk::PlanCheck("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "
-                                            "and no host is in both.",
-                                            VerifyHostNotInBothLists)
-                                 .About({"protected_hosts", "evaluated_hosts"})};
+  r.rules = {IDsUnchanged(),
+             tfplugin::value::Rule::Check("At least one of `protected_hosts` and `evaluated_hosts` lists a host, "
+                                          "and no host is in both.",
+                                          [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                                            const auto lists = HostLists(v);
+                                            if (!lists) return;
+                                            if (auto refused = HostListsRefused(lists->first, lists->second)) {
+                                              out->AddError(*refused);
+                                            }
+                                          })
+                 .About({"protected_hosts", "evaluated_hosts"})
+                 .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})};
   return r;
 }
 
@@ -166,7 +198,7 @@ sdk::Resource SelectedHostnamesDataSource() {
       .schema =
           {
               {"config_id", ConfigIDArg()},
-              {"security_policy_id", PolicyIDArg(true)},
+              {"security_policy_id", PolicyIDArg()},
               {"protected_hosts", computed("JSON List of protected hostnames")},
               {"evaluated_hosts", computed("JSON List of evaluated hostnames")},
               {"selected_hosts", computed("JSON List of selected hostnames (for non-FZQ accounts)")},

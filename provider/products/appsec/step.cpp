@@ -80,15 +80,17 @@ Result<bool> OptionalBool(const sdk::ResourceData& d, std::string_view key) {
   return v;
 }
 
-Result<std::vector<std::string>> Strings(const sdk::ResourceData& d, std::string_view key, bool required) {
+Result<std::vector<std::string>> OptionalStrings(const sdk::ResourceData& d, std::string_view key) {
   auto [v, found] = d.GetOk(key);
-  if (!found) {
-    if (required) return Errorf("{}: {}", tf::ErrNotFound(), key);
-    return std::vector<std::string>();
-  }
   std::vector<std::string> out;
+  if (!found) return out;
   for (const sdk::Val& e : v.List()) out.push_back(e.String());
   return out;
+}
+
+Result<std::vector<std::string>> RequiredStrings(const sdk::ResourceData& d, std::string_view key) {
+  if (!d.GetOk(key).second) return Errorf("{}: {}", tf::ErrNotFound(), key);
+  return OptionalStrings(d, key);
 }
 
 Result<std::vector<std::string>> SplitID(std::string_view id, int parts, std::string_view hint) {
@@ -184,10 +186,16 @@ sdk::Schema ConfigIDArg() {
   return sdk::Int().Required().Description("Unique identifier of the security configuration");
 }
 
-sdk::Schema PolicyIDArg(bool required) {
-  sdk::Schema s = sdk::String().Description("Unique identifier of the security policy");
+sdk::Schema PolicyIDArg() {
+  return sdk::String()
+      .Description("Unique identifier of the security policy")
+      .Required()
+      .Validate(sdk::StringIsNotEmpty());
+}
+
+sdk::Schema OptionalPolicyIDArg() {
   // An optional policy left empty is the configuration's own.
-  return required ? std::move(s).Required().Validate(sdk::StringIsNotEmpty()) : std::move(s).Optional();
+  return sdk::String().Description("Unique identifier of the security policy").Optional();
 }
 
 void RefuseEmpty(sdk::SchemaMap& schema, const std::vector<std::string>& keys) {

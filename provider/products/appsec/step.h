@@ -109,9 +109,10 @@ Result<int64_t> OptionalInt(const tfplugin::sdk::ResourceData& d, std::string_vi
 Result<std::string> OptionalString(const tfplugin::sdk::ResourceData& d, std::string_view key);
 // A switch: unset reads as false.
 Result<bool> OptionalBool(const tfplugin::sdk::ResourceData& d, std::string_view key);
-// A set or list of texts; missing or empty fails with "value not found: <key>" when `required`.
-Result<std::vector<std::string>> Strings(const tfplugin::sdk::ResourceData& d, std::string_view key,
-                                         bool required);
+// A set or list of texts: required, missing or empty fails with "value not found: <key>"; optional,
+// it reads as none.
+Result<std::vector<std::string>> RequiredStrings(const tfplugin::sdk::ResourceData& d, std::string_view key);
+Result<std::vector<std::string>> OptionalStrings(const tfplugin::sdk::ResourceData& d, std::string_view key);
 
 // ---- identifiers ----
 
@@ -196,10 +197,12 @@ tfplugin::sdk::Resource SettingResource(SettingDef def);
 
 // "config_id", required, "Unique identifier of the security configuration".
 tfplugin::sdk::Schema ConfigIDArg();
-// "security_policy_id", "Unique identifier of the security policy"; required, it is not empty.
-tfplugin::sdk::Schema PolicyIDArg(bool required);
+// "security_policy_id", "Unique identifier of the security policy": required and not empty, or
+// optional, where an empty one is the configuration's own.
+tfplugin::sdk::Schema PolicyIDArg();
+tfplugin::sdk::Schema OptionalPolicyIDArg();
 // Required arguments of `schema` that the type's steps read as texts or whole lists (RequiredString,
-// Strings), which take the empty one for unset ("value not found"): refused while the configuration
+// RequiredStrings), which take the empty one for unset ("value not found"): refused while the configuration
 // is validated instead, and stated on the page. A text gets the toolkit's not-empty check ("Not
 // empty."), a list or set NotEmptyList ("At least one element."); one with a check of its own keeps
 // it. The bases call it for

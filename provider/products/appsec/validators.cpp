@@ -181,13 +181,13 @@ void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>
 
 tfplugin::value::Rule RuleActionWithConditionException() {
   return tfplugin::value::Rule::RefusedWhen("rule_action", {"none"}, tfplugin::value::When::Set("condition_exception"))
-      .At(tfplugin::value::RuleStep::kPlan)
+      .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})
       .Says("`rule_action` cannot be 'none' if non-empty `condition_exception` is supplied");
 }
 
 tfplugin::value::Rule ActionWithConditionException(const std::string& action_attr) {
   return tfplugin::value::Rule::RefusedWhen(action_attr, {"none"}, tfplugin::value::When::Set("condition_exception"))
-      .At(tfplugin::value::RuleStep::kPlan)
+      .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})
       .Says("action cannot be 'none' if non-empty condition/exception is supplied");
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/result.h"
-#include "provider/core/planmodifiers/planmodifiers.h"
 #include "tfplugin/sdk/schema.h"
 
 namespace tivrak::provider::products::appsec {
@@ -37,13 +36,10 @@ tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v
 tfplugin::value::Rule IDsUnchanged();
 void NameTheIDs(tfplugin::sdk::Resource& r);
 
-// What a resource held to the objects it names (by the rules above and Unchanged of documents.h,
-// each a NotChangeable rule ReplacedWhileUnknown, or a typed type's HeldToItsObject) does with a value known only at apply: that object is replaced
-// in the same apply, and the resource is replaced with it. Updated in place, it would be refused
-// by the apply's final plan once the new object is made, and stay in state on the removed one.
-inline constexpr std::string_view kReplacedWithWhatItNames = planmodifiers::kReplacedWithWhatItNames;
 // Gives each resource of `types` whose rules hold it to the objects it names (IDsUnchanged,
-// Unchanged) the plan step that replaces it when one of those attributes is known only at apply.
+// Unchanged of documents.h: NotChangeable rules ReplacedWhileUnknown) the plan step that replaces
+// it when one of those attributes is known only at apply (planmodifiers::kReplacedWithWhatItNames),
+// as a typed type's planmodifiers::HeldToItsObject does.
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, tfplugin::sdk::Resource>>& types);
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.

@@ -410,6 +410,9 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // Hand-written: the parameters turn on whether an activation is needed, and the status on its
   // own stored value.
   r.customize_diff = sdk::CustomizeDiffAll({PlanActivationParams, MarkStatusComputed});
+  // A list replaced in the same apply takes its activation along: the old list is deactivated
+  // before it goes.
+  schemamap::HeldToWhatTheyName(r, {"list_id"});
   // An update that activates (a new version, network or list, or a status other than ACTIVE,
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};

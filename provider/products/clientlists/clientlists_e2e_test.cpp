@@ -414,6 +414,40 @@ TEST_P(ClientListsE2E, ActivationFollowsTheListAndDeactivatesOnDestroy) {
   ExpectSigned();
 }
 
+// A list replaced (another type) takes its activation with it: the old list is deactivated before
+// it goes, and the new one is activated.
+TEST_P(ClientListsE2E, AListReplacedUnderItsActivationTakesItAlong) {
+  if (!InProcess()) GTEST_SKIP() << "the binary waits 30 s before each status read";
+  auto d = NewDriver();
+  const auto cfg = [](const std::string& type, const std::string& value) {
+    json activation = {{"list_id", "${tivrak_clientlist_list.l.list_id}"},
+                       {"version", "${tivrak_clientlist_list.l.version}"},
+                       {"network", "STAGING"}};
+    return Config()
+        .Resource("tivrak_clientlist_list", "l", ListBody("active", type, {{{"value", value}}}))
+        .Resource("tivrak_clientlist_activation", "a", std::move(activation))
+        .str();
+  };
+  auto created = d->Apply(cfg("IP", "1.2.3.4"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string old_list = d->StateString(kList, "list_id");
+
+  const std::string geo = cfg("GEO", "US");
+  auto replaced = d->Apply(geo);
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ExpectAction(replaced, kList, tfdriver::Action::kDeleteThenCreate);
+  ExpectAction(replaced, kActivation, tfdriver::Action::kDeleteThenCreate);
+  const std::string new_list = d->StateString(kList, "list_id");
+  std::vector<std::string> done;
+  for (const FakeAPI::Activation& a : api_->Activations()) {
+    const std::string list = a.list_id == old_list ? "old" : a.list_id == new_list ? "new" : a.list_id;
+    done.push_back(a.action + " " + list);
+  }
+  EXPECT_THAT(done, ::testing::ElementsAre("ACTIVATE old", "DEACTIVATE old", "ACTIVATE new"));
+  ExpectEmptyPlan(*d, geo);
+  ASSERT_TRUE(d->Destroy(geo).ok());
+}
+
 // New comments, recipients and ticket applied alone (stored, nothing sent), then a plan where
 // what makes an activation, or a parameter, is known only at apply: the plan at apply agrees with
 // the first, whether an activation then goes out (it sends what is configured) or not.

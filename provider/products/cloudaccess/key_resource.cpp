@@ -492,13 +492,15 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                        .RefusedWhile("a version of it is assigned to a property or an environment"),
        .import = Import,
        .import_stores = {.stores = "An import stores the key's older version in `credentials_a` and the newer one in "
-                                   "`credentials_b`, with empty secrets, whichever slots they were made in.",
+                                   "`credentials_b`, with empty secrets, whichever slots they were made in, and "
+                                   "`primary_key` false in both: the platform keeps no primary slot, so `primary_guid` "
+                                   "is empty.",
                          .apply = "A configuration that holds them the other way round is refused at plan (\"cannot "
                                   "change order of `credentials_a` and `credentials_b`\"), so after a rotation a new "
                                   "import under the same configuration can fail the plan.",
                          .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
-                                  "and the newer one's in `credentials_b`; the configured secrets then come into the "
-                                  "state without a call.",
+                                  "and the newer one's in `credentials_b`; the configured secrets, and a `primary_key` "
+                                  "set true, then come into the state without a call.",
                          .attributes = {{"credentials_a", tfplugin::value::Stored::kNothing},
                                          {"credentials_b", tfplugin::value::Stored::kNothing}}},
        // Which slot is primary is the plug-in's own choice of the version `primary_guid` names.

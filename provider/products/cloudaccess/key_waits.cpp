@@ -37,14 +37,14 @@ Status AwaitCreation(const Waiter& w, int64_t retry_after_ms, const StatusRead& 
   }
   std::optional<Problem> failure;
   // A call cut short by the end of the context is that end, not a failed read.
-  auto fail = [&](Problem p) -> retry::Outcome<std::optional<api::AccessKeyVersion>> {
+  auto fail = [&](Problem p) -> retry::Fetched<std::optional<api::AccessKeyVersion>> {
     if (w.ctx.Done()) return Error::New(p.summary);
     failure = std::move(p);
     return Error::New(failure->summary);
   };
-  retry::Outcome<std::optional<api::AccessKeyVersion>> out = retry::Poll<std::optional<api::AccessKeyVersion>>(
+  retry::Fetched<std::optional<api::AccessKeyVersion>> out = retry::Poll<std::optional<api::AccessKeyVersion>>(
       w.ctx,
-      {.fn = [&](const Context& c) -> retry::Outcome<std::optional<api::AccessKeyVersion>> {
+      {.fn = [&](const Context& c) -> retry::Fetched<std::optional<api::AccessKeyVersion>> {
          auto st = status.read(c);
          if (!st.ok()) return fail({"could not read access key from API", st.error().Message()});
          const auto& [processing, made] = *st;
@@ -77,8 +77,8 @@ Status AwaitGone(const Waiter& w, const std::function<Result<Answer>(const Conte
                  const std::function<bool(const Answer&)>& listed, const char* list_failed,
                  const std::function<std::string(const std::string&)>& terminated) {
   std::optional<Error> failure;
-  retry::Outcome<bool> out = retry::Poll<bool>(
-      w.ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
+  retry::Fetched<bool> out = retry::Poll<bool>(
+      w.ctx, {.fn = [&](const Context& c) -> retry::Fetched<bool> {
                 Result<Answer> got = list(c);
                 if (!got.ok()) {
                   if (!c.Done()) failure = got.error();

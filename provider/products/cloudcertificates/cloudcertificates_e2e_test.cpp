@@ -219,6 +219,33 @@ TEST_P(CloudCertificatesE2E, RenameToANameInUseFailsAtPlan) {
   EXPECT_TRUE(Warned(warned, "Lineage Name Conflict Check Skipped", "\"other\""));
 }
 
+// A name in use that no plan checked (a new lineage's, or a rename known only at apply) is refused
+// by the platform when sent, in the lineage's own words and at its name, and nothing changes.
+TEST_P(CloudCertificatesE2E, ANameInUseSentIsRefusedInTheLineagesWords) {
+  api_->AddLineage("taken");
+  auto d = NewDriver();
+  const auto refused = [](const tfdriver::RunResult& r) {
+    EXPECT_FALSE(r.ok());
+    bool found = false;
+    for (const auto& e : r.Errors()) {
+      found |= e.summary == "Lineage Name Conflict" &&
+               e.detail == "A lineage named \"taken\" already exists for this account." &&
+               e.path && e.path->ToString() == "lineage_name";
+    }
+    EXPECT_TRUE(found) << r.Report();
+  };
+  refused(d->Apply(Lineage(LineageBody("taken"))));
+  EXPECT_TRUE(d->StateAddresses().empty());
+
+  ASSERT_TRUE(d->Apply(Lineage(LineageBody("mine"))).ok());
+  const int64_t id = Int(*d, kL, "lineage_id");
+  json late = LineageBody();
+  late["lineage_name"] = json::parse(tfdriver::Unknown("\"taken\""));
+  refused(d->Apply(Lineage(late)));
+  EXPECT_EQ(api_->Name(id), "mine");
+  ExpectEmptyPlan(*d, Lineage(LineageBody("mine")));
+}
+
 TEST_P(CloudCertificatesE2E, ConfigurationChecks) {
   auto d = NewDriver();
   struct C {

@@ -244,6 +244,13 @@ Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceM
 
 constexpr const char* kActivationWarning = "/error-types/lineage-activation-warning";
 
+// A name another lineage of the account holds, refused at the name.
+Error NameConflict(Op& op, const std::string& name) {
+  return op.AddError("Lineage Name Conflict",
+                     fmt::format("A lineage named {} already exists for this account.", Quote(name)),
+                     framework::AttributePath::Root().Attr("lineage_name"));
+}
+
 Status Create(Op& op, lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Resource Create");
   TIVRAK_ASSIGN_OR_RETURN(api::CreateLineageRequest req, planToCreateRequest(op, m));
@@ -252,6 +259,7 @@ Status Create(Op& op, lineageResourceModel& m) {
     if (Is(created.error(), api::ErrLineageAccountNotAllowed)) {
       return op.AddError("Account Not Allowed", "This account is not permitted to use Certificate Lineage.");
     }
+    if (Is(created.error(), api::ErrLineageNameConflict)) return NameConflict(op, m.lineage_name.ValueString());
     return op.AddError("Failed to create lineage", created.error().Message());
   }
   if (created->ValidationResults) {
@@ -292,10 +300,7 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
     if (Is(renamed.error(), api::ErrLineageNotFound)) {
       return op.AddError("Lineage Not Found", fmt::format("No certificate lineage found with ID {}", id));
     }
-    if (Is(renamed.error(), api::ErrLineageNameConflict)) {
-      return op.AddError("Lineage Name Conflict",
-                         fmt::format("A lineage named {} already exists for this account.", Quote(name)));
-    }
+    if (Is(renamed.error(), api::ErrLineageNameConflict)) return NameConflict(op, name);
     return op.AddError("Failed to rename lineage", renamed.error().Message());
   }
   auto got = client->GetLineage(op.ctx, {id, allExpandGenerations});
@@ -371,18 +376,16 @@ Status ModifyPlan(Op& op, typed::Change<lineageResourceModel>& c) {
                               Quote(name.ValueString()), found.error().Message()));
     return Ok();
   }
-  if (*found) {
-    return op.AddError("Lineage Name Conflict",
-                       fmt::format("A lineage named {} already exists for this account.", Quote(name.ValueString())),
-                       framework::AttributePath::Root().Attr("lineage_name"));
-  }
+  if (*found) return NameConflict(op, name.ValueString());
   return Ok();
 }
 
 // The two narrower geographic classes need the enhanced network.
 tfplugin::value::Rules LineageRules() {
   using tfplugin::value::When;
-  return {tfplugin::value::Rule::Asks("`lineage_name` is one no other lineage of the account has.")
+  return {tfplugin::value::Rule::Asks("`lineage_name` is one no other lineage of the account has: a rename is "
+                                      "checked at plan where the new name is known then, and the platform refuses a "
+                                      "create or a rename that sends a name in use, so nothing changes.")
               .Says("Lineage Name Conflict")
               .About({"lineage_name"})
               .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),

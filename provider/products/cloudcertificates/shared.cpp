@@ -168,7 +168,7 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
   const int64_t activation_id = found->ActivationID;
   if (on_found) on_found(activation_id);
   retry::PollingOpts<api::GetActivationStatusResponse> opts;
-  opts.fn = [&](const Context& c) -> retry::Outcome<api::GetActivationStatusResponse> {
+  opts.fn = [&](const Context& c) -> retry::Fetched<api::GetActivationStatusResponse> {
     auto got = client.GetActivationStatus(c, {lineage_id, activation_id});
     if (!got.ok()) return got.error();
     return *std::move(got);
@@ -177,7 +177,7 @@ AwaitResult awaitNetworkActivation(const Context& ctx, api::CloudCertificates& c
     return !activationEnded(a.ActivationStatus);
   };
   opts.interval = poll_interval;
-  retry::Outcome<api::GetActivationStatusResponse> polled = retry::Poll(ctx, opts);
+  retry::Fetched<api::GetActivationStatusResponse> polled = retry::Poll(ctx, opts);
   if (!polled.ok()) {
     if (Is(*polled.error, ErrDeadlineExceeded())) {
       out.diagnostics.AddError("Reached Activation Timeout",

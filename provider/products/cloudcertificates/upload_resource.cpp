@@ -467,7 +467,7 @@ Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, a
                                                            const std::vector<std::string>& wanted, Duration interval,
                                                            Duration timeout) {
   retry::PollingOpts<api::GetGenerationResponse> opts;
-  opts.fn = [&](const Context& c) -> retry::Outcome<api::GetGenerationResponse> {
+  opts.fn = [&](const Context& c) -> retry::Fetched<api::GetGenerationResponse> {
     auto got = client.GetGeneration(c, {lineage, generation});
     if (!got.ok()) return got.error();
     return *std::move(got);
@@ -482,7 +482,7 @@ Result<api::GetGenerationResponse> waitForSignedAlgorithms(const Context& ctx, a
   };
   opts.interval = interval;
   opts.deadline = timeout;
-  retry::Outcome<api::GetGenerationResponse> polled = retry::Poll(ctx, opts);
+  retry::Fetched<api::GetGenerationResponse> polled = retry::Poll(ctx, opts);
   if (!polled.ok()) return *polled.error;
   return *std::move(polled.value);
 }

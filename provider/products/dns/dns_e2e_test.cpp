@@ -154,6 +154,28 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(DNSE2E, RecordSetsOfEachKindAreWrittenExactlyAndP
   ExpectSigned();
 }
 
+// A name the platform answers with its closing dot is the name written without one: the state
+// keeps the form written, so a refresh finds nothing changed, with or without the dot.
+TEST_P(DNSE2E, ARefreshKeepsTheWrittenFormOfANameItReadsWithItsDot) {
+  const std::string cfg = Records({
+      Rec("cname", "alias.example.com", "CNAME", 300, Targets({"www.example.com"})),
+      Rec("ptr", "ptr.example.com", "PTR", 300, Targets({"host.example.com."})),
+  });
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Published("alias.example.com", "CNAME"), (Texts{"www.example.com."}));
+  const struct {
+    const char* address;
+    const char* written;
+  } cases[] = {{"tivrak_dns_record.cname", "www.example.com"}, {"tivrak_dns_record.ptr", "host.example.com."}};
+  for (int i = 0; i < 2; ++i) {
+    auto refreshed = d->Refresh(cfg);
+    ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+    for (const auto& c : cases) EXPECT_EQ(d->StateString(c.address, "target[0]"), c.written) << c.address;
+  }
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(DNSE2E, ChangesOfIdentityReplaceAndTTLDriftShows) {
   auto d = NewDriver();
   const std::string cfg = Records({Rec("a", "www.example.com", "A", 300, Targets({"192.0.2.1"}))});

@@ -245,6 +245,24 @@ Diagnostics ReadMX(const Operation& s, sdk::ResourceData& d, const Identity& id,
   return {};
 }
 
+// The texts of the list `key` holds.
+Result<std::vector<std::string>> Strings(const sdk::ResourceData& d, std::string_view key) {
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> list, ReadList(d, key));
+  std::vector<std::string> out;
+  for (const Val& v : list) out.push_back(v.String());
+  return out;
+}
+
+// `fetched` into `target`, each one that `normalize` finds equal to a `written` one as written.
+Diagnostics KeepWritten(sdk::ResourceData& d, const std::vector<std::string>& written,
+                        const std::vector<std::string>& fetched,
+                        const std::function<Result<std::string>(std::string_view)>& normalize) {
+  Result<std::vector<std::string>> kept = ResolveTargets(written, fetched, normalize);
+  if (!kept.ok()) return Fail(kept.error());
+  if (Status st = d.Set("target", Val(*kept)); !st.ok()) return Fail(SetFailed(st.error()));
+  return {};
+}
+
 // Per-type fields into state; SRV targets written whole keep that form rather than being split
 // into priority, weight and port.
 Diagnostics StoreFields(sdk::ResourceData& d, const Identity& id, const api::ParsedRdata& fields,
@@ -319,18 +337,25 @@ Diagnostics ReadRecord(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
       break;
     }
     case ReadForm::kTxt: {
-      Result<std::vector<Val>> known = ReadList(d, "target");
-      if (!known.ok()) return Fail(known.error());
-      std::vector<std::string> written;
-      for (const Val& v : *known) written.push_back(v.String());
-      Result<std::vector<std::string>> kept = ResolveTargets(written, *current, NormalizeTarget);
-      if (!kept.ok()) return Fail(kept.error());
-      if (Status st = d.Set("target", Val(*kept)); !st.ok()) return Fail(SetFailed(st.error()));
+      Result<std::vector<std::string>> written = Strings(d, "target");
+      if (!written.ok()) return Fail(written.error());
+      if (Diagnostics diags = KeepWritten(d, *written, *current, NormalizeTarget); diags.HasError()) return diags;
       break;
     }
-    case ReadForm::kFields:
+    case ReadForm::kFields: {
+      Result<std::vector<std::string>> written = Strings(d, "target");
+      if (!written.ok()) return Fail(written.error());
       if (Diagnostics diags = StoreFields(d, *id, *fields, rdata); diags.HasError()) return diags;
+      // A name read back with its closing dot keeps the form the state holds, so a refresh shows
+      // no change where it means the same name.
+      if (type && type->list_only() && type->target_form == TargetForm::kClosingDot) {
+        Result<std::vector<std::string>> fetched = Strings(d, "target");
+        if (!fetched.ok()) return Fail(fetched.error());
+        const auto dotted = [](std::string_view t) -> Result<std::string> { return WithClosingDot(t); };
+        if (Diagnostics diags = KeepWritten(d, *written, *fetched, dotted); diags.HasError()) return diags;
+      }
       break;
+    }
   }
   if (current->empty()) {
     return Fail(fmt::format("[ERROR] [Tivrak DNSv2] READ -  Invalid RData Returned for Recordset {} {} {}",
@@ -650,7 +675,18 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
       "target", fmt::format("The state keeps an MX set's records as written, with a digest of what the platform "
                             "published: once the set is changed outside Terraform, every refresh fails with \"{}\" "
                             "until the resource is removed from the state and imported again.",
-                            kDivergedText))};
+                            kDivergedText)),
+              tfplugin::value::Stated::Text(
+                  "target",
+                  "A TXT entry is read as zone-file text, where words apart are separate strings: `v=spf1 -all` is "
+                  "published as the two strings `v=spf1` and `-all`, which SPF and DKIM readers join without the "
+                  "blank. To keep the blanks, write the entry in double quotes within the text, as "
+                  "`\"\\\"v=spf1 -all\\\"\"`."),
+              tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
+                  "zone", "tivrak_dns_zone",
+                  "the platform deletes every record set of a zone with it and the new zone holds none of them, so "
+                  "this record set stays in the state while the platform holds it no longer, until the next apply "
+                  "creates it again")};
   r.rules = RecordRules();
   r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a record set that the zone holds already under "
                                                 "its `name` and `recordtype`: import it instead.")

@@ -566,9 +566,20 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
       .ByRequest();
   r.importer = sdk::Importer{ImportZone};
   r.import_id = tfplugin::value::ImportID("zone");
-  r.stated = {tfplugin::value::Stated::Unplanned(
-      "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no change "
-               "for the configured one; one taken out of the configuration plans nothing either.")};
+  r.stated = {
+      tfplugin::value::Stated::Unplanned(
+          "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no "
+                   "change for the configured one; one taken out of the configuration plans nothing either."),
+      tfplugin::value::Stated::Text(
+          "type", "A change replaces the zone, and with it every record set it holds (see below)."),
+      tfplugin::value::Stated::Text(
+          "id", "It names the zone's current version, so it changes with every update, as `version_id` does."),
+      tfplugin::value::Stated::Text(
+          "", "Replacing the zone (a change of `type`, or `terraform apply -replace`) deletes it with every record set "
+              "it holds, and the new zone holds only its own SOA and NS sets. A `tivrak_dns_record` names its zone "
+              "by the name, which the replacement keeps, so Terraform plans nothing for it: its record set stays in "
+              "the state while the platform holds it no longer, until the next apply creates it again. A record "
+              "set that names the zone in its `replace_triggered_by` is made again in the same apply.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

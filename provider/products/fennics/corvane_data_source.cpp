@@ -104,7 +104,11 @@ const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       schemamap::Attr("origin_id", tf::RequiredText("The conditional origin\u2019s unique identifier"))
           .From(&LB::OriginID),
-      schemamap::Attr("version", sdk::Int().Optional().Description("The load balancer configuration version"))
+      schemamap::Attr("version", sdk::Int()
+                                     .Optional()
+                                     .Computed()
+                                     .Description("The load balancer configuration version; the highest one when "
+                                                  "left out"))
           .From(&LB::Version),
       schemamap::Attr("description", Out(sdk::String(), "The load balancer configuration description"))
           .From(&LB::Description),

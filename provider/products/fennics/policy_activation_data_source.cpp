@@ -62,7 +62,7 @@ struct ActivationModel {
       TIVRAK_ATTR(version).Computed("Policy version that is activated on provided network."),
       TIVRAK_ATTR(status).Computed("Activation status for this Fennics policy."),
       TIVRAK_ATTR(associated_properties)
-          .Optional("List of associated properties for non-shared fennics activation policy.")
+          .OptionalComputed("List of associated properties for non-shared fennics activation policy.")
           .Of(StringElement))
 };
 

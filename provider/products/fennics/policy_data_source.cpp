@@ -82,7 +82,11 @@ const schemamap::Attrs& Rows() {
                                   .ExactlyOneOf({"policy_id", "name"})
                                   .Description("The name of the policy. The name must be unique."))
           .From(&P::Name),
-      schemamap::Attr("version", sdk::Int().Optional().Description("The version number of the policy."))
+      schemamap::Attr("version", sdk::Int()
+                                     .Optional()
+                                     .Computed()
+                                     .Description("The version number of the policy; the latest version when left "
+                                                  "out."))
           .From(&V::Version),
       schemamap::Attr("group_id", Out(sdk::Int(),
                                       "Defines the group association for the policy. You must have edit "

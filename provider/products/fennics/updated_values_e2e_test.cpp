@@ -1,5 +1,6 @@
-// Values an update gives anew, under the test driver: an object that refers to one is planned with
-// it unknown, so its apply at the end of the update is consistent and the next plan is empty.
+// Values an update gives anew, and values a read at apply gives, under the test driver: an object
+// that refers to one is planned with it unknown, so its apply is consistent and the next plan is
+// empty.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@ Timings Fast() {
   t.activation_poll = std::chrono::milliseconds(5);
   t.activation_retry = std::chrono::milliseconds(5);
   t.lb_activation_poll = std::chrono::milliseconds(5);
+  t.deletion_poll = std::chrono::milliseconds(5);
   return t;
 }
 
@@ -89,6 +91,70 @@ TEST_P(UpdatedValuesE2E, ReachReferringObjects) {
     };
     ExpectReferenceFollowsUpdate(*d, cfg, c.type + ".x", c.attr, "tivrak_fennics_corvane.ref", "description");
     auto destroyed = d->Destroy(cfg("", true));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
+// A data source whose object is made in the same configuration reads at apply: what its read
+// writes where the configuration leaves it out is planned unknown, not null, so an activation that
+// takes it plans (a null there is refused as a required value not set) and activates what was read.
+TEST_P(UpdatedValuesE2E, ReadAtApplyReachesReferringObjects) {
+  const json staging = {{"policy_id", older_}, {"network", "staging"}, {"version", 1}, {"associated_properties", {"shop_1"}}};
+  struct Case {
+    const char* name;
+    Config cfg;
+    const char* referring;
+    const char* attr;
+    int64_t expected;
+  } cases[] = {
+      {"a policy's latest version",
+       Config()
+           .Resource("tivrak_fennics_policy", "p",
+                     {{"name", "late"}, {"fennic_code", "SKLV"}, {"group_id", "grp_42"}, {"is_shared", false}})
+           .Data("tivrak_fennics_policy", "p", {{"policy_id", "${tivrak_fennics_policy.p.id}"}})
+           .Resource("tivrak_fennics_policy_activation", "a",
+                     {{"policy_id", "${data.tivrak_fennics_policy.p.policy_id}"},
+                      {"network", "staging"},
+                      {"version", "${data.tivrak_fennics_policy.p.version}"},
+                      {"associated_properties", {"shop_1"}}}),
+       "tivrak_fennics_policy_activation.a", "version", 1},
+      {"a load balancer's highest version",
+       Config()
+           .Resource("tivrak_fennics_corvane", "lb", Corvane("lb_late", "late"))
+           .Data("tivrak_fennics_corvane", "lb", {{"origin_id", "${tivrak_fennics_corvane.lb.origin_id}"}})
+           .Resource("tivrak_fennics_corvane_activation", "a",
+                     {{"origin_id", "${data.tivrak_fennics_corvane.lb.origin_id}"},
+                      {"network", "staging"},
+                      {"version", "${data.tivrak_fennics_corvane.lb.version}"}}),
+       "tivrak_fennics_corvane_activation.a", "version", 1},
+      {"an activation's properties",
+       Config()
+           .Resource("tivrak_fennics_policy_activation", "staging", staging)
+           .Data("tivrak_fennics_policy_activation", "s",
+                 {{"policy_id", "${tivrak_fennics_policy_activation.staging.policy_id}"}, {"network", "staging"}})
+           .Resource("tivrak_fennics_policy_activation", "production",
+                     {{"policy_id", older_},
+                      {"network", "production"},
+                      {"version", "${data.tivrak_fennics_policy_activation.s.version}"},
+                      {"associated_properties", "${data.tivrak_fennics_policy_activation.s.associated_properties}"}}),
+       "tivrak_fennics_policy_activation.production", "associated_properties", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewDriver();
+    const std::string cfg = c.cfg.str();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    auto got = d->StateAttr(c.referring, c.attr);
+    ASSERT_TRUE(got && got->IsKnown() && !got->IsNull()) << d->StateValue(c.referring)->DebugString();
+    if (c.expected >= 0) {
+      EXPECT_EQ(got->AsNumber().ToInt64(), c.expected);
+    } else {
+      ASSERT_EQ(got->Length(), 1u);
+      EXPECT_EQ(got->Elements()[0].AsString(), "shop_1");
+    }
+    ExpectEmptyPlan(*d, cfg);
+    auto destroyed = d->Destroy(cfg);
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   }
 }

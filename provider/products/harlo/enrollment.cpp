@@ -218,7 +218,13 @@ Status Import(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk
                 {"acknowledge_pre_verification_warnings", false},
                 {"acknowledge_deletion_warnings", false},
                 {"contract_id", parts[1]}};
-  if (k.third_party) attrs["auto_approve_warnings"] = Val(std::vector<Val>{});
+  if (k.third_party) {
+    attrs["auto_approve_warnings"] = Val(std::vector<Val>{});
+  } else {
+    // The read that follows keeps a stored null for an empty set: without a pending change it
+    // writes none, which every other read stores as empty.
+    attrs["http_challenges"] = attrs["dns_challenges"] = Val(std::vector<Val>{});
+  }
   TIVRAK_RETURN_IF_ERROR(schemamap::SetAttrs(d, attrs));
   d.SetId(parts[0]);
   return Ok();
@@ -434,6 +440,10 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
       "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));
+  // The comparison keeps what the service left empty (SuppressSignatureAlgorithm).
+  r.stated.push_back(tfplugin::value::Stated::Unplanned(
+      "signature_algorithm", "Where the service holds no algorithm for an existing enrollment, a configured one "
+                             "plans no change, and the state keeps none."));
   return r;
 }
 

@@ -150,6 +150,97 @@ TEST_P(HarloE2E, NamesKnownOnlyAtApplyPlanTheDNSNamesUnknown) {
   }
 }
 
+// DNS names cloned from the SANs are what the platform answers: the names themselves, or the names
+// it was sent (none). Either way an apply with nothing changed sends nothing, since every update
+// opens a change that cancels the pending one, and an import plans nothing.
+TEST_P(HarloE2E, ClonedDNSNamesAreTakenAsThePlatformAnswersThem) {
+  struct Case {
+    std::string name;
+    bool clones;
+    std::optional<bool> all_sans;  // none: left out, as the page writes it
+  };
+  for (const Case& c : {Case{"cloned, left out", true, std::nullopt}, Case{"sent, left out", false, std::nullopt},
+                        Case{"cloned, written", true, true}, Case{"sent, written", false, true}}) {
+    SCOPED_TRACE(c.name);
+    api_->set_clones_dns_names(c.clones);
+    const auto body = [&](std::vector<std::string> sans) {
+      json b = DV(Enrollment(std::move(sans)));
+      if (c.all_sans) b["network_configuration"][0]["enable_for_all_sans"] = *c.all_sans;
+      return DVConfig(b);
+    };
+    const auto names = [](tfdriver::Driver& d) {
+      std::set<std::string> out;
+      const auto held = d.StateAttr(kDV, "network_configuration[0].dns_names");
+      if (!held || held->IsNull()) return out;
+      for (const auto& n : held->Elements()) out.insert(n.AsString());
+      return out;
+    };
+    auto d = NewDriver();
+    std::string cfg = body({"www.example.com"});
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    using Names = std::set<std::string>;
+    EXPECT_EQ(names(*d), c.clones ? Names({"example.com", "www.example.com"}) : Names());
+    const int puts = Sent("PUT");
+    auto again = d->Apply(cfg);
+    ASSERT_TRUE(again.ok()) << again.Report();
+    EXPECT_EQ(Sent("PUT"), puts) << "nothing changed, nothing sent";
+    ExpectEmptyPlan(*d, cfg);
+
+    // New SANs may clone new names: they are known once the platform answers.
+    cfg = body({"www.example.com", "api.example.com"});
+    auto plan = d->Plan(cfg);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kDV), nullptr);
+    EXPECT_FALSE(
+        plan.FindChange(kDV)->after.GetAttr("network_configuration").Elements()[0].GetAttr("dns_names").IsKnown());
+    auto updated = d->Apply(cfg);
+    ASSERT_TRUE(updated.ok()) << updated.Report();
+    EXPECT_EQ(Sent("PUT"), puts + 1);
+    EXPECT_EQ(names(*d), c.clones ? Names({"example.com", "www.example.com", "api.example.com"}) : Names());
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    EXPECT_EQ(Sent("PUT"), puts + 1) << "nothing changed, nothing sent";
+    ExpectEmptyPlan(*d, cfg);
+
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(cfg, kDV, d->StateString(kDV, "id") + ",ctr_C-1A2B");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    ExpectEmptyPlan(*fresh, cfg);
+  }
+}
+
+// An enrollment with no pending change has no challenges: imported, its state holds them empty, as
+// every read writes them, so an expression over them never meets null.
+TEST_P(HarloE2E, AnImportWithoutPendingChangeStoresNoChallenges) {
+  const int64_t id = api_->Add(testsupport::StoredEnrollment("dv"));
+  auto d = NewDriver();
+  auto imported = d->Import(DVConfig(), kDV, std::to_string(id) + ",ctr_C-1A2B");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  for (const char* key : {"http_challenges", "dns_challenges"}) {
+    SCOPED_TRACE(key);
+    const auto held = d->StateAttr(kDV, key);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_FALSE(held->IsNull());
+    EXPECT_TRUE(held->Elements().empty());
+  }
+}
+
+// A contact known only at apply is stored as every read stores it: the refresh after the apply
+// finds nothing changed outside Terraform.
+TEST_P(HarloE2E, AContactKnownOnlyAtApplyIsNoDriftAfterIt) {
+  json body = DV();
+  body["admin_contact"][0]["email"] = json::parse(tfdriver::Unknown(R"("admin@example.com")"));
+  auto d = NewDriver();
+  auto applied = d->Apply(DVConfig(body));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  tfdriver::PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  auto drift = d->Plan(DVConfig(DV()), refresh_only);
+  ASSERT_TRUE(drift.ok()) << drift.Report();
+  EXPECT_TRUE(drift.Empty()) << drift.Report();
+  ExpectEmptyPlan(*d, DVConfig(DV()));
+}
+
 TEST_P(HarloE2E, DeletionWarningsAcknowledgedOrTheDeletionCancelled) {
   auto d = NewDriver();
   json body = DV();

@@ -198,7 +198,9 @@ const sdk::Resource& NetworkConfigurationBlock() {
        sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, "Each element is a text that is not empty.", DNSNameElement)))
            .Optional()
            .Computed()
-           .Description("Explicit DNS names for traffic direction when enable_for_all_sans is false.")},
+           .Description("Explicit DNS names for traffic direction when enable_for_all_sans is false. Where "
+                        "enable_for_all_sans is true, the names the platform clones from the SANs as it answers them, "
+                        "known after apply wherever the common name, the SANs or enable_for_all_sans change.")},
       {"geography", sdk::String().Required().Description("Geography type used for enrollment")},
       {"must_have_ciphers", sdk::String()
                                 .Optional()
@@ -245,6 +247,17 @@ AttrMap BlockOf(const schemamap::Attrs& rows, const std::optional<R>& r) {
 }
 
 Val One(AttrMap m) { return Val(std::vector<Val>{Val(std::move(m))}); }
+
+// The block as a refresh stores it: a member the record leaves empty is null, as the apply stores
+// one the configuration leaves out, so that a refresh finds nothing changed outside Terraform.
+template <typename R>
+AttrMap StoredBlockOf(const schemamap::Attrs& rows, const std::optional<R>& r) {
+  AttrMap m = BlockOf(rows, r);
+  for (auto& [key, v] : m) {
+    if (v.kind() == Val::Kind::kString && v.String().empty()) v = Val();
+  }
+  return m;
+}
 
 }  // namespace
 
@@ -372,13 +385,13 @@ Result<AttrMap> ReadAttrs(const api::Enrollment& e, const sdk::Reader& d) {
                  {"sans", Val(sans)},
                  {"sni_only", nc.SNIOnly},
                  {"secure_network", nc.SecureNetwork},
-                 {"admin_contact", One(BlockOf(ContactRows(), e.AdminContact))},
-                 {"tech_contact", One(BlockOf(ContactRows(), e.TechContact))},
+                 {"admin_contact", One(StoredBlockOf(ContactRows(), e.AdminContact))},
+                 {"tech_contact", One(StoredBlockOf(ContactRows(), e.TechContact))},
                  {"certificate_chain_type", e.CertificateChainType},
-                 {"csr", One(BlockOf(CSRRows(), e.CSR))},
+                 {"csr", One(StoredBlockOf(CSRRows(), e.CSR))},
                  {"network_configuration", One(NetworkConfigToMap(nc))},
                  {"signature_algorithm", e.SignatureAlgorithm},
-                 {"organization", One(BlockOf(OrgRows(), e.Org))}};
+                 {"organization", One(StoredBlockOf(OrgRows(), e.Org))}};
 }
 
 AttrMap CreateAttrs(const api::Enrollment& e, int64_t enrollment_id) {
@@ -433,6 +446,12 @@ bool Null(const tf::RawConfig& c, std::string_view key) {
   auto [v, found] = c.GetOk(key);
   return found && v.IsNil();
 }
+// Left out, or a collection written empty, which the toolkit takes for one left out.
+bool NullOrEmpty(const tf::RawConfig& c, std::string_view key) {
+  auto [v, found] = c.GetOk(key);
+  return found && (v.IsNil() || (!v.IsUnknown() && (v.kind() == Val::Kind::kSet || v.kind() == Val::Kind::kList) &&
+                                 v.Len() == 0));
+}
 
 bool FirstBlockExists(const tf::RawConfig& c) {
   auto [list, found] = c.GetOk("network_configuration");
@@ -462,24 +481,26 @@ Status SetDefaultEnableForAllSANs(const Context&, sdk::ResourceDiff& d, const sd
   return ReplanFirstBlock(d, "enable_for_all_sans", true);
 }
 
-// The names the platform serves when it clones them from the SANs, written as it answers them, so
-// the apply's result is its plan: also where `enable_for_all_sans` is left to its default.
+// DNS names cloned from the SANs are what the platform answers: the names themselves, or the names
+// it was sent (none). Where they may change (a new enrollment, new SANs or common name, cloning
+// switched on) they are planned unknown for the read after the write to take; otherwise the stored
+// ones stay, so either platform plans nothing, where nothing changed, that would send an update
+// (each opens a change that cancels the pending one). Names the configuration writes are its own.
 Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   std::optional<tf::RawConfig> c = Usable(d);
-  if (!c || !FirstBlockExists(*c)) return Ok();
-  const bool defaulted = SetTo(*c, "sni_only", true) && Null(*c, "network_configuration.0.enable_for_all_sans");
-  if (!defaulted && !SetTo(*c, "network_configuration.0.enable_for_all_sans", true)) return Ok();
-  // Names known only at apply give names known only then.
-  if (!d.NewValueKnown("common_name") || !d.NewValueKnown("sans")) return ReplanFirstBlock(d, "dns_names", Val::Unknown());
-  Result<std::string> cn = tf::GetStringValue("common_name", d);
-  if (!cn.ok()) return Is(cn.error(), tf::ErrNotFound()) ? Ok() : Status(cn.error());
-  Result<sdk::Set> sans = tf::GetSetValue("sans", d);
-  if (!sans.ok() && !Is(sans.error(), tf::ErrNotFound())) return sans.error();
-  std::vector<std::string> names{*cn};
-  if (sans.ok()) {
-    for (const std::string& s : tf::SetToStringSlice(*sans)) names.push_back(s);
+  if (!c || !FirstBlockExists(*c) || SetTo(*c, "sni_only", false)) return Ok();
+  if (SetTo(*c, "network_configuration.0.enable_for_all_sans", false) ||
+      !NullOrEmpty(*c, "network_configuration.0.dns_names")) {
+    return Ok();
   }
-  return ReplanFirstBlock(d, "dns_names", Val(names));
+  const bool may_change = d.Id().empty() || d.HasChange("common_name") || d.HasChange("sans") ||
+                          d.HasChange("sni_only") || d.HasChange("network_configuration.0.enable_for_all_sans");
+  if (may_change) return ReplanFirstBlock(d, "dns_names", Val::Unknown());
+  // Written empty, the names are planned as stored, as when they are left out.
+  if (!Null(*c, "network_configuration.0.dns_names")) {
+    return ReplanFirstBlock(d, "dns_names", d.GetChange("network_configuration.0.dns_names").first);
+  }
+  return Ok();
 }
 
 // Both enrollments' rules of the network block, checked on the configuration as written while

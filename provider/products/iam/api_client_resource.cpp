@@ -298,7 +298,8 @@ CredentialModel CredentialFrom(const api::APIClientCredential& r) {
 
 // The expiry the model holds where the platform answers the same instant: the client sends an
 // expiry in whole seconds one nanosecond later (the platform wants a fraction), and a platform that
-// echoes what it got would otherwise give back another text than the one configured.
+// echoes what it got would otherwise give back another text than the one configured. Without a
+// text to keep (an import), such an answer is the whole second a configuration writes.
 fw::String Expiry(const fw::Nested<CredentialModel>& held, const Time& answered) {
   if (held.IsKnown() && held->expires_on.IsKnown()) {
     if (Result<Time> t = ParseRFC3339(held->expires_on.ValueString()); t.ok()) {
@@ -306,7 +307,7 @@ fw::String Expiry(const fw::Nested<CredentialModel>& held, const Time& answered)
       if (t->Equal(answered) || nudged) return held->expires_on;
     }
   }
-  return fw::String::Known(TimeText(answered));
+  return fw::String::Known(answered.Nanosecond() == 1 ? FormatRFC3339(answered) : TimeText(answered));
 }
 
 // The credential the resource tracks: the create answer's first, the model's, or the oldest.
@@ -353,6 +354,7 @@ Status SetCredential(const api::GetAPIClientResponse& got, const api::CreateAPIC
     if (c.CreatedOn.Unix() < oldest->CreatedOn.Unix()) oldest = &c;
   }
   m.credential = CredentialFrom(*oldest);
+  m.credential->expires_on = Expiry(fw::Nested<CredentialModel>::Null(), oldest->ExpiresOn);
   return Ok();
 }
 

@@ -314,8 +314,14 @@ TEST_P(IAME2E, GroupRenameMoveImportVanishAndDestroy) {
   auto cfg = [&](const std::string& name, int64_t parent) {
     return Config().Resource("tivrak_iam_group", "g", {{"name", name}, {"parent_group_id", parent}}).str();
   };
+  // A group without sub-groups holds an empty list, made or imported alike.
+  const auto none_below = [](tfdriver::Driver& d) {
+    auto v = d.StateAttr("tivrak_iam_group.g", "sub_groups");
+    return v && v->IsKnown() && !v->IsNull() && v->Length() == 0;
+  };
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg("team", root)).ok());
+  EXPECT_TRUE(none_below(*d)) << d->StateValue("tivrak_iam_group.g")->DebugString();
   const int64_t id = std::stoll(d->StateString("tivrak_iam_group.g", "id"));
   api_->AddGroup(id, "child");
   ExpectEmptyPlan(*d, cfg("team", root));  // the new sub-group is computed
@@ -345,6 +351,10 @@ TEST_P(IAME2E, GroupRenameMoveImportVanishAndDestroy) {
   ASSERT_TRUE(d->Apply(cfg("crew", other)).ok());
   ASSERT_TRUE(d->Destroy(cfg("crew", other)).ok());
   EXPECT_FALSE(api_->Group(id).has_value());
+  auto leaf = NewDriver();
+  ASSERT_TRUE(leaf->Import(cfg("other", root), "tivrak_iam_group.g", std::to_string(other)).ok());
+  EXPECT_TRUE(none_below(*leaf)) << leaf->StateValue("tivrak_iam_group.g")->DebugString();
+  ExpectEmptyPlan(*leaf, cfg("other", root));
   const std::string other_cfg = cfg("root", 0);
   auto imported_root = NewDriver();
   ASSERT_TRUE(imported_root->Import(other_cfg, "tivrak_iam_group.g", std::to_string(root)).ok());
@@ -841,7 +851,8 @@ TEST_P(IAMTypedE2E, APIClientKeepsTheNamesItsPlanGaveWhileNeighboursRenameThem) 
 }
 
 // An expiry in whole seconds goes out a nanosecond later, and a platform that echoes what it was
-// sent answers that: the state keeps the configured text, at create, update and refresh.
+// sent answers that: the state keeps the configured text, at create, update and refresh, and an
+// import, which has no text to keep, stores the whole second that was sent.
 TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
   constexpr const char* kAddr = "tivrak_iam_api_client.a";
   auto d = NewDriver();
@@ -852,6 +863,12 @@ TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
     ASSERT_TRUE(applied.ok()) << applied.Report();
     EXPECT_EQ(d->StateString(kAddr, "credential.expires_on"), expiry);
     ExpectEmptyPlan(*d, cfg);
+
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(cfg, kAddr, d->StateString(kAddr, "client_id"));
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    EXPECT_EQ(fresh->StateString(kAddr, "credential.expires_on"), expiry);
+    ExpectEmptyPlan(*fresh, cfg);
   }
 }
 

@@ -104,7 +104,36 @@ void NormalisePolicy(api::Record& policy) {
   if (api::Record* breakpoints = RecordIn(policy, "Breakpoints")) SortInts(breakpoints->Find("Widths"));
 }
 
-bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
+namespace {
+
+// The members of `object` (at `path`) that the kind of `record`, which was decoded from it, does
+// not take; the records within are looked into, element by element in lists.
+void Untaken(const json::Any& object, const api::Record& record, const std::string& path,
+             std::vector<std::string>& out) {
+  if (object.kind() != json::Any::Kind::kObject || record.empty()) return;
+  for (const auto& [key, member] : object.Members()) {
+    const std::string at = path.empty() ? key : path + "." + key;
+    const api::FieldSpec* field = record.kind()->Member(key);
+    if (field == nullptr) {
+      out.push_back(at);
+      continue;
+    }
+    const api::Value& v = record.Get(field->name);
+    if (const api::Record* r = v.AsRecord()) Untaken(member, *r, at, out);
+    const api::Value::List* list = v.AsList();
+    if (list == nullptr || member.kind() != json::Any::Kind::kArray) continue;
+    for (size_t i = 0; i < list->size() && i < member.Elements().size(); ++i) {
+      if (const api::Record* r = (*list)[i].AsRecord()) {
+        Untaken(member.Elements()[i], *r, fmt::format("{}[{}]", at, i), out);
+      }
+    }
+  }
+}
+
+// Both texts decoded with the medium's model (each failure logged as `old` or `new`), then, with
+// `unread`, the fields the platform does not answer left out of the new one where the old one
+// lacks them, both normalised and compared.
+bool Same(const Media& media, std::string_view old_text, std::string_view new_text, bool unread) {
   if (old_text == new_text) return true;
   if (old_text.empty() || new_text.empty()) return false;
   auto logger = log::Get({"Imaging", fmt::format("equalPolicy{}", media.title)});
@@ -117,9 +146,33 @@ bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view
     logger->Errorf("Unable to unmarshal 'new' JSON policy: {}", st.error().Message());
     return false;
   }
+  if (unread) {
+    for (std::string_view field : media.carried) {
+      if (a.Get(field).absent()) b.Set(field, api::Value());
+    }
+  }
   NormalisePolicy(a);
   NormalisePolicy(b);
   return a == b;
+}
+
+}  // namespace
+
+std::vector<std::string> UntakenMembers(const Media& media, std::string_view text) {
+  Result<json::Any> parsed = json::Any::Parse(text);
+  api::Record policy = api::Record::Of(media.input);
+  if (!parsed.ok() || !policy.FromJson(text).ok()) return {};
+  std::vector<std::string> out;
+  Untaken(*parsed, policy, "", out);
+  return out;
+}
+
+bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
+  return Same(media, old_text, new_text, false);
+}
+
+bool EqualToStored(const Media& media, std::string_view stored, std::string_view configured) {
+  return Same(media, stored, configured, true);
 }
 
 }  // namespace tivrak::provider::products::imaging

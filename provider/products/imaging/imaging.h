@@ -46,8 +46,17 @@ Result<std::string> RenderPolicy(const apiclient::imaging::Record& policy);
 // their JSON, so equal policies always end alike) and breakpoint widths.
 void NormalisePolicy(apiclient::imaging::Record& policy);
 
+// The members of a policy text, by their path ("output.quality", "transformations[0].gravity"), that
+// the medium's model does not take, at any depth: the decoding drops them, so they are never sent.
+// None for a text the model cannot decode.
+std::vector<std::string> UntakenMembers(const Media& media, std::string_view text);
+
 // Whether two policy texts decode into the same policy once normalised. A text the model cannot
 // decode, or an empty one, is never equal to another.
 bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text);
+// The same of the stored text and the configured one, but for the fields the platform does not
+// answer (Media::carried) that the stored text lacks: an import cannot read them, and a write
+// carries them once anything else changes.
+bool EqualToStored(const Media& media, std::string_view stored, std::string_view configured);
 
 }  // namespace tivrak::provider::products::imaging

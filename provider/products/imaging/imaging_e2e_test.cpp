@@ -229,6 +229,21 @@ TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
   ExpectEmptyPlan(*d, cfg);
   ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(d->StateString(kImage, "json"), stored);
+
+  // An import cannot read them, so it plans nothing for them; the next change sends and keeps them,
+  // and then a change of one alone is planned again.
+  auto fresh = NewDriver();
+  ExpectImported(*fresh, cfg, kImage, "hero:" + set + ":C-1");
+  const std::string changed =
+      ImageConfig(PolicyBody(set, R"({"rolloutDuration":7200,"serveStaleDuration":60,"output":{"quality":75}})"));
+  auto applied = fresh->Apply(changed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(json::parse(fresh->StateString(kImage, "json")).value("rolloutDuration", 0), 7200)
+      << fresh->StateString(kImage, "json");
+  ExpectEmptyPlan(*fresh, changed);
+  const std::string longer =
+      ImageConfig(PolicyBody(set, R"({"rolloutDuration":9000,"serveStaleDuration":60,"output":{"quality":75}})"));
+  ExpectAction(fresh->Plan(longer), kImage, tfdriver::Action::kUpdate);
 }
 
 // An empty optional list is never sent, and the platform answers without it: written or left out,
@@ -258,13 +273,17 @@ TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
   const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   auto d = NewDriver();
   // Members the video model lacks are neither sent nor compared, even ones the image model would
-  // refuse to read.
+  // refuse to read, and a warning names each, at any depth.
   const std::string policy = R"({"rolloutDuration":3600,"serveStaleDuration":60,"hosts":["v.example.com"],
-    "output":{"videoAdaptiveQuality":"high"},"transformations":[{"transformation":"Sparkle"}]})";
+    "output":{"videoAdaptiveQuality":"high","quality":80},"transformations":[{"transformation":"Sparkle"}]})";
   const std::string cfg =
       Config().Resource("tivrak_imaging_policy_video", "v", PolicyBody(set, policy, true, "trailer")).str();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_TRUE(created.HasWarning(
+      "The video policy model has no \"output.quality\", \"serveStaleDuration\", \"transformations\": they are not "
+      "sent"))
+      << created.Report();
   const json sent = api_->GetPolicy(set, "staging", "trailer").body;
   EXPECT_FALSE(sent.contains("serveStaleDuration"));
   EXPECT_FALSE(sent.contains("transformations"));

@@ -19,6 +19,7 @@
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::imaging {
 
@@ -180,6 +181,25 @@ Status Import(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   return Ok();
 }
 
+// `json` is a JSON document; the members the medium's model does not take are not sent, which a
+// warning says.
+sdk::ValidateDiagFunc PolicyJSON(const Media& m) {
+  return sdk::Accepting({}, std::string(tf::kJSONDocument),
+                        [&m, document = tf::JSONDocument()](const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+                          sdk::Diagnostics d = document(v, path);
+                          if (d.HasError() || v.kind() != sdk::Val::Kind::kString) return d;
+                          std::vector<std::string> untaken = UntakenMembers(m, v.String());
+                          if (untaken.empty()) return d;
+                          for (std::string& member : untaken) member = Quote(member);
+                          d.AddWarning(fmt::format("Members a {} policy does not take", m.word),
+                                       fmt::format("The {} policy model has no {}: they are not sent, and a change of "
+                                                   "them alone plans nothing.",
+                                                   m.word, Join(untaken, ", ")),
+                                       path);
+                          return d;
+                        });
+}
+
 sdk::Resource PolicyResource(const Media& media) {
   const Media* m = &media;
   // Writes end without a read back and a failed update keeps the plan.
@@ -197,9 +217,9 @@ sdk::Resource PolicyResource(const Media& media) {
        tf::RequiredText("Unique identifier for the Tivrak Contract containing the Policy Set(s)").ForceNew()},
       {"json", sdk::String()
                    .Required()
-                   .Validate(tf::JSONDocument())
+                   .Validate(PolicyJSON(*m))
                    .DiffSuppress([m](std::string_view, std::string_view old_value, std::string_view new_value,
-                                     const sdk::ResourceData&) { return EqualPolicy(*m, old_value, new_value); })
+                                     const sdk::ResourceData&) { return EqualToStored(*m, old_value, new_value); })
                    .Description("A JSON encoded policy")},
       {"activate_on_production",
        sdk::Bool().Optional().Default(false).Description(
@@ -227,6 +247,14 @@ sdk::Resource PolicyResource(const Media& media) {
                    .Also(fmt::format("The `{}` policy cannot be deleted: destroying it only removes it from the state, "
                                      "and it goes with its policy set.",
                                      kAutoPolicy));
+  std::vector<std::string> unread;
+  const api::Record model = api::Record::Of(m->input);
+  for (std::string_view field : m->carried) unread.push_back(model.kind()->Field(field)->key);
+  r.stated = {tfplugin::value::Stated::Text(
+      "json", fmt::format("The platform does not answer {0}: the state keeps what the configuration gives, and an "
+                          "import, which cannot read {1}, plans no change for a configured one, which the next write "
+                          "sends. Members the {2} policy model does not take are not sent, and a warning names them.",
+                          tfplugin::value::NameList(unread, "or"), unread.size() == 1 ? "it" : "them", m->word))};
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
   r.import_id = PolicyImportID().ImportID();

@@ -312,6 +312,22 @@ TEST_P(ActivationE2E, AVanishedFunctionTakesItsActivationOutOfTheState) {
       << plan.Report();
 }
 
+// A destroy once the function is gone: its refresh plans the configuration, which the look-up of
+// the function refuses, as the page says; without the refresh, the deactivation meets the function
+// gone, which leaves nothing to deactivate.
+TEST_P(ActivationE2E, ADestroyOnceTheFunctionIsGoneGoesWithoutTheRefresh) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->RemoveFunction(id_);
+  auto refused = d->Destroy(cfg);
+  EXPECT_TRUE(refused.HasError("morvik activation: morvik with id=" + std::to_string(id_) + " was not found"))
+      << refused.Report();
+  auto destroyed = DestroyWithoutRefresh(*d);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
+}
+
 // The platform accepted the activation, then its wait failed: the resource stays in state
 // (tainted), so dropping it from the configuration deactivates what went live.
 TEST_P(ActivationE2E, AnAcceptedActivationWhoseWaitFailsStaysInStateAndIsDeactivated) {

@@ -310,7 +310,14 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
               tfplugin::value::Stated::Text("network", "A change activates the version on the new network and "
                                                        "leaves the old network's activation live: nothing "
                                                        "deactivates it there, and the resource follows the new "
-                                                       "network only.")};
+                                                       "network only."),
+              // The plan's look-up of the function (CheckMorvikExistsOnDiff) runs in every plan of the
+              // configuration, the one `terraform destroy` makes to refresh first among them.
+              tfplugin::value::Stated::Text(
+                  "morvik_id", "Once the function is gone, every plan of a configuration that names it is "
+                               "refused, also the one `terraform destroy` makes to refresh first: destroy with "
+                               "`-refresh=false` (the deactivation then takes the function gone as nothing left "
+                               "to deactivate), or take the activation out of the configuration.")};
   r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},

@@ -147,9 +147,15 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(FunctionE2E, CreateNewVersionImportVanishAndDestr
   // Imported by its ID into a fresh state: the bundle path is the configuration's to set, and
   // setting it uploads nothing.
   auto other = NewDriver();
+  const size_t before_import = fp_.RequestCount();
   auto imported = other->Import(cfg, kFn, std::to_string(id));
   ASSERT_TRUE(imported.ok()) << imported.Report();
   EXPECT_EQ(other->StateString(kFn, "version"), "2");
+  // The import validates the latest bundle, which only reads.
+  const std::vector<fakeplatform::RecordedRequest> requests = fp_.Requests();
+  for (size_t i = before_import; i < requests.size(); ++i) {
+    EXPECT_TRUE(requests[i].read) << requests[i].method << " " << requests[i].path << " writes";
+  }
   auto settled = other->Apply(cfg);
   ASSERT_TRUE(settled.ok()) << settled.Report();
   EXPECT_EQ(api_->GetFunction(id)->versions.size(), 2u);

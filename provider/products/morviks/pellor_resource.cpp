@@ -269,8 +269,8 @@ Status Delete(schemamap::Op& op, const PellorResourceConfig& config) {
   }
   TIVRAK_RETURN_IF_ERROR(RescheduleNamespaceDelete(c, *name, *network, config));
   const Duration deadline = retry::GetDeadlineOrNil(c.ctx).value_or(config.namespace_delete_timeout);
-  retry::Outcome<api::GetNamespaceResponse> gone = retry::Poll<api::GetNamespaceResponse>(
-      c.ctx, {.fn = [&](const Context& ctx) -> retry::Outcome<api::GetNamespaceResponse> {
+  retry::Fetched<api::GetNamespaceResponse> gone = retry::Poll<api::GetNamespaceResponse>(
+      c.ctx, {.fn = [&](const Context& ctx) -> retry::Fetched<api::GetNamespaceResponse> {
                 auto got = c.client->GetPellorNamespace(ctx, {*network, *name});
                 if (!got.ok()) return got.error();
                 return *got;

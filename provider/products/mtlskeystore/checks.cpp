@@ -121,7 +121,7 @@ Result<api::ListClientCertificateVersionsResponse> WaitUntilVersionDeployed(cons
                                                                             Duration timeout) {
   std::optional<Error> failed;
   retry::PollingOpts<api::ListClientCertificateVersionsResponse> opts;
-  opts.fn = [&](const Context& c) -> retry::Outcome<api::ListClientCertificateVersionsResponse> {
+  opts.fn = [&](const Context& c) -> retry::Fetched<api::ListClientCertificateVersionsResponse> {
     auto listed = client.ListClientCertificateVersions(c, {certificate_id, false, false});
     // A listing cut short by the deadline or the host is the timeout, not a failed listing.
     if (!listed.ok() && c.Done()) return listed.error();
@@ -138,7 +138,7 @@ Result<api::ListClientCertificateVersionsResponse> WaitUntilVersionDeployed(cons
   };
   opts.interval = interval;
   opts.deadline = timeout;
-  retry::Outcome<api::ListClientCertificateVersionsResponse> got = retry::Poll(ctx, opts);
+  retry::Fetched<api::ListClientCertificateVersionsResponse> got = retry::Poll(ctx, opts);
   if (got.ok() && got.value) return std::move(*got.value);
   if (failed) return *failed;
   return Errorf("timeout {} waiting for client certificate deployment exceeded specified limit",

@@ -504,6 +504,10 @@ TEST_P(KeystoreE2E, ThirdPartyKeyChangeDeletesAndRotates) {
   auto plan = d->Plan(ThirdParty(renamed));
   ASSERT_NE(plan.FindChange(kTP), nullptr);
   EXPECT_TRUE(plan.FindChange(kTP)->after.GetAttr("versions").IsWhollyKnown()) << "no version shown unknown";
+  // A rename is no new certificate: who made it and when stay known.
+  for (const char* made : {"created_by", "created_date"}) {
+    EXPECT_TRUE(plan.FindChange(kTP)->after.GetAttr(made).IsKnown()) << made;
+  }
   ASSERT_TRUE(d->Apply(ThirdParty(renamed)).ok());
   ExpectEmptyPlan(*d, ThirdParty(renamed));
 

@@ -141,8 +141,8 @@ struct ThirdPartyModel {
           .KeepState()
           .Copy(&C::CertificateID),
       TIVRAK_ATTR(contract_id).Required("The contract of the certificate.").StoredAsWritten(kContractPrefix).With(ContractRules),
-      TIVRAK_ATTR(created_by).Computed("The user who created the certificate.").Copy(&C::CreatedBy),
-      TIVRAK_ATTR(created_date).Computed("The creation time, RFC 3339.").Copy(&C::CreatedDate),
+      TIVRAK_ATTR(created_by).Computed("The user who created the certificate.").KeepState().Copy(&C::CreatedBy),
+      TIVRAK_ATTR(created_date).Computed("The creation time, RFC 3339.").KeepState().Copy(&C::CreatedDate),
       TIVRAK_ATTR(geography)
           .Required("The networks the certificate is deployed to.")
           .With(GeographyRules)

@@ -230,7 +230,7 @@ class Steps {
     if (!bounded.ctx.Sleep(timing_.upload_poll).ok()) return timed_out;
     std::optional<Error> failed;
     retry::PollingOpts<bool> opts;
-    opts.fn = [&](const Context& c) -> retry::Outcome<bool> {
+    opts.fn = [&](const Context& c) -> retry::Fetched<bool> {
       auto listed = client.ListClientCertificateVersions(c, Listing(m));
       if (!listed.ok() && c.Done()) return listed.error();  // the timeout, reported as such
       if (!listed.ok()) failed = Errorf("error retrieving client certificate versions: {}", listed.error());
@@ -248,7 +248,7 @@ class Steps {
     };
     opts.should_retry_data = [](bool deployed) { return !deployed; };
     opts.interval = timing_.upload_poll;
-    retry::Outcome<bool> got = retry::Poll(bounded.ctx, opts);
+    retry::Fetched<bool> got = retry::Poll(bounded.ctx, opts);
     if (got.ok()) return Ok();
     if (failed) return *failed;
     return timed_out;

@@ -229,6 +229,10 @@ class Steps {
     if (c.IsUpdate()) {
       if (OnlyTimeoutChanged(*c.prior, *c.plan)) {
         op.AddWarning("Update with no API calls", "requested only timeout change; API won't be called");
+        // Nothing is sent, so the activation stays as the state holds it.
+        framework::Timeouts timeouts = c.plan->timeouts;
+        *c.plan = *c.prior;
+        c.plan->timeouts = std::move(timeouts);
       }
       return Ok();
     }
@@ -309,7 +313,7 @@ class Steps {
       start = o;
     } else {
       retry::PollingOpts<Activation> opts;
-      opts.fn = [&](const Context& c) -> retry::Outcome<Activation> {
+      opts.fn = [&](const Context& c) -> retry::Fetched<Activation> {
         auto sent = client->DeactivateCASetVersion(c, {id, version, api::ActivationNetwork(network)});
         if (!sent.ok()) return sent.error();
         return *sent;
@@ -320,7 +324,7 @@ class Steps {
       };
       opts.interval = config_.ostrelMTLSDetachPollInterval;
       opts.deadline = config_.ostrelMTLSDetachTimeout;
-      retry::Outcome<Activation> sent = retry::Poll(op.ctx, opts);
+      retry::Fetched<Activation> sent = retry::Poll(op.ctx, opts);
       if (!sent.ok()) {
         if (Is(*sent.error, api::ErrCASetVersionCannotBeDeactivated)) {
           op.AddWarning("Resource Already Deactivated",

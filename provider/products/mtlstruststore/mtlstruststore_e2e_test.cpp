@@ -517,6 +517,10 @@ TEST_P(TruststoreE2E, ActivationRefusals) {
   with_timeouts["resource"][kActivation]["a"]["timeouts"] = {{"create", "10m"}};
   auto local = d->Plan(with_timeouts.dump());
   EXPECT_TRUE(Warned(local, "Update with no API calls", "requested only timeout change")) << local.Report();
+  // Nothing is sent, so nothing the platform gave moves: the plan keeps it.
+  const tfdriver::Change* kept = local.FindChange(std::string(kActivation) + ".a");
+  ASSERT_NE(kept, nullptr) << local.Report();
+  EXPECT_TRUE(kept->after.IsWhollyKnown()) << local.Report();
   auto missing = d->Apply(Activation(id, 7));
   EXPECT_TRUE(missing.HasError("update a CA set activation failed")) << missing.Report();
   EXPECT_THAT(missing.Report(), HasSubstr("CA set version 7 not found for CA set ID " + id));

@@ -231,7 +231,14 @@ sdk::Resource ActivationsResource(ActivationSettings settings) {
                       std::chrono::duration_cast<std::chrono::seconds>(PollInterval(settings)).count(), kActivated,
                       FormatShortDuration(sdk::kDefaultTimeout))),
                schemamap::StoredUntilActivation("notes", kActivating),
-               schemamap::StoredUntilActivation("notification_emails", kActivating)};
+               schemamap::StoredUntilActivation("notification_emails", kActivating),
+               // The list's every update writes its elements, and only the platform's answer says
+               // whether that gave a new sync point.
+               tfplugin::value::Stated::Text(
+                   "sync_point",
+                   "Where it is the list's `sync_point`, it is known only after apply wherever the list changes, "
+                   "so the plan shows an update of the activation; where the platform keeps the sync point (a new "
+                   "name or description alone), the apply then activates nothing.")};
   // Every activation is a new one, whose number is the ID.
   r.id_unknown_on = {.keys = kActivating};
   return r;

@@ -36,6 +36,13 @@ bool SuppressGroupID(std::string_view, std::string_view old_value, std::string_v
   return positive(old_value) == positive(new_value);
 }
 
+// What the line of `contract_id` and `group_id` says.
+std::string OwnerKept(std::string_view what, std::string_view word) {
+  return fmt::format("{}. The platform keeps the list's {}: taken out of the configuration, it stays as it is and "
+                     "plans nothing.",
+                     what, word);
+}
+
 using Create = nl::CreateNetworkListRequest;
 using Update = nl::UpdateNetworkListRequest;
 using Got = nl::GetNetworkListResponse;
@@ -84,12 +91,21 @@ const schemamap::Attrs& Rows() {
           .From(&Got::SyncPoint)
           .From(&Made::SyncPoint)
           .To(&Update::SyncPoint),
-      schemamap::Attr("contract_id",
-                      sdk::String().Optional().DiffSuppress(SuppressContractID).Description("contract ID"))
+      // The platform keeps a list's contract and group: taken out of the configuration, they stay
+      // in state as the read gives them, and plan nothing.
+      schemamap::Attr("contract_id", sdk::String()
+                                         .Optional()
+                                         .Computed()
+                                         .DiffSuppress(SuppressContractID)
+                                         .Description(OwnerKept("contract ID", "contract")))
           .From(&Got::ContractID)
           .To(&Create::ContractID)
           .To(&Update::ContractID),
-      schemamap::Attr("group_id", sdk::Int().Optional().DiffSuppress(SuppressGroupID).Description("group ID"))
+      schemamap::Attr("group_id", sdk::Int()
+                                      .Optional()
+                                      .Computed()
+                                      .DiffSuppress(SuppressGroupID)
+                                      .Description(OwnerKept("group ID", "group")))
           .From(&Got::GroupID)
           .To(&Create::GroupID)
           .To(&Update::GroupID),
@@ -153,11 +169,9 @@ Status RemoveList(schemamap::Op& op) {
   return Ok();
 }
 
-// A contract or group that moves from one set value to another is refused; setting or clearing
-// one is a change like any other. The new value is the configured one: the diff suppression
-// below keeps a value-to-value change out of the plan.
-// An update may drop the contract or the group, or give one where there was none, but not move
-// the list to another.
+// A contract or group that moves from one set value to another is refused; giving one where there
+// was none is a change like any other. The new value is the configured one: the diff suppression
+// above keeps a value-to-value change out of the plan.
 void VerifyContractGroupUnchanged(const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
   const sdk::Reader* d = sdk::ReaderOf(v);
   if (!d || v.creating()) return;

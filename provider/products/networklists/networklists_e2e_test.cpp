@@ -180,6 +180,21 @@ TEST_P(NetworkListsE2E, ContractAndGroupGoTogetherAndCannotMove) {
   EXPECT_TRUE(group.HasError("group_id value 43 specified in configuration differs from resource ID's value 42"))
       << group.Report();
   ExpectEmptyPlan(*d, cfg);
+
+  // Taken out of the configuration, they stay on the platform, and so in state: nothing is planned,
+  // and a change of anything else leaves them as they are.
+  json taken = body;
+  taken.erase("contract_id");
+  taken.erase("group_id");
+  ExpectEmptyPlan(*d, ListConfig(taken));
+  taken["description"] = "still owned";
+  const std::string changed = ListConfig(taken);
+  auto updated = d->Apply(changed);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ExpectEmptyPlan(*d, changed);
+  EXPECT_EQ(d->StateString(kList, "contract_id"), "C-1");
+  EXPECT_EQ(api_->GetList(d->StateString(kList, "id")).contract_id, "C-1");
+  EXPECT_EQ(api_->GetList(d->StateString(kList, "id")).group_id, 42);
   ExpectSigned();
 }
 

@@ -56,7 +56,7 @@ struct ActivationModel {
           .Required("Revision of the configuration to activate, from tivrak_parvex_configuration; a change "
                     "activates again.")
           .With(typed::NotEmpty),
-      TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").With(AlwaysTheTypeName),
+      TIVRAK_ATTR(id).Computed("Always tivrak_parvex_activation.").KeepState().With(AlwaysTheTypeName),
       TIVRAK_ATTR(timeouts)
           .Optional("How long the activation of a create or an update may wait for the configuration.")
           .AsBlock()

@@ -204,6 +204,9 @@ TEST_P(ParvexE2E, ActivationTimeoutsReplacementInactiveAndRefusedImports) {
   auto plan = d->Plan(slower);
   ASSERT_EQ(plan.Warnings().size(), 1u) << plan.Report();
   EXPECT_EQ(plan.Warnings()[0].summary, "Update with no API calls");
+  // The ID is the type's name, known in every plan.
+  ASSERT_NE(plan.FindChange(kActivation), nullptr) << plan.Report();
+  EXPECT_EQ(plan.FindChange(kActivation)->after.GetAttr("id").DebugString(), "\"tivrak_parvex_activation\"");
   const size_t writes = Writes();
   ASSERT_TRUE(d->Apply(slower).ok());
   EXPECT_EQ(Writes(), writes);

@@ -9,8 +9,8 @@ namespace tivrak::provider::products::parvex {
 namespace api = apiclient::parvex;
 
 Status WaitForDeletion(typed::Op& op, const Context& ctx, api::Parvex& client, int64_t id, Duration interval) {
-  retry::Outcome<bool> out = retry::Poll<bool>(
-      ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
+  retry::Fetched<bool> out = retry::Poll<bool>(
+      ctx, {.fn = [&](const Context& c) -> retry::Fetched<bool> {
               Result<api::Configuration> got = client.GetConfiguration(c, {id});
               return !got.ok() && Is(got.error(), api::ErrConfigurationNotFound);
             },
@@ -22,8 +22,8 @@ Status WaitForDeletion(typed::Op& op, const Context& ctx, api::Parvex& client, i
 
 Status WaitForActivation(typed::Op& op, const Context& ctx, api::Parvex& client, int64_t id, Duration interval) {
   std::optional<Error> failed;
-  retry::Outcome<bool> out = retry::Poll<bool>(
-      ctx, {.fn = [&](const Context&) -> retry::Outcome<bool> {
+  retry::Fetched<bool> out = retry::Poll<bool>(
+      ctx, {.fn = [&](const Context&) -> retry::Fetched<bool> {
               // The read itself is not bound by the wait's deadline, only by the operation.
               Result<api::Configuration> got = client.GetConfiguration(op.ctx, {id});
               if (!got.ok()) {

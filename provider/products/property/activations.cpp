@@ -341,7 +341,7 @@ Status WaitForOSTRELHostnames(const Context& ctx, tumvel::TUMVEL& client, const 
     return f;
   };
   retry::PollingOpts<tumvel::GetPropertyVersionHostnamesResponse> opts;
-  opts.fn = [&](const Context& c) -> retry::Outcome<tumvel::GetPropertyVersionHostnamesResponse> {
+  opts.fn = [&](const Context& c) -> retry::Fetched<tumvel::GetPropertyVersionHostnamesResponse> {
     auto got = client.GetPropertyVersionHostnames(c, {.PropertyID = property_id,
                                                       .PropertyVersion = version,
                                                       .ContractID = {},
@@ -366,7 +366,7 @@ Status WaitForOSTRELHostnames(const Context& ctx, tumvel::TUMVEL& client, const 
   };
   opts.interval = cfg.ostrelHostnamesPollInterval;
   opts.deadline = cfg.ostrelHostnamesPollTimeout;
-  retry::Outcome<tumvel::GetPropertyVersionHostnamesResponse> done = retry::Poll(ctx, opts);
+  retry::Fetched<tumvel::GetPropertyVersionHostnamesResponse> done = retry::Poll(ctx, opts);
   if (done.ok()) return Ok();
   if (Is(*done.error, ErrDeadlineExceeded())) {
     return Error::New("timeout waiting for OSTREL hostnames to be assigned edgehostname ID");

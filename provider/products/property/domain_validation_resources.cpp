@@ -25,7 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-inline const Error ErrNotValidated = Error::New("domains no longer validated");
+constexpr const char* kDomainValidation = "Domain Validation";
+constexpr const char* kHostnameValidation = "Hostname Validation";
 
 // The unvalidated ones among `wanted` (missing ones included), as "name (SCOPE): status".
 Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwnership& client,
@@ -62,10 +63,18 @@ Status AwaitValidated(Op& op, const std::vector<api::Domain>& wanted, Duration i
   return op.AddError("Domain validation timed out", detail);
 }
 
-Status StillValidated(Op& op, const std::vector<api::Domain>& wanted) {
+// A validation that no longer holds (withdrawn or expired on the platform, or its domain gone)
+// takes the resource out of state, so the next apply validates again; the warning says which
+// domains no longer hold rather than taking the validation for deleted.
+Status StillValidated(Op& op, std::string_view name, const String& id,
+                      const std::vector<api::Domain>& wanted) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> left,
                           Unvalidated(op.ctx, *op.Client(api::Client), wanted));
-  return left.empty() ? Ok() : ErrNotValidated;
+  if (left.empty()) return Ok();
+  std::string detail = fmt::format("{} {} no longer holds on the platform:", name, id.ValueString());
+  for (const std::string& d : left) detail += "\n  " + d;
+  detail += "\nTerraform removes it from state and plans to validate again.";
+  return op.RemoveWithWarning(fmt::format("{} not found", name), std::move(detail));
 }
 
 template <typename M>
@@ -133,9 +142,8 @@ std::vector<api::Domain> Keys(const ValidationModel& m) {
 framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipValidationResourceConfig cfg) {
   return typed::NewResource<ValidationModel>(
       {.type_name = "tivrak_property_domainownership_validation",
-       .name = "Domain Validation",
+       .name = kDomainValidation,
        .identity = {"id"},
-       .gone = {ErrNotValidated},
        .schema = [timeout = cfg.defaultPollTimeout] { return ValidationSchema(timeout); },
        .create = [cfg](Op& op, ValidationModel& m) -> Status {
          Duration timeout{};
@@ -154,7 +162,9 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
          op.KeepModel();
          return AwaitValidated(op, keys, cfg.searchInterval, timeout);
        },
-       .read = [](Op& op, ValidationModel& m) { return StillValidated(op, Keys(m)); },
+       .read = [](Op& op, ValidationModel& m) {
+         return StillValidated(op, kDomainValidation, m.id, Keys(m));
+       },
        .update = NothingToUpdate<ValidationModel>,
        .delete_ = NothingToDelete<ValidationModel>,
        .destroys = tfplugin::value::Destroys::OnlyForgets("the domains stay validated")});
@@ -321,9 +331,8 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
     DomainOwnershipLateValidationResourceConfig cfg) {
   return typed::NewResource<LateValidationModel>(
       {.type_name = "tivrak_property_domainownership_late_validation",
-       .name = "Hostname Validation",
+       .name = kHostnameValidation,
        .identity = {"id"},
-       .gone = {ErrNotValidated},
        .schema = LateValidationSchema,
        .create = [cfg](Op& op, LateValidationModel& m) -> Status {
          Duration timeout{};
@@ -343,7 +352,9 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
          op.KeepModel();
          return AwaitValidated(op, SearchKeys(m), cfg.searchInterval, timeout);
        },
-       .read = [](Op& op, LateValidationModel& m) { return StillValidated(op, SearchKeys(m)); },
+       .read = [](Op& op, LateValidationModel& m) {
+         return StillValidated(op, kHostnameValidation, m.id, SearchKeys(m));
+       },
        .update = NothingToUpdate<LateValidationModel>,
        .delete_ = NothingToDelete<LateValidationModel>,
        .destroys = tfplugin::value::Destroys::OnlyForgets("the hostnames stay validated")});

@@ -1,7 +1,7 @@
 // tivrak_property_domainownership_domains: domains registered for ownership validation. `id`
 // names the registered domains ("name:SCOPE,..."), so a create that the platform accepted only in
 // part leaves exactly the accepted ones in state, and import takes the same text.
-#include <set>
+#include <map>
 
 #include "apiclient/domainownership/domainownership.h"
 #include "base/request_counts.h"
@@ -35,21 +35,24 @@ std::string KeyText(const tfplugin::value::Value& element) {
 }
 
 // A set of nested objects is planned from the configuration alone, which would show every
-// computed field as unknown. While the set names the same domains the stored ones are planned;
-// any change leaves them unknown, since the platform answers for all of them again.
-framework::PlanModifierPtr KeepWhileSameDomains() {
+// computed field unknown, and so every domain replaced where one changes. A configured domain the
+// state holds is planned as stored, since the update leaves it as it is (it registers the new ones
+// and removes the dropped ones); only a new one waits for the platform's answer.
+framework::PlanModifierPtr KeepStoredDomains() {
   return framework::MakePlanModifier<framework::Set>(
-      "Keeps the stored domains while the configuration names the same ones.",
+      "Keeps each stored domain the configuration still names as stored.",
       [](const Context&, const framework::TypedPlanModifierRequest<framework::Set>& req,
          framework::TypedPlanModifierResponse<framework::Set>* resp) {
         if (req.state_value.IsNull() || !req.plan_value.IsKnown() || req.state_value.IsUnknown()) return;
-        std::set<std::string> planned, prior;
+        std::map<std::string, tfplugin::value::Value> stored;
+        for (const auto& e : req.state_value.Elements()) stored.emplace(KeyText(e), e);
+        std::vector<tfplugin::value::Value> planned;
         for (const auto& e : req.plan_value.Elements()) {
-          if (!e.GetAttr("domain_name").IsKnown() || !e.GetAttr("validation_scope").IsKnown()) return;
-          planned.insert(KeyText(e));
+          const bool keyed = e.GetAttr("domain_name").IsKnown() && e.GetAttr("validation_scope").IsKnown();
+          const auto it = keyed ? stored.find(KeyText(e)) : stored.end();
+          planned.push_back(it == stored.end() ? e : it->second);
         }
-        for (const auto& e : req.state_value.Elements()) prior.insert(KeyText(e));
-        if (planned == prior) resp->plan_value = req.state_value;
+        resp->plan_value = framework::Set::Known(req.plan_value.ElementType(), std::move(planned));
       });
 }
 
@@ -62,7 +65,7 @@ framework::Schema Schema() {
                          framework::SetNestedAttribute("domains", std::move(fields))
                              .Required()
                              .Validators({framework::SetSizeAtLeast(1)})
-                             .PlanModifiers({KeepWhileSameDomains()})
+                             .PlanModifiers({KeepStoredDomains()})
                              .Description("The domains to register.")}};
 }
 
@@ -162,7 +165,17 @@ Status Update(Op& op, DomainsModel& m, const DomainsModel& prior) {
     Add(op, *client, added, &st);
     TIVRAK_RETURN_IF_ERROR(st);
   }
-  return Refresh(op, *client, want, m);
+  TIVRAK_RETURN_IF_ERROR(Refresh(op, *client, want, m));
+  // A domain it kept is as planned, as stored: what changed on it outside the apply is the next
+  // refresh's to show.
+  std::vector<DomainModel> domains = m.domains.ValueOrEmpty();
+  for (DomainModel& d : domains) {
+    for (const DomainModel& p : prior.domains.ValueOrEmpty()) {
+      if (Same(Key(d), Key(p))) d = p;
+    }
+  }
+  m.domains = std::move(domains);
+  return Ok();
 }
 
 const std::vector<Error>& Gone() {

@@ -112,8 +112,8 @@ Status WaitUntil(const Context& ctx, const WaitOptions& opts,
     // A fetch of the first phase fails in its own words even when the phase ended meanwhile: the
     // phase's end cannot have cut it short.
     std::optional<Error> failed;
-    retry::Outcome<bool> o =
-        retry::Poll<bool>(ctx, {.fn = [&](const Context& c) -> retry::Outcome<bool> {
+    retry::Fetched<bool> o =
+        retry::Poll<bool>(ctx, {.fn = [&](const Context& c) -> retry::Fetched<bool> {
                                   Result<bool> r = done(phase_end > Duration::zero() ? ctx : c);
                                   if (!r.ok()) {
                                     if (phase_end > Duration::zero() && !ctx.Done()) failed = r.error();

@@ -644,7 +644,20 @@ TEST_P(EdgeHostnamesE2E, DomainsRegisteredInPartStayInStateAsRegistered) {
   const std::string moved = Config(Domains({{"b.example.com", "WILDCARD"}, {"c.example.com", "DOMAIN"}}));
   auto updated = d->Apply(moved);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  EXPECT_EQ(updated.FindChange(kDomains)->action, tfdriver::Action::kUpdate);
+  const tfdriver::Change* change = updated.FindChange(kDomains);
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->action, tfdriver::Action::kUpdate);
+  // The domain it keeps is planned as stored, not as replaced; only the new one waits for the
+  // platform's answer.
+  const auto element = [](const tfplugin::value::Value& set, const std::string& name) {
+    for (const auto& e : set.GetAttr("domains").Elements()) {
+      if (e.GetAttr("domain_name").IsKnown() && e.GetAttr("domain_name").AsString() == name) return e;
+    }
+    return tfplugin::value::Value();
+  };
+  EXPECT_EQ(element(change->after, "b.example.com"), element(change->before, "b.example.com"))
+      << element(change->after, "b.example.com").DebugString();
+  EXPECT_FALSE(element(change->after, "c.example.com").IsWhollyKnown());
   EXPECT_FALSE(api_->HasDomain("a.example.com", "HOST"));
   EXPECT_TRUE(api_->HasDomain("c.example.com", "DOMAIN"));
   ExpectEmptyPlan(*d, moved);
@@ -748,10 +761,17 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
   EXPECT_GE(Sent("POST", "/domain-validation/v1/domains/search").size(), Binary() ? 1u : 4u);
   ExpectEmptyPlan(*d, cfg);
 
+  // A domain invalidated outside Terraform: the warning names what no longer holds, and takes
+  // nothing for deleted.
   api_->Invalidate("b.example.com", "DOMAIN");
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-  EXPECT_TRUE(Warned(refreshed, "Domain Validation not found")) << refreshed.Report();
+  ASSERT_TRUE(Warned(refreshed, "Domain Validation not found")) << refreshed.Report();
+  const std::string detail = refreshed.Warnings().front().detail;
+  EXPECT_THAT(detail, ::testing::HasSubstr("a.example.com:HOST,b.example.com:DOMAIN no longer holds on the "
+                                           "platform:\n  b.example.com (DOMAIN): "));
+  EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("a.example.com (HOST)")));
+  EXPECT_THAT(detail, ::testing::Not(::testing::HasSubstr("deleted")));
   if (Binary()) return;
 
   api_->set_searches_until_validated(-1);

@@ -514,7 +514,14 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                   tfplugin::value::Stated::NeverSentText(
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
-                      "it, and a change of it alone is stored and sends nothing.")},
+                      "it, and a change of it alone is stored and sends nothing."),
+                  // Terraform writes every optional argument it stores into the configuration it
+                  // generates, and a literal count no longer matches once the hostnames change.
+                  tfplugin::value::Stated::Text(
+                      "hostname_count",
+                      "The configuration `terraform plan -generate-config-out` writes after an import holds the "
+                      "count as a literal: take that line out, or the next change of `hostnames` is refused as "
+                      "\"Invalid hostname_count\".")},
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<BucketModel>("Where set, `hostname_count` must be the number of entries of "
                                            "`hostnames`: leave it unset to have the plan count them.",

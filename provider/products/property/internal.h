@@ -281,7 +281,8 @@ bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old
                                       std::string_view new_value, const tfplugin::sdk::ResourceData& d);
 // Create and update refuse OSTREL hostnames without a certificate to bind.
 Status ValidateAtLeastOneCertIDProvidedOSTREL(const tfplugin::sdk::Reader& d);
-// Whether `key` is written (not null) in the configuration.
+// Whether `key` is written (not null) in the configuration, a value known only at apply included:
+// notes made from another object's value are notes all the same.
 bool InRawConfig(const tfplugin::sdk::Reader& d, std::string_view key);
 
 // Version-0 state in today's form: the contract, group and product under their prefixed names.

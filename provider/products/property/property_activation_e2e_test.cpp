@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "provider/products/property/property.h"
@@ -190,6 +191,62 @@ TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
     ExpectReferenceFollowsUpdate(*d, cfg, kAddr, c.attr, "tivrak_cp_code.c", "name");
     auto destroyed = d->Destroy(cfg("gone", true));
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
+// A new name replaces the property, and its activation with it: the old version is deactivated
+// before the property goes (the platform keeps a property with an active version), and the new
+// property's version is activated. The same where the property is a bootstrap's, which the
+// property resource takes over.
+TEST_P(ActivationE2E, APropertyReplacedUnderItsActivationTakesItAlong) {
+  const Json in_group = {{"contract_id", "ctr_1-ABC"}, {"group_id", "grp_100"}, {"product_id", "prd_Fresca"}};
+  const auto with = [&](Json attrs) {
+    attrs.update(in_group);
+    return attrs;
+  };
+  struct Case {
+    const char* name;
+    const char* replaced;  // the address of what the name replaces
+    std::function<Json(const std::string&)> resources;
+  } cases[] = {
+      {"a property", "tivrak_property.p",
+       [&](const std::string& name) { return Json{{"tivrak_property", {{"p", with({{"name", name}})}}}}; }},
+      {"a bootstrap's property", "tivrak_property_bootstrap.b",
+       [&](const std::string& name) {
+         return Json{{"tivrak_property_bootstrap", {{"b", with({{"name", name}})}}},
+                     {"tivrak_property",
+                      {{"p", with({{"name", name}, {"property_id", "${tivrak_property_bootstrap.b.id}"}})}}}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cfg = [&](const std::string& name) {
+      Json resources = c.resources(name);
+      resources["tivrak_property_activation"]["a"] = {{"property_id", "${tivrak_property.p.id}"},
+                                                      {"version", "${tivrak_property.p.latest_version}"},
+                                                      {"contact", {"ops@example.com"}}};
+      return Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", resources}}.dump();
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg("one.example.com"));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const std::string old_id = d->StateString(kAddr, "property_id");
+    ASSERT_EQ(api_->ActiveVersion(old_id, "STAGING"), 1);
+
+    const std::string renamed = cfg("two.example.com");
+    auto replaced = d->Apply(renamed);
+    ASSERT_TRUE(replaced.ok()) << replaced.Report();
+    for (const char* address : {c.replaced, "tivrak_property.p", kAddr}) {
+      ExpectAction(replaced, address, tfdriver::Action::kDeleteThenCreate);
+    }
+    EXPECT_FALSE(api_->HasProperty(old_id));
+    const std::string new_id = d->StateString(kAddr, "property_id");
+    EXPECT_NE(new_id, old_id);
+    EXPECT_EQ(api_->ActiveVersion(new_id, "STAGING"), 1);
+    ExpectEmptyPlan(*d, renamed);
+    auto destroyed = d->Destroy(renamed);
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+    EXPECT_FALSE(api_->HasProperty(new_id));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "provider/core/meta/meta.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/schemamap/activation.h"
+#include "provider/core/schemamap/schemamap.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/property/activations.h"
 #include "provider/products/property/internal.h"
@@ -458,6 +459,9 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   // The ID names the property and the network.
   r.id_unknown_on = {.keys = {"property_id", "network"}};
   r.import_id = ActivationImportID().ImportID();
+  // A property replaced in the same apply takes its activation along: the old version is
+  // deactivated before the property goes, which the platform keeps while a version is active.
+  schemamap::HeldToWhatTheyName(r, {"property_id"});
   for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
   using tfplugin::value::Rule;
   r.rules = {Rule::Asks("A version whose rule tree the platform finds errors in is not activated.")

@@ -118,8 +118,9 @@ Result<std::string> UnifyRulesDiff(const tumvel::RulesUpdate& update) {
 }
 
 bool InRawConfig(const sdk::Reader& d, std::string_view key) {
-  auto [v, found] = common::tf::NewRawConfig(d).GetOk(key);
-  return found && !v.IsNil();
+  const tfplugin::value::Value raw = d.GetRawConfig();
+  if (!raw.IsKnown() || raw.IsNull()) return false;
+  return !raw.GetAttr(key).IsNull();
 }
 
 namespace {
@@ -210,7 +211,7 @@ Status SetPropertyVersionsComputed(const Context&, sdk::ResourceDiff& d, const s
   if (!d.Id().empty() && !d.NewValueKnown("rules")) {
     auto [notes, written] = common::tf::NewRawConfig(d).GetOk("version_notes");
     if (written && !notes.IsNil() && notes.String() != d.GetChange("version_notes").first.String()) {
-      if (Status st = d.SetNewComputed("version_notes"); !st.ok()) {
+      if (Status st = d.SetNewUndecided("version_notes", {"rules"}); !st.ok()) {
         return Errorf("{}: {}", common::tf::ErrValueSet(), Text(st.error()));
       }
     }

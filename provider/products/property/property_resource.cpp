@@ -464,11 +464,15 @@ sdk::Resource PropertyResource() {
                   "version_notes",
                   "Removed, the rule tree's own `comments` are the notes again: where they differ from the "
                   "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
-                  "is or was active)."),
+                  "is or was active). A value known only at apply (notes made from another object's output) is "
+                  "planned as notes written, so it must not turn out null."),
               tfplugin::value::Stated::NeverSentText(
                   "hostnames.cname_type",
                   "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));
+  // A bootstrap replaced in the same apply replaces the property that takes it over: the new
+  // bootstrap's property is taken over anew (the old one is only forgotten).
+  schemamap::HeldToWhatTheyName(r, {"property_id"});
   return r;
 }
 

@@ -235,6 +235,43 @@ TEST_P(PropertyE2E, NotesChangedAloneThenARuleTreeKnownOnlyAfterApply) {
   }
 }
 
+// Notes made from another object's value are known only at apply once that value is given anew
+// (the same text or a new one): they are written all the same, so the stored tree's comments (the
+// version's notes) plan no change of `rules`, and the plan at apply agrees with the first. New
+// notes alone wait for the next rule write, as written ones do.
+TEST_P(PropertyE2E, NotesKnownOnlyAtApplyAreWrittenNotes) {
+  struct Case {
+    const char* name;
+    Json upstream;
+  } cases[] = {
+      {"the same text", {{"input", "1"}, {"triggers_replace", "b"}}},
+      {"a new text", {{"input", "2"}, {"triggers_replace", "a"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cfg = [](Json upstream) {
+      Json root = Json::parse(
+          Config(Base({{"rules", Tree("1d")}, {"version_notes", "release ${terraform_data.up.output}"}})));
+      root["resource"]["terraform_data"]["up"] = std::move(upstream);
+      return root.dump();
+    };
+    auto d = NewDriver();
+    const std::string first = cfg({{"input", "1"}, {"triggers_replace", "a"}});
+    auto created = d->Apply(first);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const std::string id = ID(*d);
+    ASSERT_EQ(api_->GetVersion(id, 1)->comments, "release 1");
+    ExpectEmptyPlan(*d, first);
+
+    const std::string next = cfg(c.upstream);
+    auto applied = d->Apply(next);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->GetVersion(id, 1)->rule_writes, 1);
+    EXPECT_EQ(api_->GetVersion(id, 1)->comments, "release 1");
+    ExpectEmptyPlan(*d, next);
+  }
+}
+
 TEST_P(PropertyE2E, HostnamesAddedAndRemoved) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Base({{"rules", Tree("1d")}}))).ok());

@@ -960,6 +960,14 @@ framework::ResourceFactory ApplicationResource() {
                         .match = "To plan nothing, write a directory whose groups are all assigned with `inherit` "
                                  "without `app_groups`.",
                         .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm}}},
+      .stated = {tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
+                     "agents", "tivrak_quinby_connector",
+                     "the platform takes a deleted connector off every application, so this one is left without it "
+                     "until the next apply assigns the new connector"),
+                 tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
+                     "cert_name", "tivrak_quinby_custom_app_certificate",
+                     "the application keeps the certificate it was given until an apply that changes it looks the "
+                     "name up again")},
       .modify_plan = ModifyPlan,
       .rules = ApplicationRules(),
   });

@@ -362,6 +362,7 @@ tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   r.rules = {tfplugin::value::Rule::RequiredWhen("nickname", tfplugin::value::When::Creating())};
   r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
+  r.stated.push_back(HeldByDomain());
   r.description = "Manages a datacenter of a SARN domain: where it is and how SARN reads its load.";
   return r;
 }

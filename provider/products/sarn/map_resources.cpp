@@ -390,6 +390,7 @@ struct Map {
     r.import_id = ObjectImportID("MAP_NAME").ImportID();
     r.destroys = tfplugin::value::Destroys::Deletes("the map from its domain, waiting, with "
                                                     "`wait_on_complete`, until the change has propagated");
+    r.stated.push_back(HeldByDomain());
     r.description = K::kDescription;
     using tfplugin::value::Rule;
     r.rules = {AlreadyHeld(Label() + " already exists error", "the domain"),

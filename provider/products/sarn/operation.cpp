@@ -29,6 +29,13 @@ std::optional<sdk::Val> SetOrChanged(const sdk::ResourceData& d, std::string_vie
   return std::nullopt;
 }
 
+tfplugin::value::Stated HeldByDomain() {
+  return tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
+      "domain", "tivrak_sarn_domain",
+      "the platform deletes what a domain holds with it, so this object stays in the state while the platform holds "
+      "it no longer, until the next apply creates it again");
+}
+
 sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
   op.log->Errorf("{}: {}", summary, why.Message());
   return Fail(std::string(summary), why.Message());

@@ -66,6 +66,10 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
   return r;
 }
 
+// The line of `domain` of an object a domain holds: a replaced domain takes it along, by a name
+// the replacement keeps.
+tfplugin::value::Stated HeldByDomain();
+
 // The refusal of a create whose `name` the platform holds already in `where` ("the domain"),
 // `summary` the start of the refusal's summary: the object is to be imported instead.
 tfplugin::value::Rule AlreadyHeld(std::string summary, std::string_view where);

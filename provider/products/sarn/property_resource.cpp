@@ -789,6 +789,7 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
                             [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); })
                  .About({"traffic_target", "liveness_test"}),
              AlreadyHeld("property already exists", "the domain")};
+  r.stated.push_back(HeldByDomain());
   // The order of either list means nothing to the platform, which may answer another.
   for (const char* list : {"traffic_target", "liveness_test"}) {
     r.stated.push_back(tfplugin::value::Stated::Unplanned(

@@ -284,6 +284,7 @@ tfplugin::sdk::Resource ResourceResource(Duration interval) {
   r.description =
       "Manages a resource of a SARN domain: a measure of load that its datacenters report and that steers "
       "load balancing.";
+  r.stated.push_back(HeldByDomain());
   r.rules = {AlreadyHeld("resource already exists error", "the domain")};
   return r;
 }

@@ -29,8 +29,8 @@ Result<Propagation> WaitForCompletion(const Context& ctx, api::SARN& client,
   Duration remaining = kPropagationLimit;
   bool timed_out = false;
   std::optional<Error> failed;
-  retry::Outcome<api::ResponseStatus> out = retry::Poll<api::ResponseStatus>(
-      ctx, {.fn = [&](const Context& c) -> retry::Outcome<api::ResponseStatus> {
+  retry::Fetched<api::ResponseStatus> out = retry::Poll<api::ResponseStatus>(
+      ctx, {.fn = [&](const Context& c) -> retry::Fetched<api::ResponseStatus> {
               Result<api::ResponseStatus> st = client.GetDomainStatus(c, {std::string(domain)});
               if (!st.ok()) {
                 // A read the end of the context cut short is reported as the end of the wait.
@@ -88,9 +88,9 @@ Result<api::DeleteDomainsStatusResponse> WaitForDeletion(const Context& ctx, api
   // The first query comes one tick after the start.
   if (Status st = limited.ctx.Sleep(tick); !st.ok()) return ended(st.error());
   std::optional<Error> failed;
-  retry::Outcome<api::DeleteDomainsStatusResponse> out = retry::Poll<api::DeleteDomainsStatusResponse>(
+  retry::Fetched<api::DeleteDomainsStatusResponse> out = retry::Poll<api::DeleteDomainsStatusResponse>(
       limited.ctx,
-      {.fn = [&](const Context& c) -> retry::Outcome<api::DeleteDomainsStatusResponse> {
+      {.fn = [&](const Context& c) -> retry::Fetched<api::DeleteDomainsStatusResponse> {
          Result<api::DeleteDomainsStatusResponse> st =
              client.GetDeleteDomainsStatus(c, {std::string(request_id)});
          if (!st.ok()) {

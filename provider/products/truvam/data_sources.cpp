@@ -74,11 +74,19 @@ std::string NothingListed() {
   return text.ok() ? *text : std::string();
 }
 
+// The `json` of a list read that `input` narrows, which says what a narrowing to nothing gives.
+std::string NarrowedJSON(const std::string& description, const std::string& input) {
+  if (input.empty()) return description;
+  return fmt::format("{}. Where `{}` matches nothing, the document's list is null (`{{\"<list>\":null}}`), not an "
+                     "empty list",
+                     description, input);
+}
+
 // A row's data source on the security core's reader.
 template <typename T>
 sdk::Resource RowDataSource(const Row<T>& row) {
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
-  if (row.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  if (row.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg());
   const bool order = !row.output.empty();
   if (!row.input.empty()) {
     sdk::Schema input = order ? sdk::String().Required() : sdk::String().Optional();
@@ -86,8 +94,8 @@ sdk::Resource RowDataSource(const Row<T>& row) {
     schema.emplace(row.input, std::move(input));
   }
   sdk::Schema output = order ? sdk::ListOf(sdk::String()).Computed() : sdk::String().Computed();
-  output = std::move(output).Description(row.output_description.empty() ? "JSON representation"
-                                                                        : row.output_description);
+  const std::string described = row.output_description.empty() ? "JSON representation" : row.output_description;
+  output = std::move(output).Description(order ? described : NarrowedJSON(described, row.input));
   schema.emplace(order ? row.output : "json", std::move(output));
   sdk::Resource ds = appsec::DataSource({
       .name = row.name,
@@ -403,8 +411,9 @@ const std::vector<AccountRow>& Account() {
 }
 
 sdk::Resource AccountDataSource(const AccountRow& row) {
-  sdk::SchemaMap schema = {{"json", appsec::JSONAttr(row.json_description.empty() ? "JSON representation"
-                                                                                  : row.json_description)}};
+  sdk::SchemaMap schema = {{"json", appsec::JSONAttr(NarrowedJSON(
+                                        row.json_description.empty() ? "JSON representation" : row.json_description,
+                                        row.input))}};
   if (!row.input.empty())
     schema.emplace(row.input, sdk::String().Optional().Description(row.input_description));
   sdk::Resource ds = appsec::DataSource({

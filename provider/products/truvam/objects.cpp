@@ -150,7 +150,7 @@ Object::Send Sender(const Kind& k, std::string payload) {
 sdk::Resource ObjectResource(const Kind& k) {
   namespace vo = appsec::version_object;
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
-  if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg(true));
+  if (k.policy) schema.emplace("security_policy_id", appsec::PolicyIDArg());
   sdk::Schema id = k.named ? sdk::String().Required() : sdk::String().Computed();
   id = std::move(id).Description(k.id_description);
   schema.emplace(k.id_attribute, std::move(id));
@@ -158,24 +158,19 @@ sdk::Resource ObjectResource(const Kind& k) {
   std::vector<std::string> ignored = k.dropped;
   ignored.push_back(k.id_key);
   sdk::Schema text = appsec::JSONDocumentAttr(ignored).Required();
-  text = std::move(text).Description(k.attribute_description);
+  // The ID member the writes set in the document is the object's own: one the configuration
+  // writes counts for nothing, which the page says.
+  text = std::move(text).Description(fmt::format(
+      "{}. The object's ID is `{}`; the member `{}`, written here, plans no change, and the writes that name the "
+      "object send the object's own ID in its place",
+      k.attribute_description, k.id_attribute, k.id_key));
   schema.emplace(k.attribute, std::move(text));
   tfplugin::value::Rules rules = {appsec::Unchanged(std::string(kProduct), "config_id")};
   if (k.policy) rules.push_back(appsec::Unchanged(std::string(kProduct), "security_policy_id"));
   if (k.named) rules.push_back(appsec::Unchanged(std::string(kProduct), k.id_attribute));
   // Every write but a create of an unnamed kind sets the ID member in the document, so it is an
   // object: the configuration alone shows one that is not.
-  rules.push_back(tfplugin::value::Rule::Check(
-                      fmt::format("`{}` is a JSON object.", k.attribute),
-                      [&k](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
-                        const tfplugin::value::Seen text = v.At(k.attribute);
-                        if (!text.set()) return;
-                        if (Result<std::string> object = appsec::ObjectPayload(text.text, "", ""); !object.ok()) {
-                          out->AddError(object.error().Message(), "", v.PathOf(k.attribute));
-                        }
-                      })
-                      .About({k.attribute})
-                      .At(tfplugin::value::RuleStep::kValidate));
+  rules.push_back(appsec::ObjectDocument(k.attribute));
   Object o{
       .type = k.type,
       .product = std::string(kProduct),

@@ -332,6 +332,25 @@ TEST_P(TruvamObjectsE2E, ARefusedDocumentClonesNoVersion) {
   ExpectSigned();
 }
 
+// One bad document is one error at validate: text that is no JSON is the attribute's own check's,
+// JSON that is no object the rule's, which names the attribute.
+TEST_P(TruvamObjectsE2E, ABadDocumentIsOneErrorNamingItsAttribute) {
+  const ObjectRow& row = Rows()[0];
+  for (const std::string& document : {std::string("{\"action\":"), std::string("[1]"), std::string("7")}) {
+    SCOPED_TRACE(document);
+    auto refused = NewDriver()->Validate(Config({{row.type,
+                                                  {{"o",
+                                                    {{"config_id", config_},
+                                                     {"security_policy_id", "pol_1"},
+                                                     {row.id_attribute, row.name},
+                                                     {row.attribute, document}}}}}}));
+    ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+    if (document != "{\"action\":") {
+      EXPECT_EQ(refused.Errors()[0].summary, "`" + row.attribute + "` is not a JSON object") << refused.Report();
+    }
+  }
+}
+
 // A delete the platform refuses keeps the rule in state; one whose rule is gone already succeeds.
 TEST_P(TruvamObjectsE2E, DeletingARuleAlreadyGoneSucceeds) {
   const ObjectRow& row = Rows()[6];

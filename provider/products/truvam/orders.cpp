@@ -2,7 +2,8 @@
 // editable version, a read stores the platform's list in its order, and delete only forgets the
 // resource (the platform keeps the last order written). An order whose policy or category is gone
 // leaves the state with a warning. What the platform reports of an order beside it is shown as
-// warnings, by a write and by a refresh alike: a write it refuses is the only failed write.
+// warnings, by a write and by a refresh alike (a refresh without the notices, which say what the
+// last write did): a write it refuses is the only failed write.
 #include "provider/products/truvam/orders.h"
 
 #include <fmt/format.h>
@@ -61,7 +62,7 @@ sdk::Resource OrderResource(const Order& o) {
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}, {o.list, std::move(list)}};
   if (o.scope == "security_policy_id") {
     layout.policy = vo::Policy::kRequired;
-    schema.emplace(o.scope, appsec::PolicyIDArg(true));
+    schema.emplace(o.scope, appsec::PolicyIDArg());
   } else if (!o.scope.empty()) {
     layout.id_attribute = o.scope;
     layout.named = true;
@@ -83,7 +84,7 @@ sdk::Resource OrderResource(const Order& o) {
           .schema = std::move(schema),
           // The whole list, as written, to the editable version.
           .input = [&o](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
-            TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::Strings(d, o.list, true));
+            TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::RequiredStrings(d, o.list));
             return Object::Send(
                 [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
                   Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);

@@ -22,12 +22,14 @@ struct OrderAnswer {
 };
 
 // The report of an answer that carries one, else none; an entry without a title is shown under a
-// summary of the order's own.
+// summary of the order's own. A read's report leaves out the notices: they say what the last write
+// did ("Order saved"), which every refresh and every read would show again.
 template <typename Resp>
-void TakeReport(OrderAnswer& a, const Resp& got) {
+void TakeReport(OrderAnswer& a, const Resp& got, bool notices = true) {
   if constexpr (requires { got.Validation; }) {
     a.report = common::reported::Accepted("The platform reports on the order", got.Validation.Errors,
-                                          got.Validation.Notices, got.Validation.Warnings);
+                                          notices ? got.Validation.Notices : decltype(got.Validation.Notices){},
+                                          got.Validation.Warnings);
   }
 }
 
@@ -46,7 +48,7 @@ OrderRead ReadOrder(Result<Resp> (apiclient::truvam::Truvam::*op)(const Context&
     if constexpr (requires { r.CategoryID; }) r.CategoryID = scope;
     TIVRAK_ASSIGN_OR_RETURN(Resp got, (c.*op)(ctx, std::move(r)));
     OrderAnswer a{.ids = std::vector<std::string>(got.*ids)};
-    TakeReport(a, got);
+    TakeReport(a, got, false);
     return a;
   };
 }

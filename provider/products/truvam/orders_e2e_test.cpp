@@ -200,8 +200,8 @@ TEST_P(TruvamCustomClientOrderE2E, ARefreshAndTheDataSourceShowWhatThePlatformRe
   ASSERT_TRUE(d->Apply(Order({"cc-1"})).ok());
   Report(json::array({Entry("Unknown client", "cc-1 does not exist")}), json::array({Entry("Notice", "n")}),
          json::array({Entry("Warning", "w"), {{"detail", "untitled"}}}));
+  // Not the notices: they say what the last write did, which every read would show again.
   const Reported all{{"Unknown client", "cc-1 does not exist"},
-                     {"Notice", "n"},
                      {"Warning", "w"},
                      {"The platform reports on the order", "untitled"}};
   auto refreshed = d->Refresh(Order({"cc-1"}));

@@ -76,7 +76,7 @@ sdk::Resource ApiEndpointsDataSource() {
   return DataSource({
       .name = "dataSourceAPIEndpointsRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(false)},
+                 {"security_policy_id", OptionalPolicyIDArg()},
                  {"api_name", sdk::String().Optional().Description("Name of the API endpoint")},
                  {"id_list", sdk::ListOf(sdk::Int()).Computed().Description("List of endpoint IDs")},
                  {"json", JSONAttr()},

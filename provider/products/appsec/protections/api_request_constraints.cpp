@@ -103,6 +103,20 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(ConstraintID id, ParseConstraintID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string action, OptionalString(d, "action"));
+  // Imported while its endpoints carry different actions, the policy holds none: those that carry
+  // the configured one carry the policy's, the others actions of their own, which a write would
+  // override. Only where none carries it is it written, as a create writes it.
+  const sdk::Val was = d.GetChange("action").first;
+  if (id.endpoint == 0 && (was.kind() != sdk::Val::Kind::kString || was.String().empty())) {
+    TIVRAK_ASSIGN_OR_RETURN(int64_t latest, s.Latest(id.config_id));
+    TIVRAK_ASSIGN_OR_RETURN(
+        api::GetApiRequestConstraintsResponse held,
+        s.Call("getAPIRequestConstraints",
+               s.client->GetApiRequestConstraints(s.ctx, {id.config_id, latest, id.policy_id, 0})));
+    for (const auto& e : held.APIEndpoints) {
+      if (e.Action == action) return Ok();
+    }
+  }
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
   return s.Send("updateAPIRequestConstraints",
                 s.client->UpdateApiRequestConstraints(
@@ -129,7 +143,7 @@ sdk::Resource ApiRequestConstraintsResource() {
   sdk::CrudFunc read = ReadOrRemove("API Request Constraints", Read);
   sdk::Resource r = SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  // Another endpoint is another object: the update writes to the one in the ID.
                  {"api_endpoint_id",
                   sdk::Int().Optional().ForceNew().Description(
@@ -152,6 +166,15 @@ sdk::Resource ApiRequestConstraintsResource() {
   r.stated = {tfplugin::value::Stated::Text(
       "", "Changing the policy-wide action writes it to every endpoint of the policy again, those with a resource "
           "of their own too: they hold the policy's action until their next apply writes their own back.")};
+  r.import_stores = {
+      .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and none where "
+                "they carry different ones (endpoints with actions of their own).",
+      .apply = "The apply after such an import stores the configured action without writing it where an endpoint "
+               "carries it already, so no endpoint's own action is overridden, and writes it to every endpoint, as a "
+               "create does, where none carries it.",
+      .match = "Where the endpoints carry different actions the plan after the import shows the configured action "
+               "added whatever the configuration writes; the plans after that apply are empty.",
+      .attributes = {{"action", tfplugin::value::Stored::kNothing}}};
   return r;
 }
 
@@ -159,7 +182,7 @@ sdk::Resource ApiRequestConstraintsDataSource() {
   return DataSource({
       .name = "dataSourceAPIRequestConstraintsRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"api_id", sdk::Int().Optional().Description("Unique identifier of the API endpoint")},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},

@@ -57,7 +57,8 @@ struct DDoSActionsModel {
 
 }  // namespace
 
-std::vector<Attribute> DDoSProfileAttributes(bool identified) {
+std::vector<Attribute> DDoSProfileAttributes(ReadAs read) {
+  const bool identified = read == ReadAs::kOne;
   auto id = [identified](const char* name, const char* description) {
     Attribute a = framework::Int64Attribute(name).Description(description);
     return identified ? std::move(a).Required() : std::move(a).Computed();
@@ -115,7 +116,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   m.name = String::Known(p.Name);
   m.description = p.Description.empty() ? String::Null() : String::Known(p.Description);
   m.sensitivity = String::Known(p.Sensitivity);
-  m.hostnames = TextList(p.Hostnames, true);
+  m.hostnames = TextListOrNull(p.Hostnames);
   if (!p.BypassCondition.text.empty() && p.BypassCondition.text != "null") {
     api::BDEBypassConditionResp bypass;
     Status decoded = json::Unmarshal(p.BypassCondition.text, bypass);
@@ -125,9 +126,9 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
       auto& conditions = m.bypass_conditions.emplace();
       for (const auto& c : bypass.AtomicConditions) {
         conditions.push_back({.type = String::Known(c.Type),
-                              .names = TextList(c.Names, false),
+                              .names = TextList(c.Names),
                               .name_wildcard = OptionalBool(c.NameWildcard),
-                              .values = TextList(c.Values, false),
+                              .values = TextList(c.Values),
                               .value_case_sensitive = OptionalBool(c.ValueCase),
                               .value_wildcard = OptionalBool(c.ValueWildcard),
                               .check_ips = String::FromPointer(c.CheckIPs),
@@ -138,7 +139,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   }
   if (!p.Exceptions.empty()) {
     auto& exceptions = m.exceptions.emplace();
-    for (const auto& e : p.Exceptions) exceptions.push_back({TextList(e.Hosts, true), TextList(e.Paths, true)});
+    for (const auto& e : p.Exceptions) exceptions.push_back({TextListOrNull(e.Hosts), TextListOrNull(e.Paths)});
   }
   if (!p.SensitivityOverrides.empty()) {
     auto& overrides = m.sensitivity_overrides.emplace();
@@ -147,7 +148,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
     }
   }
   if (p.Suspend) {
-    m.suspend = DDoSSuspendModel{TextList(p.Suspend->Hostnames, true), String::Known(p.Suspend->FromDate),
+    m.suspend = DDoSSuspendModel{TextListOrNull(p.Suspend->Hostnames), String::Known(p.Suspend->FromDate),
                                  String::Known(p.Suspend->ToDate)};
   }
   m.used = framework::Bool::Known(p.Used.value_or(false));
@@ -165,7 +166,7 @@ framework::DataSourceFactory BehavioralDDoSProfileDataSource() {
       .schema =
           [] {
             return framework::Schema{.description = "Behavioral DDoS Profile data source.",
-                                     .attributes = DDoSProfileAttributes(true)};
+                                     .attributes = DDoSProfileAttributes(ReadAs::kOne)};
           },
       .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, DDoSProfileModel& m) -> Status {
@@ -191,13 +192,14 @@ framework::DataSourceFactory BehavioralDDoSProfilesDataSource() {
           [] {
             return framework::Schema{
                 .description = "Behavioral DDoS profiles data source.",
-                .attributes = {
-                    ConfigIDAttribute(false),
-                    framework::ListNestedAttribute("behavioral_ddos_profiles", DDoSProfileAttributes(false))
-                        .Computed()
-                        .Description("List of Behavioral DDoS profiles with full details.")}};
+                .attributes = {ConfigIDAttribute(Held::kNot),
+                               framework::ListNestedAttribute("behavioral_ddos_profiles",
+                                                              DDoSProfileAttributes(ReadAs::kListElement))
+                                   .Computed()
+                                   .Description("List of Behavioral DDoS profiles with full details.")}};
           },
-      .nothing_matches = typed::NothingMatches::Empty("behavioral_ddos_profiles").UnknownParent({"config_id"}),
+      .nothing_matches =
+          typed::NothingMatches::Empty("behavioral_ddos_profiles").UnknownParent({"config_id"}),
       .read = [](Op& op, DDoSProfilesModel& m) -> Status {
         auto client = op.Client(api::Client);
         const int64_t config_id = m.config_id.ValueInt64();
@@ -225,7 +227,7 @@ framework::DataSourceFactory BehavioralDDoSActionDataSource() {
             return framework::Schema{
                 .description = "Behavioral DDoS action data source.",
                 .attributes = {
-                    ConfigIDAttribute(false), PolicyIDAttribute(false),
+                    ConfigIDAttribute(Held::kNot), PolicyIDAttribute(Held::kNot),
                     framework::Int64Attribute("behavioral_ddos_profile_id")
                         .Required()
                         .Description("Unique identifier of the Behavioral DDoS profile for which to return "
@@ -269,7 +271,7 @@ framework::DataSourceFactory BehavioralDDoSActionsDataSource() {
             return framework::Schema{
                 .description = "Behavioral DDoS actions data source.",
                 .attributes = {
-                    ConfigIDAttribute(false), PolicyIDAttribute(false),
+                    ConfigIDAttribute(Held::kNot), PolicyIDAttribute(Held::kNot),
                     framework::ListNestedAttribute(
                         "behavioral_ddos_actions",
                         {framework::Int64Attribute("behavioral_ddos_profile_id")

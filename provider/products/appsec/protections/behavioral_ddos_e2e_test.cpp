@@ -7,34 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/appsec/testsupport/fake_policy_objects.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-using testsupport::FakePolicyObjects;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kProfile = "tivrak_appsec_behavioral_ddos_profile.p";
 constexpr const char* kAction = "tivrak_appsec_behavioral_ddos_action.a";
 
-class DDoSE2E : public producte2e::ProductE2E {
+class DDoSE2E : public testsupport::AppSecE2E {
  protected:
-  DDoSE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    ddos_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::BehavioralDDoS());
-    id_ = api_->AddConfig("site");
-    api_->AddPolicy(id_, 1, "P1", "One");
-  }
+  DDoSE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}}}, .behavioral_ddos = true}) {}
   json Profile() const {
     json p = json::parse(R"({
       "name": "shop", "sensitivity": "MODERATE", "hostnames": ["a.example.com", "b.example.com"],
@@ -45,23 +31,13 @@ class DDoSE2E : public producte2e::ProductE2E {
       "sensitivity_overrides": [{"host": "a.example.com", "sensitivity": "STRICT"}],
       "suspend": {"hostnames": ["b.example.com"], "from_date": "2026-09-07T01:01:15Z",
                   "to_date": "2026-10-21T01:01:15Z"}})");
-    p["config_id"] = id_;
+    p["config_id"] = config_id_;
     return p;
   }
   int64_t StoredID(tfdriver::Driver& d) const {
     return d.StateAttr(kProfile, "behavioral_ddos_profile_id")->AsNumber().ToInt64().value_or(0);
   }
-  std::unique_ptr<FakeAppSec> api_;
-  std::unique_ptr<FakePolicyObjects> ddos_;
-  int64_t id_ = 0;
 };
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
-}
 
 TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
   auto d = NewDriver();
@@ -95,38 +71,38 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
   EXPECT_EQ(updated.FindChange(kProfile)->action, tfdriver::Action::kUpdate);
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(StoredID(*d), pid);
-  json stored = ddos_->Object(id_, 1, pid);
+  json stored = ddos_->Object(config_id_, 1, pid);
   EXPECT_EQ(stored["name"], "shop-2");
   EXPECT_EQ(stored["bypassCondition"]["atomicConditions"][0]["index"], 4);
   EXPECT_FALSE(stored.contains("suspend"));
   EXPECT_EQ(d->StateString(kProfile, "updated_by"), "updater");
 
   // The platform's lists are read back.
-  ddos_->Edit(id_, 1, pid, [](json& p) { p["hostnames"] = {"c.example.com"}; });
+  ddos_->Edit(config_id_, 1, pid, [](json& p) { p["hostnames"] = {"c.example.com"}; });
   auto drift = d->Plan(cfg);
   ASSERT_NE(drift.FindChange(kProfile), nullptr) << drift.Report();
   ASSERT_TRUE(d->Apply(cfg).ok());
-  EXPECT_EQ(ddos_->Object(id_, 1, pid)["hostnames"], json({"a.example.com"}));
+  EXPECT_EQ(ddos_->Object(config_id_, 1, pid)["hostnames"], json({"a.example.com"}));
   ExpectEmptyPlan(*d, cfg);
 
   auto imported = NewDriver();
-  auto import = imported->Import(cfg, kProfile, std::to_string(id_) + ":" + std::to_string(pid));
+  auto import = imported->Import(cfg, kProfile, std::to_string(config_id_) + ":" + std::to_string(pid));
   ASSERT_TRUE(import.ok()) << import.Report();
   EXPECT_EQ(imported->StateString(kProfile, "exceptions[0].paths[0]"), "/health");
   ExpectEmptyPlan(*imported, cfg);
 
   json moved = profile;
-  moved["config_id"] = id_ + 1;
+  moved["config_id"] = config_id_ + 1;
   EXPECT_FALSE(d->Plan(Config().Resource("tivrak_appsec_behavioral_ddos_profile", "p", moved).str()).ok());
 
   ASSERT_TRUE(d->Destroy(cfg).ok());
-  EXPECT_TRUE(ddos_->Object(id_, 1, pid).is_null());
+  EXPECT_TRUE(ddos_->Object(config_id_, 1, pid).is_null());
   ExpectSigned();
 }
 
 // Ten profiles in one apply, the version live: one clone serves them all and each keeps its own ID.
 TEST_P(DDoSE2E, TenAtOnceShareTheEditableVersion) {
-  api_->SetLive(id_, 1, "PRODUCTION");
+  api_->SetLive(config_id_, 1, "PRODUCTION");
   Config c;
   for (int i = 0; i < 10; ++i) {
     json profile = Profile();
@@ -142,7 +118,7 @@ TEST_P(DDoSE2E, TenAtOnceShareTheEditableVersion) {
   for (int i = 0; i < 10; ++i) {
     const std::string addr = "tivrak_appsec_behavioral_ddos_profile.p" + std::to_string(i);
     ids.push_back(d->StateAttr(addr, "behavioral_ddos_profile_id")->AsNumber().ToInt64().value_or(0));
-    EXPECT_EQ(ddos_->Object(id_, 2, ids.back())["name"], "shop-" + std::to_string(i)) << "written to the clone";
+    EXPECT_EQ(ddos_->Object(config_id_, 2, ids.back())["name"], "shop-" + std::to_string(i)) << "written to the clone";
   }
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "each profile its own object";
@@ -182,9 +158,9 @@ TEST_P(DDoSE2E, ProfileImportsGoneAndTainted) {
   const int64_t first = StoredID(*d);
   auto again = d->Apply(cfg);
   ASSERT_TRUE(again.ok()) << again.Report();
-  EXPECT_TRUE(ddos_->Object(id_, 1, first).is_null()) << "the tainted one replaced";
+  EXPECT_TRUE(ddos_->Object(config_id_, 1, first).is_null()) << "the tainted one replaced";
 
-  ddos_->Remove(id_, 1, StoredID(*d));
+  ddos_->Remove(config_id_, 1, StoredID(*d));
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "Behavioral DDoS Profile not found")) << refreshed.Report();
@@ -194,16 +170,16 @@ TEST_P(DDoSE2E, ProfileImportsGoneAndTainted) {
 
 TEST_P(DDoSE2E, ActionThroughItsLifecycle) {
   json record = {{"name", "shop"}, {"sensitivity", "MODERATE"}, {"hostnames", {"a.example.com", "b.example.com"}}};
-  const int64_t profile = ddos_->Add(id_, 1, record);
+  const int64_t profile = ddos_->Add(config_id_, 1, record);
   auto action = [&](const std::string& a) {
-    return json{{"config_id", id_}, {"security_policy_id", "P1"}, {"behavioral_ddos_profile_id", profile}, {"action", a}};
+    return json{{"config_id", config_id_}, {"security_policy_id", "P1"}, {"behavioral_ddos_profile_id", profile}, {"action", a}};
   };
   auto d = NewDriver();
   std::string cfg = Config().Resource("tivrak_appsec_behavioral_ddos_action", "a", action("deny")).str();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(ddos_->Actions(id_, 1, "P1", profile), json({{"action", "deny"}}));
+  EXPECT_EQ(ddos_->Actions(config_id_, 1, "P1", profile), json({{"action", "deny"}}));
   EXPECT_EQ(d->StateString(kAction, "profile_name"), "shop");
   EXPECT_EQ(d->StateAttr(kAction, "hostname_count")->DebugString(), "2");
 
@@ -211,9 +187,9 @@ TEST_P(DDoSE2E, ActionThroughItsLifecycle) {
   auto updated = d->Apply(cfg);
   ASSERT_TRUE(updated.ok()) << updated.Report();
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(ddos_->Actions(id_, 1, "P1", profile)["action"], "alert");
+  EXPECT_EQ(ddos_->Actions(config_id_, 1, "P1", profile)["action"], "alert");
 
-  const std::string c = std::to_string(id_);
+  const std::string c = std::to_string(config_id_);
   auto imported = NewDriver();
   ASSERT_TRUE(imported->Import(cfg, kAction, c + ":P1:" + std::to_string(profile)).ok());
   ExpectEmptyPlan(*imported, cfg);
@@ -229,12 +205,12 @@ TEST_P(DDoSE2E, ActionThroughItsLifecycle) {
   EXPECT_FALSE(refused.ok()) << "an action outside alert, deny and none";
 
   ASSERT_TRUE(d->Destroy(cfg).ok());
-  EXPECT_EQ(ddos_->Actions(id_, 1, "P1", profile)["action"], "none");
-  EXPECT_FALSE(ddos_->Object(id_, 1, profile).is_null()) << "the profile stays";
+  EXPECT_EQ(ddos_->Actions(config_id_, 1, "P1", profile)["action"], "none");
+  EXPECT_FALSE(ddos_->Object(config_id_, 1, profile).is_null()) << "the profile stays";
 
   // A profile gone from the version takes its action out of state.
   ASSERT_TRUE(d->Apply(cfg).ok());
-  ddos_->Remove(id_, 1, profile);
+  ddos_->Remove(config_id_, 1, profile);
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "Behavioral DDoS Action not found")) << refreshed.Report();

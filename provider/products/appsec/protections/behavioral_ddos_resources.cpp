@@ -50,7 +50,7 @@ framework::Schema ProfileSchema() {
   return {
       .description = "Behavioral DDoS Profile resource.",
       .attributes = {
-          ConfigIDAttribute(true),
+          ConfigIDAttribute(Held::kToItsObject),
           Int64Attribute("behavioral_ddos_profile_id")
               .Computed()
               .PlanModifiers(kept())
@@ -484,6 +484,10 @@ framework::ResourceFactory BehavioralDDoSActionResource() {
       .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
                                                             "`action = \"none\"`"),
       .import = ImportAction,
+      .stated = {tfplugin::value::Stated::Text(
+          "", "`profile_name`, `sensitivity` and `hostname_count` are the profile's as the action last read or wrote "
+              "them: a change of the profile in the same apply shows in them only at the next refresh (the next plan, "
+              "or `terraform apply -refresh-only`); read the new values from the profile resource itself.")},
   });
 }
 

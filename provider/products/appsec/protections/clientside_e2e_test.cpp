@@ -8,50 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kInjection = "tivrak_appsec_clientside_protection_configuration.c";
 constexpr const char* kRule = "tivrak_appsec_script_behavior_rule.r";
 
-class ClientsideE2E : public producte2e::ProductE2E {
+class ClientsideE2E : public testsupport::AppSecE2E {
  protected:
-  ClientsideE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    id_ = api_->AddConfig("site");
-    api_->AddPolicy(id_, 1, "P1", "One");
-    api_->AddPolicy(id_, 1, "P2", "Two");
-  }
-  json Doc(const std::string& path, int64_t version = 1) const {
-    return api_->Document(id_, version, path).value_or(json());
-  }
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t id_ = 0;
+  ClientsideE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}, {"P2", "Two"}}}}) {}
 };
-
-bool IsNull(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
-  auto v = d.StateAttr(addr, path);
-  return v.has_value() && v->IsNull();
-}
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
-}
 
 TEST_P(ClientsideE2E, InjectionSettings) {
   json injection = json::parse(R"({
@@ -61,33 +33,33 @@ TEST_P(ClientsideE2E, InjectionSettings) {
                              "force_injection_key": "", "force_injection_value": ""},
     "injection_criteria": {"injection_path_includes": "/shop/*", "injection_path_excludes": "",
                            "injection_percent": 50, "script_tag_attributes": []}})");
-  injection["config_id"] = id_;
+  injection["config_id"] = config_id_;
   auto d = NewDriver();
   std::string cfg = Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", injection).str();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectEmptyPlan(*d, cfg);  // "" and [] the platform answers as none stay as written
   const std::string path = "security-policies/P1/client-side-protection";
-  json held = Doc(path);
+  json held = Document(path);
   EXPECT_EQ(held["injectionCriteria"]["injectionPathExcludes"], "") << "an empty text is sent";
   EXPECT_FALSE(held["injectionCriteria"].contains("scriptTagAttributes")) << "an empty list is not";
 
   // Changed elsewhere: read back and written again.
-  api_->SetDocument(id_, 1, path, json::parse(R"({"edgeInjection": {"loadScriptAsync": false},
+  api_->SetDocument(config_id_, 1, path, json::parse(R"({"edgeInjection": {"loadScriptAsync": false},
     "edgeTestParameters": {"disableInjectionKey": "noinject", "disableInjectionValue": "1",
                            "forceInjectionKey": "", "forceInjectionValue": ""},
     "injectionCriteria": {"injectionPercent": 50, "injectionPathIncludes": "/shop/*"}})"));
   auto drift = d->Plan(cfg);
   ASSERT_NE(drift.FindChange(kInjection), nullptr) << drift.Report();
   ASSERT_TRUE(d->Apply(cfg).ok());
-  EXPECT_EQ(Doc(path)["edgeInjection"]["loadScriptAsync"], true);
+  EXPECT_EQ(Document(path)["edgeInjection"]["loadScriptAsync"], true);
 
   // The data source: empty texts and lists the platform leaves out are null, test parameters
   // stay empty texts.
   const std::string ds = "data.tivrak_appsec_clientside_protection_configuration.d";
   const std::string read_cfg = Config()
                                    .Data("tivrak_appsec_clientside_protection_configuration", "d",
-                                         {{"config_id", id_}, {"security_policy_id", "P2"}})
+                                         {{"config_id", config_id_}, {"security_policy_id", "P2"}})
                                    .str();
   auto r = NewDriver();
   auto read = r->Apply(read_cfg);
@@ -99,26 +71,26 @@ TEST_P(ClientsideE2E, InjectionSettings) {
 
   // Import forms; another policy is another object; destroy forgets it.
   for (const auto& [bad, error] : std::vector<std::pair<std::string, std::string>>{
-           {std::to_string(id_), "expected format is 'CONFIG_ID:POLICY_ID'"},
-           {std::to_string(id_) + ":", "expected format is 'CONFIG_ID:POLICY_ID'"},
+           {std::to_string(config_id_), "expected format is 'CONFIG_ID:POLICY_ID'"},
+           {std::to_string(config_id_) + ":", "expected format is 'CONFIG_ID:POLICY_ID'"},
            {"x:P1", "CONFIG_ID must be an integer"}}) {
     auto refused = NewDriver()->Import(cfg, kInjection, bad);
     EXPECT_TRUE(refused.HasError(error)) << bad << refused.Report();
   }
   auto imported = NewDriver();
-  ASSERT_TRUE(imported->Import(cfg, kInjection, std::to_string(id_) + ":P1").ok());
+  ASSERT_TRUE(imported->Import(cfg, kInjection, std::to_string(config_id_) + ":P1").ok());
   EXPECT_EQ(imported->StateString(kInjection, "injection_criteria.injection_path_includes"), "/shop/*");
   injection["security_policy_id"] = "P2";
   cfg = Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", injection).str();
   auto moved = d->Apply(cfg);
   ASSERT_TRUE(moved.ok()) << moved.Report();
   EXPECT_EQ(moved.FindChange(kInjection)->action, tfdriver::Action::kDeleteThenCreate);
-  EXPECT_EQ(Doc("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true);
+  EXPECT_EQ(Document("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true);
   auto bad_percent = injection;
   bad_percent["injection_criteria"]["injection_percent"] = 101;
   EXPECT_FALSE(NewDriver()->Plan(Config().Resource("tivrak_appsec_clientside_protection_configuration", "c", bad_percent).str()).ok());
   ASSERT_TRUE(d->Destroy(cfg).ok());
-  EXPECT_EQ(Doc("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true)
+  EXPECT_EQ(Document("security-policies/P2/client-side-protection")["edgeInjection"]["loadScriptAsync"], true)
       << "destroy changes nothing on the platform";
   ExpectSigned();
 }
@@ -133,7 +105,7 @@ json Rule(int64_t config_id, const std::string& name) {
 }
 
 TEST_P(ClientsideE2E, ScriptBehaviorRules) {
-  json rule = Rule(id_, "checkout");
+  json rule = Rule(config_id_, "checkout");
   rule["rule_description"] = "";
   auto d = NewDriver();
   std::string cfg = Config().Resource("tivrak_appsec_script_behavior_rule", "r", rule).str();
@@ -142,9 +114,9 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   ExpectEmptyPlan(*d, cfg);
   const std::string rid = d->StateAttr(kRule, "rule_id")->DebugString();
   const std::string path = "security-policies/P1/client-side-protection-rules";
-  ASSERT_EQ(Doc(path).size(), 1u);
-  EXPECT_FALSE(Doc(path)[0].contains("description")) << "an empty description is not sent";
-  EXPECT_FALSE(Doc(path)[0]["conditions"]["script"].contains("scriptType"));
+  ASSERT_EQ(Document(path).size(), 1u);
+  EXPECT_FALSE(Document(path)[0].contains("description")) << "an empty description is not sent";
+  EXPECT_FALSE(Document(path)[0]["conditions"]["script"].contains("scriptType"));
 
   rule["rule_name"] = "checkout-2";
   rule["script_type"] = "INLINE";
@@ -154,11 +126,11 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ(updated.FindChange(kRule)->action, tfdriver::Action::kUpdate);
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(Doc(path)[0]["ruleName"], "checkout-2");
+  EXPECT_EQ(Document(path)[0]["ruleName"], "checkout-2");
   EXPECT_EQ(d->StateAttr(kRule, "rule_id")->DebugString(), rid);
 
   // The data sources: one rule, all of them (a rule without an ID listed with 0), a missing one.
-  api_->Edit(id_, [](FakeAppSec::Config& c) {
+  api_->Edit(config_id_, [](FakeAppSec::Config& c) {
     c.versions.at(1).further["documents"]["security-policies/P1/client-side-protection-rules"].push_back(
         json::parse(R"({"ruleName": "", "activityType": "", "action": "",
                         "conditions": {"page": {"condition": ""}, "script": {"condition": ""},
@@ -166,9 +138,9 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   });
   const std::string ds = Config()
                              .Data("tivrak_appsec_script_behavior_rule", "one",
-                                   {{"config_id", id_}, {"security_policy_id", "P1"}, {"rule_id", std::stoll(rid)}})
-                             .Data("tivrak_appsec_script_behavior_rules", "all", {{"config_id", id_}, {"security_policy_id", "P1"}})
-                             .Data("tivrak_appsec_script_behavior_rules", "none", {{"config_id", id_}, {"security_policy_id", "P2"}})
+                                   {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"rule_id", std::stoll(rid)}})
+                             .Data("tivrak_appsec_script_behavior_rules", "all", {{"config_id", config_id_}, {"security_policy_id", "P1"}})
+                             .Data("tivrak_appsec_script_behavior_rules", "none", {{"config_id", config_id_}, {"security_policy_id", "P2"}})
                              .str();
   auto r = NewDriver();
   auto read = r->Apply(ds);
@@ -186,12 +158,12 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   EXPECT_TRUE(none->Elements().empty());
   auto missing = NewDriver()->Apply(Config()
                                         .Data("tivrak_appsec_script_behavior_rule", "x",
-                                              {{"config_id", id_}, {"security_policy_id", "P1"}, {"rule_id", 7}})
+                                              {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"rule_id", 7}})
                                         .str());
   EXPECT_TRUE(missing.HasError("rule 7 not found in policy \"P1\"")) << missing.Report();
 
   // Imports: decimal numbers only.
-  const std::string c = std::to_string(id_);
+  const std::string c = std::to_string(config_id_);
   for (const auto& [bad, error] : std::vector<std::pair<std::string, std::string>>{
            {c + ":P1", "expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"},
            {c + ":P1:" + rid + ":x", "expected format is 'CONFIG_ID:POLICY_ID:RULE_ID'"},
@@ -211,8 +183,8 @@ TEST_P(ClientsideE2E, ScriptBehaviorRules) {
   auto moved = d->Apply(cfg);
   ASSERT_TRUE(moved.ok()) << moved.Report();
   EXPECT_EQ(moved.FindChange(kRule)->action, tfdriver::Action::kDeleteThenCreate);
-  EXPECT_EQ(Doc(path).size(), 1u) << "only the rule without an ID stays in P1";
-  api_->Edit(id_, [](FakeAppSec::Config& c) {
+  EXPECT_EQ(Document(path).size(), 1u) << "only the rule without an ID stays in P1";
+  api_->Edit(config_id_, [](FakeAppSec::Config& c) {
     c.versions.at(1).further["documents"]["security-policies/P2/client-side-protection-rules"] = json::array();
   });
   auto refreshed = d->Refresh(cfg);
@@ -230,19 +202,19 @@ TEST_P(ClientsideE2E, ARuleOfAConfigurationGoneLeavesTheState) {
       *d,
       {.cfg =
            [&] {
-             return Config().Resource("tivrak_appsec_script_behavior_rule", "r", Rule(id_, "checkout")).str();
+             return Config().Resource("tivrak_appsec_script_behavior_rule", "r", Rule(config_id_, "checkout")).str();
            },
        .address = kRule,
        .warning = "Script Behavior Rule not found",
        .named =
            [&](tfdriver::Driver& d) {
-             return std::to_string(id_) + ":P1:" + d.StateAttr(kRule, "rule_id")->DebugString();
+             return std::to_string(config_id_) + ":P1:" + d.StateAttr(kRule, "rule_id")->DebugString();
            },
-       .vanish = [&] { api_->RemoveConfig(id_); },
+       .vanish = [&] { api_->RemoveConfig(config_id_); },
        .restore =
            [&] {
-             id_ = api_->AddConfig("site");
-             api_->AddPolicy(id_, 1, "P1", "One");
+             config_id_ = api_->AddConfig("site");
+             api_->AddPolicy(config_id_, 1, "P1", "One");
            }});
   ExpectSigned();
 }
@@ -252,13 +224,13 @@ TEST_P(ClientsideE2E, ARuleOfAConfigurationGoneLeavesTheState) {
 // live too, changing all ten clones once more; destroying them writes to the newest clone without
 // another.
 TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
-  api_->SetLive(id_, 1, "PRODUCTION");
+  api_->SetLive(config_id_, 1, "PRODUCTION");
   json injection = json::parse(R"({
     "edge_injection": {"load_script_async": true},
     "edge_test_parameters": {"disable_injection_key": "noinject", "disable_injection_value": "1",
                              "force_injection_key": "inject", "force_injection_value": "1"},
     "injection_criteria": {"injection_percent": 25}})");
-  injection["config_id"] = id_;
+  injection["config_id"] = config_id_;
   const auto writers = [&](int percent, const std::string& suffix) {
     Config c;
     for (const char* policy : {"P1", "P2"}) {
@@ -266,7 +238,7 @@ TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
       injection["injection_criteria"]["injection_percent"] = percent;
       c.Resource("tivrak_appsec_clientside_protection_configuration", policy, injection);
       for (int i = 0; i < 4; ++i) {
-        json rule = Rule(id_, std::string(policy) + "-rule" + std::to_string(i) + suffix);
+        json rule = Rule(config_id_, std::string(policy) + "-rule" + std::to_string(i) + suffix);
         rule["security_policy_id"] = policy;
         c.Resource("tivrak_appsec_script_behavior_rule", std::string(policy) + "_" + std::to_string(i), rule);
       }
@@ -278,10 +250,10 @@ TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
   const auto expect_held = [&](int64_t version, int percent, const std::string& suffix) {
     for (const std::string policy : {"P1", "P2"}) {
       SCOPED_TRACE(policy + " in version " + std::to_string(version));
-      EXPECT_EQ(Doc("security-policies/" + policy + "/client-side-protection", version)["injectionCriteria"]
+      EXPECT_EQ(Document("security-policies/" + policy + "/client-side-protection", version)["injectionCriteria"]
                    ["injectionPercent"],
                 percent);
-      const json rules = Doc("security-policies/" + policy + "/client-side-protection-rules", version);
+      const json rules = Document("security-policies/" + policy + "/client-side-protection-rules", version);
       ASSERT_EQ(rules.size(), 4u) << rules.dump();
       for (int i = 0; i < 4; ++i) {
         const std::string addr = "tivrak_appsec_script_behavior_rule." + policy + "_" + std::to_string(i);
@@ -296,17 +268,17 @@ TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
   auto applied = d->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(api_->Clones(), 1u) << "one clone for ten writers";
-  ASSERT_EQ(api_->LatestVersion(id_), 2);
+  ASSERT_EQ(api_->LatestVersion(config_id_), 2);
   expect_held(2, 25, "");
-  EXPECT_TRUE(Doc("security-policies/P1/client-side-protection-rules", 1).empty()) << "the live version untouched";
+  EXPECT_TRUE(Document("security-policies/P1/client-side-protection-rules", 1).empty()) << "the live version untouched";
   ExpectEmptyPlan(*d, cfg);
 
-  api_->SetLive(id_, 2, "STAGING");
+  api_->SetLive(config_id_, 2, "STAGING");
   const std::string changed = writers(75, "-2");
   applied = d->Apply(changed);
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(api_->Clones(), 2u) << "one more clone for ten updates";
-  ASSERT_EQ(api_->LatestVersion(id_), 3);
+  ASSERT_EQ(api_->LatestVersion(config_id_), 3);
   expect_held(3, 75, "-2");
   expect_held(2, 25, "");
   ExpectEmptyPlan(*d, changed);
@@ -315,8 +287,8 @@ TEST_P(ClientsideE2E, TenWritersInOneApplyShareOneClone) {
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(api_->Clones(), 2u) << "the newest clone is still editable";
   for (const std::string policy : {"P1", "P2"}) {
-    EXPECT_TRUE(Doc("security-policies/" + policy + "/client-side-protection-rules", 3).empty()) << policy;
-    EXPECT_EQ(Doc("security-policies/" + policy + "/client-side-protection", 3)["injectionCriteria"]["injectionPercent"],
+    EXPECT_TRUE(Document("security-policies/" + policy + "/client-side-protection-rules", 3).empty()) << policy;
+    EXPECT_EQ(Document("security-policies/" + policy + "/client-side-protection", 3)["injectionCriteria"]["injectionPercent"],
               75)
         << "destroy forgets the injection settings";
   }

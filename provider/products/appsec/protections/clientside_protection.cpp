@@ -10,6 +10,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/attrs.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -79,7 +80,7 @@ void Fill(ClientsideModel& m, const api::ClientsideProtectionConfigurationRespon
   const auto& c = got.InjectionCriteria;
   InjectionCriteriaModel criteria{NonEmpty(c.InjectionPathIncludes), NonEmpty(c.InjectionPathExcludes),
                                   Int64::Known(c.InjectionPercent), NonEmpty(c.InjectionPolicy),
-                                  TextList(c.ScriptTagAttributes, true)};
+                                  TextListOrNull(c.ScriptTagAttributes)};
   auto keep_empty = [](String& now, const String& was) {
     if (now.IsNull() && was.IsKnown() && was.ValueString().empty()) now = was;
   };
@@ -93,9 +94,10 @@ void Fill(ClientsideModel& m, const api::ClientsideProtectionConfigurationRespon
   m.injection_criteria = std::move(criteria);
 }
 
-// For the resource (`resource`), a policy or configuration gone (404) is the read's error as it
-// is, so the base removes the object.
-Status ReadInto(Op& op, ClientsideModel& m, bool resource) {
+// For the resource, a policy or configuration gone (404) is the read's error as it is, so the base
+// removes the object.
+Status ReadInto(Op& op, ClientsideModel& m, AttributesOf of) {
+  const bool resource = of == AttributesOf::kResource;
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   Result<int64_t> version = GetLatestConfigVersion(op.ctx, config_id, *client, *op.Cache());
@@ -134,7 +136,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
   auto sent = client->UpdateClientsideProtectionConfiguration(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError("update clientside protection configuration request failed", sent.error());
   op.MarkCreated();
-  return ReadInto(op, m, true);
+  return ReadInto(op, m, AttributesOf::kResource);
 }
 
 // Split at the first ":"; the policy may hold more.
@@ -163,7 +165,8 @@ Status Import(Op& op, std::string_view id, ClientsideModel& m) {
 }
 
 // The attributes, required (the resource) or computed (the data source).
-std::vector<Attribute> Attributes(bool resource) {
+std::vector<Attribute> Attributes(AttributesOf of) {
+  const bool resource = of == AttributesOf::kResource;
   auto mode = [resource](Attribute a, bool optional = false) {
     if (!resource) return std::move(a).Computed();
     return optional ? std::move(a).Optional() : std::move(a).Required();
@@ -174,12 +177,12 @@ std::vector<Attribute> Attributes(bool resource) {
   Attribute percent = framework::Int64Attribute("injection_percent")
                           .Description("Percentage of requests that receive script injection (0-100).");
   if (resource) percent = std::move(percent).Validators({framework::Int64Between(0, 100)});
-  Attribute config_id = ConfigIDAttribute(false);
-  Attribute policy_id = PolicyIDAttribute(false);
+  Attribute config_id = ConfigIDAttribute(Held::kNot);
+  Attribute policy_id = PolicyIDAttribute(Held::kNot);
   if (resource) {
     config_id = std::move(config_id)
                     .Validators({framework::Int64AtLeast(1)})
-                    .PlanModifiers({HeldToItsObject()});
+                    .PlanModifiers({planmodifiers::HeldToItsObject()});
     policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
   }
   return {
@@ -221,10 +224,10 @@ framework::ResourceFactory ClientsideProtectionConfigurationResource() {
       .schema =
           [] {
             return framework::Schema{.description = "Client-side protection configuration resource.",
-                                     .attributes = Attributes(true)};
+                                     .attributes = Attributes(AttributesOf::kResource)};
           },
       .create = Upsert,
-      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, true); },
+      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, AttributesOf::kResource); },
       .update = [](Op& op, ClientsideModel& m, const ClientsideModel&) { return Upsert(op, m); },
       .delete_ = [](Op&, const ClientsideModel&) { return Ok(); },  // the platform keeps the last written
       .destroys = value::Destroys::OnlyForgets("the policy keeps the configuration last written"),
@@ -242,10 +245,10 @@ framework::DataSourceFactory ClientsideProtectionConfigurationDataSource() {
       .schema =
           [] {
             return framework::Schema{.description = "Client-side protection configuration data source.",
-                                     .attributes = Attributes(false)};
+                                     .attributes = Attributes(AttributesOf::kDataSource)};
           },
       .nothing_matches = typed::NothingMatches::Empty().UnknownParent({"config_id", "security_policy_id"}),
-      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, false); },
+      .read = [](Op& op, ClientsideModel& m) { return ReadInto(op, m, AttributesOf::kDataSource); },
   });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/schema.h"
 
@@ -60,8 +61,8 @@ struct DDoSProfileModel {
 };
 
 // The profile's attributes, all computed but `config_id` and `behavioral_ddos_profile_id`,
-// which are required when `identified` (the single data source) and computed otherwise.
-std::vector<tfplugin::framework::Attribute> DDoSProfileAttributes(bool identified);
+// which are required when it is read as one (the single data source) and computed otherwise.
+std::vector<tfplugin::framework::Attribute> DDoSProfileAttributes(ReadAs read);
 
 // The model of one profile of `config_id`. Empty texts stay empty, but an empty description is
 // null, and so is every empty list; a bypass condition that is not JSON is an error.

@@ -62,7 +62,7 @@ sdk::Resource IPGeoDataSource() {
       .name = "dataSourceIPGeoRead",
       .schema =
           {{"config_id", ConfigIDArg()},
-           {"security_policy_id", PolicyIDArg(true)},
+           {"security_policy_id", PolicyIDArg()},
            {"mode", sdk::String().Computed().Description("IPGeo mode")},
            {"asn_controls",
             ControlBlock("asn_network_lists", "List of IDs of ASN network list to be blocked.",
@@ -102,7 +102,7 @@ sdk::Resource BypassNetworkListsDataSource() {
   return DataSource({
       .name = "dataSourceBypassNetworkListsRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"bypass_network_list",
                   sdk::ListOf(sdk::String())
                       .Computed()

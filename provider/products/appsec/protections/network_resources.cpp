@@ -49,7 +49,7 @@ std::optional<api::IPGeoNetworkLists> Group(const std::vector<std::string>& list
 Result<api::UpdateIPGeoRequest> IPGeoRequest(const sdk::ResourceData& d) {
   api::UpdateIPGeoRequest req;
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, OptionalString(d, "mode"));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> exceptions, Strings(d, "exception_ip_network_lists", false));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> exceptions, OptionalStrings(d, "exception_ip_network_lists"));
   if (mode == "allow") {
     req.Block = "blockAllTrafficExceptAllowedIPs";
     TIVRAK_ASSIGN_OR_RETURN(req.BlockAllAction, OptionalString(d, "block_action"));
@@ -185,7 +185,7 @@ Status BypassWrite(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> lists, Strings(d, "bypass_network_list", true));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> lists, RequiredStrings(d, "bypass_network_list"));
   api::UpdateFZQBypassNetworkListsRequest req;
   req.ConfigID = config_id;
   TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(config_id, kBypassLabel));
@@ -215,7 +215,7 @@ sdk::Resource IPGeoResource() {
   sdk::Resource r = SettingResource({
       .schema =
           {{"config_id", ConfigIDArg()},
-           {"security_policy_id", PolicyIDArg(true)},
+           {"security_policy_id", PolicyIDArg()},
            {"mode", sdk::String()
                         .Required()
                         .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"allow", "block"}, false)))
@@ -265,7 +265,7 @@ sdk::Resource BypassNetworkListsResource() {
   sdk::CrudFunc read = ReadOrRemove("Bypass Network Lists", BypassRead);
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  // Every write reads the set, which an empty one is not: no lists is the
                  // destroy's write.
                  {"bypass_network_list", sdk::SetOf(sdk::String())

@@ -13,31 +13,38 @@ namespace tivrak::provider::products::appsec {
 
 namespace framework = tfplugin::framework;
 
-framework::PlanModifierPtr HeldToItsObject(bool refuses) { return planmodifiers::HeldToItsObject(refuses); }
+namespace {
 
-framework::Attribute ConfigIDAttribute(bool fixed, bool stop) {
-  framework::Attribute a = framework::Int64Attribute("config_id").Required().Description(
-      stop ? "Unique identifier of the security configuration." : "Unique identifier of the security configuration");
-  if (!fixed) return a;
-  return std::move(a).PlanModifiers({HeldToItsObject()});
+std::string Ended(std::string text, Ending ending) { return ending == Ending::kFullStop ? text + "." : text; }
+
+framework::Attribute HeldWhere(framework::Attribute a, Held held) {
+  if (held == Held::kNot) return a;
+  return std::move(a).PlanModifiers({planmodifiers::HeldToItsObject()});
 }
 
-framework::Attribute PolicyIDAttribute(bool fixed, bool stop) {
+}  // namespace
+
+framework::Attribute ConfigIDAttribute(Held held, Ending ending) {
+  return HeldWhere(framework::Int64Attribute("config_id")
+                       .Required()
+                       .Description(Ended("Unique identifier of the security configuration", ending)),
+                   held);
+}
+
+framework::Attribute PolicyIDAttribute(Held held, Ending ending) {
   // Every read and write is in the policy: the empty text names none.
-  framework::Attribute a = framework::StringAttribute("security_policy_id")
-                               .Required()
-                               .Validators({validators::NotEmptyString()})
-                               .Description(stop ? "Unique identifier of the security policy."
-                                                 : "Unique identifier of the security policy");
-  if (!fixed) return a;
-  return std::move(a).PlanModifiers({HeldToItsObject()});
+  return HeldWhere(framework::StringAttribute("security_policy_id")
+                       .Required()
+                       .Validators({validators::NotEmptyString()})
+                       .Description(Ended("Unique identifier of the security policy", ending)),
+                   held);
 }
 
 std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, const char* child_description) {
-  return {ConfigIDAttribute(true), PolicyIDAttribute(true),
+  return {ConfigIDAttribute(Held::kToItsObject), PolicyIDAttribute(Held::kToItsObject),
           framework::Int64Attribute(child_attr)
               .Required()
-              .PlanModifiers({HeldToItsObject()})
+              .PlanModifiers({planmodifiers::HeldToItsObject()})
               .Description(child_description)};
 }
 

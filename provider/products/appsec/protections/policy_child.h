@@ -15,17 +15,22 @@
 
 namespace tivrak::provider::products::appsec {
 
-// What holds an existing resource to an object it names (its configuration, its policy, the child
-// it acts on): a known change is refused as the toolkit's update refusals refuse it ("Update not
-// Supported"), where `refuses`; one known only at apply replaces the resource (validators.h,
-// kReplacedWithWhatItNames), whatever `refuses`.
-tfplugin::framework::PlanModifierPtr HeldToItsObject(bool refuses = true);
+// Whether an ID attribute holds an existing resource to the object it names (a resource's, by
+// planmodifiers::HeldToItsObject), or only names what is read or acted on (a data source's).
+enum class Held { kToItsObject, kNot };
+// How a description ends: with a full stop, as most types have them, or without.
+enum class Ending { kFullStop, kNoFullStop };
+// Whose attributes a schema helper gives: the resource's, which it configures, or the data
+// source's, which it reads.
+enum class AttributesOf { kResource, kDataSource };
+// How a data source reads an object of a configuration: one, by the IDs it requires, or each
+// element of a list, every attribute computed.
+enum class ReadAs { kOne, kListElement };
 
 // The configuration's and the policy's IDs as the typed types declare them: required, the
-// policy's ID not empty, and, where `fixed` (a resource's), held to what they name
-// (HeldToItsObject). `stop` ends their descriptions with a full stop, as most types have them.
-tfplugin::framework::Attribute ConfigIDAttribute(bool fixed, bool stop = true);
-tfplugin::framework::Attribute PolicyIDAttribute(bool fixed, bool stop = true);
+// policy's ID not empty, and held to what they name where `held`.
+tfplugin::framework::Attribute ConfigIDAttribute(Held held, Ending ending = Ending::kFullStop);
+tfplugin::framework::Attribute PolicyIDAttribute(Held held, Ending ending = Ending::kFullStop);
 
 // `config_id`, `security_policy_id` (not empty) and the child's attribute, all required.
 std::vector<tfplugin::framework::Attribute> PolicyChildAttributes(const char* child_attr,

@@ -8,45 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-class ProtectionsE2E : public producte2e::ProductE2E {
- protected:
-  ProtectionsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-  std::unique_ptr<FakeAppSec> api_;
-};
-
-std::vector<std::string> Elements(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-  std::vector<std::string> out;
-  auto v = d.StateAttr(addr, attr);
-  if (!v || v->IsNull()) return out;
-  for (const auto& e : v->Elements()) out.push_back(e.DebugString());
-  return out;
-}
+using ProtectionsE2E = testsupport::AppSecE2E;
 
 json StateJSON(tfdriver::Driver& d, const std::string& addr) {
   return json::parse(d.StateString(addr, "json"));
-}
-
-bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-  for (const auto& w : r.Warnings()) {
-    if (w.summary == summary) return true;
-  }
-  return false;
 }
 
 TEST_P(ProtectionsE2E, EndpointsAndHostnameCoverage) {
@@ -216,11 +189,6 @@ TEST_P(ProtectionsE2E, FirewallMalwareAndSiemDataSources) {
   ExpectSigned();
 }
 
-bool IsNull(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
-  auto v = d.StateAttr(addr, path);
-  return v.has_value() && v->IsNull();
-}
-
 TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
   const int64_t id = api_->AddConfig("site");
   api_->AddPolicy(id, 1, "P1", "One");
@@ -331,18 +299,14 @@ TEST_P(ProtectionsE2E, BehavioralDDoSProfilesAndActions) {
 constexpr const char* kEndpoint = "tivrak_appsec_api_request_constraints.endpoint";
 constexpr const char* kWhole = "tivrak_appsec_api_request_constraints.whole";
 
-class ConstraintsE2E : public ProtectionsE2E {
+class ConstraintsE2E : public testsupport::AppSecE2E {
  protected:
-  void SetUp() override {
-    ProtectionsE2E::SetUp();
-    if (IsSkipped()) return;
-    id_ = api_->AddConfig("site");
-    api_->AddPolicy(id_, 1, "P1", "One");
-    api_->AddPolicy(id_, 1, "P2", "Two");
-    api_->AddApiEndpoint(id_, 1, 10, "pets", {"P1"});
-    api_->AddApiEndpoint(id_, 1, 11, "toys", {"P1"});
-    api_->AddApiEndpoint(id_, 1, 12, "food", {"P2"});
-    api_->AddApiEndpoint(id_, 1, 13, "beds", {"P2"});
+  ConstraintsE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}, {"P2", "Two"}}}}) {}
+  void Hold() override {
+    api_->AddApiEndpoint(config_id_, 1, 10, "pets", {"P1"});
+    api_->AddApiEndpoint(config_id_, 1, 11, "toys", {"P1"});
+    api_->AddApiEndpoint(config_id_, 1, 12, "food", {"P2"});
+    api_->AddApiEndpoint(config_id_, 1, 13, "beds", {"P2"});
   }
   std::string Cfg(json endpoint, json whole) const {
     Config c;
@@ -352,15 +316,14 @@ class ConstraintsE2E : public ProtectionsE2E {
     return c.str();
   }
   json Endpoint(int64_t api, const std::string& action) const {
-    return {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_endpoint_id", api}, {"action", action}};
+    return {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"api_endpoint_id", api}, {"action", action}};
   }
   json Whole(const std::string& action, const std::string& policy = "P2") const {
-    return {{"config_id", id_}, {"security_policy_id", policy}, {"action", action}};
+    return {{"config_id", config_id_}, {"security_policy_id", policy}, {"action", action}};
   }
   json Actions(const std::string& policy) const {
-    return api_->GetConfig(id_)->versions.at(1).further["constraints"].value(policy, json::object());
+    return api_->GetConfig(config_id_)->versions.at(1).further["constraints"].value(policy, json::object());
   }
-  int64_t id_ = 0;
 };
 
 TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
@@ -369,7 +332,7 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectEmptyPlan(*d, cfg);
-  const std::string c = std::to_string(id_);
+  const std::string c = std::to_string(config_id_);
   EXPECT_EQ(d->StateString(kEndpoint, "id"), c + ":P1:10");
   EXPECT_EQ(d->StateString(kWhole, "id"), c + ":P2");
   EXPECT_EQ(Actions("P1"), json({{"10", "deny"}}));
@@ -385,8 +348,8 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
 
   // An endpoint's action changed elsewhere is read back; the whole policy's is what it wrote, so
   // a change to it elsewhere is not seen.
-  api_->SetConstraintAction(id_, 1, "P1", 10, "none");
-  api_->SetPolicyConstraintAction(id_, 1, "P2", "none");
+  api_->SetConstraintAction(config_id_, 1, "P1", 10, "none");
+  api_->SetPolicyConstraintAction(config_id_, 1, "P2", "none");
   auto drift = d->Plan(cfg);
   ASSERT_TRUE(drift.ok()) << drift.Report();
   ExpectAction(drift, kEndpoint, tfdriver::Action::kUpdate);
@@ -402,10 +365,10 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(Actions("P1")["10"], "none");
   EXPECT_EQ(Actions("P2")["12"], "none") << "what the change elsewhere left";
-  const json protections = api_->GetConfig(id_)->versions.at(1).policies.at("P2").protections;
+  const json protections = api_->GetConfig(config_id_)->versions.at(1).policies.at("P2").protections;
   ASSERT_TRUE(protections.contains("applyApiConstraints")) << protections;
   EXPECT_EQ(protections["applyApiConstraints"], false);
-  EXPECT_EQ(api_->GetConfig(id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
+  EXPECT_EQ(api_->GetConfig(config_id_)->versions.at(1).policies.at("P1").protections.count("applyApiConstraints"),
             0u)
       << "the endpoint's destroy leaves the switch alone";
   ExpectSigned();
@@ -426,7 +389,7 @@ TEST_P(ConstraintsE2E, AWholePolicyAndOneOfItsEndpointsLiveSideBySide) {
 
   // A policy-wide write made elsewhere sets the endpoint too: its own resource writes it back,
   // the policy's keeps what it wrote.
-  api_->SetPolicyConstraintAction(id_, 1, "P1", "none");
+  api_->SetPolicyConstraintAction(config_id_, 1, "P1", "none");
   auto drift = d->Plan(cfg);
   ASSERT_TRUE(drift.ok()) << drift.Report();
   ExpectAction(drift, kWhole, tfdriver::Action::kNoOp);
@@ -479,7 +442,7 @@ TEST_P(ConstraintsE2E, NoCombinationOfAWholePolicyAndItsEndpointsFlips) {
   const auto other = [](const std::string& action) { return action == "alert" ? "none" : "alert"; };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    for (const char* e : {"10", "11"}) api_->SetConstraintAction(id_, 1, "P1", std::stoll(e), "none");
+    for (const char* e : {"10", "11"}) api_->SetConstraintAction(config_id_, 1, "P1", std::stoll(e), "none");
     auto d = NewDriver();
     const std::string first = cfg(k.whole, k.endpoints);
     auto created = d->Apply(first);
@@ -517,7 +480,7 @@ TEST_P(ConstraintsE2E, AnotherEndpointReplacesAndAnotherPolicyIsRefused) {
   std::string cfg = Cfg(Endpoint(10, "alert"), Whole("deny_custom_77"));
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
-  const std::string c = std::to_string(id_);
+  const std::string c = std::to_string(config_id_);
 
   // Another endpoint is another object.
   cfg = Cfg(Endpoint(11, "alert"), Whole("deny_custom_77"));
@@ -537,12 +500,12 @@ TEST_P(ConstraintsE2E, AnotherEndpointReplacesAndAnotherPolicyIsRefused) {
 }
 
 TEST_P(ConstraintsE2E, ImportInBothFormsAndAnEndpointThatVanished) {
-  api_->SetConstraintAction(id_, 1, "P1", 11, "deny");
-  api_->SetConstraintAction(id_, 1, "P2", 12, "alert");
-  api_->SetConstraintAction(id_, 1, "P2", 13, "alert");
+  api_->SetConstraintAction(config_id_, 1, "P1", 11, "deny");
+  api_->SetConstraintAction(config_id_, 1, "P2", 12, "alert");
+  api_->SetConstraintAction(config_id_, 1, "P2", 13, "alert");
   const std::string cfg = Cfg(Endpoint(11, "deny"), Whole("alert"));
   auto d = NewDriver();
-  const std::string c = std::to_string(id_);
+  const std::string c = std::to_string(config_id_);
   auto one = d->Import(cfg, kEndpoint, c + ":P1:11");
   ASSERT_TRUE(one.ok()) << one.Report();
   auto whole = d->Import(cfg, kWhole, c + ":P2");
@@ -555,13 +518,47 @@ TEST_P(ConstraintsE2E, ImportInBothFormsAndAnEndpointThatVanished) {
     EXPECT_FALSE(refused.ok()) << bad;
   }
 
-  api_->RemoveApiEndpoint(id_, 1, 11);
+  api_->RemoveApiEndpoint(config_id_, 1, 11);
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_TRUE(Warned(refreshed, "API Request Constraints not found")) << refreshed.Report();
   EXPECT_FALSE(d->StateValue(kEndpoint).has_value());
   EXPECT_TRUE(d->StateValue(kWhole).has_value());
   ExpectSigned();
+}
+
+// Imported beside an endpoint with an action of its own, a policy-wide action has no one value to
+// read. The apply after the import takes the configured one as the endpoints carrying it show it,
+// and overrides no endpoint; where none carries it, it is written to every endpoint.
+TEST_P(ConstraintsE2E, AnImportedPolicyWideActionOverridesNoEndpoint) {
+  json endpoint = Endpoint(10, "deny");
+  endpoint["depends_on"] = {kWhole};
+  struct Case {
+    std::string name, other;  // what endpoint 11 holds
+    json held;                // what the platform holds for P1 after the apply
+    bool written;
+  };
+  for (const Case& c : {Case{"carried", "alert", {{"10", "deny"}, {"11", "alert"}}, false},
+                        Case{"carried by none", "none", {{"10", "alert"}, {"11", "alert"}}, true}}) {
+    SCOPED_TRACE(c.name);
+    api_->SetConstraintAction(config_id_, 1, "P1", 10, "deny");
+    api_->SetConstraintAction(config_id_, 1, "P1", 11, c.other);
+    const std::string cfg = Cfg(endpoint, Whole("alert", "P1"));
+    auto d = NewDriver();
+    const std::string ref = std::to_string(config_id_);
+    ASSERT_TRUE(d->Import(cfg, kEndpoint, ref + ":P1:10").ok());
+    ASSERT_TRUE(d->Import(cfg, kWhole, ref + ":P1").ok());
+    const size_t before = fp_.RequestCount();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(Actions("P1"), c.held);
+    size_t writes = 0;
+    const auto all = fp_.Requests();
+    for (size_t i = before; i < all.size(); ++i) writes += all[i].method != "GET";
+    EXPECT_EQ(writes > 0, c.written);
+    EXPECT_EQ(d->StateString(kWhole, "action"), "alert");
+    if (!c.written) ExpectEmptyPlan(*d, cfg);
+  }
 }
 
 TEST_P(ConstraintsE2E, ActionsAreCheckedAndListed) {
@@ -574,14 +571,14 @@ TEST_P(ConstraintsE2E, ActionsAreCheckedAndListed) {
   auto created = NewDriver()->Plan(Cfg(Endpoint(10, "deny_custom_12"), nullptr));
   EXPECT_TRUE(created.ok()) << created.Report();
 
-  api_->SetConstraintAction(id_, 1, "P1", 10, "deny");
+  api_->SetConstraintAction(config_id_, 1, "P1", 10, "deny");
   const std::string cfg = Config()
                               .Data("tivrak_appsec_api_request_constraints", "all",
-                                    {{"config_id", id_}, {"security_policy_id", "P1"}})
+                                    {{"config_id", config_id_}, {"security_policy_id", "P1"}})
                               .Data("tivrak_appsec_api_request_constraints", "one",
-                                    {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 10}})
+                                    {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"api_id", 10}})
                               .Data("tivrak_appsec_api_request_constraints", "missing",
-                                    {{"config_id", id_}, {"security_policy_id", "P1"}, {"api_id", 99}})
+                                    {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"api_id", 99}})
                               .str();
   auto d = NewDriver();
   auto read = d->Apply(cfg);
@@ -591,7 +588,7 @@ TEST_P(ConstraintsE2E, ActionsAreCheckedAndListed) {
   EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_api_request_constraints.one"),
             json::parse(R"({"apiEndpoints": [{"id": 10, "action": "deny"}]})"));
   EXPECT_EQ(StateJSON(*d, "data.tivrak_appsec_api_request_constraints.missing"), json::object());
-  EXPECT_EQ(d->StateString("data.tivrak_appsec_api_request_constraints.one", "id"), std::to_string(id_));
+  EXPECT_EQ(d->StateString("data.tivrak_appsec_api_request_constraints.one", "id"), std::to_string(config_id_));
   ExpectSigned();
 }
 
@@ -599,10 +596,10 @@ TEST_P(ConstraintsE2E, TenAtOnce) {
   Config c;
   for (int i = 0; i < 10; ++i) {
     const std::string policy = "Q" + std::to_string(i);
-    api_->AddPolicy(id_, 1, policy, policy);
-    api_->AddApiEndpoint(id_, 1, 100 + i, "e" + std::to_string(i), {policy});
+    api_->AddPolicy(config_id_, 1, policy, policy);
+    api_->AddApiEndpoint(config_id_, 1, 100 + i, "e" + std::to_string(i), {policy});
     c.Resource("tivrak_appsec_api_request_constraints", "r" + std::to_string(i),
-               {{"config_id", id_},
+               {{"config_id", config_id_},
                 {"security_policy_id", policy},
                 {"api_endpoint_id", 100 + i},
                 {"action", "deny"}});

@@ -5,32 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/appsec/testsupport/fake_policy_objects.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-using testsupport::FakePolicyObjects;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-class ReplacedParentE2E : public producte2e::ProductE2E {
+class ReplacedParentE2E : public testsupport::AppSecE2E {
  protected:
-  ReplacedParentE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());
-    ddos_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::BehavioralDDoS());
-  }
-  std::unique_ptr<FakeAppSec> api_;
-  std::unique_ptr<FakePolicyObjects> url_, ddos_;
+  ReplacedParentE2E() : AppSecE2E({.url_protection = true, .behavioral_ddos = true}) {}
 };
 
 struct Family {

@@ -84,12 +84,12 @@ void Fill(M& m, const api::ClientSideProtectionRuleBody& r) {
   m.activity_type = String::Known(r.ActivityType);
   m.action = String::Known(r.Action);
   m.page_condition = String::Known(r.Conditions.Page.Condition);
-  m.page_values = TextList(r.Conditions.Page.Values, false);
+  m.page_values = TextList(r.Conditions.Page.Values);
   optional(m.script_type, r.Conditions.Script.ScriptType);
   m.script_condition = String::Known(r.Conditions.Script.Condition);
-  m.script_values = TextList(r.Conditions.Script.Values, false);
+  m.script_values = TextList(r.Conditions.Script.Values);
   m.activity_values_condition = String::Known(r.Conditions.ActivityTypeValues.Condition);
-  m.activity_values = TextList(r.Conditions.ActivityTypeValues.Values, false);
+  m.activity_values = TextList(r.Conditions.ActivityTypeValues.Values);
 }
 
 api::ClientSideProtectionRuleBody Body(const RuleModel& m) {
@@ -201,7 +201,8 @@ Status Import(Op& op, std::string_view id, RuleModel& m) {
 }
 
 // The rule's attributes: as the resource configures them, or computed (the data sources).
-std::vector<Attribute> RuleAttributes(bool resource) {
+std::vector<Attribute> RuleAttributes(AttributesOf of) {
+  const bool resource = of == AttributesOf::kResource;
   auto attr = [resource](Attribute a, bool optional = false) {
     if (!resource) return std::move(a).Computed();
     return optional ? std::move(a).Optional() : std::move(a).Required();
@@ -232,9 +233,12 @@ std::vector<Attribute> RuleAttributes(bool resource) {
   };
 }
 
-std::vector<Attribute> Identified(std::vector<Attribute> rule, bool resource) {
-  Attribute config_id = ConfigIDAttribute(resource);
-  Attribute policy_id = PolicyIDAttribute(false);
+// The rule's attributes after the IDs that name it.
+std::vector<Attribute> Identified(AttributesOf of) {
+  const bool resource = of == AttributesOf::kResource;
+  Attribute config_id = ConfigIDAttribute(resource ? Held::kToItsObject : Held::kNot);
+  // The resource's policy is replaced rather than held.
+  Attribute policy_id = PolicyIDAttribute(Held::kNot);
   Attribute rule_id = framework::Int64Attribute("rule_id").Description("Unique identifier of the rule.");
   if (resource) {
     policy_id = std::move(policy_id).PlanModifiers({framework::RequiresReplace()});
@@ -243,7 +247,7 @@ std::vector<Attribute> Identified(std::vector<Attribute> rule, bool resource) {
     rule_id = std::move(rule_id).Required();
   }
   std::vector<Attribute> out = {std::move(config_id), std::move(policy_id), std::move(rule_id)};
-  for (Attribute& a : rule) out.push_back(std::move(a));
+  for (Attribute& a : RuleAttributes(of)) out.push_back(std::move(a));
   return out;
 }
 
@@ -259,7 +263,7 @@ framework::ResourceFactory ScriptBehaviorRuleResource() {
       .schema =
           [] {
             return framework::Schema{.description = "Manages a script behavior rule for a security policy.",
-                                     .attributes = Identified(RuleAttributes(true), true)};
+                                     .attributes = Identified(AttributesOf::kResource)};
           },
       .create = Create,
       .read = ReadRule,
@@ -277,7 +281,7 @@ framework::DataSourceFactory ScriptBehaviorRuleDataSource() {
       .schema =
           [] {
             return framework::Schema{.markdown_description = "Retrieves a single script behavior rule for a security policy.",
-                                     .attributes = Identified(RuleAttributes(false), false)};
+                                     .attributes = Identified(AttributesOf::kDataSource)};
           },
       .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, RuleModel& m) -> Status {
@@ -298,13 +302,13 @@ framework::DataSourceFactory ScriptBehaviorRulesDataSource() {
       .name = "Script Behavior Rules",
       .schema =
           [] {
-            std::vector<Attribute> element = RuleAttributes(false);
+            std::vector<Attribute> element = RuleAttributes(AttributesOf::kDataSource);
             element.insert(element.begin(),
                            framework::Int64Attribute("rule_id").Computed().Description("Unique identifier of the rule."));
             return framework::Schema{
                 .markdown_description = "Retrieves all script behavior rules for a security policy.",
-                .attributes = {ConfigIDAttribute(false),
-                               PolicyIDAttribute(false),
+                .attributes = {ConfigIDAttribute(Held::kNot),
+                               PolicyIDAttribute(Held::kNot),
                                framework::ListNestedAttribute("rules", std::move(element))
                                    .Computed()
                                    .Description("List of script behavior rules for the security policy.")}};

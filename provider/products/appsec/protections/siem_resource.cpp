@@ -108,7 +108,7 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bo
   }
   TIVRAK_ASSIGN_OR_RETURN(req.EnableSiem, common::tf::GetBoolValue("enable_siem", d));
   TIVRAK_ASSIGN_OR_RETURN(req.EnableForAllPolicies, common::tf::GetBoolValue("enable_for_all_policies", d));
-  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> policies, Strings(d, "security_policy_ids", false));
+  TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> policies, OptionalStrings(d, "security_policy_ids"));
   req.FirewallPolicyIDs = std::move(policies);
   TIVRAK_ASSIGN_OR_RETURN(req.Exceptions, Exceptions(d));
   TIVRAK_ASSIGN_OR_RETURN(req.EnabledTruvamSiemEvents, Written(d, "enable_truvam_siem"));

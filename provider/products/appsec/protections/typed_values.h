@@ -16,14 +16,18 @@
 
 namespace tivrak::provider::products::appsec {
 
-// A list of texts; null when empty and `null_when_empty`, or when the JSON never held one.
-inline tfplugin::framework::List TextList(const json::List<std::string>& texts, bool null_when_empty) {
+// A list of texts; null when the JSON never held one.
+inline tfplugin::framework::List TextList(const json::List<std::string>& texts) {
   namespace value = tfplugin::value;
-  if (texts.IsNull() || (null_when_empty && texts.empty()))
-    return tfplugin::framework::List::Null(value::Type::String());
+  if (texts.IsNull()) return tfplugin::framework::List::Null(value::Type::String());
   std::vector<value::Value> out;
   for (const auto& t : texts) out.push_back(value::Value::String(t));
   return tfplugin::framework::List::Known(value::Type::String(), std::move(out));
+}
+// The same, and null when empty too.
+inline tfplugin::framework::List TextListOrNull(const json::List<std::string>& texts) {
+  if (texts.empty()) return tfplugin::framework::List::Null(tfplugin::value::Type::String());
+  return TextList(texts);
 }
 
 inline tfplugin::framework::List NumberList(const std::vector<int64_t>& numbers) {

@@ -35,10 +35,13 @@ struct ActionModel {
 
 constexpr const char* kLabel = "urlProtectionAction";
 
+// One check, so that a value it refuses is one error.
 std::vector<framework::ValidatorPtr> ActionRule() {
-  return {framework::Any({framework::StringOneOf({"alert", "deny", "none"}),
-                          framework::StringRegexMatches("^deny_custom_.+", "must start with 'deny_custom_'"),
-                          framework::StringRegexMatches("^challenge_.+", "must start with 'challenge_'")})};
+  return {framework::Accepting(
+      {"alert", "deny", "none"}, "Or `deny_custom_` followed by a custom deny ID, or `challenge_` followed by a challenge ID.",
+      framework::StringRegexMatches("^(alert|deny|none|deny_custom_.+|challenge_.+)$",
+                                    "must be alert, deny or none, or must start with 'deny_custom_' or 'challenge_' "
+                                    "followed by an ID"))};
 }
 
 framework::Schema Schema() {

@@ -72,7 +72,7 @@ framework::DataSourceFactory URLProtectionPolicyDataSource() {
       .schema =
           [] {
             return framework::Schema{.description = "URL Protection Policy data source.",
-                                     .attributes = URLProtectionPolicyAttributes(true)};
+                                     .attributes = URLProtectionPolicyAttributes(ReadAs::kOne)};
           },
       .nothing_matches = typed::NothingMatches::Error(),
       .read = [](Op& op, URLProtectionPolicyModel& m) -> Status {
@@ -93,13 +93,13 @@ framework::DataSourceFactory URLProtectionPoliciesDataSource() {
       .name = "URL Protection Policies",
       .schema =
           [] {
-            return framework::Schema{
-                .description = "URL Protection Policies data source.",
-                .attributes = {ConfigIDAttribute(false, false),
-                               framework::ListNestedAttribute("url_protection_policies",
-                                                              URLProtectionPolicyAttributes(false))
-                                   .Computed()
-                                   .Description("List of url protection policies")}};
+            return framework::Schema{.description = "URL Protection Policies data source.",
+                                     .attributes = {ConfigIDAttribute(Held::kNot, Ending::kNoFullStop),
+                                                    framework::ListNestedAttribute(
+                                                        "url_protection_policies",
+                                                        URLProtectionPolicyAttributes(ReadAs::kListElement))
+                                                        .Computed()
+                                                        .Description("List of url protection policies")}};
           },
       .nothing_matches = typed::NothingMatches::Null("url_protection_policies").UnknownParent({"config_id"}),
       .read = [](Op& op, URLProtectionPoliciesModel& m) -> Status {
@@ -129,7 +129,7 @@ framework::DataSourceFactory URLProtectionPolicyActionsDataSource() {
           [] {
             return framework::Schema{
                 .description = "URL protection policy actions data source.",
-                .attributes = {ConfigIDAttribute(false), PolicyIDAttribute(false),
+                .attributes = {ConfigIDAttribute(Held::kNot), PolicyIDAttribute(Held::kNot),
                                framework::Int64Attribute("url_protection_policy_id")
                                    .Required()
                                    .Description("Unique identifier of the URL protection policy for which to "
@@ -160,7 +160,7 @@ framework::DataSourceFactory URLProtectionPoliciesActionsDataSource() {
           [] {
             return framework::Schema{
                 .description = "URL protection policies actions data source.",
-                .attributes = {ConfigIDAttribute(false), PolicyIDAttribute(false),
+                .attributes = {ConfigIDAttribute(Held::kNot), PolicyIDAttribute(Held::kNot),
                                framework::ListNestedAttribute(
                                    "url_protection_policies_actions",
                                    {framework::Int64Attribute("url_protection_policy_id")

@@ -9,48 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "provider/products/appsec/testsupport/fake_policy_objects.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-using testsupport::FakePolicyObjects;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-class URLProtectionE2E : public producte2e::ProductE2E {
+class URLProtectionE2E : public testsupport::AppSecE2E {
  protected:
-  URLProtectionE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    url_ = std::make_unique<FakePolicyObjects>(*api_, FakePolicyObjects::URLProtection());
-    id_ = api_->AddConfig("site");
-    api_->AddPolicy(id_, 1, "P1", "One");
-  }
-  std::unique_ptr<FakeAppSec> api_;
-  std::unique_ptr<FakePolicyObjects> url_;
-  int64_t id_ = 0;
+  URLProtectionE2E() : AppSecE2E({.site = testsupport::Site{{}, {{"P1", "One"}}}, .url_protection = true}) {}
 };
-
-std::vector<std::string> Elements(tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-  std::vector<std::string> out;
-  auto v = d.StateAttr(addr, attr);
-  if (!v || v->IsNull()) return out;
-  for (const auto& e : v->Elements()) out.push_back(e.DebugString());
-  return out;
-}
-
-bool IsNull(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
-  auto v = d.StateAttr(addr, path);
-  return v.has_value() && v->IsNull();
-}
 
 std::string Shown(tfdriver::Driver& d, const std::string& addr, const std::string& path) {
   auto v = d.StateAttr(addr, path);
@@ -58,7 +28,7 @@ std::string Shown(tfdriver::Driver& d, const std::string& addr, const std::strin
 }
 
 TEST_P(URLProtectionE2E, PoliciesReadThroughTheModel) {
-  const int64_t hosts = url_->Add(id_, 1, json::parse(R"({
+  const int64_t hosts = url_->Add(config_id_, 1, json::parse(R"({
     "name": "hosts", "description": "", "rateThreshold": 100,
     "hostnamePaths": [{"hostname": "a.example.com", "paths": ["/a", "/b"]}, {"hostname": "b.example.com", "paths": []}],
     "bypassCondition": {"atomicConditions": [
@@ -67,25 +37,25 @@ TEST_P(URLProtectionE2E, PoliciesReadThroughTheModel) {
     "intelligentLoadShedding": true, "sheddingThresholdHitsPerSec": 40,
     "categories": [{"type": "BOTS"}, {"type": "CLIENT_LIST"}, {"type": "client_list", "listIds": ["x"]},
                    {"type": "CLIENT_LIST", "listIds": ["1_A"], "positiveMatch": true}]})"));
-  const int64_t apis = url_->Add(id_, 1, json::parse(R"({
+  const int64_t apis = url_->Add(config_id_, 1, json::parse(R"({
     "name": "apis", "description": "d", "rateThreshold": 50,
     "apiDefinitions": [{"apiDefinitionId": 9, "definedResources": true, "undefinedResources": false}],
     "bypassCondition": {"atomicConditions": []},
     "intelligentLoadShedding": false, "sheddingThresholdHitsPerSec": 20, "categories": [{"type": "BOTS"}]})"));
-  const int64_t only_clients = url_->Add(id_, 1, json::parse(R"({
+  const int64_t only_clients = url_->Add(config_id_, 1, json::parse(R"({
     "name": "clients", "rateThreshold": 50, "hostnamePaths": [{"hostname": "c.example.com", "paths": ["/"]}],
     "intelligentLoadShedding": true, "sheddingThresholdHitsPerSec": 20,
     "categories": [{"type": "CLIENT_LIST", "listIds": ["2_B"]}]})"));
-  const int64_t no_categories = url_->Add(id_, 1, json::parse(R"({
+  const int64_t no_categories = url_->Add(config_id_, 1, json::parse(R"({
     "name": "plain", "rateThreshold": 50, "hostnamePaths": [{"hostname": "c.example.com", "paths": ["/"]}],
     "intelligentLoadShedding": true, "sheddingThresholdHitsPerSec": 20})"));
-  auto one = [this](int64_t policy) { return json{{"config_id", id_}, {"url_protection_policy_id", policy}}; };
+  auto one = [this](int64_t policy) { return json{{"config_id", config_id_}, {"url_protection_policy_id", policy}}; };
   const std::string cfg = Config()
                               .Data("tivrak_appsec_url_protection_policy", "hosts", one(hosts))
                               .Data("tivrak_appsec_url_protection_policy", "apis", one(apis))
                               .Data("tivrak_appsec_url_protection_policy", "clients", one(only_clients))
                               .Data("tivrak_appsec_url_protection_policy", "plain", one(no_categories))
-                              .Data("tivrak_appsec_url_protection_policies", "all", {{"config_id", id_}})
+                              .Data("tivrak_appsec_url_protection_policies", "all", {{"config_id", config_id_}})
                               .str();
   auto d = NewDriver();
   auto applied = d->Apply(cfg);
@@ -117,7 +87,7 @@ TEST_P(URLProtectionE2E, PoliciesReadThroughTheModel) {
   EXPECT_TRUE(IsNull(*d, a, "hostname_paths"));
   EXPECT_FALSE(IsNull(*d, a, "api_definitions[0].resource_ids")) << "an empty list, never null";
   EXPECT_TRUE(IsNull(*d, a, "intelligent_load_shedding")) << "off, whatever else the record holds";
-  EXPECT_EQ(Shown(*d, a, "config_id"), std::to_string(id_));
+  EXPECT_EQ(Shown(*d, a, "config_id"), std::to_string(config_id_));
 
   const std::string c = "data.tivrak_appsec_url_protection_policy.clients";
   EXPECT_FALSE(IsNull(*d, c, "intelligent_load_shedding.categories"));
@@ -171,7 +141,7 @@ TEST_P(URLProtectionE2E, InconsistentRecordsFailTheRead) {
     }
   }
   auto gone = NewDriver()->Apply(
-      Config().Data("tivrak_appsec_url_protection_policy", "x", {{"config_id", id_}, {"url_protection_policy_id", 5}}).str());
+      Config().Data("tivrak_appsec_url_protection_policy", "x", {{"config_id", config_id_}, {"url_protection_policy_id", 5}}).str());
   EXPECT_TRUE(gone.HasError("calling 'GetURLProtectionPolicy'")) << gone.Report();
   auto no_config = NewDriver()->Apply(
       Config().Data("tivrak_appsec_url_protection_policies", "x", {{"config_id", 4242}}).str());
@@ -179,14 +149,14 @@ TEST_P(URLProtectionE2E, InconsistentRecordsFailTheRead) {
 }
 
 TEST_P(URLProtectionE2E, ActionsOfASecurityPolicy) {
-  const int64_t shedding = url_->Add(id_, 1, json::parse(R"({"name": "s", "rateThreshold": 100,
+  const int64_t shedding = url_->Add(config_id_, 1, json::parse(R"({"name": "s", "rateThreshold": 100,
     "hostnamePaths": [{"hostname": "a.example.com", "paths": ["/"]}],
     "intelligentLoadShedding": true, "sheddingThresholdHitsPerSec": 40, "categories": [{"type": "BOTS"}]})"));
-  const int64_t plain = url_->Add(id_, 1, json::parse(R"({"name": "p", "rateThreshold": 100,
+  const int64_t plain = url_->Add(config_id_, 1, json::parse(R"({"name": "p", "rateThreshold": 100,
     "hostnamePaths": [{"hostname": "a.example.com", "paths": ["/"]}]})"));
-  url_->SetActions(id_, 1, "P1", shedding, {{"action", "deny"}, {"loadSheddingAction", "alert"}});
-  api_->AddPolicy(id_, 1, "P2", "Two");
-  const json p1 = {{"config_id", id_}, {"security_policy_id", "P1"}};
+  url_->SetActions(config_id_, 1, "P1", shedding, {{"action", "deny"}, {"loadSheddingAction", "alert"}});
+  api_->AddPolicy(config_id_, 1, "P2", "Two");
+  const json p1 = {{"config_id", config_id_}, {"security_policy_id", "P1"}};
   json one = p1;
   one["url_protection_policy_id"] = plain;
   const std::string cfg = Config()
@@ -245,7 +215,7 @@ json HostPolicy(int64_t config_id) {
 
 TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   auto d = NewDriver();
-  json policy = HostPolicy(id_);
+  json policy = HostPolicy(config_id_);
   std::string cfg = Config().Resource("tivrak_appsec_url_protection_policy", "p", policy).str();
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
@@ -275,7 +245,7 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(updated.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(Shown(*d, kPolicy, "url_protection_policy_id"), pid);
-  const json stored = url_->Object(id_, 1, policy_id);
+  const json stored = url_->Object(config_id_, 1, policy_id);
   EXPECT_EQ(stored["name"], "checkout-2");
   EXPECT_EQ(stored["rateThreshold"], 200);
   EXPECT_EQ(stored["protectionType"], "SINGLE");
@@ -284,7 +254,7 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(Shown(*d, kPolicy, "updated_by"), "\"updater\"");
 
   // Lists and the load-shedding object changed elsewhere are read back and written again.
-  url_->Edit(id_, 1, policy_id, [](json& p) {
+  url_->Edit(config_id_, 1, policy_id, [](json& p) {
     p["hostnamePaths"][0]["paths"] = {"/elsewhere"};
     p["intelligentLoadShedding"] = true;
     p["sheddingThresholdHitsPerSec"] = 60;
@@ -296,32 +266,47 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(drift.FindChange(kPolicy)->action, tfdriver::Action::kUpdate);
   ASSERT_TRUE(d->Apply(cfg).ok());
   ExpectEmptyPlan(*d, cfg);
-  EXPECT_EQ(url_->Object(id_, 1, policy_id)["hostnamePaths"][0]["paths"], json({"/cart"}));
-  EXPECT_EQ(url_->Object(id_, 1, policy_id)["intelligentLoadShedding"], false);
+  EXPECT_EQ(url_->Object(config_id_, 1, policy_id)["hostnamePaths"][0]["paths"], json({"/cart"}));
+  EXPECT_EQ(url_->Object(config_id_, 1, policy_id)["intelligentLoadShedding"], false);
 
   // Another configuration is refused at plan.
   json moved = policy;
-  moved["config_id"] = id_ + 1;
+  moved["config_id"] = config_id_ + 1;
   auto refused = d->Plan(Config().Resource("tivrak_appsec_url_protection_policy", "p", moved).str());
   EXPECT_FALSE(refused.ok()) << refused.Report();
   EXPECT_TRUE(refused.HasError("config_id")) << refused.Report();
 
   // Import by "configID:policyID" reads everything from the platform.
   auto imported = NewDriver();
-  auto import = imported->Import(cfg, kPolicy, std::to_string(id_) + ":" + pid);
+  auto import = imported->Import(cfg, kPolicy, std::to_string(config_id_) + ":" + pid);
   ASSERT_TRUE(import.ok()) << import.Report();
   EXPECT_EQ(imported->StateString(kPolicy, "hostname_paths[0].hostname"), "a.example.com");
   ExpectEmptyPlan(*imported, cfg);
 
   auto destroyed = d->Destroy(cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
-  EXPECT_TRUE(url_->Object(id_, 1, policy_id).is_null());
+  EXPECT_TRUE(url_->Object(config_id_, 1, policy_id).is_null());
   ExpectSigned();
+}
+
+// Load shedding by categories alone: the import stores no custom criteria, as the configuration
+// leaves them out, and plans nothing.
+TEST_P(URLProtectionE2E, AnImportOfSheddingWithoutCustomCriteriaPlansNothing) {
+  json policy = HostPolicy(config_id_);
+  policy["intelligent_load_shedding"].erase("custom_criteria");
+  const std::string cfg = Config().Resource("tivrak_appsec_url_protection_policy", "p", policy).str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto imported = NewDriver();
+  auto import = imported->Import(cfg, kPolicy, std::to_string(config_id_) + ":" + Shown(*d, kPolicy, "url_protection_policy_id"));
+  ASSERT_TRUE(import.ok()) << import.Report();
+  EXPECT_TRUE(IsNull(*imported, kPolicy, "intelligent_load_shedding.custom_criteria"));
+  ExpectEmptyPlan(*imported, cfg);
 }
 
 TEST_P(URLProtectionE2E, PolicyByAPIDefinitionsGoneAndBadImports) {
   auto d = NewDriver();
-  const json policy = {{"config_id", id_},
+  const json policy = {{"config_id", config_id_},
                        {"name", "api"},
                        {"max_rate_threshold", 10},
                        {"description", ""},
@@ -344,7 +329,7 @@ TEST_P(URLProtectionE2E, PolicyByAPIDefinitionsGoneAndBadImports) {
   }
 
   // A policy deleted elsewhere is removed from state at refresh.
-  url_->Remove(id_, 1, std::stoll(Shown(*d, kPolicy, "url_protection_policy_id")));
+  url_->Remove(config_id_, 1, std::stoll(Shown(*d, kPolicy, "url_protection_policy_id")));
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   bool warned = false;
@@ -357,20 +342,20 @@ TEST_P(URLProtectionE2E, PolicyByAPIDefinitionsGoneAndBadImports) {
 TEST_P(URLProtectionE2E, AFailedReadBackKeepsTheNewPolicyAndTenAtOnce) {
   api_->Unavailable("GET", "/url-protections/", 1);
   auto d = NewDriver();
-  const std::string one = Config().Resource("tivrak_appsec_url_protection_policy", "p", HostPolicy(id_)).str();
+  const std::string one = Config().Resource("tivrak_appsec_url_protection_policy", "p", HostPolicy(config_id_)).str();
   auto failed = d->Apply(one);
   EXPECT_TRUE(failed.HasError("Error reading URL Protection Policy after creation")) << failed.Report();
   ASSERT_TRUE(d->StateValue(kPolicy).has_value()) << "kept, to be replaced, not orphaned";
   const std::string pid = Shown(*d, kPolicy, "url_protection_policy_id");
-  EXPECT_FALSE(url_->Object(id_, 1, std::stoll(pid)).is_null());
+  EXPECT_FALSE(url_->Object(config_id_, 1, std::stoll(pid)).is_null());
   auto again = d->Apply(one);
   ASSERT_TRUE(again.ok()) << again.Report();
-  EXPECT_TRUE(url_->Object(id_, 1, std::stoll(pid)).is_null()) << "the tainted one replaced";
+  EXPECT_TRUE(url_->Object(config_id_, 1, std::stoll(pid)).is_null()) << "the tainted one replaced";
   ASSERT_TRUE(d->Destroy(one).ok());
 
   Config ten;
   for (int i = 0; i < 10; ++i) {
-    json p = HostPolicy(id_);
+    json p = HostPolicy(config_id_);
     p["name"] = "p" + std::to_string(i);
     ten.Resource("tivrak_appsec_url_protection_policy", "p" + std::to_string(i), p);
   }
@@ -454,7 +439,7 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
   };
   // What the configuration shows is refused at plan, also while the configuration's ID is still
   // unknown (a configuration made in the same apply).
-  for (const json& config_id : {json(id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
+  for (const json& config_id : {json(config_id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
     SCOPED_TRACE(config_id.dump());
     Config c;
     c.Resource("tivrak_appsec_configuration", "new",
@@ -494,17 +479,15 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
 
 class URLProtectionActionE2E : public URLProtectionE2E {
  protected:
-  void SetUp() override {
-    URLProtectionE2E::SetUp();
-    if (IsSkipped()) return;
-    shedding_ = url_->Add(id_, 1, json::parse(R"({"name": "s", "rateThreshold": 100,
+  void Hold() override {
+    shedding_ = url_->Add(config_id_, 1, json::parse(R"({"name": "s", "rateThreshold": 100,
       "hostnamePaths": [{"hostname": "a.example.com", "paths": ["/"]}],
       "intelligentLoadShedding": true, "sheddingThresholdHitsPerSec": 40, "categories": [{"type": "BOTS"}]})"));
-    plain_ = url_->Add(id_, 1, json::parse(R"({"name": "p", "rateThreshold": 100,
+    plain_ = url_->Add(config_id_, 1, json::parse(R"({"name": "p", "rateThreshold": 100,
       "hostnamePaths": [{"hostname": "b.example.com", "paths": ["/"]}]})"));
   }
   json Action(int64_t policy, const std::string& max_rate, const char* shedding = nullptr) const {
-    json a = {{"config_id", id_},
+    json a = {{"config_id", config_id_},
               {"security_policy_id", "P1"},
               {"url_protection_policy_id", policy},
               {"max_rate_threshold_action", max_rate}};
@@ -517,7 +500,7 @@ class URLProtectionActionE2E : public URLProtectionE2E {
         .Resource("tivrak_appsec_url_protection_action", "b", b)
         .str();
   }
-  json Held(int64_t policy) const { return url_->Actions(id_, 1, "P1", policy); }
+  json Held(int64_t policy) const { return url_->Actions(config_id_, 1, "P1", policy); }
   int64_t shedding_ = 0, plain_ = 0;
 };
 
@@ -542,7 +525,7 @@ TEST_P(URLProtectionActionE2E, ThroughTheLifecycle) {
   EXPECT_EQ(Held(shedding_), json({{"action", "deny_custom_5"}, {"loadSheddingAction", "challenge_3"}}));
 
   // Actions changed elsewhere are planned back.
-  url_->SetActions(id_, 1, "P1", shedding_, {{"action", "alert"}, {"loadSheddingAction", "alert"}});
+  url_->SetActions(config_id_, 1, "P1", shedding_, {{"action", "alert"}, {"loadSheddingAction", "alert"}});
   auto drift = d->Plan(cfg);
   ASSERT_NE(drift.FindChange(kActionA), nullptr) << drift.Report();
   EXPECT_EQ(drift.FindChange(kActionA)->action, tfdriver::Action::kUpdate);
@@ -555,7 +538,7 @@ TEST_P(URLProtectionActionE2E, ThroughTheLifecycle) {
   EXPECT_FALSE(d->Plan(Cfg(Action(shedding_, "deny_custom_5", "challenge_3"), moved)).ok());
 
   auto imported = NewDriver();
-  auto import = imported->Import(cfg, kActionA, std::to_string(id_) + ":P1:" + std::to_string(shedding_));
+  auto import = imported->Import(cfg, kActionA, std::to_string(config_id_) + ":P1:" + std::to_string(shedding_));
   ASSERT_TRUE(import.ok()) << import.Report();
   EXPECT_EQ(imported->StateString(kActionA, "load_shedding_action"), "challenge_3");
 
@@ -596,6 +579,12 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
     ASSERT_FALSE(planned.Errors().empty());
     EXPECT_EQ(planned.Errors()[0].by_rule, k.declared) << k.action.dump();
   }
+  // One value refused is one error.
+  for (const char* bad : {"block", "challenge_"}) {
+    auto refused = NewDriver()->Validate(
+        Config().Resource("tivrak_appsec_url_protection_action", "a", Action(shedding_, bad, "deny")).str());
+    EXPECT_EQ(refused.Errors().size(), 1u) << bad << refused.Report();
+  }
 
   // Written, then not read back: kept in state (tainted), not lost.
   api_->Unavailable("GET", "security-policies/P1/url-protections", 1);
@@ -616,7 +605,7 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
 
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(cfg).ok());
-  url_->Remove(id_, 1, plain_);
+  url_->Remove(config_id_, 1, plain_);
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   bool warned = false;

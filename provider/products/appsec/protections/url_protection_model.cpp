@@ -19,7 +19,8 @@ using framework::String;
 
 }  // namespace
 
-std::vector<Attribute> URLProtectionPolicyAttributes(bool identified) {
+std::vector<Attribute> URLProtectionPolicyAttributes(ReadAs read) {
+  const bool identified = read == ReadAs::kOne;
   // Where the single data source and the list's elements word a description differently.
   auto say = [identified](const char* single, const char* element) { return identified ? single : element; };
   auto id = [identified](const char* name, const char* description) {
@@ -104,9 +105,9 @@ Result<URLProtectionPolicyModel> URLProtectionPolicyFromAPI(const api::GetURLPro
     auto& conditions = m.bypass_conditions.emplace();
     for (const auto& c : p.BypassCondition->AtomicConditions) {
       conditions.push_back({.type = String::Known(c.Type),
-                            .names = TextList(c.Names, true),
+                            .names = TextListOrNull(c.Names),
                             .name_wildcard = OptionalBool(c.NameWildcard),
-                            .values = TextList(c.Values, true),
+                            .values = TextListOrNull(c.Values),
                             .value_case_sensitive = OptionalBool(c.ValueCase),
                             .value_wildcard = OptionalBool(c.ValueWildcard)});
     }
@@ -124,7 +125,7 @@ Result<URLProtectionPolicyModel> URLProtectionPolicyFromAPI(const api::GetURLPro
     }
   } else if (!p.HostnamePaths.empty()) {
     auto& hosts = m.hostname_paths.emplace();
-    for (const auto& h : p.HostnamePaths) hosts.push_back({String::Known(h.Hostname), TextList(h.Paths, true)});
+    for (const auto& h : p.HostnamePaths) hosts.push_back({String::Known(h.Hostname), TextListOrNull(h.Paths)});
   } else {
     return Errorf(
         "There is some problem with the API response, either APIDefinitions or HostnamePaths should be defined "
@@ -148,9 +149,9 @@ Result<URLProtectionPolicyModel> URLProtectionPolicyFromAPI(const api::GetURLPro
         }
         json::List<std::string> ids = c.ListIDs;
         if (ids.IsNull()) ids = json::List<std::string>::Empty();
-        criteria.push_back({String::Known(c.Type), TextList(ids, false), Bool::Known(c.PositiveMatch.value_or(false))});
+        criteria.push_back({String::Known(c.Type), TextList(ids), Bool::Known(c.PositiveMatch.value_or(false))});
       }
-      shedding.categories = TextList(plain, false);
+      shedding.categories = TextList(plain);
     }
     m.intelligent_load_shedding = std::move(shedding);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "provider/products/appsec/protections/policy_child.h"
 #include "tfplugin/framework/model.h"
 #include "tfplugin/framework/schema.h"
 
@@ -81,8 +82,8 @@ struct URLProtectionPolicyModel {
 };
 
 // The policy's attributes in the data sources: `config_id` and `url_protection_policy_id` are
-// required when `identified` (the single data source), every other attribute is computed.
-std::vector<tfplugin::framework::Attribute> URLProtectionPolicyAttributes(bool identified);
+// required when it is read as one (the single data source), every other attribute is computed.
+std::vector<tfplugin::framework::Attribute> URLProtectionPolicyAttributes(ReadAs read);
 
 // The model of one policy record. A record with both API definitions and hostname paths, with
 // neither, or with load shedding on but no threshold is an error whose text is the detail to show

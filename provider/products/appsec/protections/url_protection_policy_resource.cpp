@@ -70,7 +70,7 @@ framework::Schema Schema() {
   return {
       .description = "URL Protection Policy resource.",
       .attributes = {
-          ConfigIDAttribute(true, false),
+          ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
           Int64Attribute("url_protection_policy_id")
               .Computed()
               .PlanModifiers(kept())
@@ -314,7 +314,13 @@ void Store(PolicyModel& m, const URLProtectionPolicyModel& read) {
   Settle(m.bypass_conditions, read.bypass_conditions, before, read, Section::kBypass);
   Settle(m.api_definitions, read.api_definitions, before, read, Section::kAPIs);
   Settle(m.hostname_paths, read.hostname_paths, before, read, Section::kHosts);
-  Settle(m.intelligent_load_shedding, read.intelligent_load_shedding, before, read, Section::kShedding);
+  // No custom criteria the platform answers as none at all, as a configuration without them
+  // writes it: the request is the same.
+  framework::Nested<URLLoadSheddingModel> shedding = read.intelligent_load_shedding;
+  if (shedding.IsKnown() && shedding->custom_criteria.IsKnown() && shedding->custom_criteria->empty()) {
+    shedding->custom_criteria = framework::Nested<std::vector<URLCustomCriterionModel>>::Null();
+  }
+  Settle(m.intelligent_load_shedding, shedding, before, read, Section::kShedding);
   m.name = read.name;
   if (!(read.description.IsNull() && m.description.IsKnown() && m.description.ValueString().empty()))
     m.description = read.description;

@@ -116,9 +116,10 @@ Built RequestBody() {
       .style = Style::kByAttributes,
       .calls = {"updateAdvancedSettingsRequestBody", "updateAdvancedSettingsRequestBody",
                 "removeAdvancedSettingsRequestBody", "getAdvancedSettingsRequestBody"},
-      // Every write sends the limit, which the empty text is not ("default" is the platform's).
+      // Every write sends the limit, one the platform takes: refused at validate, a limit out of
+      // its set would clone a version before the platform refused it.
       .attrs = {{"request_body_inspection_limit",
-                 sdk::String().Required().Validate(sdk::StringIsNotEmpty()).Description(
+                 sdk::String().Required().Validate(sdk::ToDiagFunc(sdk::StringInSlice({"default", "8", "16", "32"}, false))).Description(
                      "Request body inspection size limit in KB allowed values are 'default', 8, 16, 32")},
                 {"request_body_inspection_limit_override",
                  sdk::Bool().Optional().Default(true).Description(
@@ -181,7 +182,7 @@ Built Prefetch() {
         api::UpdateAdvancedSettingsPrefetchRequest req;
         TIVRAK_ASSIGN_OR_RETURN(req.EnableAppLayer, tf::GetBoolValue("enable_app_layer", d));
         TIVRAK_ASSIGN_OR_RETURN(req.AllExtensions, tf::GetBoolValue("all_extensions", d));
-        TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> extensions, Strings(d, "extensions", false));
+        TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> extensions, OptionalStrings(d, "extensions"));
         req.Extensions = std::move(extensions);
         TIVRAK_ASSIGN_OR_RETURN(req.EnableRateControls, tf::GetBoolValue("enable_rate_controls", d));
         return Send([req](const Step& s, const Where& at, std::string_view call) {

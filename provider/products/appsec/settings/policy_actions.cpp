@@ -42,7 +42,7 @@ Entries Of(Member m) {
   Entries e;
   sdk::SchemaMap ds = m.ds_outputs;
   ds["config_id"] = ConfigIDArg();
-  ds["security_policy_id"] = PolicyIDArg(true);
+  ds["security_policy_id"] = PolicyIDArg();
   ds[m.action.child_attr] = sdk::Int().Optional().Description(m.ds_filter_text);
   e.data_sources.emplace_back(
       m.ds_type, DataSource({

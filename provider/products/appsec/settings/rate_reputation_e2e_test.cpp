@@ -11,42 +11,27 @@
 #include <utility>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kPolicy = "tivrak_appsec_rate_policy.r";
 constexpr const char* kAction = "tivrak_appsec_rate_policy_action.a";
 
-class RateE2E : public producte2e::ProductE2E {
+class RateE2E : public testsupport::AppSecE2E {
  protected:
-  RateE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-  int64_t Site() {
-    const int64_t id = api_->AddConfig("site");
-    api_->AddPolicy(id, 1, "P_1", "main");
-    api_->AddPolicy(id, 1, "P_2", "second");
-    return id;
-  }
+  int64_t Site() { return AddSite({{}, {{"P_1", "main"}, {"P_2", "second"}}}); }
   // The platform's ID of a rate policy in state, from its resource ID.
   static std::string IDOf(tfdriver::Driver& d, const std::string& addr) {
     const std::string id = d.StateString(addr, "id");
     return id.substr(id.find(':') + 1);
   }
-  json Rates(int64_t config_id) { return api_->GetConfig(config_id)->versions.rbegin()->second.rates; }
-
-  std::unique_ptr<FakeAppSec> api_;
+  json Rates(int64_t config_id) { return Latest(config_id).rates; }
 };
 
 // A rate policy as users write it: keys in any order, spacing, and members the platform sets

@@ -15,10 +15,15 @@ namespace sdk = tfplugin::sdk;
 
 namespace {
 
-api::UpdateReputationAnalysisRequest Request(const Where& w, bool header, bool shared) {
+// What the analysis adds to the requests forwarded to the origin; a reset adds neither.
+struct Forwards {
+  bool header = false, shared = false;
+};
+
+api::UpdateReputationAnalysisRequest Request(const Where& w, Forwards forwards) {
   auto r = VersionRequest<api::UpdateReputationAnalysisRequest>(w.config_id, w.version, w.policy_id);
-  r.ForwardToHTTPHeader = header;
-  r.ForwardSharedIPToHTTPHeaderAndSIEM = shared;
+  r.ForwardToHTTPHeader = forwards.header;
+  r.ForwardSharedIPToHTTPHeaderAndSIEM = forwards.shared;
   return r;
 }
 
@@ -45,12 +50,13 @@ Entries ReputationAnalysis() {
         TIVRAK_ASSIGN_OR_RETURN(bool shared,
                                 common::tf::GetBoolValue("forward_shared_ip_to_http_header_siem", d));
         return Send([header, shared](const Step& s, const Where& at, std::string_view call) {
-          return s.Send(call, s.client->UpdateReputationAnalysis(s.ctx, Request(at, header, shared)));
+          return s.Send(call, s.client->UpdateReputationAnalysis(
+                                  s.ctx, Request(at, {.header = header, .shared = shared})));
         });
       },
       .reset =
           [](const Step& s, const Where& w, std::string_view call) {
-            return s.Send(call, s.client->RemoveReputationAnalysis(s.ctx, Request(w, false, false)));
+            return s.Send(call, s.client->RemoveReputationAnalysis(s.ctx, Request(w, Forwards{})));
           },
       .get =
           [](const Step& s, const Where& w) {

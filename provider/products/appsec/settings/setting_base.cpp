@@ -64,7 +64,8 @@ std::vector<tfplugin::value::Stated> Stated(Style s) {
 
 sdk::SchemaMap Schema(Style s, sdk::SchemaMap attrs) {
   attrs["config_id"] = ConfigIDArg();
-  if (PolicyScope(s)) attrs["security_policy_id"] = PolicyIDArg(s == Style::kPolicy);
+  if (PolicyScope(s))
+    attrs["security_policy_id"] = s == Style::kPolicy ? PolicyIDArg() : OptionalPolicyIDArg();
   return attrs;
 }
 
@@ -72,7 +73,8 @@ sdk::SchemaMap DataSourceSchema(Style s, std::string json_description, std::stri
   sdk::SchemaMap schema = {{"config_id", ConfigIDArg()},
                            {"json", JSONAttr(std::move(json_description))},
                            {"output_text", OutputTextAttr(std::move(text_description))}};
-  if (PolicyScope(s)) schema["security_policy_id"] = PolicyIDArg(s == Style::kPolicy);
+  if (PolicyScope(s))
+    schema["security_policy_id"] = s == Style::kPolicy ? PolicyIDArg() : OptionalPolicyIDArg();
   return schema;
 }
 

@@ -11,33 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 #include "provider/products/appsec/testsupport/fake_replies.h"
-#include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
-class SettingsE2E : public producte2e::ProductE2E {
+class SettingsE2E : public testsupport::AppSecE2E {
  protected:
-  SettingsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-
   // A configuration made outside Terraform with the policy "P_1"; its ID.
-  int64_t Site() {
-    const int64_t id = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(id, 1, "P_1", "main");
-    return id;
-  }
+  int64_t Site() { return AddSite({{"a.example.com"}, {{"P_1", "main"}}}); }
   json Stored(int64_t config_id, const std::string& policy, const std::string& kind) {
     auto c = api_->GetConfig(config_id);
     if (!c) return nullptr;
@@ -47,8 +34,6 @@ class SettingsE2E : public producte2e::ProductE2E {
   }
 
   void Lifecycle(const std::string& type);
-
-  std::unique_ptr<FakeAppSec> api_;
 };
 
 // Every member of `want` is in `got` with that value.
@@ -355,7 +340,8 @@ TEST_P(SettingsE2E, AnotherConfigurationOrPolicyIsRefusedAtPlan) {
   ExpectEmptyPlan(*d, config(id, "P_1"));
 }
 
-TEST_P(SettingsE2E, ALimitThePlatformRefusesIsAnError) {
+// A limit the platform would refuse is refused at validate: nothing is sent, no version cloned.
+TEST_P(SettingsE2E, ALimitOutOfTheSetIsRefusedBeforeAnythingIsSent) {
   const int64_t id = Site();
   auto config = [&](const std::string& limit) {
     return Config()
@@ -364,9 +350,14 @@ TEST_P(SettingsE2E, ALimitThePlatformRefusesIsAnError) {
         .str();
   };
   auto d = NewDriver();
-  auto refused = d->Apply(config("64"));
-  EXPECT_FALSE(refused.ok());
-  EXPECT_TRUE(refused.HasError("requestBodyInspectionLimitInKB must be one of")) << refused.Report();
+  for (const char* limit : {"64", "Default", ""}) {
+    SCOPED_TRACE(limit);
+    auto refused = d->Validate(config(limit));
+    EXPECT_TRUE(refused.HasError("expected request_body_inspection_limit to be one of")) << refused.Report();
+  }
+  auto applied = d->Apply(config("64"));
+  EXPECT_FALSE(applied.ok());
+  EXPECT_EQ(fp_.RequestCount(), 0u);
   EXPECT_FALSE(d->StateValue("tivrak_appsec_advanced_settings_request_body.s").has_value());
 }
 

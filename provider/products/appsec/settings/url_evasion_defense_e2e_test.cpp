@@ -9,42 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kType = "tivrak_appsec_advanced_settings_url_evasion_defense";
 const std::string kAddr = std::string(kType) + ".d";
 
-class URLEvasionDefenseE2E : public producte2e::ProductE2E {
+class URLEvasionDefenseE2E : public testsupport::AppSecE2E {
  protected:
-  URLEvasionDefenseE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
   json Stored(int64_t config_id) {
-    auto c = api_->GetConfig(config_id);
-    if (!c) return nullptr;
-    return c->versions.rbegin()->second.rates["urlEvasionDefense"];
+    if (!api_->GetConfig(config_id)) return nullptr;
+    return Latest(config_id).rates["urlEvasionDefense"];
   }
-  std::vector<testing::fakeplatform::RecordedRequest> Writes() {
-    std::vector<testing::fakeplatform::RecordedRequest> out;
-    for (const auto& r : fp_.Requests()) {
-      if (r.method == "PUT" && r.path.ends_with("/advanced-settings/url-evasion-defense")) out.push_back(r);
-    }
-    return out;
+  std::vector<testing::fakeplatform::RecordedRequest> Writes() const {
+    return Sent("PUT", "/advanced-settings/url-evasion-defense");
   }
-
-  std::unique_ptr<FakeAppSec> api_;
 };
 
 std::string Cfg(int64_t config_id, json attrs, bool with_data = false) {

@@ -5,29 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using tivrak::testing::producte2e::Config;
 
 constexpr const char* kType = "tivrak_appsec_advanced_settings_url_evasion_defense";
 
-class URLEvasionUnknownsE2E : public producte2e::ProductE2E {
- protected:
-  URLEvasionUnknownsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (!IsSkipped()) api_ = std::make_unique<FakeAppSec>(fp_);
-  }
-  std::unique_ptr<FakeAppSec> api_;
-};
+using URLEvasionUnknownsE2E = testsupport::AppSecE2E;
 
 json Later(const json& v) { return json::parse(tfdriver::Unknown(v.dump())); }
 

@@ -111,8 +111,8 @@ ChildAction FirewallAction(const Member& m) {
       .update_call = m.put_call,
       .remove_call = m.remove_call,
   };
-  // "none" with a condition exception is refused at plan, whatever else is still unknown, and
-  // again before anything is written.
+  // "none" with a condition exception is refused at validate where both are written, at plan
+  // whatever else is still unknown, and again before anything is written.
   a.rules = {IDsUnchanged(), m.rule_plan_check ? RuleActionWithConditionException()
                                                : ActionWithConditionException(m.action_attr)};
   // An action the schema leaves optional (an update keeps the stored one) is still needed to
@@ -152,7 +152,7 @@ sdk::Resource ListingDataSource(Listing l) {
   return DataSource({
       .name = l.name,
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {by_group ? "attack_group" : "rule_id",
                   (by_group ? sdk::String() : sdk::Int()).Optional().Description(l.child_text)},
                  {l.action_attr, sdk::String().Computed().Description(l.action_text)},

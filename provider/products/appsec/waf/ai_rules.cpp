@@ -295,8 +295,8 @@ framework::Schema ResourceSchema() {
           "WAF AI rules resource. This resource manages either the AI rules enable/disable status for a "
           "security policy or the action for a specific AI rule.",
       .attributes = {
-          ConfigIDAttribute(true),
-          PolicyIDAttribute(true),
+          ConfigIDAttribute(Held::kToItsObject),
+          PolicyIDAttribute(Held::kToItsObject),
           StringAttribute("ai_rule_status")
               .Optional()
               .Validators({framework::StringOneOf({"ENABLED", "DISABLED"})})
@@ -385,8 +385,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF AI rules data source.",
           .attributes = {
-              ConfigIDAttribute(false),
-              PolicyIDAttribute(false),
+              ConfigIDAttribute(Held::kNot),
+              PolicyIDAttribute(Held::kNot),
               StringAttribute("ai_rule_status")
                   .Computed()
                   .Description("Whether AI rules are enabled, disabled, or not enrolled for the policy."),

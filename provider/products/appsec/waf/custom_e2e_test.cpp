@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using testsupport::kPolicyID;
+using tivrak::testing::producte2e::Config;
 
-constexpr const char* kPolicyID = "ABCD_1";
 constexpr const char* kOtherPolicyID = "EFGH_2";
 
 // A custom rule as a user writes it, and the same with keys and array elements in another order.
@@ -38,17 +35,9 @@ const json kRuleReordered = json::parse(R"({
 const json kDeny = json::parse(R"({"name": "teapot", "description": "a short answer",
   "parameters": [{"name": "response_status_code", "value": "418"}, {"name": "prevent_browser_cache", "value": "true"}]})");
 
-class CustomE2E : public producte2e::ProductE2E {
+class CustomE2E : public testsupport::AppSecE2E {
  protected:
-  CustomE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
-    api_->AddPolicy(config_id_, 1, kOtherPolicyID, "Other");
-  }
+  CustomE2E() : AppSecE2E(testsupport::FirewallStart({{kOtherPolicyID, "Other"}})) {}
 
   // A custom rule made outside Terraform.
   void AddRule(int64_t id, const std::string& name) {
@@ -57,37 +46,12 @@ class CustomE2E : public producte2e::ProductE2E {
   json Rules() const { return api_->GetConfig(config_id_)->custom_rules; }
   // A policy's custom rule actions, and the custom deny actions, in the latest version.
   json Actions(const std::string& policy) const {
-    auto c = api_->GetConfig(config_id_);
-    return c->versions.rbegin()->second.policies.at(policy).custom.value("customRuleActions", json::object());
+    return Latest().policies.at(policy).custom.value("customRuleActions", json::object());
   }
   json Denies() const {
-    auto c = api_->GetConfig(config_id_);
-    const auto& docs = c->versions.rbegin()->second.documents;
+    const auto docs = Latest().documents;
     return docs.count("customDeny") ? docs.at("customDeny") : json::object();
   }
-  std::vector<json> Bodies(const std::string& method, const std::string& suffix) const {
-    std::vector<json> out;
-    for (const auto& r : fp_.Requests()) {
-      if (r.method == method && r.path.size() >= suffix.size() &&
-          r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(json::parse(r.body));
-    }
-    return out;
-  }
-  static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-    for (const auto& w : r.Warnings()) {
-      if (w.summary == summary) return true;
-    }
-    return false;
-  }
-  std::string Ref() const { return std::to_string(config_id_); }
-  static std::string Int(const tfdriver::Driver& d, const std::string& addr, const std::string& attr) {
-    auto v = d.StateAttr(addr, attr);
-    return v ? v->DebugString() : "";
-  }
-
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
 };
 
 TEST_P(CustomE2E, CustomRuleLifecycle) {
@@ -100,7 +64,7 @@ TEST_P(CustomE2E, CustomRuleLifecycle) {
   auto applied = d->Apply(created);
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(d->StateString(addr, "id"), Ref() + ":60001");
-  EXPECT_EQ(Int(*d, addr, "custom_rule_id"), "60001");
+  EXPECT_EQ(Number(*d, addr, "custom_rule_id"), "60001");
   EXPECT_EQ(Rules()["60001"], kRule) << "the user's JSON sent as it stands";
   EXPECT_TRUE(Bodies("POST", "/versions").empty()) << "custom rules need no configuration version";
   ExpectEmptyPlan(*d, created);
@@ -120,7 +84,7 @@ TEST_P(CustomE2E, CustomRuleLifecycle) {
   auto fresh = NewDriver();
   auto imported = fresh->Import(updated, addr, Ref() + ":60001");
   ASSERT_TRUE(imported.ok()) << imported.Report();
-  EXPECT_EQ(Int(*fresh, addr, "config_id"), Ref());
+  EXPECT_EQ(Number(*fresh, addr, "config_id"), Ref());
   ExpectEmptyPlan(*fresh, updated);
   for (const std::string& bad : {Ref(), Ref() + ":60001:1"}) {
     auto refused = NewDriver()->Import(updated, addr, bad);

@@ -91,7 +91,7 @@ sdk::Resource CustomRuleActionResource() {
   sdk::CrudFunc read = ReadOrRemove("Custom Rule Action", Read);
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"custom_rule_id",
                   sdk::Int().Required().ForceNew().Description(
                       "Unique identifier of the custom rule whose action is being modified")},
@@ -114,7 +114,7 @@ sdk::Resource CustomRuleActionsDataSource() {
   return DataSource({
       .name = "dataSourceCustomRuleActionsRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"custom_rule_id",
                   sdk::Int().Optional().Description("Unique identifier of the custom rule for which to return information")},
                  {"output_text", OutputTextAttr()}},

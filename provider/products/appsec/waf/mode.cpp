@@ -131,7 +131,7 @@ sdk::Resource WAFModeResource() {
   sdk::CrudFunc read = ReadOrRemove("WAF Mode", ReadMode);
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"mode", sdk::String()
                               .Required()
                               .Validate(sdk::StringInSlice({"HDQ", "VTQ", "UKW_AUTO", "UKW_MANUAL"}, false))
@@ -158,7 +158,7 @@ sdk::Resource WAFModeDataSource() {
   return DataSource({
       .name = "dataSourceWAFModeRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"json", JSONAttr()},
                  {"mode", sdk::String().Computed().Description("Security policy mode")},
                  {"current_ruleset",
@@ -191,7 +191,7 @@ sdk::Resource WAFProtectionResource() {
   sdk::CrudFunc read = ReadOrRemove("WAF Protection", ReadProtection);
   return SettingResource({
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"enabled", sdk::Bool().Required().Description("Whether to enable WAF protection")},
                  {"output_text", OutputTextAttr()}},
       .create = schemamap::ThenRead(CreateProtection, read),

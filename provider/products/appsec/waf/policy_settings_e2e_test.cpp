@@ -9,52 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using testsupport::kPolicyID;
+using tivrak::testing::producte2e::Config;
 
-constexpr const char* kPolicyID = "ABCD_1";
 
-class PolicySettingsE2E : public producte2e::ProductE2E {
+class PolicySettingsE2E : public testsupport::AppSecE2E {
  protected:
-  PolicySettingsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
-  }
+  PolicySettingsE2E() : AppSecE2E(testsupport::FirewallStart()) {}
 
   // The policy's firewall record in the latest version.
-  json Firewall() const {
-    auto c = api_->GetConfig(config_id_);
-    return c->versions.rbegin()->second.policies.at(kPolicyID).firewall;
-  }
-  // The requests with `method` whose path ends with `suffix`.
-  std::vector<testing::fakeplatform::RecordedRequest> Sent(const std::string& method,
-                                                           const std::string& suffix) const {
-    std::vector<testing::fakeplatform::RecordedRequest> out;
-    for (const auto& r : fp_.Requests()) {
-      if (r.method == method && r.path.size() >= suffix.size() &&
-          r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(r);
-    }
-    return out;
-  }
-  std::vector<json> Bodies(const std::string& method, const std::string& suffix) const {
-    std::vector<json> out;
-    for (const auto& r : Sent(method, suffix)) out.push_back(json::parse(r.body));
-    return out;
-  }
+  json Firewall() const { return Latest().policies.at(kPolicyID).firewall; }
   json Attrs(json own) const {
     own["config_id"] = config_id_;
     own["security_policy_id"] = kPolicyID;
@@ -66,15 +37,6 @@ class PolicySettingsE2E : public producte2e::ProductE2E {
       for (auto& [n, v] : c.versions) v.policies.erase(kPolicyID);
     });
   }
-  static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
-    for (const auto& w : r.Warnings()) {
-      if (w.summary == summary) return true;
-    }
-    return false;
-  }
-
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
 };
 
 // ---- evaluation ----

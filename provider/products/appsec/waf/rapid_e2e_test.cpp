@@ -7,31 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
 using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using testsupport::kPolicyID;
+using tivrak::testing::producte2e::Config;
 
-constexpr const char* kPolicyID = "ABCD_1";
 constexpr const char* kAddr = "tivrak_appsec_rapid_rules.r";
 
-class RapidE2E : public producte2e::ProductE2E {
+class RapidE2E : public testsupport::AppSecE2E {
  protected:
-  RapidE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
-  }
+  RapidE2E() : AppSecE2E(testsupport::FirewallStart()) {}
 
   std::string Cfg(const std::string& definitions, const std::string& default_action = "deny") const {
     json body = {{"config_id", config_id_}, {"security_policy_id", kPolicyID}};
@@ -40,22 +30,10 @@ class RapidE2E : public producte2e::ProductE2E {
     return Config().Resource("tivrak_appsec_rapid_rules", "r", body).str();
   }
   // The policy's rapid rules in the latest version.
-  json Rapid() const {
-    auto c = api_->GetConfig(config_id_);
-    return c->versions.rbegin()->second.policies.at(kPolicyID).custom["rapid"];
-  }
+  json Rapid() const { return Latest().policies.at(kPolicyID).custom["rapid"]; }
   void EditRapid(const std::function<void(json&)>& edit) {
     api_->Edit(config_id_, [&](FakeAppSec::Config& c) { edit(c.versions.rbegin()->second.policies[kPolicyID].custom["rapid"]); });
   }
-  size_t Calls(const std::string& method, const std::string& part) const {
-    size_t n = 0;
-    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(part) != std::string::npos;
-    return n;
-  }
-  std::string Ref() const { return std::to_string(config_id_); }
-
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
 };
 
 const char* kTwoRules = R"([
@@ -168,6 +146,28 @@ TEST_P(RapidE2E, RapidRulesLifecycle) {
   ExpectSigned();
 }
 
+// An import reads what is there, rapid rules off too, and writes nothing (it runs while Terraform
+// plans); the apply after it switches them on as the configuration asks.
+TEST_P(RapidE2E, AnImportWritesNothing) {
+  const std::string cfg = Cfg("", "alert");
+  auto d = NewDriver();
+  const size_t before = fp_.RequestCount();
+  auto imported = d->Import(cfg, kAddr, Ref() + ":" + kPolicyID);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  size_t writes = 0;
+  const auto all = fp_.Requests();
+  for (size_t i = before; i < all.size(); ++i) writes += all[i].method != "GET";
+  EXPECT_EQ(writes, 0u);
+  EXPECT_EQ(Rapid()["enabled"], false);
+  EXPECT_EQ(d->StateAttr(kAddr, "enabled")->DebugString(), "false");
+  EXPECT_EQ(d->StateString(kAddr, "default_action"), "unknown");
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectAction(applied, kAddr, tfdriver::Action::kUpdate);
+  EXPECT_EQ(Rapid()["enabled"], true);
+  EXPECT_EQ(Rapid()["defaultAction"], "alert");
+}
+
 // A create that stops part-way is kept, tainted, with what reached the platform; the next apply
 // replaces it and completes the change.
 TEST_P(RapidE2E, ACreateThatStopsPartWayIsKept) {
@@ -248,7 +248,7 @@ TEST_P(RapidE2E, ConfigurationChecks) {
   };
   // Through the binary the first two rows; the others are the same path, run in process.
   for (const Case& c : cases) {
-    if (GetParam() != producte2e::Mode::kInProcess && &c - cases.data() >= 2) break;
+    if (!InProcess() && &c - cases.data() >= 2) break;
     SCOPED_TRACE(c.definitions + " / " + c.default_action);
     auto plan = NewDriver()->Plan(Cfg(c.definitions, c.default_action));
     EXPECT_TRUE(plan.HasError(c.error)) << plan.Report();

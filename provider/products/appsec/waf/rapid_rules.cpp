@@ -155,6 +155,26 @@ Result<std::string> GetDefaultAction(Op& op, const Policy& p) {
   return r->Action;
 }
 
+// What the policy holds of rapid rules: on or off, and the default action while on ("unknown" while
+// off, so the next apply switches them on). A 404 is returned as it is, for the base to take the
+// policy as gone.
+struct RapidStatus {
+  bool enabled = false;
+  std::string default_action = "unknown";
+};
+Result<RapidStatus> ReadStatus(Op& op, const Policy& p) {
+  auto status = op.Client(api::Client)->GetRapidRulesStatus(op.ctx, At<api::GetRapidRulesStatusRequest>(p));
+  if (!status.ok()) {
+    if (Is(status.error(), api::StatusError(404))) return status.error();
+    return op.AddAPIError("Unable to read rapid rules status", status.error());
+  }
+  RapidStatus h{.enabled = status->Enabled};
+  if (h.enabled) {
+    TIVRAK_ASSIGN_OR_RETURN(h.default_action, GetDefaultAction(op, p));
+  }
+  return h;
+}
+
 Status SetDefaultAction(Op& op, const Policy& p, std::string action) {
   auto req = At<api::UpdateRapidRulesDefaultActionRequest>(p);
   req.Body.Action = std::move(action);
@@ -372,16 +392,8 @@ Status Create(Op& op, RapidRulesResourceModel& m) {
 Status Read(Op& op, RapidRulesResourceModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, LatestForRead(op, m.config_id.ValueInt64()));
   const Policy p{m.config_id.ValueInt64(), version, m.security_policy_id.ValueString()};
-  auto status = op.Client(api::Client)->GetRapidRulesStatus(op.ctx, At<api::GetRapidRulesStatusRequest>(p));
-  if (!status.ok()) {
-    if (Is(status.error(), api::StatusError(404))) return status.error();  // the base removes it
-    return op.AddAPIError("Unable to read rapid rules status", status.error());
-  }
-  m.enabled = Bool::Known(status->Enabled);
-  std::string default_action = "unknown";
-  if (status->Enabled) {
-    TIVRAK_ASSIGN_OR_RETURN(default_action, GetDefaultAction(op, p));
-  }
+  TIVRAK_ASSIGN_OR_RETURN(RapidStatus status, ReadStatus(op, p));
+  m.enabled = Bool::Known(status.enabled);
   TIVRAK_ASSIGN_OR_RETURN(RuleDefinitions stored, DefinitionsOf(&op, nullptr, m.rule_definitions));
   TIVRAK_ASSIGN_OR_RETURN(auto rules, GetRules(op, p));
   // The stored rules in their stored order, as the platform holds them; others are not taken.
@@ -394,7 +406,7 @@ Status Read(Op& op, RapidRulesResourceModel& m) {
   }
   TIVRAK_ASSIGN_OR_RETURN(std::string text, SerializeRuleDefinitions(out));
   PopulateResourceID(m);
-  m.default_action = String::Known(default_action);
+  m.default_action = String::Known(status.default_action);
   m.rule_definitions = String::Known(text);
   return Ok();
 }
@@ -437,17 +449,19 @@ Status Delete(Op& op, const RapidRulesResourceModel& state) {
   return SetStatus(op, p, false);
 }
 
-// Imports every rapid rule of the policy; rapid rules are switched on in the latest version.
+// Imports every rapid rule of the policy as the latest version holds them. An import runs while
+// Terraform plans, so it writes nothing: rapid rules that are off read as the read has them, and
+// the apply after it switches them on.
 Status Import(Op& op, std::string_view id, RapidRulesResourceModel& m) {
   TIVRAK_ASSIGN_OR_RETURN(Policy p, ImportedPolicy(op, id));
-  TIVRAK_RETURN_IF_ERROR(SetStatus(op, p, true));
-  TIVRAK_ASSIGN_OR_RETURN(std::string action, GetDefaultAction(op, p));
+  TIVRAK_ASSIGN_OR_RETURN(RapidStatus held, ReadStatus(op, p));
   TIVRAK_ASSIGN_OR_RETURN(auto rules, GetRules(op, p));
   TIVRAK_ASSIGN_OR_RETURN(std::string text, SerializeIndentRuleDefinitions(ToRuleDefinitions(rules)));
   m.config_id = Int64::Known(p.config_id);
   m.security_policy_id = String::Known(p.policy_id);
   PopulateResourceID(m);
-  m.default_action = String::Known(action);
+  m.enabled = Bool::Known(held.enabled);
+  m.default_action = String::Known(held.default_action);
   m.rule_definitions = String::Known(text);
   return Ok();
 }
@@ -456,8 +470,8 @@ framework::Schema ResourceSchema() {
   using framework::StringAttribute;
   return {.description = "Rapid rule resource.",
           .attributes = {
-              ConfigIDAttribute(true, false),
-              PolicyIDAttribute(true, false),
+              ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
+              PolicyIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
               StringAttribute("default_action")
                   .Optional()
                   .Computed()
@@ -607,8 +621,8 @@ framework::Schema DataSourceSchema() {
   return {
       .description = "Rapid rules data source.",
       .attributes = {
-          ConfigIDAttribute(false, false),
-          PolicyIDAttribute(false, false),
+          ConfigIDAttribute(Held::kNot, Ending::kNoFullStop),
+          PolicyIDAttribute(Held::kNot, Ending::kNoFullStop),
           Int64Attribute("rule_id")
               .Optional()
               .Description("Unique identifier of a specific rapid rule for which to retrieve information"),
@@ -662,7 +676,8 @@ framework::ResourceFactory RapidRulesResource() {
       .import_stores =
           {.stores = "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
                      "its lock and its condition exception.",
-           .apply = "An apply under a `rule_definitions` that leaves some of them out resets each rule left out to "
+           .apply = "Rapid rules that are off are imported off, and the apply after the import switches them on. "
+                    "An apply under a `rule_definitions` that leaves some of them out resets each rule left out to "
                     "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON list.",
            .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
                     "the configuration and change only the rules you mean to.",

@@ -63,7 +63,7 @@ sdk::Resource RuleUpgradeDetailsDataSource() {
   return DataSource({
       .name = "dataSourceRuleUpgradeRead",
       .schema = {{"config_id", ConfigIDArg()},
-                 {"security_policy_id", PolicyIDArg(true)},
+                 {"security_policy_id", PolicyIDArg()},
                  {"json", JSONAttr()},
                  {"output_text", OutputTextAttr()}},
       .nothing_matches = NothingMatches::Empty(),

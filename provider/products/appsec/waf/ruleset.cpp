@@ -477,13 +477,13 @@ framework::Schema ResourceSchema() {
   };
   return {.description = "WAF ruleset resource.",
           .attributes = {
-              ConfigIDAttribute(true, false),
+              ConfigIDAttribute(Held::kToItsObject, Ending::kNoFullStop),
               StringAttribute("security_policy_id")
                   .Required()
                   .Validators({validators::NotEmptyString()})
                   .PlanModifiers({framework::UseStateForUnknown(),
                                   planmodifiers::PreventStringUpdateIfKnown("security_policy_id"),
-                                  HeldToItsObject(false)})
+                                  planmodifiers::ReplacedWhenUnknown()})
                   .Description("Unique identifier of the security policy"),
               framework::SetNestedAttribute(
                   "rules",
@@ -558,8 +558,8 @@ framework::Schema DataSourceSchema() {
   using framework::StringAttribute;
   return {.description = "WAF ruleset data source.",
           .attributes = {
-              ConfigIDAttribute(false, false),
-              PolicyIDAttribute(false, false),
+              ConfigIDAttribute(Held::kNot, Ending::kNoFullStop),
+              PolicyIDAttribute(Held::kNot, Ending::kNoFullStop),
               framework::ListNestedAttribute(
                   "attack_groups",
                   {StringAttribute("attack_group").Computed().Description("Unique name of the attack group"),

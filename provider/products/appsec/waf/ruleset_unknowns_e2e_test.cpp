@@ -6,35 +6,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using testsupport::kPolicyID;
+using tivrak::testing::producte2e::Config;
 
-constexpr const char* kPolicyID = "ABCD_1";
 constexpr const char* kAddr = "tivrak_appsec_waf_ruleset.r";
 
-class RulesetUnknownsE2E : public producte2e::ProductE2E {
+class RulesetUnknownsE2E : public testsupport::AppSecE2E {
  protected:
-  RulesetUnknownsE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
-  }
-  json Firewall() const {
-    auto c = api_->GetConfig(config_id_);
-    return c->versions.rbegin()->second.policies.at(kPolicyID).firewall;
-  }
+  RulesetUnknownsE2E() : AppSecE2E(testsupport::FirewallStart()) {}
+  json Firewall() const { return Latest().policies.at(kPolicyID).firewall; }
   std::string Cfg(json rules, json groups) const {
     return Config()
         .Resource("tivrak_appsec_waf_ruleset", "r",
@@ -44,9 +30,6 @@ class RulesetUnknownsE2E : public producte2e::ProductE2E {
                    {"attack_groups", std::move(groups)}})
         .str();
   }
-
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
 };
 
 json Later(const json& v) { return json::parse(tfdriver::Unknown(v.dump())); }

@@ -8,50 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "provider/products/appsec/appsec.h"
-#include "provider/products/appsec/testsupport/fake_appsec.h"
-#include "testing/producte2e/product_e2e.h"
+#include "provider/products/appsec/testsupport/e2e.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
 
 using nlohmann::json;
-using testsupport::FakeAppSec;
-namespace producte2e = tivrak::testing::producte2e;
-using producte2e::Config;
+using testsupport::kPolicyID;
+using tivrak::testing::producte2e::Config;
 
-constexpr const char* kPolicyID = "ABCD_1";
 
-class WAFE2E : public producte2e::ProductE2E {
+class WAFE2E : public testsupport::AppSecE2E {
  protected:
-  WAFE2E() : ProductE2E({NewSubprovider()}) {}
-  void SetUp() override {
-    ProductE2E::SetUp();
-    if (IsSkipped()) return;
-    api_ = std::make_unique<FakeAppSec>(fp_);
-    config_id_ = api_->AddConfig("site", {"a.example.com"});
-    api_->AddPolicy(config_id_, 1, kPolicyID, "Main");
-  }
-
+  WAFE2E() : AppSecE2E(testsupport::FirewallStart()) {}
   // The firewall of the policy in the latest version.
-  json Firewall() const {
-    auto c = api_->GetConfig(config_id_);
-    const auto& p = c->versions.rbegin()->second.policies.at(kPolicyID);
-    return p.firewall;
-  }
-  // The bodies of the requests with `method` whose path ends with `suffix`.
-  std::vector<json> Bodies(const std::string& method, const std::string& suffix) const {
-    std::vector<json> out;
-    for (const auto& r : fp_.Requests()) {
-      if (r.method == method && r.path.size() >= suffix.size() &&
-          r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(json::parse(r.body));
-    }
-    return out;
-  }
-
-  std::unique_ptr<FakeAppSec> api_;
-  int64_t config_id_ = 0;
+  json Firewall() const { return Latest().policies.at(kPolicyID).firewall; }
 };
 
 // The members of the action family, as rows.
@@ -90,7 +61,7 @@ constexpr const char* kGroupExceptionSpaced =
 // own rows, run in process.
 TEST_P(WAFE2E, EveryActionMemberThroughItsLifecycle) {
   for (const Member& m : Members()) {
-    if (GetParam() != producte2e::Mode::kInProcess && &m != &Members().front()) break;
+    if (!InProcess() && &m != &Members().front()) break;
     SCOPED_TRACE(m.type);
     const bool group = m.child_attr == "attack_group";
     const json exception = group ? kGroupException : kException;
@@ -238,7 +209,7 @@ TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   for (const Case& c : cases) {
     for (const json& config : {json(config_id_), json("${tivrak_appsec_configuration.new.config_id}")}) {
       SCOPED_TRACE(std::string(c.type) + " " + config.dump());
-      auto planned = NewDriver()->Plan(
+      const std::string cfg =
           Config()
               .Resource("tivrak_appsec_configuration", "new",
                         {{"name", "new"}, {"description", "new"}, {"contract_id", "C-1"}, {"group_id", "grp_12345"},
@@ -249,8 +220,12 @@ TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
                          {c.child, c.child_id},
                          {c.action, "none"},
                          {"condition_exception", "{}"}})
-              .str());
+              .str();
+      auto planned = NewDriver()->Plan(cfg);
       EXPECT_TRUE(planned.HasError(c.error)) << planned.Report();
+      // Written in the configuration, the pair is refused while Terraform validates it.
+      auto validated = NewDriver()->Validate(cfg);
+      EXPECT_TRUE(validated.HasError(c.error)) << validated.Report();
     }
   }
   EXPECT_EQ(api_->Clones(), 0u);

@@ -34,16 +34,16 @@ int64_t EnrollmentID(const RecordedRequest& r) {
 
 Reply NotFound() { return Problem(404, "Not Found", "no such enrollment"); }
 
-// The service lists the common name among the SANs, and answers DNS names cloned from the SANs
-// as those names.
-json WithCommonName(json body) {
+// The service lists the common name among the SANs, and (where it `clones`) answers DNS names
+// cloned from the SANs as those names.
+json WithCommonName(json body, bool clones) {
   json& csr = body["csr"];
   json sans = csr.value("sans", json::array());
   if (std::find(sans.begin(), sans.end(), csr["cn"]) == sans.end()) sans.insert(sans.begin(), csr["cn"]);
   csr["sans"] = sans;
   if (auto network = body.find("networkConfiguration"); network != body.end() && network->is_object()) {
     if (auto names = network->find("dnsNameSettings"); names != network->end() && names->is_object() &&
-                                                        names->value("cloneDnsNames", false)) {
+                                                        clones && names->value("cloneDnsNames", false)) {
       (*names)["dnsNames"] = sans;
     }
   }
@@ -59,7 +59,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     std::lock_guard lock(mu_);
     const int64_t id = next_enrollment_++;
     Record& rec = enrollments_[id];
-    rec.body = WithCommonName(json::parse(r.body));
+    rec.body = WithCommonName(json::parse(r.body), clones_dns_names_);
     rec.contract = *fakeplatform::QueryValue(r.raw_query, "contractId");
     contracts_.insert(rec.contract);
     const int64_t change = Open(id);
@@ -129,7 +129,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     std::lock_guard lock(mu_);
     auto it = enrollments_.find(id);
     if (it == enrollments_.end()) return NotFound();
-    it->second.body = WithCommonName(json::parse(r.body));
+    it->second.body = WithCommonName(json::parse(r.body), clones_dns_names_);
     ++updates_;
     const int64_t change = Open(id);
     return Reply(200, json{{"enrollment", Location(id)}, {"changes", {ChangeLocation(id, change)}}}.dump());
@@ -360,7 +360,7 @@ int64_t FakeAPI::Add(json body, const std::string& contract) {
   std::lock_guard lock(mu_);
   const int64_t id = next_enrollment_++;
   Record& rec = enrollments_[id];
-  rec.body = WithCommonName(std::move(body));
+  rec.body = WithCommonName(std::move(body), clones_dns_names_);
   rec.contract = contract;
   contracts_.insert(contract);
   return id;
@@ -390,6 +390,10 @@ int FakeAPI::uploads() const {
 void FakeAPI::set_settled(bool on) {
   std::lock_guard lock(mu_);
   settled_ = on;
+}
+void FakeAPI::set_clones_dns_names(bool on) {
+  std::lock_guard lock(mu_);
+  clones_dns_names_ = on;
 }
 void FakeAPI::set_deletion_warnings(bool on) {
   std::lock_guard lock(mu_);

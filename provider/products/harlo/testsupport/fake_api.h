@@ -30,6 +30,9 @@ class FakeAPI {
   // validated at once, so nothing waits for them: for flows through the plug-in binary, which
   // polls at the real intervals.
   void set_settled(bool on);
+  // Off: DNS names are answered as they were sent, none where the enrollment asks for them to be
+  // cloned from the SANs (on at first: the cloned names are answered).
+  void set_clones_dns_names(bool on);
   // A removal opens a deletion change that waits for its warnings to be acknowledged.
   void set_deletion_warnings(bool on);
   // Verification of an upload stops for review of these warnings (none when empty).
@@ -102,7 +105,7 @@ class FakeAPI {
   std::string pre_warnings_;
   std::string review_warnings_;
   bool post_warnings_ = false, deletion_warnings_ = false, settled_ = false, stalled_ = false,
-       without_status_info_ = false;
+       without_status_info_ = false, clones_dns_names_ = true;
   std::set<std::string> held_;
   int updates_ = 0, cancels_ = 0, uploads_ = 0;
   std::map<std::string, int> acks_;

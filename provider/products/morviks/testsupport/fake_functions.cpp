@@ -73,7 +73,8 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
   const std::string ids = base + "/ids";
   auto parts = [ids](const RecordedRequest& r) { return fp::Segments(r.path, ids + "/"); };
 
-  platform.Handle("POST", base + "/validations", [this](const RecordedRequest& r) {
+  // A validation only reads: the platform answers its findings and keeps nothing.
+  platform.HandleRead("POST", base + "/validations", [this](const RecordedRequest& r) {
     std::lock_guard lock(mu_);
     ++validations_;
     if (r.body.size() < 2 || static_cast<unsigned char>(r.body[0]) != 0x1f) {

@@ -162,7 +162,17 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return JSON(200, ConnectorJSON(id, *c));
   });
   platform.Handle("DELETE", agents + "/[^/]+", [this, agents](const fp::RecordedRequest& r) {
-    if (!connectors_.Remove(Segment(r, agents + "/"))) return Problem(404, "Not Found", "no such agent");
+    const std::string id = Segment(r, agents + "/");
+    std::lock_guard lock(mu_);
+    if (!connectors_.Remove(id)) return Problem(404, "Not Found", "no such agent");
+    // A deleted connector is taken off every application it was assigned to.
+    for (auto& [uuid, app] : apps_) {
+      auto listed = app.find("agents");
+      if (listed == app.end() || !listed->is_array()) continue;
+      json& assigned = *listed;
+      assigned.erase(std::remove_if(assigned.begin(), assigned.end(), [&](const json& a) { return a["uuid_url"] == id; }),
+                     assigned.end());
+    }
     return fp::Reply(204);
   });
   platform.Handle("POST", agents + "/[^/]+/approve", [this, agents](const fp::RecordedRequest& r) {

@@ -1,6 +1,6 @@
 // The executor of every walk: the plug-in processes of a command, its bookkeeping of problems and
 // changes, configuration values, provider configuration and the stored form of objects.
-#include "testing/tfdriver/walk.h"
+#include "testing/tfdriver/command.h"
 
 #include <fmt/format.h>
 
@@ -85,50 +85,50 @@ void RunGraph(std::vector<Node>& nodes, int parallelism) {
   for (auto& t : threads) t.join();
 }
 
-void Walk::Record(const Proc& p, std::string rpc, std::string type_name) {
+void Command::Record(const Proc& p, std::string rpc, std::string type_name) {
   if (p.id == 0) return;  // the built-in provider is no plug-in
   std::lock_guard<std::mutex> lock(d.mu);
   d.calls.push_back(Call{p.id, std::move(rpc), std::move(type_name)});
 }
 
-void Walk::Error(std::string summary, std::string detail, std::string address,
+void Command::Error(std::string summary, std::string detail, std::string address,
                  std::optional<AttributePath> path) {
   std::lock_guard<std::mutex> lock(mu);
   run.AddProblem(Problem{Severity::kError, std::move(summary), std::move(detail), std::move(address),
                                   std::move(path), false});
 }
 
-void Walk::AddChange(Change c) {
+void Command::AddChange(Change c) {
   std::lock_guard<std::mutex> lock(mu);
   run.AddChange(std::move(c));
 }
 
-void Walk::ClearChanges() {
+void Command::ClearChanges() {
   std::lock_guard<std::mutex> lock(mu);
   run.ClearChanges();
 }
 
-size_t Walk::ProblemCount() {
+size_t Command::ProblemCount() {
   std::lock_guard<std::mutex> lock(mu);
   return run.problems().size();
 }
 
-void Walk::DropProblemsFrom(size_t n) {
+void Command::DropProblemsFrom(size_t n) {
   std::lock_guard<std::mutex> lock(mu);
   run.KeepProblems(n);
 }
 
-void Walk::AddProgress(std::string m) {
+void Command::AddProgress(std::string m) {
   std::lock_guard<std::mutex> lock(mu);
   run.AddProgress(std::move(m));
 }
 
-void Walk::Legacy(std::string text) {
+void Command::Legacy(std::string text) {
   std::lock_guard<std::mutex> lock(mu);
   run.AddLegacyWarning(std::move(text));
 }
 
-bool Walk::Tolerate(const value::Block& block, const std::string& address, std::string text) {
+bool Command::Tolerate(const value::Block& block, const std::string& address, std::string text) {
   const bool strict = d.options.strict_sensitive && HoldsSensitive(block);
   std::lock_guard<std::mutex> lock(mu);
   if (strict) {
@@ -141,7 +141,7 @@ bool Walk::Tolerate(const value::Block& block, const std::string& address, std::
   return !strict;
 }
 
-void Walk::Deferred(const std::string& address) {
+void Command::Deferred(const std::string& address) {
   Error("Provider deferred changes when Terraform did not allow deferrals",
         fmt::format("The provider signaled a deferred action for {}, but in this context deferrals are disabled. "
                     "This is a bug in the provider, please file an issue with the provider developers.",
@@ -149,7 +149,7 @@ void Walk::Deferred(const std::string& address) {
         address);
 }
 
-bool Walk::Diags(const Diagnostics& diags, const std::string& address) {
+bool Command::Diags(const Diagnostics& diags, const std::string& address) {
   std::lock_guard<std::mutex> lock(mu);
   bool ok = true;
   for (const auto& dg : diags) {
@@ -159,7 +159,7 @@ bool Walk::Diags(const Diagnostics& diags, const std::string& address) {
   return ok;
 }
 
-std::string Walk::ConfigAddr(const Proc& p) const {
+std::string Command::ConfigAddr(const Proc& p) const {
   std::string alias;
   for (const auto& [a, proc] : procs) {
     if (proc.get() == &p) alias = a;
@@ -168,23 +168,23 @@ std::string Walk::ConfigAddr(const Proc& p) const {
   return fmt::format("provider[{}]{}", QuoteJson(Addr()), alias.empty() ? "" : "." + alias);
 }
 
-const value::Schema* Walk::ResourceSchema(const std::string& type) const {
+const value::Schema* Command::ResourceSchema(const std::string& type) const {
   if (IsBuiltinType(type)) return &BuiltinSchema(type);
   auto it = schema->resource_schemas.find(type);
   return it == schema->resource_schemas.end() ? nullptr : &it->second;
 }
 
-const value::Schema* Walk::DataSchema(const std::string& type) const {
+const value::Schema* Command::DataSchema(const std::string& type) const {
   auto it = schema->data_source_schemas.find(type);
   return it == schema->data_source_schemas.end() ? nullptr : &it->second;
 }
 
-const value::Schema* Walk::ActionSchema(const std::string& type) const {
+const value::Schema* Command::ActionSchema(const std::string& type) const {
   auto it = schema->action_schemas.find(type);
   return it == schema->action_schemas.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<Proc> Walk::Start() {
+std::unique_ptr<Proc> Command::Start() {
   auto inst = d.Launch();
   if (!inst.ok()) {
     Error("Failed to load plugin schemas", fmt::format("Could not load the schema for provider {}: {}.", Addr(), inst.error().Message()));
@@ -226,12 +226,12 @@ std::unique_ptr<Proc> Walk::Start() {
   return p;
 }
 
-void Walk::Close(std::unique_ptr<Proc>& p) {
+void Command::Close(std::unique_ptr<Proc>& p) {
   if (p) p->inst->Close();
   p.reset();
 }
 
-Scope Walk::ValidateScope() {
+Scope Command::ValidateScope() {
   Scope s;
   s.lookup = [this](std::string_view address) -> std::optional<Value> {
     const ResourceBlock* r = cfg.Resource(address);
@@ -243,7 +243,7 @@ Scope Walk::ValidateScope() {
   return s;
 }
 
-Scope Walk::ValuesScope(bool known) {
+Scope Command::ValuesScope(bool known) {
   Scope s = ValidateScope();
   auto fallback = s.lookup;
   s.markers_known = known;
@@ -258,12 +258,12 @@ Scope Walk::ValuesScope(bool known) {
   return s;
 }
 
-void Walk::SetValue(const std::string& address, Value v) {
+void Command::SetValue(const std::string& address, Value v) {
   std::lock_guard<std::mutex> lock(mu);
   values[address] = std::move(v);
 }
 
-std::optional<Value> Walk::Eval(const Json& body, const value::Block& block, const Scope& scope,
+std::optional<Value> Command::Eval(const Json& body, const value::Block& block, const Scope& scope,
                                 const std::string& address) {
   Diagnostics diags;
   Scope written = scope;
@@ -277,19 +277,19 @@ std::optional<Value> Walk::Eval(const Json& body, const value::Block& block, con
   return v;
 }
 
-std::optional<Value> Walk::ProviderConfig(const std::string& alias, const Scope& scope) {
+std::optional<Value> Command::ProviderConfig(const std::string& alias, const Scope& scope) {
   if (alias == kBuiltinProvider) return Value::ObjectOf({});
   const ProviderBlock* pb = cfg.Provider(alias);
   Json body = pb ? pb->body : Json::Object();
   return Eval(body, schema->provider.block, scope, ProviderLabel(alias));
 }
 
-std::string Walk::ProviderLabel(const std::string& alias) const {
+std::string Command::ProviderLabel(const std::string& alias) const {
   if (alias == kBuiltinProvider) return fmt::format("provider[{}]", QuoteJson(kBuiltinProvider));
   return alias.empty() ? "provider." + d.options.provider_name : "provider." + d.options.provider_name + "." + alias;
 }
 
-std::vector<std::string> Walk::Aliases(bool include_state) const {
+std::vector<std::string> Command::Aliases(bool include_state) const {
   std::set<std::string> out;
   for (const auto& r : cfg.resources) out.insert(r.provider_alias);
   for (const auto& a : cfg.actions) out.insert(a.provider_alias);
@@ -300,7 +300,7 @@ std::vector<std::string> Walk::Aliases(bool include_state) const {
   return {out.begin(), out.end()};
 }
 
-bool Walk::StartAll(const std::vector<std::string>& aliases) {
+bool Command::StartAll(const std::vector<std::string>& aliases) {
   for (const auto& a : aliases) {
     if (a == kBuiltinProvider) {
       // Terraform's own provider: in this process, no schema calls, process id 0.
@@ -316,17 +316,17 @@ bool Walk::StartAll(const std::vector<std::string>& aliases) {
   return true;
 }
 
-void Walk::CloseAll() {
+void Command::CloseAll() {
   for (auto& [a, p] : procs) Close(p);
   procs.clear();
 }
 
-Proc* Walk::ProcFor(const std::string& alias) {
+Proc* Command::ProcFor(const std::string& alias) {
   auto it = procs.find(alias);
   return it == procs.end() ? nullptr : it->second.get();
 }
 
-bool Walk::Configure(const std::string& alias, bool known) {
+bool Command::Configure(const std::string& alias, bool known) {
   if (alias == kBuiltinProvider) return true;
   Proc* p = ProcFor(alias);
   Scope scope;
@@ -347,7 +347,7 @@ bool Walk::Configure(const std::string& alias, bool known) {
   return Diags(c.diagnostics, label);
 }
 
-ObjectState Walk::Store(const std::string& address, const std::string& type, const std::string& alias,
+ObjectState Command::Store(const std::string& address, const std::string& type, const std::string& alias,
                         const Value& v, const std::string& private_, const std::vector<std::string>& deps,
                         bool cbd, bool data) {
   ObjectState o;
@@ -368,21 +368,21 @@ ObjectState Walk::Store(const std::string& address, const std::string& type, con
   return o;
 }
 
-std::vector<std::string> Walk::Dependencies(const ResourceBlock& r) const {
+std::vector<std::string> Command::Dependencies(const ResourceBlock& r) const {
   std::set<std::string> refs;
   CollectReferences(r.body, refs);
   for (const auto& dep : r.depends_on) refs.insert(dep);
   return {refs.begin(), refs.end()};
 }
 
-std::set<std::string> Walk::NodeDeps(const ResourceBlock& r) const {
+std::set<std::string> Command::NodeDeps(const ResourceBlock& r) const {
   std::set<std::string> out;
   for (const auto& dep : Dependencies(r)) out.insert(dep);
   out.insert(ProviderLabel(r.provider_alias));
   return out;
 }
 
-std::set<std::string> Walk::AllDependencies(const std::vector<std::string>& direct, const State* stored) const {
+std::set<std::string> Command::AllDependencies(const std::vector<std::string>& direct, const State* stored) const {
   std::set<std::string> out;
   std::vector<std::string> todo(direct.begin(), direct.end());
   while (!todo.empty()) {
@@ -398,7 +398,7 @@ std::set<std::string> Walk::AllDependencies(const std::vector<std::string>& dire
   return out;
 }
 
-bool Walk::CreateBeforeDestroy(const ResourceBlock& r) const {
+bool Command::CreateBeforeDestroy(const ResourceBlock& r) const {
   if (r.create_before_destroy) return true;
   const std::string address = r.Address();
   for (const auto& other : cfg.resources) {
@@ -410,7 +410,7 @@ bool Walk::CreateBeforeDestroy(const ResourceBlock& r) const {
   return false;
 }
 
-void Walk::TakeLogTail() {
+void Command::TakeLogTail() {
   if (run.ok()) return;
   auto lines = d.logs->Lines();
   size_t from = lines.size() > 40 ? lines.size() - 40 : 0;

@@ -1,7 +1,7 @@
-// Inside the driver: a command's walks (driver.h's commands run them) and the executor they share.
-// Each walk is in a file of its own: schema_walk.cpp (schema load, validate), refresh_walk.cpp,
-// plan_walk.cpp, apply_walk.cpp, import_walk.cpp, invoke_walk.cpp, destroy_walk.cpp; walk.cpp holds
-// the executor.
+// Inside the driver: the Command one Terraform command runs on, its walks (driver.h's commands run
+// them) and the executor they share. Each walk is in a file of its own: schema_walk.cpp (schema
+// load, validate), refresh_walk.cpp, plan_walk.cpp, apply_walk.cpp, import_walk.cpp,
+// invoke_walk.cpp, destroy_walk.cpp; command.cpp holds the executor.
 #pragma once
 
 #include <functional>
@@ -145,7 +145,7 @@ struct Planned {
 };
 
 // One Terraform command: its walks share the schema cache and the problem list.
-struct Walk {
+struct Command {
   Driver::Impl& d;
   State& state;
   RunResult run;
@@ -155,7 +155,7 @@ struct Walk {
   bool reuse_schema = false;  // get_provider_schema_optional seen earlier in this run
   const server::ClientCapabilities caps{false, true};
 
-  Walk(Driver::Impl& impl, State& s) : d(impl), state(s) {}
+  Command(Driver::Impl& impl, State& s) : d(impl), state(s) {}
 
   // ---- bookkeeping ----
 
@@ -337,15 +337,15 @@ struct ApplyStep {
 // object's create or update for the deletes of its dependents; the delete of an object replaced
 // with create_before_destroy (or deposed) waits for the create or update of the object and of its
 // dependents instead. `prior` holds what each object recorded it depended on.
-std::vector<ApplyStep> ApplySteps(const Walk& w, std::vector<Planned>& planned, const State& prior);
+std::vector<ApplyStep> ApplySteps(const Command& w, std::vector<Planned>& planned, const State& prior);
 
 // Terraform's "Cycle: ..." for each set of steps that wait for each other; true when there is none.
-bool CheckCycles(Walk& w, const std::vector<ApplyStep>& steps);
+bool CheckCycles(Command& w, const std::vector<ApplyStep>& steps);
 
 // ---- the walks; each returns false after a problem ----
 
-bool LoadSchemaWalk(Walk& w);
-bool ValidateWalk(Walk& w);
+bool LoadSchemaWalk(Command& w);
+bool ValidateWalk(Command& w);
 
 struct PlanWalkOptions {
   bool refresh = true;
@@ -355,22 +355,22 @@ struct PlanWalkOptions {
 };
 
 // The plan walk; fills `planned` and `refreshed` (the prior state for the apply walk).
-bool PlanWalk(Walk& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed);
+bool PlanWalk(Command& w, const PlanWalkOptions& o, std::vector<Planned>& planned, State& refreshed);
 
 // The apply walk over a saved plan.
-bool ApplyWalk(Walk& w, std::vector<Planned>& planned, State& prior_state);
+bool ApplyWalk(Command& w, std::vector<Planned>& planned, State& prior_state);
 
 // An import block: exactly one object, checked, then read. The missing spaces in two of the
 // details are Terraform's.
-std::optional<Walk::Read> Import(Walk& w, Proc& p, const std::string& address, const std::string& type,
+std::optional<Command::Read> Import(Command& w, Proc& p, const std::string& address, const std::string& type,
                                  const std::string& id);
 
-bool ImportWalk(Walk& w, const std::string& address, const std::string& id);
+bool ImportWalk(Command& w, const std::string& address, const std::string& id);
 
-bool InvokeWalks(Walk& w, const ActionBlock& ab);
+bool InvokeWalks(Command& w, const ActionBlock& ab);
 
 // The destroy command after its validate walk: the pre-destroy refresh (unless `refresh` is off),
 // then the destroy plan and its apply, on w.state.
-void DestroyWalks(Walk& w, bool refresh);
+void DestroyWalks(Command& w, bool refresh);
 
 }  // namespace tivrak::tfdriver
