@@ -96,7 +96,7 @@ std::optional<Json> WithActivation(const Json& own, const std::vector<std::strin
 }
 
 void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, const std::function<tfdriver::Driver()>& fresh,
-                             Outcome& out) {
+                             lifecycle::Outcome& out) {
   const Json own = Json::parse(ex.run.json());
   for (const std::string& name : ActivationsOf(t)) {
     // Read from the checkout: the walk plays in the type's own folder.
@@ -105,25 +105,25 @@ void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, const s
       return lifecycle::LoadForWalk(Kind::kResource, name);
     }();
     if (!walked.ok()) {
-      out.lines.push_back(name + ": its example does not load: " + walked.error().Message());
+      out.lines.emplace_back("", name + ": its example does not load: " + walked.error().Message());
       continue;
     }
     const std::optional<Json> cfg = WithActivation(own, ex.main_addresses, Json::parse(walked->loaded.run.json()),
                                                    walked->loaded.main_addresses);
     if (!cfg) {
-      out.lines.push_back(name + ": its example activates nothing of this type's example");
+      out.lines.emplace_back("", name + ": its example activates nothing of this type's example");
       continue;
     }
     tfdriver::Driver d = fresh();
     if (const tfdriver::RunResult made = d.Apply(cfg->dump()); !made.ok()) {
-      out.lines.push_back(name + ": does not apply over this type's example, not played");
+      out.lines.emplace_back("", name + ": does not apply over this type's example, not played");
       continue;
     }
     // Destroyed as Terraform orders it: the activation first, since it refers to the objects.
     if (std::string h = lifecycle::NothingLeft(d.Destroy(cfg->dump()), d); !h.empty()) {
       out.failed.emplace("destroy after " + name, std::move(h));
     } else {
-      out.lines.push_back(name + ": destroyed after it activated");
+      out.lines.emplace_back("", name + ": destroyed after it activated");
     }
   }
 }

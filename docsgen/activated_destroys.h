@@ -36,17 +36,12 @@ std::vector<std::string> ActivationsOf(const TypeInfo& t);
 std::optional<Json> WithActivation(const Json& own, const std::vector<std::string>& own_addresses,
                                    const Json& activation, const std::vector<std::string>& addresses);
 
-// The outcome of the destroys after activations: failures by the step's name ("destroy after
-// tivrak_x_activation"), a line for each that passed or was not played.
-struct Outcome {
-  std::map<std::string, std::string> failed;
-  std::vector<std::string> lines;
-};
-
 // For each activation type of `t`'s product whose example WithActivation can add: the combined
 // configuration applied on a driver `fresh` gives (on new fakes of the products), then destroyed
 // as Terraform orders it (the activation first): it must leave nothing (lifecycle::NothingLeft).
+// `out` gets a failure for each that does not ("destroy after tivrak_x_activation"), and a line for
+// each that passed or was not played.
 void DestroysAfterActivation(const TypeInfo& t, const LoadedExample& ex, const std::function<tfdriver::Driver()>& fresh,
-                             Outcome& out);
+                             lifecycle::Outcome& out);
 
 }  // namespace tivrak::docsgen::activated

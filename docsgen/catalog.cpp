@@ -224,6 +224,18 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
   }
 }
 
+// The arguments of `m` (under `prefix`) whose change replaces the object: ForceNew, at any depth.
+void SDKReplacing(const sdk::SchemaMap& m, const std::string& prefix, std::vector<std::string>& out) {
+  for (const auto& [name, s] : m) {
+    const std::string path = Join(prefix, name);
+    if (s.force_new && (s.required || s.optional)) out.push_back(path);
+    if (s.IsBlock()) {
+      const sdk::Resource& r = *s.elem_resource;
+      SDKReplacing(r.schema_func ? r.schema_func() : r.schema, path, out);
+    }
+  }
+}
+
 // The time each entry of the timeouts block gives an operation when it is left out, as the
 // toolkit's ResourceData::Timeout falls back: the resource's declared time for the operation, its
 // declared default, the toolkit's default. A `timeouts` the resource declares itself (a list of
@@ -254,13 +266,17 @@ void SDKTimeouts(const sdk::Resource& r, const sdk::SchemaMap& schema, std::map<
 // facts, one on the type for its page.
 void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
   for (const value::Stated& s : stated) {
-    if (s.path.empty()) {
+    if (s.text.empty()) {
+      // Said elsewhere: a declaration of a fact alone.
+    } else if (s.path.empty()) {
       t.stated.push_back(s.text);
     } else {
       std::string& accepts = t.facts[s.path].accepts;
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
     if (s.never_sent) t.never_sent.push_back(s.path);
+    if (!s.with.empty()) t.sent_with[s.path] = s.with;
+    if (s.replaces) t.replacing.push_back(s.path);
   }
 }
 
@@ -370,6 +386,7 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     }
     for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
       if (std::optional<value::Rule> r = m->StatedRule(path)) DeclaredFacts({*r}, t);
+      if (m->Replaces() && (a.required || a.optional)) t.replacing.push_back(path);
     }
   }
 }
@@ -383,6 +400,9 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
       if (framework::StatesItself(*v, at)) continue;
       if (v->Description().empty()) t.unstated.push_back(SchemaPath(at));
       t.facts[SchemaPath(at)].limits.push_back(value::MessageRule(v->Description()));
+    }
+    for (const framework::PlanModifierPtr& m : b.plan_modifiers) {
+      if (m->Replaces()) t.replacing.push_back(SchemaPath(at));
     }
     AttributeFacts(b.attributes, at, t);
     BlockFacts(b.blocks, at, t);
@@ -456,6 +476,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
       if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
+      SDKReplacing(schema, "", t.replacing);
       StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
       t.zero_is_unset = true;

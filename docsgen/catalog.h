@@ -105,6 +105,14 @@ struct TypeInfo {
   // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
   // as schema paths; the timeouts besides, which no toolkit sends.
   std::vector<std::string> never_sent;
+  // Of those, the ones a change of others sends (an activation's note, with its version), by schema
+  // path: what sends each (value::Stated::With).
+  std::map<std::string, std::vector<std::string>> sent_with;
+  // Resources only: the arguments whose change may replace the object, as schema paths: the
+  // schema-map toolkit's ForceNew, a typed modifier that replaces (RequiresReplace,
+  // RequiresReplaceIf), and what a plan step of the type's replaces (value::Stated::Replaces). A
+  // change of any other argument replaces nothing.
+  std::vector<std::string> replacing;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

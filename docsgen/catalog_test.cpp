@@ -67,6 +67,25 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
   EXPECT_THAT(pair->unstated, ::testing::ElementsAre("code"));
 }
 
+// What a change may replace: the schema-map toolkit's ForceNew, a typed modifier that replaces, and
+// what a type declares its own plan step replaces; nothing else.
+TEST(CatalogTest, KnowsWhichChangesMayReplace) {
+  const Catalog& c = TestCatalog();
+  using ::testing::ElementsAre;
+  EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_rule")->replacing, ElementsAre("name"));
+  EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_widget")->replacing, ElementsAre("label"));
+  EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_pair")->replacing, ElementsAre("latch"));
+  EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_behaviors")->replacing, ::testing::IsEmpty());
+}
+
+// What the platform receives only with another's change, and whose.
+TEST(CatalogTest, KnowsWhatIsSentOnlyWithAnothersChange) {
+  const TypeInfo* pair = TestCatalog().Find(Kind::kResource, "tivrak_test_pair");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_THAT(pair->never_sent, ::testing::ElementsAre("code"));
+  EXPECT_EQ(pair->sent_with, (std::map<std::string, std::vector<std::string>>{{"code", {"latch"}}}));
+}
+
 TEST(CatalogTest, KnowsTheRulesAndTheTimesLeftToTheToolkit) {
   const Catalog& c = TestCatalog();
   const TypeInfo* behaviors = c.Find(Kind::kResource, "tivrak_test_behaviors");

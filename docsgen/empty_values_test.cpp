@@ -309,6 +309,7 @@ class Emptied : public Walk {
     for (const Case& c : cases_) {
       for (const Case* d : Unexcepted(c)) all.push_back(d);
     }
+    if (all.empty()) Line("", "no argument to empty and no document to add a member to");
     Validate(all, accepted);
     std::vector<const Case*> emptied, nulls;
     for (const Case* c : accepted) (c->null ? nulls : emptied).push_back(c);
@@ -420,7 +421,7 @@ class Emptied : public Walk {
   std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases) const {
     std::vector<std::pair<Argument, Json>> out;
     for (Argument& a : Arguments(ex())) {
-      if (NeverSent(t(), a.schema)) continue;
+      if (NeverReceived(t(), a.schema)) continue;
       const bool touched = std::any_of(cases.begin(), cases.end(), [&](const Case* c) {
         return Within(a.where, c->where) || Within(c->where, a.where);
       });

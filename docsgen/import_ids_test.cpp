@@ -53,7 +53,7 @@ Planning& Configured(const std::string& package) {
   return p;
 }
 
-struct Outcome {
+struct Imported {
   value::Diagnostics diagnostics;
   std::vector<value::Value> imported;  // the states of the importing type the import gave
   bool asked = false;  // a request reached the platform
@@ -65,10 +65,10 @@ struct Outcome {
 };
 
 // `terraform import`: the import, then a read of each object it gave.
-Outcome ImportAndRead(Planning& p, const std::string& type, const std::string& id) {
+Imported ImportAndRead(Planning& p, const std::string& type, const std::string& id) {
   const Context ctx = Context::Background();
   const size_t before = p.fp.RequestCount();
-  Outcome out;
+  Imported out;
   server::ImportResourceStateRequest import;
   import.type_name = type;
   import.id = id;
@@ -312,7 +312,7 @@ TEST(ImportIDChecks, WordsThatSayTheFormSayTheFormatsForm) {
     SCOPED_TRACE(std::string(c.type) + " " + c.id);
     const TypeInfo* t = Served(Kind::kResource, c.type);
     ASSERT_NE(t, nullptr);
-    const Outcome o = ImportAndRead(Configured(t->package), c.type, c.id);
+    const Imported o = ImportAndRead(Configured(t->package), c.type, c.id);
     EXPECT_FALSE(o.asked);
     EXPECT_THAT(o.Text(), ::testing::HasSubstr(c.says));
   }
@@ -333,7 +333,7 @@ TEST_P(ImportIDTest, TheDeclaredFormHoldsTheExamples) {
   for (const auto& [address, id] : examples.imports) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(FitsForm(id, form)) << id << " is not of the form " << form;
-    const Outcome imported = ImportAndRead(plugin, t->name, id);
+    const Imported imported = ImportAndRead(plugin, t->name, id);
     const std::vector<std::string> namings = Namings(id, required);
     for (const value::Value& state : imported.imported) {
       const std::optional<std::string> formed = t->import_id.Of(state);
@@ -343,7 +343,7 @@ TEST_P(ImportIDTest, TheDeclaredFormHoldsTheExamples) {
           << "the ID formed from what the import stored, " << *formed << ", is not the one imported";
     }
     for (const std::string& bad : Unparsable(id)) {
-      const Outcome refused = ImportAndRead(plugin, t->name, bad);
+      const Imported refused = ImportAndRead(plugin, t->name, bad);
       if (refused.asked || !refused.diagnostics.HasError()) continue;
       EXPECT_TRUE(NamesAPart(refused.Text(), form))
           << "importing " << bad << " is refused without naming a part of " << form << ":\n"

@@ -401,6 +401,7 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
   EXPECT_THAT(page, HasSubstr("- `group_id` (Number) Where it is kept. Set together with `contract_id`, or none of them.\n"));
   EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. Left out, the plan fills it in as "
                               "`notes { on = true }`."));
+  EXPECT_THAT(page, HasSubstr("- `latch` (String) How it closes. A change of it replaces the pair.\n"));
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required

@@ -398,7 +398,14 @@ class Sweep : public Walk {
                          ":\n" + applied.run.Report(),
               .realign = true};
     }
-    const bool never_sent = NeverSent(t(), a.schema);
+    // A replacement deletes the object and what it holds: only a change declared to replace may.
+    if (applied.replaces && !MayReplace(t(), a.schema)) {
+      return {.failure = value + " replaces the object, which nothing declares of " + a.path +
+                         " (ForceNew, RequiresReplace, value::Stated::Replaces): its change is to update it in place\n" +
+                         applied.run.Report(),
+              .realign = true};
+    }
+    const bool never_sent = NeverReceived(t(), a.schema);
     std::string did;
     if (applied.action == tfdriver::Action::kNoOp) {
       if (never_sent) {
@@ -545,9 +552,9 @@ class Sweep : public Walk {
   // The example again with each activation of its product that activates what it made, destroyed
   // in Terraform's order: an activation locks what it activated, and the destroy still finishes.
   void DestroyedAfterActivation() {
-    activated::Outcome out;
+    Outcome out;
     activated::DestroysAfterActivation(t(), ex(), [&] { Renew(); return NewDriver(); }, out);
-    for (const std::string& l : out.lines) Line("", l);
+    for (const auto& [what, how] : out.lines) Line(what, how);
     for (auto& [at, how] : out.failed) Check(at, std::move(how));
   }
 

@@ -71,7 +71,8 @@ class Widget final : public framework::Resource {
         framework::StringAttribute("label")
             .Optional()
             .Description("A label: 3 to 64 letters.")
-            .Validators({framework::StringLengthBetween(3, 64)}),
+            .Validators({framework::StringLengthBetween(3, 64)})
+            .PlanModifiers({framework::RequiresReplace()}),
         framework::Int64Attribute("share")
             .Optional()
             .Description("Its share (0-100).")
@@ -226,7 +227,9 @@ sdk::Resource Pair() {
              tfplugin::value::Rule::RequiredWhen("bolt", When::Is("latch", {"ON"})).At(Step::kApply),
              tfplugin::value::Rule::RefusedWhen("bolt", When::IsNot("latch", {"ON"})).At(Step::kApply)};
   r.stated = {tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
-              tfplugin::value::Stated::Text("", "It waits until the pair is live.")};
+              tfplugin::value::Stated::Text("", "It waits until the pair is live."),
+              tfplugin::value::Stated::Replaces("latch", "A change of it replaces the pair."),
+              tfplugin::value::Stated::SentWith("code", {"latch"})};
   r.destroys = tfplugin::value::Destroys::Deletes("the pair").RefusedWhile("it is live");
   return r;
 }
@@ -326,7 +329,7 @@ sdk::Resource RuleType() {
   sdk::Resource r;
   r.description = "Manages a rule.";
   r.schema = {
-      {"name", sdk::String().Required().Description("The rule's name.")},
+      {"name", sdk::String().Required().ForceNew().Description("The rule's name.")},
       {"action", sdk::String()
                      .Optional()
                      .Description("What the rule does.")

@@ -60,7 +60,7 @@ value::Block ResultsSchema() {
 
 TEST(UnknownsChecks, ADataSourceReadAtApplyHasEveryResultBuiltIntoAResource) {
   const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"d": {"domain": "x.com", "depends_on": ["tivrak_y.y"]}}}})");
-  const Json got = ReadAtApply(cfg, "data.tivrak_d.d",
+  const Json got = WithReadAtApply(cfg, "data.tivrak_d.d",
                                {LateAt("data.tivrak_d.d", "/data/tivrak_d/d/domain", "domain", "x.com")}, ResultsSchema());
   EXPECT_EQ(got.at(Pointer("/data/tivrak_d/d/domain")), "${terraform_data.late.output.a0}");
   EXPECT_EQ(got.at(Pointer("/data/tivrak_d/d/depends_on")), Json::parse(R"(["tivrak_y.y", "terraform_data.late"])"));
@@ -69,7 +69,7 @@ TEST(UnknownsChecks, ADataSourceReadAtApplyHasEveryResultBuiltIntoAResource) {
       "datacenters": "${data.tivrak_d.d.datacenters}"})"));
 
   // Without arguments it still waits for the late object, which then holds nothing.
-  const Json bare = ReadAtApply(Json::parse(R"({"data": {"tivrak_d": {"d": {}}}})"), "tivrak_d.d", {}, ResultsSchema());
+  const Json bare = WithReadAtApply(Json::parse(R"({"data": {"tivrak_d": {"d": {}}}})"), "tivrak_d.d", {}, ResultsSchema());
   EXPECT_EQ(bare.at(Pointer("/data/tivrak_d/d/depends_on")), Json::parse(R"(["terraform_data.late"])"));
   EXPECT_EQ(bare.at(Pointer("/resource/terraform_data/late/input")), Json::object());
 }
@@ -125,13 +125,16 @@ TEST(UnknownsChecks, AnUnknownPlannedKnownIsReadAsAValue) {
 TEST(UnknownsChecks, ResultsPlannedKnownAreTheOnesARefererReadsWrong) {
   const value::Block schema = ResultsSchema();
   const value::Type dc = value::Type::Object({{"name", value::Type::String()}});
-  const auto planned = [&](Value status, Value dcs) {
-    return Object({{"domain", Value::String("x.com")}, {"status", std::move(status)},
-                   {"region", Value::Unknown(value::Type::String())}, {"datacenters", std::move(dcs)}});
+  const auto object = [&](Value status, Value region, Value dcs) {
+    return Object({{"domain", Value::String("x.com")}, {"status", std::move(status)}, {"region", std::move(region)},
+                   {"datacenters", std::move(dcs)}});
   };
+  const Value none = Value::Null(value::Type::String());
+  const Value configured = object(none, none, Value::List(dc, {}));
   // Terraform's plan of a read at apply: computed attributes unknown, blocks as configured (none).
-  const Value terraforms = planned(Value::Unknown(value::Type::String()), Value::List(dc, {}));
-  EXPECT_THAT(KnownResults(schema, terraforms, terraforms),
+  const Value terraforms =
+      object(Value::Unknown(value::Type::String()), Value::Unknown(value::Type::String()), Value::List(dc, {}));
+  EXPECT_THAT(KnownResults(schema, configured, terraforms),
               ::testing::ElementsAre(::testing::StartsWith("datacenters (computed results served as blocks)")));
   // Served as a computed attribute, the results are unknown.
   value::Block nested = schema;
@@ -139,10 +142,65 @@ TEST(UnknownsChecks, ResultsPlannedKnownAreTheOnesARefererReadsWrong) {
   value::Attribute dcs = Attr("datacenters", false, true);
   dcs.type = value::Type::List(dc);
   nested.attributes.push_back(dcs);
-  const Value unknown = planned(Value::Unknown(value::Type::String()), Value::Unknown(value::Type::List(dc)));
-  EXPECT_THAT(KnownResults(nested, unknown, unknown), ::testing::IsEmpty());
-  const Value known = planned(Value::Null(value::Type::String()), Value::Unknown(value::Type::List(dc)));
-  EXPECT_THAT(KnownResults(nested, known, known), ::testing::ElementsAre("status planned null"));
+  const Value in_nested = object(none, none, Value::Null(value::Type::List(dc)));
+  const Value unknown = object(Value::Unknown(value::Type::String()), Value::Unknown(value::Type::String()),
+                               Value::Unknown(value::Type::List(dc)));
+  EXPECT_THAT(KnownResults(nested, in_nested, unknown), ::testing::IsEmpty());
+  const Value known =
+      object(Value::Null(value::Type::String()), Value::String("eu"), Value::Unknown(value::Type::List(dc)));
+  EXPECT_THAT(KnownResults(nested, in_nested, known), ::testing::ElementsAre("status planned null", "region planned \"eu\""));
+  // What the configuration writes is planned as written.
+  const Value written = object(none, Value::String("eu"), Value::Null(value::Type::List(dc)));
+  EXPECT_THAT(KnownResults(nested, written, known), ::testing::ElementsAre("status planned null"));
+}
+
+// The configuration a plan sends: literals as written, references unknown, the rest null.
+TEST(UnknownsChecks, AConfiguredValueHasItsReferencesUnknown) {
+  const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"d": {"domain": "${tivrak_y.y.name}", "region": "eu",
+      "datacenters": [{"name": "a"}]}}}})");
+  const Value v = ConfiguredValue(cfg, "data.tivrak_d.d", ResultsSchema());
+  EXPECT_FALSE(v.GetAttr("domain").IsKnown());
+  EXPECT_EQ(v.GetAttr("region"), Value::String("eu"));
+  EXPECT_TRUE(v.GetAttr("status").IsNull());
+  ASSERT_EQ(v.GetAttr("datacenters").Length(), 1u);
+  EXPECT_EQ(v.GetAttr("datacenters").Elements().front().GetAttr("name"), Value::String("a"));
+  EXPECT_TRUE(ConfiguredValue(cfg, "data.tivrak_d.other", ResultsSchema()).IsNull());
+}
+
+// A value a read writes where the configuration leaves it null is a computed one: read at apply,
+// an attribute that is not is planned null, and what reads it there is given null.
+TEST(UnknownsChecks, WhatAReadWritesWhereTheConfigurationLeavesNullIsComputed) {
+  value::Block element;
+  element.attributes = {Attr("name", false, true), Attr("label", true, false)};
+  value::Block schema;
+  schema.attributes = {Attr("domain", true, false), Attr("status", false, true), Attr("region", true, true),
+                       Attr("notes", true, false)};
+  schema.block_types = {value::NestedBlock{.type_name = "datacenters",
+                                           .block = std::make_shared<value::Block>(element),
+                                           .nesting = value::NestingMode::kList}};
+  const value::Type dc = value::ImpliedType(element);
+  const Value none = Value::Null(value::Type::String());
+  const auto object = [&](Value notes, std::vector<Value> dcs) {
+    return Object({{"domain", Value::String("x.com")}, {"status", Value::String("live")}, {"region", Value::String("eu")},
+                   {"notes", std::move(notes)}, {"datacenters", Value::List(dc, std::move(dcs))}});
+  };
+  const auto datacenter = [&](Value name, Value label) { return Object({{"name", name}, {"label", label}}); };
+  const Value configured = Object({{"domain", Value::String("x.com")}, {"status", none}, {"region", none},
+                                   {"notes", none}, {"datacenters", Value::List(dc, {datacenter(none, Value::String("a"))})}});
+  // The computed ones filled, the configuration's as written: nothing to say.
+  EXPECT_THAT(UncomputedResults(schema, configured,
+                                object(none, {datacenter(Value::String("dc1"), Value::String("a"))})),
+              ::testing::IsEmpty());
+  // An optional one the read fills, at the top and within a block the configuration writes.
+  const Value configured_none = configured.WithAttr("datacenters", Value::List(dc, {datacenter(none, none)}));
+  EXPECT_THAT(UncomputedResults(schema, configured_none,
+                                object(Value::String("n"), {datacenter(Value::String("dc1"), Value::String("b"))})),
+              ::testing::ElementsAre("notes", "datacenters[0].label"));
+  // A block the configuration does not write, filled by the read.
+  const Value no_blocks = configured.WithAttr("datacenters", Value::List(dc, {}));
+  EXPECT_THAT(UncomputedResults(schema, no_blocks, object(none, {datacenter(Value::String("dc1"), none)})),
+              ::testing::ElementsAre("datacenters"));
+  EXPECT_THAT(UncomputedResults(schema, no_blocks, object(none, {})), ::testing::IsEmpty());
 }
 
 TEST(UnknownsChecks, AChangeThePlanKeptAsThePriorPlannedNothing) {

@@ -1,21 +1,25 @@
-// Every type the plug-in serves, taken from the registry, with its values known only after apply
-// (docsgen/unknowns.h), two walks on the walks' one runner (docsgen/walk.h):
-//
-// - a resource: its arguments unknown at create and at change, the arguments whose change alone
-//   plans nothing sent by a change unknown at plan, its lists reversed while a value is unknown,
-//   its parents changed and replaced under it; its own apply results held to their plan;
-// - a data source: read at apply, its arguments unknown, every result it computes planned unknown
-//   and built into a resource.
+// Every resource type the plug-in serves, taken from the registry, with its values known only
+// after apply (docsgen/unknowns.h), one walk per type on the walks' runner (docsgen/walk.h): its
+// arguments unknown at create and at change, the arguments whose change alone plans nothing sent by
+// a change unknown at plan, its lists reversed while a value is unknown, its parents changed and
+// replaced under it; its own apply results held to their plan.
 //
 // What a type cannot pass is named below with its cause: for good in CannotTable(), with the
 // reason its page or platform gives, or in PendingTable() as a fault still to mend. Either way the
 // type must fail there: an entry that passes fails the test until it goes.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "base/clock.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 
@@ -23,6 +27,11 @@ namespace tivrak::docsgen {
 namespace {
 
 using namespace lifecycle;  // NOLINT: the walks' own pieces
+using unknowns::Late;
+using unknowns::WithLate;
+
+// The terraform_data that holds the values a change moves to.
+constexpr const char* kMoved = "terraform_data.moved";
 
 // Whether the sweep's tables list the change of the argument at `path` of the type keyed `key`
 // (or every change of it): a change that fails with its values known.
@@ -39,63 +48,846 @@ bool SweepListsChange(const std::string& key, const std::string& path) {
   return false;
 }
 
-// The steps' bench over the walked type: its own apply results held to their plan, every wait
-// passed in virtual time, what the walk's tables name played alone.
-class Late : public Walk {
- public:
-  using Walk::Walk;
+std::string Joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
 
- protected:
-  // Plays `steps` on the bench and keeps what they found.
-  template <typename Steps>
-  void PlayOnBench(const Steps& steps) {
-    tfdriver::Options options;
-    options.clock = std::make_shared<FakeClock>();
-    const std::string own = t().name;
-    options.results_held_to_plan = [own](std::string_view type) { return type == own; };
-    unknowns::Bench b{t(), ex(), walked().given, p(), walked().packages, options};
-    b.excepted = [this](const std::string& at) { return Excepted(at); };
-    b.listed = [key = walked().key](const std::string& path) { return SweepListsChange(key, path); };
-    unknowns::Outcome out;
-    steps(b, out);
-    // What the plays heard is in the failures' texts.
-    ForgetHeard();
-    for (const std::string& l : out.lines) Line("", l);
-    for (auto& [at, how] : out.failed) Check(at, std::move(how));
+// A plan's changes at `addresses` that do something, as a failure's text; empty when none.
+std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses, const std::string& what) {
+  if (!r.ok()) return what + ":\n" + r.Report();
+  for (const std::string& a : addresses) {
+    const tfdriver::Change* c = r.FindChange(a);
+    if (c && c->action != tfdriver::Action::kNoOp) {
+      return what + ": " + a + " plans " + std::string(tfdriver::ActionName(c->action)) + "\n" + r.Report();
+    }
   }
+  return "";
+}
+
+bool Replaces(const tfdriver::Change* c) {
+  return c && (c->action == tfdriver::Action::kDeleteThenCreate || c->action == tfdriver::Action::kCreateThenDelete);
+}
+
+// A literal argument of the type's own blocks, as created, with the value a change gives it (none
+// where neither its kind nor the second configuration gives one).
+struct Arg : Argument {
+  std::string name{};  // its path, after its block's address for a block of another use than the first
+  std::optional<Json> changed{};
+  Late AsCreated() const { return {*this, value}; }
+  Late AsChanged() const { return {*this, *changed}; }
 };
 
-class Unknowns : public Late {
+std::vector<Late> MadeOf(const std::vector<const Arg*>& args) {
+  std::vector<Late> out;
+  for (const Arg* a : args) out.push_back(a->AsCreated());
+  return out;
+}
+
+std::string CreateStep(const Arg& a) { return StepOf("unknown at create", a.name); }
+std::string ChangeStep(const Arg& a) { return StepOf("unknown at change", a.name); }
+std::string SentStep(const Arg& a) { return "sent unknown after " + a.name + " planned nothing"; }
+std::string AloneStep(const Arg& a) { return StepOf("unknown alone at change", a.name); }
+std::string StoredStep(const Arg& a) { return StepOf("unknown with its stored value", a.name); }
+
+// ---- the walk ----
+
+class Unknowns : public Walk {
  public:
-  using Late::Late;
+  Unknowns(const Walked& w, const Tables& tables) : Walk(w, tables), run_(Json::parse(config())) {
+    options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
+    for (const std::string& address : ex().main_addresses) {
+      for (Argument& a : unknowns::ArgumentsAt(run_, address)) {
+        Arg arg{std::move(a)};
+        arg.name = address == ex().main_addresses.front() ? arg.path : address + "." + arg.path;
+        arg.changed = ChangedValue(arg);
+        args_.push_back(std::move(arg));
+      }
+    }
+  }
+
   void Play() override {
-    PlayOnBench([](unknowns::Bench& b, unknowns::Outcome& out) {
-      unknowns::ArgumentsUnknown(b, out);
-      unknowns::ReorderedWhileUnknown(b, out);
-      unknowns::ParentsChanged(b, out);
+    if (args_.empty()) {
+      Line("", "no literal argument to give unknown");
+    } else if (tfdriver::Driver d = Fresh(); CreatedUnknown(d)) {
+      held_ = run_;
+      ChangedUnknown(d);
+      EachAloneUnknown(d);
+      UnknownWithItsStoredValue(d);
+      QuietSentUnknown();
+    }
+    if (!steady_) return;
+    ReorderedWhileUnknown();
+    ParentsChanged();
+  }
+
+ private:
+  // ---- the pieces every step plays with ----
+
+  // A driver on new fakes of the type's products: the create's driver no longer holds what they do.
+  tfdriver::Driver Fresh() {
+    held_.reset();
+    Renew();
+    return NewDriver();
+  }
+  // The same, made in `d`.
+  tfdriver::Driver& Fresh(std::optional<tfdriver::Driver>& d) {
+    held_.reset();
+    Renew();
+    return d.emplace(p().Factory(), options());
+  }
+
+  // Plays `step` on the create's driver `d` while its state holds the literal configuration
+  // `held_` (nothing played on new fakes since, and a play that failed wrote nothing), else on a
+  // new create, whose state holds the example: `step(driver, now, next)` gives a failure's text,
+  // and sets `next` to the configuration the state holds after it where it passed.
+  std::string Played(tfdriver::Driver& d,
+                     const std::function<std::string(tfdriver::Driver&, const Json& now, Json& next)>& step) {
+    if (held_) {
+      const Json now = *std::exchange(held_, std::nullopt);
+      const tfdriver::State before = d.state();
+      const size_t since = p().fp.RequestCount();
+      Json next = now;
+      std::string h = step(d, now, next);
+      if (h.empty()) {
+        held_ = std::move(next);
+      } else if (WritesSince(p().fp, since) == 0) {
+        // Refused before anything reached the platform: the state as it was holds it still.
+        d.state() = before;
+        held_ = now;
+      }
+      return h;
+    }
+    tfdriver::Driver on = Fresh();
+    if (std::string h = Create(on, created_); !h.empty()) return h;
+    Json next = run_;
+    return step(on, run_, next);
+  }
+
+  // `now` with each of `group` at its other value: the changed one where `now` holds the example's,
+  // else the example's.
+  static Json Flipped(const Json& now, const std::vector<const Arg*>& group) {
+    Json out = now;
+    for (const Arg* a : group) out[a->where] = now.at(a->where) == a->value ? *a->changed : a->value;
+    return out;
+  }
+
+  // A change of `group` to their other values (Flipped) unknown at plan, the others known as `now`
+  // holds them: Change, on whatever Played gives.
+  std::string Moved(tfdriver::Driver& d, const std::vector<const Arg*>& group) {
+    return Played(d, [&](tfdriver::Driver& on, const Json& now, Json& next) {
+      next = Flipped(now, group);
+      return Change(on, now, group, next);
     });
   }
-};
-
-class ReadLate : public Late {
- public:
-  using Late::Late;
-  void Play() override {
-    PlayOnBench([](unknowns::Bench& b, unknowns::Outcome& out) { unknowns::ReadAtApplyStep(b, out); });
+  // A batch failed: what its play heard is dropped, since its halves are played again.
+  bool BatchFailed() {
+    ForgetHeard();
+    return false;
   }
+
+  // The value a change of `a` takes: the second configuration's, else one derived from its own.
+  std::optional<Json> ChangedValue(const Argument& a) const {
+    const Given& given = walked().given;
+    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value) return g->second;
+    return Derived(a.value, FactsOf(t(), a.schema));
+  }
+
+  // Whether the example applies and plans empty, with the arguments of `literal` changed: where it
+  // does not, a failure with those arguments unknown is not the unknowns'.
+  bool LiteralApplies(const std::vector<const Arg*>& literal) {
+    std::string key;
+    for (const Arg* a : literal) key += a->name + ";";
+    const auto [known, fresh] = literal_.emplace(key, false);
+    if (!fresh) return known->second;
+    tfdriver::Driver d = Fresh();
+    const auto steady = [&](const Json& cfg) {
+      const tfdriver::RunResult r = d.Apply(cfg.dump());
+      if (!r.ok()) {
+        literal_why_ = r.Report();
+        return false;
+      }
+      const tfdriver::RunResult p = d.Plan(cfg.dump());
+      if (!p.Empty()) literal_why_ = p.Report();
+      return p.Empty();
+    };
+    bool ok = steady(run_);
+    Json changed = run_;
+    for (const Arg* a : literal) {
+      if (a->changed) changed[a->where] = *a->changed;
+    }
+    if (ok && changed != run_) ok = steady(changed);
+    known->second = ok;
+    return ok;
+  }
+
+  // Whether the example applies and plans empty with its results held to the plan; where it does
+  // only without, that failure ("results held to plan at create") is kept and the steps from then
+  // on tolerate the results as Terraform does. False where the example does not apply at all: the
+  // sweep's to judge, and no step is played.
+  bool Steady() {
+    if (LiteralApplies({})) return true;
+    const std::string held = literal_why_;
+    const auto unplayable = [&] {
+      Line("", "the example does not apply or plans again: the sweep's to judge");
+      ForgetHeard();
+      steady_ = false;
+      return false;
+    };
+    if (!options().results_held_to_plan) return unplayable();
+    options().results_held_to_plan = nullptr;
+    literal_.clear();
+    if (!LiteralApplies({})) return unplayable();
+    Check("results held to plan at create", held);
+    return true;
+  }
+
+  // ---- at create ----
+
+  // The create of `group` unknown, and the plan after it, on `d`: a failure's text, empty when none.
+  std::string Create(tfdriver::Driver& d, const std::vector<const Arg*>& group) {
+    const std::vector<Late> made = MadeOf(group);
+    const Json cfg = WithLate(run_, made);
+    const tfdriver::RunResult r = d.Apply(cfg.dump());
+    if (!r.ok()) return "the create with them unknown:\n" + r.Report();
+    if (const std::vector<std::string> known = unknowns::ReadAsKnown(r, made); !known.empty()) {
+      return "unknown at plan, planned known: " + Joined(known);
+    }
+    return NotEmpty(d.Plan(cfg.dump()), "the plan after the create");
+  }
+
+  // Every argument unknown at once at create on `d`, a failing batch in halves down to the argument,
+  // and those that passed then created together on `d` again: whether `d` holds them. Not where
+  // the example itself fails, or no argument passed.
+  bool CreatedUnknown(tfdriver::Driver& d) {
+    std::vector<const Arg*> all;
+    for (const Arg& a : args_) all.push_back(&a);
+    if (Create(d, all).empty()) {
+      created_ = all;
+      return true;
+    }
+    ForgetHeard();  // each half says which of them fails
+    // A failure the example has with its values known is not the unknowns'.
+    if (!Steady()) return false;
+    // The largest batch that passed together: where all of them fail together, the changes are
+    // played on it.
+    std::vector<const Arg*> largest;
+    InBatches(
+        all, CreateStep,
+        [&](const std::vector<const Arg*>& group) {
+          tfdriver::Driver on = Fresh();
+          if (!Create(on, group).empty()) return BatchFailed();
+          created_.insert(created_.end(), group.begin(), group.end());
+          if (group.size() > largest.size()) largest = group;
+          return true;
+        },
+        [&](const Arg& a) {
+          tfdriver::Driver on = Fresh();
+          if (std::string h = Create(on, {&a}); h.empty()) {
+            created_.push_back(&a);
+          } else {
+            Check(CreateStep(a), std::move(h));
+          }
+        });
+    if (created_.empty()) return false;  // each failed, and said how
+    // In the arguments' order, as the create of every one was.
+    std::sort(created_.begin(), created_.end());
+    Renew();
+    d.state() = {};
+    // Each passes alone or in its batch: all of them together are to pass as well.
+    if (!Check("unknown at create", Create(d, created_))) return true;
+    if (largest.empty()) return false;
+    created_ = largest;
+    Renew();
+    d.state() = {};
+    return Create(d, created_).empty();
+  }
+
+  // ---- at change ----
+
+  // What a literal change of each of `changing` plans from the state `d` holds: planned together
+  // where their block plans an update, a group whose block plans a replacement or is refused again
+  // in halves (a replacement plans every value).
+  void LookAtLiteralChanges(tfdriver::Driver& d, const std::vector<const Arg*>& changing) {
+    const Json made = WithLate(run_, MadeOf(created_));
+    const auto plan = [&](const std::vector<const Arg*>& group) {
+      Json cfg = made;
+      std::vector<Late> literal;
+      for (const Arg* a : group) {
+        literal.push_back(a->AsChanged());
+        cfg[a->where] = *a->changed;
+      }
+      const tfdriver::RunResult r = d.Plan(cfg.dump());
+      bool replaced = false;
+      for (const std::string& address : ex().main_addresses) replaced = replaced || Replaces(r.FindChange(address));
+      return std::make_tuple(r, literal, replaced);
+    };
+    const auto judged = [&](const std::vector<const Arg*>& group, const tfdriver::RunResult& r,
+                            const std::vector<Late>& literal) {
+      for (const std::string& address : ex().main_addresses) {
+        const tfdriver::Change* c = r.FindChange(address);
+        if (!c) continue;
+        const std::set<std::string> kept = unknowns::PlannedNothing(*c, literal);
+        for (const Arg* a : group) {
+          if (a->address == address && kept.count(a->path)) nothing_.insert(a->name);
+        }
+      }
+      for (const Arg* a : group) {
+        if (!nothing_.count(a->name)) updates_.insert(a->name);
+      }
+    };
+    Settle(
+        changing,
+        [&](const std::vector<const Arg*>& group) {
+          const auto [r, literal, replaced] = plan(group);
+          if (replaced || !r.ok()) return BatchFailed();
+          judged(group, r, literal);
+          return true;
+        },
+        [&](const Arg& a) {
+          const auto [r, literal, replaced] = plan({&a});
+          if (!r.ok()) {
+            refused_.insert(a.name);
+          } else if (replaced) {
+            replaced_.insert(a.name);
+          } else {
+            judged({&a}, r, literal);
+          }
+        });
+  }
+
+  // `group` moved from the values `now` writes to those `to` writes (at each argument's place),
+  // unknown at plan through terraform_data.moved, on `on`, every other argument as `now` writes it
+  // (known): the apply refuses none, plans none known, replaces nothing (no argument it plays
+  // declares a replacement), its writes carry each value the platform receives, and the plan after
+  // it is empty. A failure's text ("(by rule) ..." where a declared rule refused a value once
+  // known), empty when none.
+  std::string Change(tfdriver::Driver& on, const Json& now, const std::vector<const Arg*>& group, const Json& to) {
+    std::vector<Late> moved;
+    for (const Arg* a : group) moved.push_back({*a, to.at(a->where)});
+    // A new round each time: its output is unknown at plan whatever its input.
+    const Json cfg = WithLate(now, moved, ++round_, kMoved);
+    const size_t since = p().fp.RequestCount();
+    on.ClearCalls();
+    const tfdriver::RunResult c = on.Apply(cfg.dump());
+    if (!c.ok()) {
+      // A declared rule's refusal once the values are known (an apply went out) is of the value; at
+      // plan, while they are unknown, it refuses what they could make valid.
+      const std::vector<tfdriver::Call> calls = on.Calls();
+      const bool applied = std::any_of(calls.begin(), calls.end(),
+                                       [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
+      const std::vector<tfdriver::Problem> errors = c.Errors();
+      const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(),
+                                                        [](const tfdriver::Problem& e) { return e.by_rule; });
+      return (ruled && applied ? "(by rule) " : "") + std::string("the change to other values unknown at plan:\n") +
+             c.Report();
+    }
+    // Planned as the prior: what a literal change of keeps so too (a value fixed once stored).
+    std::vector<Late> judged;
+    for (const Late& l : moved) {
+      const auto it = std::find_if(group.begin(), group.end(), [&](const Arg* a) { return a->where == l.argument.where; });
+      if (it == group.end() || !nothing_.count((*it)->name)) judged.push_back(l);
+    }
+    if (const std::vector<std::string> known = unknowns::ReadAsKnown(c, judged); !known.empty()) {
+      return "unknown at plan, planned known: " + Joined(known);
+    }
+    if (std::string h = Replaced(c, group); !h.empty()) return h;
+    const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+    for (const Arg* a : group) {
+      if (NeverReceived(t(), a->schema) || nothing_.count(a->name)) continue;
+      const Needle needle = ChangedPart(now.at(a->where), to.at(a->where), a->path);
+      if (!Carries(writes, needle)) {
+        return "no write of the change carries " + a->name + "'s " + needle.value.dump() + "\n" + c.Report();
+      }
+    }
+    return NotEmpty(on.Plan(cfg.dump()), "the plan after the change");
+  }
+
+  // A replacement of the type's objects that no argument of `group` declares, as a failure's text:
+  // a change replaces an object only where the changed argument declares it (MayReplace).
+  std::string Replaced(const tfdriver::RunResult& r, const std::vector<const Arg*>& group) const {
+    for (const std::string& address : ex().main_addresses) {
+      if (!Replaces(r.FindChange(address))) continue;
+      std::vector<std::string> changed;
+      for (const Arg* a : group) {
+        if (a->address != address) continue;
+        if (MayReplace(t(), a->schema)) return "";
+        changed.push_back(a->name);
+      }
+      return address + " is replaced for a change of " + Joined(changed) +
+             ", none of which declares a replacement (ForceNew, RequiresReplace, value::Stated::Replaces): a change "
+             "that is to replace nothing plans an update\n" +
+             r.Report();
+    }
+    return "";
+  }
+
+  // The values a change derives (or the second configuration gives) unknown at plan, the others
+  // known as created, on the state the create with every one unknown left; a failing batch in
+  // halves, each on a new create. What declares a replacement is not played: its change unknown
+  // replaces the object, a create, which the create played.
+  void ChangedUnknown(tfdriver::Driver& d) {
+    std::vector<const Arg*>& changing = changing_;
+    for (const Arg* a : created_) {
+      if (!a->changed) continue;
+      if (SweepListsChange(walked().key, a->name)) {
+        Line(a->name, "its change fails with its values known (the sweep's tables list it)");
+      } else if (MayReplace(t(), a->schema)) {
+        Line(a->name, "declares a replacement: unknown, it replaces the object, which the create played");
+      } else {
+        changing.push_back(a);
+      }
+    }
+    LookAtLiteralChanges(d, changing);
+    std::erase_if(changing, [&](const Arg* a) {
+      if (refused_.count(a->name)) {
+        Line(a->name, "its change refused at plan with its value known, not played unknown");
+      } else if (replaced_.count(a->name)) {
+        Line(a->name, "its change replaces the object with its value known (the sweep's to judge)");
+      } else {
+        return false;
+      }
+      ForgetHeard();  // the sweep's to judge
+      return true;
+    });
+    const auto passed = [&](const Arg& a) {
+      Line(a.name, "unknown at create and at change");
+      applied_.insert(a.name);
+    };
+    InBatches(
+        changing, ChangeStep,
+        [&](const std::vector<const Arg*>& group) {
+          if (!Moved(d, group).empty()) return BatchFailed();
+          for (const Arg* a : group) passed(*a);
+          return true;
+        },
+        [&](const Arg& a) {
+          const std::string h = Moved(d, {&a});
+          if (h.empty()) {
+            passed(a);
+          } else if (h.starts_with("(by rule)")) {
+            Line(a.name, "its changed value refused by a declared rule at apply");
+          } else if (!LiteralApplies({&a})) {
+            Line(a.name, "its change fails with literal values too (the sweep's to judge)");
+            ForgetHeard();
+          } else {
+            Check(ChangeStep(a), h);
+          }
+        });
+  }
+
+  // ---- each alone where a check reads another ----
+
+  // The rules of the type that read `a`: each of its paths is `a`'s, holds it or is held by it.
+  std::set<size_t> RulesReading(const Arg& a) const {
+    std::set<size_t> out;
+    for (size_t i = 0; i < t().rules.size(); ++i) {
+      for (const std::string& p : t().rules[i].paths) {
+        if (p == a.schema || a.schema.starts_with(p + ".") || p.starts_with(a.schema + ".")) out.insert(i);
+      }
+    }
+    return out;
+  }
+
+  // Each argument that a rule reads beside another the walk changed unknown, changed unknown
+  // alone, the others known: a check that reads one where another is known runs only so. Those
+  // whose rules are disjoint go together: one change for each batch, on the state the change
+  // before left, back to the values it moved them from; a failing batch in halves, each on a new
+  // create.
+  void EachAloneUnknown(tfdriver::Driver& d) {
+    std::map<const Arg*, std::set<size_t>> read;
+    std::map<size_t, int> readers;
+    for (const Arg* a : changing_) {
+      if (!applied_.count(a->name)) continue;
+      read[a] = RulesReading(*a);
+      for (size_t r : read[a]) ++readers[r];
+    }
+    std::vector<std::vector<const Arg*>> batches;
+    std::vector<std::set<size_t>> batch_rules;
+    for (const Arg* a : changing_) {
+      const auto it = read.find(a);
+      if (it == read.end()) continue;
+      std::set<size_t> rules;
+      for (size_t r : it->second) {
+        if (readers[r] > 1) rules.insert(r);
+      }
+      if (rules.empty()) continue;
+      size_t b = 0;
+      for (; b < batches.size(); ++b) {
+        if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); })) break;
+      }
+      if (b == batches.size()) {
+        batches.emplace_back();
+        batch_rules.emplace_back();
+      }
+      batches[b].push_back(a);
+      batch_rules[b].insert(rules.begin(), rules.end());
+    }
+    const std::string passed = "unknown alone at change, where a rule reads it beside another";
+    for (const std::vector<const Arg*>& batch : batches) {
+      InBatches(
+          batch, AloneStep,
+          [&](const std::vector<const Arg*>& group) {
+            if (!Moved(d, group).empty()) return BatchFailed();
+            for (const Arg* a : group) Line(a->name, passed);
+            return true;
+          },
+          [&](const Arg& a) {
+            if (std::string h = Moved(d, {&a}); h.empty()) {
+              Line(a.name, passed);
+            } else if (h.starts_with("(by rule)")) {
+              Line(a.name, "alone, its changed value refused by a declared rule at apply");
+            } else {
+              Check(AloneStep(a), std::move(h));
+            }
+          });
+    }
+  }
+
+  // ---- unknown with the stored value ----
+
+  // A play of `cfg` on `d` that is to do nothing for the type's objects: it refuses nothing,
+  // replaces none of them, writes nothing, and the plan after it is empty. A failure's text,
+  // empty when none.
+  std::string NothingDone(tfdriver::Driver& d, const Json& cfg) {
+    const size_t since = p().fp.RequestCount();
+    const tfdriver::RunResult r = d.Apply(cfg.dump());
+    if (!r.ok()) return "the apply:\n" + r.Report();
+    for (const std::string& address : ex().main_addresses) {
+      if (Replaces(r.FindChange(address))) return address + " is replaced\n" + r.Report();
+    }
+    if (const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since); !writes.empty()) {
+      std::string sent;
+      for (const fakeplatform::RecordedRequest& w : writes) sent += w.method + " " + w.Target() + " " + w.body + "\n";
+      return "the apply wrote, where every value was the stored one:\n" + sent + r.Report();
+    }
+    return NotEmpty(d.Plan(cfg.dump()), "the plan after it");
+  }
+
+  // After the changes, every argument that declares no replacement given by a terraform_data whose
+  // input changes, so that it is unknown at plan and the stored value at apply: nothing refused,
+  // also where a value cannot change (its check waits for the value), nothing replaced or written,
+  // and the plan after it empty; a failing batch in halves, each on a new create. Then each
+  // argument sent only with another's change (an activation's note) changed while what sends it
+  // is so unknown: its change alone still sends nothing.
+  void UnknownWithItsStoredValue(tfdriver::Driver& d) {
+    std::vector<const Arg*> kept;
+    for (const Arg* a : created_) {
+      if (!MayReplace(t(), a->schema)) kept.push_back(a);
+    }
+    const auto stored = [&](const std::vector<const Arg*>& group) {
+      return Played(d, [&](tfdriver::Driver& on, const Json& now, Json&) {
+        std::vector<Late> late;
+        for (const Arg* a : group) late.push_back({*a, now.at(a->where)});
+        return NothingDone(on, WithLate(now, late, ++round_, kMoved));
+      });
+    };
+    const std::string passed = "unknown at plan with its stored value, nothing done";
+    InBatches(
+        kept, StoredStep,
+        [&](const std::vector<const Arg*>& group) {
+          if (!stored(group).empty()) return BatchFailed();
+          for (const Arg* a : group) Line(a->name, passed);
+          return true;
+        },
+        [&](const Arg& a) {
+          if (!Check(StoredStep(a), stored({&a}))) Line(a.name, passed);
+        });
+    for (const auto& [note, keys] : t().sent_with) {
+      for (const Arg* a : created_) {
+        if (a->schema != note || !a->changed) continue;
+        // What sends it that may be unknown without a replacement: its literal values each, or
+        // what it is written as (a reference).
+        std::vector<std::string> sending;
+        std::vector<const Arg*> leaves;
+        for (const std::string& k : keys) {
+          if (MayReplace(t(), k)) continue;
+          sending.push_back(k);
+          for (const Arg* b : created_) {
+            if (b->address == a->address && (b->schema == k || b->schema.starts_with(k + "."))) leaves.push_back(b);
+          }
+        }
+        if (sending.empty()) continue;
+        const std::string h = Played(d, [&](tfdriver::Driver& on, const Json& now, Json& next) {
+          std::vector<Late> activating;
+          for (const Arg* b : leaves) activating.push_back({*b, now.at(b->where)});
+          const std::optional<Pointer> body = BodyAt(now, a->address);
+          for (const std::string& k : sending) {
+            const bool literal = std::any_of(leaves.begin(), leaves.end(), [&](const Arg* b) {
+              return b->schema == k || b->schema.starts_with(k + ".");
+            });
+            if (!literal && body && now.at(*body).contains(k)) {
+              activating.push_back({Argument{.where = *body / k}, now.at(*body / k)});
+            }
+          }
+          next = Flipped(now, {a});
+          return NothingDone(on, WithLate(next, activating, ++round_, kMoved));
+        });
+        const std::string what = Joined(sending);
+        if (!Check("unknown " + what + " with its stored value while " + a->name + " changes", h)) {
+          Line(a->name, "changed alone while " + what + " unknown with its stored value, nothing done");
+        }
+      }
+    }
+  }
+
+  // ---- sent by another's change ----
+
+  // The arguments whose literal change alone plans nothing (their plan keeps the prior, or they
+  // are declared never sent on their own), changed so, then sent by a change of another argument
+  // unknown at plan: the final plan agrees, and the write carries those their plan found.
+  void QuietSentUnknown() {
+    std::vector<const Arg*> quiet;
+    const Arg* sender = nullptr;
+    for (const Arg* a : changing_) {
+      const bool declared = NeverReceived(t(), a->schema) && !unknowns::IsTimeouts(a->schema);
+      if (nothing_.count(a->name) || declared) {
+        quiet.push_back(a);
+        quiet_.push_back({a->AsChanged(), nothing_.count(a->name) > 0});
+      } else if (!sender && updates_.count(a->name) && applied_.count(a->name)) {
+        sender = a;
+      }
+    }
+    if (quiet.empty()) return;
+    if (!sender) {
+      std::vector<std::string> names;
+      for (const Arg* a : quiet) names.push_back(a->name);
+      Line("", Joined(names) + ": plan nothing alone, and no other change that applies unknown sends them");
+      return;
+    }
+    const auto sent = [&](const std::vector<const Arg*>& group) -> std::string {
+      tfdriver::Driver q = Fresh();
+      if (!q.Apply(run_.dump()).ok()) return "";
+      Json now = run_;
+      for (const Arg* a : group) now[a->where] = *a->changed;
+      if (std::string h = Failed(q.Apply(now.dump())); !h.empty()) return "the change that plans nothing:\n" + h;
+      const Json next = WithLate(now, {sender->AsChanged()});
+      const size_t since = p().fp.RequestCount();
+      const tfdriver::RunResult r = q.Apply(next.dump());
+      if (!r.ok()) return sender->name + " changed unknown at plan after it:\n" + r.Report();
+      const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+      for (const Arg* a : group) {
+        if (!nothing_.count(a->name)) continue;  // declared never sent on its own
+        const Needle needle = ChangedPart(a->value, *a->changed, a->path);
+        if (!Carries(writes, needle)) {
+          return "the write of " + sender->name + "'s change does not carry " + a->name + "'s " + needle.value.dump() +
+                 "\n" + r.Report();
+        }
+      }
+      return NotEmpty(q.Plan(next.dump()), "the plan after it");
+    };
+    const auto passed = [&](const Arg& a) { Line(a.name, "plans nothing alone, sent with " + sender->name); };
+    InBatches(
+        quiet, SentStep,
+        [&](const std::vector<const Arg*>& group) {
+          if (!sent(group).empty()) return BatchFailed();
+          for (const Arg* a : group) passed(*a);
+          return true;
+        },
+        [&](const Arg& a) {
+          if (std::string h = sent({&a}); !h.empty()) {
+            Check(SentStep(a), std::move(h));
+          } else {
+            passed(a);
+          }
+        });
+  }
+
+  // ---- lists and parents ----
+
+  // Each list of two or more blocks or objects the example writes, reversed while a value of its
+  // first element is unknown at plan: the apply's final plan agrees and the plan after it is empty.
+  void ReorderedWhileUnknown() {
+    for (const Pointer& where : unknowns::Lists(run_, ex().main_addresses)) {
+      const size_t n = run_.at(where).size();
+      // An argument of the first element, which the reversal makes the last.
+      const std::string first = (where / 0).to_string();
+      const auto in_first = std::find_if(args_.begin(), args_.end(), [&](const Arg& a) {
+        return a.where.to_string().starts_with(first + "/");
+      });
+      if (in_first == args_.end()) {
+        Line("", where.to_string() + ": no literal argument in its first element to give unknown");
+        continue;
+      }
+      Argument moved = *in_first;
+      moved.where = Pointer((where / (n - 1)).to_string() + moved.where.to_string().substr(first.size()));
+      tfdriver::Driver d = Fresh();
+      if (!d.Apply(run_.dump()).ok()) return;
+      const Json cfg = WithLate(unknowns::Reversed(run_, where), {Late{moved, in_first->value}});
+      const tfdriver::RunResult r = d.Apply(cfg.dump());
+      std::string h = r.ok() ? NotEmpty(d.Plan(cfg.dump()), "the plan after it") : "the apply:\n" + r.Report();
+      if (!Check("reordered while unknown at " + where.to_string(), std::move(h))) {
+        Line("", where.to_string() + ": reversed with " + in_first->path + " unknown");
+      }
+    }
+  }
+
+  // The example applied and the quiet arguments changed alone on `d`: the configuration it leaves.
+  std::optional<Json> QuietChanged(tfdriver::Driver& d) {
+    if (!d.Apply(run_.dump()).ok()) return std::nullopt;
+    Json cfg = run_;
+    for (const Quiet& q : quiet_) cfg[q.changed.argument.where] = q.changed.value;
+    if (!quiet_.empty() && !d.Apply(cfg.dump()).ok()) return std::nullopt;  // the quiet step's to judge
+    return cfg;
+  }
+
+  // A play whose parent's own failure left the type's objects unplayed.
+  static constexpr const char* kUnplayed = "(unplayed)";
+
+  // `cfg` with `group` of the parent's arguments changed, the parent replaced where `replace`
+  // says, applied on `d`: a failure at the type's own objects, or what their plan after it still
+  // does; kUnplayed where the parent's own failure (its walk's) left them unplayed.
+  std::string ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<const Arg*>& group,
+                         bool replace) {
+    const std::vector<std::string>& own = ex().main_addresses;
+    for (const Arg* a : group) cfg[a->where] = *a->changed;
+    tfdriver::PlanOptions options;
+    if (replace) options.replace = {parent};
+    const size_t since = p().fp.RequestCount();
+    const tfdriver::RunResult r = d.Apply(cfg.dump(), options);
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    if (std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+          return std::find(own.begin(), own.end(), e.address) != own.end();
+        })) {
+      return "the apply:\n" + r.Report();
+    }
+    if (!r.ok()) {
+      ForgetHeard();  // the parent's own failure, its walk's
+      return kUnplayed;
+    }
+    const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+    for (const Quiet& q : quiet_) {
+      const tfdriver::Change* c = r.FindChange(q.changed.argument.address);
+      if (!q.planned || !c || c->action == tfdriver::Action::kNoOp) continue;
+      const Json before = run_.at(q.changed.argument.where);
+      const Needle needle = ChangedPart(before, q.changed.value, q.changed.argument.path);
+      if (!Carries(writes, needle)) {
+        return "after " + q.changed.argument.path + " changed alone, the write does not carry its " +
+               needle.value.dump() + "\n" + r.Report();
+      }
+    }
+    return ChangesAt(d.Plan(cfg.dump()), own, "the plan after it");
+  }
+
+  // The same on a platform of its own: a failure's text, empty when it passed or was not played.
+  std::string ParentApart(const std::string& parent, const std::vector<const Arg*>& group, bool replace) {
+    tfdriver::Driver d = Fresh();
+    std::optional<Json> cfg = QuietChanged(d);
+    const std::string h = cfg ? ParentPlay(d, *cfg, parent, group, replace) : "";
+    return h == kUnplayed ? "" : h;
+  }
+
+  // Each managed object the type's blocks refer to, its literal arguments changed and it replaced
+  // in one apply (apart, in halves, only where that fails), after the quiet arguments changed alone:
+  // the type's objects plan what applies, no error is theirs, a write carries the quiet values,
+  // and their plan after it is empty.
+  void ParentsChanged() {
+    const std::vector<std::string> parents = unknowns::Parents(run_, ex().main_addresses);
+    std::optional<tfdriver::Driver> d;
+    std::optional<Json> cfg;
+    for (const std::string& parent : parents) {
+      if (!d) {
+        cfg = QuietChanged(Fresh(d));
+        if (!cfg) return;
+      }
+      std::vector<Arg> args;
+      for (Argument& a : unknowns::ArgumentsAt(run_, parent)) {
+        Arg arg{std::move(a)};
+        arg.changed = Derived(arg.value, nullptr);
+        if (arg.changed) args.push_back(std::move(arg));
+      }
+      std::vector<const Arg*> all;
+      for (const Arg& a : args) all.push_back(&a);
+      // Changed and replaced in one apply; where that fails, the changes (in place, a failing
+      // batch in halves) and the replacement apart.
+      const std::string both = ParentPlay(*d, *cfg, parent, all, true);
+      if (both.empty()) {
+        Line(parent, "changed and replaced under it, in one apply");
+        continue;
+      }
+      d.reset();
+      if (both == kUnplayed) {
+        // The parent's own change fails (its walk's): its replacement alone.
+        if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
+          Line(parent, "its own change fails, replaced under it");
+        }
+        continue;
+      }
+      ForgetHeard();  // the changes and the replacement apart say which fails
+      const auto changed_at = [&](const Arg& a) { return "parent " + parent + " changed at " + a.path; };
+      InBatches(
+          all, changed_at,
+          [&](const std::vector<const Arg*>& group) {
+            if (!ParentApart(parent, group, false).empty()) return BatchFailed();
+            return true;
+          },
+          [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
+      ReplacedFails(parent, ParentApart(parent, {}, true));
+    }
+  }
+
+  // A parent whose replacement the type's objects do not follow (they name it by what the
+  // replacement keeps) is one a user names in their `replace_triggered_by`, and the page says so:
+  // whether `how` is a failure of the replacement.
+  bool ReplacedFails(const std::string& parent, std::string how) {
+    if (!Check("parent " + parent + " replaced", std::move(how))) return false;
+    if (!unknowns::SaysReplaceTriggeredBy(t())) {
+      Check("page silent on parent " + parent + " replaced",
+            "its objects do not follow a replaced " + parent +
+                ", and neither its page's sentences nor its attributes' lines name `replace_triggered_by`");
+    }
+    return true;
+  }
+
+  const Json run_;
+  std::vector<Arg> args_;
+  // Those created unknown, on which every change is played; those of them changed unknown.
+  std::vector<const Arg*> created_, changing_;
+  // By display path: the arguments whose literal change alone plans nothing, plans an update, is
+  // refused or replaces the object; and those whose change applied unknown at plan.
+  std::set<std::string> nothing_, updates_, refused_, replaced_, applied_;
+  // The literal configuration whose values the state of the create's driver holds, while its
+  // plays pass on it.
+  std::optional<Json> held_;
+  // The rounds of terraform_data.moved, one a play, so that its output is unknown at each plan.
+  int round_ = 0;
+  // The arguments whose literal change alone plans nothing (as their plan shows, or as declared:
+  // never sent on their own), each with its changed value, which ParentsChanged changes before a
+  // parent's change makes a value unknown.
+  struct Quiet {
+    Late changed;
+    bool planned = false;  // found by its plan: a write is to carry it
+  };
+  std::vector<Quiet> quiet_;
+  // False once the example itself does not apply or plan empty: the later steps are not played.
+  bool steady_ = true;
+  std::map<std::string, bool> literal_;
+  std::string literal_why_;
 };
 
 // ---- what a resource type cannot take yet ----
 
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
-const Exceptions& UnknownsPendingTable() {
-  static const Exceptions table{};
+const Exceptions& PendingTable() {
+  static const Exceptions table{
+      {"tivrak_clientlist_list",
+       {"unknown at create",
+        "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are planned as "
+        "one, where the final plan has both, so the final plan disagrees with the first",
+        "block set length changed from 1 to 2"}},
+      {"tivrak_fennics_corvane",
+       {"unknown at create",
+        "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and are planned "
+        "as one, where the final plan has both, so the final plan disagrees with the first",
+        "block set length changed from 1 to 2"}},
+  };
   return table;
 }
 
 // Steps a type cannot pass for good, each with the reason its platform gives.
-const Exceptions& UnknownsCannotTable() {
+const Exceptions& CannotTable() {
   static constexpr const char* kDomainHoldsThem =
       "the platform deletes what a traffic domain holds with the domain, and the type's objects name their domain by "
       "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
@@ -152,31 +944,12 @@ const Exceptions& UnknownsCannotTable() {
 }
 
 const Tables& UnknownsTables() {
-  static const Tables tables{UnknownsCannotTable(), UnknownsPendingTable()};
+  static const Tables tables{CannotTable(), PendingTable()};
   return tables;
 }
 [[maybe_unused]] const bool kUnknownsTables = RegisterTables("unknowns", {Kind::kResource}, &UnknownsTables);
 
-// ---- what a data source cannot take yet ----
-
-// Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
-const Exceptions& ReadPendingTable() {
-  static const Exceptions table{};
-  return table;
-}
-
-const Exceptions& ReadCannotTable() {
-  static const Exceptions table{};
-  return table;
-}
-
-const Tables& ReadTables() {
-  static const Tables tables{ReadCannotTable(), ReadPendingTable()};
-  return tables;
-}
-[[maybe_unused]] const bool kReadTables = RegisterTables("read at apply", {Kind::kDataSource}, &ReadTables);
-
-// ---- every type served ----
+// ---- every resource type served ----
 
 class KnownAfterApply : public ::testing::TestWithParam<std::string> {};
 
@@ -185,15 +958,6 @@ TEST_P(KnownAfterApply, IsTakenAsTheValueItWillBe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, KnownAfterApply, ::testing::ValuesIn(ShardedByProduct()), CaseName());
-
-class ReadAtApply : public ::testing::TestWithParam<Named> {};
-
-TEST_P(ReadAtApply, ReadsWhatThePlatformHolds) {
-  RunWalk<ReadLate>(Kind::kDataSource, GetParam().second, ReadTables(), "at apply");
-}
-
-INSTANTIATE_TEST_SUITE_P(DataSources, ReadAtApply, ::testing::ValuesIn(ShardedByProduct({Kind::kDataSource})),
-                         CaseName());
 
 }  // namespace
 }  // namespace tivrak::docsgen

@@ -209,7 +209,7 @@ class Waits : public Walk {
   void Updates(tfdriver::Driver& d, const std::string& cfg, fakeplatform::ProductFake& fake) {
     Json current = Json::parse(cfg);
     for (const Argument& a : Arguments(ex())) {
-      if (NeverSent(t(), a.schema)) continue;
+      if (NeverReceived(t(), a.schema)) continue;
       const auto declared = walked().given.find({a.address, a.path});
       const std::optional<Json> changed = declared != walked().given.end() ? std::optional(declared->second)
                                                                            : Derived(a.value, FactsOf(t(), a.schema));

@@ -136,6 +136,10 @@ void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::stri
       walk->Play();
       o = walk->Finish();
     }
+    // A walk that played the type says what became of it, or how it failed.
+    if (o.lines.empty() && o.failed.empty()) {
+      o.failed.emplace("verdict", "the walk played it and gave no verdict: no line of what it tried, and no failure");
+    }
     const std::string head = "[ " + std::string(tag) + std::string(tag.size() < 8 ? 8 - tag.size() : 0, ' ') + " ] ";
     for (const auto& [what, how] : o.lines) {
       std::cout << head << name << (what.empty() ? ": " : "." + what + ": ") << how << "\n";

@@ -1,9 +1,10 @@
-// The runner of the registry-driven walks (the lifecycle sweep, the waits, the empty values): a
-// walk is a short list of steps over one served type, played on the plug-in of its example's
-// products against their fakes. The runner loads the type, gives the walk its plug-in, keeps each
-// step's failure under the name the walk's tables use, hears the refusals no declared rule made,
-// plays values in batches where one play can tell each value's outcome, and weighs what failed
-// against the tables before anything is skipped. docs/dev/examples.md, "Writing a walk":
+// The runner of the registry-driven walks (the lifecycle sweep, the waits, the empty values, the
+// values known only after apply, the data sources read at apply): a walk is a short list of steps
+// over one served type, played on the plug-in of its example's products against their fakes. The
+// runner loads the type, gives the walk its plug-in, keeps each step's failure under the name the
+// walk's tables use, hears the refusals no declared rule made, plays values in batches where one
+// play can tell each value's outcome, and weighs what failed against the tables before anything
+// is skipped. docs/dev/examples.md, "Writing a walk":
 //
 //   class Reapplied : public lifecycle::Walk {
 //    public:
@@ -124,7 +125,14 @@ class Walk {
   // Every case of `cases` settled in batches (Batches, Settle), but those the tables name (by the
   // case's Name(): Excepted), which `alone` plays one at a time after them.
   template <typename Case, typename Together, typename Alone>
-  void InBatches(const std::vector<const Case*>& cases, const Together& together, const Alone& alone);
+  void InBatches(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
+    InBatches(cases, [](const Case& c) { return c.Name(); }, together, alone);
+  }
+  // The same, where a case's step in the tables is `name_of(case)`: a walk that plays one case at
+  // several steps names it after each.
+  template <typename Case, typename NameOf, typename Together, typename Alone>
+  void InBatches(const std::vector<const Case*>& cases, const NameOf& name_of, const Together& together,
+                 const Alone& alone);
 
   // The refusals heard since the last failure or the last take, taken.
   std::vector<Refusal> TakeHeard();
@@ -150,6 +158,7 @@ class Walk {
 // each of its lines as "[ <tag> ] <type>...", and weighs what failed against `tables`: a test
 // failure for what fails without an entry and for every entry that no longer applies; else the
 // case is skipped, saying how, where entries cover a failure, or where the walk has nothing to play.
+// A walk that played the type and gave neither a line nor a failure fails at the step "verdict".
 void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::string_view tag,
              const std::function<std::string(const TypeInfo&)>& nothing_to_play,
              const std::function<std::unique_ptr<Walk>(const Walked&, const Tables&)>& make);
@@ -197,10 +206,11 @@ void Settle(const std::vector<const Case*>& cases, const Together& together, con
   Settle(std::vector<const Case*>(half, cases.end()), together, alone);
 }
 
-template <typename Case, typename Together, typename Alone>
-void Walk::InBatches(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
+template <typename Case, typename NameOf, typename Together, typename Alone>
+void Walk::InBatches(const std::vector<const Case*>& cases, const NameOf& name_of, const Together& together,
+                     const Alone& alone) {
   std::vector<const Case*> batched, lone;
-  for (const Case* c : cases) (Excepted(c->Name()) ? lone : batched).push_back(c);
+  for (const Case* c : cases) (Excepted(name_of(*c)) ? lone : batched).push_back(c);
   for (const std::vector<const Case*>& batch : Batches(batched)) Settle(batch, together, alone);
   for (const Case* c : lone) alone(*c);
 }

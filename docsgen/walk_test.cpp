@@ -1,6 +1,7 @@
 #include "docsgen/walk.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,31 @@ TEST(WalkBatches, AFailingBatchIsSplitDownToTheValuesThatFail) {
   }
 }
 
+// A walk that plays a type, and what it says of it.
+class Silent : public Walk {
+ public:
+  using Walk::Walk;
+  void Play() override {}
+};
+class Said : public Walk {
+ public:
+  using Walk::Walk;
+  void Play() override { Line("", "nothing to play, and it says so"); }
+};
+
+const Tables& NoEntries() {
+  static const Exceptions none;
+  static const Tables tables{none, none};
+  return tables;
+}
+
+// A walk that played a type and said nothing of it fails, so that no type goes without a verdict.
+TEST(WalkVerdict, AWalkThatSaysNothingOfATypeItPlaysFails) {
+  EXPECT_NONFATAL_FAILURE(RunWalk<Silent>(Kind::kResource, "tivrak_reportinggroups_group", NoEntries(), "silent"),
+                          "fails at the verdict");
+  RunWalk<Said>(Kind::kResource, "tivrak_reportinggroups_group", NoEntries(), "said");
+}
+
 // The served type a table's key names, among `kinds`; none where it names none.
 std::optional<Named> TypeOfKey(const std::string& key, const std::vector<Kind>& kinds) {
   for (const Kind k : kinds) {
@@ -107,7 +133,8 @@ TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
       }
     }
   }
-  EXPECT_THAT(walks, ::testing::IsSupersetOf({"sweep", "waits", "empty values", "example runs"}));
+  EXPECT_THAT(walks, ::testing::IsSupersetOf({"sweep", "waits", "empty values", "example runs", "unknowns",
+                                              "read at apply"}));
 }
 
 TEST(WalkTables, AKeyNamesItsTypeAsItsKindsTableKeyDoes) {

@@ -12,9 +12,17 @@
 
 namespace tivrak::docsgen::lifecycle {
 
-bool NeverSent(const TypeInfo& t, const std::string& path) {
+bool NeverReceived(const TypeInfo& t, const std::string& path) {
   const auto within = [&](const std::string& p) { return path == p || path.starts_with(p + "."); };
   return within("timeouts") || std::any_of(t.never_sent.begin(), t.never_sent.end(), within);
+}
+
+bool MayReplace(const TypeInfo& t, const std::string& path) {
+  // What the platform never receives on its own sends nothing when it changes: no replacement.
+  if (NeverReceived(t, path)) return false;
+  return std::any_of(t.replacing.begin(), t.replacing.end(), [&](const std::string& p) {
+    return p == path || path.starts_with(p + ".") || p.starts_with(path + ".");
+  });
 }
 
 bool IsMeta(const std::string& key) {

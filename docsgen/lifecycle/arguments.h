@@ -25,7 +25,12 @@ bool IsMeta(const std::string& key);
 bool IsLiteral(const Json& v);
 // Whether `path` (a schema path) is an argument the platform never receives: the timeouts, and
 // what the type declares so.
-bool NeverSent(const TypeInfo& t, const std::string& path);
+bool NeverReceived(const TypeInfo& t, const std::string& path);
+// Whether a change of the argument at `path` (a schema path) may replace the object: the type
+// declares so of it, of what holds it or of what it holds (TypeInfo::replacing), and it is not one
+// the platform never receives on its own (NeverReceived), whose change sends nothing. A
+// replacement of any other change is a fault.
+bool MayReplace(const TypeInfo& t, const std::string& path);
 
 // What the schema says of an argument's value: a value of its own, or what holds arguments of its
 // own (a nested object, a list, set or map of them, or blocks), with its members.

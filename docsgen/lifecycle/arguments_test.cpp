@@ -99,6 +99,21 @@ TEST(Arguments, ARuleAcrossAttributesNamesWhatConflicts) {
   EXPECT_THAT(ConflictingWith(t, "e"), ::testing::IsEmpty());
 }
 
+// A change may replace the object where the type declares so of the argument, of what holds it or
+// of what it holds; not where the platform never receives the argument on its own.
+TEST(Arguments, AChangeMayReplaceOnlyWhereItIsDeclared) {
+  TypeInfo t = TypeX();
+  t.replacing = {"name", "origin", "rule.action", "note"};
+  t.never_sent = {"note"};
+  struct Row {
+    const char* path;
+    bool replaces;
+  } rows[] = {{"name", true},         {"origin.host", true}, {"rule", true},   {"rule.action", true},
+              {"note", false},        {"parent", false},     {"tags", false}, {"names", false},
+              {"timeouts.create", false}};
+  for (const Row& r : rows) EXPECT_EQ(MayReplace(t, r.path), r.replaces) << r.path;
+}
+
 TEST(Arguments, ALiteralHoldsNoReferenceInputOrCall) {
   EXPECT_TRUE(IsLiteral(Json("plain $${escaped}")));
   EXPECT_FALSE(IsLiteral(Json("${var.name}-logs")));

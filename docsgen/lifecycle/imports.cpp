@@ -179,7 +179,7 @@ std::vector<std::string> Undeclared(const tfdriver::Change& c, const TypeInfo& t
       continue;
     }
     // What the platform never receives no import reads.
-    if (NeverSent(t, name)) continue;
+    if (NeverReceived(t, name)) continue;
     out.push_back(name + " (" + before.DebugString() + " planned as " + after.DebugString() + ")");
   }
   if (!differs) out.push_back("nothing that differs where it is known (an update of unknowns alone)");

@@ -33,6 +33,7 @@ class RequiresReplaceModifier final : public PlanModifier {
     if (cond_ && !cond_(ctx, req)) return;
     resp->requires_replace = true;
   }
+  bool Replaces() const override { return true; }
 
  private:
   RequiresReplaceCondition cond_;

@@ -44,6 +44,9 @@ class PlanModifier {
     (void)path;
     return std::nullopt;
   }
+  // Whether it may plan the resource's replacement (sets requires_replace), as RequiresReplace
+  // does: a change of its attribute then may replace the object, which nothing else may.
+  virtual bool Replaces() const { return false; }
 };
 
 template <typename V>

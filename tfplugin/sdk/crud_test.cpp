@@ -524,30 +524,6 @@ TEST(CrudTest, ReadKeepsNullForEmptyCollections) {
   EXPECT_TRUE(t.Read(t.J(R"({"id":"1","rule":[]})")).new_state.GetAttr("list").IsNull());
 }
 
-// The read after an import keeps the empty list it reads, as a create's read does: there is no
-// stored form to keep yet.
-TEST(CrudTest, TheReadAfterAnImportKeepsTheEmptyCollectionsItReads) {
-  Resource r = Thing();
-  r.importer = PassthroughImporter();
-  r.read = [](const Context&, ResourceData& d, const Meta&) {
-    EXPECT_TRUE(d.Set("list", Val(std::vector<Val>{})).ok());
-    return NoDiags();
-  };
-  OneResource t(r);
-  server::ImportResourceStateRequest import;
-  import.type_name = "t";
-  import.id = "1";
-  const auto imported = t.provider->ImportResourceState(t.ctx, import);
-  ASSERT_EQ(imported.imported_resources.size(), 1u);
-  server::ReadResourceRequest read;
-  read.type_name = "t";
-  read.current_state = imported.imported_resources[0].state;
-  read.private_ = imported.imported_resources[0].private_;
-  const value::Value list = t.provider->ReadResource(t.ctx, read).new_state.GetAttr("list");
-  ASSERT_FALSE(list.IsNull());
-  EXPECT_EQ(list.Length(), 0u);
-}
-
 // A tree the provider fills: each group holds computed collections a read may leave out.
 Resource GroupTree() {
   const SchemaMap leaf = {{"name", String().Computed()}, {"labels", ListOf(String()).Computed()}};

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -315,12 +316,22 @@ value::Attribute NestedAttribute(const std::string& name, const Schema& s) {
   return a;
 }
 
+// Whether a block's attributes, at any depth, hold a default: only then does a data source's form
+// of it differ from a resource's (CoreSchemas::data_source_).
+bool HoldsDefault(const SchemaMap& m) {
+  return std::any_of(m.begin(), m.end(), [](const auto& entry) {
+    const Schema& s = entry.second;
+    return s.default_value || (s.IsBlock() && HoldsDefault(s.elem_resource->schema));
+  });
+}
+
 }  // namespace
 
 void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Block& out) {
   const bool computed_only = s.computed && !s.optional && !s.required;
   if (s.IsBlock() && s.config_mode != ConfigMode::kAttr && !computed_only) {
-    auto& block = blocks_[{s.elem_resource.get(), s.description, s.deprecated}];
+    const bool differs = data_source_ && HoldsDefault(s.elem_resource->schema);
+    auto& block = blocks_[{s.elem_resource.get(), s.description, s.deprecated, differs}];
     if (!block) {
       auto fresh = std::make_shared<value::Block>();
       Convert(s.elem_resource->schema, *fresh);
@@ -348,6 +359,7 @@ void CoreSchemas::ConvertOne(const std::string& name, const Schema& s, value::Bl
     return;
   }
   out.attributes.push_back(PlainAttribute(name, s));
+  if (data_source_ && s.default_value) out.attributes.back().computed = true;
 }
 
 void CoreSchemas::Convert(const SchemaMap& m, value::Block& out) {
@@ -369,6 +381,7 @@ std::string TimeoutDescription(std::string_view key, Duration d, bool only_entry
 }  // namespace
 
 value::Schema CoreSchemas::Of(const Resource& r, bool is_data_source) {
+  data_source_ = is_data_source;
   value::Schema out;
   out.version = r.schema_version;
   Convert(r.schema, out.block);

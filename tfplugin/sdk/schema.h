@@ -366,8 +366,11 @@ class CoreSchemas {
   void Convert(const SchemaMap& m, value::Block& out);
   void ConvertOne(const std::string& name, const Schema& s, value::Block& out);
   // A nested block takes its description and deprecation from the attribute, so they are part of
-  // the key.
-  std::map<std::tuple<const Resource*, std::string, std::string>, std::shared_ptr<const value::Block>> blocks_;
+  // the key, and so is whether it is a data source's where that makes it differ (data_source_).
+  std::map<std::tuple<const Resource*, std::string, std::string, bool>, std::shared_ptr<const value::Block>> blocks_;
+  // A data source's: what its read writes of its own where the configuration leaves it null (a
+  // default) is computed, so that a read at apply plans it unknown.
+  bool data_source_ = false;
 };
 
 // Go's duration syntax ("1h30m", "90s", "0"). Errors read as Go's parser writes them.

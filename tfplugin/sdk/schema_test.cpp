@@ -75,6 +75,25 @@ TEST(SchemaTest, ProtocolSchemaOfBlocksAndAttributes) {
   EXPECT_EQ(t->block->attributes[0].name, "delete");
 }
 
+// What a data source's read writes where the configuration leaves it null, a default at any depth,
+// is computed, so that a read at apply plans it unknown rather than the configuration's null; a
+// resource plans its defaults itself. One block of both keeps each its own.
+TEST(SchemaTest, ADataSourcesDefaultsAreComputed) {
+  const Schema inner = ListOf(Block({{"kind", String().Optional().Default("plain")}, {"name", String().Optional()}}));
+  Resource r;
+  r.schema = {{"mode", String().Optional().Default("fast")}, {"label", String().Optional()}, {"parts", inner}};
+  CoreSchemas convert;
+  const value::Schema resource = convert.Of(r);
+  const value::Schema data = convert.Of(r, true);
+  EXPECT_FALSE(Attr(resource.block, "mode")->computed);
+  EXPECT_TRUE(Attr(data.block, "mode")->computed);
+  EXPECT_TRUE(Attr(data.block, "mode")->optional);
+  EXPECT_FALSE(Attr(data.block, "label")->computed);
+  EXPECT_FALSE(Attr(*Nested(resource.block, "parts")->block, "kind")->computed);
+  EXPECT_TRUE(Attr(*Nested(data.block, "parts")->block, "kind")->computed);
+  EXPECT_FALSE(Attr(*Nested(data.block, "parts")->block, "name")->computed);
+}
+
 // The `id` and `timeouts` the toolkit adds say what they are; each entry names its own time as a
 // user writes it.
 TEST(SchemaTest, AddedIdAndTimeoutsHaveDescriptions) {

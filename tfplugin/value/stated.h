@@ -39,7 +39,14 @@ struct Stated {
   static Stated SentWith(std::string path, const std::vector<std::string>& keys) {
     return NeverSent(std::move(path),
                      "Sent only with the request that a change of " + NameList(keys, "or") + " makes",
-                     {.alone = "plans nothing", .says_import = false});
+                     {.alone = "plans nothing", .says_import = false})
+        .With(keys);
+  }
+  // The arguments whose change sends a value never sent on its own (an activation's note goes out
+  // with the activation a change of its version makes).
+  Stated With(std::vector<std::string> keys) && {
+    with = std::move(keys);
+    return std::move(*this);
   }
 
   // An argument that names another managed object (of the type `parent`) by what that object's
@@ -62,11 +69,20 @@ struct Stated {
   static Stated Unplanned(std::string path, std::string text) {
     return {.path = std::move(path), .text = std::move(text), .unplanned = true};
   }
+  // An argument whose change a plan step of the type's own may answer with the object's
+  // replacement (beside the schema's own: the schema-map toolkit's ForceNew, the typed
+  // RequiresReplace): no change replaces an object but of what declares it. `text` says when, on
+  // its line; empty where its description or a rule of the type's says it already.
+  static Stated Replaces(std::string path, std::string text) {
+    return {.path = std::move(path), .text = std::move(text), .replaces = true};
+  }
 
   std::string path{};
   std::string text{};
   bool never_sent = false;
+  std::vector<std::string> with{};  // never_sent: what sends it (With)
   bool unplanned = false;
+  bool replaces = false;
 };
 
 }  // namespace tivrak::tfplugin::value

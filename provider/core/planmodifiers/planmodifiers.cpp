@@ -34,7 +34,8 @@ class PreventUpdateIfStored final : public fw::TypedPlanModifier<V> {
   std::string Description() const override { return kPreventUpdate; }
   void ModifyTyped(const Context&, const fw::TypedPlanModifierRequest<V>& req,
                    fw::TypedPlanModifierResponse<V>* resp) const override {
-    if (req.state_value.IsNull() || req.plan_value == req.state_value) return;
+    // A value known only at apply is checked once it is known: the apply's final plan.
+    if (req.state_value.IsNull() || req.plan_value.IsUnknown() || req.plan_value == req.state_value) return;
     UpdateNotSupported(req.path, &resp->diagnostics);
   }
   std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
@@ -47,7 +48,7 @@ class PreventStringUpdateModifier final : public fw::StringPlanModifier {
   std::string Description() const override { return kPreventUpdate; }
   void ModifyTyped(const Context&, const fw::TypedPlanModifierRequest<fw::String>& req,
                    fw::TypedPlanModifierResponse<fw::String>* resp) const override {
-    if (NoPriorState(req.state) || req.plan_value == req.state_value) return;
+    if (NoPriorState(req.state) || req.plan_value.IsUnknown() || req.plan_value == req.state_value) return;
     UpdateNotSupported(req.path, &resp->diagnostics);
   }
   std::optional<value::Rule> StatedRule(const std::string& path) const override { return Unchangeable(path); }
@@ -75,6 +76,7 @@ class HeldToItsObjectModifier final : public fw::PlanModifier {
     if (!refuses_ || resp->plan_value == req.state_value) return;
     UpdateNotSupported(req.path, &resp->diagnostics);
   }
+  bool Replaces() const override { return true; }
   std::optional<value::Rule> StatedRule(const std::string& path) const override {
     const std::string replaced(kReplacedWithWhatItNames);
     return value::Rule::Check(refuses_ ? "Cannot change once the object is created. " + replaced : replaced,

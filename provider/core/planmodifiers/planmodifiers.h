@@ -24,7 +24,8 @@ bool IsDelete(const tfplugin::framework::ModifyPlanRequest& req);  // prior stat
 std::function<bool(const std::string&, const std::string&)> EqualUpToPrefixFunc(std::string prefix);
 
 // "Update not Supported" / "updating field `<path>` is not possible" when the planned value
-// differs from a non-null prior value (an unknown plan differs too).
+// differs from a non-null prior value. A value known only at apply is checked once known, at the
+// apply's final plan, so that one which turns out to be the stored value changes nothing.
 tfplugin::framework::PlanModifierPtr PreventBoolUpdate();
 tfplugin::framework::PlanModifierPtr PreventInt64Update();
 // As above, but on any existing resource: a string never set cannot be set later either.

@@ -50,7 +50,9 @@ TEST(PreventUpdateTest, BoolAndInt64SkipANullPriorValue) {
       {PreventBoolUpdate(), Value::Bool(false), Value::Bool(true), true},
       {PreventBoolUpdate(), Value::Bool(true), Value::Bool(true), false},
       {PreventBoolUpdate(), Value::Bool(true), kNullB, false},
-      {PreventBoolUpdate(), Value::Unknown(Type::Bool()), Value::Bool(true), true},
+      // Known only at apply: the apply's final plan checks it, once known.
+      {PreventBoolUpdate(), Value::Unknown(Type::Bool()), Value::Bool(true), false},
+      {PreventInt64Update(), Value::Unknown(Type::Number()), Value::Int(1), false},
       {PreventBoolUpdate(), kNullB, Value::Bool(false), true},
       {PreventInt64Update(), Value::Int(2), Value::Int(1), true},
       {PreventInt64Update(), Value::Int(1), Value::Int(1), false},
@@ -74,7 +76,7 @@ TEST(PreventUpdateTest, StringRefusesSettingANeverSetValueOnAnExistingResource) 
   EXPECT_EQ(Modify(m, S("x"), S("x"), kNullS, /*exists=*/false).Summary(), "");
   EXPECT_EQ(Modify(m, S("a"), S("a"), S("a")).Summary(), "");
   EXPECT_EQ(Modify(m, S("b"), S("b"), S("a")).Detail(), "updating field `group[0].name` is not possible");
-  EXPECT_EQ(Modify(m, kUnkS, kUnkS, S("a")).Summary(), "Update not Supported");
+  EXPECT_EQ(Modify(m, kUnkS, kUnkS, S("a")).Summary(), "") << "known only at apply: the final plan checks it";
 }
 
 TEST(PreventUpdateTest, StringIfKnown) {

@@ -18,9 +18,10 @@ bool Activates(const std::vector<std::string>& activating, const tfplugin::sdk::
 
 tfplugin::value::Stated StoredUntilActivation(std::string path, const std::vector<std::string>& activating) {
   return tfplugin::value::Stated::NeverSent(
-      std::move(path), "Sent only with the activation that a change of " + tfplugin::value::NameList(activating, "or") +
-                           " makes",
-      {.alone = "is stored and sends nothing, and the next activation sends it", .says_import = false});
+             std::move(path),
+             "Sent only with the activation that a change of " + tfplugin::value::NameList(activating, "or") + " makes",
+             {.alone = "is stored and sends nothing, and the next activation sends it", .says_import = false})
+      .With(activating);
 }
 
 OpFunc ActivatingOn(std::vector<std::string> activating, OpFunc activate) {

@@ -79,6 +79,8 @@ Step KeepStateOnFailure(Step update) {
 }
 
 void ReplacedWhereUnknown(sdk::Resource& r, std::vector<std::string> keys) {
+  // A replacement of the type's own plan step: declared, so that only these keys' changes replace.
+  for (const std::string& k : keys) r.stated.push_back(tfplugin::value::Stated::Replaces(k, ""));
   sdk::CustomizeDiffFunc replace = [keys = std::move(keys)](const Context&, sdk::ResourceDiff& d,
                                                             const sdk::Meta&) -> Status {
     if (d.Id().empty()) return Ok();

@@ -9,6 +9,7 @@
 
 #include "apiclient/log/log.h"
 #include "provider/core/meta/meta.h"
+#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/schemamap/resource.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/productprovider/product_provider.h"
@@ -447,6 +448,21 @@ sdk::ResourceData TeamData() {
   auto res = std::make_shared<sdk::Resource>();
   res->schema = TeamRows().Schema();
   return sdk::ResourceData::ForState(res, sdk::testutil::J(*res, "{}"));
+}
+
+// A key whose value known only at apply replaces the resource declares the replacement, so that a
+// replacement planned at any other argument's change is the fault it is, and says it on its line.
+TEST(SchemaMapHeldTest, TheKeysReplacedWhereUnknownDeclareTheReplacementAndSayIt) {
+  using tfplugin::value::Stated;
+  using ::testing::AllOf;
+  using ::testing::Contains;
+  using ::testing::Field;
+  sdk::Resource r;
+  HeldToWhatTheyName(r, {"list_id"});
+  EXPECT_THAT(r.stated, Contains(AllOf(Field(&Stated::path, "list_id"), Field(&Stated::replaces, true))));
+  EXPECT_THAT(r.stated, Contains(AllOf(Field(&Stated::path, "list_id"),
+                                       Field(&Stated::text, std::string(planmodifiers::kReplacedWithWhatItNames)))));
+  EXPECT_THAT(r.stated, ::testing::Not(Contains(Field(&Stated::path, "version"))));
 }
 
 TEST(SchemaMapRowKindsTest, EachKindIsWrittenAsItsAttributeAndFilledBackUnchanged) {

@@ -111,11 +111,12 @@ void PopulateFrom(const api::Endpoint& e, ActivationModel& m) {
 // The notes and the recipients travel only with an activation, which only a change of what is
 // activated starts: a network that already shows the version active is left as it is.
 tfplugin::value::Stated SentWithActivation(std::string path) {
+  const std::vector<std::string> activating = {"api_id", "version"};
   return tfplugin::value::Stated::NeverSent(std::move(path),
                                             "Sent only with the activation that a change of " +
-                                                tfplugin::value::NameList({"api_id", "version"}, "or") +
-                                                " starts",
-                                            {.alone = "is stored without a call"});
+                                                tfplugin::value::NameList(activating, "or") + " starts",
+                                            {.alone = "is stored without a call"})
+      .With(activating);
 }
 
 // A read that finds nothing on the state's network: the activation is gone.

@@ -31,7 +31,8 @@ struct APILookupModel {
   Int64 id;
   String name, api, contract_id;
   Int64 group_id, latest_version, staging_version, production_version;
-  TIVRAK_ROWS(APILookupModel, TIVRAK_ATTR(id).Optional("Unique identifier of the API"),
+  // Computed too: looked up by its name, the read writes its ID.
+  TIVRAK_ROWS(APILookupModel, TIVRAK_ATTR(id).OptionalComputed("Unique identifier of the API"),
               TIVRAK_ATTR(name).Optional("Name of the API"),
               TIVRAK_ATTR(api).Computed("The document of the highest version, as indented JSON.").With(ComputedAPIRules),
               TIVRAK_ATTR(contract_id).Computed("The contract, without the 'ctr_' prefix."),

@@ -166,6 +166,8 @@ void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>
       if (!a.empty() && std::find(held.begin(), held.end(), a) == held.end()) held.push_back(std::move(a));
     }
     if (held.empty()) continue;
+    // The rule's sentence says so on the page.
+    for (const std::string& a : held) r.stated.push_back(tfplugin::value::Stated::Replaces(a, ""));
     // Before the type's own steps, which then see the replacement planned.
     sdk::CustomizeDiffFunc replace = [held](const Context&, sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
       if (d.Id().empty()) return Ok();

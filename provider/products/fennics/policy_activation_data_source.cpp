@@ -61,6 +61,7 @@ struct ActivationModel {
           .With(NetworkRules),
       TIVRAK_ATTR(version).Computed("Policy version that is activated on provided network."),
       TIVRAK_ATTR(status).Computed("Activation status for this Fennics policy."),
+      // Computed too: the read writes the properties the activation holds.
       TIVRAK_ATTR(associated_properties)
           .OptionalComputed("List of associated properties for non-shared fennics activation policy.")
           .Of(StringElement))

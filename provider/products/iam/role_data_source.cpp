@@ -75,7 +75,7 @@ struct RoleModel {
   TIVRAK_ROWS(
       RoleModel,
       TIVRAK_ATTR(role_id)
-          .Optional("The numeric ID of the role to read; set either this or `role_name`.")
+          .OptionalComputed("The numeric ID of the role to read; set either this or `role_name`.")
           .With(OneSelector),
       TIVRAK_ATTR(role_name)
           .OptionalComputed("The exact name of the role to read, letter case included; set either this or "

@@ -80,7 +80,8 @@ sdk::Resource DataSourcePropertyActivation() {
                {"property_id",
                 RequiredID(kPropertyPrefix)
                     .Description("The property's unique identifier, including optional `prp_` prefix")},
-               {"version", sdk::Int().Optional().Description(
+               // Computed too: the read writes the version it found where none is given.
+               {"version", sdk::Int().Optional().Computed().Description(
                                "The activated property version. When not provided, defaults to latest.")},
                {"network", sdk::String().Optional().Default("STAGING").Description(
                                "Tivrak network to check the activation, either `STAGING` or `PRODUCTION`. "

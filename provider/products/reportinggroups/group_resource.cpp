@@ -257,7 +257,8 @@ void CheckGroupID(const typed::Checked<GroupModel>& c, framework::Diagnostics* o
   if (!c.prior || !c.m.access_group.IsKnown() || !c.prior->access_group.IsKnown()) return;
   const String& before = c.prior->access_group->group_id;
   const String& after = c.m.access_group->group_id;
-  // A value known only at apply may be the stored one: the plan at apply judges it.
+  // A value known only at apply is checked once known, at the apply's final plan: it may be the
+  // stored one.
   if (after.IsUnknown()) return;
   const auto path = framework::AttributePath().Attr("access_group").Attr("group_id");
   if (before.IsNull() && !after.IsNull()) {

@@ -176,6 +176,29 @@ TEST_P(ReportingGroupsE2E, RefusedChangesAndMissingFields) {
   ExpectSigned();
 }
 
+// A group known only at apply waits for its value: the stored one changes nothing and writes
+// nothing; another is refused at the apply's final plan, before anything is written.
+TEST_P(ReportingGroupsE2E, AGroupKnownOnlyAtApplyIsCheckedOnceKnown) {
+  auto d = NewDriver();
+  const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const auto late = [&](const std::string& group) {
+    std::string out = cfg;
+    const std::string written = R"("group_id":"18385")";
+    out.replace(out.find(written), written.size(), R"("group_id":{"$unknown":")" + group + R"("})");
+    return out;
+  };
+  size_t before = fp_.RequestCount();
+  auto same = d->Apply(late("18385"));
+  ASSERT_TRUE(same.ok()) << same.Report();
+  for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_TRUE(fp_.Requests()[i].read) << fp_.Requests()[i].method;
+  ExpectEmptyPlan(*d, cfg);
+  before = fp_.RequestCount();
+  auto other = d->Apply(late("456"));
+  EXPECT_TRUE(other.HasError("Cannot update access_group.group_id after creation")) << other.Report();
+  for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_TRUE(fp_.Requests()[i].read) << fp_.Requests()[i].method;
+}
+
 TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
   auto d = NewDriver();
   auto missing = d->Plan(GroupConfig("rg", "1-ABC", "", Codes({"123"})));
