@@ -285,6 +285,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
 // attribute alone is said on its line, any other is a rule of the Rules list and said on the
 // lines of what it is about.
 void DeclaredFacts(const value::Rules& rules, TypeInfo& t) {
+  t.declared = rules;
   for (const value::Rule& r : rules) {
     if (const std::string path = r.RequiredToCreate(); !path.empty()) {
       AttrFacts& f = t.facts[path];
@@ -479,6 +480,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKReplacing(schema, "", t.replacing);
       StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
+      t.zero_is_unset = true;
       t.importable = r.importer.has_value();
       t.import_stores = r.import_stores;
       t.import_id = r.import_id;
@@ -492,6 +494,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKTimeouts(r, schema, t.facts);
       StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
+      t.zero_is_unset = true;
       t.nothing_matches = r.nothing_matches;
     }
     for (const auto& factory : s.framework_resources) {

@@ -21,6 +21,7 @@
 #include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
+#include "tfplugin/value/rules.h"
 #include "tfplugin/value/schema.h"
 
 namespace tivrak::docsgen {
@@ -87,6 +88,10 @@ struct TypeInfo {
   // By attribute path, blocks and nested attributes joined with ".": "rule.port".
   std::map<std::string, AttrFacts> facts;
   std::vector<Rule> rules;  // each once, in the order the schema declares them
+  // The rules the type declares (tfplugin/value/rules.h), as it declares them, for a walk that
+  // breaks each; and whether they read a zero value as not set, as the schema-map toolkit does.
+  tfplugin::value::Rules declared;
+  bool zero_is_unset = false;
   bool importable = false;  // resources only
   // Resources only: what an import stores that a configuration must match.
   tfplugin::value::ImportStores import_stores;

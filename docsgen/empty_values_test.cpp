@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct Case {
   bool unknown_member = false;
   std::vector<std::string> levels{};
   Json written{};  // the document as the example writes it, for a case of fewer of its levels
+  // `null` written in place of what the example writes; `required`: for an argument the schema
+  // or a declared rule requires, which validate must refuse.
+  bool null = false;
+  bool required = false;
 
   // A case of one nested level is named by it ("unknown member of api at /operations/get"), one of
   // the top level or of several by the document ("unknown member of api").
@@ -68,7 +73,7 @@ struct Case {
     if (unknown_member && levels.size() == 1 && !levels.front().empty()) {
       return StepOf("unknown member", path + " at " + levels.front());
     }
-    return StepOf(unknown_member ? "unknown member" : "empty", path);
+    return StepOf(unknown_member ? "unknown member" : null ? "null" : "empty", path);
   }
   // What its line says: its name, and how many levels where it holds several.
   std::string What() const { return levels.size() > 1 ? Name() + " at " + std::to_string(levels.size()) + " levels" : Name(); }
@@ -162,7 +167,12 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
       e.value = *empty;
       out.push_back(std::move(e));
     }
-    if (written == body.end()) continue;
+    if (written == body.end() || written->is_null()) continue;
+    // Left out, it is the example without it; written null, it must be the same.
+    Case n = c;
+    n.null = true;
+    n.required = a.required;
+    out.push_back(std::move(n));
     // One case of the member at every level of the document; only where it fails, a level at a time.
     if (const std::optional<Json> doc = DocumentOf(*written)) {
       Case u = c;
@@ -199,8 +209,12 @@ std::vector<Case> CasesOf(const TypeInfo& t, const LoadedExample& ex, const Json
   }
   std::vector<Case> out;
   for (Case& c : all) {
+    const AttrFacts* f = FactsOf(t, c.schema);
+    if (c.null && f && f->required) c.required = true;
+    // Left out, such an argument is a file the type downloads from the web, which no walk reaches.
+    if (c.null && f && f->default_value.starts_with("\"http")) continue;
     const auto same = std::find_if(out.begin(), out.end(), [&](const Case& o) {
-      return o.schema == c.schema && o.unknown_member == c.unknown_member;
+      return o.schema == c.schema && o.unknown_member == c.unknown_member && o.null == c.null;
     });
     if (same == out.end()) {
       out.push_back(std::move(c));
@@ -297,11 +311,13 @@ class Emptied : public Walk {
     }
     if (all.empty()) Line("", "no argument to empty and no document to add a member to");
     Validate(all, accepted);
-    if (t().kind == Kind::kResource) {
-      Apply(accepted);
-    } else {
-      Read(accepted);
-    }
+    std::vector<const Case*> emptied, nulls;
+    for (const Case* c : accepted) (c->null ? nulls : emptied).push_back(c);
+    if (t().kind == Kind::kDataSource) return Read(accepted);
+    Apply(emptied, /*with_change=*/true);
+    // Written null, an optional argument is the same as left out: its create's result is its plan.
+    options().results_held_to_plan = [own = t().name](std::string_view type) { return type == own; };
+    Apply(nulls, /*with_change=*/false);
   }
 
  private:
@@ -357,7 +373,10 @@ class Emptied : public Walk {
     // together.
     std::function<void(const Case&, const std::vector<tfdriver::Problem>&)> judge =
         [&](const Case& c, const std::vector<tfdriver::Problem>& mine) {
-          if (mine.empty()) {
+          if (c.required) {
+            Check(c.Name(), RequiredRefused(mine));
+            if (!mine.empty()) Passed(c, "refused at validate, naming it");
+          } else if (mine.empty()) {
             accepted.push_back(&c);
           } else if (c.levels.size() > 1) {
             SettleLevels(
@@ -469,19 +488,27 @@ class Emptied : public Walk {
     return Create(cases, nullptr);
   }
 
-  void Apply(const std::vector<const Case*>& accepted) {
+  static constexpr const char* kAsPlanned = "created as planned, planned empty";
+
+  // `with_change`: a change of another argument is applied after each create.
+  void Apply(const std::vector<const Case*>& accepted, bool with_change) {
+    const auto create = [&](const std::vector<const Case*>& group, std::string* change) {
+      if (with_change) return CreateWithChange(group, change);
+      *change = "";
+      return Create(group, nullptr);
+    };
     const auto together = [&](const std::vector<const Case*>& group) {
       std::string change;
-      if (!CreateWithChange(group, &change).failed.empty()) return false;
-      for (const Case* c : group) Passed(*c, Applied(change));
+      if (!create(group, &change).failed.empty()) return false;
+      for (const Case* c : group) Passed(*c, with_change ? Applied(change) : kAsPlanned);
       return true;
     };
     const auto passes = [&](const Case& c) { return together({&c}); };
     std::function<void(const Case&)> alone = [&](const Case& c) {
       std::string change;
-      const Played p = CreateWithChange({&c}, &change);
+      const Played p = create({&c}, &change);
       if (p.failed.empty()) {
-        Passed(c, Applied(change));
+        Passed(c, with_change ? Applied(change) : kAsPlanned);
       } else if (c.levels.size() > 1) {
         ForgetHeard();  // its levels apart say which of them fails
         SettleLevels(c, passes, alone);
@@ -497,6 +524,17 @@ class Emptied : public Walk {
   static std::string Applied(const std::string& change) {
     return change.empty() ? "created, planned empty (no other argument to change)"
                           : "created, planned empty, a change of " + change + " applied";
+  }
+
+  // Why the validate of a required argument written null did not refuse it as the plug-in must:
+  // by errors of the plug-in's, each at the argument; empty when it did.
+  static std::string RequiredRefused(const std::vector<tfdriver::Problem>& mine) {
+    if (mine.empty()) return "a required argument written null passed validate";
+    std::string out;
+    for (const tfdriver::Problem& e : mine) {
+      if (!e.from_provider) out += "  Terraform's own check, which takes null as written: " + e.ToString() + "\n";
+    }
+    return out.empty() ? "" : "refused at validate by no check of the plug-in's:\n" + out;
   }
 
   // ---- a data source ----
@@ -575,6 +613,11 @@ const Exceptions& CannotTable() {
         "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
         "too: two blocks then hold one object",
         "Update tivrak_appsec_advanced_settings_request_body."}},
+      {"tivrak_appsec_advanced_settings_request_body",
+       {"null of security_policy_id",
+        "a null `security_policy_id` is an omitted one (the configuration-wide setting): the example's policy override "
+        "then writes the one setting its configuration-wide use writes too, two blocks of one object",
+        "Update tivrak_appsec_advanced_settings_request_body."}},
   };
   return table;
 }
@@ -617,9 +660,23 @@ TEST(EmptyValueChecks, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
       {"empty of overrides at /resource/0/overrides", "[]"},
       {"empty of overrides[0].host at /resource/0/overrides/0/host", R"("")"},
       {"empty of overrides[0].path at /resource/0/overrides/0/path", R"("")"},
+      // Null for each argument written, at every depth; one left out is null already.
+      {"null of name at /resource/0/name", "null"},
+      {"null of tags at /resource/0/tags", "null"},
+      {"null of json at /resource/0/json", "null"},
+      {"null of doc at /resource/0/doc", "null"},
+      {"null of nested at /resource/0/nested", "null"},
+      {"null of overrides at /resource/0/overrides", "null"},
+      {"null of overrides[0].host at /resource/0/overrides/0/host", "null"},
+      {"null of overrides[0].path at /resource/0/overrides/0/path", "null"},
   };
-  // No case for a number, for what the platform fills, or for a list written empty already.
+  // No empty case for a number, for what the platform fills, or for a list written empty already.
   EXPECT_EQ(got, want);
+  std::set<std::string> required;
+  for (const Case& c : cases) {
+    if (c.required) required.insert(c.Name());
+  }
+  EXPECT_EQ(required, (std::set<std::string>{"null of name", "null of overrides[0].host"}));
   const auto nested = std::find_if(cases.begin(), cases.end(), [](const Case& c) { return c.unknown_member && c.path == "nested"; });
   ASSERT_NE(nested, cases.end());
   EXPECT_EQ(nested->What(), "unknown member of nested at 3 levels");

@@ -169,7 +169,9 @@ class Decoder {
       Value v = blocks ? AttributeFromBlocks(*blocks, a, at.Attr(a.name))
                 : j    ? Attribute(*j, a, at.Attr(a.name))
                        : Value::Null(value::ImpliedType(a));
-      if (a.required && v.IsNull() && (!j || j->IsNull())) {
+      // Only an argument left out: `null` written for a required one is passed on as written, for
+      // the plug-in to refuse.
+      if (a.required && !j && !blocks) {
         diags_.AddError("Missing required argument",
                         fmt::format("The argument {} is required, but no definition was found.", QuoteJson(a.name)),
                         at.Attr(a.name));
@@ -445,7 +447,7 @@ class Decoder {
     for (const auto& a : obj.attributes) {
       const Json* aj = j.Find(a.name);
       Value v = aj ? Attribute(*aj, a, at.Attr(a.name)) : Value::Null(value::ImpliedType(a));
-      if (a.required && (!aj || aj->IsNull())) {
+      if (a.required && !aj) {
         diags_.AddError("Incorrect attribute value type",
                         fmt::format("Inappropriate value{}: attribute {} is required.", Where(attr), QuoteJson(a.name)),
                         at.Attr(a.name));

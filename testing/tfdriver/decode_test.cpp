@@ -94,6 +94,38 @@ TEST(DecodeBlockTest, ReportsTerraformsDecodeErrors) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.json).problems, c.want) << c.json;
 }
 
+// Terraform refuses a required argument left out, but passes `null` written for one on as written
+// (at the top, in a block, in a nested attribute's object): the plug-in is the one to refuse it.
+TEST(DecodeBlockTest, ARequiredArgumentWrittenNullIsPassedOn) {
+  value::Block schema = Schema();
+  value::Attribute access;
+  access.name = "access";
+  access.optional = true;
+  value::Attribute group;
+  group.name = "group";
+  group.type = Type::String();
+  group.required = true;
+  auto nested = std::make_shared<value::NestedObject>();
+  nested->attributes = {group};
+  nested->nesting = value::NestingMode::kSingle;
+  access.nested = nested;
+  schema.attributes.push_back(access);
+  struct Case {
+    const char* json;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {R"({"name": null})", {}},
+      {R"({"name": "a", "rule": [{"port": null}]})", {}},
+      {R"({"name": "a", "access": {"group": null}})", {}},
+      {R"({"name": "a", "access": {}})",
+       {"Incorrect attribute value type: Inappropriate value for attribute \"access\": attribute \"group\" is "
+        "required. @access.group"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.json, {}, schema).problems, c.want) << c.json;
+  EXPECT_TRUE(Decode(R"({"name": null})", {}, schema).v.GetAttr("name").IsNull());
+}
+
 TEST(DecodeBlockTest, UnknownMarkerAndReferences) {
   Type other = Type::Object({{"id", Type::String()}, {"ports", Type::List(Type::Number())}});
   Scope plan;

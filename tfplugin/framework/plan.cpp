@@ -558,6 +558,16 @@ void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema
     value::Value v = obj.GetAttr(a.name);
     AttributePath ap = path.Attr(a.name);
     bool s = sensitive || a.sensitive;
+    if (a.required && v.IsNull()) {
+      // Terraform takes `null` for a required argument as written; the plug-in refuses it.
+      diags->AddError("Missing Configuration for Required Attribute",
+                      "Must set a configuration value for the " + ap.ToString() +
+                          " attribute as the provider has marked it as required.\n\nRefer to the provider "
+                          "documentation or contact the provider developers for additional information about "
+                          "configurable attributes that are required.",
+                      ap);
+      continue;
+    }
     if (a.kind == AttrKind::kInt64 && value::OutsideInt64(v)) {
       // Refused here, before a reader wraps it.
       diags->push_back(value::WholeNumberOutOfRange(ap, v.AsNumber(), s));

@@ -417,6 +417,54 @@ TEST(ValidateTest, EveryFindingOfAnAttributesCheckCarriesThatAttributesPath) {
   }
 }
 
+// Terraform takes `null` for a required argument as written, at any depth: the plug-in refuses it
+// while the configuration is validated, at its path, in the framework's words. Unknown is no null.
+TEST(ValidateTest, ANullRequiredAttributeIsRefusedAtItsPath) {
+  testing::FuncResource r;
+  r.schema = Schema{
+      .attributes = {StringAttribute("name").Required(), StringAttribute("note").Optional(),
+                     SingleNestedAttribute("access", {StringAttribute("group").Required(),
+                                                      StringAttribute("role").Optional()})
+                         .Optional()},
+      .blocks = {ListNestedBlock("rule", {Int64Attribute("port").Required()})}};
+  Provider p = testing::Serve(r);
+  const Schema s = r.schema;
+  const value::Type access = s.FindAttribute("access")->NestedObjectType();
+  const value::Type rule = s.FindBlock("rule")->ObjectType();
+  const Value port = Value::Object(rule, {{"port", testing::Num(80)}});
+  const Value no_port = Value::Object(rule, {{"port", Value::Null(value::Type::Number())}});
+  struct Case {
+    std::map<std::string, Value> config;
+    std::string refused;  // the path refused; "" when nothing is
+  };
+  const std::vector<Case> cases = {
+      {{{"name", Str("a")}}, ""},
+      {{{"name", UnknownStr()}}, ""},
+      {{{"name", NullStr()}}, "name"},
+      {{{"name", Str("a")}, {"access", Value::Null(access)}}, ""},
+      {{{"name", Str("a")}, {"access", Value::Object(access, {{"group", NullStr()}, {"role", Str("r")}})}},
+       "access.group"},
+      {{{"name", Str("a")}, {"rule", Value::List(rule, {port, no_port})}}, "rule[1].port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    const auto resp = p.ValidateResourceConfig(Ctx(), {"test_thing", Obj(s, c.config), {}});
+    if (c.refused.empty()) {
+      EXPECT_THAT(resp.diagnostics, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(resp.diagnostics.size(), 1u);
+    EXPECT_EQ(resp.diagnostics[0].summary, "Missing Configuration for Required Attribute");
+    EXPECT_EQ(resp.diagnostics[0].detail,
+              "Must set a configuration value for the " + c.refused +
+                  " attribute as the provider has marked it as required.\n\nRefer to the provider documentation or "
+                  "contact the provider developers for additional information about configurable attributes that "
+                  "are required.");
+    ASSERT_TRUE(resp.diagnostics[0].attribute.has_value());
+    EXPECT_EQ(resp.diagnostics[0].attribute->ToString(), c.refused);
+  }
+}
+
 // A whole-number attribute given a number no int64 holds is refused at validation, naming it,
 // before any reader wraps the number; a secret one is named without its value.
 TEST(ValidateTest, WholeNumbersOutsideTheInt64RangeAreRefused) {

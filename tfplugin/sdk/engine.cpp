@@ -583,8 +583,9 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
                                LessUndecided(rd.l_->undecided, planned_tree,
                                              ChangedByStep(m, planned_tree, rd.l_->NewTree(), sd))});
     }
-    // The type's declared rules judge what its own steps planned.
-    if (st.ok() && declared) {
+    // The type's declared rules judge what its own steps planned; a replacement those steps planned
+    // is judged as the create it plans (below), where nothing stored is changed.
+    if (st.ok() && declared && (create || rd.l_->force_new_keys.empty())) {
       out.diagnostics = value::EnforceRules(res->rules, ReaderRuleView(rd, value::RuleStep::kPlan, &meta));
       if (out.diagnostics.HasError()) {
         out.planned = planned_tree;

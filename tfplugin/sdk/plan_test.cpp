@@ -143,6 +143,25 @@ TEST(PlanTest, OnlyARefusalOfADeclaredRuleIsMarked) {
   }
 }
 
+// A change the type's own step plans as a replacement is no update: a rule of the stored object
+// judges the create that replaces it, where nothing stored changes.
+TEST(PlanTest, AReplacementTheTypesOwnStepPlansIsJudgedAsItsCreate) {
+  Resource r = Primitives();
+  r.customize_diff = [](const Context&, ResourceDiff& d, const Meta&) -> Status {
+    auto [before, now] = d.GetChange("note");
+    return d.HasChange("note") && before.String().empty() != now.String().empty() ? d.ForceNew("note") : Ok();
+  };
+  r.rules = {value::Rule::NotChangeable("note")};
+  OneResource t(r);
+  const std::string stored = R"({"id":"1","name":"a","note":"n","status":"ok","port":80,"enabled":false})";
+  auto changed = t.Plan(t.J(stored), t.J(R"({"name":"a","note":"m"})"));
+  EXPECT_EQ(testutil::Summaries(changed.diagnostics), "`note` cannot change once the object is created.");
+  auto removed = t.Plan(t.J(stored), t.J(R"({"name":"a"})"));
+  EXPECT_FALSE(removed.diagnostics.HasError()) << testutil::Summaries(removed.diagnostics);
+  ASSERT_EQ(removed.requires_replace.size(), 1u);
+  EXPECT_EQ(removed.requires_replace[0].ToString(), "note");
+}
+
 // The errors of a plan of `r` from `prior` (empty: a create) to `config`, with the top-level judge
 // installed or none, each as "path: detail" up to the detail's advice; each is the judge's.
 std::vector<std::string> JudgedPlan(const Resource& r, const std::string& prior, const std::string& config,

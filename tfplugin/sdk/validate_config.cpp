@@ -121,7 +121,10 @@ void ValidateAttr(const SchemaMap& root_schema, const value::Value& root, const 
   if (!v.IsKnown()) return;
   const bool present = !v.IsNull() && !(s.IsBlock() && v.type().IsCollection() && v.Length() == 0);
   if (!present) {
-    if (s.required) out.AddError("\"" + key + "\": required field is not set", "", p);
+    // Also where the configuration writes `null`, which Terraform passes on as written.
+    if (s.required) {
+      out.AddError("Missing required argument", "The argument \"" + key + "\" is required, but no definition was found.", p);
+    }
     return;
   }
   if (s.computed && !s.optional && !s.required) {

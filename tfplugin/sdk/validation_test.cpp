@@ -132,7 +132,8 @@ TEST(ValidationTest, ConfigurationRules) {
     const char* want;
   } cases[] = {
       {R"({"name":"n","a":"x"})", ""},
-      {R"({"a":"x"})", R"("name": required field is not set)"},
+      {R"({"a":"x"})", "Missing required argument"},
+      {R"({"a":"x","name":null})", "Missing required argument"},
       {R"({"name":"n","a":"x","status":"s"})", R"("status": this field cannot be set)"},
       {R"({"name":"n","a":"x","network":"prod"})", R"(expected network to be one of ["STAGING" "PRODUCTION"], got prod)"},
       {R"({"name":"n","a":"x","emails":["a",""]})", R"(expected "emails" to not be an empty string, got )"},
@@ -159,6 +160,37 @@ TEST(ValidationTest, ConfigurationRules) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Summaries(t.Validate(t.J(c.config))), c.want) << c.config;
+  }
+}
+
+// `null` for a required argument, at the top or within a block, is refused while the configuration
+// is validated, naming it by its key, at its path.
+TEST(ValidationTest, ANullRequiredArgumentIsMissing) {
+  Resource r;
+  r.schema = {{"name", String().Required()},
+              {"rule", ListOf(Block({{"port", Int().Required()}, {"note", String().Optional()}})).Optional()}};
+  OneResource t(r);
+  struct Case {
+    const char* config;
+    const char* key;  // the argument refused; "" when none is
+    const char* path;
+  } cases[] = {
+      {R"({"name":"n","rule":[{"port":1,"note":null}]})", "", ""},
+      {R"({"name":null})", "name", "name"},
+      {R"({"name":"n","rule":[{"port":1},{"port":null}]})", "rule.1.port", "rule[1].port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    const Diagnostics d = t.Validate(t.J(c.config));
+    if (std::string(c.key).empty()) {
+      EXPECT_TRUE(d.empty()) << Summaries(d);
+      continue;
+    }
+    ASSERT_EQ(d.size(), 1u) << Summaries(d);
+    EXPECT_EQ(d[0].summary, "Missing required argument");
+    EXPECT_EQ(d[0].detail, "The argument \"" + std::string(c.key) + "\" is required, but no definition was found.");
+    ASSERT_TRUE(d[0].attribute.has_value());
+    EXPECT_EQ(d[0].attribute->ToString(), c.path);
   }
 }
 

@@ -288,6 +288,11 @@ Rule Rule::About(std::vector<std::string> paths) && {
   return std::move(*this);
 }
 
+Rule Rule::ReplacedWhileUnknown() && {
+  replaced_ = true;
+  return std::move(*this);
+}
+
 bool Rule::RunsAt(RuleStep step) const {
   if (!steps_.empty()) return std::find(steps_.begin(), steps_.end(), step) != steps_.end();
   const bool needs_plan = kind_ == Kind::kNotChangeable || (when_ && when_->NeedsPlan());
@@ -464,7 +469,8 @@ std::string Rule::Rest() const {
     case Kind::kRefusedWhen:
       return (values_.empty() ? "Cannot be set" : "Cannot be " + Quoted(values_, "or")) + " when " + when_->Text() + ".";
     case Kind::kNotChangeable:
-      return "Cannot change once the object is created.";
+      return replaced_ ? "Cannot change once the object is created. " + std::string(kReplacedWhileUnknown)
+                       : "Cannot change once the object is created.";
     default:
       return {};
   }

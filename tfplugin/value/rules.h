@@ -36,6 +36,9 @@ inline constexpr std::string_view kCheckedAtApply = "Checked at apply, not at pl
 // What it says of an Asks rule, which the platform's answer decides: at its steps, or at apply only.
 inline constexpr std::string_view kCheckedOnThePlatform = "Checked against what the platform holds.";
 inline constexpr std::string_view kCheckedAtApplyOnThePlatform = "Checked at apply, against what the platform holds.";
+// What it says of a NotChangeable rule whose value known only at apply replaces the object.
+inline constexpr std::string_view kReplacedWhileUnknown =
+    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
 
 // What a rule reads of one attribute.
 struct Seen {
@@ -100,8 +103,14 @@ class When {
   // The attributes it reads.
   void Paths(std::vector<std::string>& out) const;
 
- private:
+  // What it is made of, for a walk that builds a configuration where it holds.
   enum class Kind { kIs, kIsNot, kSet, kUnset, kCreating, kChanging, kAnd, kOr };
+  Kind kind() const { return kind_; }
+  const std::string& path() const { return path_; }
+  const std::vector<std::string>& values() const { return values_; }
+  const std::vector<When>& parts() const { return parts_; }
+
+ private:
   When(Kind kind, std::string path = {}, std::vector<std::string> values = {})
       : kind_(kind), path_(std::move(path)), values_(std::move(values)) {}
   Kind kind_;
@@ -159,6 +168,10 @@ class Rule {
   Rule Missing(std::function<bool(const std::string&)> missing) &&;
   // The attributes a named check is about, for the page.
   Rule About(std::vector<std::string> paths) &&;
+  // A NotChangeable rule whose value known only at plan is not refused later: the type's own plan
+  // step replaces the object then (the object it names is replaced in the same apply), and the
+  // sentence says so (kReplacedWhileUnknown).
+  Rule ReplacedWhileUnknown() &&;
 
   bool RunsAt(RuleStep step) const;
   // It is an Asks rule.
@@ -189,8 +202,19 @@ class Rule {
   // when it is checked while planning. An Asks rule says that the platform's answer decides it.
   std::string StepSentence() const;
 
- private:
+  // What it is made of, for a walk that builds a configuration breaking it: its kind (Required is
+  // a RequiredWhen without a condition, Asks a check), its attributes within scope(), the subject
+  // first (a named check's, those it is About), the values RefusedWhen refuses, and its condition
+  // (null where it has none).
   enum class Kind { kRequiredWith, kTogether, kRequiredWhen, kRefusedWhen, kNotChangeable, kCheck };
+  Kind kind() const { return kind_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+  const std::vector<std::string>& values() const { return values_; }
+  const When* when() const { return when_ ? &*when_ : nullptr; }
+  const std::string& scope() const { return scope_; }
+  bool replaced_while_unknown() const { return replaced_; }
+
+ private:
   explicit Rule(Kind kind) : kind_(kind) {}
   void EnforceOne(const RuleView& v, Diagnostics* out) const;
   bool IsSet(const Seen& s) const;
@@ -213,6 +237,7 @@ class Rule {
   std::string sentence_;
   CheckFn check_;
   bool asks_ = false;
+  bool replaced_ = false;
 };
 
 using Rules = std::vector<Rule>;

@@ -231,6 +231,12 @@ TEST(RulesTest, SentencesComeFromTheDeclaration) {
        "`tfa` cannot be `true` when `mfa` is `true`.", "tfa", "Cannot be `true` when `mfa` is `true`."},
       {"not changeable", Rule::NotChangeable("email"), "`email` cannot change once the object is created.", "email",
        "Cannot change once the object is created."},
+      {"not changeable, replaced while unknown", Rule::NotChangeable("config_id").ReplacedWhileUnknown(),
+       "`config_id` cannot change once the object is created. A value known only at apply, as when what it names is "
+       "replaced in the same apply, replaces the resource.",
+       "config_id",
+       "Cannot change once the object is created. A value known only at apply, as when what it names is replaced in "
+       "the same apply, replaces the resource."},
       {"required with", Rule::RequiredWith("a", {"b", "c"}), "When `a` is set, `b` and `c` must be set too.", "b",
        "Needed when `a` is set."},
       {"together", Rule::Together({"a", "b"}), "`a` and `b` are set together or not at all.", "a",

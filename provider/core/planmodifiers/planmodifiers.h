@@ -11,6 +11,7 @@
 
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/resource.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::provider::planmodifiers {
 
@@ -33,8 +34,7 @@ tfplugin::framework::PlanModifierPtr PreventStringUpdate();
 // that object is replaced in the same apply, and the resource is replaced with it. Updated in
 // place, it would be refused by the apply's final plan once the new object is made, and stay in
 // state on the removed one.
-inline constexpr std::string_view kReplacedWithWhatItNames =
-    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
+inline constexpr std::string_view kReplacedWithWhatItNames = tfplugin::value::kReplacedWhileUnknown;
 // Holds an existing resource to the object the attribute names, of any value kind: a known change
 // is refused as the update refusals above refuse it ("Update not Supported"), and a value known only
 // at apply replaces the resource (kReplacedWithWhatItNames). A null prior value holds to nothing.

@@ -89,6 +89,17 @@ TEST_P(AppSecE2E, DataSourcesWithTheirFilters) {
         NewDriver()->Plan(Config().Data("tivrak_appsec_selectable_hostnames", "x", unheld).str());
     EXPECT_TRUE(elsewhere.HasError("404")) << unheld.dump() << ": " << elsewhere.Report();
   }
+  // Without a configuration, and without a contract and its group, nothing names the hostnames:
+  // refused while the configuration is validated, naming `config_id`.
+  for (const json& unnamed : {json{{"config_id", nullptr}}, json{{"contractid", "C-1"}}, json{{"groupid", 67890}}}) {
+    SCOPED_TRACE(unnamed.dump());
+    auto validated = NewDriver()->Validate(Config().Data("tivrak_appsec_selectable_hostnames", "x", unnamed).str());
+    const auto errors = validated.Errors();
+    ASSERT_EQ(errors.size(), 1u) << validated.Report();
+    EXPECT_EQ(errors[0].summary, "either config_id or both contractid and groupdid must be supplied");
+    ASSERT_TRUE(errors[0].path.has_value()) << errors[0].ToString();
+    EXPECT_EQ(errors[0].path->ToString(), "config_id");
+  }
   ExpectSigned();
 }
 

@@ -15,14 +15,6 @@ namespace tivrak::provider::products::appsec {
 
 namespace sdk = tfplugin::sdk;
 
-namespace {
-
-std::string ValueText(const sdk::Val& v) {
-  return v.kind() == sdk::Val::Kind::kString ? v.String() : std::to_string(v.Int());
-}
-
-}  // namespace
-
 sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored) {
   sdk::Schema s = sdk::String().Validate(common::tf::JSONDocument());
   if (ignored.empty()) return std::move(s).DiffSuppress(SuppressEquivalentJSONDiffsGeneric);
@@ -93,25 +85,20 @@ tfplugin::value::ImportStores RecordImported(const std::string& attribute) {
   return stores;
 }
 
-std::string UnchangedSentence(const std::string& attribute) {
-  return fmt::format("`{}` cannot change once the object is created. {}", attribute,
-                     planmodifiers::kReplacedWithWhatItNames);
-}
-
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute) {
-  const std::string sentence = UnchangedSentence(attribute);
   const std::string about = attribute;
-  return sdk::PlanCheck(sentence, [product = std::move(product), attribute = std::move(attribute)](
-                                      const sdk::ResourceDiff& d, const sdk::Meta& meta) -> Status {
-    if (d.Id().empty() || !d.HasChange(attribute) || !d.NewValueKnown(attribute)) return Ok();
-    auto [old_v, new_v] = d.GetChange(attribute);
-    Error err =
-        Error::New(fmt::format("{} value {} specified in configuration differs from resource ID's value {}",
-                               attribute, ValueText(new_v), ValueText(old_v)));
-    if (auto m = meta::FromProviderData(meta)) m->Log({product, "verifyIDUnchanged"})->Error(err.Message());
-    return err;
-  })
-      .About({about});
+  return tfplugin::value::Rule::NotChangeable(about)
+      .ReplacedWhileUnknown()
+      .Says([product = std::move(product), attribute = std::move(attribute)](const tfplugin::value::RuleView& v) {
+        std::string summary =
+            fmt::format("{} value {} specified in configuration differs from resource ID's value {}", attribute,
+                        v.At(attribute).text, v.Prior(attribute).text);
+        // The refusal is logged where it is made, as the platform's other refusals are.
+        if (const sdk::Meta* meta = sdk::MetaOf(v)) {
+          if (auto m = meta::FromProviderData(*meta)) m->Log({product, "verifyIDUnchanged"})->Error(summary);
+        }
+        return std::pair(std::move(summary), std::string());
+      });
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -57,9 +57,8 @@ tfplugin::value::ImportStores RecordImported(const std::string& attribute);
 
 // The rule that refuses a plan changing `attribute` of an existing resource, logged at error
 // level under `product`: "<attribute> value <new> specified in configuration differs from
-// resource ID's value <old>". A value not known yet is checked when it is.
+// resource ID's value <old>". A value known only at apply replaces the resource instead
+// (ReplacedWithWhatTheyName).
 tfplugin::value::Rule Unchanged(std::string product, std::string attribute);
-// What that rule says of `attribute` on the page.
-std::string UnchangedSentence(const std::string& attribute);
 
 }  // namespace tivrak::provider::products::appsec

@@ -4,6 +4,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/datasource.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -68,7 +69,7 @@ Result<Output> ReadFailover(Reading& r) {
 }  // namespace
 
 sdk::Resource SelectableHostnamesDataSource() {
-  return DataSource({
+  sdk::Resource r = DataSource({
       .name = "dataSourceSelectableHostnamesRead",
       .schema =
           {
@@ -95,6 +96,11 @@ sdk::Resource SelectableHostnamesDataSource() {
       .nothing_matches = NothingMatches::Empty("hostnames").UnknownParent({"config_id"}),
       .read = ReadSelectable,
   });
+  // Refused while the configuration is validated, as the read refuses it where a value is known only then.
+  r.rules = {tfplugin::value::Rule::RequiredWhen(
+                 "config_id", tfplugin::value::When::Unset("contractid").Or(tfplugin::value::When::Unset("groupid")))
+                 .Says("either config_id or both contractid and groupdid must be supplied")};
+  return r;
 }
 
 sdk::Resource FailoverHostnamesDataSource() {

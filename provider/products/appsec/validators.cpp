@@ -9,8 +9,6 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/meta/meta.h"
-#include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/products/appsec/documents.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
@@ -68,10 +66,6 @@ const re2::RE2& EmailPattern() {
   return re;
 }
 
-void LogRefusal(const sdk::Meta& meta, const Error& err) {
-  if (auto m = meta::FromProviderData(meta)) m->Log({"APPSEC", "VerifyIDUnchanged"})->Error(err.Message());
-}
-
 }  // namespace
 
 sdk::ValidateDiagFunc ValidateActions() {
@@ -116,31 +110,6 @@ sdk::Diagnostics ValidateNotificationEmail(const sdk::Val& v, const AttributePat
   return {};
 }
 
-Status VerifyIDUnchanged(const sdk::ResourceDiff& d, const sdk::Meta& meta) {
-  // A value not known yet is checked when it is (ReplacedWithWhatTheyName plans the replacement).
-  if (d.HasChange("config_id") && d.NewValueKnown("config_id")) {
-    auto [old_v, new_v] = d.GetChange("config_id");
-    if (old_v.Int() > 0) {
-      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
-                         "config_id", new_v.Int(), old_v.Int());
-      LogRefusal(meta, err);
-      return err;
-    }
-  }
-  if (d.Id().empty()) return Ok();
-  if (d.GetOk("security_policy_id").second && d.HasChange("security_policy_id") &&
-      d.NewValueKnown("security_policy_id")) {
-    auto [old_v, new_v] = d.GetChange("security_policy_id");
-    if (!old_v.String().empty()) {
-      Error err = Errorf("{} value {} specified in configuration differs from resource ID's value {}",
-                         "security_policy_id", new_v.String(), old_v.String());
-      LogRefusal(meta, err);
-      return err;
-    }
-  }
-  return Ok();
-}
-
 Status ReplaceOnPolicyScopeChange(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
   if (d.Id().empty() || !d.HasChange("security_policy_id")) return Ok();
   auto [old_v, new_v] = d.GetChange("security_policy_id");
@@ -161,54 +130,40 @@ std::vector<std::string> SetIDs(const sdk::SchemaMap& schema) {
   return out;
 }
 
-std::string IDsSentence(const std::vector<std::string>& ids) {
-  std::vector<std::string> named;
-  for (const std::string& id : ids) named.push_back(fmt::format("`{}`", id));
-  return fmt::format("{} cannot change once set. {}", Join(named, " and "),
-                     planmodifiers::kReplacedWithWhatItNames);
-}
-
-const std::string& IDsUnchangedSentence() {
-  static const std::string sentence =
-      fmt::format("`config_id`, and `security_policy_id` where the type has one, cannot change once set. {}",
-                  planmodifiers::kReplacedWithWhatItNames);
-  return sentence;
-}
-
-// The attributes `rule` holds the resource to: those of IDsUnchanged the schema's configuration
-// sets, or the one of Unchanged; none for any other rule.
-std::vector<std::string> HeldBy(const tfplugin::value::Rule& rule, const sdk::SchemaMap& schema) {
-  const std::string sentence = rule.Sentence();
-  const std::vector<std::string> ids = SetIDs(schema);
-  if (sentence == IDsUnchangedSentence() || (!ids.empty() && sentence == IDsSentence(ids))) return ids;
-  const std::vector<std::string> subjects = rule.Subjects();
-  if (subjects.size() == 1 && sentence == UnchangedSentence(subjects[0])) return subjects;
-  return {};
+// The attribute `rule` holds an existing resource to, where a value known only at apply replaces it.
+std::string HeldBy(const tfplugin::value::Rule& rule) {
+  if (rule.kind() != tfplugin::value::Rule::Kind::kNotChangeable || !rule.replaced_while_unknown()) return {};
+  return rule.Subjects().front();
 }
 
 }  // namespace
 
-tfplugin::value::Rule IDsUnchanged() { return sdk::PlanCheck(IDsUnchangedSentence(), VerifyIDUnchanged); }
+tfplugin::value::Rule IDsUnchanged() { return Unchanged("APPSEC", "config_id"); }
 
 void NameTheIDs(sdk::Resource& r) {
+  const auto held = [&r](const std::string& id) {
+    return std::any_of(r.rules.begin(), r.rules.end(),
+                       [&](const tfplugin::value::Rule& rule) { return HeldBy(rule) == id; });
+  };
+  if (!held("config_id")) return;
   const sdk::SchemaMap schema = r.schema_func ? r.schema_func() : r.schema;
   const std::vector<std::string> ids = SetIDs(schema);
-  if (ids.empty()) return;
-  for (tfplugin::value::Rule& rule : r.rules) {
-    if (rule.Sentence() == IDsUnchangedSentence()) rule = sdk::PlanCheck(IDsSentence(ids), VerifyIDUnchanged);
+  std::erase_if(r.rules, [&ids](const tfplugin::value::Rule& rule) {
+    const std::string id = HeldBy(rule);
+    return id == "config_id" && std::find(ids.begin(), ids.end(), id) == ids.end();
+  });
+  for (const std::string& id : ids) {
+    if (!held(id)) r.rules.push_back(Unchanged("APPSEC", id));
   }
 }
 
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>& types) {
   for (auto& [name, r] : types) {
     if (r.rules.empty()) continue;
-    const sdk::SchemaMap built = r.schema_func ? r.schema_func() : sdk::SchemaMap();
-    const sdk::SchemaMap& schema = r.schema_func ? built : r.schema;
     std::vector<std::string> held;
     for (const tfplugin::value::Rule& rule : r.rules) {
-      for (std::string& a : HeldBy(rule, schema)) {
-        if (std::find(held.begin(), held.end(), a) == held.end()) held.push_back(std::move(a));
-      }
+      std::string a = HeldBy(rule);
+      if (!a.empty() && std::find(held.begin(), held.end(), a) == held.end()) held.push_back(std::move(a));
     }
     if (held.empty()) continue;
     // The rule's sentence says so on the page.

@@ -30,18 +30,16 @@ tfplugin::sdk::ValidateDiagFunc NotEmptyList();
 tfplugin::sdk::Diagnostics ValidateNotificationEmail(const tfplugin::sdk::Val& v,
                                                      const tfplugin::value::AttributePath& path);
 
-// Refuses a plan that moves an existing resource to another configuration (`config_id`) or, once
-// it has an ID, to another security policy (`security_policy_id`).
-Status VerifyIDUnchanged(const tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);
-// VerifyIDUnchanged as the type's rule, which its page states; NameTheIDs words it for the one
-// type, naming of `config_id` and `security_policy_id` those its configuration sets.
+// The rule that refuses a plan moving an existing resource to another configuration (`config_id`)
+// or security policy (`security_policy_id`), as Unchanged of documents.h words it; NameTheIDs
+// holds the one type to each of the two its configuration sets.
 tfplugin::value::Rule IDsUnchanged();
 void NameTheIDs(tfplugin::sdk::Resource& r);
 
 // Gives each resource of `types` whose rules hold it to the objects it names (IDsUnchanged,
-// Unchanged of documents.h) the plan step that replaces it when one of those attributes is known
-// only at apply (planmodifiers::kReplacedWithWhatItNames), as a typed type's
-// planmodifiers::HeldToItsObject does.
+// Unchanged of documents.h: NotChangeable rules ReplacedWhileUnknown) the plan step that replaces
+// it when one of those attributes is known only at apply (planmodifiers::kReplacedWithWhatItNames),
+// as a typed type's planmodifiers::HeldToItsObject does.
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, tfplugin::sdk::Resource>>& types);
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.

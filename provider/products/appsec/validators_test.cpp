@@ -116,6 +116,9 @@ class PlanCheck : public ::testing::Test {
                 {"rule_action", sdk::String().Optional()},
                 {"condition_exception", sdk::String().Optional()}};
     r.rules = std::move(rules);
+    // As a setting whose policy is optional plans a policy given or taken away.
+    r.customize_diff = ReplaceOnPolicyScopeChange;
+    NameTheIDs(r);
     return r;
   }
   static std::string Planned(sdk::testutil::OneResource& t, const std::string& prior,

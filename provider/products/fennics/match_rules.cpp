@@ -507,6 +507,7 @@ tfplugin::value::Rule WrittenRulesCheck(const Source& s) {
   std::string sentence =
       "Each `matches` block sets exactly one of `match_value` and `object_match_value`, and an "
       "`object_match_value` of type `object` sets `name`";
+  if (demands.match_type_required) sentence += "; every `matches` block sets `match_type`";
   if (demands.redirect_url_required) sentence += "; `redirect_url` is not empty";
   if (demands.origin_id_required) sentence += "; `forward_settings.origin_id` is not empty";
   sentence += ".";
@@ -532,6 +533,9 @@ tfplugin::value::Rule WrittenRulesCheck(const Source& s) {
       const std::vector<value::Value> criteria = KnownBlocks(matches);
       for (size_t j = 0; j < criteria.size(); ++j) {
         const value::AttributePath at = rule.Attr("matches").Index(static_cast<int64_t>(j));
+        if (demands.match_type_required && EmptyText(criteria[j].GetAttr("match_type"))) {
+          refuse("match_type cannot be blank", at.Attr("match_type"));
+        }
         const value::Value text = criteria[j].GetAttr("match_value");
         const value::Value object = criteria[j].GetAttr("object_match_value");
         if (!text.IsKnown() || !object.IsKnown()) continue;
@@ -566,10 +570,6 @@ std::vector<tfplugin::value::Stated> Checked(const Source& s) {
                       "plan, or at apply where an argument is known only then, it fails on more than {} rules, and "
                       "on what the check of `match_rules` refuses, where a value was known only then.",
                       api::model::kMaxMatchRules))};
-  if (demands.match_type_required) {
-    out.push_back(Stated::Text("match_rules.matches.match_type",
-                               "Every `matches` block needs one: the read refuses a block without it."));
-  }
   if (demands.matches_always_alone) {
     out.push_back(Stated::Text("match_rules.matches_always", "The read refuses it true beside `matches` blocks."));
   }

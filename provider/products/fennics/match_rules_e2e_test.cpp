@@ -133,6 +133,32 @@ TEST_P(MatchRulesE2E, InvalidRuleFailsThePlanWithItsFieldPath) {
   }
 }
 
+// Where the policy needs every criterion's match type, one left out or written null is refused
+// while the configuration is validated, by the type's rule, at its path.
+TEST_P(MatchRulesE2E, AMatchTypeThePolicyNeedsIsRefusedAtItsPathWhenMissing) {
+  const std::vector<std::pair<std::string, json>> rules = {
+      {"tivrak_fennics_gorvant_match_rule", {{"allow_deny", "deny"}}},
+      {"tivrak_fennics_tazmir_match_rule", {{"forward_settings", json::array({json::object()})}}},
+  };
+  for (const auto& [type, rule] : rules) {
+    for (const bool written_null : {false, true}) {
+      SCOPED_TRACE(type + (written_null ? ", written null" : ", left out"));
+      json match = {{"match_value", "/p"}};
+      if (written_null) match["match_type"] = nullptr;
+      json block = rule;
+      block["matches"] = json::array({match});
+      auto validated =
+          NewDriver()->Validate(producte2e::Config().Data(type, "r", {{"match_rules", json::array({block})}}).str());
+      const std::vector<tfdriver::Problem> errors = validated.Errors();
+      ASSERT_EQ(errors.size(), 1u) << validated.Report();
+      EXPECT_EQ(errors[0].summary, "match_type cannot be blank");
+      EXPECT_TRUE(errors[0].by_rule) << errors[0].ToString();
+      ASSERT_TRUE(errors[0].path.has_value()) << errors[0].ToString();
+      EXPECT_EQ(errors[0].path->ToString(), "match_rules[0].matches[0].match_type");
+    }
+  }
+}
+
 // A value known only at apply passes validate and plan, and is refused once known, at apply.
 TEST_P(MatchRulesE2E, ARuleKnownOnlyAtApplyIsRefusedOnceKnown) {
   const std::string cfg =

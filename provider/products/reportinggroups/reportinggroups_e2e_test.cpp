@@ -9,6 +9,7 @@
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
 #include "testing/producte2e/product_e2e.h"
+#include "testing/tfdriver/config.h"
 
 namespace tivrak::provider::products::reportinggroups {
 namespace {
@@ -144,6 +145,24 @@ TEST_P(ReportingGroupsE2E, RefusedChangesAndMissingFields) {
     auto plan = d->Plan(r.config);
     EXPECT_FALSE(plan.ok());
     EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
+  }
+  ExpectEmptyPlan(*d, cfg);
+
+  // A group known only at apply may be the stored one: the plan waits for it, and the apply judges it.
+  const auto later = [&](const std::string& group) {
+    std::string c = cfg;
+    const std::string written = R"("group_id":"18385")";
+    return c.replace(c.find(written), written.size(), R"("group_id":)" + tfdriver::Unknown("\"" + group + "\""));
+  };
+  for (const std::string group : {"18385", "456"}) {
+    SCOPED_TRACE("group known at apply: " + group);
+    auto plan = d->Plan(later(group));
+    EXPECT_TRUE(plan.ok()) << plan.Report();
+    auto applied = d->Apply(later(group));
+    EXPECT_EQ(applied.ok(), group == "18385") << applied.Report();
+    if (group != "18385") {
+      EXPECT_TRUE(applied.HasError("Cannot update access_group.group_id after creation")) << applied.Report();
+    }
   }
   ExpectEmptyPlan(*d, cfg);
 

@@ -125,14 +125,12 @@ Status PlanBlockAction(const Context&, sdk::ResourceDiff& d, const sdk::Meta&) {
 }
 
 // A block of network lists and its action; an action left out plans no change against the
-// platform's. The platform holds a block only with the lists it names: an empty set would be
-// written as no block, which the read then clears, so it is refused.
+// platform's. The platform holds a block only with the lists it names (ListsOf).
 sdk::Schema ControlBlock(const char* lists, const char* lists_description, const char* action_description,
                          const char* description) {
   return sdk::ListOf(sdk::Block(
                          {{lists, sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, kNotEmptyElements, ValidateEmptyElementsInList)))
                                       .Optional()
-                                      .Validate(NotEmptyList())
                                       .Description(lists_description)},
                           {"action", sdk::String()
                                          .Optional()
@@ -142,6 +140,17 @@ sdk::Schema ControlBlock(const char* lists, const char* lists_description, const
       .Optional()
       .MaxItems(1)
       .Description(description);
+}
+
+// A control block names its lists: one without them (left out, null or empty) would be written
+// as no block, which the read then clears. Refused where the configuration is checked, and at
+// apply where they were known only then.
+tfplugin::value::Rule ListsOf(const char* block, const char* lists) {
+  namespace value = tfplugin::value;
+  return value::Rule::Required(lists)
+      .Within(block)
+      .At({value::RuleStep::kValidate, value::RuleStep::kApply})
+      .Says(fmt::format("{}: attribute supports 1 item as a minimum, config has 0 declared", lists));
 }
 
 // ---- bypass network lists ----
@@ -244,6 +253,8 @@ sdk::Resource IPGeoResource() {
       .delete_ = RunDelete(IPGeoDelete),
       .destroys = tfplugin::value::Destroys::WritesDefaults(
           "in the editable configuration version it switches the policy's network layer controls off"),
+      .rules = {ListsOf("geo_controls", "geo_network_lists"), ListsOf("ip_controls", "ip_network_lists"),
+                ListsOf("asn_controls", "asn_network_lists")},
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
   r.customize_diff = PlanBlockAction;

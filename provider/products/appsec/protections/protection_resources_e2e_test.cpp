@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -170,6 +171,28 @@ TEST_P(PolicyFirewallE2E, IPGeoChecksAndAPolicyGone) {
                                      .str());
   EXPECT_TRUE(empty.HasError("empty or invalid string value for config parameter exception_ip_network_lists"))
       << empty.Report();
+  // A control block without its lists would be written as no block, which the read then clears:
+  // refused at validate, at the lists' path, however they are missing.
+  for (const char* block : {"geo_controls", "ip_controls", "asn_controls"}) {
+    const std::string lists = std::string(block).substr(0, std::string(block).find('_')) + "_network_lists";
+    // Left out (none), written null, empty.
+    for (const std::optional<json>& missing : {std::optional<json>(), std::optional<json>(nullptr),
+                                               std::optional<json>(json::array())}) {
+      SCOPED_TRACE(std::string(block) + " " + (missing ? missing->dump() : "left out"));
+      json control = {{"action", "deny"}};
+      if (missing) control[lists] = *missing;
+      auto validated = NewDriver()->Validate(
+          Config()
+              .Resource("tivrak_appsec_ip_geo", "f",
+                        {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"mode", "block"}, {block, json::array({control})}})
+              .str());
+      const auto errors = validated.Errors();
+      ASSERT_EQ(errors.size(), 1u) << validated.Report();
+      EXPECT_EQ(errors[0].summary, lists + ": attribute supports 1 item as a minimum, config has 0 declared");
+      ASSERT_TRUE(errors[0].path.has_value()) << errors[0].ToString();
+      EXPECT_EQ(errors[0].path->ToString(), std::string(block) + "[0]." + lists);
+    }
+  }
   auto bare = NewDriver()->Import(
       Config().Resource("tivrak_appsec_ip_geo", "f", {{"config_id", config_id_}, {"security_policy_id", "P1"}, {"mode", "block"}}).str(),
       kIPGeo, std::to_string(config_id_));

@@ -19,6 +19,7 @@
 #include "provider/products/appsec/suppress.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/waf/waf.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -114,6 +115,15 @@ ChildAction FirewallAction(const Member& m) {
   // whatever else is still unknown, and again before anything is written.
   a.rules = {IDsUnchanged(), m.rule_plan_check ? RuleActionWithConditionException()
                                                : ActionWithConditionException(m.action_attr)};
+  // An action the schema leaves optional (an update keeps the stored one) is still needed to
+  // create: refused at plan as the create refuses it, before a version is cloned.
+  if (m.action_computed) {
+    namespace value = tfplugin::value;
+    a.rules.push_back(value::Rule::RequiredWhen(m.action_attr, value::When::Creating())
+                          .AsWritten()
+                          .At({value::RuleStep::kPlan, value::RuleStep::kApply})
+                          .Says("value not found: " + m.action_attr));
+  }
   return a;
 }
 

@@ -470,6 +470,18 @@ TEST_P(PolicySettingsE2E, TuningRecommendationsBySelector) {
   auto no_policy = NewDriver()->Apply(Config().Data(type, "x", {{"config_id", config_id_}}).str());
   EXPECT_TRUE(no_policy.HasError("value not found: security_policy_id")) << no_policy.Report();
   EXPECT_EQ(fp_.Requests().size(), sent);
+  // Left out or written null, the policy is refused while the configuration is validated, naming it.
+  for (const json& policy : {json::object(), json{{"security_policy_id", nullptr}}}) {
+    SCOPED_TRACE(policy.dump());
+    json attrs = {{"config_id", config_id_}};
+    attrs.update(policy);
+    auto validated = NewDriver()->Validate(Config().Data(type, "x", attrs).str());
+    const auto errors = validated.Errors();
+    ASSERT_EQ(errors.size(), 1u) << validated.Report();
+    EXPECT_EQ(errors[0].summary, "value not found: security_policy_id");
+    ASSERT_TRUE(errors[0].path.has_value()) << errors[0].ToString();
+    EXPECT_EQ(errors[0].path->ToString(), "security_policy_id");
+  }
   ExpectSigned();
 }
 

@@ -7,6 +7,7 @@
 #include "provider/products/appsec/waf/policy_settings.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -66,9 +67,10 @@ sdk::Resource TuningRecommendationsDataSource() {
         return Show(std::move(found), "");
       },
   });
-  // The policy is optional in the schema but every read needs it (the empty text, which names none,
-  // is refused while the configuration is validated); and one selector at most. Both are refused
-  // before any version is looked up.
+  // The policy is optional in the schema but every read needs it: refused while the configuration
+  // is validated, and again by the read where it was known only then.
+  ds.rules = {tfplugin::value::Rule::Required("security_policy_id").Says("value not found: security_policy_id")};
+  // One selector at most, refused before any version is looked up.
   ds.read = [read = std::move(ds.read)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     Result<std::string> policy = RequiredString(d, "security_policy_id");
     if (!policy.ok()) return sdk::DiagFromErr(policy.error());

@@ -255,6 +255,24 @@ TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   ExpectSigned();
 }
 
+// A rule's action may be left out of an update (the stored one stays), but a create needs one:
+// left out or written null, it is refused at plan, naming it, before a version is cloned.
+TEST_P(WAFE2E, ARuleCreatedWithoutItsActionIsRefusedAtPlan) {
+  api_->SetLive(config_id_, 1, "STAGING");
+  for (const bool written_null : {false, true}) {
+    SCOPED_TRACE(written_null ? "written null" : "left out");
+    json rule = {{"config_id", config_id_}, {"security_policy_id", kPolicyID}, {"rule_id", 950002}};
+    if (written_null) rule["rule_action"] = nullptr;
+    auto planned = NewDriver()->Plan(Config().Resource("tivrak_appsec_rule", "r", rule).str());
+    const auto errors = planned.Errors();
+    ASSERT_EQ(errors.size(), 1u) << planned.Report();
+    EXPECT_EQ(errors[0].summary, "value not found: rule_action");
+    ASSERT_TRUE(errors[0].path.has_value()) << errors[0].ToString();
+    EXPECT_EQ(errors[0].path->ToString(), "rule_action");
+  }
+  EXPECT_EQ(api_->Clones(), 0u);
+}
+
 TEST_P(WAFE2E, ARuleGoneOnThePlatformLeavesStateWithAWarning) {
   auto d = NewDriver();
   const std::string cfg = Config()
