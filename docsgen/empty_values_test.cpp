@@ -606,18 +606,21 @@ const Exceptions& PendingTable() {
 
 // Values a type can never take as this walk plays them, each with the reason its Part gives.
 const Exceptions& CannotTable() {
+  // The two blocks' writes of the one setting race in one apply: whichever lands last, the create's
+  // result or the next plan shows the other's value.
+  static constexpr const char* kTwoBlocksOfOneObject = "request_body_inspection_limit: ";
   static const Exceptions table{
       {"tivrak_appsec_advanced_settings_request_body",
        {"empty of security_policy_id",
         "an empty `security_policy_id` behaves exactly like an omitted one (the configuration-wide setting), so the "
         "example's policy override, its policy emptied, writes the one setting its configuration-wide use writes "
         "too: two blocks then hold one object",
-        "Update tivrak_appsec_advanced_settings_request_body."}},
+        kTwoBlocksOfOneObject}},
       {"tivrak_appsec_advanced_settings_request_body",
        {"null of security_policy_id",
         "a null `security_policy_id` is an omitted one (the configuration-wide setting): the example's policy override "
         "then writes the one setting its configuration-wide use writes too, two blocks of one object",
-        "Update tivrak_appsec_advanced_settings_request_body."}},
+        kTwoBlocksOfOneObject}},
   };
   return table;
 }
