@@ -42,6 +42,13 @@ std::string TargetJSON(std::vector<std::string> hosts) {
       .dump();
 }
 
+// The configuration "site" alone, as the flows of its life write it.
+std::string OneConfiguration() {
+  return Config()
+      .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
+      .str();
+}
+
 std::string SiteConfig(json configuration, json policy, std::string target) {
   return Config()
       .Resource("tivrak_appsec_configuration", "c", std::move(configuration))
@@ -139,10 +146,7 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(AppSecE2E, ConfigurationPolicyAndMatchTargetLifec
 
 TEST_P(AppSecE2E, ConfigurationVanishesOrCannotBeDeleted) {
   auto d = NewDriver();
-  const std::string cfg =
-      Config()
-          .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
-          .str();
+  const std::string cfg = OneConfiguration();
   ASSERT_TRUE(d->Apply(cfg).ok());
 
   // A version that has been live cannot be deleted: the configuration stays in state.
@@ -231,10 +235,7 @@ TEST_P(AppSecE2E, WhatOnlyTheCreateTakesIsRefusedOrPlansNothingAfterIt) {
 
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
-  const std::string cfg =
-      Config()
-          .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
-          .str();
+  const std::string cfg = OneConfiguration();
   api_->Unavailable("GET", "/configs/1000", 1);
   auto failed = d->Apply(cfg);
   EXPECT_FALSE(failed.ok()) << failed.Report();
@@ -251,10 +252,7 @@ TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
 // fails and keeps it, tainted, so the next apply replaces it and a destroy leaves nothing.
 TEST_P(AppSecE2E, AConfigurationNotShownRightAfterItsCreateStaysInState) {
   auto d = NewDriver();
-  const std::string cfg =
-      Config()
-          .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
-          .str();
+  const std::string cfg = OneConfiguration();
   fp_.ExpectMatching("GET", "/appsec/v1/configs/1000")
       .Reply(404, R"({"type":"/problems/not-found","title":"Not Found","status":404})")
       .Times(1);
@@ -283,10 +281,7 @@ TEST_P(AppSecE2E, AGetAnsweredWith503IsRetried) {
   clock->Pass();
   UseClock(clock);
   auto d = NewDriver();
-  const std::string cfg =
-      Config()
-          .Resource("tivrak_appsec_configuration", "c", ConfigurationBody("site", {"a.example.com"}))
-          .str();
+  const std::string cfg = OneConfiguration();
   ASSERT_TRUE(d->Apply(cfg).ok());
   api_->Unavailable("GET", "/configs/1000", 1);
   auto refreshed = d->Refresh(cfg);
