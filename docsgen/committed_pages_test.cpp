@@ -188,8 +188,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
       {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
       {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
-       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
-        "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; "
+        "a name with any other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
       // Every rule a type's checks and steps hold it to, in their own bounds and words.
       {"resources/property.md", "- `name` (String, Forces replacement)",
@@ -229,8 +229,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       // Rules a user can write from, each once in its place.
       {"resources/larkflow.md", "- Each `log_type` needs",
        {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
-        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses "
-        "`app_sec_configs`"}},
+        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` "
+        "and refuses `app_sec_configs`"}},
       {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
        {"Required for APPSEC and ONDREL"}},
       {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
