@@ -322,6 +322,13 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   return mapLineageToResourceModel(op, *got, m);
 }
 
+// No type here deactivates a certificate: what the user does instead, on the page and in the
+// refusal.
+constexpr std::string_view kNoDeactivation =
+    "No type of this provider deactivates a lineage's certificate (a destroy of "
+    "`tivrak_cloudcertificates_activation` makes no call): deactivate it outside Terraform first, or take "
+    "the lineage out of the state with `terraform state rm` to keep it.";
+
 Status Delete(Op& op, const lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Resource Delete");
   const int64_t id = m.lineage_id.ValueInt64();
@@ -329,11 +336,13 @@ Status Delete(Op& op, const lineageResourceModel& m) {
   if (st.ok() || Is(st.error(), api::ErrLineageNotFound)) return Ok();
   if (Is(st.error(), api::ErrLineageHasActiveProduction)) {
     return op.AddError("Lineage Has Active Production",
-                       fmt::format("Lineage {} has an active production certificate. Deactivate before deleting.", id));
+                       fmt::format("Lineage {} has an active production certificate. Deactivate before deleting. {}",
+                                   id, kNoDeactivation));
   }
   if (Is(st.error(), api::ErrLineageHasActiveStaging)) {
     return op.AddError("Lineage Has Active Staging",
-                       fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting.", id));
+                       fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting. {}",
+                                   id, kNoDeactivation));
   }
   return op.AddError("Failed to delete lineage", st.error().Message());
 }
@@ -414,7 +423,8 @@ framework::ResourceFactory NewLineageResource() {
        .update = Update,
        .delete_ = Delete,
        .destroys = tfplugin::value::Destroys::Deletes("the lineage")
-                       .RefusedWhile("a certificate of it is active on the staging or production network"),
+                       .RefusedWhile("a certificate of it is active on the staging or production network")
+                       .Also(std::string(kNoDeactivation)),
        .import = Import,
        .modify_plan = ModifyPlan,
        .rules = LineageRules()});

@@ -230,8 +230,12 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
                                        .Options = {}}));
   const tumvel::EdgeHostnameGetItem& eh = got.EdgeHostname;
   std::map<std::string, sdk::Val> attrs = {{"product_id", eh.ProductID},
-                                           {"ip_behavior", eh.IPVersionBehavior},
-                                           {"https_service_binding", eh.HTTPSServiceBinding.value_or("")}};
+                                           {"ip_behavior", eh.IPVersionBehavior}};
+  // Without a binding the stored one is cleared, and none stored stays null, as a create that
+  // writes none stores it.
+  const std::string binding = eh.HTTPSServiceBinding.value_or("");
+  if (!binding.empty() || !d.Get("https_service_binding").String().empty())
+    attrs["https_service_binding"] = binding;
   if (d.Get("edge_hostname").String().empty())
     attrs["edge_hostname"] = eh.DomainPrefix + "." + eh.DomainSuffix;
   // The stored text stays while it names the same use cases.
