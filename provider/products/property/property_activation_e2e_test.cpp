@@ -340,6 +340,13 @@ TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
     EXPECT_TRUE(rule_errors->IsKnown() && !rule_errors->IsNull() && rule_errors->Length() == 0);
     ExpectEmptyPlan(*d, cfg);
   }
+  // No read gives `timeouts` back: the update that stores them after an import sends nothing.
+  const std::string timed = Config(Activation(property_, 1, {{"contact", {"someone@example.com"}},
+                                                            {"timeouts", Json::array({{{"default", "2h"}}})}}));
+  auto stored = d->Apply(timed);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
+  EXPECT_EQ(stored.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*d, timed);
   EXPECT_EQ(api_->ActivationRequests(), 0);
 
   for (const std::string& bad : std::vector<std::string>{property_, property_ + ":STAGING:x"}) {
