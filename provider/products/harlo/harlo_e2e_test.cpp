@@ -563,7 +563,8 @@ TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
   EXPECT_TRUE(schema.ok()) << schema.Report();
 }
 
-// No enrollment has the ID 0: the configuration alone says so, before the plan reads anything.
+// No enrollment has the ID 0: the configuration alone says so, before the plan reads anything, for
+// the resources and the data sources that name one.
 TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
   for (const auto& [type, body] : std::vector<std::pair<std::string, json>>{
            {"tivrak_harlo_dv_validation", {{"enrollment_id", 0}}},
@@ -573,6 +574,11 @@ TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
        }) {
     SCOPED_TRACE(type);
     auto refused = NewDriver()->Validate(Config().Resource(type, "x", body).str());
+    EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
+  }
+  for (const std::string type : {"tivrak_harlo_csr", "tivrak_harlo_deployments", "tivrak_harlo_enrollment"}) {
+    SCOPED_TRACE(type);
+    auto refused = NewDriver()->Validate(Config().Data(type, "x", {{"enrollment_id", 0}}).str());
     EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
   }
   EXPECT_EQ(fp_.RequestCount(), 0u);
