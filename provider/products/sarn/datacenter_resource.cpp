@@ -35,7 +35,8 @@ const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       Attr("domain", tf::RequiredText("The name of the domain that holds the datacenter.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
-      Attr("nickname", String().Optional().Description("A descriptive label for the datacenter."))
+      // An update without one keeps the platform's nickname, which the plan then keeps too.
+      Attr("nickname", String().Optional().Computed().Description("A descriptive label for the datacenter."))
           .From(&DC::Nickname),
       Attr("datacenter_id",
            Int().Computed().Description(

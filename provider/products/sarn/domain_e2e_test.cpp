@@ -116,6 +116,30 @@ TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
   ExpectSigned();
 }
 
+// A datacenter that names its domain's `id` in its `replace_triggered_by`, as its page advises,
+// follows the domain's replacement and nothing else: a comment edited in place leaves it.
+TEST_P(SARNE2E, AReplacementTriggerOnTheDomainFollowsOnlyItsReplacement) {
+  const auto cfg = [](const std::string& comment) {
+    return Config()
+        .Resource("tivrak_sarn_domain", "d", DomainBody({{"comment", comment}}))
+        .Resource("tivrak_sarn_datacenter", "dc",
+                  DCBody({{"domain", "${tivrak_sarn_domain.d.name}"},
+                          {"lifecycle", {{"replace_triggered_by", {"tivrak_sarn_domain.d.id"}}}}}))
+        .str();
+  };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg("one"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto edited = d->Apply(cfg("two"));
+  ASSERT_TRUE(edited.ok()) << edited.Report();
+  ExpectAction(edited, kDomainAddr, tfdriver::Action::kUpdate);
+  ExpectAction(edited, kDCAddr, tfdriver::Action::kNoOp, "an in-place change of the domain");
+  auto replaced = d->Apply(cfg("two"), {.replace = {kDomainAddr}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ExpectAction(replaced, kDCAddr, tfdriver::Action::kDeleteThenCreate, "the domain replaced");
+  ExpectEmptyPlan(*d, cfg("two"));
+}
+
 // An import block with a configuration that says what the platform holds plans no change: the
 // written `false` of each switch and the defaults left out included.
 TEST_P(SARNE2E, DomainImportOfWhatThePlatformHoldsPlansNoChange) {
