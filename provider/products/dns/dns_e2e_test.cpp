@@ -643,19 +643,9 @@ TEST_P(DNSE2E, AReplacementTriggerOnTheZoneFollowsOnlyItsReplacement) {
                    {"lifecycle", {{"replace_triggered_by", {"tivrak_dns_zone.z.activation_state"}}}}})
         .str();
   };
-  const std::string record = "tivrak_dns_record.r";
   auto d = NewDriver();
-  auto created = d->Apply(cfg("one"));
-  ASSERT_TRUE(created.ok()) << created.Report();
-  auto edited = d->Apply(cfg("two"));
-  ASSERT_TRUE(edited.ok()) << edited.Report();
-  ExpectAction(edited, kZoneAddr, tfdriver::Action::kUpdate);
-  ExpectAction(edited, record, tfdriver::Action::kNoOp, "an in-place change of the zone");
-  auto replaced = d->Apply(cfg("two"), {.replace = {kZoneAddr}});
-  ASSERT_TRUE(replaced.ok()) << replaced.Report();
-  ExpectAction(replaced, record, tfdriver::Action::kDeleteThenCreate, "the zone replaced");
+  ExpectReplacedOnlyWithItsParent(*d, cfg, kZoneAddr, "tivrak_dns_record.r");
   EXPECT_TRUE(api_->GetRecordSet("new.example.org", "www.new.example.org", "A").has_value());
-  ExpectEmptyPlan(*d, cfg("two"));
 }
 
 TEST_P(DNSE2E, ZoneImportRefreshAndVanishOnlyRead) {

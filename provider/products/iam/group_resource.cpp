@@ -28,7 +28,7 @@ const schemamap::Attrs& Rows() {
           .From(&api::Group::GroupName),
       Attr("sub_groups",
            sdk::SetOf(sdk::Int()).Computed().Description(
-               "The IDs of the group's direct sub-groups; null when it has none")),
+               "The IDs of the group's direct sub-groups; an empty set when it has none")),
   }};
   return rows;
 }

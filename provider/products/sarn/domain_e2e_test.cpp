@@ -127,17 +127,7 @@ TEST_P(SARNE2E, AReplacementTriggerOnTheDomainFollowsOnlyItsReplacement) {
                           {"lifecycle", {{"replace_triggered_by", {"tivrak_sarn_domain.d.id"}}}}}))
         .str();
   };
-  auto d = NewDriver();
-  auto created = d->Apply(cfg("one"));
-  ASSERT_TRUE(created.ok()) << created.Report();
-  auto edited = d->Apply(cfg("two"));
-  ASSERT_TRUE(edited.ok()) << edited.Report();
-  ExpectAction(edited, kDomainAddr, tfdriver::Action::kUpdate);
-  ExpectAction(edited, kDCAddr, tfdriver::Action::kNoOp, "an in-place change of the domain");
-  auto replaced = d->Apply(cfg("two"), {.replace = {kDomainAddr}});
-  ASSERT_TRUE(replaced.ok()) << replaced.Report();
-  ExpectAction(replaced, kDCAddr, tfdriver::Action::kDeleteThenCreate, "the domain replaced");
-  ExpectEmptyPlan(*d, cfg("two"));
+  ExpectReplacedOnlyWithItsParent(*NewDriver(), cfg, kDomainAddr, kDCAddr);
 }
 
 // An import block with a configuration that says what the platform holds plans no change: the
