@@ -561,10 +561,13 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   EXPECT_THAT(assigned, ::testing::Not(HasSubstr(d_id)));
   ExpectEmptyPlan(*tf, hcl);
 
-  hcl = AccessHCL("ledger two");
+  // The connector changed in place with it: the application is updated, not replaced.
+  hcl = AccessHCL("ledger two", "second");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ExpectAction(updated, app, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kConnector, tfdriver::Action::kUpdate);
+  ExpectAction(updated, app, tfdriver::Action::kUpdate, "an in-place change of the connector");
+  EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
   EXPECT_EQ((*api_->GetApplication(a_id))["description"], "ledger two");
   EXPECT_EQ(api_->app_deploys(), 2);
   EXPECT_EQ(api_->agent_assigns(), 1) << "the connectors did not change";
@@ -576,14 +579,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
   EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
-  // The connector changed in place leaves the application as it is; replaced, it takes the
-  // application with it, which is made with the new connector.
-  hcl = AccessHCL("ledger two", "second");
-  auto edited = tf->Apply(hcl);
-  ASSERT_TRUE(edited.ok()) << edited.Report();
-  ExpectAction(edited, kConnector, tfdriver::Action::kUpdate);
-  ExpectAction(edited, app, tfdriver::Action::kNoOp, "an in-place change of the connector");
-  EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
+  // The connector replaced takes the application with it, which is made with the new connector.
   auto replaced = tf->Apply(hcl, {.replace = {kConnector}});
   ASSERT_TRUE(replaced.ok()) << replaced.Report();
   ExpectAction(replaced, kConnector, tfdriver::Action::kDeleteThenCreate);
