@@ -3,7 +3,7 @@
 // that must be empty; the DV enrollment's flow also runs through the plug-in binary.
 #include <gmock/gmock.h>
 
-#include "provider/products/harlo/e2e_fixture.h"
+#include "provider/products/harlo/testsupport/e2e.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {
