@@ -278,6 +278,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (!s.with.empty()) t.sent_with[s.path] = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
     if (s.unplanned) t.unplanned.push_back(s.path);
+    if (s.record) t.documents[s.path] = s.record;
   }
 }
 

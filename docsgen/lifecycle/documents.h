@@ -1,0 +1,125 @@
+// The members inside the JSON documents a configuration writes (a JSON text, or a jsonencode of
+// an object), as a walk plays them: each member of the written document removed alone and
+// changed alone, and each member the document's record declares (value::Stated::Record) that it
+// leaves out added alone, a valid value of its kind from that declaration. Each must be sent,
+// read back as written, and planned empty after its apply: a member the configuration adds is a
+// change. Cases of one block at different members are written in one configuration, so one apply
+// tells each case's outcome; DocumentMembers plays them so on a walk's driver.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "testing/fakeplatform/fakeplatform.h"
+#include "testing/tfdriver/driver.h"
+#include "tfplugin/value/document.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+// The document `v` holds (a JSON text without references, or a jsonencode of an object or a list),
+// or none.
+std::optional<Json> DocumentIn(const Json& v);
+// `v`, which holds a document, holding `doc` instead, in the form `v` writes it in.
+Json HoldingDocument(const Json& v, const Json& doc);
+
+// One member of one argument's document, removed, changed or added.
+struct MemberCase {
+  enum class How { kRemoved, kChanged, kAdded };
+  std::string address{};  // the block's: "tivrak_x.example"
+  Pointer where{};        // the argument's place in the configuration's JSON, then the member's in
+                          // its document: no case of a batch at or within another's
+  Argument argument{};    // the argument that holds the document
+  Pointer at{};           // the member, in the document: "/0/conditionException"
+  How how = How::kRemoved;
+  Json value{};             // kChanged, kAdded: what the member is set to
+  Json was{};               // kRemoved, kChanged: what the document wrote there
+  bool first_block = true;  // of the example's first block of its type, which names it without its address
+
+  // The member's display path: "rule_definitions[0].conditionException".
+  std::string Member() const;
+  // Its step: "member of rule_definitions[0].conditionException added" (removed, changed).
+  std::string Name() const;
+};
+
+// The cases of `doc`, the document of the argument `a` (`record`: what the type declares it holds,
+// none where it declares nothing), at each object level (the document, each object member, the
+// first object element of each list): each member that holds a literal text, number, bool or list
+// of them, or an object, removed (but one its record requires) and, where a value derives (another
+// its record allows, where it lists them), changed; and each member the record declares at that
+// level that the document leaves out added, where its kind makes a value.
+std::vector<MemberCase> MemberCases(const Argument& a, const Json& doc,
+                                    const tfplugin::value::Document* record);
+
+// A value of `kind` (its bounds and allowed values kept; a record with its required members, or
+// else its first one; a list of one element), or none where the kind gives none (kAny). `depth`
+// bounds the records within.
+std::optional<Json> MadeOf(const tfplugin::value::Document& kind, int depth = 4);
+
+// `cfg` with each case's member edited in its argument's document.
+Json WithMembers(Json cfg, const std::vector<const MemberCase*>& cases);
+
+// How the document `stored` (an argument's value in state, after a refresh) fails to hold each
+// case's member as the configuration wrote it, a line each: a removed member still there, a
+// changed or added one absent or otherwise (members the platform adds within it aside); empty
+// where it holds them all.
+std::string NotReadBack(const Json& stored, const std::vector<const MemberCase*>& cases);
+
+// The members of a type's documents played on a walk's driver: every case of the documents the
+// configuration `cfg` writes in the type's blocks (`addresses`, the first one's named without its
+// address), on the state `cfg` left. Each case is planned alone (Planned), then played in batches:
+// the batch's members applied, then planned, whose refresh reads them back.
+class DocumentMembers {
+ public:
+  // What the walk gives: `check` keeps a case's failure under its step, `forget_heard` drops the
+  // refusals a failing batch made, whose halves are played again.
+  struct Hooks {
+    std::function<bool(const std::string& step, std::string how)> check;
+    std::function<void()> forget_heard;
+  };
+  DocumentMembers(const TypeInfo& t, const std::vector<std::string>& addresses, tfdriver::Driver& d,
+                  const testing::fakeplatform::FakePlatform& fp, std::string cfg, Hooks hooks);
+
+  // The documents with no record declared, by display path: the members they leave out are not
+  // added.
+  const std::vector<std::string>& Undeclared() const { return undeclared_; }
+  // Each case planned alone, without an apply: one its plan refuses by a declared rule has its
+  // line, one that plans no change (a member the configuration adds is a change) or replaces what
+  // its argument does not declare fails (`check`); the others, to play in batches.
+  std::vector<const MemberCase*> Planned();
+  // The cases applied at once: whether every one was sent, read back as written and planned
+  // empty. Where one was not, the state and the platform go back to `cfg`.
+  bool Together(const std::vector<const MemberCase*>& batch);
+  // The case applied alone: how it failed, empty where it did not.
+  std::string Alone(const MemberCase& c);
+  // What became of each case that passed, by its name, in the order played.
+  const std::vector<std::pair<std::string, std::string>>& Lines() const { return lines_; }
+  // The documents as `cfg` writes them applied again once the cases are played, and planned
+  // empty: how that failed.
+  std::string Restore();
+
+ private:
+  // How the batch failed; `did` says how it ended where it did not.
+  std::string Played(const std::vector<const MemberCase*>& batch, std::string* did);
+  // The state and the platform back at `cfg`, where the last play moved either.
+  void Realign();
+
+  const TypeInfo& t_;
+  tfdriver::Driver& d_;
+  const testing::fakeplatform::FakePlatform& fp_;
+  const std::string cfg_;
+  const tfdriver::State before_;
+  const std::function<bool(const std::string&, std::string)> check_;
+  const std::function<void()> forget_heard_;
+  std::vector<MemberCase> cases_;
+  std::vector<const MemberCase*> pointers_;
+  std::vector<std::string> undeclared_;
+  std::vector<std::pair<std::string, std::string>> lines_;
+  bool moved_ = false;
+};
+
+}  // namespace tivrak::docsgen::lifecycle
