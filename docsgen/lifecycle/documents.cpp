@@ -288,6 +288,8 @@ std::string NotReadBack(const Json& stored, const std::vector<const MemberCase*>
         out += c->Name() + ": the state still holds " + held->dump() + " after the apply\n";
       }
     } else if (!held || held->is_null()) {
+      // A platform may leave out a member it holds as its zero.
+      if (Zero(c->value)) continue;
       out += c->Name() + ": written " + c->value.dump() + ", the state holds none after the apply\n";
     } else if (!Holds(*held, c->value)) {
       out += c->Name() + ": written " + c->value.dump() + ", the state holds " + held->dump() +
@@ -309,7 +311,8 @@ std::string NoChange(const TypeInfo& t, const tfdriver::RunResult& r, const Memb
   if (action == tfdriver::Action::kNoOp) {
     return c.Name() + ": plans no change: a member the configuration adds, changes or removes is a change\n";
   }
-  const bool replaces = action == tfdriver::Action::kDeleteThenCreate || action == tfdriver::Action::kCreateThenDelete;
+  const bool replaces =
+      action == tfdriver::Action::kDeleteThenCreate || action == tfdriver::Action::kCreateThenDelete;
   if (replaces && !MayReplace(t, c.argument.schema)) {
     return c.Name() + ": replaces the object, which nothing declares of " + c.argument.path + "\n";
   }
@@ -357,7 +360,6 @@ DocumentMembers::DocumentMembers(const TypeInfo& t, const std::vector<std::strin
       d_(d),
       fp_(fp),
       cfg_(std::move(cfg)),
-      before_(d.state()),
       check_(std::move(hooks.check)),
       forget_heard_(std::move(hooks.forget_heard)) {
   const Json run = Json::parse(cfg_);
@@ -374,6 +376,7 @@ DocumentMembers::DocumentMembers(const TypeInfo& t, const std::vector<std::strin
       if (!record) undeclared_.push_back(address == addresses.front() ? a.path : address + "." + a.path);
       for (MemberCase& c : MemberCases(a, *doc, record ? &*record : nullptr)) {
         c.first_block = address == addresses.front();
+        c.declared = record.has_value();
         cases_.push_back(std::move(c));
       }
     }
@@ -384,16 +387,31 @@ DocumentMembers::DocumentMembers(const TypeInfo& t, const std::vector<std::strin
 std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch, std::string* did) {
   const std::string next = WithMembers(Json::parse(cfg_), batch).dump();
   size_t since = fp_.RequestCount();
-  // The state agrees with the platform here (the last run was the changes', a batch's that passed or
-  // a realignment): the apply needs no refresh before it.
-  const tfdriver::RunResult run = d_.Apply(next, {.replace = {}, .refresh = false});
+  // After the changes or a batch that passed, the state agrees with the platform: the apply needs no
+  // refresh before it. After one that failed, what it wrote is read first.
+  const tfdriver::RunResult run = d_.Apply(next, {.replace = {}, .refresh = stale_});
   const std::vector<testing::fakeplatform::RecordedRequest> writes = WritesOf(fp_, since);
-  // An apply refused before it wrote anything left the state and the platform as they were.
-  moved_ = run.ok() || !writes.empty();
+  // An apply refused before anything was written (each write it tried refused) left the state and
+  // the platform as they were.
+  const bool refused =
+      std::all_of(writes.begin(), writes.end(),
+                  [](const testing::fakeplatform::RecordedRequest& w) { return w.status >= 400; });
+  stale_ = run.ok() || !refused;
   if (!run.ok()) {
+    const MemberCase& c = *batch.front();
     // A declared rule may refuse a member's value, as it refuses an argument's.
-    if (batch.size() == 1 && RefusedByRule(run, batch.front()->argument, !writes.empty())) {
+    if (batch.size() == 1 && RefusedByRule(run, c.argument, !writes.empty())) {
       *did = "refused by a declared rule";
+      return "";
+    }
+    // Where no record says which members a document needs and which values they take, the
+    // platform's refusal of one left out or changed, before anything is written, is its answer.
+    const std::vector<tfdriver::Problem> errors = run.Errors();
+    if (batch.size() == 1 && !c.declared && c.how != MemberCase::How::kAdded && refused && !errors.empty() &&
+        std::all_of(errors.begin(), errors.end(),
+                    [&](const tfdriver::Problem& e) { return e.address == c.address; })) {
+      *did = "refused at apply, as no declared record tells: " + errors.front().summary;
+      forget_heard_();  // an API client's check that refused it is that answer
       return "";
     }
     return "applying it failed:\n" + run.Report();
@@ -429,6 +447,12 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
   const Json base = WithoutUnreadData(Json::parse(cfg_));
   std::vector<const MemberCase*> out;
   for (const MemberCase* c : pointers_) {
+    // A changed member shows in its batch's write, which carries it or not; one added or removed
+    // may be sent only with the others, so only its plan alone tells.
+    if (c->how == MemberCase::How::kChanged) {
+      out.push_back(c);
+      continue;
+    }
     const size_t since = fp_.RequestCount();
     const tfdriver::RunResult r = d_.Plan(WithMembers(base, {c}).dump(), {.replace = {}, .refresh = false});
     std::string failure = Wrote(fp_, since, "its plan");
@@ -440,6 +464,13 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
       failure = "its plan failed:\n" + r.Report();
     }
     if (failure.empty()) failure = NoChange(t_, r, *c);
+    // A member written as its zero, left out, may mean the same to the platform.
+    const tfdriver::Change* change = r.FindChange(c->address);
+    if (r.ok() && (!change || change->action == tfdriver::Action::kNoOp) &&
+        c->how == MemberCase::How::kRemoved && Zero(c->was)) {
+      lines_.emplace_back(c->Name(), "plans no change: it was written as its zero (" + c->was.dump() + ")");
+      continue;
+    }
     if (failure.empty()) {
       out.push_back(c);
     } else {
@@ -449,19 +480,13 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
   return out;
 }
 
-void DocumentMembers::Realign() {
-  if (!moved_) return;
-  d_.state() = before_;
-  d_.Apply(cfg_);
-}
-
 bool DocumentMembers::Together(const std::vector<const MemberCase*>& batch) {
   std::string did = "sent, read back as written, planned empty";
   if (!Played(batch, &did).empty()) {
-    Realign();
     forget_heard_();  // the halves are played again, and say what failed
     return false;
   }
+  stale_ = false;
   for (const MemberCase* c : batch) lines_.emplace_back(c->Name(), did);
   return true;
 }
@@ -470,20 +495,11 @@ std::string DocumentMembers::Alone(const MemberCase& c) {
   std::string did = "sent, read back as written, planned empty";
   std::string failure = Played({&c}, &did);
   if (failure.empty()) {
+    stale_ = false;
     lines_.emplace_back(c.Name(), did);
     return "";
   }
-  Realign();
   return failure;
-}
-
-std::string DocumentMembers::Restore() {
-  if (cases_.empty()) return "";
-  const tfdriver::RunResult run = d_.Apply(cfg_, {.replace = {}, .refresh = false});
-  if (!run.ok()) return "applying the documents as written again failed:\n" + run.Report();
-  const size_t since = fp_.RequestCount();
-  return NotEmpty(d_.Plan(cfg_), "the plan after the documents were written again") +
-         Wrote(fp_, since, "the plan after the documents were written again");
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -39,6 +39,7 @@ struct MemberCase {
   Json value{};             // kChanged, kAdded: what the member is set to
   Json was{};               // kRemoved, kChanged: what the document wrote there
   bool first_block = true;  // of the example's first block of its type, which names it without its address
+  bool declared = false;    // its document's record is declared (value::Stated::Record)
 
   // The member's display path: "rule_definitions[0].conditionException".
   std::string Member() const;
@@ -87,39 +88,35 @@ class DocumentMembers {
   // The documents with no record declared, by display path: the members they leave out are not
   // added.
   const std::vector<std::string>& Undeclared() const { return undeclared_; }
-  // Each case planned alone, without an apply: one its plan refuses by a declared rule has its
-  // line, one that plans no change (a member the configuration adds is a change) or replaces what
-  // its argument does not declare fails (`check`); the others, to play in batches.
+  // Each member added or removed planned alone, without an apply: one its plan refuses by a
+  // declared rule has its line, and so has one removed that was written as its zero and plans
+  // nothing; one that plans no change (a member the configuration adds is a change) or replaces
+  // what its argument does not declare fails (`check`). The others, and every member changed (its
+  // batch's write carries it or not), to play in batches.
   std::vector<const MemberCase*> Planned();
   // The cases applied at once: whether every one was sent, read back as written and planned
-  // empty. Where one was not, the state and the platform go back to `cfg`.
+  // empty.
   bool Together(const std::vector<const MemberCase*>& batch);
   // The case applied alone: how it failed, empty where it did not.
   std::string Alone(const MemberCase& c);
   // What became of each case that passed, by its name, in the order played.
   const std::vector<std::pair<std::string, std::string>>& Lines() const { return lines_; }
-  // The documents as `cfg` writes them applied again once the cases are played, and planned
-  // empty: how that failed.
-  std::string Restore();
 
  private:
   // How the batch failed; `did` says how it ended where it did not.
   std::string Played(const std::vector<const MemberCase*>& batch, std::string* did);
-  // The state and the platform back at `cfg`, where the last play moved either.
-  void Realign();
 
   const TypeInfo& t_;
   tfdriver::Driver& d_;
   const testing::fakeplatform::FakePlatform& fp_;
   const std::string cfg_;
-  const tfdriver::State before_;
   const std::function<bool(const std::string&, std::string)> check_;
   const std::function<void()> forget_heard_;
   std::vector<MemberCase> cases_;
   std::vector<const MemberCase*> pointers_;
   std::vector<std::string> undeclared_;
   std::vector<std::pair<std::string, std::string>> lines_;
-  bool moved_ = false;
+  bool stale_ = false;  // the last play failed after it wrote: the next apply reads first
 };
 
 }  // namespace tivrak::docsgen::lifecycle

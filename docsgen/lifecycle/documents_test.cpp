@@ -93,7 +93,8 @@ TEST(DocumentMembers, AFamilyElementIsTheRecordItNames) {
   const Document blur = Record(
       {{"transformation", {.is = Is::kText, .allowed = {"Blur"}}, true}, {"sigma", {.is = Is::kNumber}}});
   const Document family{.pick = [blur](std::string_view text) -> std::optional<Document> {
-    return Json::parse(std::string(text)).value("transformation", "") == "Blur" ? std::optional(blur) : std::nullopt;
+    return Json::parse(std::string(text)).value("transformation", "") == "Blur" ? std::optional(blur)
+                                                                                : std::nullopt;
   }};
   const Document policy = Record({{"transformations", List(family)}});
   EXPECT_THAT(
@@ -162,8 +163,8 @@ TEST(DocumentMembers, CasesOfOneDocumentAreWrittenTogether) {
 }
 
 // What the state holds after the apply is judged member by member: what the platform adds within a
-// member, another letter case of its key, a number's other spelling and a zero answered for a
-// member left out are as written; a member kept, lost or otherwise is not.
+// member, another letter case of its key, a number's other spelling, a zero answered for a member
+// left out and a zero left out are as written; a member kept, lost or otherwise is not.
 TEST(DocumentMembers, ReadBackAsWrittenMemberByMember) {
   const Document record = Declared();
   const std::vector<MemberCase> cases = MemberCases(Holding(Json()), kDoc, &record);
@@ -171,6 +172,8 @@ TEST(DocumentMembers, ReadBackAsWrittenMemberByMember) {
                    &note = Named(cases, "member of doc.rules[0].note added"),
                    &size = Named(cases, "member of doc.size removed"),
                    &tags = Named(cases, "member of doc.rules[0].tags removed");
+  MemberCase zero = max;
+  zero.value = 0;
   const struct {
     const char* stored;
     std::vector<const MemberCase*> cases;
@@ -180,6 +183,7 @@ TEST(DocumentMembers, ReadBackAsWrittenMemberByMember) {
        {&max, &note, &size},
        ""},
       {R"({"size": 0, "rules": [{"id": 1, "tags": []}]})", {&size, &tags}, ""},
+      {R"({"limits": {}})", {&zero}, ""},
       {R"({"size": 2})", {&size}, "member of doc.size removed: the state still holds 2"},
       {R"({"limits": {"max": 5}})", {&max}, "member of doc.limits.max changed: written 6, the state holds 5"},
       {R"({"rules": [{"id": 1}]})",

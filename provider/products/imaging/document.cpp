@@ -94,7 +94,8 @@ Document OfRecord(const api::RecordKind& kind) {
   return {.is = Is::kRecord, .members = [&kind] {
             std::vector<tfplugin::value::DocumentMember> out;
             for (const api::FieldSpec& f : kind.fields) {
-              const bool required = f.required || f.type == api::FieldType::kTag;  // or unless another says so
+              const bool required =
+                  f.required || f.type == api::FieldType::kTag;  // or unless another says so
               out.push_back({f.key, OfField(kind, f), required});
             }
             return out;
