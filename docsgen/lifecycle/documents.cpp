@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/values.h"
@@ -18,16 +19,6 @@ namespace value = tfplugin::value;
 using Is = value::Document::Is;
 
 namespace {
-
-bool IsCall(const Json& v) {
-  const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
-  return call != v.end() && call->is_array() && call->size() == 2 && call->at(0) == "jsonencode";
-}
-
-// Whether an object is the driver's, not the document's: an unknown or a call.
-bool Marked(const Json& v) {
-  return v.is_object() && (v.contains(tfdriver::kUnknownMarker) || v.contains(tfdriver::kCallMarker));
-}
 
 bool Scalar(const Json& v) { return v.is_string() || v.is_number() || v.is_boolean(); }
 
@@ -138,7 +129,7 @@ struct Leveled {
       if (record && record->is == Is::kList && record->element) element = record->element();
       return Level(here.front(), at / 0, element ? &*element : nullptr);
     }
-    if (!here.is_object() || Marked(here)) return;
+    if (!here.is_object() || DriversOwn(here)) return;
     // A family's record is the one the object names.
     std::optional<value::Document> picked;
     if (record && record->pick) picked = record->pick(here.dump());
@@ -146,7 +137,7 @@ struct Leveled {
     if (record && record->is != Is::kRecord) record = nullptr;
     for (auto it = here.begin(); it != here.end(); ++it) {
       const Json& v = it.value();
-      if (it.key().starts_with("$") || Marked(v) || !IsLiteral(v)) continue;
+      if (it.key().starts_with("$") || DriversOwn(v) || !IsLiteral(v)) continue;
       const std::optional<value::DocumentMember> declared = record ? record->Member(it.key()) : std::nullopt;
       if (!declared || !declared->required) Add(at / it.key(), MemberCase::How::kRemoved, Json(), v);
       const bool values = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), Scalar);
@@ -169,32 +160,7 @@ struct Leveled {
 
 }  // namespace
 
-std::optional<Json> DocumentIn(const Json& v) {
-  if (v.is_string()) {
-    if (!IsLiteral(v)) return std::nullopt;
-    Json doc = Json::parse(v.get_ref<const std::string&>(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_structured()) return std::nullopt;
-    return doc;
-  }
-  if (!IsCall(v)) return std::nullopt;
-  const Json& doc = v.at(tfdriver::kCallMarker).at(1);
-  if (!doc.is_structured() || Marked(doc)) return std::nullopt;
-  return doc;
-}
 
-Json HoldingDocument(const Json& v, const Json& doc) {
-  if (!v.is_string()) {
-    Json out = v;
-    out[tfdriver::kCallMarker][1] = doc;
-    return out;
-  }
-  // In the layout it was written in, where it is one of the usual ones.
-  const std::optional<Json> was = DocumentIn(v);
-  for (const int indent : {2, 4}) {
-    if (was && v.get_ref<const std::string&>() == was->dump(indent)) return Json(doc.dump(indent));
-  }
-  return Json(doc.dump());
-}
 
 std::string MemberCase::Member() const {
   std::string out = argument.path;
@@ -257,19 +223,14 @@ std::optional<Json> MadeOf(const value::Document& kind, int depth) {
 }
 
 Json WithMembers(Json cfg, const std::vector<const MemberCase*>& cases) {
+  std::vector<MemberEdit> members;
   for (const MemberCase* c : cases) {
-    const Json& written = cfg.at(c->argument.where);
-    std::optional<Json> doc = DocumentIn(written);
-    if (!doc) continue;
-    if (c->how == MemberCase::How::kRemoved) {
-      Json& parent = (*doc)[c->at.parent_pointer()];
-      if (parent.is_object()) parent.erase(c->at.back());
-    } else {
-      (*doc)[c->at] = c->value;
-    }
-    cfg[c->argument.where] = HoldingDocument(written, *doc);
+    members.push_back({.argument = c->argument.where,
+                       .at = c->at,
+                       .value = c->how == MemberCase::How::kRemoved ? std::nullopt : std::optional(c->value)});
   }
-  return cfg;
+  const std::vector<Edit> edits = MemberEdits(cfg, members);
+  return Edited(std::move(cfg), edits);
 }
 
 std::string NotReadBack(const Json& stored, const std::vector<const MemberCase*>& cases) {
@@ -319,37 +280,6 @@ std::string NoChange(const TypeInfo& t, const tfdriver::RunResult& r, const Memb
   return "";
 }
 
-// `cfg` without the data blocks nothing refers to, which a plan of it need not read.
-Json WithoutUnreadData(Json cfg) {
-  if (!cfg.contains("data")) return cfg;
-  const std::string all = cfg.dump();
-  const auto referred = [&](const std::string& address) {
-    for (const char* after : {".", "}", "[", "\""}) {
-      if (all.find(address + after) != std::string::npos) return true;
-    }
-    return false;
-  };
-  // Each of Terraform's JSON forms: an object of blocks by name, or a list of such objects.
-  const auto each = [](Json& v, const auto& fn) {
-    if (v.is_array()) {
-      for (Json& e : v) fn(e);
-    } else {
-      fn(v);
-    }
-  };
-  each(cfg["data"], [&](Json& types) {
-    if (!types.is_object()) return;
-    for (auto type = types.begin(); type != types.end(); ++type) {
-      each(type.value(), [&](Json& names) {
-        if (!names.is_object()) return;
-        for (auto name = names.begin(); name != names.end();) {
-          name = referred("data." + type.key() + "." + name.key()) ? std::next(name) : names.erase(name);
-        }
-      });
-    }
-  });
-  return cfg;
-}
 
 }  // namespace
 

@@ -3,8 +3,9 @@
 // changed alone, and each member the document's record declares (value::Stated::Record) that it
 // leaves out added alone, a valid value of its kind from that declaration. Each must be sent,
 // read back as written, and planned empty after its apply: a member the configuration adds is a
-// change. Cases of one block at different members are written in one configuration, so one apply
-// tells each case's outcome; DocumentMembers plays them so on a walk's driver.
+// change. Each is planned alone, which tells whether it alone is a change; cases of one block at
+// different members are then applied in one configuration (builder.h's MemberEdits), which tells
+// whether each is sent and read back. DocumentMembers plays them so on a walk's driver.
 #pragma once
 
 #include <functional>
@@ -15,17 +16,12 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/builder.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/value/document.h"
 
 namespace tivrak::docsgen::lifecycle {
-
-// The document `v` holds (a JSON text without references, or a jsonencode of an object or a list),
-// or none.
-std::optional<Json> DocumentIn(const Json& v);
-// `v`, which holds a document, holding `doc` instead, in the form `v` writes it in.
-Json HoldingDocument(const Json& v, const Json& doc);
 
 // One member of one argument's document, removed, changed or added.
 struct MemberCase {

@@ -216,28 +216,24 @@ sdk::Resource PolicyResource(const Media& media) {
       {"contract_id",
        tf::RequiredText("Unique identifier for the Tivrak Contract containing the Policy Set(s)").ForceNew()},
       // Compared whole: a member the configuration adds is a change, the durations too.
-      {"json",
-       sdk::String()
-           .Required()
-           .Validate(PolicyJSON(*m))
-           .DiffSuppress([m](std::string_view, std::string_view old_value, std::string_view new_value,
-                             const sdk::ResourceData&) { return EqualPolicy(*m, old_value, new_value); })
-           .Description("A JSON encoded policy")},
+      {"json", sdk::String()
+                   .Required()
+                   .Validate(PolicyJSON(*m))
+                   .DiffSuppress([m](std::string_view, std::string_view old_value, std::string_view new_value,
+                                     const sdk::ResourceData&) { return EqualPolicy(*m, old_value, new_value); })
+                   .Description("A JSON encoded policy")},
       {"activate_on_production",
        sdk::Bool().Optional().Default(false).Description(
-           "With this flag set to false, the user can perform modifications on staging without affecting the "
-           "version "
-           "already saved to production. With this flag set to true, the policy will be saved on the "
-           "production "
+           "With this flag set to false, the user can perform modifications on staging without affecting the version "
+           "already saved to production. With this flag set to true, the policy will be saved on the production "
            "network. It is possible to change it back to false only when there are any changes to the policy "
            "qualifying it for the new version.")},
       // A change of the policy's content (by meaning, as the suppression above compares it), or of
       // where it lives, makes a new version; a change of the flag alone reads the other network's.
-      {"version",
-       sdk::Int()
-           .Computed()
-           .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json", "activate_on_production"})
-           .Description("The version number of this policy version")},
+      {"version", sdk::Int()
+                      .Computed()
+                      .UnknownOnChange({"contract_id", "policy_id", "policyset_id", "json", "activate_on_production"})
+                      .Description("The version number of this policy version")},
   };
   r.read = schemamap::ReadOrRemove(fmt::format("{} Policy", m->title), Gone(),
                                    [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -255,15 +251,12 @@ sdk::Resource PolicyResource(const Media& media) {
   std::vector<std::string> unread;
   const api::Record model = api::Record::Of(m->input);
   for (std::string_view field : m->carried) unread.push_back(model.kind()->Field(field)->key);
-  r.stated = {
-      tfplugin::value::Stated::Text(
-          "json",
-          fmt::format(
-              "The platform does not answer {0}: the state keeps what the configuration gives, and an "
-              "import, which cannot read {1}, plans the update that sends a configured one. Members the "
-              "{2} policy model does not take are not sent, and a warning names them.",
-              tfplugin::value::NameList(unread, "or"), unread.size() == 1 ? "it" : "them", m->word)),
-      tfplugin::value::Stated::Record("json", [m] { return PolicyDocument(*m); })};
+  r.stated = {tfplugin::value::Stated::Text(
+      "json", fmt::format("The platform does not answer {0}: the state keeps what the configuration gives, and an "
+                          "import, which cannot read {1}, plans the update that sends a configured one. Members the "
+                          "{2} policy model does not take are not sent, and a warning names them.",
+                          tfplugin::value::NameList(unread, "or"), unread.size() == 1 ? "it" : "them", m->word)),
+              tfplugin::value::Stated::Record("json", [m] { return PolicyDocument(*m); })};
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
   r.import_id = PolicyImportID().ImportID();
