@@ -42,6 +42,7 @@
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/generated.h"
@@ -428,38 +429,8 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  // The causes written for several entries.
-  static constexpr const char* kUnacknowledged =
-      "the type's read stores `auto_acknowledge_rule_warnings` as false whatever the activation was made with, "
-      "though the activation record says whether warnings were acknowledged: an import of one made with true "
-      "plans its change, which an activation refuses";
-  static constexpr const char* kAllSans =
-      "the type's read stores `dns_names = []` beside `enable_for_all_sans = true`, which the configuration "
-      "Terraform generates writes and the type's own rule refuses: an empty list is no list provided";
-  static constexpr const char* kNoContract =
-      "the security configuration's read stores `contract_id` and `group_id` null, which the configuration "
-      "Terraform generates writes though both are required";
-  static constexpr const char* kNoContractText = "The argument \"contract_id\" is required, but no definition was found";
   static const Exceptions table = [] {
-    Exceptions out{
-        {"tivrak_property_activation",
-         {Name({Step::kImportChanged}), kUnacknowledged, "auto_acknowledge_rule_warnings (false planned as true)"}},
-        {"tivrak_property_activation",
-         {Name({Step::kImportChanged, "auto_acknowledge_rule_warnings"}), kUnacknowledged,
-          "auto_acknowledge_rule_warnings (imported null, created true)"}},
-        {"tivrak_property_include_activation",
-         {Name({Step::kImportChanged}), kUnacknowledged,
-          "'auto_acknowledge_rule_warnings' attribute cannot be updated after resource creation"}},
-        {"tivrak_property_include_activation",
-         {Name({Step::kImportChanged, "auto_acknowledge_rule_warnings"}), kUnacknowledged,
-          "auto_acknowledge_rule_warnings (imported null, created true)"}},
-        {"tivrak_harlo_dv_enrollment",
-         {Name({Step::kGenerated}), kAllSans, "'dns_names' cannot be provided when 'enable_for_all_sans' is true"}},
-        {"tivrak_harlo_third_party_enrollment",
-         {Name({Step::kGenerated}), kAllSans, "'dns_names' cannot be provided when 'enable_for_all_sans' is true"}},
-        {"tivrak_appsec_configuration", {Name({Step::kGenerated}), kNoContract, kNoContractText}},
-        {"tivrak_appsec_configuration", {Name({Step::kGeneratedChanged}), kNoContract, kNoContractText}},
-    };
+    Exceptions out;
     // An argument the import after the changes stores otherwise than the changes left it (at its
     // own step, and in the plan after it), which the type does not declare.
     struct Unread {
@@ -737,17 +708,6 @@ class Sweep : public Walk {
   };
   using Containers = std::map<std::pair<std::string, std::string>, Container>;
 
-  // What may not be set beside `schema` (at `where` in `next`) goes: a written alternative of
-  // exactly one of them.
-  void DropAlternatives(Json& next, const std::string& schema, const Pointer& where) {
-    for (const std::string& other : ConflictingWith(t(), schema)) {
-      const size_t dot = schema.rfind('.');
-      if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
-      Json& parent = next[where.parent_pointer()];
-      if (parent.is_object()) parent.erase(other.substr(dot + 1));
-    }
-  }
-
   // What an apply of a change did.
   struct Applied {
     Json next{};               // the configuration applied
@@ -763,10 +723,12 @@ class Sweep : public Walk {
     // A container an alternative took away comes back in that alternative's place.
     if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.where)) {
       out.next[c->second.where] = c->second.value;
-      DropAlternatives(out.next, c->second.schema, c->second.where);
+      const std::vector<Edit> without = WithoutAlternatives(t(), out.next, c->second.schema, c->second.where);
+      out.next = Edited(std::move(out.next), without);
     }
     out.next[a.where] = value;
-    DropAlternatives(out.next, a.schema, a.where);
+    const std::vector<Edit> without = WithoutAlternatives(t(), out.next, a.schema, a.where);
+    out.next = Edited(std::move(out.next), without);
     const size_t since = p().fp.RequestCount();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
@@ -861,7 +823,7 @@ class Sweep : public Walk {
     if (!c || !now) return;
     const std::string name = NameOf(a);
     AddOnce(in_place_, name);
-    for (const Unchanged& u : lifecycle::Unmoved(t().schema.block, c->before, c->after, *now)) {
+    for (const UnmovedValue& u : lifecycle::UnmovedValues(t().schema.block, c->before, c->after, *now)) {
       Unmoving& kept = unmoved_[InBlock(a.address, u.path)];
       AddOnce(kept.on, name);
       kept.value = u.value;

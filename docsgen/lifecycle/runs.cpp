@@ -18,6 +18,12 @@ std::string NotEmpty(const tfdriver::RunResult& r, std::string_view what) {
   return r.Empty() ? "" : std::string(what) + ":\n" + r.Report();
 }
 
+std::string RequestText(const fakeplatform::RecordedRequest& r, bool with_body) {
+  std::string out = r.method + " " + r.Target();
+  if (with_body) out += " " + r.body;
+  return out;
+}
+
 std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlatform& fp, size_t since) {
   std::vector<fakeplatform::RecordedRequest> all = fp.Requests();
   std::vector<fakeplatform::RecordedRequest> out;
@@ -29,7 +35,7 @@ std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlat
 
 std::string Shown(const std::vector<fakeplatform::RecordedRequest>& writes) {
   std::vector<std::string> lines;
-  for (const fakeplatform::RecordedRequest& r : writes) lines.push_back(r.method + " " + r.Target() + " " + r.body);
+  for (const fakeplatform::RecordedRequest& r : writes) lines.push_back(RequestText(r, true));
   return Lines(lines);
 }
 
@@ -37,7 +43,7 @@ size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) { return 
 
 std::string Wrote(const fakeplatform::FakePlatform& fp, size_t since, std::string_view what) {
   std::vector<std::string> writes;
-  for (const fakeplatform::RecordedRequest& r : WritesOf(fp, since)) writes.push_back(r.method + " " + r.Target());
+  for (const fakeplatform::RecordedRequest& r : WritesOf(fp, since)) writes.push_back(RequestText(r));
   return writes.empty() ? "" : std::string(what) + " wrote to the platform:\n" + Lines(writes);
 }
 
