@@ -89,11 +89,10 @@ bool LeftOut(const value::Attribute& a, bool top) {
 Json Body(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
           const value::Value& stored, bool top);
 
-// One object of a nested attribute or one block: its members, or nothing of them where it holds a
-// secret (Terraform writes it empty then).
-Json Object(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
-            const value::Value& v) {
-  return HoldsSensitive(attributes, blocks) ? Json::object() : Body(attributes, blocks, v, false);
+// One block: its members, or nothing of them where it holds a secret (Terraform writes it empty
+// then, where it writes the members of a nested attribute's object with the secret null).
+Json Block(const value::Block& b, const value::Value& v) {
+  return HoldsSensitive(b.attributes, b.block_types) ? Json::object() : Body(b.attributes, b.block_types, v, false);
 }
 
 Json NestedAttribute(const value::Attribute& a, const value::Value& v) {
@@ -106,16 +105,16 @@ Json NestedAttribute(const value::Attribute& a, const value::Value& v) {
     case value::NestingMode::kList:
     case value::NestingMode::kSet: {
       Json out = Json::array();
-      for (const value::Value& e : v.Elements()) out.push_back(Object(n.attributes, {}, e));
+      for (const value::Value& e : v.Elements()) out.push_back(Body(n.attributes, {}, e, false));
       return out;
     }
     case value::NestingMode::kMap: {
       Json out = Json::object();
-      for (const auto& [k, e] : v.MapElements()) out[k] = Object(n.attributes, {}, e);
+      for (const auto& [k, e] : v.MapElements()) out[k] = Body(n.attributes, {}, e, false);
       return out;
     }
     default:
-      return Object(n.attributes, {}, v);
+      return Body(n.attributes, {}, v, false);
   }
 }
 
@@ -148,7 +147,7 @@ Json Body(const std::vector<value::Attribute>& attributes, const std::vector<val
     Json each = Json::array();
     const bool many = nb.nesting == value::NestingMode::kList || nb.nesting == value::NestingMode::kSet;
     for (const value::Value& e : many ? v.Elements() : std::vector<value::Value>{v}) {
-      each.push_back(Object(nb.block->attributes, nb.block->block_types, e));
+      each.push_back(Block(*nb.block, e));
     }
     if (!each.empty())
       written_blocks[nb.type_name] = Json{{std::string(tfdriver::kBlocksMarker), std::move(each)}};

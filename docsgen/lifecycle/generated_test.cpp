@@ -61,7 +61,8 @@ TEST(GeneratedConfiguration, WritesEveryArgumentAsStoredAndLeavesOutWhatNoConfig
                   Nested("origin", {Attr("host", T::String()), Computed(Attr("ip", T::String()), false)},
                          value::NestingMode::kSingle),
                   Nested("hosts", {Attr("host", T::String())}, value::NestingMode::kList),
-                  Nested("keys", {Attr("key", T::String())}, value::NestingMode::kList, true)};
+                  Nested("keys", {Attr("key", T::String())}, value::NestingMode::kList, true),
+                  Nested("login", {Attr("user", T::String()), secret}, value::NestingMode::kSingle)};
   value::Attribute key = Attr("key", T::String());
   key.sensitive = true;
   b.block_types = {Blocks("rule", {Attr("port", T::Number()), Computed(Attr("hits", T::Number()), false),
@@ -101,6 +102,7 @@ TEST(GeneratedConfiguration, WritesEveryArgumentAsStoredAndLeavesOutWhatNoConfig
   stored["credentials"] =
       V::List(credentials, {V::Object(credentials, {{"user", V::String("u")}, {"key", V::String("k")}})});
   stored["empty"] = V::List(object.AttributeType("empty")->Element(), {});
+  stored["login"] = V::Object(*object.AttributeType("login"), {{"user", V::String("u")}, {"secret", V::String("s")}});
   const Json generated = GeneratedBody(b, V::Object(object, stored));
   EXPECT_EQ(generated, Json::parse(R"({
     "aliases": ["cdn", "www"],
@@ -109,6 +111,7 @@ TEST(GeneratedConfiguration, WritesEveryArgumentAsStoredAndLeavesOutWhatNoConfig
     "hosts": [{"host": "a"}, {"host": null}],
     "keys": [],
     "label": "",
+    "login": {"secret": null, "user": "u"},
     "name": "www",
     "note": null,
     "origin": {"host": "o.example.com"},
