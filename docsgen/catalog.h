@@ -134,7 +134,16 @@ struct TypeInfo {
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;
+  // Resources that import: the top-level arguments whose values the configuration Terraform
+  // generates from an import (`terraform plan -generate-config-out`) leaves out, which a user fills
+  // in: the sensitive ones and those that hold one (written empty), and those the platform never
+  // returns (never sent, or what the import stores nothing for), but the timeouts. In name order.
+  std::vector<std::string> LeftOutWhenGenerated() const;
 };
+
+// Whether a block's or nested object's members hold a sensitive attribute, at any depth.
+bool HoldsSensitive(const std::vector<tfplugin::value::Attribute>& attributes,
+                    const std::vector<tfplugin::value::NestedBlock>& blocks);
 
 struct Catalog {
   tfplugin::value::Schema provider;
