@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/pagination/pagination.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
@@ -223,7 +224,7 @@ Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResou
   return r;
 }
 
-String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : String::Known(s); }
+using common::convert::NullIfEmpty;
 
 Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceModel& m) {
   m.lineage_id = Int64::Known(l.LineageID);

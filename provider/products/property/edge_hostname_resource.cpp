@@ -475,8 +475,9 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
           "status_update_email",
           "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),
-      tfplugin::value::Stated::Replaces("certificate", "A change of it makes a new edge hostname, except where the "
-                                                       "state holds none, as after an import."),
+      tfplugin::value::Stated::Replaces("certificate",
+                                        "A change of it replaces the edge hostname, "
+                                        "except where the state holds none, as after an import."),
   };
   r.import_stores = {
       .stores = "An import cannot read the certificate enrollment (`certificate`): no read of the platform gives it.",
