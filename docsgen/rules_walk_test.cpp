@@ -28,7 +28,6 @@
 
 #include "base/text.h"
 #include "docsgen/lifecycle/builder.h"
-#include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/config.h"
@@ -253,7 +252,9 @@ class Broken : public Walk {
     // A candidate of a later step is tried against the plug-in's validate before it is played.
     tfdriver::Driver validating = NewDriver();
     const Breaker::Admits validates = [&](const Candidate& c) {
-      return validating.Validate(Edited(Edited(run_, c.edits), c.changes).dump()).ok();
+      const Json made = Edited(run_, c.edits);
+      return (!c.update() || validating.Validate(made.dump()).ok()) &&
+             validating.Validate(Edited(made, c.changes).dump()).ok();
     };
     std::vector<Break> breaks;
     std::vector<const value::Rule*> under_plan;
@@ -303,9 +304,9 @@ class Broken : public Walk {
  private:
   // ---- a check of the schema-map toolkit's plan, under the driver ----
 
-  // The candidates of such a check played at most, creates and updates apart, each a plan (and an
-  // apply, for a check of the apply step) of the example.
-  static constexpr size_t kPlaysPerCheck = 10;
+  // The candidates of such a check played at most, creates and updates apart: each a plan of the
+  // example on a driver kept for them, or, for a check of the apply step, an apply on new fakes.
+  static constexpr size_t kPlansPerCheck = 8, kAppliesPerCheck = 4;
 
   // A check of the schema-map toolkit's plan or apply reads what only that step holds (the change
   // it plans, the stored object), so its candidates are played under the driver, where it runs:
@@ -336,7 +337,7 @@ class Broken : public Walk {
     size_t played[2] = {0, 0};  // creates, updates
     std::vector<Candidate> tried;
     for (const Candidate& c : candidates) {
-      if (played[c.update()] == kPlaysPerCheck) continue;
+      if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) continue;
       const Candidate effective{changed(c), c.changes};
       if (std::any_of(tried.begin(), tried.end(), [&](const Candidate& o) {
             return o.edits == effective.edits && o.changes == effective.changes;
@@ -532,11 +533,12 @@ class Broken : public Walk {
 
   // The group's configuration with its inputs given through terraform_data, where `d` applied the
   // configuration it is changed from (for an update); none, saying why, where that does not apply.
-  std::optional<Json> Late(const std::vector<const Break*>& group, tfdriver::Driver& d, std::string* why) {
+  std::optional<Json> WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
+                                     std::string* why) {
     const Candidate c = *Breaker::Together(group);
     const Json made = Edited(run_, c.edits);
     Json next = Edited(made, c.changes);
-    std::vector<unknowns::Late> late;
+    std::vector<lifecycle::Late> late;
     for (const Break* b : group) {
       for (const Pointer& p : b->inputs) {
         Argument a;
@@ -550,7 +552,7 @@ class Broken : public Walk {
         return std::nullopt;
       }
     }
-    return unknowns::WithLate(next, late);
+    return lifecycle::WithLate(next, late);
   }
 
   // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
@@ -559,7 +561,7 @@ class Broken : public Walk {
     Renew();
     tfdriver::Driver d = WatchedDriver();
     std::string why;
-    const std::optional<Json> next = Late(group, d, &why);
+    const std::optional<Json> next = WithInputsLate(group, d, &why);
     if (!next) return Fail(group, alone, false, why);
     const tfdriver::RunResult planned = d.Plan(next->dump());
     if (!planned.ok())
@@ -596,7 +598,7 @@ class Broken : public Walk {
     Renew();
     tfdriver::Driver d = WatchedDriver();
     std::string how;
-    const std::optional<Json> next = Late(group, d, &how);
+    const std::optional<Json> next = WithInputsLate(group, d, &how);
     if (next) how = Replacement(d, *next);
     if (!how.empty() && !alone) return false;
     for (const Break* b : group) {
@@ -673,48 +675,39 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
 constexpr const char* kNoValueBreaks =
     "none of the walk's values for what the rule reads (the example's, the allowed ones, one derived, one "
-    "made, the "
-    "words its sentence quotes, left out, the zero of its kind, a text that is no JSON object, a list's "
-    "element "
-    "again) breaks it in process, or it reads nothing the example's block writes: the walk's, which is to "
-    "find the "
-    "value that does";
+    "made, the words its sentence quotes, left out, the zero of its kind, a text that is no JSON object, a "
+    "list's element again) breaks it in process, or it reads nothing the example's block writes: the "
+    "walk's, which is to find the value that does";
 constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
-    "candidates the "
-    "walk plays (the same values, two arguments at a time first, creates and updates each up to the walk's "
-    "number of "
-    "plays): the walk's, which is to find the value that does";
+    "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
+    "up to the walk's number of plays): the walk's, which is to find the value that does";
 constexpr const char* kValidatedFirst =
     "every configuration that breaks the rule in process is refused first by the plug-in's validate (an "
     "attribute's own check of the value the walk made): the walk's, which is to make values those checks "
     "take";
 constexpr const char* kRefusedOtherwise =
-    "the configuration that breaks the rule is refused first by another check of the type's (a made block's "
-    "own "
-    "checks, another rule at plan, the platform's answer to a made value): the walk's, which is to give what "
-    "it "
-    "makes the values the other checks take";
+    "the configuration that breaks the rule is refused first by another check of the type's (a made "
+    "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
+    "is to give what it makes the values the other checks take";
 constexpr const char* kMadeIsStored =
     "the walk changes `version_number`, which the example gives by reference, to the version it makes (1), "
-    "which is "
-    "the stored one, and in process, where the reference and the variable `signed_certificate` read unknown, "
-    "the "
-    "rule takes that as a new version with the same certificate; the plug-in rightly sees nothing changed: "
-    "the "
-    "walk's, which is to make a value other than the one a reference stores";
+    "which is the stored one, and in process, where the reference and the variable `signed_certificate` "
+    "read unknown, the rule takes that as a new version with the same certificate; the plug-in rightly "
+    "sees nothing changed: the walk's, which is to make a value other than the one a reference stores";
 constexpr const char* kComputedUnread =
-    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, "
-    "so the "
-    "version it revokes breaks the rule in process but is the current one at plan: the walk's";
+    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has "
+    "none, so the version it revokes breaks the rule in process but is the current one at plan: the walk's";
 constexpr const char* kUnknownIsZero =
     "the check reads `is_shared` known only at apply as false and refuses the update at plan: the type's "
     "(provider/products/fennics), whose check is to leave a value not known yet to the plan at apply";
+constexpr const char* kUnknownIsChange =
+    "the check reads `auto_pin` known only at apply as a change of it and refuses the update at plan: the "
+    "type's (provider/products/morviks), whose check is to leave a value not known yet to the plan at apply";
 constexpr const char* kUnknownNotSet =
     "with `certificate_rsa_pem` known only at apply, the toolkit's own at-least-one check of "
     "`certificate_ecdsa_pem` and `certificate_rsa_pem` refuses the plan as though neither were set: the "
-    "type's "
-    "(provider/products/harlo), whose schema check is to take an unknown as set";
+    "type's (provider/products/harlo), whose schema check is to take an unknown as set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
       {"tivrak_appsec_waf_ruleset", kRule, "check", kNoValueBreaks, lifecycle::kNoConfiguration},
@@ -738,7 +731,6 @@ const Exceptions& PendingTable() {
       {"tivrak_iam_api_client", kRule, "check of group_access, api_access, purge_options", kNoValueBreaks,
        lifecycle::kNoneRefused},
       {"tivrak_iam_api_client", kRule, "check of lock", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_iam_user", kRule, "check of password", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
        kRefusedOtherwise, "invalid value for endpoint"},
@@ -757,7 +749,8 @@ const Exceptions& PendingTable() {
        lifecycle::kNoneRefused},
       {"tivrak_larkflow", kRule, "check of log_type, contract_id, group_id", kUnbrokenUnderPlan,
        lifecycle::kNoneRefused},
-      {"tivrak_morviks_activation", kRule, "check of auto_pin", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_morviks_activation", kRefusalAtApply, "check of auto_pin", kUnknownIsChange,
+       "'auto_pin' can only be changed together with"},
       {"tivrak_mtlskeystore_client_certificate_third_party", kRule, "check of subject", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
       {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
@@ -795,11 +788,9 @@ const Exceptions& PendingTable() {
 // writes there gives it a policy, which replaces it, as its page says.
 constexpr const char* kPolicyGiven =
     "the example leaves `security_policy_id` out (the configuration-wide setting), and giving it one "
-    "replaces the "
-    "resource (\"Setting it where it was left out, or leaving it out where it was set, replaces the "
-    "resource\"): "
-    "the configuration's setting and a policy's are two objects, so no update of a stored policy is there to "
-    "refuse";
+    "replaces the resource (\"Setting it where it was left out, or leaving it out where it was set, "
+    "replaces the resource\"): the configuration's setting and a policy's are two objects, so no update of "
+    "a stored policy is there to refuse";
 constexpr const char* kPolicyReplaced = "forces replacement: security_policy_id";
 
 // What a type can never pass as this walk plays it, each with its reason.
@@ -816,8 +807,7 @@ const Exceptions& CannotTable() {
       {"tivrak_appsec_advanced_settings_url_evasion_defense", kRefusalAtApply,
        "check of rules.conditions.type and 15 more",
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
-       "the "
-       "attributes a condition takes",
+       "the attributes a condition takes",
        "Invalid Condition"},
   });
   return table;
@@ -832,7 +822,7 @@ const Tables& RuleTables() {
 class DeclaredRules : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeclaredRules, EachRefusesWhatBreaksIt) {
-  RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rule");
+  RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rules");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, DeclaredRules, ::testing::ValuesIn(ShardedByProduct()), CaseName());

@@ -405,6 +405,25 @@ std::vector<Candidate> Builder::Changing(const std::string& schema) const {
     out.push_back({{}, std::move(c.edits)});
   }
   if (a && a->written && !SchemaRequires(schema)) out.push_back({{}, {{a->where, std::nullopt}}});
+  if (!a || a->shape.form != Shape::Form::kValue) return out;
+  if (a->written && a->literal && !a->value.is_null()) {
+    // Back to what the example writes, from another value.
+    if (std::optional<Json> other = Derived(a->value, FactsOf(t_, schema)))
+      out.push_back({Writing(*a, std::move(*other)), {{a->where, a->value}}});
+  } else if (!a->written) {
+    // Set at the create, then emptied or left out.
+    std::vector<Candidate> sets = Setting(schema);
+    if (sets.size() > 2) sets.resize(2);
+    std::vector<Candidate> unsets = Emptying(schema);
+    for (Candidate& c : LeavingOut(schema)) unsets.insert(unsets.begin(), std::move(c));
+    for (const Candidate& set : sets) {
+      for (const Candidate& unset : unsets) {
+        const auto at = std::find_if(unset.edits.begin(), unset.edits.end(),
+                                     [&](const Edit& e) { return e.where == a->where; });
+        out.push_back({set.edits, {at == unset.edits.end() ? Edit{a->where, std::nullopt} : *at}});
+      }
+    }
+  }
   return out;
 }
 

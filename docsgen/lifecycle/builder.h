@@ -141,7 +141,9 @@ class Builder {
   // writes none), and, for the schema-map toolkit, which reads a zero as not set, its zero; none
   // for one the schema requires that reads a zero as set.
   std::vector<Candidate> LeavingOut(const std::string& schema) const;
-  // The ways to change it from what the example writes, as an update.
+  // The ways to change it as an update: from what the example writes (to each way to set it, or
+  // left out), back to that from another value, or, where the example writes none, set at the
+  // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
   // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
