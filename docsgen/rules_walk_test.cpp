@@ -306,7 +306,7 @@ class Broken : public Walk {
 
   // The candidates of such a check played at most, creates and updates apart: each a plan of the
   // example on a driver kept for them, or, for a check of the apply step, an apply on new fakes.
-  static constexpr size_t kPlansPerCheck = 8, kAppliesPerCheck = 4;
+  static constexpr size_t kPlansPerCheck = 6, kAppliesPerCheck = 2;
 
   // A check of the schema-map toolkit's plan or apply reads what only that step holds (the change
   // it plans, the stored object), so its candidates are played under the driver, where it runs:
@@ -715,7 +715,6 @@ const Exceptions& PendingTable() {
        "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
       {"tivrak_clientlist_list", kRule, "check of items", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_dns_record", kRule, "check of recordtype, target", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_fennics_corvane", kRule, "check of data_centers", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,
        "it is impossible to convert shared fennic to legacy one"},

@@ -432,8 +432,16 @@ std::vector<Candidate> Builder::Emptying(const std::string& schema) const {
   const Argument* a = ArgumentAt(schema);
   if (!a || a->shape.form != Shape::Form::kValue) return out;
   if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
-  if (a->shape.type.kind() == value::TypeKind::kString) {
-    for (const char* text : {"[]", "not JSON"}) out.push_back({Writing(*a, Json(text))});
+  // A text longer than a DNS character-string or a name of most platforms takes.
+  const std::string long_text(300, 'a');
+  const value::Type& type = a->shape.type;
+  if (type.kind() == value::TypeKind::kString) {
+    for (const char* text : {"[]", "{}", "not JSON"}) out.push_back({Writing(*a, Json(text))});
+    out.push_back({Writing(*a, Json(long_text))});
+  }
+  if ((type.kind() == value::TypeKind::kList || type.kind() == value::TypeKind::kSet) &&
+      type.Element().kind() == value::TypeKind::kString) {
+    out.push_back({Writing(*a, Json::array({long_text}))});
   }
   return out;
 }

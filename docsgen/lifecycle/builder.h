@@ -145,7 +145,8 @@ class Builder {
   // left out), back to that from another value, or, where the example writes none, set at the
   // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
-  // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object, where it is a value.
+  // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
+  // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
   // A list the example writes there with its last element again, as it is and, a text, in
   // capitals: what no two elements may be.
