@@ -298,7 +298,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
                                                                                                 : "resource");
   }
 
-  out += SchemaSection(root, t.facts, t.rules);
+  out += SchemaSection(root, t.facts, t.rules, t.kind == Kind::kResource);
 
   if (t.kind == Kind::kResource && t.importable) out += ImportSection(t, examples);
   return TrimEnd(out) + "\n";

@@ -47,7 +47,7 @@ resource "tivrak_test_rule" "example" {
 
 ### Required
 
-- `name` (String) The rule's name.
+- `name` (String, Forces replacement) The rule's name.
 
 ### Optional
 
@@ -138,7 +138,7 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   EXPECT_THAT(page, HasSubstr("- `kind` (String) The kind: A or B.\n"));
   // Nor is a rule whose bounds it names, or that it says the attribute cannot change; a rule it
   // gives only one bound of is said.
-  EXPECT_THAT(page, HasSubstr("- `label` (String) A label: 3 to 64 letters.\n"));
+  EXPECT_THAT(page, HasSubstr("- `label` (String, Forces replacement) A label: 3 to 64 letters.\n"));
   EXPECT_THAT(page, HasSubstr("- `share` (Number) Its share (0-100).\n"));
   EXPECT_THAT(page, HasSubstr("- `size` (String) Its size: 8 is the usual. From 1 to 8 bytes.\n"));
   EXPECT_THAT(page, HasSubstr("- `plant` (String) Where it is made. It cannot be changed after creation.\n"));
@@ -245,8 +245,13 @@ TEST(PagesTest, DifferencesNameEveryPageThatIsNotCurrent) {
   fs::remove(docs / "resources" / "b.md");
   std::ofstream(docs / "resources" / "gone.md") << "a type no longer served\n";
   std::ofstream(docs / "resources" / "notes.txt") << "not a page\n";
-  EXPECT_THAT(Differences(docs, pages), ::testing::ElementsAre("missing: docs/resources/b.md", "not generated: docs/resources/gone.md",
-                                                               "stale: docs/resources/a.md"));
+  EXPECT_THAT(Differences(docs, pages),
+              ::testing::ElementsAre("missing: docs/resources/b.md", "not generated: docs/resources/gone.md",
+                                     "stale: docs/resources/a.md, line 1: `a`, committed `edited by hand`"));
+  // A stale page names the first line that moved, a line added or lost too.
+  std::ofstream(docs / "resources" / "a.md") << "a\nmore\n";
+  EXPECT_THAT(Differences(docs, pages), ::testing::Contains("stale: docs/resources/a.md, line 2: `(the end)`, "
+                                                             "committed `more`"));
   ASSERT_TRUE(WritePages(docs, pages).ok());
   EXPECT_THAT(Differences(docs, pages), ::testing::IsEmpty());
   EXPECT_FALSE(fs::exists(docs / "resources" / "gone.md"));
@@ -316,15 +321,12 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
       // A read that creates what it lacks says that it writes; one that keeps the entries it was given
       // says what stays null in them.
       {NothingMatches::Creates("the region's default tree").UnknownParent({"region"}),
-       "When the platform holds none, the read creates the region's default tree and reads it: this read "
-       "writes "
-       "to the platform, also when a plan reads it; a `region` that the platform does not know fails the "
-       "read with "
-       "the platform's error."},
+       "When the platform holds none, the read creates the region's default tree and reads it: "
+       "this read writes to the platform, also when a plan reads it; "
+       "a `region` that the platform does not know fails the read with the platform's error."},
       {NothingMatches::Kept("tree", "owner"),
-       "When nothing matches, the read succeeds and each entry of `tree` stays as written, with `owner` and "
-       "the "
-       "other values the platform fills in null."},
+       "When nothing matches, the read succeeds and each entry of `tree` stays as written, "
+       "with `owner` and the other values the platform fills in null."},
   };
   for (const auto& c : cases) {
     TypeInfo t = *forest;
@@ -402,6 +404,43 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
   EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. Left out, the plan fills it in as "
                               "`notes { on = true }`."));
   EXPECT_THAT(page, HasSubstr("- `latch` (String) How it closes. A change of it replaces the pair.\n"));
+}
+
+// A change that the schema declares replaces the object is marked on its line from that
+// declaration, whatever the description says, in both toolkits; a modifier that states its own
+// rule, and a replacement a type's step declares with its sentence, say it in their words. An
+// optional argument the platform fills in says that leaving it out keeps the platform's value, and
+// what clears it where the type declares that; not where a default fills it, where its line says
+// what leaving it out does, nor on a data source's page.
+TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
+  const struct {
+    const char* type;
+    Kind kind;
+    const char* line;
+  } rows[] = {
+      {"tivrak_test_rule", Kind::kResource, "- `name` (String, Forces replacement) The rule's name.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `label` (String, Forces replacement) A label: 3 to 64 letters.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `site` (String) Where it stands. Cannot change once the object is created.\n"},
+      {"tivrak_test_pair", Kind::kResource,
+       "- `latch` (String) How it closes. A change of it replaces the pair.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `color` (String) Its color. Leaving it out keeps the platform's value, as `null` does.\n"},
+      {"tivrak_test_pair", Kind::kResource,
+       "- `tint` (String) Its tint. "
+       "Leaving it out keeps the platform's value, as `null` does; `\"\"` clears it.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, `SLOW`.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `glaze` (String) Its glaze. Left out, the platform glazes it anew.\n"},
+      {"tivrak_test_forest", Kind::kDataSource, "- `season` (String) When to look.\n"},
+  };
+  for (const auto& r : rows) {
+    const TypeInfo* t = TestCatalog().Find(r.kind, r.type);
+    ASSERT_NE(t, nullptr) << r.type;
+    EXPECT_THAT(TypePage(*t, {}, TestCatalog()), ::testing::HasSubstr(r.line)) << r.type;
+  }
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required

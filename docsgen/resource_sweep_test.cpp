@@ -599,7 +599,7 @@ class Sweep : public Walk {
     const tfdriver::Change* c = run.FindChange(a.address);
     const std::optional<value::Value> now = d.StateValue(a.address);
     if (!c || !now) return;
-    for (const Unchanged& u : lifecycle::Unmoved(t().schema.block, c->before, c->after, *now)) {
+    for (const UnmovedValue& u : lifecycle::UnmovedValues(t().schema.block, c->before, c->after, *now)) {
       const std::string at = a.address == ex().main_addresses.front() ? u.path : a.address + "." + u.path;
       Check({Step::kUnmoved, at}, at + " was planned unknown on the change of " + NameOf(a) +
                                       ", and the apply gave it back as it was (" + u.value +

@@ -33,6 +33,7 @@
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/decode.h"
 #include "testing/tfdriver/json.h"
+#include "tfplugin/server/forwarding.h"
 #include "tfplugin/value/rules.h"
 #include "tfplugin/value/rules_heard.h"
 
@@ -57,6 +58,7 @@ using lifecycle::kNoConfiguration;
 using lifecycle::kNoneRefused;
 using lifecycle::Pointer;
 using lifecycle::RegisterTables;
+using lifecycle::RequestText;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
@@ -109,46 +111,23 @@ struct Writes {
 
 // The walk's plug-in, keeping the writes that reach the platform while the walked type plans or
 // applies what it refuses (one call at a time: the walk's driver plays with parallelism 1).
-class Watched final : public server::ProviderServer {
+class Watched final : public server::ForwardingServer {
  public:
   Watched(std::shared_ptr<server::ProviderServer> inner, const fakeplatform::FakePlatform& fp,
           std::string type, std::shared_ptr<Writes> writes)
-      : inner_(std::move(inner)), fp_(fp), type_(std::move(type)), writes_(std::move(writes)) {}
+      : ForwardingServer(std::move(inner)), fp_(fp), type_(std::move(type)), writes_(std::move(writes)) {}
 
-#define TIVRAK_WATCHED_FORWARD(Method)                                                               \
-  server::Method##Response Method(const Context& ctx, const server::Method##Request& req) override { \
-    return inner_->Method(ctx, req);                                                                 \
-  }
-  TIVRAK_WATCHED_FORWARD(GetMetadata)
-  TIVRAK_WATCHED_FORWARD(GetProviderSchema)
-  TIVRAK_WATCHED_FORWARD(ValidateProviderConfig)
-  TIVRAK_WATCHED_FORWARD(ConfigureProvider)
-  TIVRAK_WATCHED_FORWARD(StopProvider)
-  TIVRAK_WATCHED_FORWARD(ValidateResourceConfig)
-  TIVRAK_WATCHED_FORWARD(ValidateDataResourceConfig)
-  TIVRAK_WATCHED_FORWARD(UpgradeResourceState)
-  TIVRAK_WATCHED_FORWARD(ReadResource)
-  TIVRAK_WATCHED_FORWARD(ImportResourceState)
-  TIVRAK_WATCHED_FORWARD(ReadDataSource)
-  TIVRAK_WATCHED_FORWARD(ValidateActionConfig)
-  TIVRAK_WATCHED_FORWARD(PlanAction)
-#undef TIVRAK_WATCHED_FORWARD
-
-  server::InvokeActionResponse InvokeAction(const Context& ctx, const server::InvokeActionRequest& req,
-                                            const server::InvokeActionProgressFn& progress) override {
-    return inner_->InvokeAction(ctx, req, progress);
-  }
   server::PlanResourceChangeResponse PlanResourceChange(
       const Context& ctx, const server::PlanResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
-    server::PlanResourceChangeResponse r = inner_->PlanResourceChange(ctx, req);
+    server::PlanResourceChangeResponse r = ForwardingServer::PlanResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
   server::ApplyResourceChangeResponse ApplyResourceChange(
       const Context& ctx, const server::ApplyResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
-    server::ApplyResourceChangeResponse r = inner_->ApplyResourceChange(ctx, req);
+    server::ApplyResourceChangeResponse r = ForwardingServer::ApplyResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
@@ -157,10 +136,9 @@ class Watched final : public server::ProviderServer {
   void Keep(size_t since) {
     std::lock_guard hold(writes_->mu);
     for (const fakeplatform::RecordedRequest& w : WritesOf(fp_, since))
-      writes_->seen.push_back(w.method + " " + w.path);
+      writes_->seen.push_back(RequestText(w));
   }
 
-  std::shared_ptr<server::ProviderServer> inner_;
   const fakeplatform::FakePlatform& fp_;
   std::string type_;
   std::shared_ptr<Writes> writes_;

@@ -26,9 +26,7 @@ const CredentialsModel* Present(const framework::Nested<CredentialsModel>& slot)
   return slot.IsKnown() ? &*slot : nullptr;
 }
 
-framework::AttributePath At(Slot s, const char* attr) {
-  return framework::AttributePath().Attr(SlotName(s)).Attr(attr);
-}
+framework::AttributePath At(Slot s, const char* attr) { return framework::AttributePath().Attr(SlotName(s)).Attr(attr); }
 
 }  // namespace
 
@@ -91,8 +89,8 @@ std::vector<Problem> ConfigProblems(const KeyModel& c) {
                          slot->cloud_access_key_id.ValueString().empty() && method.ValueString() != kQelt;
       if (slot && (slot->cloud_access_key_id.IsNull() || empty)) {
         out.push_back({"cloud access key id missing error",
-                       std::string("for the selected authentication method `cloud_access_key_id` in `") +
-                           SlotName(s) + "` cannot be empty",
+                       std::string("for the selected authentication method `cloud_access_key_id` in `") + SlotName(s) +
+                           "` cannot be empty",
                        At(s, "cloud_access_key_id")});
       }
     }
@@ -106,13 +104,12 @@ std::vector<Problem> ConfigProblems(const KeyModel& c) {
   if (method.IsKnown() && method.ValueString() == kQelt) {
     for (Slot s : {Slot::kA, Slot::kB}) {
       const CredentialsModel* slot = Present(SlotOf(c, s));
-      if (!slot || slot->cloud_access_key_id.IsUnknown() || slot->cloud_secret_access_key.IsUnknown())
-        continue;
+      if (!slot || slot->cloud_access_key_id.IsUnknown() || slot->cloud_secret_access_key.IsUnknown()) continue;
       const size_t id = slot->cloud_access_key_id.ValueString().size();
       if (id == 0 || id > 8) {
         out.push_back({"cloud access key id value error",
-                       std::string("for the selected authentication method `cloud_access_key_id` in `") +
-                           SlotName(s) + "` should be between 1 and 8 characters long",
+                       std::string("for the selected authentication method `cloud_access_key_id` in `") + SlotName(s) +
+                           "` should be between 1 and 8 characters long",
                        At(s, "cloud_access_key_id")});
       }
       const size_t secret = slot->cloud_secret_access_key.ValueString().size();
@@ -131,8 +128,7 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
   const CredentialsModel* pa = plan ? Present(plan->credentials_a) : nullptr;
   const CredentialsModel* pb = plan ? Present(plan->credentials_b) : nullptr;
   if (!prior && !pa && !pb) {
-    return Problem{"at least one credentials are required for creation",
-                   "`credentials_a` or `credentials_b` must be specified"};
+    return Problem{"at least one credentials are required for creation", "`credentials_a` or `credentials_b` must be specified"};
   }
   if (pa && pb) {
     if (pa->primary_key.ValueBool() && pb->primary_key.ValueBool()) {
@@ -157,12 +153,9 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
     bool crossed = ids_crossed;
     if (null_ids == 1) crossed = ids_crossed && secrets_crossed;
     if (null_ids == 2) {
-      crossed =
-          ids_crossed && secrets_crossed && !(pa->cloud_secret_access_key == pb->cloud_secret_access_key);
+      crossed = ids_crossed && secrets_crossed && !(pa->cloud_secret_access_key == pb->cloud_secret_access_key);
     }
-    if (crossed)
-      return Problem{"access key credentials error",
-                     "cannot change order of `credentials_a` and `credentials_b`"};
+    if (crossed) return Problem{"access key credentials error", "cannot change order of `credentials_a` and `credentials_b`"};
   }
   for (auto [stored, planned] : {std::pair{sa, pa}, std::pair{sb, pb}}) {
     if (!stored || !planned || planned->cloud_access_key_id.IsNull()) continue;
@@ -170,10 +163,9 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
     if (stored->cloud_secret_access_key.ValueString().empty()) continue;
     // An unknown secret reads as the empty text.
     if (planned->cloud_secret_access_key.ValueString() != stored->cloud_secret_access_key.ValueString()) {
-      return Problem{
-          "access key credentials error",
-          "cannot update cloud access secret without update of cloud access key id, expect update of "
-          "secret after import with no API calls"};
+      return Problem{"access key credentials error",
+                     "cannot update cloud access secret without update of cloud access key id, expect update of "
+                     "secret after import with no API calls"};
     }
   }
   return std::nullopt;
@@ -184,15 +176,14 @@ namespace {
 // The clause of ConfigProblems whose problems have one of `summaries`, as a rule about `about`.
 tfplugin::value::Rule ConfigClause(std::string sentence, std::vector<std::string> summaries,
                                    std::vector<std::string> about) {
-  return typed::Check<KeyModel>(
-             std::move(sentence),
-             [summaries = std::move(summaries)](const typed::Checked<KeyModel>& c,
-                                                framework::Diagnostics* out) {
-               for (const Problem& p : ConfigProblems(c.m)) {
-                 if (std::find(summaries.begin(), summaries.end(), p.summary) != summaries.end())
-                   out->AddError(p.summary, p.detail, p.path);
-               }
-             })
+  return typed::Check<KeyModel>(std::move(sentence),
+                                [summaries = std::move(summaries)](const typed::Checked<KeyModel>& c,
+                                                                   framework::Diagnostics* out) {
+                                  for (const Problem& p : ConfigProblems(c.m)) {
+                                    if (std::find(summaries.begin(), summaries.end(), p.summary) != summaries.end())
+                                      out->AddError(p.summary, p.detail, p.path);
+                                  }
+                                })
       .About(std::move(about));
 }
 
@@ -202,37 +193,30 @@ tfplugin::value::Rules KeyRules() {
   const std::string without_id = "`KOVRAD_CLOUDINARY` or `ZEVLO_QUEUE_IT`";
   return {
       // Which versions are in use only the platform knows.
-      tfplugin::value::Rule::Asks(
-          "An update that drops a credential slot's version refuses one the platform has "
-          "assigned to a property or an environment.")
+      tfplugin::value::Rule::Asks("An update that drops a credential slot's version refuses one the platform has "
+                                  "assigned to a property or an environment.")
           .Says("version deletion with association error")
           .At(tfplugin::value::RuleStep::kApply),
       // One rule a clause of ConfigProblems, each refusing its own problems.
       ConfigClause("Unless `authentication_method` is " + without_id +
                        ", each credential slot that is set needs its `cloud_access_key_id`, not empty.",
                    {"cloud access key id missing error"},
+                   {"authentication_method", "credentials_a.cloud_access_key_id", "credentials_b.cloud_access_key_id"}),
+      ConfigClause("With `authentication_method` " + without_id + ", `network_configuration.additional_cdn` cannot be set.",
+                   {"additional cdn not allowed error"}, {"authentication_method", "network_configuration.additional_cdn"}),
+      ConfigClause("With `authentication_method` `" + std::string(kQelt) +
+                       "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 "
+                       "to 64.",
+                   {"cloud access key id value error", "cloud secret access key value error"},
                    {"authentication_method", "credentials_a.cloud_access_key_id",
-                    "credentials_b.cloud_access_key_id"}),
-      ConfigClause("With `authentication_method` " + without_id +
-                       ", `network_configuration.additional_cdn` cannot be set.",
-                   {"additional cdn not allowed error"},
-                   {"authentication_method", "network_configuration.additional_cdn"}),
-      ConfigClause(
-          "With `authentication_method` `" + std::string(kQelt) +
-              "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 "
-              "to 64.",
-          {"cloud access key id value error", "cloud secret access key value error"},
-          {"authentication_method", "credentials_a.cloud_access_key_id",
-           "credentials_a.cloud_secret_access_key", "credentials_b.cloud_access_key_id",
-           "credentials_b.cloud_secret_access_key"}),
+                    "credentials_a.cloud_secret_access_key", "credentials_b.cloud_access_key_id",
+                    "credentials_b.cloud_secret_access_key"}),
       typed::Check<KeyModel>(
-          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and "
-          "the two "
+          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and the two "
           "slots' `cloud_access_key_id` differ; an update cannot swap the two slots, nor change a slot's "
           "`cloud_secret_access_key` without its `cloud_access_key_id`.",
           [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
-            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m))
-              out->AddError(p->summary, p->detail, p->path);
+            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m)) out->AddError(p->summary, p->detail, p->path);
           })
           .About({"credentials_a", "credentials_b"})
           .At(tfplugin::value::RuleStep::kPlan),
@@ -251,13 +235,10 @@ void SetupPrimaryGUID(KeyModel& m) {
 }
 
 void PopulateFromVersions(KeyModel& m, std::vector<api::AccessKeyVersion> versions) {
-  std::stable_sort(
-      versions.begin(), versions.end(),
-      [](const api::AccessKeyVersion& a, const api::AccessKeyVersion& b) { return a.Version < b.Version; });
-  framework::Nested<CredentialsModel> a =
-      m.credentials_a.IsKnown() ? m.credentials_a : framework::Nested<CredentialsModel>();
-  framework::Nested<CredentialsModel> b =
-      m.credentials_b.IsKnown() ? m.credentials_b : framework::Nested<CredentialsModel>();
+  std::stable_sort(versions.begin(), versions.end(),
+                   [](const api::AccessKeyVersion& a, const api::AccessKeyVersion& b) { return a.Version < b.Version; });
+  framework::Nested<CredentialsModel> a = m.credentials_a.IsKnown() ? m.credentials_a : framework::Nested<CredentialsModel>();
+  framework::Nested<CredentialsModel> b = m.credentials_b.IsKnown() ? m.credentials_b : framework::Nested<CredentialsModel>();
   bool a_filled = false, b_filled = false;
   const auto holds = [](const framework::Nested<CredentialsModel>& s, int64_t v) {
     return s.IsKnown() && s->version.IsKnown() && s->version.ValueInt64() == v;

@@ -131,8 +131,7 @@ namespace {
 
 // The traffic targets of a ranked-failover property, where its type and targets are known.
 std::optional<std::vector<Val>> RankedTargets(const sdk::ResourceDiff& d) {
-  if (!d.NewValueKnown("type") || d.Get("type").String() != "ranked-failover" ||
-      !d.NewValueKnown("traffic_target"))
+  if (!d.NewValueKnown("type") || d.Get("type").String() != "ranked-failover" || !d.NewValueKnown("traffic_target"))
     return std::nullopt;
   return d.Get("traffic_target").List();
 }
@@ -141,8 +140,7 @@ std::optional<std::vector<Val>> RankedTargets(const sdk::ResourceDiff& d) {
 
 Status CheckRankedTargetSet(const sdk::ResourceDiff& d) {
   const std::optional<std::vector<Val>> targets = RankedTargets(d);
-  if (targets && targets->empty())
-    return Error::New("at least one 'traffic_target' has to be defined and enabled");
+  if (targets && targets->empty()) return Error::New("at least one 'traffic_target' has to be defined and enabled");
   return Ok();
 }
 
@@ -170,8 +168,7 @@ Status CheckLivenessTestObjects(const sdk::ResourceDiff& d) {
     const std::string p = proto.kind() == Val::Kind::kString ? proto.String() : "";
     if ((p == "HTTP" || p == "HTTPS" || p == "FTP") && (object.IsNil() || object.String().empty()))
       return Error::New(
-          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or "
-          "'FTP'");
+          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or 'FTP'");
   }
   return Ok();
 }
@@ -220,11 +217,11 @@ const schemamap::Attrs& Rows() {
       Attr("domain", tf::RequiredText("The name of the domain that holds the property.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       Attr("name",
-           tf::RequiredText(
-               "The name that identifies the property within the domain; a change replaces the property.")
+           tf::RequiredText("The name that identifies the property within the domain; a change replaces the property.")
                .ForceNew())
           .From(&P::Name),
-      Attr("type", tf::RequiredText("The property's load-balancing behaviour.")).From(&P::Type),
+      Attr("type", tf::RequiredText("The property's load-balancing behaviour."))
+          .From(&P::Type),
       Attr("ipv6", Bool().Optional().Description("The kind of address handed out (true: IPv6)."))
           .From(&P::IPv6),
       Attr("score_aggregation_type", tf::RequiredText("How scores of several liveness tests are combined."))
@@ -786,19 +783,9 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.import_id = ObjectImportID("PROPERTY_NAME").ImportID();
-  r.import_stores = {
-      .stores =
-          "An import stores `traffic_target` in the platform's order, which may not be the configuration's: "
-          "a refresh keeps the stored order, and an import has none to keep.",
-      .apply =
-          "A configuration that writes the same targets in another order plans no change: they are matched "
-          "by "
-          "`datacenter_id`.",
-      .match = "Any order plans nothing; the next apply stores the configuration's.",
-      .attributes = {{"traffic_target", tfplugin::value::Stored::kOwnOrder}}};
-  r.destroys = tfplugin::value::Destroys::Deletes(
-      "the property from its domain, waiting, with "
-      "`wait_on_complete`, until the change has propagated");
+  r.import_stores = tfplugin::value::ImportStores::InOwnOrder("traffic_target", "targets", "datacenter_id");
+  r.destroys = tfplugin::value::Destroys::Deletes("the property from its domain, waiting, with "
+                                                  "`wait_on_complete`, until the change has propagated");
   r.description =
       "Manages a property of a SARN domain: the name that SARN answers, with the traffic targets it hands "
       "out "
@@ -806,31 +793,29 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
   using tfplugin::value::When;
-  r.rules = {
-      Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
-          .At(RuleStep::kApply)
-          .Says("property create error. Static property cannot have traffic targets"),
-      Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
-          .At(RuleStep::kApply)
-          .Says("property create error. Property must have one or more traffic targets"),
-      sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set.",
-                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedTargetSet(d); })
-          .About({"type", "traffic_target"}),
-      sdk::PlanCheck("With `type` `ranked-failover`, no two `traffic_target` share the lowest `precedence`.",
-                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedPrimary(d); })
-          .About({"type", "traffic_target.precedence"}),
-      sdk::PlanCheck("A `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets "
-                     "`test_object`.",
-                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckLivenessTestObjects(d); })
-          .About({"liveness_test.test_object_protocol", "liveness_test.test_object"}),
-      AlreadyHeld("property already exists", "the domain")};
+  r.rules = {Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
+                 .At(RuleStep::kApply)
+                 .Says("property create error. Static property cannot have traffic targets"),
+             Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
+                 .At(RuleStep::kApply)
+                 .Says("property create error. Property must have one or more traffic targets"),
+             sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set.",
+                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedTargetSet(d); })
+                 .About({"type", "traffic_target"}),
+             sdk::PlanCheck("With `type` `ranked-failover`, no two `traffic_target` share the lowest `precedence`.",
+                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedPrimary(d); })
+                 .About({"type", "traffic_target.precedence"}),
+             sdk::PlanCheck("A `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets "
+                            "`test_object`.",
+                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckLivenessTestObjects(d); })
+                 .About({"liveness_test.test_object_protocol", "liveness_test.test_object"}),
+             AlreadyHeld("property already exists", "the domain")};
   r.stated.push_back(HeldByDomain());
   // The order of either list means nothing to the platform, which may answer another.
   for (const char* list : {"traffic_target", "liveness_test"}) {
     r.stated.push_back(tfplugin::value::Stated::Unplanned(
-        list,
-        "An order other than the state's plans no change: the state keeps the platform's order, an "
-        "import's too."));
+        list, "An order other than the state's plans no change: the state keeps the platform's order, an "
+              "import's too."));
   }
   return r;
 }
