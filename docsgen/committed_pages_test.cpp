@@ -29,9 +29,24 @@ const Catalog& ServedCatalog() {
   return c;
 }
 
+// The pages as generated now, made once for every test that reads them (a generation of every
+// page costs seconds), and by path.
+const std::vector<Page>& ServedPages() {
+  static const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  return pages;
+}
+const std::map<std::string, std::string>& ServedPagesByPath() {
+  static const std::map<std::string, std::string> by_path = [] {
+    std::map<std::string, std::string> out;
+    for (const Page& p : ServedPages()) out[p.path] = p.text;
+    return out;
+  }();
+  return by_path;
+}
+
 // What every served type's page must hold, on the pages as generated now.
 TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
-  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  const std::vector<Page>& pages = ServedPages();
   EXPECT_THAT(Oversized(pages), ::testing::IsEmpty());
   EXPECT_THAT(CheckTables(ServedCatalog()), ::testing::IsEmpty());
   // Every entry of a timeouts block says what an operation gets when it is left out, in one place
@@ -138,7 +153,7 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
     const std::string_view body = span.substr(open + 3, close - open - 3);
     return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
   };
-  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  const std::vector<Page>& pages = ServedPages();
   std::string iam_user;
   for (const Page& p : pages) {
     if (p.path == "resources/iam_user.md") iam_user = p.text;
@@ -174,8 +189,7 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
 
 // What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
 TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
-  std::map<std::string, std::string> pages;
-  for (Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) pages[p.path] = std::move(p.text);
+  const std::map<std::string, std::string>& pages = ServedPagesByPath();
   struct Row {
     std::string page, line;
     std::vector<std::string> says;
@@ -188,8 +202,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
       {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
       {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
-       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
-        "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; "
+        "a name with any other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
       // Every rule a type's checks and steps hold it to, in their own bounds and words.
       {"resources/property.md", "- `name` (String, Forces replacement)",
@@ -229,8 +243,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       // Rules a user can write from, each once in its place.
       {"resources/larkflow.md", "- Each `log_type` needs",
        {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
-        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses "
-        "`app_sec_configs`"}},
+        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` "
+        "and refuses `app_sec_configs`"}},
       {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
        {"Required for APPSEC and ONDREL"}},
       {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
@@ -283,7 +297,9 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {}},
   };
   for (const Row& r : rows) {
-    const std::string& text = pages[r.page];
+    const auto page = pages.find(r.page);
+    ASSERT_NE(page, pages.end()) << r.page;
+    const std::string& text = page->second;
     const size_t at = text.find("\n" + r.line);
     ASSERT_NE(at, std::string::npos) << r.page << ": " << r.line;
     const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
@@ -307,11 +323,12 @@ TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
 // on the argument's line: the schema's own declaration marks it, and a modifier or a plan step of
 // the type's says when in its sentence, so no page misses one and the committed pages pin each.
 TEST(CommittedPagesTest, EveryDeclaredReplacementIsOnItsLine) {
-  std::map<std::string, std::string> pages;
-  for (Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) pages[p.path] = std::move(p.text);
+  const std::map<std::string, std::string>& pages = ServedPagesByPath();
   for (const TypeInfo& t : ServedCatalog().types) {
     if (t.kind != Kind::kResource) continue;
-    const std::string& page = pages["resources/" + t.ShortName() + ".md"];
+    const auto it = pages.find("resources/" + t.ShortName() + ".md");
+    ASSERT_NE(it, pages.end()) << t.name;
+    const std::string& page = it->second;
     for (const std::string& path : t.replacing) {
       const std::string leaf = path.substr(path.rfind('.') + 1);
       bool said = false;
@@ -328,7 +345,7 @@ TEST(CommittedPagesTest, EveryDeclaredReplacementIsOnItsLine) {
 // The committed pages are what the plug-in's schema gives now.
 TEST(CommittedPagesTest, MatchAFreshGeneration) {
   const fs::path root = TIVRAK_SOURCE_DIR;
-  std::vector<std::string> diffs = Differences(root / "docs", AllPages(ServedCatalog(), root));
+  std::vector<std::string> diffs = Differences(root / "docs", ServedPages());
   std::string list;
   for (const std::string& d : diffs) list += "  " + d + "\n";
   EXPECT_TRUE(diffs.empty()) << "the reference pages under docs/ are not those the plug-in's schema and examples/ "

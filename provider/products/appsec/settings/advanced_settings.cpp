@@ -26,15 +26,14 @@ Result<api::UpdateAdvancedSettingsLoggingRequest> Document(const sdk::ResourceDa
   return api::UpdateAdvancedSettingsLoggingRequest{w.config_id, 0, w.policy_id, json::Raw{std::move(text)}};
 }
 
-// A refresh keeps the stored text where it means what the platform answers, so a refresh right
-// after the write (which stored the document as written) finds nothing changed outside.
-sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same) {
-  return sdk::String()
-      .Required()
-      .Validate(common::tf::JSONDocument())
-      .DiffSuppress(std::move(same))
-      .DiffSuppressOnRefresh()
-      .Description(std::move(description));
+// With `kept_on_refresh` a refresh keeps the stored text where `same` finds it means what the
+// platform answers, so a refresh right after the write (which stored the document as written) finds
+// nothing changed outside.
+sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same, bool kept_on_refresh = true) {
+  sdk::Schema s =
+      sdk::String().Required().Validate(common::tf::JSONDocument()).DiffSuppress(std::move(same)).Description(
+          std::move(description));
+  return kept_on_refresh ? std::move(s).DiffSuppressOnRefresh() : s;
 }
 
 // ---- the members ----
@@ -82,8 +81,10 @@ Built AttackPayloadLogging() {
       .calls = {"UpdateAdvancedSettingsAttackPayloadLogging", "updateAdvancedSettingsAttackPayloadLogging",
                 "removeAdvancedSettingsAttackPayloadLogging", "getAdvancedSettingsAttackPayloadLogging"},
       .attrs = {{"attack_payload_logging",
+                 // Its comparison takes a policy's document without an override for any other: a
+                 // refresh takes what the platform holds.
                  DocumentAttr("Whether to enable, disable, or update attack payload logging settings",
-                              SuppressEquivalentAttackPayloadLoggingSettingsDiffs)}},
+                              SuppressEquivalentAttackPayloadLoggingSettingsDiffs, false)}},
       .input = [](const sdk::ResourceData& d, const Where& w) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(auto doc, Document(d, w, "attack_payload_logging"));
         return Send([doc](const Step& s, const Where& at, std::string_view call) {
