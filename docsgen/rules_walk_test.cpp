@@ -60,7 +60,6 @@ using lifecycle::Pointer;
 using lifecycle::RegisterTables;
 using lifecycle::RequestText;
 using lifecycle::RunWalk;
-using lifecycle::RequestText;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
 using lifecycle::Tables;
