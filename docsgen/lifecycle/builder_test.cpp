@@ -21,6 +21,24 @@ using test_schema::Blocks;
 using value::RuleStep;
 using value::Value;
 
+// The example `hcl` of `t` (its block `tivrak_x.example`) as the walks read it: its JSON and
+// every argument a user may write in it. Empty, failing the test, where it does not read.
+std::pair<Json, std::vector<Argument>> ExampleOf(const TypeInfo& t, const std::string& hcl) {
+  auto parsed = hcl::Parse(hcl, "resource.tf");
+  if (!parsed.ok()) {
+    ADD_FAILURE() << parsed.error().Message();
+    return {};
+  }
+  auto config = hcl::ToTerraformJson({*parsed});
+  if (!config.ok()) {
+    ADD_FAILURE() << config.error().Message();
+    return {};
+  }
+  const LoadedExample ex{
+      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
+  return {Json::parse(ex.run.json()), EveryArgument(ex, t)};
+}
+
 // ---- edits on a configuration ----
 
 TEST(Builder, WhatMayNotBeSetBesideAnArgumentIsLeftOutAtItsLevel) {
@@ -80,13 +98,8 @@ TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
   t.name = "tivrak_x";
   t.schema.block.attributes = {Attr("name", value::Type::String(), true),
                                Attr("note", value::Type::String())};
-  auto parsed = hcl::Parse("resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n", "resource.tf");
-  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
-  auto config = hcl::ToTerraformJson({*parsed});
-  ASSERT_TRUE(config.ok()) << config.error().Message();
-  const LoadedExample ex{
-      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
-  const Builder b(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
   const auto said = [](const std::vector<Candidate>& cs) {
     std::vector<std::string> out;
     for (const Candidate& c : cs) {
@@ -135,14 +148,9 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
                                  Attr("note", value::Type::String()), Attr("port", value::Type::Number())};
     t.schema.block.block_types = {
         Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())})};
-    auto parsed =
-        hcl::Parse("resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n  note = \"n\"\n}\n", "resource.tf");
-    ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
-    auto config = hcl::ToTerraformJson({*parsed});
-    ASSERT_TRUE(config.ok()) << config.error().Message();
-    const LoadedExample ex{
-        .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
-    const Builder b(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
+    auto [run, every] =
+        ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n  note = \"n\"\n}\n");
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
     std::vector<std::string> got;
     for (const Candidate& c : b.LeavingOut(r.schema)) {
       std::string line;
@@ -287,7 +295,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
       Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
           .About({"note"}),
   };
-  auto parsed = hcl::Parse(R"(resource "tivrak_x" "example" {
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
   name = "a"
   note = "n"
   mode = "a"
@@ -297,14 +305,8 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
     port = 2
   }
 }
-)",
-                           "resource.tf");
-  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
-  auto config = hcl::ToTerraformJson({*parsed});
-  ASSERT_TRUE(config.ok()) << config.error().Message();
-  const LoadedExample ex{
-      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
-  const Breaker breaker(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
   const std::string at = "/resource/tivrak_x/example";
   const std::vector<std::string> want = {
       "validate " + at + "/note left out; \"`note` must be set.\" at note",
