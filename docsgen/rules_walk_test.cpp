@@ -229,10 +229,16 @@ class Broken : public Walk {
     }
     // A candidate of a later step is tried against the plug-in's validate before it is played.
     tfdriver::Driver validating = NewDriver();
+    std::map<std::string, bool> validated;  // by the configuration: rules try the same ones
+    const auto valid = [&](const Json& cfg) {
+      const std::string text = cfg.dump();
+      const auto known = validated.find(text);
+      if (known != validated.end()) return known->second;
+      return validated[text] = validating.Validate(text).ok();
+    };
     const Breaker::Admits validates = [&](const Candidate& c) {
       const Json made = Edited(run_, c.edits);
-      return (!c.update() || validating.Validate(made.dump()).ok()) &&
-             validating.Validate(Edited(made, c.changes).dump()).ok();
+      return (!c.update() || valid(made)) && valid(Edited(made, c.changes));
     };
     std::vector<Break> breaks;
     std::vector<const value::Rule*> under_plan;

@@ -488,17 +488,37 @@ std::optional<RuleStep> FirstStep(const value::Rule& r, std::initializer_list<Ru
 Breaker::Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
     : b_(t, std::move(run), std::move(address), std::move(every)) {}
 
-value::Diagnostics Breaker::Refusals(const value::Rule& r, RuleStep step, const Candidate& c) const {
-  const value::Block& block = t().schema.block;
-  const Json made = Edited(run(), c.edits);
-  const value::Value before = c.update() ? ConfiguredValue(made, address(), block) : value::Value();
-  const value::Value now = ConfiguredValue(c.update() ? Edited(made, c.changes) : made, address(), block);
+namespace {
+
+// What `r` refuses of `read` (a candidate's block before its update and after) at `step`: its
+// errors.
+value::Diagnostics RefusalsOf(const value::Rule& r, RuleStep step, const Breaker::Read& read,
+                              bool zero_is_unset) {
   value::Diagnostics found, out;
-  r.Enforce(value::ValueRuleView(step, now, now, before, t().zero_is_unset), &found);
+  r.Enforce(value::ValueRuleView(step, read.second, read.second, read.first, zero_is_unset), &found);
   for (value::Diagnostic& d : found) {
     if (d.severity == value::Severity::kError) out.push_back(std::move(d));
   }
   return out;
+}
+
+}  // namespace
+
+const Breaker::Read& Breaker::ReadOf(const Candidate& c) const {
+  std::string key;
+  for (const std::vector<Edit>* each : {&c.edits, &c.changes}) {
+    for (const Edit& e : *each) key += e.where.to_string() + "=" + (e.value ? e.value->dump() : "-") + "\n";
+    key += "then\n";
+  }
+  if (const auto known = reads_.find(key); known != reads_.end()) return known->second;
+  const value::Block& block = t().schema.block;
+  const Json made = Edited(run(), c.edits);
+  return reads_[key] = {c.update() ? ConfiguredValue(made, address(), block) : value::Value(),
+                        ConfiguredValue(c.update() ? Edited(made, c.changes) : made, address(), block)};
+}
+
+value::Diagnostics Breaker::Refusals(const value::Rule& r, RuleStep step, const Candidate& c) const {
+  return RefusalsOf(r, step, ReadOf(c), t().zero_is_unset);
 }
 
 std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, const Admits& admits) const {
@@ -516,17 +536,19 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
     if (!step) continue;
     value::Diagnostics refused = Refusals(r, *step, c);
     if (refused.empty()) continue;
+    // Where the rule refuses at its step only while nothing before it refuses; the validate, the
+    // dearest, asked last and only of what may be taken.
+    const bool before = RefusedBefore(r, *step, c);
+    if (before && first) continue;
     if (*step != RuleStep::kValidate && admits && !admits(c)) {
       ++unadmitted;
       continue;
     }
     Break b{.rule = &r, .sentence = r.Sentence(), .step = *step, .how = c, .expected = std::move(refused)};
-    b.reads_references =
-        c.update() && !ConfiguredValue(Edited(run(), c.edits), address(), t().schema.block).IsWhollyKnown();
+    b.reads_references = c.update() && !ReadOf(c).first.IsWhollyKnown();
     b.inputs = InputsOf(c);
-    // Where the rule refuses at its step only while nothing before it refuses.
-    if (!RefusedBefore(r, *step, c)) return b;
-    if (!first) first = std::move(b);
+    if (!before) return b;
+    first = std::move(b);
   }
   if (first) return first;
   *why = std::to_string(candidates.size()) + " " + (unadmitted ? kRefusedAtValidate : kNoneRefused);
@@ -570,7 +592,8 @@ bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Cand
   for (const value::Rule& r : t().declared) {
     if (&r == &broken || r.asks()) continue;
     for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
-      if (s < step && r.RunsAt(s) && !Refusals(r, s, c).empty()) return true;
+      if (s >= step || !r.RunsAt(s)) continue;
+      if (!RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty()) return true;
     }
   }
   return false;
@@ -664,6 +687,10 @@ std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When&
   return {};
 }
 
+// The words of a check's sentence tried as values, at most: a sentence that lists every record
+// type would otherwise multiply the ways to write each argument by them.
+constexpr size_t kWordsTried = 8;
+
 std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
   using K = value::Rule::Kind;
   const std::vector<std::string>& paths = r.paths();
@@ -710,6 +737,7 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
       if (about.empty()) about = Named(r.Sentence());
       std::vector<std::string> words = Quoted(r.Sentence());
       std::erase_if(words, [&](const std::string& w) { return b_.Names(w); });
+      if (words.size() > kWordsTried) words.resize(kWordsTried);
       std::vector<std::vector<Candidate>> each;
       for (const std::string& path : about) {
         std::vector<Candidate> ways = b_.Setting(path);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,6 +203,9 @@ class Breaker {
  public:
   Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
 
+  // A candidate's block as the plug-in reads it: before its update (none for a create), and after.
+  using Read = std::pair<tfplugin::value::Value, tfplugin::value::Value>;
+
   const Builder& builder() const { return b_; }
   const Json& run() const { return b_.run(); }
   const std::string& address() const { return b_.address(); }
@@ -239,7 +243,11 @@ class Breaker {
   // The ways to make `w` hold.
   std::vector<Candidate> Holding(const tfplugin::value::Rule& r, const tfplugin::value::When& w) const;
 
+  // ReadOf each candidate, by its edits: the rules of a type try many of the same ones.
+  const Read& ReadOf(const Candidate& c) const;
+
   const Builder b_;
+  mutable std::map<std::string, Read> reads_;
 };
 
 }  // namespace tivrak::docsgen::lifecycle
