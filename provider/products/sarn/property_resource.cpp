@@ -131,7 +131,8 @@ namespace {
 
 // The traffic targets of a ranked-failover property, where its type and targets are known.
 std::optional<std::vector<Val>> RankedTargets(const sdk::ResourceDiff& d) {
-  if (!d.NewValueKnown("type") || d.Get("type").String() != "ranked-failover" || !d.NewValueKnown("traffic_target"))
+  if (!d.NewValueKnown("type") || d.Get("type").String() != "ranked-failover" ||
+      !d.NewValueKnown("traffic_target"))
     return std::nullopt;
   return d.Get("traffic_target").List();
 }
@@ -140,7 +141,8 @@ std::optional<std::vector<Val>> RankedTargets(const sdk::ResourceDiff& d) {
 
 Status CheckRankedTargetSet(const sdk::ResourceDiff& d) {
   const std::optional<std::vector<Val>> targets = RankedTargets(d);
-  if (targets && targets->empty()) return Error::New("at least one 'traffic_target' has to be defined and enabled");
+  if (targets && targets->empty())
+    return Error::New("at least one 'traffic_target' has to be defined and enabled");
   return Ok();
 }
 
@@ -168,7 +170,8 @@ Status CheckLivenessTestObjects(const sdk::ResourceDiff& d) {
     const std::string p = proto.kind() == Val::Kind::kString ? proto.String() : "";
     if ((p == "HTTP" || p == "HTTPS" || p == "FTP") && (object.IsNil() || object.String().empty()))
       return Error::New(
-          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or 'FTP'");
+          "attribute 'test_object' is required when 'test_object_protocol' is set to 'HTTP', 'HTTPS' or "
+          "'FTP'");
   }
   return Ok();
 }
@@ -793,23 +796,24 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
   using tfplugin::value::When;
-  r.rules = {Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
-                 .At(RuleStep::kApply)
-                 .Says("property create error. Static property cannot have traffic targets"),
-             Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
-                 .At(RuleStep::kApply)
-                 .Says("property create error. Property must have one or more traffic targets"),
-             sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set.",
-                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedTargetSet(d); })
-                 .About({"type", "traffic_target"}),
-             sdk::PlanCheck("With `type` `ranked-failover`, no two `traffic_target` share the lowest `precedence`.",
-                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedPrimary(d); })
-                 .About({"type", "traffic_target.precedence"}),
-             sdk::PlanCheck("A `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets "
-                            "`test_object`.",
-                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckLivenessTestObjects(d); })
-                 .About({"liveness_test.test_object_protocol", "liveness_test.test_object"}),
-             AlreadyHeld("property already exists", "the domain")};
+  r.rules = {
+      Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
+          .At(RuleStep::kApply)
+          .Says("property create error. Static property cannot have traffic targets"),
+      Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
+          .At(RuleStep::kApply)
+          .Says("property create error. Property must have one or more traffic targets"),
+      sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedTargetSet(d); })
+          .About({"type", "traffic_target"}),
+      sdk::PlanCheck("With `type` `ranked-failover`, no two `traffic_target` share the lowest `precedence`.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedPrimary(d); })
+          .About({"type", "traffic_target.precedence"}),
+      sdk::PlanCheck("A `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets "
+                     "`test_object`.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckLivenessTestObjects(d); })
+          .About({"liveness_test.test_object_protocol", "liveness_test.test_object"}),
+      AlreadyHeld("property already exists", "the domain")};
   r.stated.push_back(HeldByDomain());
   // The order of either list means nothing to the platform, which may answer another.
   for (const char* list : {"traffic_target", "liveness_test"}) {
