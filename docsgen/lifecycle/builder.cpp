@@ -690,6 +690,8 @@ std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When&
 // The words of a check's sentence tried as values, at most: a sentence that lists every record
 // type would otherwise multiply the ways to write each argument by them.
 constexpr size_t kWordsTried = 8;
+// The other arguments a check's sentence names tried beside what it is about, at most.
+constexpr size_t kNamedTried = 4;
 
 std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
   using K = value::Rule::Kind;
@@ -731,15 +733,27 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
     case K::kCheck: {
       // Each argument it is about (or, where it says none, that its sentence names) set another
       // way (to a value its sentence names too), left out or emptied; alone and then in pairs;
-      // then each changed as an update, for a check that reads the stored object.
+      // then each changed as an update, for a check that reads the stored object. After those,
+      // the same with the other arguments its sentence names, at its top level or within what it
+      // is about (`origin_host` of `servers`), so that what they were tried before stays first.
       std::vector<std::string> about;
       for (size_t i = 0; i < paths.size(); ++i) about.push_back(q(i));
       if (about.empty()) about = Named(r.Sentence());
       std::vector<std::string> words = Quoted(r.Sentence());
+      std::vector<std::string> named;
+      for (const std::string& w : words) {
+        if (named.size() == kNamedTried) break;
+        std::vector<std::string> at = {w};
+        for (const std::string& p : about) at.push_back(p + "." + w);
+        for (const std::string& p : at) {
+          if (b_.ArgumentAt(p) && std::find(about.begin(), about.end(), p) == about.end() &&
+              std::find(named.begin(), named.end(), p) == named.end())
+            named.push_back(p);
+        }
+      }
       std::erase_if(words, [&](const std::string& w) { return b_.Names(w); });
       if (words.size() > kWordsTried) words.resize(kWordsTried);
-      std::vector<std::vector<Candidate>> each;
-      for (const std::string& path : about) {
+      const auto ways_of = [&](const std::string& path) {
         std::vector<Candidate> ways = b_.Setting(path);
         const Argument* a = b_.ArgumentAt(path);
         if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kString) {
@@ -748,18 +762,25 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
         for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
         for (Candidate& c : b_.Repeating(path)) ways.push_back(std::move(c));
-        each.push_back(Once(std::move(ways)));
-      }
+        return Once(std::move(ways));
+      };
+      std::vector<std::vector<Candidate>> each;
       std::vector<Candidate> out;
-      for (const std::vector<Candidate>& ways : each) out.insert(out.end(), ways.begin(), ways.end());
-      for (size_t i = 0; i < each.size(); ++i) {
-        for (size_t j = i + 1; j < each.size(); ++j) {
-          for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
+      const auto add = [&](const std::vector<std::string>& args) {
+        const size_t from = each.size();
+        for (const std::string& path : args) each.push_back(ways_of(path));
+        for (size_t i = from; i < each.size(); ++i) out.insert(out.end(), each[i].begin(), each[i].end());
+        for (size_t i = 0; i < each.size(); ++i) {
+          for (size_t j = std::max(i + 1, from); j < each.size(); ++j) {
+            for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
+          }
         }
-      }
-      for (const std::string& path : about) {
-        for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
-      }
+        for (const std::string& path : args) {
+          for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
+        }
+      };
+      add(about);
+      add(named);
       return out;
     }
   }
