@@ -278,6 +278,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (!s.with.empty()) t.sent_with[s.path] = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
     if (s.unplanned) t.unplanned.push_back(s.path);
+    if (!s.names_kept.empty()) t.names_kept[s.path] = s.names_kept;
   }
 }
 

@@ -117,6 +117,9 @@ struct TypeInfo {
   // none, as an import that cannot read them back leaves them (value::Stated::Unplanned), as
   // schema paths.
   std::vector<std::string> unplanned;
+  // Resources only: the arguments that name another managed object by what its replacement keeps
+  // (value::Stated::NamesByWhatAReplacementKeeps), as schema paths, each with that object's type.
+  std::map<std::string, std::string> names_kept;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

@@ -59,7 +59,9 @@ struct Stated {
                        "` by what a replacement keeps, so Terraform plans nothing here when that object is replaced: " +
                        until + ". To replace this one with it in the same apply, name it in `lifecycle { " +
                        "replace_triggered_by = [" + parent + ".<name>] }`.";
-    return Text(std::move(path), std::move(text));
+    Stated out = Text(std::move(path), std::move(text));
+    out.names_kept = parent;
+    return out;
   }
 
   // A configured value that the attribute's own comparison (its diff suppression) keeps out of
@@ -83,6 +85,7 @@ struct Stated {
   std::vector<std::string> with{};  // never_sent: what sends it (With)
   bool unplanned = false;
   bool replaces = false;
+  std::string names_kept{};  // NamesByWhatAReplacementKeeps: the type of the object it names
 };
 
 }  // namespace tivrak::tfplugin::value
