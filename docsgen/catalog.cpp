@@ -225,13 +225,16 @@ void SDKFacts(const sdk::SchemaMap& m, const std::string& prefix, std::map<std::
 }
 
 // The arguments of `m` (under `prefix`) whose change replaces the object: ForceNew, at any depth.
-void SDKReplacing(const sdk::SchemaMap& m, const std::string& prefix, std::vector<std::string>& out) {
+void SDKReplacing(const sdk::SchemaMap& m, const std::string& prefix, TypeInfo& t) {
   for (const auto& [name, s] : m) {
     const std::string path = Join(prefix, name);
-    if (s.force_new && (s.required || s.optional)) out.push_back(path);
+    if (s.force_new && (s.required || s.optional)) {
+      t.replacing.push_back(path);
+      t.facts[path].forces_replacement = true;
+    }
     if (s.IsBlock()) {
       const sdk::Resource& r = *s.elem_resource;
-      SDKReplacing(r.schema_func ? r.schema_func() : r.schema, path, out);
+      SDKReplacing(r.schema_func ? r.schema_func() : r.schema, path, t);
     }
   }
 }
@@ -277,6 +280,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (s.never_sent) t.never_sent.push_back(s.path);
     if (!s.with.empty()) t.sent_with[s.path] = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
+    if (!s.clears.empty()) t.facts[s.path].cleared_by = s.clears;
     if (s.unplanned) t.unplanned.push_back(s.path);
     if (!s.names_kept.empty()) t.names_kept[s.path] = s.names_kept;
   }
@@ -387,8 +391,13 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
       t.facts[path] = std::move(f);
     }
     for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
-      if (std::optional<value::Rule> r = m->StatedRule(path)) DeclaredFacts({*r}, t);
-      if (m->Replaces() && (a.required || a.optional)) t.replacing.push_back(path);
+      std::optional<value::Rule> r = m->StatedRule(path);
+      if (r) DeclaredFacts({*r}, t);
+      if (m->Replaces() && (a.required || a.optional)) {
+        t.replacing.push_back(path);
+        // One that states its own rule says when it replaces (a value known only at apply).
+        if (!r) t.facts[path].forces_replacement = true;
+      }
     }
   }
 }
@@ -404,7 +413,9 @@ void BlockFacts(const std::vector<framework::Block>& blocks, const value::Attrib
       t.facts[SchemaPath(at)].limits.push_back(value::MessageRule(v->Description()));
     }
     for (const framework::PlanModifierPtr& m : b.plan_modifiers) {
-      if (m->Replaces()) t.replacing.push_back(SchemaPath(at));
+      if (!m->Replaces()) continue;
+      t.replacing.push_back(SchemaPath(at));
+      if (!m->StatedRule(SchemaPath(at))) t.facts[SchemaPath(at)].forces_replacement = true;
     }
     AttributeFacts(b.attributes, at, t);
     BlockFacts(b.blocks, at, t);
@@ -478,7 +489,7 @@ Result<Catalog> BuildCatalog(const std::vector<entry::Product>& products) {
       SDKFacts(schema, "", t.facts, t.rules, &t.unstated);
       if (!r.validate_raw_resource_config_funcs.empty()) t.unstated.push_back(std::string(kWholeConfiguration));
       SDKTimeouts(r, schema, t.facts);
-      SDKReplacing(schema, "", t.replacing);
+      SDKReplacing(schema, "", t);
       StatedFacts(r.stated, t);
       DeclaredFacts(r.rules, t);
       t.zero_is_unset = true;

@@ -54,6 +54,11 @@ struct AttrFacts {
   std::vector<std::string> limits;
   bool required_to_create = false;   // Optional, but a create refuses it left out
   bool required = false;             // Optional in the schema, but refused left out: a required one
+  // A change of it replaces the object, as the schema declares (the schema-map toolkit's ForceNew,
+  // a typed RequiresReplace): its line says so from that declaration alone.
+  bool forces_replacement = false;
+  // The value that clears it where leaving it out keeps the platform's (value::Stated::ClearedBy).
+  std::string cleared_by;
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema

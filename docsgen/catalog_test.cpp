@@ -53,7 +53,10 @@ TEST(CatalogTest, KnowsWhatTheSchemaAnswerDoesNot) {
     EXPECT_EQ(it->second.default_value, r.default_value) << r.path;
     EXPECT_EQ(it->second.allowed, r.allowed) << r.path;
   }
-  EXPECT_EQ(rule->facts.count("name"), 0u);
+  // Of `name` only that a change of it replaces the rule is known beyond the schema.
+  EXPECT_TRUE(rule->facts.at("name").forces_replacement);
+  EXPECT_EQ(rule->facts.at("name").default_value, "");
+  EXPECT_THAT(rule->facts.at("name").limits, ::testing::IsEmpty());
   EXPECT_EQ(rule->facts.count("timeouts.update"), 0u);
   EXPECT_EQ(rule->facts.at("action").accepts, "Or `deny_custom_` followed by a custom deny ID.");
   EXPECT_EQ(widget->facts.at("power").accepts, "In any letter case.");
@@ -76,6 +79,10 @@ TEST(CatalogTest, KnowsWhichChangesMayReplace) {
   EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_widget")->replacing, ElementsAre("label"));
   EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_pair")->replacing, ElementsAre("latch"));
   EXPECT_THAT(c.Find(Kind::kResource, "tivrak_test_behaviors")->replacing, ::testing::IsEmpty());
+  // The schema's own declarations mark their lines; a type's step says when in its own sentence.
+  EXPECT_TRUE(c.Find(Kind::kResource, "tivrak_test_rule")->facts.at("name").forces_replacement);
+  EXPECT_TRUE(c.Find(Kind::kResource, "tivrak_test_widget")->facts.at("label").forces_replacement);
+  EXPECT_FALSE(c.Find(Kind::kResource, "tivrak_test_pair")->facts.at("latch").forces_replacement);
 }
 
 // What the platform receives only with another's change, and whose.

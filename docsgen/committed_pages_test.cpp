@@ -29,9 +29,24 @@ const Catalog& ServedCatalog() {
   return c;
 }
 
+// The pages as generated now, made once for every test that reads them (a generation of every
+// page costs seconds), and by path.
+const std::vector<Page>& ServedPages() {
+  static const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  return pages;
+}
+const std::map<std::string, std::string>& ServedPagesByPath() {
+  static const std::map<std::string, std::string> by_path = [] {
+    std::map<std::string, std::string> out;
+    for (const Page& p : ServedPages()) out[p.path] = p.text;
+    return out;
+  }();
+  return by_path;
+}
+
 // What every served type's page must hold, on the pages as generated now.
 TEST(CommittedPagesTest, FitTheRegistryAndNameWhatTheyLink) {
-  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  const std::vector<Page>& pages = ServedPages();
   EXPECT_THAT(Oversized(pages), ::testing::IsEmpty());
   EXPECT_THAT(CheckTables(ServedCatalog()), ::testing::IsEmpty());
   // Every entry of a timeouts block says what an operation gets when it is left out, in one place
@@ -138,7 +153,7 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
     const std::string_view body = span.substr(open + 3, close - open - 3);
     return body.find(" = ") != std::string_view::npos && body.find(", ") != std::string_view::npos;
   };
-  const std::vector<Page> pages = AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR);
+  const std::vector<Page>& pages = ServedPages();
   std::string iam_user;
   for (const Page& p : pages) {
     if (p.path == "resources/iam_user.md") iam_user = p.text;
@@ -174,8 +189,7 @@ TEST(CommittedPagesTest, ConfigurationTheyShowCanBePasted) {
 
 // What the plug-in's own checks take and do, on the pages of the types users wrote wrong.
 TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
-  std::map<std::string, std::string> pages;
-  for (Page& p : AllPages(ServedCatalog(), TIVRAK_SOURCE_DIR)) pages[p.path] = std::move(p.text);
+  const std::map<std::string, std::string>& pages = ServedPagesByPath();
   struct Row {
     std::string page, line;
     std::vector<std::string> says;
@@ -187,15 +201,15 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/appsec_rate_policy_action.md", "- `ipv6_action` (String)", {"`delay`", "`challenge_`"}},
       {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
       {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
-      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
-       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; a name with any "
-        "other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; "
+        "a name with any other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
       // Every rule a type's checks and steps hold it to, in their own bounds and words.
-      {"resources/property.md", "- `name` (String)",
+      {"resources/property.md", "- `name` (String, Forces replacement)",
        {"From 1 to 85 bytes. A name must only contain letters, numbers, and these characters: . _ -"}},
-      {"resources/property_include.md", "- `name` (String)", {"From 3 to 85 bytes."}},
-      {"resources/edge_hostname.md", "- `edge_hostname` (String)",
+      {"resources/property_include.md", "- `name` (String, Forces replacement)", {"From 3 to 85 bytes."}},
+      {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
        {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
       {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
       {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
@@ -207,13 +221,14 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/apidefinitions_resource_operations.md", "- `resource_operations` (String)",
        {"An operation takes `method`, `purpose`,", "each of its `parameters`, by name, takes `path`,",
         "Any other member, one in another letter case,"}},
-      {"resources/property_domainownership_late_validation.md", "- `hostnames` (Set of String)",
+      {"resources/property_domainownership_late_validation.md",
+       "- `hostnames` (Set of String, Forces replacement)",
        {"a wildcard (`*.example.com`) as its domain at WILDCARD scope", "or `*.` before such a name."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
       // Checks that said nothing of what they take.
       {"resources/pellor.md", "- `retention_in_seconds` (Number)", {"0, or from 86400 (one day) to 315360000 (ten years)."}},
-      {"resources/pellor.md", "- `group_id` (Number)", {"At least 0."}},
+      {"resources/pellor.md", "- `group_id` (Number, Forces replacement)", {"At least 0."}},
       {"resources/fennics_corvane.md", "- `country` (String)", {"A two-letter country code (ISO 3166-1 alpha-2)"}},
       {"resources/property.md", "- `cname_from` (String)", {"Not empty."}},
       {"resources/property.md", "- `ca_set_id` (String)", {"Decimal digits only, not empty."}},
@@ -228,8 +243,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       // Rules a user can write from, each once in its place.
       {"resources/larkflow.md", "- Each `log_type` needs",
        {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
-        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses "
-        "`app_sec_configs`"}},
+        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` "
+        "and refuses `app_sec_configs`"}},
       {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
        {"Required for APPSEC and ONDREL"}},
       {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
@@ -238,7 +253,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       // Checked at plan too: a change of type replaces the zone, so an apply-only refusal would follow its delete.
       {"resources/dns_zone.md", "- `masters` (Set of String)", {"Cannot be set when `type` is not `SECONDARY`"},
        {"checked at apply"}},
-      {"resources/cloudcertificates_lineage.md", "- `geo_class` (String)",
+      {"resources/cloudcertificates_lineage.md", "- `geo_class` (String, Forces replacement)",
        {"Cannot be `CONTIGUOUS_US` or `RESERVED_GLOBAL` when `secure_network` is not `ENHANCED_TLS`."},
        {"need secure_network", "is set and"}},
       // What a user meets beyond the checks.
@@ -252,7 +267,8 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"`penalty_box_protection = false` with `penalty_box_action = \"none\"`"}},
       {"resources/appsec_clientside_protection_configuration.md", "Destroying it only removes it from the state",
        {"the policy keeps the configuration last written"}},
-      {"resources/appsec_clientside_protection_configuration.md", "- `security_policy_id` (String)",
+      {"resources/appsec_clientside_protection_configuration.md",
+       "- `security_policy_id` (String, Forces replacement)",
        {"Changing it replaces the resource"}},
       {"resources/appsec_custom_rule.md", "Destroying it deletes the custom rule.",
        {"The destroy fails, and the resource stays, while a security policy"}},
@@ -281,7 +297,9 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {}},
   };
   for (const Row& r : rows) {
-    const std::string& text = pages[r.page];
+    const auto page = pages.find(r.page);
+    ASSERT_NE(page, pages.end()) << r.page;
+    const std::string& text = page->second;
     const size_t at = text.find("\n" + r.line);
     ASSERT_NE(at, std::string::npos) << r.page << ": " << r.line;
     const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
@@ -301,10 +319,33 @@ TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {
          "says now; refresh it with\n  make docs\n";
 }
 
+// Every change that may replace an object, as its type declares it (TypeInfo::replacing), is said
+// on the argument's line: the schema's own declaration marks it, and a modifier or a plan step of
+// the type's says when in its sentence, so no page misses one and the committed pages pin each.
+TEST(CommittedPagesTest, EveryDeclaredReplacementIsOnItsLine) {
+  const std::map<std::string, std::string>& pages = ServedPagesByPath();
+  for (const TypeInfo& t : ServedCatalog().types) {
+    if (t.kind != Kind::kResource) continue;
+    const auto it = pages.find("resources/" + t.ShortName() + ".md");
+    ASSERT_NE(it, pages.end()) << t.name;
+    const std::string& page = it->second;
+    for (const std::string& path : t.replacing) {
+      const std::string leaf = path.substr(path.rfind('.') + 1);
+      bool said = false;
+      for (size_t at = page.find("\n- `" + leaf + "` ("); at != std::string::npos && !said;
+           at = page.find("\n- `" + leaf + "` (", at + 1)) {
+        const std::string line = page.substr(at, page.find('\n', at + 1) - at);
+        said = ToLowerASCII(line).find("replac") != std::string::npos;
+      }
+      EXPECT_TRUE(said) << t.name << "." << path << ": its line does not say that a change of it replaces";
+    }
+  }
+}
+
 // The committed pages are what the plug-in's schema gives now.
 TEST(CommittedPagesTest, MatchAFreshGeneration) {
   const fs::path root = TIVRAK_SOURCE_DIR;
-  std::vector<std::string> diffs = Differences(root / "docs", AllPages(ServedCatalog(), root));
+  std::vector<std::string> diffs = Differences(root / "docs", ServedPages());
   std::string list;
   for (const std::string& d : diffs) list += "  " + d + "\n";
   EXPECT_TRUE(diffs.empty()) << "the reference pages under docs/ are not those the plug-in's schema and examples/ "

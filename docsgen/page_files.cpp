@@ -24,6 +24,24 @@ namespace {
 // The page folders the generator owns; any other page there is one of a type no longer served.
 constexpr const char* kPageFolders[] = {"resources", "data-sources", "actions"};
 
+// The first line where `fresh` parts from `committed`, as "line <n>: `<fresh>`, committed
+// `<committed>`", each cut to a readable length: what a reviewer of the change sees moved.
+std::string FirstDifference(const std::string& committed, const std::string& fresh) {
+  std::istringstream a(committed), b(fresh);
+  std::string was, now;
+  for (size_t n = 1;; ++n) {
+    const bool more_was = static_cast<bool>(std::getline(a, was)),
+               more_now = static_cast<bool>(std::getline(b, now));
+    if (!more_was && !more_now) return "";
+    if (!more_was) was = "(the end)";
+    if (!more_now) now = "(the end)";
+    if (was != now) {
+      const auto cut = [](const std::string& s) { return s.size() > 160 ? s.substr(0, 160) + "..." : s; };
+      return fmt::format("line {}: `{}`, committed `{}`", n, cut(now), cut(was));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Differences(const fs::path& docs, const std::vector<Page>& pages) {
@@ -34,8 +52,8 @@ std::vector<std::string> Differences(const fs::path& docs, const std::vector<Pag
     fs::path file = docs / p.path;
     if (!fs::exists(file)) {
       out.push_back("missing: docs/" + p.path);
-    } else if (ReadFile(file) != p.text) {
-      out.push_back("stale: docs/" + p.path);
+    } else if (const std::string committed = ReadFile(file); committed != p.text) {
+      out.push_back("stale: docs/" + p.path + ", " + FirstDifference(committed, p.text));
     }
   }
   for (const char* folder : kPageFolders) {

@@ -298,7 +298,7 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
                                                                                                 : "resource");
   }
 
-  out += SchemaSection(root, t.facts, t.rules);
+  out += SchemaSection(root, t.facts, t.rules, t.kind == Kind::kResource);
 
   if (t.kind == Kind::kResource && t.importable) out += ImportSection(t, examples);
   return TrimEnd(out) + "\n";
@@ -317,14 +317,15 @@ std::string Minutes(Duration d) {
 std::string RetriesText() {
   const RetryTimes r = DefaultRetryTimes();
   return fmt::format(
-      "With the default retries a GET that gets no answer is tried {} times, with {} of waits between the tries "
-      "in all, so it fails:\n\n"
+      "With the default retries a GET that gets no answer is tried {} times, "
+      "with {} of waits between the tries in all, so it fails:\n\n"
       "- after about {} when the host's name does not resolve or the host refuses the connection;\n"
       "- after about {} when the host never accepts the connection (each try gives up after {});\n"
-      "- after about {} when the host accepts the connection but sends nothing (each try gives up after {} "
-      "without a byte).\n\n"
-      "A request other than GET (a rate-limited property-configuration request aside), and every request with "
-      "`retry_disabled = true`, is tried once: it fails at once, after {} or after {} in the same three cases.",
+      "- after about {} when the host accepts the connection but sends nothing "
+      "(each try gives up after {} without a byte).\n\n"
+      "A request other than GET (a rate-limited property-configuration request aside), "
+      "and every request with `retry_disabled = true`, is tried once: "
+      "it fails at once, after {} or after {} in the same three cases.",
       r.attempts, Minutes(r.waits), Minutes(r.waits), Minutes(r.waits + r.connect * r.attempts), Minutes(r.connect),
       Minutes(r.waits + r.stall * r.attempts), Minutes(r.stall), Minutes(r.connect), Minutes(r.stall));
 }

@@ -47,7 +47,7 @@ resource "tivrak_test_rule" "example" {
 
 ### Required
 
-- `name` (String) The rule's name.
+- `name` (String, Forces replacement) The rule's name.
 
 ### Optional
 
@@ -132,20 +132,20 @@ TEST(PagesTest, MarksAndWhatTheDescriptionAlreadySays) {
   EXPECT_THAT(page, HasSubstr("\nDestroying it only removes it from the state: the widget stays as it is.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `token` (String, Sensitive) A secret token.\n"));
   EXPECT_THAT(page, HasSubstr("- `old` (String, Deprecated) The old kind. **Deprecated:** Use kind instead.\n"));
-  EXPECT_THAT(page, HasSubstr("- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, "
-                              "`SLOW`.\n"));
+  EXPECT_THAT(page, HasSubstr("- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. "
+                              "Allowed values: `FAST`, `SLOW`.\n"));
   // Values the description names already are not repeated.
   EXPECT_THAT(page, HasSubstr("- `kind` (String) The kind: A or B.\n"));
   // Nor is a rule whose bounds it names, or that it says the attribute cannot change; a rule it
   // gives only one bound of is said.
-  EXPECT_THAT(page, HasSubstr("- `label` (String) A label: 3 to 64 letters.\n"));
+  EXPECT_THAT(page, HasSubstr("- `label` (String, Forces replacement) A label: 3 to 64 letters.\n"));
   EXPECT_THAT(page, HasSubstr("- `share` (Number) Its share (0-100).\n"));
   EXPECT_THAT(page, HasSubstr("- `size` (String) Its size: 8 is the usual. From 1 to 8 bytes.\n"));
   EXPECT_THAT(page, HasSubstr("- `plant` (String) Where it is made. It cannot be changed after creation.\n"));
   EXPECT_THAT(page, HasSubstr("- `site` (String) Where it stands. Cannot change once the object is created.\n"));
   // What a check takes beyond its values.
-  EXPECT_THAT(page, HasSubstr("- `power` (String) Whether the widget is on. Allowed values: `on`, `off`. In any letter "
-                              "case.\n"));
+  EXPECT_THAT(page, HasSubstr("- `power` (String) Whether the widget is on. Allowed values: `on`, `off`. "
+                              "In any letter case.\n"));
   // Every timeouts entry says its default on the head of its line, the toolkit's own clause for it
   // given way; a text of the resource's own is kept as it is.
   EXPECT_THAT(page, HasSubstr("- `create` (String, Default: `1h`) How long a build may take. By default it's 1h.\n"));
@@ -245,8 +245,13 @@ TEST(PagesTest, DifferencesNameEveryPageThatIsNotCurrent) {
   fs::remove(docs / "resources" / "b.md");
   std::ofstream(docs / "resources" / "gone.md") << "a type no longer served\n";
   std::ofstream(docs / "resources" / "notes.txt") << "not a page\n";
-  EXPECT_THAT(Differences(docs, pages), ::testing::ElementsAre("missing: docs/resources/b.md", "not generated: docs/resources/gone.md",
-                                                               "stale: docs/resources/a.md"));
+  EXPECT_THAT(Differences(docs, pages),
+              ::testing::ElementsAre("missing: docs/resources/b.md", "not generated: docs/resources/gone.md",
+                                     "stale: docs/resources/a.md, line 1: `a`, committed `edited by hand`"));
+  // A stale page names the first line that moved, a line added or lost too.
+  std::ofstream(docs / "resources" / "a.md") << "a\nmore\n";
+  EXPECT_THAT(Differences(docs, pages), ::testing::Contains("stale: docs/resources/a.md, line 2: `(the end)`, "
+                                                             "committed `more`"));
   ASSERT_TRUE(WritePages(docs, pages).ok());
   EXPECT_THAT(Differences(docs, pages), ::testing::IsEmpty());
   EXPECT_FALSE(fs::exists(docs / "resources" / "gone.md"));
@@ -270,27 +275,27 @@ TEST(PagesTest, ADataSourceSaysWhatItAnswersWhenNothingMatches) {
   ASSERT_NE(forest, nullptr);
   EXPECT_THAT(
       TypePage(*forest, {}, TestCatalog()),
-      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty (`[]`); a "
-                           "`by_name` or `by_id` that matches nothing fails the read with an error.\n\n"));
+      ::testing::HasSubstr("\n\nWhen there is nothing to read, the read succeeds and `tree` is empty (`[]`); "
+                           "a `by_name` or `by_id` that matches nothing fails the read with an error.\n\n"));
   // Without arguments that select, the answer is one sentence.
   TypeInfo plain = *forest;
   plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree");
   EXPECT_EQ(NoMatchText(plain), "When nothing matches, the read succeeds and `tree` is empty (`[]`).");
   plain.nothing_matches = tfplugin::value::NothingMatches::Error().UnmatchedEmpty({"region"}, "tree");
   EXPECT_EQ(NoMatchText(plain),
-            "When there is nothing to read, the read fails with an error; a `region` that "
-            "matches nothing leaves `tree` empty (`[]`).");
+            "When there is nothing to read, the read fails with an error; "
+            "a `region` that matches nothing leaves `tree` empty (`[]`).");
   // What the read looks in, unknown to the platform, is named first, whatever the order declared.
   plain.nothing_matches =
       tfplugin::value::NothingMatches::Empty("tree").UnmatchedFails({"by_name"}).UnknownParent({"region"});
   EXPECT_EQ(NoMatchText(plain),
-            "When there is nothing to read, the read succeeds and `tree` is empty (`[]`); a `region` that the "
-            "platform does not know fails the read with the platform's error; a `by_name` that matches nothing "
-            "fails the read with an error.");
+            "When there is nothing to read, the read succeeds and `tree` is empty (`[]`); "
+            "a `region` that the platform does not know fails the read with the platform's error; "
+            "a `by_name` that matches nothing fails the read with an error.");
   plain.nothing_matches = tfplugin::value::NothingMatches::Empty("tree").UnknownParent({"region"});
   EXPECT_EQ(NoMatchText(plain),
-            "When nothing matches, the read succeeds and `tree` is empty (`[]`); a `region` that the platform does "
-            "not know fails the read with the platform's error.");
+            "When nothing matches, the read succeeds and `tree` is empty (`[]`); "
+            "a `region` that the platform does not know fails the read with the platform's error.");
 }
 
 // The sentence says which the read gives: an empty value, in the form it then has, or null.
@@ -308,23 +313,20 @@ TEST(PagesTest, TheSentenceSaysNullOrEmptyAsTheReadGives) {
        "When nothing matches, the read succeeds and `region` is empty (`\"\"`)."},
       {NothingMatches::Empty(), "When nothing matches, the read succeeds with an empty result."},
       {NothingMatches::Error().UnmatchedNull({"region"}, "tree"),
-       "When there is nothing to read, the read fails with an error; a `region` that matches nothing leaves "
-       "`tree` null."},
+       "When there is nothing to read, the read fails with an error; "
+       "a `region` that matches nothing leaves `tree` null."},
       {NothingMatches::Null("tree").UnmatchedEmpty({"by_id"}, "tree"),
-       "When there is nothing to read, the read succeeds and `tree` is null; a `by_id` that matches nothing "
-       "leaves `tree` empty (`[]`)."},
+       "When there is nothing to read, the read succeeds and `tree` is null; "
+       "a `by_id` that matches nothing leaves `tree` empty (`[]`)."},
       // A read that creates what it lacks says that it writes; one that keeps the entries it was given
       // says what stays null in them.
       {NothingMatches::Creates("the region's default tree").UnknownParent({"region"}),
-       "When the platform holds none, the read creates the region's default tree and reads it: this read "
-       "writes "
-       "to the platform, also when a plan reads it; a `region` that the platform does not know fails the "
-       "read with "
-       "the platform's error."},
+       "When the platform holds none, the read creates the region's default tree and reads it: "
+       "this read writes to the platform, also when a plan reads it; "
+       "a `region` that the platform does not know fails the read with the platform's error."},
       {NothingMatches::Kept("tree", "owner"),
-       "When nothing matches, the read succeeds and each entry of `tree` stays as written, with `owner` and "
-       "the "
-       "other values the platform fills in null."},
+       "When nothing matches, the read succeeds and each entry of `tree` stays as written, "
+       "with `owner` and the other values the platform fills in null."},
   };
   for (const auto& c : cases) {
     TypeInfo t = *forest;
@@ -396,12 +398,49 @@ TEST(PagesTest, WhatATypeStatesOfItsStepsIsOnItsPage) {
                               "The destroy fails, and the resource stays, while it is live.\n\n"));
   EXPECT_THAT(page, HasSubstr("- `contract_id` and `group_id` are set together or not at all.\n"));
   // A bound check's rule, from the check.
-  EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 bytes. Set together with "
-                              "`group_id`, or none of them.\n"));
+  EXPECT_THAT(page, HasSubstr("- `contract_id` (String) Where it is billed. From 3 to 20 bytes. "
+                              "Set together with `group_id`, or none of them.\n"));
   EXPECT_THAT(page, HasSubstr("- `group_id` (Number) Where it is kept. Set together with `contract_id`, or none of them.\n"));
-  EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. Left out, the plan fills it in as "
-                              "`notes { on = true }`."));
+  EXPECT_THAT(page, HasSubstr("- `notes` (Block List, Max: 1) The notes. "
+                              "Left out, the plan fills it in as `notes { on = true }`."));
   EXPECT_THAT(page, HasSubstr("- `latch` (String) How it closes. A change of it replaces the pair.\n"));
+}
+
+// A change that the schema declares replaces the object is marked on its line from that
+// declaration, whatever the description says, in both toolkits; a modifier that states its own
+// rule, and a replacement a type's step declares with its sentence, say it in their words. An
+// optional argument the platform fills in says that leaving it out keeps the platform's value, and
+// what clears it where the type declares that; not where a default fills it, where its line says
+// what leaving it out does, nor on a data source's page.
+TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
+  const struct {
+    const char* type;
+    Kind kind;
+    const char* line;
+  } rows[] = {
+      {"tivrak_test_rule", Kind::kResource, "- `name` (String, Forces replacement) The rule's name.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `label` (String, Forces replacement) A label: 3 to 64 letters.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `site` (String) Where it stands. Cannot change once the object is created.\n"},
+      {"tivrak_test_pair", Kind::kResource,
+       "- `latch` (String) How it closes. A change of it replaces the pair.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `color` (String) Its color. Leaving it out keeps the platform's value, as `null` does.\n"},
+      {"tivrak_test_pair", Kind::kResource,
+       "- `tint` (String) Its tint. "
+       "Leaving it out keeps the platform's value, as `null` does; `\"\"` clears it.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, `SLOW`.\n"},
+      {"tivrak_test_widget", Kind::kResource,
+       "- `glaze` (String) Its glaze. Left out, the platform glazes it anew.\n"},
+      {"tivrak_test_forest", Kind::kDataSource, "- `season` (String) When to look.\n"},
+  };
+  for (const auto& r : rows) {
+    const TypeInfo* t = TestCatalog().Find(r.kind, r.type);
+    ASSERT_NE(t, nullptr) << r.type;
+    EXPECT_THAT(TypePage(*t, {}, TestCatalog()), ::testing::HasSubstr(r.line)) << r.type;
+  }
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required
@@ -415,8 +454,8 @@ TEST(PagesTest, EachRuleIsSaidOnceInItsPlace) {
   const std::string pair = TypePage(*TestCatalog().Find(Kind::kResource, "tivrak_test_pair"), {}, TestCatalog());
   EXPECT_THAT(section(pair, "Required"), HasSubstr("\n- `label` (String) What it is called.\n"));
   EXPECT_THAT(section(pair, "Optional"), ::testing::Not(HasSubstr("`label`")));
-  EXPECT_THAT(pair, HasSubstr("- `bolt` (String) What locks it. Required when `latch` is `ON`. Cannot be set when "
-                              "`latch` is not `ON`. Both are checked at apply, not at plan.\n"));
+  EXPECT_THAT(pair, HasSubstr("- `bolt` (String) What locks it. Required when `latch` is `ON`. "
+                              "Cannot be set when `latch` is not `ON`. Both are checked at apply, not at plan.\n"));
   const std::string widget = TypePage(*TestCatalog().Find(Kind::kResource, "tivrak_test_widget"), {}, TestCatalog());
   EXPECT_THAT(section(widget, "Required"), HasSubstr("\n- `frame` (Block List) What holds it."));
   EXPECT_THAT(widget, ::testing::Not(HasSubstr("Must be set.")));
@@ -432,8 +471,8 @@ TEST(PagesTest, RulesAreListedAndNamedOnTheirLines) {
   EXPECT_THAT(b, HasSubstr("<a id=\"rules\"></a>\n### Rules\n\n"
                            "- Exactly one of `kind.brotli`, `kind.cache` and `kind.gzip` must be set.\n"
                            "- At most one of `label` and `note` can be set.\n"));
-  EXPECT_THAT(b, HasSubstr("- `cache` (Block List, Max: 1) Caches the answer. Exactly one of `kind.brotli`, "
-                           "`kind.cache` and `kind.gzip` must be set."));
+  EXPECT_THAT(b, HasSubstr("- `cache` (Block List, Max: 1) Caches the answer. "
+                           "Exactly one of `kind.brotli`, `kind.cache` and `kind.gzip` must be set."));
   EXPECT_THAT(b, HasSubstr("- `note` (String) A note. Cannot be set together with `label`.\n"));
   // A timeouts entry left to the toolkit says the time it gets.
   EXPECT_THAT(b, HasSubstr("- `default` (String, Default: `20m`) How long each operation may take, as a duration such "
@@ -462,9 +501,9 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
   EXPECT_THAT(from_tf, HasSubstr("Or with the import command:\n\n```shell\nterraform import tivrak_test_rule.example 'r'\n```"));
   // Then what the import stores, what an apply after it does and how to plan nothing, in that order.
   for (const std::string& page : {from_sh, from_tf}) {
-    EXPECT_TRUE(page.ends_with("```\n\n**After an import.** An import stores the rule's hosts under keys of its own. An "
-                               "apply under other keys removes those hosts and adds them again. Write the keys the "
-                               "import stored.\n"))
+    EXPECT_TRUE(page.ends_with("```\n\n**After an import.** An import stores the rule's hosts under keys of its own. "
+                               "An apply under other keys removes those hosts and adds them again. "
+                               "Write the keys the import stored.\n"))
         << page;
   }
 }

@@ -22,7 +22,6 @@ namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-using unknowns::Late;
 
 // ---- the walk ----
 

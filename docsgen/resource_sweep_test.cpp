@@ -38,6 +38,7 @@
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/gone_names.h"
@@ -484,17 +485,6 @@ class Sweep : public Walk {
   };
   using Containers = std::map<std::pair<std::string, std::string>, Container>;
 
-  // What may not be set beside `schema` (at `where` in `next`) goes: a written alternative of
-  // exactly one of them.
-  void DropAlternatives(Json& next, const std::string& schema, const Pointer& where) {
-    for (const std::string& other : ConflictingWith(t(), schema)) {
-      const size_t dot = schema.rfind('.');
-      if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
-      Json& parent = next[where.parent_pointer()];
-      if (parent.is_object()) parent.erase(other.substr(dot + 1));
-    }
-  }
-
   // What an apply of a change did.
   struct Applied {
     Json next{};               // the configuration applied
@@ -510,10 +500,12 @@ class Sweep : public Walk {
     // A container an alternative took away comes back in that alternative's place.
     if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.where)) {
       out.next[c->second.where] = c->second.value;
-      DropAlternatives(out.next, c->second.schema, c->second.where);
+      const std::vector<Edit> without = WithoutAlternatives(t(), out.next, c->second.schema, c->second.where);
+      out.next = Edited(std::move(out.next), without);
     }
     out.next[a.where] = value;
-    DropAlternatives(out.next, a.schema, a.where);
+    const std::vector<Edit> without = WithoutAlternatives(t(), out.next, a.schema, a.where);
+    out.next = Edited(std::move(out.next), without);
     const size_t since = p().fp.RequestCount();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
@@ -607,7 +599,7 @@ class Sweep : public Walk {
     const tfdriver::Change* c = run.FindChange(a.address);
     const std::optional<value::Value> now = d.StateValue(a.address);
     if (!c || !now) return;
-    for (const Unchanged& u : lifecycle::Unmoved(t().schema.block, c->before, c->after, *now)) {
+    for (const UnmovedValue& u : lifecycle::UnmovedValues(t().schema.block, c->before, c->after, *now)) {
       const std::string at = a.address == ex().main_addresses.front() ? u.path : a.address + "." + u.path;
       Check({Step::kUnmoved, at}, at + " was planned unknown on the change of " + NameOf(a) +
                                       ", and the apply gave it back as it was (" + u.value +

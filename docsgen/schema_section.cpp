@@ -251,8 +251,9 @@ struct Item {
 
 class SchemaWriter {
  public:
-  SchemaWriter(const std::map<std::string, AttrFacts>& facts, const std::vector<Rule>& rules)
-      : facts_(facts), rules_(rules) {}
+  SchemaWriter(const std::map<std::string, AttrFacts>& facts, const std::vector<Rule>& rules,
+               bool managed = false)
+      : facts_(facts), rules_(rules), managed_(managed) {}
 
   // Collects the findings of every line the page writes, as `owner`'s, into `out`.
   SchemaWriter& Collect(std::string owner, std::string type_name, std::vector<Finding>* out) {
@@ -375,12 +376,41 @@ class SchemaWriter {
     return out;
   }
 
-  Item MakeItem(const std::string& name, Group group, const std::string& kind, const std::vector<std::string>& marks,
-                const std::string& description, const std::string& path, bool deprecated,
-                const std::string& deprecation) const {
+  // What the facts mark on a line's head beside the schema's own marks: an argument a create
+  // refuses left out (`optional` in the schema), one whose change replaces the object.
+  std::vector<std::string> FactMarks(const std::string& path, bool optional) const {
+    std::vector<std::string> out;
+    const AttrFacts* f = Facts(path);
+    if (!f) return out;
+    if (f->required_to_create && optional) out.push_back("Required to create");
+    if (f->forces_replacement) out.push_back("Forces replacement");
+    return out;
+  }
+
+  // What leaving out an optional argument the platform fills in does (optional and computed, with
+  // no default): Terraform plans the stored value, so the platform keeps its own; and what clears
+  // it, where the type declares that. Nothing where the line says what leaving it out does.
+  std::string KeptText(const value::Attribute& a, const std::string& path, const std::string& said) const {
+    if (!managed_ || !a.optional || !a.computed || timeout_entries_ || path == "id") return "";
+    const AttrFacts* f = Facts(path);
+    if (f && !f->default_value.empty()) return "";
+    const std::string lower = ToLowerASCII(said);
+    for (const char* said_already : {"left out", "leaving it out", "taken out"}) {
+      if (lower.find(said_already) != std::string::npos) return "";
+    }
+    std::string out = "Leaving it out keeps the platform's value, as `null` does";
+    if (f && !f->cleared_by.empty()) out += "; `" + f->cleared_by + "` clears it";
+    return out + ".";
+  }
+
+  Item MakeItem(const std::string& name, Group group, const std::string& kind,
+                const std::vector<std::string>& marks, const std::string& description,
+                const std::string& path, bool deprecated, const std::string& deprecation,
+                const value::Attribute* attribute = nullptr) const {
     std::string head = kind;
     for (const std::string& m : marks) head += ", " + m;
     std::string text = JoinSentences(EntryText(Trim(description), path), FactsText(path, description));
+    if (attribute) text = JoinSentences(text, KeptText(*attribute, path, text));
     if (deprecated && !Trim(deprecation).empty()) {
       text = JoinSentences(text, "**Deprecated:** " + Trim(deprecation));
     }
@@ -417,9 +447,7 @@ class SchemaWriter {
       if (a.sensitive) marks.push_back("Sensitive");
       if (a.write_only) marks.push_back("Write-only");
       if (a.deprecated) marks.push_back("Deprecated");
-      if (const AttrFacts* f = Facts(path); f && f->required_to_create && !a.required) {
-        marks.push_back("Required to create");
-      }
+      for (std::string& m : FactMarks(path, !a.required)) marks.push_back(std::move(m));
       // Every timeouts entry says its default in one place and one wording, whatever its text says.
       if (const AttrFacts* f = Facts(path); timeout_entries_ && f && !f->default_value.empty()) {
         marks.push_back(fmt::format("Default: `{}`", f->default_value));
@@ -437,7 +465,8 @@ class SchemaWriter {
       }
       // Optional in the schema but refused left out, it is listed among the required ones.
       const Group group = Facts(path) && Facts(path)->required ? Group::kRequired : GroupOf(a);
-      Item i = MakeItem(a.name, group, kind, marks, a.description, path, a.deprecated, a.deprecation_message);
+      Item i =
+          MakeItem(a.name, group, kind, marks, a.description, path, a.deprecated, a.deprecation_message, &a);
       if (a.nested && prefix.empty() && a.name == "timeouts") {
         timeouts_nested_ = a.nested.get();
         timeouts_ = true;
@@ -466,9 +495,7 @@ class SchemaWriter {
           if (nb.max_items > 0) marks.push_back(fmt::format("Max: {}", nb.max_items));
         }
         if (nb.block->deprecated) marks.push_back("Deprecated");
-        if (const AttrFacts* f = Facts(path); f && f->required_to_create && nb.min_items == 0) {
-          marks.push_back("Required to create");
-        }
+        for (std::string& m : FactMarks(path, nb.min_items == 0)) marks.push_back(std::move(m));
         const Group group = Facts(path) && Facts(path)->required ? Group::kRequired : GroupOf(nb);
         Item i = MakeItem(nb.type_name, group, kind, marks, nb.block->description, path, nb.block->deprecated,
                           nb.block->deprecation_message);
@@ -815,9 +842,11 @@ class SchemaWriter {
     for (const value::Attribute& a : attrs) {
       if (skip && a.name == *skip) continue;
       std::string r = Join(rel, a.name);
-      out += fmt::format("a{}|{}{}{}{}{}{}|{}|{}|{}\n", r, a.required, a.optional, a.computed, a.sensitive,
-                         a.write_only, a.deprecated, a.nested ? "" : a.type.ToJSON(), a.description,
-                         FactsText(Join(base, r), a.description));
+      const std::string path = Join(base, r), said = FactsText(path, a.description);
+      out += fmt::format("a{}|{}{}{}{}{}{}|{}|{}|{}|{}|{}\n", r, a.required, a.optional, a.computed,
+                         a.sensitive, a.write_only, a.deprecated, a.nested ? "" : a.type.ToJSON(),
+                         a.description, said, fmt::join(FactMarks(path, !a.required), ","),
+                         KeptText(a, path, JoinSentences(Trim(a.description), said)));
       out += a.deprecation_message + "\n";
       if (a.nested) {
         out += fmt::format("n{}\n", static_cast<int>(a.nested->nesting));
@@ -831,9 +860,10 @@ class SchemaWriter {
     for (const value::NestedBlock& nb : b.block_types) {
       if (skip && nb.type_name == *skip) continue;
       std::string r = Join(rel, nb.type_name);
-      out += fmt::format("b{}|{}|{}|{}|{}|{}|{}|{}\n", r, static_cast<int>(nb.nesting), nb.min_items, nb.max_items,
-                         nb.block->description, nb.block->deprecated, nb.block->deprecation_message,
-                         FactsText(Join(base, r), nb.block->description));
+      out += fmt::format("b{}|{}|{}|{}|{}|{}|{}|{}|{}\n", r, static_cast<int>(nb.nesting), nb.min_items,
+                         nb.max_items, nb.block->description, nb.block->deprecated,
+                         nb.block->deprecation_message, FactsText(Join(base, r), nb.block->description),
+                         fmt::join(FactMarks(Join(base, r), nb.min_items == 0), ","));
       ShapeOf(nb.block->attributes, base, r, out);
       ShapeOfBlocks(*nb.block, base, r, out);
     }
@@ -850,6 +880,7 @@ class SchemaWriter {
 
   const std::map<std::string, AttrFacts>& facts_;
   const std::vector<Rule>& rules_;
+  const bool managed_;
   std::string owner_, type_name_;
   std::vector<Finding>* findings_ = nullptr;
   std::map<std::string, std::pair<std::string, std::string>> shapes_;  // shape -> anchor, path
@@ -864,8 +895,8 @@ class SchemaWriter {
 }  // namespace
 
 std::string SchemaSection(const value::Block& root, const std::map<std::string, AttrFacts>& facts,
-                          const std::vector<Rule>& rules) {
-  return SchemaWriter(facts, rules).Write(root);
+                          const std::vector<Rule>& rules, bool managed) {
+  return SchemaWriter(facts, rules, managed).Write(root);
 }
 
 void SchemaFindings(const value::Block& root, const std::map<std::string, AttrFacts>& facts,

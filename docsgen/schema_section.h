@@ -14,9 +14,10 @@
 
 namespace tivrak::docsgen {
 
-// The schema part of the page of `root` (a type's block or the provider's).
+// The schema part of the page of `root` (a type's block or the provider's); `managed`, a
+// resource's, whose optional arguments the platform fills in say what leaving them out does.
 std::string SchemaSection(const tfplugin::value::Block& root, const std::map<std::string, AttrFacts>& facts,
-                          const std::vector<Rule>& rules);
+                          const std::vector<Rule>& rules, bool managed = false);
 // The findings of every line SchemaSection writes of `root`, as `owner`'s ("tivrak_x",
 // "provider"); `type_name` is the type's short name.
 void SchemaFindings(const tfplugin::value::Block& root, const std::map<std::string, AttrFacts>& facts,

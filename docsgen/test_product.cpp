@@ -90,6 +90,9 @@ class Widget final : public framework::Resource {
             .Description("Where it stands.")
             .PlanModifiers({std::make_shared<Fixed>()}),
         framework::StringAttribute("mood").Optional().Description("How it feels.").Validators({std::make_shared<Mute>()}),
+        // One the platform fills in where the configuration leaves it out.
+        framework::StringAttribute("color").Optional().Computed().Description("Its color."),
+        framework::StringAttribute("glaze").Optional().Computed().Description("Its glaze."),
         // One entry with a text of its own that says its default its own way, one with the
         // toolkit's text.
         framework::TimeoutsAttribute({.create = true,
@@ -109,6 +112,9 @@ class Widget final : public framework::Resource {
   void Delete(const Context&, const framework::DeleteRequest&, framework::DeleteResponse*) override {}
   tfplugin::value::Destroys DestroysAnswer() const override {
     return tfplugin::value::Destroys::OnlyForgets("the widget stays as it is");
+  }
+  std::vector<tfplugin::value::Stated> StatedAnswer() const override {
+    return {tfplugin::value::Stated::Text("glaze", "Left out, the platform glazes it anew.")};
   }
   // Said of an import it has not: the tables' check names that.
   tfplugin::value::ImportStores ImportStoresAnswer() const override {
@@ -146,6 +152,7 @@ class Forest final : public framework::DataSource {
             .Validators({framework::ConflictsWith({PathExpression::MatchRoot("by_id")})}),
         framework::StringAttribute("by_id").Optional().Description("Finds the forest by its ID."),
         framework::StringAttribute("region").Optional().Description("Where to look."),
+        framework::StringAttribute("season").Optional().Computed().Description("When to look."),
         framework::ListNestedAttribute("tree", Level(5)).Computed().Description("The trees."),
     };
   }
@@ -219,6 +226,7 @@ sdk::Resource Pair() {
       {"label", sdk::String().Optional().Description("What it is called.")},
       {"latch", sdk::String().Optional().Description("How it closes.")},
       {"bolt", sdk::String().Optional().Description("What locks it.")},
+      {"tint", sdk::String().Optional().Computed().Description("Its tint.")},
   };
   r.create = r.read = r.update = r.delete_ = Nothing;
   using tfplugin::value::When;
@@ -229,7 +237,8 @@ sdk::Resource Pair() {
   r.stated = {tfplugin::value::Stated::Text("notes", "Left out, the plan fills it in as `notes { on = true }`."),
               tfplugin::value::Stated::Text("", "It waits until the pair is live."),
               tfplugin::value::Stated::Replaces("latch", "A change of it replaces the pair."),
-              tfplugin::value::Stated::SentWith("code", {"latch"})};
+              tfplugin::value::Stated::SentWith("code", {"latch"}),
+              tfplugin::value::Stated::ClearedBy("tint", "\"\"")};
   r.destroys = tfplugin::value::Destroys::Deletes("the pair").RefusedWhile("it is live");
   return r;
 }

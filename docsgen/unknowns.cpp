@@ -20,48 +20,16 @@ using lifecycle::BodyAt;
 
 namespace {
 
-std::string KeyOf(size_t i) { return "a" + std::to_string(i); }
-
-// The address's type and name: "terraform_data.late" is {"terraform_data", "late"}.
-std::pair<std::string, std::string> Split(const std::string& address) {
-  const size_t dot = address.find('.');
-  return {address.substr(0, dot), address.substr(dot + 1)};
-}
-
-// The lists of blocks or objects within a body, outermost first.
-void ListsIn(const Json& body, const Pointer& where, std::vector<Pointer>& out) {
-  if (!body.is_object()) return;
-  for (auto it = body.begin(); it != body.end(); ++it) {
-    if (lifecycle::IsMeta(it.key())) continue;
-    const Json& v = it.value();
-    const bool blocks = v.is_object() && v.contains(tfdriver::kBlocksMarker);
-    const Json& elements = blocks ? v.at(tfdriver::kBlocksMarker) : v;
-    const Pointer at = blocks ? where / it.key() / std::string(tfdriver::kBlocksMarker) : where / it.key();
-    if (elements.is_array()) {
-      const bool objects = !elements.empty() && std::all_of(elements.begin(), elements.end(), [](const Json& e) {
-        return e.is_object() && !e.contains(tfdriver::kUnknownMarker) && !e.contains(tfdriver::kCallMarker);
-      });
-      if (!objects) continue;
-      if (elements.size() >= 2) out.push_back(at);
-      for (size_t i = 0; i < elements.size(); ++i) ListsIn(elements[i], at / i, out);
-    } else if (v.is_object() && !v.contains(tfdriver::kUnknownMarker) && !v.contains(tfdriver::kCallMarker)) {
-      ListsIn(v, at, out);
-    }
-  }
-}
-
 bool AllComputed(const value::Block& b) {
-  return std::all_of(b.attributes.begin(), b.attributes.end(), [](const value::Attribute& a) { return a.computed && !a.optional && !a.required; }) &&
-         std::all_of(b.block_types.begin(), b.block_types.end(), [](const value::NestedBlock& nb) { return AllComputed(*nb.block); });
+  return std::all_of(b.attributes.begin(), b.attributes.end(),
+                     [](const value::Attribute& a) { return a.computed && !a.optional && !a.required; }) &&
+         std::all_of(b.block_types.begin(), b.block_types.end(),
+                     [](const value::NestedBlock& nb) { return AllComputed(*nb.block); });
 }
 
 }  // namespace
 
 bool IsTimeouts(const std::string& schema) { return schema == "timeouts" || schema.starts_with("timeouts."); }
-
-std::string DataAddress(const std::string& address) {
-  return address.starts_with("data.") ? address : "data." + address;
-}
 
 std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address) {
   std::vector<Argument> out;
@@ -72,92 +40,7 @@ std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address) {
   return out;
 }
 
-// ---- the configurations ----
-
-Json WithResource(Json cfg, const std::string& address, Json block) {
-  const auto [type, name] = Split(address);
-  Json& resources = cfg["resource"];
-  if (resources.is_array()) {
-    resources.push_back(Json{{type, Json{{name, std::move(block)}}}});
-  } else {
-    resources[type][name] = std::move(block);
-  }
-  return cfg;
-}
-
-Json WithLate(Json cfg, const std::vector<Late>& late, int round, const std::string& block) {
-  if (late.empty()) return cfg;
-  Json input = Json::object();
-  for (size_t i = 0; i < late.size(); ++i) {
-    input[KeyOf(i)] = late[i].value;
-    cfg[late[i].argument.where] = "${" + block + ".output." + KeyOf(i) + "}";
-  }
-  return WithResource(std::move(cfg), block, Json{{"input", std::move(input)}, {"triggers_replace", round}});
-}
-
-Json WithReadAtApply(Json cfg, const std::string& address, const std::vector<Late>& args, const value::Block& schema,
-                 int round) {
-  const std::string data = DataAddress(address);
-  cfg = args.empty() ? WithResource(std::move(cfg), kLate, Json{{"input", Json::object()}, {"triggers_replace", round}})
-                     : WithLate(std::move(cfg), args, round);
-  const std::optional<Pointer> body = BodyAt(cfg, data);
-  if (!body) return cfg;
-  Json& depends = cfg[*body]["depends_on"];
-  if (!depends.is_array()) depends = Json::array();
-  depends.push_back(kLate);
-  Json results = Json::object();
-  const Json& written = cfg.at(*body);
-  for (const value::Attribute& a : schema.attributes) {
-    if (a.computed && !written.contains(a.name)) results[a.name] = "${" + data + "." + a.name + "}";
-  }
-  for (const value::NestedBlock& nb : schema.block_types) {
-    if (!written.contains(nb.type_name)) results[nb.type_name] = "${" + data + "." + nb.type_name + "}";
-  }
-  return WithResource(std::move(cfg), kBuilt, Json{{"input", std::move(results)}});
-}
-
-std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>& addresses) {
-  std::vector<std::string> out;
-  for (const std::string& address : addresses) {
-    const std::optional<Pointer> body = BodyAt(cfg, address);
-    if (!body) continue;
-    for (const std::string& parent : ReferencesIn(cfg.at(*body).dump())) {
-      const std::string type = parent.substr(0, parent.find('.'));
-      const bool own = std::find(addresses.begin(), addresses.end(), parent) != addresses.end();
-      if (parent.starts_with("data.") || tfdriver::IsBuiltinType(type) || own || !BodyAt(cfg, parent)) continue;
-      if (std::find(out.begin(), out.end(), parent) == out.end()) out.push_back(parent);
-    }
-  }
-  return out;
-}
-
-std::vector<Pointer> Lists(const Json& cfg, const std::vector<std::string>& addresses) {
-  std::vector<Pointer> out;
-  for (const std::string& address : addresses) {
-    if (const std::optional<Pointer> body = BodyAt(cfg, address)) ListsIn(cfg.at(*body), *body, out);
-  }
-  return out;
-}
-
-Json Reversed(Json cfg, const Pointer& where) {
-  Json& list = cfg[where];
-  if (list.is_array()) std::reverse(list.begin(), list.end());
-  return cfg;
-}
-
 // ---- judging a run ----
-
-value::Value ConfiguredValue(const Json& cfg, const std::string& address, const value::Block& block) {
-  const std::optional<Pointer> body = BodyAt(cfg, address);
-  if (!body) return value::Value::Null(value::ImpliedType(block));
-  tfdriver::Scope scope;
-  scope.lookup = [](std::string_view) { return value::Value::Unknown(value::Type::Dynamic()); };
-  scope.native_syntax = cfg.contains(tfdriver::kNativeSyntax);
-  const Result<tfdriver::Json> parsed = tfdriver::ParseJson(cfg.at(*body).dump());
-  if (!parsed.ok()) return value::Value::Null(value::ImpliedType(block));
-  value::Diagnostics ignored;
-  return tfdriver::DecodeBlock(*parsed, block, scope, ignored);
-}
 
 std::vector<std::string> ReadAsKnown(const tfdriver::RunResult& run, const std::vector<Late>& late) {
   std::vector<std::string> out;
@@ -197,9 +80,9 @@ namespace {
 // A value there: known and not null.
 bool Gives(const value::Value& v) { return v.IsKnown() && !v.IsNull(); }
 
-void Uncomputed(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
-                const value::Value& configured, const value::Value& read, const std::string& at,
-                std::vector<std::string>& out);
+void Uncomputed(const std::vector<value::Attribute>& attributes,
+                const std::vector<value::NestedBlock>& blocks, const value::Value& configured,
+                const value::Value& read, const std::string& at, std::vector<std::string>& out);
 
 // The elements of a block or nested object the configuration writes (`configured`), each beside
 // the read's at its place: a list's by index, a map's by key, a single one as it is. A set's
@@ -210,7 +93,8 @@ void UncomputedIn(value::NestingMode nesting, const std::vector<value::Attribute
   switch (nesting) {
     case value::NestingMode::kList:
       for (size_t i = 0; i < configured.Length() && i < read.Length(); ++i) {
-        Uncomputed(attributes, blocks, configured.Index(i), read.Index(i), path + "[" + std::to_string(i) + "]", out);
+        Uncomputed(attributes, blocks, configured.Index(i), read.Index(i),
+                   path + "[" + std::to_string(i) + "]", out);
       }
       return;
     case value::NestingMode::kMap:
@@ -228,9 +112,9 @@ void UncomputedIn(value::NestingMode nesting, const std::vector<value::Attribute
   }
 }
 
-void Uncomputed(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
-                const value::Value& configured, const value::Value& read, const std::string& at,
-                std::vector<std::string>& out) {
+void Uncomputed(const std::vector<value::Attribute>& attributes,
+                const std::vector<value::NestedBlock>& blocks, const value::Value& configured,
+                const value::Value& read, const std::string& at, std::vector<std::string>& out) {
   if (!Gives(configured) || !Gives(read)) return;
   const auto path = [&](const std::string& name) { return at.empty() ? name : at + "." + name; };
   for (const value::Attribute& a : attributes) {
@@ -244,8 +128,8 @@ void Uncomputed(const std::vector<value::Attribute>& attributes, const std::vect
   for (const value::NestedBlock& nb : blocks) {
     const value::Value c = configured.GetAttr(nb.type_name), r = read.GetAttr(nb.type_name);
     if (!Gives(r) || !c.IsKnown()) continue;
-    const bool collection = nb.nesting == value::NestingMode::kList || nb.nesting == value::NestingMode::kSet ||
-                            nb.nesting == value::NestingMode::kMap;
+    const bool collection = nb.nesting == value::NestingMode::kList ||
+                            nb.nesting == value::NestingMode::kSet || nb.nesting == value::NestingMode::kMap;
     const bool none = c.IsNull() || (collection && c.Length() == 0);
     if (none && (!collection || r.Length() > 0)) {
       out.push_back(path(nb.type_name));

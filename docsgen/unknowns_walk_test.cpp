@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "docsgen/lifecycle/test_schema.h"
+#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
@@ -29,8 +29,6 @@ namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-using unknowns::Late;
-using unknowns::WithLate;
 
 // The terraform_data that holds the values a change moves to.
 constexpr const char* kMoved = "terraform_data.moved";
@@ -51,28 +49,6 @@ std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::strin
     }
   }
   return "";
-}
-
-// ---- the configurations it builds ----
-
-// The optional arguments and blocks that `body` (a block of schema `schema`) writes, the
-// timeouts aside: what a user leaves out of it to turn what they set off.
-std::vector<std::string> OptionalWritten(const Json& body, const value::Block& schema) {
-  std::vector<std::string> out;
-  for (const value::Attribute& a : schema.attributes) {
-    if (a.optional && body.contains(a.name) && !unknowns::IsTimeouts(a.name)) out.push_back(a.name);
-  }
-  for (const value::NestedBlock& b : schema.block_types) {
-    if (b.min_items == 0 && body.contains(b.type_name) && !unknowns::IsTimeouts(b.type_name))
-      out.push_back(b.type_name);
-  }
-  return out;
-}
-
-// `cfg` without `keys` in the block at `body`.
-Json Without(Json cfg, const Pointer& body, const std::vector<std::string>& keys) {
-  for (const std::string& k : keys) cfg[body].erase(k);
-  return cfg;
 }
 
 // Whether an error of `r` is at one of `addresses`.
@@ -749,7 +725,7 @@ class Unknowns : public Walk {
   // then, where the element has more of its own, the last of them, the first known, as the list
   // goes back to the example's order. The apply's final plan agrees and the plan after it is empty.
   void ReorderedWhileUnknown() {
-    for (const Pointer& where : unknowns::Lists(run_, ex().main_addresses)) {
+    for (const Pointer& where : Lists(run_, ex().main_addresses)) {
       const std::string first = (where / 0).to_string(), list = where.to_string();
       const Arg* key = nullptr;    // the first literal argument of its first element
       const Arg* other = nullptr;  // the last of the element's own beside it
@@ -768,8 +744,8 @@ class Unknowns : public Walk {
       }
       tfdriver::Driver d = Fresh();
       if (!d.Apply(run_.dump()).ok()) return;  // the sweep's to judge
-      const bool reversed = !Check("reordered while unknown at " + list,
-                                   Reordered(d, unknowns::Reversed(run_, where), *key, where));
+      const bool reversed =
+          !Check("reordered while unknown at " + list, Reordered(d, Reversed(run_, where), *key, where));
       if (reversed) Line("", list + ": reversed with " + key->path + " unknown");
       if (!other) continue;
       // Back on the state the reversal left; where it failed, reversed on a new create.
@@ -778,7 +754,7 @@ class Unknowns : public Walk {
         d.state() = {};
         if (!d.Apply(run_.dump()).ok()) continue;
       }
-      const Json to = reversed ? run_ : unknowns::Reversed(run_, where);
+      const Json to = reversed ? run_ : Reversed(run_, where);
       const std::string h = Reordered(d, to, *other, reversed ? std::optional<Pointer>() : where);
       if (!Check("reordered with " + key->path + " known at " + list, h)) {
         Line("", list + ": reordered with " + other->path + " unknown and " + key->path + " known");
@@ -816,6 +792,8 @@ class Unknowns : public Walk {
 
   // A play whose parent's own failure left the type's objects unplayed.
   static constexpr const char* kUnplayed = "(unplayed)";
+  // A play refused in two applies as much as in one: the values', not the apply's.
+  static constexpr const char* kApart = "(refused apart)";
 
   // Whether the type declares that its objects name `parent` by what a replacement keeps
   // (value::Stated::NamesByWhatAReplacementKeeps), told by the parent's type.
@@ -884,13 +862,13 @@ class Unknowns : public Walk {
   }
 
   // Each managed object the type's blocks refer to, after the quiet arguments changed alone:
-  // changed together with the arguments a rule reads from the platform at plan
+  // changed together with the arguments a rule the platform's answer decides at plan reads
   // (ChangedWithParents), then its literal arguments changed and it replaced in one apply (apart,
   // in halves, only where that fails): the type's objects plan what applies, no error is theirs, a
   // write carries the quiet values, and their plan after it is empty. The parents are played on
   // one create while each leaves it as its play planned.
   void ParentsChanged() {
-    const std::vector<std::string> parents = unknowns::Parents(run_, ex().main_addresses);
+    const std::vector<std::string> parents = Parents(run_, ex().main_addresses);
     for (const auto& [path, type] : t().names_kept) {
       const bool played = std::any_of(parents.begin(), parents.end(),
                                       [&](const std::string& p) { return p.substr(0, p.find('.')) == type; });
@@ -900,7 +878,7 @@ class Unknowns : public Walk {
     if (parents.empty()) return;
     tfdriver::Driver d = NewDriver();
     std::optional<Json> cfg = QuietChanged(d);
-    if (cfg && !AskedAtPlan().empty() && !ChangedWithParents(d, *cfg, parents)) return;
+    if (cfg && !Asked().empty() && !ChangedWithParents(d, *cfg, parents)) return;
     for (const std::string& parent : parents) {
       if (!cfg) cfg = QuietChanged(d);
       if (!cfg) return;
@@ -951,8 +929,10 @@ class Unknowns : public Walk {
   // ---- a parent changed with it ----
 
   // The rules the type declares that the platform's answer decides at plan (value::Rule::Asks):
-  // such a check reads another object as the platform holds it, before the apply that changes it.
-  std::vector<const value::Rule*> AskedAtPlan() const {
+  // such a check reads another object as the platform holds it, before the apply that changes
+  // both. One checked at apply only reads it once its change is made, which Terraform applies
+  // first.
+  std::vector<const value::Rule*> Asked() const {
     std::vector<const value::Rule*> out;
     for (const value::Rule& r : t().declared) {
       if (r.asks() && r.RunsAt(value::RuleStep::kPlan)) out.push_back(&r);
@@ -963,7 +943,7 @@ class Unknowns : public Walk {
   // The type's literal arguments that those rules are about.
   std::vector<const Arg*> AskedArguments() const {
     std::vector<const Arg*> out;
-    for (const value::Rule* r : AskedAtPlan()) {
+    for (const value::Rule* r : Asked()) {
       for (const std::string& path : r->paths()) {
         const std::string p = r->scope().empty() ? path : r->scope() + "." + path;
         for (const Arg& a : args_) {
@@ -981,41 +961,39 @@ class Unknowns : public Walk {
   struct Together {
     std::string what;
     Json to;
-    std::vector<std::string> left_out{};
+    std::vector<Edit> left_out{};
   };
 
-  // From `cfg`, `parent`'s literal values changed and those of the arguments AskedAtPlan reads
-  // (AskedArguments) too; and `left_out` of the optional arguments its block writes left out, and
-  // the asked ones left out where optional (changed where required).
-  std::vector<Together> TogetherWith(const Json& cfg, const std::string& parent, const Pointer& body,
-                                     const std::vector<std::string>& left_out) const {
-    const std::vector<const Arg*> asked = AskedArguments();
-    std::vector<Together> out;
+  // From `cfg`, `parent`'s literal values changed and those of the arguments Asked reads
+  // (AskedArguments) too; or, `left_out` given (LeavingOutOptional), those of the parent's optional
+  // arguments left out, and the asked ones left out where optional (changed where required). None
+  // where it changes nothing of the parent (at `body`).
+  std::optional<Together> TogetherWith(const Json& cfg, const std::string& parent, const Pointer& body,
+                                       const std::vector<Edit>& left_out) const {
+    std::vector<Edit> edits = left_out;
     if (left_out.empty()) {
-      Json changed = cfg;
-      for (const Arg& a : ParentArguments(parent)) changed[a.where] = *a.changed;
-      for (const Arg* a : asked) {
-        if (a->changed) changed[a->where] = *a->changed;
-      }
-      if (changed.at(body) != cfg.at(body)) out.push_back({"its literal values and theirs changed", changed});
-      return out;
+      for (const Arg& a : ParentArguments(parent)) edits.push_back({a.where, *a.changed});
     }
-    Json without = Without(cfg, body, left_out);
-    for (const Arg* a : asked) {
+    for (const Arg* a : AskedArguments()) {
       const AttrFacts* f = FactsOf(t(), a->schema);
-      if (!f || !f->required) {
-        without[a->where] = nullptr;
+      if (!left_out.empty() && (!f || !f->required)) {
+        edits.push_back({a->where, Json(nullptr)});
       } else if (a->changed) {
-        without[a->where] = *a->changed;
+        edits.push_back({a->where, *a->changed});
       }
     }
-    const std::string what =
-        left_out.size() == 1 ? "`" + left_out.front() + "` left out" : "its optional arguments left out";
-    out.push_back({what + ", and theirs", without, left_out});
-    return out;
+    Json to = Edited(cfg, edits);
+    if (to.at(body) == cfg.at(body)) return std::nullopt;
+    std::string what = "its literal values and theirs changed";
+    if (left_out.size() == 1) {
+      what = "`" + left_out.front().where.back() + "` left out, and theirs";
+    } else if (!left_out.empty()) {
+      what = "its optional arguments left out, and theirs";
+    }
+    return Together{std::move(what), std::move(to), left_out};
   }
 
-  // Where the type declares a rule that reads another object at plan (AskedAtPlan): each parent
+  // Where the type declares a rule that reads another object on the platform at plan (Asked): each parent
   // and the arguments that rule reads changed together in one apply from `cfg` (which `d` holds)
   // and back, as a user changes two objects at once (TogetherWith). A refusal at the type's objects,
   // where the same values apply when the parent's change is applied first and theirs after it, is
@@ -1026,9 +1004,12 @@ class Unknowns : public Walk {
       const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
       if (!body || !pt) continue;
       std::deque<Together> plays;
-      for (const std::vector<std::string>& left_out :
-           {std::vector<std::string>(), OptionalWritten(cfg.at(*body), pt->schema.block)}) {
-        for (Together& x : TogetherWith(cfg, parent, *body, left_out)) plays.push_back(std::move(x));
+      const std::vector<Edit> optional = LeavingOutOptional(cfg, *body, pt->schema.block);
+      for (const std::vector<Edit>& left_out : {std::vector<Edit>(), optional}) {
+        if (&left_out != &optional || !optional.empty()) {
+          if (std::optional<Together> x = TogetherWith(cfg, parent, *body, left_out))
+            plays.push_back(std::move(*x));
+        }
       }
       for (; !plays.empty(); plays.pop_front()) {
         const Together& x = plays.front();
@@ -1040,11 +1021,14 @@ class Unknowns : public Walk {
         ForgetHeard();
         if (failed == kUnplayed && x.left_out.size() > 1) {
           // Refused by the parent all left out: each left out alone.
-          for (const std::string& key : x.left_out) {
-            for (Together& y : TogetherWith(cfg, parent, *body, {key})) plays.push_back(std::move(y));
+          for (const Edit& e : x.left_out) {
+            if (std::optional<Together> y = TogetherWith(cfg, parent, *body, {e}))
+              plays.push_back(std::move(*y));
           }
         } else if (failed == kUnplayed) {
           Line(parent, parent + " with " + x.what + ": the parent's own change fails (its walk's)");
+        } else if (failed == kApart) {
+          Line(parent, parent + " with " + x.what + ": refused in two applies as well");
         }
         if (!QuietChanged(d)) return false;
       }
@@ -1053,8 +1037,8 @@ class Unknowns : public Walk {
   }
 
   // `x` played on `d`, which holds `cfg`: to its configuration in one apply, and back. A failure's
-  // text; kUnplayed where the parent's own failure left the type's objects unplayed, or the play
-  // was refused as much in two applies (InTwoApplies), which is said in a line.
+  // text; kUnplayed where the parent's own failure left the type's objects unplayed, kApart where
+  // the same values are refused in two applies as well (InTwoApplies).
   std::string ChangedWith(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
                           const Pointer& body, const Together& x) {
     for (const bool back : {false, true}) {
@@ -1063,10 +1047,8 @@ class Unknowns : public Walk {
       if (r.ok()) continue;
       const std::string how = std::string(back ? "back from " : "") + parent + " with " + x.what;
       if (!FailsAt(r, ex().main_addresses)) return kUnplayed;
-      if (!InTwoApplies(back ? std::vector{&x.to} : std::vector<const Json*>(), body, to).empty()) {
-        Line(parent, how + ": refused in two applies as well");
-        return kUnplayed;
-      }
+      if (!InTwoApplies(back ? std::vector{&x.to} : std::vector<const Json*>(), body, to).empty())
+        return kApart;
       Check("changed with " + parent, how + ", is refused in one apply; applied to " + parent +
                                           " first and to it after, the same values apply:\n" + r.Report());
       return "refused";
@@ -1124,22 +1106,16 @@ class Unknowns : public Walk {
 // type's own code, its example or its product's fake.
 const Exceptions& PendingTable() {
   static const Exceptions table{
-      {"tivrak_appsec_url_protection_action",
-       {"changed with tivrak_appsec_url_protection_policy.search",
-        "the type: its load shedding check reads the URL protection policy as the platform holds it before "
-        "the "
-        "apply, so load shedding turned on or off together with the action is refused at plan, where the "
-        "policy's "
-        "change applied first and the action's after it are taken",
-        "is refused in one apply"}},
       {"tivrak_clientlist_list",
        {"unknown at create",
-        "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are planned as "
+        "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are "
+        "planned as "
         "one, where the final plan has both, so the final plan disagrees with the first",
         "block set length changed from 1 to 2"}},
       {"tivrak_fennics_corvane",
        {"unknown at create",
-        "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and are planned "
+        "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and "
+        "are planned "
         "as one, where the final plan has both, so the final plan disagrees with the first",
         "block set length changed from 1 to 2"}},
   };
@@ -1178,34 +1154,6 @@ const Tables& UnknownsTables() {
   return tables;
 }
 [[maybe_unused]] const bool kUnknownsTables = RegisterTables("unknowns", {Kind::kResource}, &UnknownsTables);
-
-// ---- the walk's own checks ----
-
-// A parent without what it sets keeps what it cannot do without, and what is not an argument.
-TEST(UnknownsWalkChecks, AParentLeftWithoutWhatItSetsKeepsWhatItNeeds) {
-  using test_schema::Attr;
-  using test_schema::Blocks;
-  value::Block schema;
-  value::Attribute computed = Attr("id", value::Type::String());
-  computed.optional = false;
-  computed.computed = true;
-  schema.attributes = {Attr("name", value::Type::String(), true), Attr("rate", value::Type::Number()),
-                       Attr("shedding", value::Type::Map(value::Type::String())), computed};
-  value::NestedBlock origin = Blocks("origin", {Attr("host", value::Type::String(), true)});
-  origin.min_items = 1;
-  schema.block_types = {
-      Blocks("paths", {Attr("path", value::Type::String())}), origin,
-      Blocks("timeouts", {Attr("create", value::Type::String())}, value::NestingMode::kSingle)};
-  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
-      "name": "a", "rate": 100, "shedding": {"on": "bots"}, "paths": {"$blocks": [{"path": "/search"}]},
-      "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]}}}})");
-  const Pointer body("/resource/tivrak_x/a");
-  const Json want =
-      Json::parse(R"({"name": "a", "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"},
-      "depends_on": ["tivrak_y.b"]})");
-  EXPECT_EQ(OptionalWritten(cfg.at(body), schema), (std::vector<std::string>{"rate", "shedding", "paths"}));
-  EXPECT_EQ(Without(cfg, body, OptionalWritten(cfg.at(body), schema)).at(body), want);
-}
 
 // ---- every resource type served ----
 

@@ -43,7 +43,25 @@ namespace tivrak::docsgen {
 namespace {
 
 namespace value = tfplugin::value;
-using namespace lifecycle;  // NOLINT: the walk's own pieces
+// The walks' pieces this walk plays.
+using lifecycle::Argument;
+using lifecycle::Arguments;
+using lifecycle::CaseName;
+using lifecycle::Derived;
+using lifecycle::Exceptions;
+using lifecycle::Failed;
+using lifecycle::FactsOf;
+using lifecycle::Json;
+using lifecycle::NeverReceived;
+using lifecycle::NotEmpty;
+using lifecycle::RegisterTables;
+using lifecycle::RunWalk;
+using lifecycle::ShardedByProduct;
+using lifecycle::StepOf;
+using lifecycle::Tables;
+using lifecycle::Walk;
+using lifecycle::WritesSince;
+namespace test_schema = lifecycle::test_schema;
 
 // The walk's steps, by the names its tables use.
 constexpr const char* kHold = "hold";

@@ -14,7 +14,7 @@ std::string DestroyedAsDeclared(const tfplugin::value::Destroys& declared,
   bool deleted = false;
   for (const fakeplatform::RecordedRequest& r : sent) {
     if (r.read) continue;
-    writes.push_back(r.method + " " + r.path);
+    writes.push_back(RequestText(r));
     deleted = deleted || r.method == "DELETE";
   }
   const std::string wrote = writes.empty() ? std::string(" nothing") : ":\n" + Lines(writes);
@@ -25,9 +25,12 @@ std::string DestroyedAsDeclared(const tfplugin::value::Destroys& declared,
       return writes.empty() ? "" : "it declares its destroy only forgets, and the destroy wrote" + wrote;
     case Kind::kDeletes:
       if (declared.by_request) {
-        return !writes.empty() ? "" : "it declares its destroy deletes by a request, and the destroy wrote nothing";
+        return !writes.empty()
+                   ? ""
+                   : "it declares its destroy deletes by a request, and the destroy wrote nothing";
       }
-      return deleted ? "" : "it declares its destroy deletes, and the destroy sent no DELETE; it wrote" + wrote;
+      return deleted ? ""
+                     : "it declares its destroy deletes, and the destroy sent no DELETE; it wrote" + wrote;
     case Kind::kDeactivates:
       return !writes.empty() ? "" : "it declares its destroy deactivates, and the destroy wrote nothing";
     case Kind::kWritesDefaults:
@@ -61,7 +64,8 @@ std::string DestroyOwnFirst(tfdriver::Driver& d, const fakeplatform::FakePlatfor
       DestroyedAsDeclared(t.destroys, {all.begin() + std::min(since, all.size()), all.end()});
   if (!any_other) return undeclared;
   d.state() = others;
-  if (std::string h = NothingLeft(d.Destroy(cfg, unread), d); !h.empty()) return "the destroy of the others:\n" + h;
+  if (std::string h = NothingLeft(d.Destroy(cfg, unread), d); !h.empty())
+    return "the destroy of the others:\n" + h;
   return undeclared;
 }
 

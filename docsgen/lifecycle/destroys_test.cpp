@@ -12,7 +12,7 @@ namespace fakeplatform = testing::fakeplatform;
 fakeplatform::RecordedRequest Sent(std::string method, std::string path, bool read = false) {
   fakeplatform::RecordedRequest r;
   r.method = std::move(method);
-  r.path = std::move(path);
+  r.path = r.raw_path = std::move(path);
   r.read = read;
   return r;
 }
@@ -36,7 +36,9 @@ TEST(DestroyedAsDeclared, HoldsWhatADestroySentToItsKind) {
       {"forgets, and deletes", Destroys::OnlyForgets(), {get, del}, false},
       {"forgets, and deactivates", Destroys::OnlyForgets(), {deactivate}, false},
       {"deletes with a DELETE", Destroys::Deletes(), {get, del}, true},
-      {"deletes, refused while used, with a DELETE", Destroys::Deletes().RefusedWhile("a policy uses it"), {del},
+      {"deletes, refused while used, with a DELETE",
+       Destroys::Deletes().RefusedWhile("a policy uses it"),
+       {del},
        true},
       {"deletes, with another write only", Destroys::Deletes(), {deactivate}, false},
       {"deletes, sending reads only", Destroys::Deletes(), {get, search}, false},
@@ -45,8 +47,14 @@ TEST(DestroyedAsDeclared, HoldsWhatADestroySentToItsKind) {
       {"deactivates with a POST", Destroys::Deactivates(), {get, deactivate}, true},
       {"deactivates with a DELETE", Destroys::Deactivates(), {del}, true},
       {"deactivates, sending reads only", Destroys::Deactivates(), {get}, false},
-      {"writes defaults with a PUT", Destroys::WritesDefaults("it writes `enabled = false`"), {get, reset}, true},
-      {"writes defaults, sending nothing", Destroys::WritesDefaults("it writes `enabled = false`"), {}, false},
+      {"writes defaults with a PUT",
+       Destroys::WritesDefaults("it writes `enabled = false`"),
+       {get, reset},
+       true},
+      {"writes defaults, sending nothing",
+       Destroys::WritesDefaults("it writes `enabled = false`"),
+       {},
+       false},
       {"undeclared, sending nothing", Destroys(), {}, false},
       {"undeclared, deleting", Destroys(), {del}, false},
   };
@@ -55,7 +63,8 @@ TEST(DestroyedAsDeclared, HoldsWhatADestroySentToItsKind) {
     EXPECT_EQ(said.empty(), c.agrees) << c.what << ": " << said;
   }
   // A disagreement names what was written.
-  EXPECT_THAT(DestroyedAsDeclared(Destroys::OnlyForgets(), {get, del}), ::testing::HasSubstr("DELETE /lists/1"));
+  EXPECT_THAT(DestroyedAsDeclared(Destroys::OnlyForgets(), {get, del}),
+              ::testing::HasSubstr("DELETE /lists/1"));
   EXPECT_THAT(DestroyedAsDeclared(Destroys::Deletes(), {deactivate}),
               ::testing::HasSubstr("POST /lists/1/deactivate"));
 }

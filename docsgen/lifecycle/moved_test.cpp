@@ -27,7 +27,8 @@ TEST(Moved, AComputedValuePlannedUnknownThatCameBackAsItWasIsReported) {
   value::Block b;
   b.attributes = {Attr("name", value::Type::String()), Computed("version", value::Type::Number()),
                   Computed("etag", value::Type::String())};
-  b.block_types = {Blocks("rule", {Attr("port", value::Type::Number()), Computed("id", value::Type::String())})};
+  b.block_types = {
+      Blocks("rule", {Attr("port", value::Type::Number()), Computed("id", value::Type::String())})};
   const value::Type rule = value::ImpliedType(*b.block_types[0].block);
   const auto rules = [&](std::vector<V> ids) {
     std::vector<V> out;
@@ -36,38 +37,48 @@ TEST(Moved, AComputedValuePlannedUnknownThatCameBackAsItWasIsReported) {
   };
   const V unknown_text = V::Unknown(value::Type::String());
   const auto object = [&](V name, V version, V etag, V rule_list) {
-    return V::Object(value::ImpliedType(b), {{"name", std::move(name)}, {"version", std::move(version)},
-                                             {"etag", std::move(etag)}, {"rule", std::move(rule_list)}});
+    return V::Object(value::ImpliedType(b), {{"name", std::move(name)},
+                                             {"version", std::move(version)},
+                                             {"etag", std::move(etag)},
+                                             {"rule", std::move(rule_list)}});
   };
   const V prior = object(V::String("a"), V::Int(3), V::String("e1"), rules({V::String("r1")}));
   struct Case {
     const char* what;
     V planned, applied;
-    std::vector<Unchanged> reported;
+    std::vector<UnmovedValue> reported;
   };
   const std::vector<Case> cases = {
       {"a version planned unknown that came back as it was",
        object(V::String("b"), V::Unknown(value::Type::Number()), V::String("e1"), rules({V::String("r1")})),
-       object(V::String("b"), V::Int(3), V::String("e1"), rules({V::String("r1")})), {{"version", "3"}}},
+       object(V::String("b"), V::Int(3), V::String("e1"), rules({V::String("r1")})),
+       {{"version", "3"}}},
       {"a version that moved",
        object(V::String("b"), V::Unknown(value::Type::Number()), V::String("e1"), rules({V::String("r1")})),
-       object(V::String("b"), V::Int(4), V::String("e1"), rules({V::String("r1")})), {}},
-      {"an argument written unknown", object(unknown_text, V::Int(3), V::String("e1"), rules({V::String("r1")})),
-       prior, {}},
+       object(V::String("b"), V::Int(4), V::String("e1"), rules({V::String("r1")})),
+       {}},
+      {"an argument written unknown",
+       object(unknown_text, V::Int(3), V::String("e1"), rules({V::String("r1")})),
+       prior,
+       {}},
       {"within a block, beside a tag that moved",
        object(V::String("b"), V::Int(3), unknown_text, rules({unknown_text})),
-       object(V::String("b"), V::Int(3), V::String("e2"), rules({V::String("r1")})), {{"rule[0].id", "\"r1\""}}},
+       object(V::String("b"), V::Int(3), V::String("e2"), rules({V::String("r1")})),
+       {{"rule[0].id", "\"r1\""}}},
       {"blocks that do not pair by place",
        object(V::String("b"), V::Int(3), V::String("e1"), rules({unknown_text, unknown_text})),
-       object(V::String("b"), V::Int(3), V::String("e1"), rules({V::String("r1"), V::String("r2")})), {}},
+       object(V::String("b"), V::Int(3), V::String("e1"), rules({V::String("r1"), V::String("r2")})),
+       {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Unmoved(b, prior, c.planned, c.applied), c.reported) << c.what;
+    EXPECT_EQ(UnmovedValues(b, prior, c.planned, c.applied), c.reported) << c.what;
   }
   const V none = object(V::String("a"), V::Int(3), V::Null(value::Type::String()), rules({V::String("r1")}));
-  EXPECT_THAT(Unmoved(b, none, object(V::String("b"), V::Int(3), unknown_text, rules({V::String("r1")})),
-                      object(V::String("b"), V::Int(3), V::Null(value::Type::String()), rules({V::String("r1")}))),
-              ::testing::ElementsAre(Unchanged{"etag", "null"}))
+  EXPECT_THAT(
+      UnmovedValues(
+          b, none, object(V::String("b"), V::Int(3), unknown_text, rules({V::String("r1")})),
+          object(V::String("b"), V::Int(3), V::Null(value::Type::String()), rules({V::String("r1")}))),
+      ::testing::ElementsAre(UnmovedValue{"etag", "null"}))
       << "a null kept is kept too";
 }
 

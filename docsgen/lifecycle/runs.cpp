@@ -18,6 +18,12 @@ std::string NotEmpty(const tfdriver::RunResult& r, std::string_view what) {
   return r.Empty() ? "" : std::string(what) + ":\n" + r.Report();
 }
 
+std::string RequestText(const fakeplatform::RecordedRequest& r, bool with_body) {
+  std::string out = r.method + " " + r.Target();
+  if (with_body) out += " " + r.body;
+  return out;
+}
+
 std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlatform& fp, size_t since) {
   std::vector<fakeplatform::RecordedRequest> all = fp.Requests();
   std::vector<fakeplatform::RecordedRequest> out;
@@ -31,7 +37,7 @@ size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) { return 
 
 std::string Wrote(const fakeplatform::FakePlatform& fp, size_t since, std::string_view what) {
   std::vector<std::string> writes;
-  for (const fakeplatform::RecordedRequest& r : WritesOf(fp, since)) writes.push_back(r.method + " " + r.Target());
+  for (const fakeplatform::RecordedRequest& r : WritesOf(fp, since)) writes.push_back(RequestText(r));
   return writes.empty() ? "" : std::string(what) + " wrote to the platform:\n" + Lines(writes);
 }
 

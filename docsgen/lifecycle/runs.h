@@ -20,6 +20,9 @@ std::string Failed(const tfdriver::RunResult& r);
 std::string NothingLeft(const tfdriver::RunResult& r, const tfdriver::Driver& d);
 // A plan with something to do, as a failure's text under `what`; empty when it has nothing to do.
 std::string NotEmpty(const tfdriver::RunResult& r, std::string_view what);
+// A request as a walk's message shows it: "METHOD target" (its path and query as sent), and its
+// body after that where `with_body`.
+std::string RequestText(const fakeplatform::RecordedRequest& r, bool with_body = false);
 // The requests since the `since`-th that wrote: every one but the reads.
 std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlatform& fp, size_t since);
 // How many of them there are.

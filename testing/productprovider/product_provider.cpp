@@ -12,6 +12,7 @@
 #include "tfplugin/framework/provider.h"
 #include "tfplugin/mux/mux.h"
 #include "tfplugin/sdk/provider.h"
+#include "tfplugin/server/forwarding.h"
 
 namespace tivrak::testing::productprovider {
 
@@ -49,9 +50,10 @@ class Configurer {
       s.retry_wait_max = options_.retries->wait_max;
       TIVRAK_ASSIGN_OR_RETURN(sess, provider::core::SessionWithRetry(s, {session::WithSigner(cfg)}));
     } else {
-      TIVRAK_ASSIGN_OR_RETURN(sess, session::New({session::WithSigner(cfg),
-                                                  session::WithClient(std::make_shared<apiclient::http::Client>(
-                                                      apiclient::http::NewTransport(to)))}));
+      TIVRAK_ASSIGN_OR_RETURN(
+          sess, session::New(
+                    {session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
+                                                   apiclient::http::NewTransport(to)))}));
     }
     TIVRAK_ASSIGN_OR_RETURN(auto m,
                             provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
@@ -99,42 +101,18 @@ class Typed final : public framework::ProviderDefinition {
 
 // Hands every call on to the provider, and a plan's or an apply's refusal that no declared rule
 // made to the test, with what the call asked of the platform.
-class Held final : public tfplugin::server::ProviderServer {
+class Held final : public tfplugin::server::ForwardingServer {
  public:
   Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
        bool reads)
-      : inner_(std::move(inner)), heard_(std::move(heard)), reads_(reads) {}
+      : ForwardingServer(std::move(inner)), heard_(std::move(heard)), reads_(reads) {}
 
-#define TIVRAK_HELD_FORWARD(Method)                                                                   \
-  tfplugin::server::Method##Response Method(const Context& ctx, const tfplugin::server::Method##Request& req) \
-      override {                                                                                      \
-    return inner_->Method(ctx, req);                                                                  \
-  }
-  TIVRAK_HELD_FORWARD(GetMetadata)
-  TIVRAK_HELD_FORWARD(GetProviderSchema)
-  TIVRAK_HELD_FORWARD(ValidateProviderConfig)
-  TIVRAK_HELD_FORWARD(ConfigureProvider)
-  TIVRAK_HELD_FORWARD(StopProvider)
-  TIVRAK_HELD_FORWARD(ValidateResourceConfig)
-  TIVRAK_HELD_FORWARD(ValidateDataResourceConfig)
-  TIVRAK_HELD_FORWARD(UpgradeResourceState)
-  TIVRAK_HELD_FORWARD(ReadResource)
-  TIVRAK_HELD_FORWARD(ImportResourceState)
-  TIVRAK_HELD_FORWARD(ValidateActionConfig)
-  TIVRAK_HELD_FORWARD(PlanAction)
-#undef TIVRAK_HELD_FORWARD
-
-  tfplugin::server::InvokeActionResponse InvokeAction(const Context& ctx,
-                                                      const tfplugin::server::InvokeActionRequest& req,
-                                                      const tfplugin::server::InvokeActionProgressFn& progress) override {
-    return inner_->InvokeAction(ctx, req, progress);
-  }
-
-  tfplugin::server::ReadDataSourceResponse ReadDataSource(const Context& ctx,
-                                                          const tfplugin::server::ReadDataSourceRequest& req) override {
-    if (!reads_) return inner_->ReadDataSource(ctx, req);
+  tfplugin::server::ReadDataSourceResponse ReadDataSource(
+      const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override {
+    if (!reads_) return ForwardingServer::ReadDataSource(ctx, req);
     auto asked = std::make_shared<RequestCounts>();
-    tfplugin::server::ReadDataSourceResponse r = inner_->ReadDataSource(RequestCounts::Counting(ctx, asked), req);
+    tfplugin::server::ReadDataSourceResponse r =
+        ForwardingServer::ReadDataSource(RequestCounts::Counting(ctx, asked), req);
     Check(req.type_name, "read", r.diagnostics, *asked);
     return r;
   }
@@ -143,7 +121,7 @@ class Held final : public tfplugin::server::ProviderServer {
       const Context& ctx, const tfplugin::server::PlanResourceChangeRequest& req) override {
     auto counts = std::make_shared<RequestCounts>();
     tfplugin::server::PlanResourceChangeResponse r =
-        inner_->PlanResourceChange(RequestCounts::Counting(ctx, counts), req);
+        ForwardingServer::PlanResourceChange(RequestCounts::Counting(ctx, counts), req);
     // A destroy's plan runs no step of the type's.
     if (!req.config.IsNull()) Check(req.type_name, "plan", r.diagnostics, *counts);
     return r;
@@ -153,7 +131,7 @@ class Held final : public tfplugin::server::ProviderServer {
       const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override {
     auto counts = std::make_shared<RequestCounts>();
     tfplugin::server::ApplyResourceChangeResponse r =
-        inner_->ApplyResourceChange(RequestCounts::Counting(ctx, counts), req);
+        ForwardingServer::ApplyResourceChange(RequestCounts::Counting(ctx, counts), req);
     if (!req.planned_state.IsNull()) {
       Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *counts);
     }
@@ -166,17 +144,16 @@ class Held final : public tfplugin::server::ProviderServer {
     for (const tfplugin::value::Diagnostic& d : diags) {
       if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
       heard_(Refusal{.type_name = type_name,
-                       .step = step,
-                       .message = d.summary + (d.detail.empty() ? "" : ": " + d.detail),
-                       .sent = counts.sent(),
-                       .refused = counts.refused(),
-                       .invalid = counts.invalid(),
-                       .ended = counts.ended()});
+                     .step = step,
+                     .message = d.summary + (d.detail.empty() ? "" : ": " + d.detail),
+                     .sent = counts.sent(),
+                     .refused = counts.refused(),
+                     .invalid = counts.invalid(),
+                     .ended = counts.ended()});
       return;
     }
   }
 
-  std::shared_ptr<tfplugin::server::ProviderServer> inner_;
   std::function<void(const Refusal&)> heard_;
   bool reads_;
 };
@@ -220,9 +197,10 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
 void FailUnexplained(const Refusal& r) {
   const std::string why = r.Unexplained();
   if (why.empty()) return;
-  ADD_FAILURE() << r.type_name << ": its " << r.step << " refused the configuration, and " << why
-                << "; declare the refusal as one of the type's rules (tfplugin/value/rules.h), which run before "
-                << "anything is sent: " << r.message;
+  ADD_FAILURE()
+      << r.type_name << ": its " << r.step << " refused the configuration, and " << why
+      << "; declare the refusal as one of the type's rules (tfplugin/value/rules.h), which run before "
+      << "anything is sent: " << r.message;
 }
 
 std::string Refusal::Unexplained() const {

@@ -3,35 +3,15 @@
 #include <mutex>
 #include <utility>
 
+#include "tfplugin/server/forwarding.h"
+
 namespace tivrak::tfplugin::server {
 
 namespace {
 
-class DeferredServer final : public ProviderServer {
+class DeferredServer final : public ForwardingServer {
  public:
   explicit DeferredServer(ProviderBuilder build) : build_(std::move(build)) {}
-
-// Every method whose answer is `<Method>Response` for a `<Method>Request` is handed on as it is.
-#define TIVRAK_DEFERRED_FORWARD(Method)                                                  \
-  Method##Response Method(const Context& ctx, const Method##Request& req) override { \
-    return Forward(&ProviderServer::Method, ctx, req);                               \
-  }
-
-  TIVRAK_DEFERRED_FORWARD(GetMetadata)
-  TIVRAK_DEFERRED_FORWARD(GetProviderSchema)
-  TIVRAK_DEFERRED_FORWARD(ValidateProviderConfig)
-  TIVRAK_DEFERRED_FORWARD(ConfigureProvider)
-  TIVRAK_DEFERRED_FORWARD(ValidateResourceConfig)
-  TIVRAK_DEFERRED_FORWARD(ValidateDataResourceConfig)
-  TIVRAK_DEFERRED_FORWARD(UpgradeResourceState)
-  TIVRAK_DEFERRED_FORWARD(ReadResource)
-  TIVRAK_DEFERRED_FORWARD(PlanResourceChange)
-  TIVRAK_DEFERRED_FORWARD(ApplyResourceChange)
-  TIVRAK_DEFERRED_FORWARD(ImportResourceState)
-  TIVRAK_DEFERRED_FORWARD(ReadDataSource)
-  TIVRAK_DEFERRED_FORWARD(ValidateActionConfig)
-  TIVRAK_DEFERRED_FORWARD(PlanAction)
-#undef TIVRAK_DEFERRED_FORWARD
 
   StopProviderResponse StopProvider(const Context& ctx, const StopProviderRequest& req) override {
     std::shared_ptr<ProviderServer> built;
@@ -43,11 +23,13 @@ class DeferredServer final : public ProviderServer {
     }
     return built->StopProvider(ctx, req);
   }
-  InvokeActionResponse InvokeAction(const Context& ctx, const InvokeActionRequest& req,
-                                    const InvokeActionProgressFn& progress) override {
+
+ protected:
+  ProviderServer* Inner(value::Diagnostic* unreached) override {
     const Result<std::shared_ptr<ProviderServer>>& p = Built();
-    if (!p.ok()) return Failed<InvokeActionResponse>(p.error());
-    return (*p)->InvokeAction(ctx, req, progress);
+    if (p.ok()) return p->get();
+    *unreached = value::Diagnostic::Error("Provider start failed", p.error().Message());
+    return nullptr;
   }
 
  private:
@@ -61,21 +43,6 @@ class DeferredServer final : public ProviderServer {
       build_ = nullptr;  // what the build captured is not needed again
     });
     return built_;
-  }
-
-  template <typename Response>
-  static Response Failed(const Error& err) {
-    Response r;
-    r.diagnostics.AddError("Provider start failed", err.Message());
-    return r;
-  }
-
-  template <typename Response, typename Request>
-  Response Forward(Response (ProviderServer::*method)(const Context&, const Request&), const Context& ctx,
-                   const Request& req) {
-    const Result<std::shared_ptr<ProviderServer>>& p = Built();
-    if (!p.ok()) return Failed<Response>(p.error());
-    return ((**p).*method)(ctx, req);
   }
 
   ProviderBuilder build_;

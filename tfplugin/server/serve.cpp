@@ -495,8 +495,8 @@ std::string DebugBanner(std::string_view reattach_json) {
       quoted.push_back(c);
     }
   }
-  return "Provider started. To attach Terraform CLI, set the TF_REATTACH_PROVIDERS environment variable with the "
-         "following:\n\n\tTF_REATTACH_PROVIDERS='" +
+  return "Provider started. To attach Terraform CLI, "
+         "set the TF_REATTACH_PROVIDERS environment variable with the following:\n\n\tTF_REATTACH_PROVIDERS='" +
          quoted + "'\n\n";
 }
 

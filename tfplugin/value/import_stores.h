@@ -39,6 +39,19 @@ struct ImportStores {
   std::vector<StoredAttribute> attributes{};
 
   bool empty() const { return stores.empty() && apply.empty() && match.empty() && attributes.empty(); }
+
+  // An import of a list the platform answers in its own order (Stored::kOwnOrder), whose
+  // `elements` ("targets") a configuration's are matched with by `key`.
+  static ImportStores InOwnOrder(const std::string& attribute, const std::string& elements,
+                                 const std::string& key) {
+    return {.stores = "An import stores `" + attribute +
+                      "` in the platform's order, which may not be the configuration's: a refresh keeps the "
+                      "stored order, and an import has none to keep.",
+            .apply = "A configuration that writes the same " + elements +
+                     " in another order plans no change: they are matched by `" + key + "`.",
+            .match = "Any order plans nothing; the next apply stores the configuration's.",
+            .attributes = {{attribute, Stored::kOwnOrder}}};
+  }
 };
 
 }  // namespace tivrak::tfplugin::value

@@ -78,6 +78,12 @@ struct Stated {
   static Stated Replaces(std::string path, std::string text) {
     return {.path = std::move(path), .text = std::move(text), .replaces = true};
   }
+  // An optional argument the platform fills in, which leaving it out (or null) keeps as the
+  // platform holds it: `literal` is what clears it instead, as the configuration writes it
+  // ("\"\"", "[]"). Its line says both.
+  static Stated ClearedBy(std::string path, std::string literal) {
+    return {.path = std::move(path), .clears = std::move(literal)};
+  }
 
   std::string path{};
   std::string text{};
@@ -85,6 +91,7 @@ struct Stated {
   std::vector<std::string> with{};  // never_sent: what sends it (With)
   bool unplanned = false;
   bool replaces = false;
+  std::string clears{};      // ClearedBy
   std::string names_kept{};  // NamesByWhatAReplacementKeeps: the type of the object it names
 };
 

@@ -421,6 +421,26 @@ TEST_P(AppSecE2E, SelectedHostnamesAreCheckedAtValidate) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
+// A policy's prefix makes its ID: four letters or digits, refused otherwise while Terraform
+// validates, for both kinds of policy, before anything is sent.
+TEST_P(AppSecE2E, APolicyPrefixIsFourLettersOrDigits) {
+  const std::vector<std::pair<std::string, bool>> prefixes = {
+      {"MAIN", true}, {"ab12", true}, {"AB1", false}, {"ABCDE", false}, {"AB_1", false}, {"", false}};
+  for (const std::string type :
+       {"tivrak_appsec_security_policy", "tivrak_appsec_security_policy_default_protections"}) {
+    for (const auto& [prefix, ok] : prefixes) {
+      SCOPED_TRACE(type + " " + prefix);
+      auto validated =
+          NewDriver()->Validate(Config().Resource(type, "p", testsupport::PolicyBody(1, "P", prefix)).str());
+      EXPECT_EQ(validated.ok(), ok) << validated.Report();
+      if (ok) continue;
+      EXPECT_EQ(validated.Errors().size(), 1u) << validated.Report();
+      EXPECT_TRUE(prefix.empty() || validated.HasError("must be four letters or digits")) << validated.Report();
+    }
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
 // A match-target order that is no JSON is one error, the attribute's own; JSON that is no order is
 // the type's rule's.
 TEST_P(AppSecE2E, ABadMatchTargetOrderIsOneError) {

@@ -66,11 +66,13 @@ sdk::Resource ChildActionResource(ChildAction row) {
       },
       .get = version_object::Reads<ChildValues, apiclient::appsec::APPSEC>(
           [m](const Step& s, const DocumentPlace& p, bool) { return m->get(s, TargetOf(*m, p)); },
-          // What the platform holds, also where it holds nothing (an empty text), so a change
-          // made elsewhere shows as drift.
+          // What the platform holds, also where it holds nothing, so a change made elsewhere
+          // shows as drift: nothing is none, as a create that leaves the value out stores it.
           [m](sdk::ResourceData& d, const ChildValues& values, const DocumentPlace&) -> Status {
-            for (size_t i = 0; i < m->values.size(); ++i)
-              TIVRAK_RETURN_IF_ERROR(Set(d, m->values[i].attr, values[i]));
+            for (size_t i = 0; i < m->values.size(); ++i) {
+              TIVRAK_RETURN_IF_ERROR(
+                  Set(d, m->values[i].attr, values[i].empty() ? sdk::Val() : sdk::Val(values[i])));
+            }
             return Ok();
           }),
       .read_back_as_refresh = true,

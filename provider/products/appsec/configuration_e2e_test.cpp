@@ -66,6 +66,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(AppSecE2E, ConfigurationPolicyAndMatchTargetLifec
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   // The platform sorts the hostnames and adds members of its own; the group ID is kept prefixed.
+  // A refresh right after the create finds nothing changed outside Terraform.
+  tfdriver::PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  auto drift = d->Plan(cfg, refresh_only);
+  EXPECT_TRUE(drift.Empty()) << drift.Report();
   ExpectEmptyPlan(*d, cfg);
   ASSERT_EQ(d->StateString(kConfig, "id"), std::to_string(kFirstConfig));
   EXPECT_EQ(d->StateString(kPolicy, "id"), "1000:MAIN_100001");
@@ -352,7 +357,7 @@ resource "tivrak_appsec_security_policy" "p" {
 resource "tivrak_appsec_security_policy" "q" {
   config_id              = tivrak_appsec_configuration.c.config_id
   security_policy_name   = "Other"
-  security_policy_prefix = "ALT"
+  security_policy_prefix = "ALTS"
 }
 
 resource "tivrak_appsec_match_target" "t" {
@@ -382,7 +387,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(AppSecE2E, PoliciesCreateUpdateImportVanishAnd
   const std::string p_id = tf->StateString(kPolicy, "security_policy_id"),
                     q_id = tf->StateString(q, "security_policy_id");
   EXPECT_EQ(p_id.rfind("MAIN_", 0), 0u) << p_id;
-  EXPECT_EQ(q_id.rfind("ALT_", 0), 0u) << q_id;
+  EXPECT_EQ(q_id.rfind("ALTS_", 0), 0u) << q_id;
   auto made = api_->GetConfig(kFirstConfig);
   ASSERT_TRUE(made.has_value());
   EXPECT_EQ(made->group, 12345) << "sent without its prefix";

@@ -172,6 +172,17 @@ sdk::Resource ConfigurationResource() {
                    .RefusedWhile("any version of it has been active on the staging or production network");
   r.importer = sdk::PassthroughImporter();
   r.import_id = tfplugin::value::ImportID("config_id").Whole("id");
+  // The platform never answers the contract or the group, so no import can store a configuration
+  // that names them: the user writes them in.
+  r.import_stores = {
+      .stores =
+          "An import stores no `contract_id` and no `group_id`: the platform's read does not give them back.",
+      .apply = "A plan after it shows no change for the configured ones, and an apply sends neither.",
+      .match =
+          "A configuration written by `terraform plan -generate-config-out` holds neither: fill in "
+          "`contract_id` and `group_id` with the contract and the group the configuration was created in.",
+      .attributes = {{"contract_id", tfplugin::value::Stored::kNothing},
+                     {"group_id", tfplugin::value::Stored::kNothing}}};
   // The read gives neither back, and their comparisons take an empty stored value as the same.
   r.rules = {MadeWith("contract_id", "contract"), MadeWith("group_id", "group")};
   r.stated = {tfplugin::value::Stated::Unplanned(

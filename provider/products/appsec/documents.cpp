@@ -58,9 +58,7 @@ Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view
                                    const std::vector<std::string>& dropped) {
   for (const std::string& key : dropped) answer.erase(key);
   if (prior.empty()) return json::Marshal(answer);
-  Result<json::Any> before = json::Any::Parse(prior);
-  if (!before.ok() || before->kind() != json::Any::Kind::kObject) return json::Marshal(answer);
-  return json::Marshal(KeptOfAnswer(json::Any(json::Any::Object(answer.begin(), answer.end())), *before));
+  return json::Marshal(KeptOfPrior(json::Any(json::Any::Object(answer.begin(), answer.end())), prior));
 }
 
 tfplugin::value::ImportStores WholeAnswerImported(const std::string& attribute) {

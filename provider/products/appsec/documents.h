@@ -23,7 +23,6 @@ namespace tivrak::provider::products::appsec {
 tfplugin::sdk::Schema JSONDocumentAttr(std::vector<std::string> ignored = {});
 
 using common::jsonutil::JSONDocumentsEqual;
-using common::jsonutil::KeptOfAnswer;
 
 // The JSON object of `text` encoded as the state holds it (see DocumentText), with the member
 // `id_key` set to the text `id_value` when `id_key` is not empty. Null, a list or a scalar is
@@ -42,7 +41,7 @@ Result<std::string> DocumentText(json::Map<json::Any> object,
 
 // What a read stores of an answer (as DocumentText, without the members `dropped`). When the state
 // held a document before (`prior`: the configuration's after a write), only the members it holds
-// are kept, at every depth (KeptOfAnswer): members the platform fills in by itself would otherwise
+// are kept, at every depth (KeptOfPrior): members the platform fills in by itself would otherwise
 // plan a change on every run. An import, with nothing before it, keeps the whole answer.
 Result<std::string> StoredDocument(json::Map<json::Any> answer, std::string_view prior,
                                    const std::vector<std::string>& dropped = {});

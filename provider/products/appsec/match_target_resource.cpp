@@ -182,6 +182,8 @@ sdk::Resource MatchTargetResource() {
                            .Required()
                            .Validate(common::tf::JSONDocument())
                            .DiffSuppress(SuppressEquivalentMatchTargetDiffs)
+                           // a refresh right after the write finds no change
+                           .DiffSuppressOnRefresh()
                            .Description("JSON-formatted definition of the match target")},
       {"match_target_id", sdk::Int().Computed().Description("Unique identifier of the match target")},
   };

@@ -171,12 +171,17 @@ Result<std::string> NormalizeJSON(std::string_view text) {
   return WriteJSON(n);
 }
 
-Result<std::string> StoredNormalized(std::string answer, std::string_view prior) {
+json::Any KeptOfPrior(json::Any answer, std::string_view prior) {
   if (prior.empty()) return answer;
   Result<json::Any> before = ParseJSON(prior);
   if (!before.ok()) return answer;
+  return common::jsonutil::KeptOfAnswer(answer, *before);
+}
+
+Result<std::string> StoredNormalized(std::string answer, std::string_view prior) {
+  if (prior.empty()) return answer;
   TIVRAK_ASSIGN_OR_RETURN(json::Any got, ParseJSON(answer));
-  return WriteJSON(common::jsonutil::KeptOfAnswer(got, *before));
+  return WriteJSON(KeptOfPrior(std::move(got), prior));
 }
 
 }  // namespace tivrak::provider::products::appsec

@@ -25,11 +25,14 @@ Result<std::string> MarshalNormalize(const T& v) {
 
 using common::jsonutil::JSONBytesEqual;
 
-// The canonical text `answer` of a document the platform answered, as a read stores it: where the
-// state held a document before (`prior`: the configuration's after a write), only the members it
-// holds, at every depth (common::jsonutil::KeptOfAnswer), so that the members the platform fills
-// in by itself plan no change; with none before (an import), or one that does not parse, the
-// whole answer.
+// What a read keeps of a document the platform answered: where the state held a document before
+// (`prior`: the configuration's after a write), only the members it holds, at every depth
+// (common::jsonutil::KeptOfAnswer), so that the members the platform fills in by itself plan no
+// change; with none before (an import), or one that does not parse, the whole answer.
+json::Any KeptOfPrior(json::Any answer, std::string_view prior);
+
+// The canonical text `answer` of a document the platform answered, as a read stores it
+// (KeptOfPrior).
 Result<std::string> StoredNormalized(std::string answer, std::string_view prior);
 template <typename T>
 Result<std::string> StoredNormalized(const T& record, std::string_view prior) {

@@ -132,13 +132,8 @@ Status Delete(Op& op, const ProtectionsModel& state) {
   return Write(op, off);
 }
 
-const importid::Format& ProtectionsImportID() {
-  static const importid::Format kID = ConfigPolicyImportID();
-  return kID;
-}
-
 Status Import(Op& op, std::string_view id, ProtectionsModel& m) {
-  Result<importid::Parts> parts = ProtectionsImportID().Parse(id);
+  Result<importid::Parts> parts = ConfigPolicyImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   m.config_id = framework::Int64::Known(parts->Int(0));
   m.security_policy_id = framework::String::Known(parts->Text(1));
@@ -151,7 +146,7 @@ framework::ResourceFactory SecurityPolicyProtectionsResource() {
   return typed::NewResource<ProtectionsModel>({.type_name = "tivrak_appsec_security_policy_protections",
                                                .name = "Security Policy Protections",
                                                .identity = {"config_id", "security_policy_id"},
-                                               .import_id = ProtectionsImportID().ImportID(),
+                                               .import_id = ConfigPolicyImportID().ImportID(),
                                                .gone = {api::StatusError(404)},
                                                .schema = Schema,
                                                .create = Create,

@@ -5,12 +5,16 @@
 // they create the policy and in a few attributes.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -25,6 +29,22 @@ constexpr std::string_view kLabel = "securityPolicy";
 // What a policy ID says of its prefix: the part before the first "_".
 std::string PrefixOf(std::string_view policy_id) {
   return std::string(policy_id.substr(0, policy_id.find('_')));
+}
+
+// The platform makes a policy's ID of its prefix, an underscore and a number: the prefix is four
+// letters or digits. Checked at validate, so a refused prefix clones no version.
+sdk::ValidateFunc PolicyPrefix() {
+  return sdk::Ruling(
+      "Four letters or digits.", [](const Val& v, std::string_view key) -> sdk::ValidateResult {
+        const std::string& text = v.String();
+        const bool four = text.size() == 4 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+                            return std::isalnum(c) != 0;
+                          });
+        if (four) return {};
+        sdk::ValidateResult refused;
+        refused.errors.push_back(Errorf("{} must be four letters or digits, got {}", key, Quote(text)));
+        return refused;
+      });
 }
 
 struct Kind {
@@ -105,8 +125,10 @@ sdk::Resource PolicyResource(Kind kind) {
       {"config_id", ConfigIDArg()},
       {"security_policy_name", sdk::String().Required().Description("Name of the new security policy")},
       {"security_policy_prefix",
-       sdk::String().Required().Description(
-           "Four-character alphanumeric string prefix used in creating the security policy ID")},
+       sdk::String()
+           .Required()
+           .Validate(PolicyPrefix())
+           .Description("Four-character alphanumeric string prefix used in creating the security policy ID")},
       {"security_policy_id",
        sdk::String().Computed().Description("Unique identifier of the new security policy")},
   };

@@ -135,7 +135,11 @@ Result<DocumentPlace> FromID(const Layout& l, const sdk::ResourceData& d) {
 
 Status StorePlace(const Layout& l, sdk::ResourceData& d, const DocumentPlace& p) {
   TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(p.config_id)));
-  if (PolicyScope(l)) TIVRAK_RETURN_IF_ERROR(Set(d, "security_policy_id", p.policy_id));
+  // No policy is none, as a create that leaves the optional policy out stores it.
+  if (PolicyScope(l)) {
+    TIVRAK_RETURN_IF_ERROR(
+        Set(d, "security_policy_id", p.policy_id.empty() ? sdk::Val() : sdk::Val(p.policy_id)));
+  }
   if (l.id_attribute.empty()) return Ok();
   if (!l.numeric) return Set(d, l.id_attribute, p.id);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseID(p.id));

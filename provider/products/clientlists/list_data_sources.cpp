@@ -5,6 +5,7 @@
 #include "apiclient/clientlists/clientlists.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/common/hash/hash.h"
 #include "provider/core/log/log.h"
 #include "provider/core/templates/output.h"
@@ -222,7 +223,7 @@ framework::List Strings(const std::vector<std::string>& v) {
   return out;
 }
 
-String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : String::Known(s); }
+using common::convert::NullIfEmpty;
 
 void FillList(const cl::ListContent& l, ListModel* m) {
   m->name = String::Known(l.Name);

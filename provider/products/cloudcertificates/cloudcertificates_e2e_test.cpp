@@ -14,8 +14,8 @@
 namespace tivrak::provider::products::cloudcertificates {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
 
@@ -306,6 +306,21 @@ TEST_P(CloudCertificatesE2E, DeletingALineageAlreadyGoneSucceeds) {
   api_->RemoveLineage(id);
   auto gone = d->Destroy(cfg);
   EXPECT_TRUE(gone.ok()) << "a lineage already gone counts as deleted: " << gone.Report();
+}
+
+// The platform keeps a lineage whose certificate is live, and nothing here deactivates one: the
+// refusal says what to do instead, and the lineage stays in state.
+TEST_P(CloudCertificatesE2E, ALiveLineageRefusesItsDestroyAndSaysWhatToDo) {
+  auto d = NewDriver();
+  const std::string cfg = Lineage(LineageBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Int(*d, kL, "lineage_id");
+  api_->PromoteHead(id);
+  auto refused = d->Destroy(cfg);
+  EXPECT_TRUE(refused.HasError("Deactivate before deleting.")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("`terraform state rm`")) << refused.Report();
+  EXPECT_TRUE(api_->HasLineage(id));
+  EXPECT_TRUE(d->StateValue(kL).has_value());
 }
 
 constexpr const char* kActivationType = "tivrak_cloudcertificates_activation";

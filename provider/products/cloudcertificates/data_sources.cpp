@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/pagination/pagination.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -44,7 +45,7 @@ Result<std::vector<Item>> CollectPages(
   return pagination::Collect(ctx, opts);
 }
 
-String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : String::Known(s); }
+using common::convert::NullIfEmpty;
 
 // A failed read of a lineage or what it holds: the lineage is not there, or `summary` with the
 // error's text.

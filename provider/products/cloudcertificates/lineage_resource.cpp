@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/pagination/pagination.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
@@ -223,7 +224,7 @@ Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResou
   return r;
 }
 
-String NullIfEmpty(const std::string& s) { return s.empty() ? String::Null() : String::Known(s); }
+using common::convert::NullIfEmpty;
 
 Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceModel& m) {
   m.lineage_id = Int64::Known(l.LineageID);
@@ -321,6 +322,13 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   return mapLineageToResourceModel(op, *got, m);
 }
 
+// No type here deactivates a certificate: what the user does instead, on the page and in the
+// refusal.
+constexpr std::string_view kNoDeactivation =
+    "No type of this provider deactivates a lineage's certificate (a destroy of "
+    "`tivrak_cloudcertificates_activation` makes no call): deactivate it outside Terraform first, or take "
+    "the lineage out of the state with `terraform state rm` to keep it.";
+
 Status Delete(Op& op, const lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Resource Delete");
   const int64_t id = m.lineage_id.ValueInt64();
@@ -328,11 +336,13 @@ Status Delete(Op& op, const lineageResourceModel& m) {
   if (st.ok() || Is(st.error(), api::ErrLineageNotFound)) return Ok();
   if (Is(st.error(), api::ErrLineageHasActiveProduction)) {
     return op.AddError("Lineage Has Active Production",
-                       fmt::format("Lineage {} has an active production certificate. Deactivate before deleting.", id));
+                       fmt::format("Lineage {} has an active production certificate. Deactivate before deleting. {}",
+                                   id, kNoDeactivation));
   }
   if (Is(st.error(), api::ErrLineageHasActiveStaging)) {
     return op.AddError("Lineage Has Active Staging",
-                       fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting.", id));
+                       fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting. {}",
+                                   id, kNoDeactivation));
   }
   return op.AddError("Failed to delete lineage", st.error().Message());
 }
@@ -413,7 +423,8 @@ framework::ResourceFactory NewLineageResource() {
        .update = Update,
        .delete_ = Delete,
        .destroys = tfplugin::value::Destroys::Deletes("the lineage")
-                       .RefusedWhile("a certificate of it is active on the staging or production network"),
+                       .RefusedWhile("a certificate of it is active on the staging or production network")
+                       .Also(std::string(kNoDeactivation)),
        .import = Import,
        .modify_plan = ModifyPlan,
        .rules = LineageRules()});

@@ -4,6 +4,7 @@
 
 #include "base/request_counts.h"
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/common/reported/reported.h"
 #include "provider/core/pagination/pagination.h"
 #include "provider/core/retry/poll.h"
@@ -55,13 +56,7 @@ framework::String TimeText(const std::optional<Time>& t) {
 }
 framework::String TimeText(const Time& t) { return framework::String::Known(FormatRFC3339(t)); }
 
-namespace {
-
-framework::String NullIfEmpty(const std::string& s) {
-  return s.empty() ? framework::String::Null() : framework::String::Known(s);
-}
-
-}  // namespace
+using common::convert::NullIfEmpty;
 
 framework::Nested<AlgorithmMap> mapLineageAlgorithms(const std::vector<api::Algorithm>& algorithms) {
   if (algorithms.empty()) return {};

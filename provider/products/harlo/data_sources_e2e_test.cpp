@@ -1,7 +1,7 @@
 // The enrollment data sources under the test driver against the enrollment model.
 #include <gmock/gmock.h>
 
-#include "provider/products/harlo/e2e_fixture.h"
+#include "provider/products/harlo/testsupport/e2e.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {

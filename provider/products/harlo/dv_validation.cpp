@@ -10,6 +10,7 @@
 #include "apiclient/log/log.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
 #include "provider/products/harlo/harlo.h"
@@ -122,7 +123,8 @@ const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
       Attr("enrollment_id",
-           sdk::Int().Required().ForceNew().Description("The unique identifier of enrollment")),
+           sdk::Int().Required().ForceNew().Validate(tf::NotZero()).Description(
+               "The unique identifier of enrollment")),
       Attr("sans", sdk::SetOf(sdk::String()).Optional().ForceNew().Description("List of SANs")),
       Attr("status", sdk::String().Computed().Description("Status of validation")),
       Attr("acknowledge_post_verification_warnings",

@@ -30,6 +30,9 @@ using sdk::Val;
 
 namespace {
 
+// The DV challenges' local settings: a change of them alone opens no change on the platform.
+constexpr std::string_view kTimeouts = "timeouts", kDeletionWarnings = "acknowledge_deletion_warnings";
+
 // What sets the two kinds apart.
 struct Kind {
   std::string name;             // "HARLO DV Enrollment": log names and the vanished warning
@@ -174,17 +177,26 @@ Status Read(const Kind& k, schemamap::Op& op) {
   attrs["registration_authority"] = e.RA;
   TIVRAK_RETURN_IF_ERROR(op.Set(attrs));
 
-  const AttrMap none{{"http_challenges", Val(std::vector<Val>{})},
-                     {"dns_challenges", Val(std::vector<Val>{})}};
+  // Once no change waits for challenges (the validation is done), the stored ones stay: what is
+  // made from them (their DNS records) plans nothing then. A write that planned them unknown (a
+  // create, or an update of more than the local settings) stores none.
+  const auto done = [&]() -> Status {
+    const bool planned_unknown =
+        op.d.Writing() && (op.d.IsNewResource() || op.d.HasChangesExcept({kTimeouts, kDeletionWarnings}));
+    if (!planned_unknown && !op.d.Get("http_challenges").IsNil() && !op.d.Get("dns_challenges").IsNil()) {
+      return Ok();
+    }
+    return op.Set({{"http_challenges", Val(std::vector<Val>{})}, {"dns_challenges", Val(std::vector<Val>{})}});
+  };
   Result<int64_t> change_id = GetChangeIDFromPendingChanges(e.PendingChanges);
   if (!change_id.ok()) {
     if (!Is(change_id.error(), ErrNoPendingChanges)) return change_id.error();
     op.log().Debug("No pending changes found on the enrollment");
-    return op.Set(none);
+    return done();
   }
   TIVRAK_ASSIGN_OR_RETURN(api::Change change, client->GetChangeStatus(ctx, {id, *change_id}));
   if (change.AllowedInput.empty() || change.AllowedInput.front().Type != "lets-encrypt-challenges")
-    return op.Set(none);
+    return done();
   TIVRAK_ASSIGN_OR_RETURN(api::DVArray dv, client->GetChangeLetsEncryptChallenges(ctx, {id, *change_id}));
   Challenges c = SplitChallenges(dv);
   return op.Set({{"http_challenges", Val(c.http)}, {"dns_challenges", Val(c.dns)}});
@@ -295,7 +307,7 @@ const schemamap::Attrs& DVRows() {
       return sdk::SetOf(ChallengeBlock())
           .Computed()
           .Hash(HashFromChallengesMap)
-          .UnknownOnUpdate({"timeouts", "acknowledge_deletion_warnings"})
+          .UnknownOnUpdate({std::string(kTimeouts), std::string(kDeletionWarnings)})
           .Description(std::move(d));
     };
     r.push_back(Attr("signature_algorithm", tf::RequiredText("The SHA function. Changing this value may require "
@@ -361,7 +373,7 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
                                      "`true`: the deletion change is then cancelled")});
   // A change of local settings alone sends nothing, not even the read after an update.
   r.update = [full = r.update, kind](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
-    if (!d.HasChangesExcept({"timeouts", "acknowledge_deletion_warnings"})) {
+    if (!d.HasChangesExcept({kTimeouts, kDeletionWarnings})) {
       meta::Must(meta)
           ->Log({"HARLO", LogName(*kind, "Update")})
           ->Debug("Only local settings were updated, skipping");
@@ -405,6 +417,24 @@ sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollme
   r.description =
       "Manages a certificate enrollment whose SAN certificate is validated by domain validation and issued by "
       "Let's Encrypt, and waits until its pending change has passed verification.";
+  // The change an update opens waits for its domains like the first one; the validation made
+  // for the first does not run again by itself.
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "", "An update that sends the enrollment again (a change of `sans`, a contact, `csr`, "
+          "`network_configuration`, `organization`, `signature_algorithm` or `certificate_chain_type`) "
+          "cancels its pending change and opens a new one, and ends, as a create does, once the platform "
+          "has verified it: the new change then waits until its domains are validated, with the challenges "
+          "it gives (`dns_challenges`, `http_challenges`), and only then is the certificate issued. A "
+          "`tivrak_harlo_dv_validation` made for an earlier change does not run again by itself: name the "
+          "enrollment in its `lifecycle { replace_triggered_by = [tivrak_harlo_dv_enrollment.<name>] }`, so "
+          "the same apply validates the new change (a validation that finds no pending change completes at "
+          "once)."));
+  for (const char* key : {"dns_challenges", "http_challenges"}) {
+    r.stated.push_back(tfplugin::value::Stated::Text(
+        key, "The challenges of the latest change that asked for them: they stay once the validation is "
+             "done, so what is made from them (their DNS records, their files) plans nothing then, until a "
+             "change asks for new ones."));
+  }
   return r;
 }
 

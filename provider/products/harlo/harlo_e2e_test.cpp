@@ -3,7 +3,7 @@
 // that must be empty; the DV enrollment's flow also runs through the plug-in binary.
 #include <gmock/gmock.h>
 
-#include "provider/products/harlo/e2e_fixture.h"
+#include "provider/products/harlo/testsupport/e2e.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {
@@ -211,6 +211,43 @@ TEST_P(HarloE2E, ClonedDNSNamesAreTakenAsThePlatformAnswersThem) {
 
 // An enrollment with no pending change has no challenges: imported, its state holds them empty, as
 // every read writes them, so an expression over them never meets null.
+// The configuration Terraform generates after an import (`-generate-config-out`) writes the stored
+// switch and names: `enable_for_all_sans = true` beside `dns_names = []` where the platform keeps
+// no names, or beside the names it cloned. Either is accepted and plans nothing; other names beside
+// the switch are still refused.
+TEST_P(HarloE2E, TheConfigurationGeneratedAfterAnImportIsAccepted) {
+  struct Case {
+    std::string name;
+    const char* addr;
+    bool clones;
+  };
+  for (const Case& c : {Case{"DV, names sent", kDV, false}, Case{"DV, names cloned", kDV, true},
+                        Case{"third party, names sent", kThirdParty, false},
+                        Case{"third party, names cloned", kThirdParty, true}}) {
+    SCOPED_TRACE(c.name);
+    api_->set_clones_dns_names(c.clones);
+    const bool dv = c.addr == std::string(kDV);
+    const auto config = [&](const json& body) { return dv ? DVConfig(body) : ThirdPartyConfig(body); };
+    json body = dv ? DV() : Enrollment();
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(config(body)).ok());
+    auto fresh = NewDriver();
+    auto imported = fresh->Import(config(body), c.addr, d->StateString(c.addr, "id") + ",ctr_C-1A2B");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    const auto held = fresh->StateAttr(c.addr, "network_configuration[0].dns_names");
+    ASSERT_TRUE(held && held->IsKnown() && !held->IsNull());
+    json names = json::array();
+    for (const auto& n : held->Elements()) names.push_back(n.AsString());
+    EXPECT_EQ(names.empty(), !c.clones);
+    body["network_configuration"][0]["enable_for_all_sans"] = true;
+    body["network_configuration"][0]["dns_names"] = names;
+    ExpectEmptyPlan(*fresh, config(body));
+    body["network_configuration"][0]["dns_names"] = {"other.example.com"};
+    auto refused = fresh->Plan(config(body));
+    EXPECT_TRUE(refused.HasError("'dns_names' cannot be provided when 'enable_for_all_sans' is true"))
+        << refused.Report();
+  }
+}
 TEST_P(HarloE2E, AnImportWithoutPendingChangeStoresNoChallenges) {
   const int64_t id = api_->Add(testsupport::StoredEnrollment("dv"));
   auto d = NewDriver();
@@ -395,6 +432,8 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
              {{"enrollment_id", "${tivrak_harlo_dv_enrollment.e.id}"},
               {"sans", {"www.example.com"}},
               {"acknowledge_post_verification_warnings", true}});
+  // What is made from the challenges (their DNS records) plans nothing once the validation is done.
+  c.Resource("terraform_data", "records", {{"input", "${tivrak_harlo_dv_enrollment.e.dns_challenges}"}});
   const std::string cfg = c.str();
   auto applied = d->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
@@ -404,6 +443,7 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
   EXPECT_EQ(Id(*d, kValidation), id);
   EXPECT_EQ(api_->ChangeStatus(id), "complete");
   ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(Domains(*d, kDV, "dns_challenges"), (std::set<std::string>{"example.com", "www.example.com"}));
 
   // Nothing but the timeouts can change in place.
   Config changed = c;
@@ -498,7 +538,7 @@ TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
       {"names without SNI", json::array({{{"geography", "core"}, {"dns_names", {"a.example.com"}}}}), false,
        "'enable_for_all_sans' and 'dns_names' cannot be provided when 'sni_only' is false"},
       {"names for all SANs",
-       json::array({{{"geography", "core"}, {"enable_for_all_sans", true}, {"dns_names", json::array()}}}),
+       json::array({{{"geography", "core"}, {"enable_for_all_sans", true}, {"dns_names", {"a.example.com"}}}}),
        true, "'dns_names' cannot be provided when 'enable_for_all_sans' is true"},
       {"no names", json::array({{{"geography", "core"}, {"enable_for_all_sans", false}}}), true,
        "'dns_names' is required when 'enable_for_all_sans' is false"},
@@ -521,6 +561,21 @@ TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
   auto schema = d->LoadSchema();
   EXPECT_TRUE(schema.ok()) << schema.Report();
+}
+
+// No enrollment has the ID 0: the configuration alone says so, before the plan reads anything.
+TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
+  for (const auto& [type, body] : std::vector<std::pair<std::string, json>>{
+           {"tivrak_harlo_dv_validation", {{"enrollment_id", 0}}},
+           {"tivrak_harlo_upload_certificate",
+            {{"enrollment_id", 0},
+             {"certificate_rsa_pem", "-----BEGIN CERTIFICATE-----\nA\n-----END CERTIFICATE-----"}}},
+       }) {
+    SCOPED_TRACE(type);
+    auto refused = NewDriver()->Validate(Config().Resource(type, "x", body).str());
+    EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
 // Ten enrollments at once: the resources keep no per-call state.

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "provider/products/harlo/e2e_fixture.h"
+#include "provider/products/harlo/testsupport/e2e.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {

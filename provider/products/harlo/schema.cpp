@@ -2,6 +2,8 @@
 // records, and the plan checks that keep the DNS-name settings consistent.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "apiclient/session/session.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
@@ -503,6 +505,35 @@ Status UpdateDNSNamesForAllSANs(const Context&, sdk::ResourceDiff& d, const sdk:
   return Ok();
 }
 
+// With all SANs the platform takes the names from the SANs: names written beside it are refused,
+// but not none (an empty set) and not the names the enrollment holds while nothing that gives
+// them changes, which is how a configuration Terraform generates after an import writes them.
+void NoNamesBesideAllSANs(const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+  constexpr const char* kNames = "network_configuration.dns_names";
+  if (v.Configured("sni_only").text != "true" ||
+      v.Configured("network_configuration.enable_for_all_sans").text != "true") {
+    return;
+  }
+  const tfplugin::value::Seen names = v.Configured(kNames);
+  if (!names.set() || names.text == "0") return;
+  if (const sdk::Reader* d = sdk::ReaderOf(v); d && !v.creating()) {
+    std::optional<tf::RawConfig> c = Usable(*d);
+    const bool settled = !d->HasChange("common_name") && !d->HasChange("sans") && !d->HasChange("sni_only") &&
+                         !d->HasChange("network_configuration.0.enable_for_all_sans");
+    if (c && settled) {
+      std::vector<std::string> written = Strings(c->GetOk("network_configuration.0.dns_names").first);
+      std::vector<std::string> held = Strings(d->GetChange("network_configuration.0.dns_names").first);
+      std::sort(written.begin(), written.end());
+      std::sort(held.begin(), held.end());
+      if (written == held) return;
+    }
+  }
+  out->AddError("'dns_names' cannot be provided when 'enable_for_all_sans' is true",
+                "With `enable_for_all_sans` the platform takes the names from the common name and the SANs: "
+                "leave `dns_names` out.",
+                v.PathOf(kNames));
+}
+
 // Both enrollments' rules of the network block, checked on the configuration as written while
 // planning and again when a create or an update runs.
 tfplugin::value::Rules NetworkRules() {
@@ -523,10 +554,13 @@ tfplugin::value::Rules NetworkRules() {
           .Says("'network_configuration' is required"),
       Rule::RefusedWhen(kAllSANs, When::Is("sni_only", {"false"})).AsWritten().At(both).Says(kNotSNI),
       Rule::RefusedWhen(kNames, When::Is("sni_only", {"false"})).AsWritten().At(both).Says(kNotSNI),
-      Rule::RefusedWhen(kNames, When(sni).And(When::Is(kAllSANs, {"true"})))
-          .AsWritten()
-          .At(both)
-          .Says("'dns_names' cannot be provided when 'enable_for_all_sans' is true"),
+      Rule::Check("Where `sni_only` and `network_configuration.enable_for_all_sans` are `true`, "
+                  "`network_configuration.dns_names` is left out, written empty, or written as the enrollment "
+                  "holds them while the common name, the SANs and the switches stay (as a configuration "
+                  "generated after an import writes them): the platform takes the names from the SANs.",
+                  NoNamesBesideAllSANs)
+          .About({kNames, kAllSANs, "sni_only"})
+          .At(both),
       Rule::RequiredWhen(kNames, When(sni).And(When::Is(kAllSANs, {"false"})))
           .AsWritten()
           .At(both)

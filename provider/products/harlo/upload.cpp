@@ -12,6 +12,7 @@
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/core/timeouts/timeouts.h"
@@ -274,7 +275,8 @@ const schemamap::Attrs& Rows() {
   };
   static const schemamap::Attrs rows{{
       Attr("enrollment_id",
-           sdk::Int().Required().ForceNew().Description("The unique identifier of the enrollment")),
+           sdk::Int().Required().ForceNew().Validate(tf::NotZero()).Description(
+               "The unique identifier of the enrollment")),
       Attr("certificate_ecdsa_pem", pem("ECDSA certificate in pem format to be uploaded")
                                         .AtLeastOneOf({"certificate_ecdsa_pem", "certificate_rsa_pem"})),
       Attr("certificate_rsa_pem", pem("RSA certificate in pem format to be uploaded")

@@ -3,7 +3,7 @@
 // import, a vanished enrollment, and a delete that asks nothing of the service.
 #include <gmock/gmock.h>
 
-#include "provider/products/harlo/e2e_fixture.h"
+#include "provider/products/harlo/testsupport/e2e.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {

@@ -115,6 +115,18 @@ framework::Attribute NetworkRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
+std::string CreateRefusal(const Error& err) {
+  const api::Error* record = As<api::Error>(err);
+  if (record == nullptr) return err.Message();
+  std::string text = record->Detail.empty() ? record->Title : fmt::format("{}: {}", record->Title, record->Detail);
+  if (Is(err, api::ErrCertificateNameExists)) {
+    text += ". A certificate keeps its name until the keystore has deleted all of its versions, so a "
+            "replacement under the same name (`-replace`, or a destroy and a create) is refused: give it "
+            "another `certificate_name`.";
+  }
+  return text;
+}
+
 Result<api::ListClientCertificateVersionsResponse> WaitUntilVersionDeployed(const Context& ctx,
                                                                             api::MTLSKeystore& client,
                                                                             int64_t certificate_id, Duration interval,

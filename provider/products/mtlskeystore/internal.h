@@ -83,6 +83,17 @@ struct Guids {
 };
 Guids GuidsOf(const std::vector<api::ClientCertificateVersion>& listed);
 
+// What the page says of a replacement, for both certificate resources.
+inline constexpr const char* kReplacementNeedsAName =
+    "A replacement (`terraform apply -replace`, or a destroy and a create) needs another name: the destroy "
+    "deletes the versions, the keystore keeps the certificate's name until it has deleted them, and a "
+    "create under that name is refused meanwhile, so the certificate leaves the state.";
+
+// A refused create in the platform's words, its title and detail rather than the whole record;
+// a name the keystore holds still (a certificate whose versions wait for deletion keeps it) says
+// that another one is needed.
+std::string CreateRefusal(const Error& err);
+
 // The create request of the members both resources share; the signer decides the rest.
 template <typename M>
 Result<api::CreateClientCertificateRequest> CreateRequest(Op& op, const M& m, const api::Signer& signer) {

@@ -14,8 +14,8 @@
 namespace tivrak::provider::products::mtlskeystore {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
 using tivrak::testing::producte2e::Mode;
@@ -490,6 +490,26 @@ TEST_P(KeystoreE2E, AnUploadWhoseCertificateIsReplacedIsReplacedWithIt) {
   auto refused = d->Plan(moved.dump());
   EXPECT_TRUE(refused.HasError("Update not Supported")) << refused.Report();
   ExpectSigned();
+}
+
+// A create under a name the keystore holds is refused in the platform's words, not its record as
+// JSON, and says that another name is needed (as for a replacement under the same name).
+TEST_P(KeystoreE2E, ACreateUnderATakenNameIsRefusedInWords) {
+  auto holder = NewDriver();
+  auto made = holder->Apply(ThirdParty(ThirdPartyBody("taken", {"v1"})));
+  ASSERT_TRUE(made.ok()) << made.Report();
+  for (const std::string& cfg : {ThirdParty(ThirdPartyBody("taken", {"v1"})), Tivrak(TivrakBody("taken"))}) {
+    auto refused = NewDriver()->Apply(cfg);
+    ASSERT_FALSE(refused.ok());
+    bool said = false;
+    for (const auto& e : refused.Errors()) {
+      EXPECT_THAT(e.detail, ::testing::Not(HasSubstr("{"))) << e.detail;
+      said = said ||
+             (e.detail.find("Bad Request: certificate with same name already exists") != std::string::npos &&
+              e.detail.find("give it another `certificate_name`") != std::string::npos);
+    }
+    EXPECT_TRUE(said) << refused.Report();
+  }
 }
 
 // A key change: the removed key's version is deleted first, then the new key's is made; a

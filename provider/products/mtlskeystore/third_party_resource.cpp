@@ -278,7 +278,8 @@ Status Create(Op& op, ThirdPartyModel& m) {
   const std::vector<std::string> keys = KeysOf(m.versions.ValueOrEmpty());
   auto created = client->CreateClientCertificate(op.ctx, std::move(req));
   if (!created.ok()) {
-    return op.AddError(kFailed, fmt::format("creating client certificate third party: {}", created.error().Message()));
+    return op.AddError(kFailed, fmt::format("creating client certificate third party: {}",
+                                            cert::CreateRefusal(created.error())));
   }
   // The certificate exists: from here on the model, with the versions made so far, is stored
   // whatever fails, and Terraform taints it.
@@ -566,6 +567,7 @@ framework::ResourceFactory NewClientCertificateThirdPartyResource() {
                        .RefusedWhile("a version of it is associated with a property or an environment"),
        .import = Import,
        .import_stores = ImportedKeys(),
+       .stated = {value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
        .modify_plan = ModifyPlan,
        .rules = {typed::Check<ThirdPartyModel>(
                      "`subject` cannot change once the object is created.",

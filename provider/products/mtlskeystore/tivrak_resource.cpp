@@ -272,7 +272,9 @@ class Steps {
     if (!m.preferred_ca.IsNull() && !m.preferred_ca.IsUnknown()) req.PreferredCA = m.preferred_ca.ValueString();
     auto client = op.Client(api::Client);
     auto created = client->CreateClientCertificate(op.ctx, std::move(req));
-    if (!created.ok()) return op.AddAPIError("Unable to Create Client Certificate", created.error());
+    if (!created.ok()) {
+      return op.AddError("Unable to Create Client Certificate", cert::CreateRefusal(created.error()));
+    }
     // From here on the certificate is in state, tainted should the wait fail.
     m.versions.emplace();
     m.current_guid = String::Null();
@@ -472,9 +474,11 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                          .attributes = {{"revoked_versions", value::Stored::kMore},
                                         {"preferred_ca", value::Stored::kNothing}}},
        .stated = {value::Stated::NeverSentText(
-           "revoked_versions",
-           "Read only by the plug-in: the platform never receives the numbers, so a change that adds no current "
-           "version sends nothing.")},
+                      "revoked_versions",
+                      "Read only by the plug-in: the platform never receives the numbers, so a change that adds no "
+                      "current version sends nothing. A revocation is for good: a number taken out of the list "
+                      "brings no version back, and the rotation it made stays."),
+                  value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "
                                            "current one (the greatest in `versions`).",

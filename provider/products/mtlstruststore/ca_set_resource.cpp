@@ -590,6 +590,11 @@ class Steps {
 
 }  // namespace
 
+constexpr const char* kActivatedByANeighbour =
+    "What the CA set's last read found: a `tivrak_mtlstruststore_ca_set_activation` that activates a version "
+    "in the same apply shows here only from the next refresh on. To use the version that apply activates, "
+    "refer to the activation's `version`.";
+
 framework::ResourceFactory NewCASetResource() {
   return typed::NewResource<CASetModel>(
       {.type_name = "tivrak_mtlstruststore_ca_set",
@@ -609,6 +614,9 @@ framework::ResourceFactory NewCASetResource() {
        .destroys = tfplugin::value::Destroys::Deletes("the CA set, waiting until the deletion is done")
                        .RefusedWhile("an enrollment or a property is associated with the CA set"),
        .import = Steps::Import,
+       // An activation changes them after the CA set's own apply has stored them.
+       .stated = {tfplugin::value::Stated::Text("staging_version", kActivatedByANeighbour),
+                  tfplugin::value::Stated::Text("production_version", kActivatedByANeighbour)},
        .modify_plan = Steps::ModifyPlan,
        .rules = {tfplugin::value::Rule::Asks("Once the provider is configured, `name` cannot contain three "
                                              "consecutive periods (`" +

@@ -115,14 +115,17 @@ sdk::Resource ActivationResource(sdk::SchemaMap schema, ActivationSteps steps, D
                                                       "deactivation is done")
                    .Also("Where the version is no longer active on the network, it is only removed from the state.");
   r.importer = sdk::Importer{std::move(steps.import)};
-  // The compliance record goes with the activation request alone: no read gives it back.
+  // The compliance record goes with the activation request alone, the time-outs only to the
+  // plug-in: no read gives either back.
   r.import_stores = {
-      .stores = "An import cannot read `compliance_record`: it goes with the activation request alone, and no read "
-                "of the platform gives it.",
-      .apply = "The plan after it stores a configured `compliance_record` with an update that sends nothing.",
-      .match = "Without `compliance_record` the plan after the import is empty; the next activation sends the one "
-               "configured then.",
-      .attributes = {{"compliance_record", tfplugin::value::Stored::kNothing}}};
+      .stores = "An import cannot read `compliance_record`, which goes with the activation request alone, nor "
+                "`timeouts`, which only the plug-in reads: no read of the platform gives them.",
+      .apply = "The plan after it stores a configured `compliance_record` or `timeouts` with an update that sends "
+               "nothing.",
+      .match = "Without `compliance_record` and `timeouts` the plan after the import is empty; the next activation "
+               "sends the compliance record configured then.",
+      .attributes = {{"compliance_record", tfplugin::value::Stored::kNothing},
+                     {"timeouts", tfplugin::value::Stored::kNothing}}};
   r.timeouts = sdk::ResourceTimeout{.default_ = default_timeout};
   return r;
 }

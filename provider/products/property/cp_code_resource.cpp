@@ -157,7 +157,13 @@ sdk::Resource ResourceCPCode(CPCodeResourceConfig config) {
                                                       "the platform");
   r.description = "Manages a CP code, which identifies traffic for reporting and billing.";
   r.importer = sdk::Importer{Import};
-  r.stated = ReplacedOnChange(r.schema, "the CP code: a new one is made, and the old one stays on the platform");
+  r.stated = ReplacedOnChange(r.schema, "the CP code: the create makes another, or takes up the one of the "
+                                        "same name and product there, and the old one stays on the platform");
+  // The create adopts a CP code of the same name and product, as the platform deletes none.
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "", "A create takes up the CP code of the same name and product where the contract and group hold "
+          "one, so `terraform apply -replace`, or a destroy and a create, gives back the same CP code: only "
+          "another `name` makes a new one."));
   return r;
 }
 

@@ -230,8 +230,12 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
                                        .Options = {}}));
   const tumvel::EdgeHostnameGetItem& eh = got.EdgeHostname;
   std::map<std::string, sdk::Val> attrs = {{"product_id", eh.ProductID},
-                                           {"ip_behavior", eh.IPVersionBehavior},
-                                           {"https_service_binding", eh.HTTPSServiceBinding.value_or("")}};
+                                           {"ip_behavior", eh.IPVersionBehavior}};
+  // Without a binding the stored one is cleared, and none stored stays null, as a create that
+  // writes none stores it.
+  const std::string binding = eh.HTTPSServiceBinding.value_or("");
+  if (!binding.empty() || !d.Get("https_service_binding").String().empty())
+    attrs["https_service_binding"] = binding;
   if (d.Get("edge_hostname").String().empty())
     attrs["edge_hostname"] = eh.DomainPrefix + "." + eh.DomainSuffix;
   // The stored text stays while it names the same use cases.
@@ -471,8 +475,9 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
           "status_update_email",
           "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),
-      tfplugin::value::Stated::Replaces("certificate", "A change of it makes a new edge hostname, except where the "
-                                                       "state holds none, as after an import."),
+      tfplugin::value::Stated::Replaces("certificate",
+                                        "A change of it replaces the edge hostname, "
+                                        "except where the state holds none, as after an import."),
   };
   r.import_stores = {
       .stores = "An import cannot read the certificate enrollment (`certificate`): no read of the platform gives it.",

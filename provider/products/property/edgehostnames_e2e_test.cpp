@@ -313,6 +313,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
   ASSERT_TRUE(created.ok()) << created.Report();
   const std::string id = d->StateString(kEH, "id");
   EXPECT_EQ((*api_->EdgeHostname(id))["ttl"], 600) << "a configured time to live is set after the create";
+  auto created_binding = d->StateAttr(kEH, "https_service_binding");
+  ASSERT_TRUE(created_binding && created_binding->IsNull());
   ExpectEmptyPlan(*d, first);
 
   // Time to live, IP behaviour and binding in one change request.
@@ -354,6 +356,9 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
     auto imported = fresh->Import(third, kEH, import_id);
     ASSERT_TRUE(imported.ok()) << imported.Report();
     EXPECT_EQ(fresh->StateString(kEH, "edge_hostname"), "www.example.com.edge.tivrak.net");
+    // Stored as a create without a binding stores it: null, not "".
+    auto binding = fresh->StateAttr(kEH, "https_service_binding");
+    EXPECT_TRUE(binding && binding->IsNull()) << "https_service_binding";
     ExpectEmptyPlan(*fresh, third);
   }
   auto missing = NewDriver()->Import(third, kEH, "ehn_999999,ctr_1-ABC,grp_100");

@@ -221,6 +221,43 @@ TEST_P(IncludeActivationE2E, AnActiveVersionIsAdoptedAndImportedWithoutARequest)
   ExpectSigned();
 }
 
+// An include's activation records do not say whether the warnings were acknowledged: the import
+// stores nothing for it, so a configuration that acknowledges them (as the activation was made)
+// plans nothing, where a stored false refused that plan, and the next activation sends the
+// configured value and stores it.
+TEST_P(IncludeActivationE2E, ImportOfAnActivationThatAcknowledgedTheWarningsPlansNothing) {
+  const auto acknowledged = [&] {
+    std::vector<bool> out;
+    for (const auto& r : fp_.Requests()) {
+      if (r.method == "POST" && r.path == ActivationsPath()) {
+        out.push_back(Json::parse(r.body).value("acknowledgeAllWarnings", false));
+      }
+    }
+    return out;
+  };
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1, {{"auto_acknowledge_rule_warnings", true}}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  d->state() = {};
+  auto imported = d->Import(cfg, kAddr, ID());
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*d, cfg);
+  ExpectEmptyPlan(*d, Config(Activation(include_, 1)));
+
+  const std::string two = Config(Activation(include_, 2, {{"auto_acknowledge_rule_warnings", true}}));
+  auto changed = d->Apply(two);
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(acknowledged(), std::vector<bool>({true, true}));
+  auto stored = d->StateAttr(kAddr, "auto_acknowledge_rule_warnings");
+  ASSERT_TRUE(stored && stored->IsKnown() && !stored->IsNull());
+  EXPECT_TRUE(stored->AsBool());
+  ExpectEmptyPlan(*d, two);
+  // Stored now, it is held to the rule again.
+  auto refused = d->Plan(Config(Activation(include_, 2)));
+  EXPECT_TRUE(refused.HasError("'auto_acknowledge_rule_warnings' attribute cannot be updated"))
+      << refused.Report();
+}
+
 TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerraform) {
   auto d = NewDriver();
   const std::string cfg = Config(Activation(include_, 1));

@@ -34,6 +34,14 @@ constexpr std::string_view kIncludePrefix = "inc_";
 const std::vector<std::string> kReactivating = {"version"};
 const std::vector<std::string> kStored = {"note", "notify_emails"};
 
+// An include's activation records do not say whether the warnings were acknowledged, so an
+// import stores nothing here: the configured value stands for it without a change until the
+// next activation, a change of `version`, sends it and stores it.
+bool UnreadAcknowledgement(std::string_view, std::string_view old_value, std::string_view,
+                           const sdk::ResourceData& d) {
+  return !d.Id().empty() && old_value.empty() && !d.HasChange("version");
+}
+
 sdk::SchemaMap Schema() {
   return {
       {"include_id", RequiredID(kIncludePrefix)
@@ -60,8 +68,11 @@ sdk::SchemaMap Schema() {
                    .Default("")
                    .Description("The note to assign to a log message of the activation request")},
       {"auto_acknowledge_rule_warnings",
-       sdk::Bool().Optional().Default(false).Description(
-           "Automatically acknowledge all rule warnings for activation and continue")},
+       sdk::Bool()
+           .Optional()
+           .Default(false)
+           .DiffSuppress(UnreadAcknowledgement)
+           .Description("Automatically acknowledge all rule warnings for activation and continue")},
       {"validations", sdk::String().Computed().Description("The validation information in JSON format")},
       {"compliance_record", sdk::ListOf(ComplianceRecordBlock())
                                 .Optional()
@@ -267,8 +278,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   return tf::SetAttrs(d, {{"contract_id", attrs.contract_id},
                           {"group_id", attrs.group_id},
                           {"include_id", attrs.include_id},
-                          {"network", attrs.network},
-                          {"auto_acknowledge_rule_warnings", false}});
+                          {"network", attrs.network}});
 }
 
 }  // namespace
@@ -288,6 +298,18 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.import_id = IncludeActivationImportID().ImportID();
   for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
   for (auto& st : ReplacedOnChange(r.schema, "the activation")) r.stated.push_back(std::move(st));
+  r.stated.push_back(tfplugin::value::Stated::Unplanned(
+      "auto_acknowledge_rule_warnings",
+      "An include's activation records do not say whether the warnings were acknowledged: where the state "
+      "holds none, as after an import, a configured value plans no change, and the next activation (a "
+      "change of `version`) sends it and stores it."));
+  r.import_stores.stores +=
+      " Nor can it read `auto_acknowledge_rule_warnings`: an include's activation records do not say "
+      "whether the warnings were acknowledged, so the import stores none.";
+  r.import_stores.apply +=
+      " A configured `auto_acknowledge_rule_warnings` plans no change; the next activation (a change of "
+      "`version`) sends it and stores it.";
+  r.import_stores.attributes.push_back({"auto_acknowledge_rule_warnings", tfplugin::value::Stored::kNothing});
   // The update refuses it as well; the plan already knows.
   r.rules = {tfplugin::value::Rule::Check(
                  "An update changes `auto_acknowledge_rule_warnings` only together with `version`.",

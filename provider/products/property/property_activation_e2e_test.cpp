@@ -350,6 +350,33 @@ TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
   ExpectSigned();
 }
 
+// The activation record says whether the rule warnings were acknowledged: an import stores it as
+// the activation was made, so the configuration that made it plans nothing, where a stored false
+// under a configured true planned an update that the platform refuses while the version is active.
+TEST_P(ActivationE2E, ImportStoresWhetherTheActivationAcknowledgedTheWarnings) {
+  for (const bool acknowledged : {true, false}) {
+    SCOPED_TRACE(acknowledged ? "acknowledged" : "not acknowledged");
+    auto d = NewDriver();
+    const std::string cfg =
+        Config(Activation(property_, 1, {{"auto_acknowledge_rule_warnings", acknowledged}}));
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    EXPECT_EQ(api_->Activations(property_)[0]["acknowledgeAllWarnings"], acknowledged);
+    const int sent = api_->ActivationRequests();
+    d->state() = {};
+    auto imported = d->Import(cfg, kAddr, property_ + ":STAGING");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    auto stored = d->StateAttr(kAddr, "auto_acknowledge_rule_warnings");
+    ASSERT_TRUE(stored && stored->IsKnown() && !stored->IsNull());
+    EXPECT_EQ(stored->AsBool(), acknowledged);
+    ExpectEmptyPlan(*d, cfg);
+    auto again = d->Apply(cfg);
+    ASSERT_TRUE(again.ok()) << again.Report();
+    EXPECT_EQ(api_->ActivationRequests(), sent);
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 TEST_P(ActivationE2E, StateOfSchemaVersionZeroKeepsItsTimeouts) {
   api_->Activate(property_, 1, "STAGING");
   auto d = NewDriver();

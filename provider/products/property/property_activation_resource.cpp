@@ -405,7 +405,10 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
       {"network", *network},
       {"activation_id", active->ActivationID},
       {"note", active->Note},
-      {"contact", Val(std::vector<Val>(active->NotifyEmails.begin(), active->NotifyEmails.end()))}};
+      {"contact", Val(std::vector<Val>(active->NotifyEmails.begin(), active->NotifyEmails.end()))},
+      // The record says whether the activation acknowledged the rule warnings: an import takes
+      // what the activation was made with, which the platform keeps while it is active.
+      {"auto_acknowledge_rule_warnings", active->AcknowledgeAllWarnings}};
   // The activation the state records keeps the state's note and contacts, which wait there for
   // the next activation; another one (made outside Terraform, or the first read of an import)
   // brings its own.
@@ -434,8 +437,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   const std::string id = d.Id();
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts id_parts, ActivationImportID().Parse(id));
   const std::vector<std::string>& parts = id_parts.Texts();
-  TIVRAK_RETURN_IF_ERROR(
-      tf::SetAttrs(d, {{"property_id", parts[0]}, {"network", parts[1]}, {"auto_acknowledge_rule_warnings", false}}));
+  TIVRAK_RETURN_IF_ERROR(tf::SetAttrs(d, {{"property_id", parts[0]}, {"network", parts[1]}}));
   if (auto [v, ok] = d.GetOkExists("rule_errors"); !ok || v.IsNil()) {
     TIVRAK_RETURN_IF_ERROR(Store(d, "rule_errors", Val(std::vector<Val>{})));
   }

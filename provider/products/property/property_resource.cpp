@@ -350,13 +350,15 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
       {"staging_version", Val::Int64(property.StagingVersion.value_or(0))},
       {"production_version", Val::Int64(property.ProductionVersion.value_or(0))},
       {"hostnames", Val(FlattenHostnamesWithoutDOM(hostnames))},
-      {"use_hostname_bucket", bucket},
       {"rules", std::move(*rules_json)},
       {"rule_format", tree.rule_format},
       {"read_version", Val::Int64(read_version)},
       {"version_notes", got_version.Version.Note},
   };
   if (!got_version.Version.ProductID.empty()) attrs["product_id"] = got_version.Version.ProductID;
+  // A property without a bucket keeps the switch as stored: left out at create (or by an import),
+  // it stays null, as a create stores it.
+  if (bucket || d.Get("use_hostname_bucket").Bool()) attrs["use_hostname_bucket"] = bucket;
   return tf::SetAttrs(d, attrs);
 }
 

@@ -351,6 +351,8 @@ TEST_P(PropertyE2E, ImportInEveryFormThenAnEmptyPlan) {
   auto d = NewDriver();
   const std::string cfg = Config(Base({{"rules", Tree("1d")}}));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  auto created_bucket = d->StateAttr(kAddr, "use_hostname_bucket");
+  ASSERT_TRUE(created_bucket && created_bucket->IsNull());
   const std::string id = ID(*d);
   const std::string number = id.substr(4);
   api_->Activate(id, 1, "PRODUCTION");
@@ -382,6 +384,9 @@ TEST_P(PropertyE2E, ImportInEveryFormThenAnEmptyPlan) {
     EXPECT_EQ(fresh->StateString(kAddr, "contract_id"), "ctr_1-ABC");
     EXPECT_EQ(StateInt(*fresh, "read_version"), f.read_version);
     EXPECT_EQ(fresh->StateString(kAddr, "property_id"), f.bootstrap ? id : "");
+    // Stored as the create stored it: left out, the switch is null, not false.
+    auto bucket = fresh->StateAttr(kAddr, "use_hostname_bucket");
+    EXPECT_TRUE(bucket && bucket->IsNull()) << "use_hostname_bucket";
     ExpectEmptyPlan(*fresh, import_cfg);
   }
 

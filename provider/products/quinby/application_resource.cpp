@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/log/log.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
@@ -585,7 +586,8 @@ void MapRecord(const api::ApplicationResponse& r, M& m) {
   m.domain = r.Domain == 0 ? String::Null() : String::Known(DomainEnum().ToName(r.Domain));
   m.origin_port = r.OriginPort == 0 ? Int64::Null() : Int64::Known(r.OriginPort);
   m.auth_enabled = String::Known(r.AuthEnabled.empty() ? "false" : r.AuthEnabled);
-  m.app_category = TextOrNull(r.AppCategory.Name);  // a member of a member: no row copies it
+  // A member of a member: no row copies it.
+  m.app_category = common::convert::NullIfEmpty(r.AppCategory.Name);
   for (String* s : {&m.cert_name, &m.cert_type, &m.cert_body}) {
     if (s->IsUnknown()) *s = String::Null();
   }

@@ -30,13 +30,6 @@ framework::Attribute ContractRules(framework::Attribute a) {
   return NonBlank(std::move(a)).PlanModifiers({framework::RequiresReplace()});
 }
 
-framework::String TextOrNull(const std::string& s) {
-  return s.empty() ? framework::String::Null() : framework::String::Known(s);
-}
-framework::String TextOrNull(const std::optional<std::string>& s) {
-  return s ? TextOrNull(*s) : framework::String::Null();
-}
-
 framework::String TimeOrNull(const Time& t) {
   if (t.IsZero()) return framework::String::Null();
   return framework::String::Known(FormatRFC3339Nano(t.UTC()));

@@ -87,9 +87,6 @@ Result<std::vector<T>> ListAll(const Context& ctx, const PageFetch<T>& fetch) {
 tfplugin::framework::Attribute NonBlank(tfplugin::framework::Attribute a);
 // A requires-replace, non-blank contract.
 tfplugin::framework::Attribute ContractRules(tfplugin::framework::Attribute a);
-// Null for the empty text (or an absent one), else the text.
-tfplugin::framework::String TextOrNull(const std::string& s);
-tfplugin::framework::String TextOrNull(const std::optional<std::string>& s);
 // The time in UTC as RFC 3339 with up to nine fractional digits; null for the zero time.
 tfplugin::framework::String TimeOrNull(const Time& t);
 // The import ID "uuid_url,contract_id" split, or the splitter's error.

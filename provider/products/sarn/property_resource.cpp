@@ -768,13 +768,7 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   sdk::Resource r =
       NewResource<PropertyResourceConfig>(Rows().Schema(), config, Create, Read, Update, Delete, Import);
   r.import_id = ObjectImportID("PROPERTY_NAME").ImportID();
-  r.import_stores = {
-      .stores = "An import stores `traffic_target` in the platform's order, which may not be the configuration's: "
-                "a refresh keeps the stored order, and an import has none to keep.",
-      .apply = "A configuration that writes the same targets in another order plans no change: they are matched by "
-               "`datacenter_id`.",
-      .match = "Any order plans nothing; the next apply stores the configuration's.",
-      .attributes = {{"traffic_target", tfplugin::value::Stored::kOwnOrder}}};
+  r.import_stores = tfplugin::value::ImportStores::InOwnOrder("traffic_target", "targets", "datacenter_id");
   r.destroys = tfplugin::value::Destroys::Deletes("the property from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.description =

@@ -279,13 +279,8 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 tfplugin::sdk::Resource ResourceResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
   r.import_id = ObjectImportID("RESOURCE_NAME").ImportID();
-  r.import_stores = {
-      .stores = "An import stores `resource_instance` in the platform's order, which may not be the "
-                "configuration's: a refresh keeps the stored order, and an import has none to keep.",
-      .apply = "A configuration that writes the same instances in another order plans no change: they are matched "
-               "by `datacenter_id`.",
-      .match = "Any order plans nothing; the next apply stores the configuration's.",
-      .attributes = {{"resource_instance", tfplugin::value::Stored::kOwnOrder}}};
+  r.import_stores =
+      tfplugin::value::ImportStores::InOwnOrder("resource_instance", "instances", "datacenter_id");
   r.destroys = tfplugin::value::Destroys::Deletes("the resource from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.description =

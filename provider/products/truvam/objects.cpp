@@ -19,8 +19,10 @@
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
+#include "base/json.h"
 #include "base/request_counts.h"
 #include "base/wording.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/cache.h"
 #include "provider/products/truvam/truvam.h"
@@ -147,6 +149,25 @@ Object::Send Sender(const Kind& k, std::string payload) {
   };
 }
 
+// The ID member a configuration writes in the document counts for nothing: the writes that name
+// the object send its own ID there. Easily taken for the object's ID, it is warned of.
+sdk::ValidateDiagFunc IDMemberWarned(const Kind& k) {
+  return [id_key = k.id_key, attribute = k.attribute, id_attribute = k.id_attribute](
+             const sdk::Val& v, const tfplugin::value::AttributePath& path) {
+    sdk::Diagnostics out;
+    if (v.kind() != sdk::Val::Kind::kString) return out;
+    Result<json::Any> doc = json::Any::Parse(v.String());
+    if (!doc.ok() || doc->kind() != json::Any::Kind::kObject || doc->Find(id_key) == nullptr) return out;
+    out.AddWarning(
+        fmt::format("The member `{}` of `{}` is not used", id_key, attribute),
+        fmt::format("The object's ID is `{}`: the writes that name the object send its own ID as `{}`, "
+                    "whatever the document writes there.",
+                    id_attribute, id_key),
+        path);
+    return out;
+  };
+}
+
 sdk::Resource ObjectResource(const Kind& k) {
   namespace vo = appsec::version_object;
   sdk::SchemaMap schema = {{"config_id", appsec::ConfigIDArg()}};
@@ -158,11 +179,13 @@ sdk::Resource ObjectResource(const Kind& k) {
   std::vector<std::string> ignored = k.dropped;
   ignored.push_back(k.id_key);
   sdk::Schema text = appsec::JSONDocumentAttr(ignored).Required();
+  text = std::move(text).Validate(
+      common::tf::AggregateValidations({common::tf::JSONDocument(), IDMemberWarned(k)}));
   // The ID member the writes set in the document is the object's own: one the configuration
   // writes counts for nothing, which the page says.
   text = std::move(text).Description(fmt::format(
-      "{}. The object's ID is `{}`; the member `{}`, written here, plans no change, and the writes that name the "
-      "object send the object's own ID in its place",
+      "{}. The object's ID is `{}`; the member `{}`, written here, plans no change and is warned of, and the "
+      "writes that name the object send the object's own ID in its place",
       k.attribute_description, k.id_attribute, k.id_key));
   schema.emplace(k.attribute, std::move(text));
   tfplugin::value::Rules rules = {appsec::Unchanged(std::string(kProduct), "config_id")};

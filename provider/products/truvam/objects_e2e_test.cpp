@@ -118,11 +118,13 @@ void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
     if (!row.name.empty()) a[row.id_attribute] = row.name;
     return Config({{row.type, {{"o", a}}}});
   };
-  // The configuration may carry the object's own ID member: it never counts.
+  // The configuration may carry the object's own ID member: it never counts, and is warned of.
   const std::string first = R"({"enabled":true,"rates":[1,2],")" + row.id_key + R"(":"ignored"})";
+  const std::string unused = "The member `" + row.id_key + "` of `" + row.attribute + "` is not used";
   auto d = NewDriver();
   auto created = d->Apply(cfg(first, config_));
   ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_TRUE(Warned(created, unused)) << created.Report();
   const std::string id = d->StateString(addr, row.id_attribute);
   ASSERT_FALSE(id.empty());
   if (!row.name.empty()) {
@@ -148,6 +150,7 @@ void TruvamObjectsE2E::Lifecycle(const ObjectRow& row) {
   const std::string second = R"({"enabled":false})";
   auto updated = d->Apply(cfg(second, config_));
   ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_FALSE(Warned(updated, unused)) << updated.Report();
   ASSERT_NE(updated.FindChange(addr), nullptr);
   EXPECT_EQ(updated.FindChange(addr)->action, tfdriver::Action::kUpdate);
   stored = Stored(row, id);

@@ -43,8 +43,8 @@ Status Destroy::Deleted(const Status& st, const std::vector<Error>& targets) con
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {
   return {fmt::format("{} not found", name),
           fmt::format(
-              "{}{}{} was not found on the platform: it may have been deleted outside Terraform. Terraform "
-              "removes it from state and plans to create it again.",
+              "{}{}{} was not found on the platform: it may have been deleted outside Terraform. "
+              "Terraform removes it from state and plans to create it again.",
               name, id.empty() ? "" : " ", id)};
 }
 

@@ -328,10 +328,6 @@ Result<std::string> GetSchemaFieldNameFromPath(const value::AttributePath& path)
   return last.name;
 }
 
-tfplugin::framework::String StringValueOrNullIfEmpty(std::string_view s) {
-  return s.empty() ? tfplugin::framework::String::Null() : tfplugin::framework::String::Known(std::string(s));
-}
-
 std::vector<std::string> SetToStringSlice(const sdk::Set& s) { return InterfaceSliceToStringSlice(s.List()); }
 
 std::vector<std::string> InterfaceSliceToStringSlice(const std::vector<Val>& list) {

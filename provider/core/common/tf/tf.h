@@ -188,8 +188,6 @@ template <typename V>
 bool IsKnown(const V& v) {
   return !v.IsNull() && !v.IsUnknown();
 }
-// Null for empty text, else the known text.
-tfplugin::framework::String StringValueOrNullIfEmpty(std::string_view s);
 
 // Element conversions whose types the schemas guarantee.
 std::vector<std::string> SetToStringSlice(const tfplugin::sdk::Set& s);

@@ -372,8 +372,6 @@ TEST(SmallHelpersTest, Table) {
   EXPECT_TRUE(IsKnown(String::Known("")));
   EXPECT_FALSE(IsKnown(String::Null()));
   EXPECT_FALSE(IsKnown(String::Unknown()));
-  EXPECT_EQ(StringValueOrNullIfEmpty(""), String::Null());
-  EXPECT_EQ(StringValueOrNullIfEmpty("x"), String::Known("x"));
 
   EXPECT_EQ(SetToStringSlice(StrSet({"b", "a"})), InterfaceSliceToStringSlice(StrSet({"a", "b"}).List()));
   EXPECT_EQ(InterfaceSliceToStringSlice({"x", "y"}), (std::vector<std::string>{"x", "y"}));

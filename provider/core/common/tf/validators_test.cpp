@@ -204,8 +204,8 @@ TEST(ValidateEmailTest, UnreachableResolverWarnsInsteadOfFailing) {
   EXPECT_EQ(d[0].severity, Severity::kWarning);
   EXPECT_EQ(d[0].summary, "could not verify that the domain of email address \"ops@offline.test\" exists");
   EXPECT_EQ(d[0].detail,
-            "The DNS look-up of \"offline.test\" did not complete (i/o timeout); the address was checked for its form "
-            "only.");
+            "The DNS look-up of \"offline.test\" did not complete (i/o timeout); "
+            "the address was checked for its form only.");
   EXPECT_EQ(r->asked, (std::vector<std::string>{"MX offline.test", "IP offline.test"}));
 
   // One look-up that says the domain does not exist settles it.

@@ -67,9 +67,10 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (id.endpoint != 0 && !action) {
     return Errorf("API endpoint {} of policy {}: {}", id.endpoint, id.policy_id, ErrObjectGone);
   }
-  TIVRAK_RETURN_IF_ERROR(SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
-                                    {"security_policy_id", id.policy_id},
-                                    {"api_endpoint_id", sdk::Val::Int64(id.endpoint)}}));
+  TIVRAK_RETURN_IF_ERROR(
+      SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"security_policy_id", id.policy_id}}));
+  // The policy as a whole has no endpoint: none, as a create that leaves it out stores it.
+  if (id.endpoint != 0) TIVRAK_RETURN_IF_ERROR(Set(d, "api_endpoint_id", sdk::Val::Int64(id.endpoint)));
   // A policy-wide action stays what was written: the write sets every endpoint, and endpoints
   // given their own action after it (endpoint resources) differ from it without its having
   // changed. Only an import, which holds none yet, takes the action the endpoints carry (empty

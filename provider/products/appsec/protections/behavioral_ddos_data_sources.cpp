@@ -6,6 +6,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/appsec/protections/ddos_model.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -114,7 +115,7 @@ Result<DDoSProfileModel> DDoSProfileFromAPI(int64_t config_id, const api::Behavi
   m.config_id = Int64::Known(config_id);
   m.behavioral_ddos_profile_id = Int64::Known(p.ProfileID);
   m.name = String::Known(p.Name);
-  m.description = p.Description.empty() ? String::Null() : String::Known(p.Description);
+  m.description = common::convert::NullIfEmpty(p.Description);
   m.sensitivity = String::Known(p.Sensitivity);
   m.hostnames = TextListOrNull(p.Hostnames);
   if (!p.BypassCondition.text.empty() && p.BypassCondition.text != "null") {

@@ -85,6 +85,22 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
   EXPECT_EQ(ddos_->Object(config_id_, 1, pid)["hostnames"], json({"a.example.com"}));
   ExpectEmptyPlan(*d, cfg);
 
+  // A description written null after it held one is planned cleared, as the update clears it on
+  // the platform (it takes the profile whole), also beside a change of another attribute.
+  json cleared = profile;
+  cleared["description"] = nullptr;
+  cleared["name"] = "shop-3";
+  const std::string cleared_cfg =
+      Config().Resource("tivrak_appsec_behavioral_ddos_profile", "p", cleared).str();
+  auto clearing = d->Plan(cleared_cfg);
+  ASSERT_NE(clearing.FindChange(kProfile), nullptr) << clearing.Report();
+  EXPECT_TRUE(clearing.FindChange(kProfile)->after.GetAttr("description").IsNull()) << clearing.Report();
+  ASSERT_TRUE(d->Apply(cleared_cfg).ok());
+  ExpectEmptyPlan(*d, cleared_cfg);
+  EXPECT_FALSE(ddos_->Object(config_id_, 1, pid).contains("description"));
+  EXPECT_TRUE(d->StateAttr(kProfile, "description")->IsNull());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
   auto imported = NewDriver();
   auto import = imported->Import(cfg, kProfile, std::to_string(config_id_) + ":" + std::to_string(pid));
   ASSERT_TRUE(import.ok()) << import.Report();

@@ -340,6 +340,14 @@ const importid::Format& ProfileImportID() {
   return kID;
 }
 
+// The platform takes a profile whole, so an update without a description clears it: one written
+// null after the profile held one is planned cleared, and the plan says what the update does.
+Status PlanProfile(Op&, typed::Change<DDoSProfileModel>& c) {
+  if (c.IsUpdate() && c.config != nullptr && c.config->description.IsNull())
+    c.plan->description = String::Null();
+  return Ok();
+}
+
 Status ImportProfile(Op& op, std::string_view id, DDoSProfileModel& m) {
   Result<importid::Parts> parts = ProfileImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
@@ -455,6 +463,11 @@ framework::ResourceFactory BehavioralDDoSProfileResource() {
       .delete_ = DeleteProfile,
       .destroys = tfplugin::value::Destroys::Deletes("the profile from the editable configuration version"),
       .import = ImportProfile,
+      .stated = {tfplugin::value::Stated::Text(
+          "description",
+          "Left out at create, the platform's description, if it gives one, is stored. Written "
+          "`null` or left out after the profile held one, the update clears it.")},
+      .modify_plan = PlanProfile,
   });
 }
 

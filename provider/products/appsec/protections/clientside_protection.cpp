@@ -9,6 +9,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/text.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/attrs.h"
@@ -64,9 +65,7 @@ struct ClientsideModel {
                injection_criteria)
 };
 
-String NonEmpty(const std::optional<std::string>& text) {
-  return text && !text->empty() ? String::Known(*text) : String::Null();
-}
+using common::convert::NullIfEmpty;
 
 // What the platform holds. Where the model already has a value of the same meaning (an empty text
 // or list the platform answers as none), it is kept, so a written "" or [] plans no change.
@@ -78,8 +77,8 @@ void Fill(ClientsideModel& m, const api::ClientsideProtectionConfigurationRespon
       EdgeTestParametersModel{String::Known(t.DisableInjectionKey), String::Known(t.DisableInjectionValue),
                               String::Known(t.ForceInjectionKey), String::Known(t.ForceInjectionValue)};
   const auto& c = got.InjectionCriteria;
-  InjectionCriteriaModel criteria{NonEmpty(c.InjectionPathIncludes), NonEmpty(c.InjectionPathExcludes),
-                                  Int64::Known(c.InjectionPercent), NonEmpty(c.InjectionPolicy),
+  InjectionCriteriaModel criteria{NullIfEmpty(c.InjectionPathIncludes), NullIfEmpty(c.InjectionPathExcludes),
+                                  Int64::Known(c.InjectionPercent), NullIfEmpty(c.InjectionPolicy),
                                   TextListOrNull(c.ScriptTagAttributes)};
   auto keep_empty = [](String& now, const String& was) {
     if (now.IsNull() && was.IsKnown() && was.ValueString().empty()) now = was;

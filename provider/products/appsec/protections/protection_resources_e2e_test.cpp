@@ -59,6 +59,10 @@ TEST_P(PolicyFirewallE2E, SiemSettings) {
                                                 {"protection": "waf", "actionTypes": ["*"]}])"));
   EXPECT_FALSE(held.contains("includeJA4FingerprintToSiem")) << "not written, not sent";
   EXPECT_EQ(d->StateString(addr, "id"), std::to_string(config_id_));
+  // An import stores what the create stored, the flags left out included.
+  auto taken = NewDriver();
+  ASSERT_TRUE(taken->Import(cfg, addr, std::to_string(config_id_)).ok());
+  EXPECT_EQ(taken->StateValue(addr)->DebugString(), d->StateValue(addr)->DebugString());
 
   // Written false is sent false.
   siem["include_ja4_fingerprint_to_siem"] = false;

@@ -337,6 +337,10 @@ TEST_P(ConstraintsE2E, OneEndpointAndAWholePolicyThroughTheirLifecycle) {
   EXPECT_EQ(d->StateString(kWhole, "id"), c + ":P2");
   EXPECT_EQ(Actions("P1"), json({{"10", "deny"}}));
   EXPECT_EQ(Actions("P2"), json({{"12", "alert"}, {"13", "alert"}})) << "the whole policy takes the action";
+  // An import stores what the create stored: the whole policy has no endpoint.
+  auto taken = NewDriver();
+  ASSERT_TRUE(taken->Import(Cfg(nullptr, Whole("alert")), kWhole, c + ":P2").ok());
+  EXPECT_EQ(taken->StateValue(kWhole)->DebugString(), d->StateValue(kWhole)->DebugString());
 
   cfg = Cfg(Endpoint(10, "alert"), Whole("deny_custom_77"));
   auto updated = d->Apply(cfg);

@@ -77,7 +77,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
                     {"enable_siem", siem.EnableSiem},
                     {"enable_for_all_policies", siem.EnableForAllPolicies},
                     {"security_policy_ids", std::vector<std::string>(siem.FirewallPolicyIDs)},
-                    {"enable_truvam_siem", siem.EnabledTruvamSiemEvents},
+                    // Off is none, as a create that leaves it out (or writes false) stores it.
+                    {"enable_truvam_siem", siem.EnabledTruvamSiemEvents ? sdk::Val(true) : sdk::Val()},
                     {"include_ja4_fingerprint_to_siem",
                      siem.IncludeJA4FingerprintToSiem ? sdk::Val(*siem.IncludeJA4FingerprintToSiem) : sdk::Val()},
                     {"siem_id", sdk::Val::Int64(siem.SiemDefinitionID)},

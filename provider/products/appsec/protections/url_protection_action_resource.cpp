@@ -63,12 +63,9 @@ framework::Schema Schema() {
 }
 
 // A load-shedding action only for a policy that sheds load, and then one is required. The
-// policy is looked up, so this runs at plan, once the provider is configured.
-Status CheckLoadShedding(Op& op, typed::Change<ActionModel>& c) {
-  if (!op.Configured() || c.IsDestroy()) return Ok();
-  const ActionModel& m = *c.plan;
-  if (!m.config_id.IsKnown() || !m.url_protection_policy_id.IsKnown() || m.load_shedding_action.IsUnknown())
-    return Ok();
+// policy may change in the same apply (switching load shedding on while the action is set), so
+// it is read at apply, after its own update and before the action writes anything.
+Status CheckLoadShedding(Op& op, const ActionModel& m) {
   auto client = op.Client(api::Client);
   Result<int64_t> version = GetLatestConfigVersion(op.ctx, m.config_id.ValueInt64(), *client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("Unable to read latest config version from API", version.error());
@@ -121,6 +118,7 @@ Result<int64_t> Put(Op& op, const ActionModel& m, std::string max_rate, std::str
 // Create and update: the configured pair ("none" for a load-shedding action not configured),
 // then what the editable version holds.
 Status Write(Op& op, ActionModel& m, const char* verb) {
+  TIVRAK_RETURN_IF_ERROR(CheckLoadShedding(op, m));
   const bool shedding_set = m.load_shedding_action.IsKnown() && !m.load_shedding_action.ValueString().empty();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Put(op, m, m.max_rate_threshold_action.ValueString(),
                                                 shedding_set ? m.load_shedding_action.ValueString() : "none",
@@ -196,13 +194,12 @@ framework::ResourceFactory URLProtectionActionResource() {
       .destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes "
                                                             "`none` for both actions"),
       .import = Import,
-      .modify_plan = CheckLoadShedding,
       .rules = {tfplugin::value::Rule::Asks(
                     "Required when the URL protection policy has intelligent load shedding on, and only `none` when "
-                    "it has it off; the policy is read once its ID is known: at plan, or at apply when it is made in "
-                    "the same run.")
+                    "it has it off. The policy is read when the action is written, after a change of the policy in "
+                    "the same apply, so both can change together.")
                     .About({"load_shedding_action"})
-                    .At(tfplugin::value::RuleStep::kPlan)},
+                    .At(tfplugin::value::RuleStep::kApply)},
   });
 }
 

@@ -379,51 +379,56 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
     int64_t threshold;
     json patch;  // merged over a valid policy of one hostname
     const char* error;
+    const char* at = "";  // the attribute the error names, where it names one
   };
+  constexpr const char* kHits = "intelligent_load_shedding.hits_per_sec";
   auto shedding = [](int64_t hits) { return json{{"intelligent_load_shedding", {{"hits_per_sec", hits}, {"categories", {"BOTS"}}}}}; };
   const Case cases[] = {
-      {"threshold_9", 9, shedding(1), "max_rate_threshold must be at least 10."},
+      {"threshold_9", 9, shedding(1), "max_rate_threshold must be at least 10.", "max_rate_threshold"},
       {"threshold_10", 10, json::object(), ""},
       {"t10_h7", 10, shedding(7), ""},
-      {"t10_h6", 10, shedding(6), "Calculated minimum: 7, got: 6"},
+      {"t10_h6", 10, shedding(6), "Calculated minimum: 7, got: 6", kHits},
       {"t10_h9", 10, shedding(9), ""},
-      {"t10_h10", 10, shedding(10), "Calculated maximum: 9, got: 10"},
+      {"t10_h10", 10, shedding(10), "Calculated maximum: 9, got: 10", kHits},
       {"t30_h8", 30, shedding(8), ""},
-      {"t30_h7", 30, shedding(7), "Calculated minimum: 8, got: 7"},
-      {"t30_h28", 30, shedding(28), "Calculated maximum: 27, got: 28"},
-      {"t34_h8", 34, shedding(8), "Calculated minimum: 9, got: 8"},
+      {"t30_h7", 30, shedding(7), "Calculated minimum: 8, got: 7", kHits},
+      {"t30_h28", 30, shedding(28), "Calculated maximum: 27, got: 28", kHits},
+      {"t34_h8", 34, shedding(8), "Calculated minimum: 9, got: 8", kHits},
       {"t34_h31", 34, shedding(31), ""},
       {"t50_h13", 50, shedding(13), ""},
-      {"t50_h46", 50, shedding(46), "Calculated maximum: 45, got: 46"},
+      {"t50_h46", 50, shedding(46), "Calculated maximum: 45, got: 46", kHits},
       {"t100_h24", 100, shedding(24),
-       "hits_per_sec must be at least 25% of max_rate_threshold (rounded, min 7). Calculated minimum: 25, got: 24"},
+       "hits_per_sec must be at least 25% of max_rate_threshold (rounded, min 7). Calculated minimum: 25, got: 24",
+       kHits},
       {"t100_h91", 100, shedding(91),
-       "hits_per_sec must be less than or equal to 90% of max_rate_threshold. Calculated maximum: 90, got: 91"},
+       "hits_per_sec must be less than or equal to 90% of max_rate_threshold. Calculated maximum: 90, got: 91",
+       kHits},
       {"t1000_h250", 1000, shedding(250), ""},
       {"t1000_h900", 1000, shedding(900), ""},
       {"both", 100, {{"api_definitions", {{{"api_definition_id", 1}}}}}, "Only one of 'hostname_paths' or 'api_definitions'"},
       {"neither", 100, {{"hostname_paths", nullptr}}, "Either 'hostname_paths' or 'api_definitions' must be specified."},
       {"no_categories", 100, {{"intelligent_load_shedding", {{"hits_per_sec", 40}}}},
-       "categories list must not be null or unknown"},
+       "categories list must not be null or unknown", "intelligent_load_shedding.categories"},
       {"empty_categories", 100, {{"intelligent_load_shedding", {{"hits_per_sec", 40}, {"categories", json::array()}}}},
-       "categories list must not be empty"},
+       "categories list must not be empty", "intelligent_load_shedding.categories"},
       {"criterion_type", 100,
        {{"intelligent_load_shedding",
          {{"hits_per_sec", 40},
           {"categories", {"BOTS"}},
           {"custom_criteria", {{{"type", "IP_LIST"}, {"list_ids", {"1"}}, {"positive_match", true}}}}}}},
-       "Custom criteria type 'IP_LIST' is not valid. Allowed values are: CLIENT_LIST"},
+       "Custom criteria type 'IP_LIST' is not valid. Allowed values are: CLIENT_LIST",
+       "intelligent_load_shedding.custom_criteria[0]"},
       {"criterion_ids", 100,
        {{"intelligent_load_shedding",
          {{"hits_per_sec", 40},
           {"categories", {"BOTS"}},
           {"custom_criteria", {{{"type", "CLIENT_LIST"}, {"list_ids", json::array()}, {"positive_match", true}}}}}}},
-       "list_ids must not be empty."},
+       "list_ids must not be empty.", "intelligent_load_shedding.custom_criteria[0].list_ids"},
       {"header_without_names", 100, {{"bypass_conditions", {{{"type", "RequestHeaderCondition"}}}}},
-       "'names' is required when type is 'RequestHeaderCondition'"},
+       "'names' is required when type is 'RequestHeaderCondition'", "bypass_conditions[0].names"},
       {"header_empty_names", 100,
        {{"bypass_conditions", {{{"type", "RequestHeaderCondition"}, {"names", json::array()}}}}},
-       "'names' must not be empty when type is 'RequestHeaderCondition'"},
+       "'names' must not be empty when type is 'RequestHeaderCondition'", "bypass_conditions[0].names"},
       {"network_list", 100, {{"bypass_conditions", {{{"type", "NetworkListCondition"}}}}}, ""},
       // Values still unknown show no fault: they are checked once known.
       {"unknown_threshold", 100, {{"max_rate_threshold", kUnknownNumber}}, ""},
@@ -460,9 +465,11 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
     }
     for (const Case& k : cases) {
       const std::string address = std::string("tivrak_appsec_url_protection_policy.") + k.name;
-      std::vector<std::string> found;
+      std::vector<std::string> found, at;
       for (const auto& e : validated.Errors()) {
-        if (e.address == address) found.push_back(e.detail);
+        if (e.address != address) continue;
+        found.push_back(e.detail);
+        at.push_back(e.path ? e.path->ToString() : "");
       }
       if (std::string(k.error).empty()) {
         EXPECT_TRUE(found.empty()) << k.name << ": " << (found.empty() ? "" : found[0]);
@@ -470,6 +477,7 @@ TEST_P(URLProtectionE2E, PolicyChecks) {
       }
       ASSERT_FALSE(found.empty()) << k.name << validated.Report();
       EXPECT_NE(found[0].find(k.error), std::string::npos) << k.name << ": " << found[0];
+      EXPECT_EQ(at[0], k.at) << k.name << ": " << found[0];
       if (std::string(k.name) == "threshold_9") {
         EXPECT_EQ(found.size(), 1u) << "the window is not checked then";
       }
@@ -549,13 +557,58 @@ TEST_P(URLProtectionActionE2E, ThroughTheLifecycle) {
   ExpectSigned();
 }
 
+// Load shedding switched in the policy and the action's load-shedding action set with it, in one
+// apply, both ways: the action is checked against the policy as the policy's update leaves it.
+TEST_P(URLProtectionActionE2E, APolicyAndItsActionChangeTogether) {
+  json off = HostPolicy(config_id_);
+  off.erase("intelligent_load_shedding");
+  const json on = HostPolicy(config_id_);
+  auto cfg = [this](const json& policy, const char* shedding) {
+    json a = Action(0, "deny", shedding);
+    a["url_protection_policy_id"] = "${tivrak_appsec_url_protection_policy.p.url_protection_policy_id}";
+    return Config()
+        .Resource("tivrak_appsec_url_protection_policy", "p", policy)
+        .Resource("tivrak_appsec_url_protection_action", "a", a)
+        .str();
+  };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg(off, nullptr));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t id = std::stoll(Shown(*d, kPolicy, "url_protection_policy_id"));
+
+  struct Step {
+    const json& policy;
+    const char* shedding;
+    bool sheds;
+    const char* held;
+  };
+  for (const Step& k : {Step{on, "alert", true, "alert"}, Step{off, "none", false, "none"}}) {
+    auto applied = d->Apply(cfg(k.policy, k.shedding));
+    ASSERT_TRUE(applied.ok()) << k.shedding << applied.Report();
+    EXPECT_EQ(url_->Object(config_id_, 1, id)["intelligentLoadShedding"], k.sheds);
+    EXPECT_EQ(Held(id), json({{"action", "deny"}, {"loadSheddingAction", k.held}}));
+    ExpectEmptyPlan(*d, cfg(k.policy, k.shedding));
+  }
+
+  // An action the policy refuses plans, and is refused at apply before anything is written.
+  auto refused = d->Apply(cfg(off, "alert"));
+  ASSERT_FALSE(refused.Errors().empty()) << refused.Report();
+  EXPECT_TRUE(refused.HasError("load_shedding_action is not allowed")) << refused.Report();
+  EXPECT_TRUE(refused.Errors()[0].by_rule);
+  EXPECT_EQ(Held(id), json({{"action", "deny"}, {"loadSheddingAction", "none"}}));
+  ASSERT_TRUE(d->Destroy(cfg(off, "none")).ok());
+  ExpectSigned();
+}
+
 TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
-  // Values of the action rule, and the load-shedding action against the policy's load shedding.
-  // A refusal of what the policy holds is the declared rule's that its page states.
+  // Values of the action rule at plan, and the load-shedding action against the policy's load
+  // shedding at apply, where nothing is written when it is refused. A refusal of what the policy
+  // holds is the declared rule's that its page states.
   struct Case {
     json action;
     const char* error;
     bool declared = false;
+    bool at_apply = false;
   };
   const Case cases[] = {
       {Action(shedding_, "alert", "deny"), ""},
@@ -563,21 +616,26 @@ TEST_P(URLProtectionActionE2E, ChecksImportsAndAGonePolicy) {
       {Action(shedding_, "deny_custom_", "deny"), "must start with 'deny_custom_'"},
       {Action(shedding_, "block", "deny"), "block"},
       {Action(shedding_, "", "deny"), "cannot be empty"},
-      {Action(shedding_, "deny"), "load_shedding_action is required when intelligent load shedding is enabled", true},
+      {Action(shedding_, "deny"),
+       "load_shedding_action is required when intelligent load shedding is enabled", true, true},
       {Action(plain_, "deny", "none"), ""},
-      {Action(plain_, "deny", "deny"), "load_shedding_action is not allowed when intelligent load shedding is disabled",
-       true},
-      {Action(999, "deny"), "URL Protection Policy could not be found"},
+      {Action(plain_, "deny", "deny"),
+       "load_shedding_action is not allowed when intelligent load shedding is disabled", true, true},
+      {Action(999, "deny"), "URL Protection Policy could not be found", false, true},
   };
   for (const Case& k : cases) {
-    auto planned = NewDriver()->Plan(Config().Resource("tivrak_appsec_url_protection_action", "a", k.action).str());
-    if (std::string(k.error).empty()) {
+    const std::string cfg = Config().Resource("tivrak_appsec_url_protection_action", "a", k.action).str();
+    auto planned = NewDriver()->Plan(cfg);
+    if (std::string(k.error).empty() || k.at_apply) {
       EXPECT_TRUE(planned.ok()) << k.action.dump() << planned.Report();
-      continue;
+      if (!k.at_apply) continue;
     }
-    EXPECT_TRUE(planned.HasError(k.error)) << k.action.dump() << planned.Report();
-    ASSERT_FALSE(planned.Errors().empty());
-    EXPECT_EQ(planned.Errors()[0].by_rule, k.declared) << k.action.dump();
+    auto checked = k.at_apply ? NewDriver()->Apply(cfg) : planned;
+    EXPECT_TRUE(checked.HasError(k.error)) << k.action.dump() << checked.Report();
+    ASSERT_FALSE(checked.Errors().empty());
+    EXPECT_EQ(checked.Errors()[0].by_rule, k.declared) << k.action.dump();
+    EXPECT_TRUE(Held(k.action["url_protection_policy_id"]).is_null())
+        << k.action.dump() << ": nothing written";
   }
   // One value refused is one error.
   for (const char* bad : {"block", "challenge_"}) {

@@ -3,6 +3,7 @@
 #include "provider/products/appsec/protections/url_protection_model.h"
 
 #include "apiclient/appsec/appsec.h"
+#include "provider/core/common/convert/convert.h"
 #include "provider/products/appsec/protections/typed_values.h"
 
 namespace tivrak::provider::products::appsec {
@@ -99,7 +100,7 @@ Result<URLProtectionPolicyModel> URLProtectionPolicyFromAPI(const api::GetURLPro
   m.created_by = String::Known(p.CreatedBy);
   m.update_date = String::Known(p.UpdateDate);
   m.updated_by = String::Known(p.UpdatedBy);
-  m.description = p.Description && !p.Description->empty() ? String::Known(*p.Description) : String::Null();
+  m.description = common::convert::NullIfEmpty(p.Description);
 
   if (p.BypassCondition && !p.BypassCondition->AtomicConditions.empty()) {
     auto& conditions = m.bypass_conditions.emplace();

@@ -189,26 +189,32 @@ struct PolicyChecks {
     if (!m.intelligent_load_shedding.IsKnown() || diags->HasError()) return;
     const URLLoadSheddingModel& s = *m.intelligent_load_shedding;
     const std::string invalid = "Invalid Configuration";
+    const AttributePath shedding = AttributePath::Root().Attr("intelligent_load_shedding");
+    const AttributePath hits_at = shedding.Attr("hits_per_sec");
     if (s.hits_per_sec.IsNull()) {
-      diags->AddError(invalid, "hits_per_sec is required when intelligent load shedding is configured.");
+      diags->AddError(invalid, "hits_per_sec is required when intelligent load shedding is configured.", hits_at);
     }
     if (s.hits_per_sec.IsKnown() && m.max_rate_threshold.IsKnown()) {
       const int64_t hits = s.hits_per_sec.ValueInt64(), threshold = m.max_rate_threshold.ValueInt64();
       const int64_t min = MinimumHits(threshold), max = MaximumHits(threshold);
       if (hits < min) {
-        diags->AddError(invalid, fmt::format("hits_per_sec must be at least 25% of max_rate_threshold (rounded, min "
-                                             "7). Calculated minimum: {}, got: {}",
-                                             min, hits));
+        diags->AddError(invalid,
+                        fmt::format("hits_per_sec must be at least 25% of max_rate_threshold (rounded, min 7). "
+                                    "Calculated minimum: {}, got: {}",
+                                    min, hits),
+                        hits_at);
       }
       if (hits > max) {
-        diags->AddError(invalid, fmt::format("hits_per_sec must be less than or equal to 90% of max_rate_threshold. "
-                                             "Calculated maximum: {}, got: {}",
-                                             max, hits));
+        diags->AddError(invalid,
+                        fmt::format("hits_per_sec must be less than or equal to 90% of max_rate_threshold. "
+                                    "Calculated maximum: {}, got: {}",
+                                    max, hits),
+                        hits_at);
       }
     }
     if (s.custom_criteria.IsKnown()) {
       if (diags->HasError()) return;
-      const AttributePath criteria = AttributePath::Root().Attr("intelligent_load_shedding").Attr("custom_criteria");
+      const AttributePath criteria = shedding.Attr("custom_criteria");
       for (size_t i = 0; i < s.custom_criteria->size(); ++i) {
         const URLCustomCriterionModel& c = (*s.custom_criteria)[i];
         const AttributePath at = criteria.Index(static_cast<int64_t>(i));
@@ -229,11 +235,13 @@ struct PolicyChecks {
     if (s.categories.IsNull()) {
       diags->AddError(invalid,
                       "intelligent_load_shedding.categories list must not be null or unknown when intelligent load "
-                      "shedding is configured.");
+                      "shedding is configured.",
+                      shedding.Attr("categories"));
     } else if (s.categories.IsKnown() && !diags->HasError() && s.categories.Length() == 0) {
       diags->AddError(invalid,
                       "intelligent_load_shedding.categories list must not be empty when intelligent load shedding "
-                      "is configured.");
+                      "is configured.",
+                      shedding.Attr("categories"));
     }
   }
 

@@ -26,9 +26,14 @@ Result<api::UpdateAdvancedSettingsLoggingRequest> Document(const sdk::ResourceDa
   return api::UpdateAdvancedSettingsLoggingRequest{w.config_id, 0, w.policy_id, json::Raw{std::move(text)}};
 }
 
-sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same) {
-  return sdk::String().Required().Validate(common::tf::JSONDocument()).DiffSuppress(std::move(same)).Description(
-      std::move(description));
+// With `kept_on_refresh` a refresh keeps the stored text where `same` finds it means what the
+// platform answers, so a refresh right after the write (which stored the document as written) finds
+// nothing changed outside.
+sdk::Schema DocumentAttr(std::string description, sdk::DiffSuppressFunc same, bool kept_on_refresh = true) {
+  sdk::Schema s =
+      sdk::String().Required().Validate(common::tf::JSONDocument()).DiffSuppress(std::move(same)).Description(
+          std::move(description));
+  return kept_on_refresh ? std::move(s).DiffSuppressOnRefresh() : s;
 }
 
 // ---- the members ----
@@ -76,8 +81,10 @@ Built AttackPayloadLogging() {
       .calls = {"UpdateAdvancedSettingsAttackPayloadLogging", "updateAdvancedSettingsAttackPayloadLogging",
                 "removeAdvancedSettingsAttackPayloadLogging", "getAdvancedSettingsAttackPayloadLogging"},
       .attrs = {{"attack_payload_logging",
+                 // Its comparison takes a policy's document without an override for any other: a
+                 // refresh takes what the platform holds.
                  DocumentAttr("Whether to enable, disable, or update attack payload logging settings",
-                              SuppressEquivalentAttackPayloadLoggingSettingsDiffs)}},
+                              SuppressEquivalentAttackPayloadLoggingSettingsDiffs, false)}},
       .input = [](const sdk::ResourceData& d, const Where& w) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(auto doc, Document(d, w, "attack_payload_logging"));
         return Send([doc](const Step& s, const Where& at, std::string_view call) {
@@ -180,7 +187,9 @@ Built Prefetch() {
       .attrs = {{"enable_app_layer", sdk::Bool().Required().Description("Whether to enable or disable prefetch requests")},
                 {"all_extensions",
                  sdk::Bool().Required().Description("Whether to enable prefetch requests for all file extensions")},
-                {"extensions", sdk::SetOf(sdk::String()).Required().Description("List of file extensions")},
+                // The platform answers none for a setting that inspects all extensions, so what an
+                // import stores then leaves the set out: a configuration may too.
+                {"extensions", sdk::SetOf(sdk::String()).Optional().Description("List of file extensions")},
                 {"enable_rate_controls",
                  sdk::Bool().Required().Description("Whether to enable prefetch requests for rate controls")}},
       .input = [](const sdk::ResourceData& d, const Where&) -> Result<Send> {
@@ -336,10 +345,12 @@ Built UkwPenaltyBox() {
       .store = [](sdk::ResourceData& d, const api::GetAdvancedSettingsUkwPenaltyBoxResponse& r, const Where&) {
         std::vector<sdk::Val> blocks;
         if (r.QualificationExclusions) {
-          std::vector<sdk::Val> rules(r.QualificationExclusions->Rules.begin(), r.QualificationExclusions->Rules.end());
+          // An empty list is none, as a create that leaves it out stores it.
+          const auto& groups = r.QualificationExclusions->AttackGroups;
+          const auto& rules = r.QualificationExclusions->Rules;
           blocks.push_back(std::map<std::string, sdk::Val>{
-              {"attack_groups", std::vector<std::string>(r.QualificationExclusions->AttackGroups)},
-              {"rules", std::move(rules)}});
+              {"attack_groups", groups.empty() ? sdk::Val() : sdk::Val(std::vector<std::string>(groups))},
+              {"rules", rules.empty() ? sdk::Val() : sdk::Val(std::vector<sdk::Val>(rules.begin(), rules.end()))}});
         }
         return SetAll(d, {{"block_duration", r.BlockDuration}, {"qualification_exclusions", std::move(blocks)}});
       },

@@ -39,7 +39,7 @@ template <typename Req>
 Built Switch(SwitchDef<Req> def) {
   sdk::Schema enabled = sdk::Bool().Required();
   if (!def.description.empty()) enabled = std::move(enabled).Description(def.description);
-  return Build(Member<api::ProtectionSwitches>{
+  Built b = Build(Member<api::ProtectionSwitches>{
       .type = def.type,
       .name = def.name,
       .title = def.title,
@@ -58,11 +58,21 @@ Built Switch(SwitchDef<Req> def) {
       .reset_writes = "`enabled = false`, switching the protection off",
       .get = [def](const Step& s, const Where& w) { return def.get(s, Request(w, def.request_flag, false)); },
       .store = [def](sdk::ResourceData& d, const api::ProtectionSwitches& r, const Where&) -> Status {
+        // The text shows every switch of the policy, which other resources turn: a read that finds
+        // this switch as stored keeps the text of its own last write, so another switch's apply is
+        // no change of this one. A write plans the text unknown and renders it anew.
+        const bool kept = d.Get("enabled").Bool() == r.*def.flag && !d.Get("output_text").String().empty();
         TIVRAK_RETURN_IF_ERROR(Set(d, "enabled", r.*def.flag));
+        if (kept) return Ok();
         TIVRAK_ASSIGN_OR_RETURN(std::string text, RenderTemplate("protections", ProtectionsValue(r)));
         return Set(d, "output_text", text);
       },
   });
+  b.resource.stated.push_back(tfplugin::value::Stated::Text(
+      "output_text",
+      "The policy's protections as this resource's last write left them: a refresh keeps the text "
+      "while the switch is as stored, whatever other switches of the policy turned since."));
+  return b;
 }
 
 }  // namespace

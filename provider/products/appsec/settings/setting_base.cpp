@@ -30,8 +30,10 @@ version_object::Layout LayoutOf(Style s) {
 // The ID names the attributes; the read that follows the import fills the rest.
 Status ImportAttributes(const Context&, sdk::ResourceData& d, const sdk::Meta&) {
   TIVRAK_ASSIGN_OR_RETURN(ConfigPolicy id, ParseConfigPolicyID(d.Id()));
+  // No policy is none, as a create that leaves the optional policy out stores it.
   TIVRAK_RETURN_IF_ERROR(
-      SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)}, {"security_policy_id", id.policy_id}}));
+      SetAll(d, {{"config_id", sdk::Val::Int64(id.config_id)},
+                 {"security_policy_id", id.policy_id.empty() ? sdk::Val() : sdk::Val(id.policy_id)}}));
   d.SetId(fmt::format("{}:{}", id.config_id, id.policy_id));
   return Ok();
 }

@@ -99,7 +99,9 @@ std::vector<Member> Members() {
       {"tivrak_appsec_advanced_settings_prefetch", "prefetch", false,
        {{"enable_app_layer", true}, {"all_extensions", false}, {"extensions", {"jpg", "css"}},
         {"enable_rate_controls", false}},
-       {{"enable_app_layer", true}, {"all_extensions", true}, {"extensions", json::array()},
+       {{"enable_app_layer", true},
+        {"all_extensions", true},
+        {"extensions", nullptr},
         {"enable_rate_controls", true}},
        {{"enableAppLayer", true}, {"allExtensions", false}, {"enableRateControls", false}},
        {{"allExtensions", true}, {"enableRateControls", true}},
@@ -173,6 +175,12 @@ void SettingsE2E::Lifecycle(const std::string& type) {
     std::string cfg = config(m.create);
     auto created = d->Apply(cfg);
     ASSERT_TRUE(created.ok()) << created.Report();
+    // Right after the create, a refresh finds nothing changed outside Terraform; but for attack
+    // payload logging, whose `override` the platform fills in and a refresh takes.
+    tfdriver::PlanOptions refresh_only;
+    refresh_only.refresh_only = true;
+    auto drift = d->Plan(cfg, refresh_only);
+    EXPECT_EQ(drift.Empty(), m.type != "tivrak_appsec_advanced_settings_attack_payload_logging") << drift.Report();
     ExpectEmptyPlan(*d, cfg);
     EXPECT_EQ(d->StateString(addr, "id"), std::to_string(id) + m.id_suffix);
     EXPECT_TRUE(Holds(Stored(id, policy, m.kind), m.written));
@@ -194,6 +202,19 @@ void SettingsE2E::Lifecycle(const std::string& type) {
       auto imported = fresh->Import(cfg, addr, std::to_string(id) + suffix);
       ASSERT_TRUE(imported.ok()) << imported.Report();
       ExpectEmptyPlan(*fresh, cfg);
+      // It stores what the update stored, but for a document, which it holds in the platform's
+      // form (the import section says so).
+      if (suffix == m.id_suffix) {
+        tfplugin::value::Value want = *d->StateValue(addr), got = *fresh->StateValue(addr);
+        for (const auto& [name, value] : m.update.items()) {
+          if (value.is_string() && value.get<std::string>().starts_with("{")) {
+            const auto none = tfplugin::value::Value::Null(tfplugin::value::Type::String());
+            want = want.WithAttr(name, none);
+            got = got.WithAttr(name, none);
+          }
+        }
+        EXPECT_EQ(got.DebugString(), want.DebugString());
+      }
     }
 
     auto destroyed = d->Destroy(cfg);

@@ -137,6 +137,8 @@ settings::Built ConditionsOf(Conditions c) {
                                                                common::tf::kJSONDocument),
                                                    CheckConditions))
                                                .DiffSuppress(SuppressEquivalentPenaltyBoxConditionsDiffs)
+                                               // a refresh right after the write finds no change
+                                               .DiffSuppressOnRefresh()
                                                .Description(c.conditions_text)}},
       .input = [send](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string text, OptionalString(d, "penalty_box_conditions"));

@@ -260,16 +260,21 @@ TEST_P(PolicySettingsE2E, PenaltyBoxConditionsThroughTheirLifecycle) {
     ExpectEmptyPlan(*d, created);
     ExpectEmptyPlan(*d, cfg(kConditionsSpaced));
 
-    // Another order of the conditions is a change.
+    // Another order of the conditions is a change. Written spaced, it is stored as written, and a
+    // refresh right after finds nothing changed outside Terraform.
     json reordered = kConditions;
     std::swap(reordered["conditions"][0], reordered["conditions"][1]);
-    auto plan = d->Plan(cfg(reordered.dump()));
+    auto plan = d->Plan(cfg(reordered.dump(2)));
     ASSERT_TRUE(plan.ok()) << plan.Report();
     ASSERT_NE(plan.FindChange(addr), nullptr);
     EXPECT_EQ(plan.FindChange(addr)->action, tfdriver::Action::kUpdate);
-    applied = d->Apply(cfg(reordered.dump()));
+    applied = d->Apply(cfg(reordered.dump(2)));
     ASSERT_TRUE(applied.ok()) << applied.Report();
     EXPECT_EQ(Firewall()[t.member]["conditions"][0]["type"], "pathMatch");
+    tfdriver::PlanOptions refresh_only;
+    refresh_only.refresh_only = true;
+    auto drift = d->Plan(cfg(reordered.dump(2)), refresh_only);
+    EXPECT_TRUE(drift.Empty()) << drift.Report();
     ExpectEmptyPlan(*d, cfg(reordered.dump()));
 
     auto fresh = NewDriver();

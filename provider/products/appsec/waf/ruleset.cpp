@@ -366,10 +366,55 @@ void KeepStoredTexts(Nested<std::vector<typename K::Entry>>& plan, const Nested<
   }
 }
 
-Status ModifyPlan(Op&, typed::Change<RulesetModel>& c) {
+// The ruleset owns every rule and attack group of its policy; the resources of one rule or group
+// would fight it over the same entry, each apply putting back what the other reset.
+constexpr const char* kOwnsItsEntries =
+    "The ruleset owns every rule and attack group of its policy: an update sets each entry the "
+    "configuration no longer lists to `none`, so it is not combined with `tivrak_appsec_rule` or "
+    "`tivrak_appsec_attack_group` for the same entries. A plan that sets to `none` an entry the refresh "
+    "found set warns, naming it.";
+
+// The stored entries, as the refresh found them, that the plan drops though their action is not
+// "none": the update sets each to "none". Empty while the planned list is known only at apply.
+template <typename K>
+std::vector<std::string> DroppedWhileSet(const Nested<std::vector<typename K::Entry>>& plan,
+                                         const Nested<std::vector<typename K::Entry>>& prior) {
+  std::vector<std::string> out;
+  if (plan.IsUnknown() || !prior.IsKnown()) return out;
+  std::set<typename K::Key> kept;
+  for (const auto& e : plan.ValueOrEmpty()) {
+    if (K::KeyKnownLater(e)) return {};
+    kept.insert(K::KeyOf(e));
+  }
+  for (const auto& e : *prior) {
+    if (!kept.count(K::KeyOf(e)) && K::Action(e).ValueString() != "none") out.push_back(K::Show(K::KeyOf(e)));
+  }
+  return out;
+}
+
+void WarnOfDropped(Op& op, const RulesetModel& plan, const RulesetModel& prior) {
+  std::vector<std::string> parts;
+  const std::vector<std::string> rules = DroppedWhileSet<Rules>(plan.rules, prior.rules);
+  const std::vector<std::string> groups = DroppedWhileSet<Groups>(plan.attack_groups, prior.attack_groups);
+  if (!rules.empty())
+    parts.push_back(fmt::format("{} {}", rules.size() == 1 ? "rule" : "rules", Join(rules, ", ")));
+  if (!groups.empty()) {
+    parts.push_back(
+        fmt::format("{} {}", groups.size() == 1 ? "attack group" : "attack groups", Join(groups, ", ")));
+  }
+  if (parts.empty()) return;
+  op.AddWarning(
+      "WAF ruleset entries set to none",
+      fmt::format("This plan sets {} to `none`: the refresh found them set, and the configuration no "
+                  "longer lists them. {}",
+                  Join(parts, " and "), kOwnsItsEntries));
+}
+
+Status ModifyPlan(Op& op, typed::Change<RulesetModel>& c) {
   if (!c.IsUpdate()) return Ok();
   KeepStoredTexts<Rules>(c.plan->rules, c.prior->rules);
   KeepStoredTexts<Groups>(c.plan->attack_groups, c.prior->attack_groups);
+  WarnOfDropped(op, *c.plan, *c.prior);
   return Ok();
 }
 
@@ -614,6 +659,7 @@ framework::ResourceFactory WAFRulesetResource() {
                                  "and change only those you mean to.",
                         .attributes = {{"rules", tfplugin::value::Stored::kMore},
                                                        {"attack_groups", tfplugin::value::Stored::kMore}}},
+      .stated = {tfplugin::value::Stated::Text("", kOwnsItsEntries)},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<RulesetModel>(
           "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "

@@ -24,8 +24,7 @@ std::string ExtractErrors(const tfplugin::framework::Diagnostics& diags) {
 }
 
 Result<PolicyAt> ImportedPolicy(typed::Op& op, std::string_view id) {
-  static const importid::Format kID = ConfigPolicyImportID();
-  Result<importid::Parts> parts = kID.Parse(id);
+  Result<importid::Parts> parts = ConfigPolicyImportID().Parse(id);
   if (!parts.ok()) return importid::Report(op, parts.error());
   const int64_t config_id = parts->Int(0);
   auto client = op.Client(api::Client);

@@ -98,6 +98,20 @@ TEST_P(WAFE2E, EveryActionMemberThroughItsLifecycle) {
     held = Firewall()[m.area][Key(m.child)];
     EXPECT_EQ(held, json({{"action", "alert"}}));
     ExpectEmptyPlan(*d, updated);
+    // Made without a condition exception, and imported then, it stores the same.
+    const std::string omitted = Config()
+                                    .Resource(m.type, "x",
+                                              {{"config_id", config_id_},
+                                               {"security_policy_id", kPolicyID},
+                                               {m.child_attr, m.child},
+                                               {m.action_attr, "alert"}})
+                                    .str();
+    auto made = NewDriver();
+    ASSERT_TRUE(made->Apply(omitted).ok());
+    auto plain = NewDriver();
+    auto taken = plain->Import(omitted, addr, id);
+    ASSERT_TRUE(taken.ok()) << taken.Report();
+    EXPECT_EQ(plain->StateValue(addr)->DebugString(), made->StateValue(addr)->DebugString());
 
     // Another child replaces the resource: the old one is reset, the new one set.
     const std::string moved = cfg(m.other_child, "deny", exception.dump());
@@ -513,9 +527,19 @@ TEST_P(WAFE2E, RulesetLifecycle) {
   EXPECT_EQ(listed->Elements().size(), 3u) << "950002 now alert and two untouched rules; 3000 is none";
   // The configuration that lists only what it changed would set the others to `none`; one that
   // lists every imported entry as stored plans nothing.
+  // Those it would set to `none` are named in a warning, as a resource of one rule or group may
+  // manage them; the listed ones are not.
   auto fewer = fresh->Plan(updated);
   ASSERT_NE(fewer.FindChange(addr), nullptr) << fewer.Report();
   EXPECT_EQ(fewer.FindChange(addr)->action, tfdriver::Action::kUpdate);
+  std::string warned;
+  for (const auto& w : fewer.Warnings()) {
+    if (w.summary == "WAF ruleset entries set to none") warned += w.detail;
+  }
+  EXPECT_NE(warned.find("sets rules 699989, 950006 and attack groups CMD, XSS to `none`"), std::string::npos)
+      << fewer.Report();
+  EXPECT_NE(warned.find("`tivrak_appsec_rule`"), std::string::npos) << warned;
+  EXPECT_EQ(warned.find("950002"), std::string::npos) << warned;
   const auto entries = [&](const char* set, const char* id, const char* action) {
     json out = json::array();
     const std::optional<tivrak::tfplugin::value::Value> stored = fresh->StateAttr(addr, set);

@@ -539,7 +539,8 @@ void FakeAPI::Activate(const std::string& property_id, int64_t version, const st
               {"submitDate", now},
               {"updateDate", now},
               {"note", ""},
-              {"notifyEmails", json::array({"someone@example.com"})}};
+              {"notifyEmails", json::array({"someone@example.com"})},
+              {"acknowledgeAllWarnings", false}};
   a.outcome = "ACTIVE";
   p->activations.push_back(a);
   End(p->versions, p->activations.back());

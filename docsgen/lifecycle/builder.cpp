@@ -1,0 +1,629 @@
+#include "docsgen/lifecycle/builder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "base/text.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/references.h"
+#include "docsgen/walk.h"
+#include "testing/tfdriver/builtin.h"
+#include "testing/tfdriver/config.h"
+#include "testing/tfdriver/decode.h"
+#include "testing/tfdriver/functions.h"
+#include "testing/tfdriver/json.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+namespace value = tfplugin::value;
+using value::RuleStep;
+
+// ---- edits on a configuration ----
+
+std::vector<Pointer> Candidate::Touches() const {
+  std::vector<Pointer> out;
+  for (const std::vector<Edit>* each : {&edits, &changes}) {
+    for (const Edit& e : *each) out.push_back(e.where);
+  }
+  return out;
+}
+
+std::optional<Candidate> Merged(const Candidate& a, const Candidate& b) {
+  Candidate out = a;
+  for (const auto& [from, into] : {std::pair(&b.edits, &out.edits), std::pair(&b.changes, &out.changes)}) {
+    for (const Edit& e : *from) {
+      const auto same =
+          std::find_if(into->begin(), into->end(), [&](const Edit& o) { return o.where == e.where; });
+      if (same == into->end()) {
+        into->push_back(e);
+      } else if (!(*same == e)) {
+        return std::nullopt;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<Candidate> Product(const std::vector<Candidate>& a, const std::vector<Candidate>& b, size_t cap) {
+  std::vector<Candidate> out;
+  for (const Candidate& x : a) {
+    for (const Candidate& y : b) {
+      if (out.size() >= cap) return out;
+      if (std::optional<Candidate> m = Merged(x, y)) out.push_back(std::move(*m));
+    }
+  }
+  return out;
+}
+
+Json Edited(Json cfg, const std::vector<Edit>& edits) {
+  for (const Edit& e : edits) {
+    if (e.value) {
+      cfg[e.where] = *e.value;
+    } else if (cfg.contains(e.where)) {
+      cfg.at(e.where.parent_pointer()).erase(e.where.back());
+    }
+  }
+  return cfg;
+}
+
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body, const value::Block& schema) {
+  std::vector<Edit> out;
+  const Json& block = cfg.at(body);
+  const auto leave = [&](const std::string& name, bool optional) {
+    if (optional && name != "timeouts" && block.contains(name)) out.push_back({.where = body / name});
+  };
+  for (const value::Attribute& a : schema.attributes) leave(a.name, a.optional);
+  for (const value::NestedBlock& b : schema.block_types) leave(b.type_name, b.min_items == 0);
+  return out;
+}
+
+bool Disjoint(const Candidate& a, const Candidate& b) {
+  for (const Pointer& x : a.Touches()) {
+    for (const Pointer& y : b.Touches()) {
+      if (Within(x, y) || Within(y, x)) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<Edit> WithoutAlternatives(const TypeInfo& t, const Json& cfg, const std::string& schema,
+                                      const Pointer& where) {
+  std::vector<Edit> out;
+  const size_t dot = schema.rfind('.');
+  for (const std::string& other : ConflictingWith(t, schema)) {
+    if (other.rfind('.') != dot || other.compare(0, dot + 1, schema, 0, dot + 1) != 0) continue;
+    const Pointer at = where.parent_pointer() / other.substr(dot + 1);
+    if (cfg.contains(at)) out.push_back({at, std::nullopt});
+  }
+  return out;
+}
+
+// ---- the block as the plug-in reads it ----
+
+value::Value ConfiguredValue(const Json& cfg, const std::string& address, const value::Block& block) {
+  const std::optional<Pointer> body = BodyAt(cfg, address);
+  if (!body) return value::Value::Null(value::ImpliedType(block));
+  tfdriver::Scope scope;
+  scope.lookup = [](std::string_view) { return value::Value::Unknown(value::Type::Dynamic()); };
+  scope.native_syntax = cfg.contains(tfdriver::kNativeSyntax);
+  const Result<tfdriver::Json> parsed = tfdriver::ParseJson(cfg.at(*body).dump());
+  if (!parsed.ok()) return value::Value::Null(value::ImpliedType(block));
+  value::Diagnostics ignored;
+  return tfdriver::DecodeBlock(*parsed, block, scope, ignored);
+}
+
+// ---- values known only after apply ----
+
+namespace {
+
+std::string KeyOf(size_t i) { return "a" + std::to_string(i); }
+
+// The address's type and name: "terraform_data.late" is {"terraform_data", "late"}.
+std::pair<std::string, std::string> TypeAndName(const std::string& address) {
+  const size_t dot = address.find('.');
+  return {address.substr(0, dot), address.substr(dot + 1)};
+}
+
+// The lists of blocks or objects within a body, outermost first.
+void ListsIn(const Json& body, const Pointer& where, std::vector<Pointer>& out) {
+  if (!body.is_object()) return;
+  for (auto it = body.begin(); it != body.end(); ++it) {
+    if (IsMeta(it.key())) continue;
+    const Json& v = it.value();
+    const bool blocks = v.is_object() && v.contains(tfdriver::kBlocksMarker);
+    const Json& elements = blocks ? v.at(tfdriver::kBlocksMarker) : v;
+    const Pointer at = blocks ? where / it.key() / std::string(tfdriver::kBlocksMarker) : where / it.key();
+    if (elements.is_array()) {
+      const bool objects =
+          !elements.empty() && std::all_of(elements.begin(), elements.end(), [](const Json& e) {
+            return e.is_object() && !e.contains(tfdriver::kUnknownMarker) &&
+                   !e.contains(tfdriver::kCallMarker);
+          });
+      if (!objects) continue;
+      if (elements.size() >= 2) out.push_back(at);
+      for (size_t i = 0; i < elements.size(); ++i) ListsIn(elements[i], at / i, out);
+    } else if (v.is_object() && !v.contains(tfdriver::kUnknownMarker) && !v.contains(tfdriver::kCallMarker)) {
+      ListsIn(v, at, out);
+    }
+  }
+}
+
+}  // namespace
+
+Json WithResource(Json cfg, const std::string& address, Json block) {
+  const auto [type, name] = TypeAndName(address);
+  Json& resources = cfg["resource"];
+  if (resources.is_array()) {
+    resources.push_back(Json{{type, Json{{name, std::move(block)}}}});
+  } else {
+    resources[type][name] = std::move(block);
+  }
+  return cfg;
+}
+
+Json WithLate(Json cfg, const std::vector<Late>& late, int round, const std::string& block) {
+  if (late.empty()) return cfg;
+  Json input = Json::object();
+  for (size_t i = 0; i < late.size(); ++i) {
+    input[KeyOf(i)] = late[i].value;
+    cfg[late[i].argument.where] = "${" + block + ".output." + KeyOf(i) + "}";
+  }
+  return WithResource(std::move(cfg), block, Json{{"input", std::move(input)}, {"triggers_replace", round}});
+}
+
+std::string DataAddress(const std::string& address) {
+  return address.starts_with("data.") ? address : "data." + address;
+}
+
+Json WithReadAtApply(Json cfg, const std::string& address, const std::vector<Late>& args,
+                     const value::Block& schema, int round) {
+  const std::string data = DataAddress(address);
+  cfg = args.empty() ? WithResource(std::move(cfg), kLate,
+                                    Json{{"input", Json::object()}, {"triggers_replace", round}})
+                     : WithLate(std::move(cfg), args, round);
+  const std::optional<Pointer> body = BodyAt(cfg, data);
+  if (!body) return cfg;
+  Json& depends = cfg[*body]["depends_on"];
+  if (!depends.is_array()) depends = Json::array();
+  depends.push_back(kLate);
+  Json results = Json::object();
+  const Json& written = cfg.at(*body);
+  for (const value::Attribute& a : schema.attributes) {
+    if (a.computed && !written.contains(a.name)) results[a.name] = "${" + data + "." + a.name + "}";
+  }
+  for (const value::NestedBlock& nb : schema.block_types) {
+    if (!written.contains(nb.type_name)) results[nb.type_name] = "${" + data + "." + nb.type_name + "}";
+  }
+  return WithResource(std::move(cfg), kBuilt, Json{{"input", std::move(results)}});
+}
+
+std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>& addresses) {
+  std::vector<std::string> out;
+  for (const std::string& address : addresses) {
+    const std::optional<Pointer> body = BodyAt(cfg, address);
+    if (!body) continue;
+    for (const std::string& parent : ReferencesIn(cfg.at(*body).dump())) {
+      const std::string type = parent.substr(0, parent.find('.'));
+      const bool own = std::find(addresses.begin(), addresses.end(), parent) != addresses.end();
+      if (parent.starts_with("data.") || tfdriver::IsBuiltinType(type) || own || !BodyAt(cfg, parent))
+        continue;
+      if (std::find(out.begin(), out.end(), parent) == out.end()) out.push_back(parent);
+    }
+  }
+  return out;
+}
+
+std::vector<Pointer> Lists(const Json& cfg, const std::vector<std::string>& addresses) {
+  std::vector<Pointer> out;
+  for (const std::string& address : addresses) {
+    if (const std::optional<Pointer> body = BodyAt(cfg, address)) ListsIn(cfg.at(*body), *body, out);
+  }
+  return out;
+}
+
+Json Reversed(Json cfg, const Pointer& where) {
+  Json& list = cfg[where];
+  if (list.is_array()) std::reverse(list.begin(), list.end());
+  return cfg;
+}
+
+// ---- the example's block, argument by argument ----
+
+Builder::Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
+    : t_(t), run_(std::move(run)), address_(std::move(address)), every_(std::move(every)) {}
+
+const Argument* Builder::ArgumentAt(const std::string& schema) const {
+  for (const Argument& a : every_) {
+    if (a.address == address_ && a.schema == schema) return &a;
+  }
+  return nullptr;
+}
+
+std::optional<Pointer> Builder::WhereOf(const std::string& schema) const {
+  if (const Argument* a = ArgumentAt(schema)) return a->where;
+  std::optional<Pointer> at = BodyAt(run_, address_);
+  if (!at) return std::nullopt;
+  size_t from = 0;
+  for (;;) {
+    const size_t dot = schema.find('.', from);
+    *at = *at / schema.substr(from, dot - from);
+    if (!run_.contains(*at)) return std::nullopt;
+    if (dot == std::string::npos) return at;
+    const Json& here = run_.at(*at);
+    if (here.is_object() && here.contains(tfdriver::kBlocksMarker))
+      *at = *at / std::string(tfdriver::kBlocksMarker);
+    if (run_.at(*at).is_array()) *at = *at / 0;
+    from = dot + 1;
+  }
+}
+
+bool Builder::SchemaRequires(const std::string& schema) const {
+  const value::Block* b = &t_.schema.block;
+  const std::vector<std::string> steps = Split(schema, ".");
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const bool last = i + 1 == steps.size();
+    const auto a = std::find_if(b->attributes.begin(), b->attributes.end(),
+                                [&](const value::Attribute& x) { return x.name == steps[i]; });
+    if (a != b->attributes.end()) {
+      if (last || !a->nested) return last && a->required;
+      // Within a nested attribute's object: its members.
+      const value::NestedObject* o = a->nested.get();
+      for (size_t j = i + 1; o; ++j) {
+        const auto m = std::find_if(o->attributes.begin(), o->attributes.end(),
+                                    [&](const value::Attribute& x) { return x.name == steps[j]; });
+        if (m == o->attributes.end()) return false;
+        if (j + 1 == steps.size()) return m->required;
+        o = m->nested.get();
+      }
+      return false;
+    }
+    const auto nb = std::find_if(b->block_types.begin(), b->block_types.end(),
+                                 [&](const value::NestedBlock& x) { return x.type_name == steps[i]; });
+    if (nb == b->block_types.end() || last) return false;
+    b = nb->block.get();
+  }
+  return false;
+}
+
+std::vector<Edit> Builder::Writing(const Argument& a, Json value) const {
+  std::vector<Edit> out;
+  const auto without = [&](const std::string& schema, const Pointer& where) {
+    for (Edit& e : WithoutAlternatives(t_, run_, schema, where)) out.push_back(std::move(e));
+  };
+  if (!a.within.empty() && !run_.contains(a.where)) {
+    for (const Argument& c : every_) {
+      if (c.address != a.address || c.path != a.within || run_.contains(c.where)) continue;
+      if (std::optional<Json> made = Made(c, t_, Json())) {
+        out.push_back({c.where, std::move(*made)});
+        without(c.schema, c.where);
+      }
+    }
+  }
+  out.push_back({a.where, std::move(value)});
+  without(a.schema, a.where);
+  return out;
+}
+
+Json Builder::Typed(const Argument& a, const std::string& text) {
+  if (a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool)
+    return Json(text == "true");
+  if (a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kNumber) {
+    const Json n = Json::parse(text, nullptr, false);
+    if (n.is_number()) return n;
+  }
+  return Json(text);
+}
+
+std::vector<Candidate> Builder::Setting(const std::string& schema) const {
+  std::vector<Candidate> out;
+  const Argument* a = ArgumentAt(schema);
+  if (!a) {
+    if (WhereOf(schema)) out.push_back({});  // a block the example writes
+    return out;
+  }
+  const AttrFacts* f = FactsOf(t_, schema);
+  const auto add = [&](std::optional<Json> v) {
+    if (!v) return;
+    Candidate c{Writing(*a, std::move(*v))};
+    if (std::none_of(out.begin(), out.end(), [&](const Candidate& o) { return o.edits == c.edits; })) {
+      out.push_back(std::move(c));
+    }
+  };
+  if (a->written && a->literal && !a->value.is_null()) add(a->value);
+  if (f) {
+    for (const std::string& v : f->allowed) add(Typed(*a, v));
+  }
+  if (a->written && a->literal && !a->value.is_null()) add(Derived(a->value, f));
+  // A reference is no value to make another from: a literal is made for it.
+  add(Made(*a, t_, a->written && a->literal ? a->value : Json()));
+  return out;
+}
+
+std::vector<Candidate> Builder::LeavingOut(const std::string& schema) const {
+  if (SchemaRequires(schema)) return {};
+  const std::optional<Pointer> at = WhereOf(schema);
+  if (!at || !run_.contains(*at)) return {Candidate{}};  // left out already
+  return {Candidate{{{*at, std::nullopt}}}};
+}
+
+std::vector<Candidate> Builder::Changing(const std::string& schema) const {
+  std::vector<Candidate> out;
+  const Argument* a = ArgumentAt(schema);
+  for (Candidate& c : Setting(schema)) {
+    if (a && a->written && a->literal && c.edits.size() == 1 && c.edits.front().value == a->value) continue;
+    out.push_back({{}, std::move(c.edits)});
+  }
+  if (a && a->written && !SchemaRequires(schema)) out.push_back({{}, {{a->where, std::nullopt}}});
+  return out;
+}
+
+std::vector<Candidate> Builder::Emptying(const std::string& schema) const {
+  std::vector<Candidate> out;
+  const Argument* a = ArgumentAt(schema);
+  if (!a || a->shape.form != Shape::Form::kValue) return out;
+  switch (a->shape.type.kind()) {
+    case value::TypeKind::kString:
+      for (const char* text : {"", "[]", "not JSON"}) out.push_back({Writing(*a, Json(text))});
+      break;
+    case value::TypeKind::kBool:
+      out.push_back({Writing(*a, Json(false))});
+      break;
+    case value::TypeKind::kNumber:
+      out.push_back({Writing(*a, Json(0))});
+      break;
+    case value::TypeKind::kList:
+    case value::TypeKind::kSet:
+      out.push_back({Writing(*a, Json::array())});
+      break;
+    case value::TypeKind::kMap:
+      out.push_back({Writing(*a, Json::object())});
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+// ---- configurations that break a declared rule ----
+
+namespace {
+
+// The first step a rule runs at, of `steps`.
+std::optional<RuleStep> FirstStep(const value::Rule& r, std::initializer_list<RuleStep> steps) {
+  for (RuleStep s : steps) {
+    if (r.RunsAt(s)) return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Breaker::Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
+    : b_(t, std::move(run), std::move(address), std::move(every)) {}
+
+value::Diagnostics Breaker::Refusals(const value::Rule& r, RuleStep step, const Candidate& c) const {
+  const value::Block& block = t().schema.block;
+  const Json made = Edited(run(), c.edits);
+  const value::Value before = c.update() ? ConfiguredValue(made, address(), block) : value::Value();
+  const value::Value now = ConfiguredValue(c.update() ? Edited(made, c.changes) : made, address(), block);
+  value::Diagnostics found, out;
+  r.Enforce(value::ValueRuleView(step, now, now, before, t().zero_is_unset), &found);
+  for (value::Diagnostic& d : found) {
+    if (d.severity == value::Severity::kError) out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why) const {
+  const std::vector<Candidate> candidates = Candidates(r);
+  if (candidates.empty()) {
+    *why = kNoConfiguration;
+    return std::nullopt;
+  }
+  std::optional<Break> first;
+  for (const Candidate& c : candidates) {
+    const std::optional<RuleStep> step =
+        c.update() ? FirstStep(r, {RuleStep::kPlan, RuleStep::kApply})
+                   : FirstStep(r, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply});
+    if (!step) continue;
+    value::Diagnostics refused = Refusals(r, *step, c);
+    if (refused.empty()) continue;
+    Break b{.rule = &r,
+            .sentence = r.Sentence(),
+            .step = *step,
+            .how = c,
+            .expected = std::move(refused),
+            .reads_references =
+                c.update() &&
+                !ConfiguredValue(Edited(run(), c.edits), address(), t().schema.block).IsWhollyKnown()};
+    for (const Edit& e : c.update() ? c.changes : c.edits) {
+      if (e.value && !e.value->is_object()) b.inputs.push_back(e.where);
+    }
+    // Where the rule refuses at its step only while nothing before it refuses.
+    if (!RefusedBefore(r, *step, c)) return b;
+    if (!first) first = std::move(b);
+  }
+  if (first) return first;
+  *why = std::to_string(candidates.size()) + " " + kNoneRefused;
+  return std::nullopt;
+}
+
+std::optional<Candidate> Breaker::Together(const std::vector<const Break*>& group) {
+  Candidate all;
+  for (const Break* b : group) {
+    std::optional<Candidate> m = Merged(all, b->how);
+    if (!m) return std::nullopt;
+    all = std::move(*m);
+  }
+  return all;
+}
+
+bool Breaker::StillRefused(const std::vector<const Break*>& group) const {
+  const std::optional<Candidate> c = Together(group);
+  if (!c) return false;
+  return std::all_of(group.begin(), group.end(), [&](const Break* b) {
+    const value::Diagnostics now = Refusals(*b->rule, b->step, *c);
+    return std::all_of(b->expected.begin(), b->expected.end(), [&](const value::Diagnostic& want) {
+      return std::any_of(now.begin(), now.end(), [&](const value::Diagnostic& d) {
+        return d.summary == want.summary && d.attribute == want.attribute;
+      });
+    });
+  });
+}
+
+bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Candidate& c) const {
+  for (const value::Rule& r : t().declared) {
+    if (&r == &broken || r.asks()) continue;
+    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
+      if (s < step && r.RunsAt(s) && !Refusals(r, s, c).empty()) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> Breaker::Named(const std::string& sentence) const {
+  std::vector<std::string> out;
+  for (size_t open = sentence.find('`'); open != std::string::npos; open = sentence.find('`', open + 1)) {
+    const size_t close = sentence.find('`', open + 1);
+    if (close == std::string::npos) break;
+    const std::string name = sentence.substr(open + 1, close - open - 1);
+    if (b_.ArgumentAt(name) && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    open = close;
+  }
+  return out;
+}
+
+namespace {
+
+std::string Qualified(const value::Rule& r, const std::string& path) {
+  return r.scope().empty() ? path : r.scope() + "." + path;
+}
+
+// Whether `text` is one of `values`, in any letter case.
+bool AmongInAnyCase(const std::vector<std::string>& values, const std::string& text) {
+  return std::any_of(values.begin(), values.end(), [&](const std::string& x) {
+    return x.size() == text.size() && std::equal(x.begin(), x.end(), text.begin(), [](char p, char q) {
+             return std::tolower(static_cast<unsigned char>(p)) ==
+                    std::tolower(static_cast<unsigned char>(q));
+           });
+  });
+}
+
+}  // namespace
+
+std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When& w) const {
+  using K = value::When::Kind;
+  const std::string path = w.path().empty() ? "" : Qualified(r, w.path());
+  switch (w.kind()) {
+    case K::kIs: {
+      std::vector<Candidate> out;
+      const Argument* a = b_.ArgumentAt(path);
+      if (!a) return out;
+      for (const std::string& v : w.values()) out.push_back({b_.Writing(*a, Builder::Typed(*a, v))});
+      return out;
+    }
+    case K::kIsNot: {
+      std::vector<Candidate> out;
+      if (!b_.ArgumentAt(path)) return out;
+      for (Candidate& c : b_.Setting(path)) {
+        if (c.edits.empty() || !c.edits.back().value) continue;
+        const Json& v = *c.edits.back().value;
+        if (!AmongInAnyCase(w.values(), v.is_string() ? v.get<std::string>() : v.dump()))
+          out.push_back(std::move(c));
+      }
+      for (Candidate& c : b_.LeavingOut(path)) out.push_back(std::move(c));
+      return out;
+    }
+    case K::kSet:
+      return b_.Setting(path);
+    case K::kUnset:
+      return b_.LeavingOut(path);
+    case K::kCreating:
+      return {Candidate{}};
+    case K::kChanging:
+      return b_.Changing(path);
+    case K::kAnd: {
+      std::vector<Candidate> out = {Candidate{}};
+      for (const value::When& part : w.parts()) out = Product(out, Holding(r, part));
+      return out;
+    }
+    case K::kOr: {
+      std::vector<Candidate> out;
+      for (const value::When& part : w.parts()) {
+        for (Candidate& c : Holding(r, part)) out.push_back(std::move(c));
+      }
+      return out;
+    }
+  }
+  return {};
+}
+
+std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
+  using K = value::Rule::Kind;
+  const std::vector<std::string>& paths = r.paths();
+  const auto q = [&](size_t i) { return Qualified(r, paths[i]); };
+  const std::vector<Candidate> always = {Candidate{}};
+  switch (r.kind()) {
+    case K::kRequiredWhen:
+      return Product(r.when() ? Holding(r, *r.when()) : always, b_.LeavingOut(q(0)));
+    case K::kRefusedWhen: {
+      std::vector<Candidate> set;
+      if (r.values().empty()) {
+        set = b_.Setting(q(0));
+      } else if (const Argument* a = b_.ArgumentAt(q(0))) {
+        for (const std::string& v : r.values()) set.push_back({b_.Writing(*a, Builder::Typed(*a, v))});
+      }
+      return Product(Holding(r, *r.when()), set);
+    }
+    case K::kRequiredWith: {
+      std::vector<Candidate> out;
+      for (size_t i = 1; i < paths.size(); ++i) {
+        for (Candidate& c : Product(b_.Setting(q(0)), b_.LeavingOut(q(i)))) out.push_back(std::move(c));
+      }
+      return out;
+    }
+    case K::kTogether: {
+      std::vector<Candidate> out;
+      for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<Candidate> one = b_.Setting(q(i));
+        for (size_t j = 0; j < paths.size(); ++j) {
+          if (j != i) one = Product(one, b_.LeavingOut(q(j)));
+        }
+        for (Candidate& c : one) out.push_back(std::move(c));
+      }
+      return out;
+    }
+    case K::kNotChangeable:
+      return b_.Changing(q(0));
+    case K::kCheck: {
+      // Each argument it is about (or, where it says none, that its sentence names) set another
+      // way, left out or emptied; alone and then in pairs; then each changed as an update, for a
+      // check that reads the stored object.
+      std::vector<std::string> about;
+      for (size_t i = 0; i < paths.size(); ++i) about.push_back(q(i));
+      if (about.empty()) about = Named(r.Sentence());
+      std::vector<std::vector<Candidate>> each;
+      for (const std::string& path : about) {
+        std::vector<Candidate> ways = b_.Setting(path);
+        for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
+        for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
+        each.push_back(std::move(ways));
+      }
+      std::vector<Candidate> out;
+      for (const std::vector<Candidate>& ways : each) out.insert(out.end(), ways.begin(), ways.end());
+      for (size_t i = 0; i < each.size(); ++i) {
+        for (size_t j = i + 1; j < each.size(); ++j) {
+          for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
+        }
+      }
+      for (const std::string& path : about) {
+        for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
+      }
+      return out;
+    }
+  }
+  return {};
+}
+
+}  // namespace tivrak::docsgen::lifecycle

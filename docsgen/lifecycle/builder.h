@@ -1,0 +1,223 @@
+// The configurations the walks play, built from a type's example: edits on its JSON (Edit,
+// Candidate, Edited), what may not be written beside an argument left out (WithoutAlternatives),
+// what a user leaves out of a block to turn off what they set there (LeavingOutOptional),
+// values known only after apply given through `terraform_data` (WithLate, WithReadAtApply), the
+// block as the plug-in reads it (ConfiguredValue), and, from a rule's declaration, what breaks
+// it (Breaker). The values written are values.h's.
+//
+// A builder of a new kind of configuration goes here, in a section of its own, with its tests in
+// builder_test.cpp.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "tfplugin/value/rules.h"
+#include "tfplugin/value/schema.h"
+#include "tfplugin/value/value.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+// ---- edits on a configuration ----
+
+// One change of a configuration: a value written at `where`, or (none) what is there left out.
+struct Edit {
+  Pointer where{};
+  std::optional<Json> value{};
+  bool operator==(const Edit&) const = default;
+};
+
+// A configuration built on the example: `edits` on it, and `changes` on top of them, applied as
+// an update of what the edits made (none: a create).
+struct Candidate {
+  std::vector<Edit> edits{}, changes{};
+  bool update() const { return !changes.empty(); }
+  // Every place it writes.
+  std::vector<Pointer> Touches() const;
+};
+
+// `a` and `b` together; none where they write one place two ways.
+std::optional<Candidate> Merged(const Candidate& a, const Candidate& b);
+// Every pairing of one of `a` with one of `b` that writes no place two ways, at most `cap`.
+std::vector<Candidate> Product(const std::vector<Candidate>& a, const std::vector<Candidate>& b,
+                               size_t cap = 48);
+// `cfg` with `edits` made in order.
+Json Edited(Json cfg, const std::vector<Edit>& edits);
+// Whether `a` and `b` write no place at or within another's.
+bool Disjoint(const Candidate& a, const Candidate& b);
+
+// What may not be set beside the argument at `schema` (exactly or at most one of them, by the
+// type's rules across attributes), written in `cfg` beside it at `where`, left out.
+std::vector<Edit> WithoutAlternatives(const TypeInfo& t, const Json& cfg, const std::string& schema,
+                                      const Pointer& where);
+
+// What leaves out of the block at `body` in `cfg` (of schema `schema`) each optional argument and
+// block it writes, the timeouts aside, an edit each: how a user turns off what they set there.
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body,
+                                     const tfplugin::value::Block& schema);
+
+// ---- the block as the plug-in reads it ----
+
+// The value `cfg` gives the block at `address` ("tivrak_x.name", "data.tivrak_x.name") of schema
+// `block`, each reference in it unknown: the configuration a plan sends the plug-in. Null where
+// `cfg` holds no such block.
+tfplugin::value::Value ConfiguredValue(const Json& cfg, const std::string& address,
+                                       const tfplugin::value::Block& block);
+
+// ---- values known only after apply ----
+
+// The terraform_data block that holds the values known only after apply.
+inline constexpr const char* kLate = "terraform_data.late";
+// The terraform_data block built from a data source's results.
+inline constexpr const char* kBuilt = "terraform_data.built";
+
+// An argument written as a value known only after apply, and the value it is once applied.
+struct Late {
+  Argument argument;
+  Json value;
+};
+
+// `cfg` with each of `late` written as a reference to terraform_data.late's output, whose input
+// holds their values by their place in `late` ("a0", "a1", ...); `round` is its triggers_replace,
+// so that a new round makes every output unknown at plan even where the value stays the same.
+// `cfg` as it is where `late` is empty.
+// `block` names another terraform_data ("terraform_data.moved"), for values that change apart.
+Json WithLate(Json cfg, const std::vector<Late>& late, int round = 0, const std::string& block = kLate);
+
+// `cfg` with `block` (a body) added as the resource at `address` ("terraform_data.x").
+Json WithResource(Json cfg, const std::string& address, Json block);
+
+// The data source at `address` as the configuration names it: "data.tivrak_x.name".
+std::string DataAddress(const std::string& address);
+
+// `cfg` where the data source at `address` is read at apply: its literal arguments (`args`) known
+// only after apply through terraform_data.late, and a dependency on it besides, since a data
+// source without arguments is read at apply once what it depends on changes; and
+// terraform_data.built built from every result it computes (each computed attribute and every
+// block the configuration does not write), as a resource that uses them would be.
+Json WithReadAtApply(Json cfg, const std::string& address, const std::vector<Late>& args,
+                     const tfplugin::value::Block& schema, int round = 0);
+
+// The managed blocks of `cfg` that the blocks at `addresses` refer to, each once in the order of
+// the first reference (terraform_data, data sources and input variables aside).
+std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>& addresses);
+
+// Where the blocks at `addresses` write a list of two or more blocks or objects: each such list's
+// pointer in `cfg`, outermost first.
+std::vector<Pointer> Lists(const Json& cfg, const std::vector<std::string>& addresses);
+// `cfg` with the elements of the list at `where` in reverse order.
+Json Reversed(Json cfg, const Pointer& where);
+
+// ---- the example's block, argument by argument ----
+
+// The ways to write the arguments of the example's first block of its type (at `address`; `every`
+// is EveryArgument's), each a Candidate on the example `run`.
+class Builder {
+ public:
+  Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
+
+  const TypeInfo& type() const { return t_; }
+  const Json& run() const { return run_; }
+  const std::string& address() const { return address_; }
+
+  // The argument at the schema path `schema`.
+  const Argument* ArgumentAt(const std::string& schema) const;
+  // Where the schema path `schema` is in the configuration: an argument's place, or a block or
+  // object the example writes (through the first element of a list).
+  std::optional<Pointer> WhereOf(const std::string& schema) const;
+  // Whether the schema itself requires the argument at `schema`, which Terraform refuses left out.
+  bool SchemaRequires(const std::string& schema) const;
+
+  // `value` written at the argument, within the object or block made for it where the example
+  // writes none, without what may not be set beside it.
+  std::vector<Edit> Writing(const Argument& a, Json value) const;
+  // The value `text` (a rule's text form) as the argument's JSON.
+  static Json Typed(const Argument& a, const std::string& text);
+
+  // The ways to set the argument at `schema`: as the example writes it, each allowed value, one
+  // derived from the example's, one made for it.
+  std::vector<Candidate> Setting(const std::string& schema) const;
+  // The ways to leave it out (none for one the schema requires).
+  std::vector<Candidate> LeavingOut(const std::string& schema) const;
+  // The ways to change it from what the example writes, as an update.
+  std::vector<Candidate> Changing(const std::string& schema) const;
+  // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object, where it is a value.
+  std::vector<Candidate> Emptying(const std::string& schema) const;
+
+ private:
+  const TypeInfo& t_;
+  const Json run_;
+  const std::string address_;
+  const std::vector<Argument> every_;
+};
+
+// ---- configurations that break a declared rule ----
+
+// Why no configuration breaks a rule in process: its declaration gives none, or none of those
+// tried is refused (after the count of them).
+inline constexpr const char* kNoConfiguration =
+    "its declaration gives no configuration the example's arguments can write";
+inline constexpr const char* kNoneRefused = "configurations tried, none refused";
+
+// A rule broken: the configuration that breaks it, the step it must refuse it at, and what it
+// refuses in process (each error's summary and path).
+struct Break {
+  const tfplugin::value::Rule* rule = nullptr;
+  std::string sentence{};
+  tfplugin::value::RuleStep step = tfplugin::value::RuleStep::kValidate;
+  Candidate how{};
+  tfplugin::value::Diagnostics expected{};
+  // An update from an object whose references the walk cannot read: the rule's words read them
+  // empty in process, so a refusal's summary begins with them and goes on with the stored values.
+  bool reads_references = false;
+  // The arguments it writes a value to (not those it leaves out), which a play with its inputs
+  // known only after apply gives through terraform_data: of the update, for a rule that reads
+  // the stored object.
+  std::vector<Pointer> inputs{};
+
+  bool update() const { return how.update(); }
+};
+
+// What breaks each rule of a type, found on its example in process: the rule enforced on the
+// block as the plug-in reads each configuration built from its declaration.
+class Breaker {
+ public:
+  Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
+
+  const Builder& builder() const { return b_; }
+  const Json& run() const { return b_.run(); }
+  const std::string& address() const { return b_.address(); }
+
+  // What `r` refuses of `c` in process at `step`: its errors.
+  tfplugin::value::Diagnostics Refusals(const tfplugin::value::Rule& r, tfplugin::value::RuleStep step,
+                                        const Candidate& c) const;
+  // A configuration that breaks `r`, found in process; none, saying why (kNoConfiguration, or
+  // the count of those tried and kNoneRefused), where none does.
+  std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why) const;
+  // The configurations that may break `r`, from its parts; for a named check, values tried for
+  // what it is about, one argument at a time and then two.
+  std::vector<Candidate> Candidates(const tfplugin::value::Rule& r) const;
+
+  // The configuration of every break of `group` together; none where two write one place two ways.
+  static std::optional<Candidate> Together(const std::vector<const Break*>& group);
+  // Whether every break of `group` still refuses in process when they are written together.
+  bool StillRefused(const std::vector<const Break*>& group) const;
+
+ private:
+  const TypeInfo& t() const { return b_.type(); }
+  // Whether another rule of the type refuses `c` in process at a step before `step`, where the
+  // rule broken would not be reached.
+  bool RefusedBefore(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
+                     const Candidate& c) const;
+  // The ways to make `w` hold.
+  std::vector<Candidate> Holding(const tfplugin::value::Rule& r, const tfplugin::value::When& w) const;
+  // The arguments of the example's block that `sentence` names in backticks, as schema paths.
+  std::vector<std::string> Named(const std::string& sentence) const;
+
+  const Builder b_;
+};
+
+}  // namespace tivrak::docsgen::lifecycle

@@ -1,0 +1,306 @@
+// The configurations the walks build (builder.h), on small made-up types.
+#include "docsgen/lifecycle/builder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "docsgen/lifecycle/test_schema.h"
+#include "testing/hcl/hcl.h"
+
+namespace tivrak::docsgen::lifecycle {
+namespace {
+
+namespace value = tfplugin::value;
+using test_schema::Attr;
+using test_schema::Blocks;
+using value::RuleStep;
+using value::Value;
+
+// ---- edits on a configuration ----
+
+TEST(Builder, WhatMayNotBeSetBesideAnArgumentIsLeftOutAtItsLevel) {
+  TypeInfo t;
+  t.rules = {Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"key", "token"}},
+             Rule{.kind = Rule::Kind::kConflicting, .paths = {"origin.port", "origin.socket"}},
+             Rule{.kind = Rule::Kind::kConflicting, .paths = {"token", "origin.host"}}};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {"key": "k", "token": "t",
+      "origin": {"$blocks": [{"host": "h", "socket": "/s"}]}}}}})");
+  const Pointer at("/resource/tivrak_x/a");
+  const auto left_out = [&](const std::string& schema, const Pointer& where) {
+    std::vector<std::string> out;
+    for (const Edit& e : WithoutAlternatives(t, cfg, schema, where)) {
+      out.push_back(e.where.to_string() + (e.value ? " written" : " left out"));
+    }
+    return out;
+  };
+  EXPECT_THAT(left_out("key", at / "key"), ::testing::ElementsAre("/resource/tivrak_x/a/token left out"));
+  // Within a block, its sibling; not what conflicts at another level (`origin.host` beside `token`).
+  EXPECT_THAT(left_out("origin.port", at / "origin" / "$blocks" / 0 / "port"),
+              ::testing::ElementsAre("/resource/tivrak_x/a/origin/$blocks/0/socket left out"));
+  EXPECT_THAT(left_out("token", at / "token"), ::testing::ElementsAre("/resource/tivrak_x/a/key left out"));
+  // What the configuration does not write is not left out again.
+  EXPECT_THAT(WithoutAlternatives(t, Edited(cfg, {{at / "token", std::nullopt}}), "key", at / "key"),
+              ::testing::IsEmpty());
+}
+
+// A block left without what it sets keeps what it cannot do without, and what is not an argument.
+TEST(Builder, LeavingOutOptionalKeepsWhatTheBlockNeeds) {
+  value::Block schema;
+  value::Attribute computed = Attr("id", value::Type::String());
+  computed.optional = false;
+  computed.computed = true;
+  schema.attributes = {Attr("name", value::Type::String(), true), Attr("rate", value::Type::Number()),
+                       Attr("shedding", value::Type::Map(value::Type::String())),
+                       Attr("note", value::Type::String()), computed};
+  value::NestedBlock origin = Blocks("origin", {Attr("host", value::Type::String(), true)});
+  origin.min_items = 1;
+  schema.block_types = {
+      Blocks("paths", {Attr("path", value::Type::String())}), origin,
+      Blocks("timeouts", {Attr("create", value::Type::String())}, value::NestingMode::kSingle)};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
+      "name": "a", "rate": 100, "shedding": {"on": "bots"}, "paths": {"$blocks": [{"path": "/search"}]},
+      "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]}}}})");
+  const Pointer body("/resource/tivrak_x/a");
+  const std::vector<Edit> out = LeavingOutOptional(cfg, body, schema);
+  std::vector<std::string> left;
+  for (const Edit& e : out) {
+    EXPECT_FALSE(e.value) << e.where.to_string();
+    left.push_back(e.where.to_string());
+  }
+  // The note it does not write, the name and origin it needs, the timeouts and what is no argument stay.
+  EXPECT_EQ(left, (std::vector<std::string>{"/resource/tivrak_x/a/rate", "/resource/tivrak_x/a/shedding",
+                                            "/resource/tivrak_x/a/paths"}));
+  EXPECT_EQ(Edited(cfg, out).at(body), Json::parse(R"({"name": "a", "origin": {"$blocks": [{"host": "h"}]},
+      "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]})"));
+}
+
+TEST(Builder, EditsWrittenTogetherMergeUnlessTheyWriteOnePlaceTwoWays) {
+  const Pointer name("/resource/tivrak_x/a/name"), note("/resource/tivrak_x/a/note"),
+      origin("/resource/tivrak_x/a/origin"), host("/resource/tivrak_x/a/origin/0/host");
+  const Candidate a{{{name, Json("n2")}}}, b{{{note, std::nullopt}}}, c{{{name, Json("n3")}}};
+  const Candidate update{{}, {{origin, Json::array()}}}, inner{{}, {{host, Json("h")}}};
+  const std::optional<Candidate> ab = Merged(a, b);
+  ASSERT_TRUE(ab.has_value());
+  EXPECT_EQ(ab->edits, (std::vector<Edit>{{name, Json("n2")}, {note, std::nullopt}}));
+  EXPECT_FALSE(ab->update());
+  EXPECT_FALSE(Merged(a, c).has_value());
+  EXPECT_EQ(Merged(a, a)->edits.size(), 1u) << "the same edit twice is one";
+  EXPECT_THAT(Product({a, c}, {b, update}), ::testing::SizeIs(4));
+  EXPECT_THAT(Product({a, c}, {a}), ::testing::SizeIs(1)) << "c with a writes the name two ways";
+  EXPECT_THAT(Product({a, c}, {b, update}, 3), ::testing::SizeIs(3));
+  EXPECT_TRUE(Disjoint(a, b));
+  EXPECT_FALSE(Disjoint(update, inner)) << "a place within another's";
+
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {"name": "n", "note": "x"}}}})");
+  EXPECT_EQ(Edited(cfg, Merged(*ab, update)->edits),
+            Json::parse(R"({"resource": {"tivrak_x": {"a": {"name": "n2"}}}})"));
+  EXPECT_EQ(Edited(cfg, {{note, std::nullopt}, {note, std::nullopt}}),
+            Json::parse(R"({"resource": {"tivrak_x": {"a": {"name": "n"}}}})"))
+      << "what is left out already stays so";
+}
+
+// ---- the block as the plug-in reads it ----
+
+// The configuration a plan sends: literals as written, references unknown, the rest null.
+TEST(Builder, AConfiguredValueHasItsReferencesUnknown) {
+  const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"d": {"domain": "${tivrak_y.y.name}", "region": "eu",
+      "datacenters": [{"name": "a"}]}}}})");
+  const Value v = ConfiguredValue(cfg, "data.tivrak_d.d", test_schema::Results());
+  EXPECT_FALSE(v.GetAttr("domain").IsKnown());
+  EXPECT_EQ(v.GetAttr("region"), Value::String("eu"));
+  EXPECT_TRUE(v.GetAttr("status").IsNull());
+  ASSERT_EQ(v.GetAttr("datacenters").Length(), 1u);
+  EXPECT_EQ(v.GetAttr("datacenters").Elements().front().GetAttr("name"), Value::String("a"));
+  EXPECT_TRUE(ConfiguredValue(cfg, "data.tivrak_d.other", test_schema::Results()).IsNull());
+}
+
+// ---- values known only after apply ----
+
+Late LateAt(const char* address, const char* where, const char* path, Json v) {
+  return Late{Argument{.address = address, .where = Pointer(where), .path = path, .schema = path},
+              std::move(v)};
+}
+
+TEST(Builder, LateValuesAreReferencesToOneTerraformData) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {"name": "n", "rule": [{"port": 80}]}}}})");
+  const Json got = WithLate(cfg,
+                            {LateAt("tivrak_x.a", "/resource/tivrak_x/a/name", "name", "n"),
+                             LateAt("tivrak_x.a", "/resource/tivrak_x/a/rule/0/port", "rule[0].port", 81)},
+                            2);
+  const Json want = Json::parse(R"({"resource": {
+      "tivrak_x": {"a": {"name": "${terraform_data.late.output.a0}", "rule": [{"port": "${terraform_data.late.output.a1}"}]}},
+      "terraform_data": {"late": {"input": {"a0": "n", "a1": 81}, "triggers_replace": 2}}}})");
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(WithLate(cfg, {}), cfg) << "nothing late, nothing added";
+
+  // Terraform's other JSON form: a list of objects of types.
+  const Json listed = Json::parse(R"({"resource": [{"tivrak_x": {"a": {"name": "n"}}}]})");
+  const Json in_list = WithLate(listed, {LateAt("tivrak_x.a", "/resource/0/tivrak_x/a/name", "name", "m")});
+  EXPECT_EQ(in_list.at(Pointer("/resource/1/terraform_data/late/input/a0")), "m");
+  EXPECT_EQ(in_list.at(Pointer("/resource/0/tivrak_x/a/name")), "${terraform_data.late.output.a0}");
+}
+
+TEST(Builder, ADataSourceReadAtApplyHasEveryResultBuiltIntoAResource) {
+  const Json cfg =
+      Json::parse(R"({"data": {"tivrak_d": {"d": {"domain": "x.com", "depends_on": ["tivrak_y.y"]}}}})");
+  const Json got = WithReadAtApply(cfg, "data.tivrak_d.d",
+                                   {LateAt("data.tivrak_d.d", "/data/tivrak_d/d/domain", "domain", "x.com")},
+                                   test_schema::Results());
+  EXPECT_EQ(got.at(Pointer("/data/tivrak_d/d/domain")), "${terraform_data.late.output.a0}");
+  EXPECT_EQ(got.at(Pointer("/data/tivrak_d/d/depends_on")),
+            Json::parse(R"(["tivrak_y.y", "terraform_data.late"])"));
+  EXPECT_EQ(got.at(Pointer("/resource/terraform_data/built/input")), Json::parse(R"({
+      "status": "${data.tivrak_d.d.status}", "region": "${data.tivrak_d.d.region}",
+      "datacenters": "${data.tivrak_d.d.datacenters}"})"));
+
+  // Without arguments it still waits for the late object, which then holds nothing.
+  const Json bare = WithReadAtApply(Json::parse(R"({"data": {"tivrak_d": {"d": {}}}})"), "tivrak_d.d", {},
+                                    test_schema::Results());
+  EXPECT_EQ(bare.at(Pointer("/data/tivrak_d/d/depends_on")), Json::parse(R"(["terraform_data.late"])"));
+  EXPECT_EQ(bare.at(Pointer("/resource/terraform_data/late/input")), Json::object());
+}
+
+TEST(Builder, ParentsAreTheManagedBlocksReferredTo) {
+  const Json cfg = Json::parse(R"({"resource": {
+      "tivrak_p": {"p": {"name": "p"}, "q": {"name": "q"}},
+      "tivrak_c": {"c": {"parent": "${tivrak_p.p.id}", "doc": "{\"q\": \"${tivrak_p.q.id}\", \"p\": \"${tivrak_p.p.name}\"}",
+                         "ctr": "${data.tivrak_ctr.c.id}", "v": "${var.x}", "lit": "$${tivrak_p.q.id}",
+                         "late": "${terraform_data.late.output.a0}", "self": "${tivrak_c.c.id}", "gone": "${tivrak_z.z.id}"}}},
+      "terraform_data": {"late": {}}, "data": {"tivrak_ctr": {"c": {}}}})");
+  EXPECT_THAT(Parents(cfg, {"tivrak_c.c"}), ::testing::ElementsAre("tivrak_p.p", "tivrak_p.q"));
+}
+
+TEST(Builder, ListsOfTwoOrMoreBlocksOrObjectsAreReversed) {
+  const Json cfg = Json::parse(R"({"$native_syntax": true, "resource": {"tivrak_x": {"a": {
+      "target": {"$blocks": [{"id": 1, "w": [{"k": 1}, {"k": 2}]}, {"id": 2}]},
+      "one": {"$blocks": [{"id": 3}]}, "tags": ["b", "a"], "objs": [{"n": 1}, {"n": 2}, {"n": 3}]}}}})");
+  std::vector<std::string> got;
+  for (const Pointer& p : Lists(cfg, {"tivrak_x.a"})) got.push_back(p.to_string());
+  EXPECT_THAT(got, ::testing::UnorderedElementsAre("/resource/tivrak_x/a/target/$blocks",
+                                                   "/resource/tivrak_x/a/target/$blocks/0/w",
+                                                   "/resource/tivrak_x/a/objs"));
+  const Json reversed = Reversed(cfg, Pointer("/resource/tivrak_x/a/objs"));
+  EXPECT_EQ(reversed.at(Pointer("/resource/tivrak_x/a/objs")),
+            Json::parse(R"([{"n": 3}, {"n": 2}, {"n": 1}])"));
+}
+
+// ---- configurations that break a declared rule ----
+
+// A break as a line: its step, each edit ("/pointer=value", "/pointer left out"), each change
+// after "then", and what the rule refuses in process.
+std::string Said(const Break& b) {
+  std::string out = std::string(b.step == RuleStep::kValidate ? "validate"
+                                : b.step == RuleStep::kPlan   ? "plan"
+                                                              : "apply");
+  const auto edits = [&](const std::vector<Edit>& es) {
+    for (const Edit& e : es)
+      out += " " + e.where.to_string() + (e.value ? "=" + e.value->dump() : " left out");
+  };
+  edits(b.how.edits);
+  if (b.update()) {
+    out += "; then";
+    edits(b.how.changes);
+  }
+  for (const value::Diagnostic& d : b.expected)
+    out += "; \"" + d.summary + "\" at " + d.attribute->ToString();
+  return out;
+}
+
+TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
+  using value::Rule;
+  using value::When;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), Attr("note", value::Type::String()),
+                               Attr("mode", value::Type::String()), Attr("port", value::Type::Number()),
+                               Attr("flag", value::Type::Bool())};
+  t.schema.block.block_types = {
+      Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())})};
+  t.facts["mode"].allowed = {"a", "b"};
+  t.declared = {
+      Rule::Required("note"),
+      Rule::RequiredWith("mode", {"port"}),
+      Rule::RefusedWhen("port", When::Is("mode", {"b"})).At(RuleStep::kApply),
+      Rule::NotChangeable("name"),
+      Rule::RequiredWhen("port", When::Is("host", {"x.example.com"})).Within("origin"),
+      Rule::RequiredWhen("flag", When::Creating()),
+      Rule::Check("`note` is not blank.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    if (v.At("note").set() && v.At("note").text.empty())
+                      out->AddError("blank note", "", v.PathOf("note"));
+                  })
+          .About({"note"}),
+      Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
+          .About({"note"}),
+  };
+  auto parsed = hcl::Parse(R"(resource "tivrak_x" "example" {
+  name = "a"
+  note = "n"
+  mode = "a"
+  port = 1
+  origin {
+    host = "h.example.com"
+    port = 2
+  }
+}
+)",
+                           "resource.tf");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
+  auto config = hcl::ToTerraformJson({*parsed});
+  ASSERT_TRUE(config.ok()) << config.error().Message();
+  const LoadedExample ex{
+      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
+  const Breaker breaker(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
+  const std::string at = "/resource/tivrak_x/example";
+  const std::vector<std::string> want = {
+      "validate " + at + "/note left out; \"`note` must be set.\" at note",
+      "validate " + at + "/mode=\"a\" " + at +
+          "/port left out; \"When `mode` is set, `port` must be set too.\" at port",
+      "apply " + at + "/mode=\"b\" " + at +
+          "/port=1; \"`port` cannot be set when `mode` is `b`. Checked at apply, not at plan.\" at port",
+      "plan; then " + at + "/name=\"a2\"; \"`name` cannot change once the object is created.\" at name",
+      "validate " + at + "/origin/$blocks/0/host=\"x.example.com\" " + at +
+          "/origin/$blocks/0/port left out; \"In each `origin`, `port` is required when `host` is "
+          "`x.example.com`.\" at "
+          "origin[0].port",
+      "plan; \"`flag` is required to create.\" at flag",
+      "validate " + at + "/note=\"\"; \"blank note\" at note",
+  };
+  std::vector<std::string> got;
+  std::vector<Break> breaks;
+  for (const Rule& r : t.declared) {
+    std::string why;
+    if (std::optional<Break> b = breaker.BreakOf(r, &why)) {
+      got.push_back(Said(*b));
+      breaks.push_back(std::move(*b));
+    } else {
+      got.push_back("none: " + why);
+    }
+  }
+  ASSERT_EQ(got.size(), want.size() + 1);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << t.declared[i].Sentence();
+  EXPECT_THAT(got.back(), ::testing::StartsWith("none: "));
+  EXPECT_THAT(got.back(), ::testing::EndsWith(std::string(" ") + kNoneRefused));
+
+  // What it writes a value to is what the unknown play gives late; what it leaves out is not.
+  EXPECT_TRUE(breaks[0].inputs.empty());
+  ASSERT_EQ(breaks[2].inputs.size(), 2u);
+  EXPECT_EQ(breaks[2].inputs[0].to_string(), at + "/mode");
+  ASSERT_EQ(breaks[3].inputs.size(), 1u);
+  EXPECT_EQ(breaks[3].inputs[0].to_string(), at + "/name");
+
+  // Breaks of different arguments are played together where each still refuses; two that write
+  // one argument two ways are not.
+  EXPECT_TRUE(breaker.StillRefused({&breaks[0], &breaks[4]}));
+  EXPECT_FALSE(Breaker::Together({&breaks[1], &breaks[2]}).has_value());
+  EXPECT_FALSE(Disjoint(breaks[1].how, breaks[2].how));
+  EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen::lifecycle
