@@ -511,6 +511,8 @@ const Exceptions& PendingTable() {
       {"tivrak_cloudcertificates_activation", "refusal",
        R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
        kRefusedOtherwise, R"~(Invalid Attribute Value)~"},
+      {"tivrak_dns_record", "rule", R"~(A text that the `recordtype` needs is not written empty: empty is not set.)~",
+       kNoValueBreaks, kNoneRefused},
       {"tivrak_dns_record", "rule",
        R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~",
        kNoValueBreaks, kNoneRefused},

@@ -1105,29 +1105,15 @@ class Unknowns : public Walk {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_clientlist_list",
-       {"unknown at create",
-        "the type: two items (a set of blocks) whose every value is unknown at plan hash alike and are "
-        "planned as "
-        "one, where the final plan has both, so the final plan disagrees with the first",
-        "block set length changed from 1 to 2"}},
-      {"tivrak_fennics_corvane",
-       {"unknown at create",
-        "the type: two data centers (a set of blocks) whose every value is unknown at plan hash alike and "
-        "are planned "
-        "as one, where the final plan has both, so the final plan disagrees with the first",
-        "block set length changed from 1 to 2"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
 // Steps a type cannot pass for good, each with the reason its platform gives.
 const Exceptions& CannotTable() {
   static constexpr const char* kConditionTypeKnown =
-      "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's "
-      "type must be "
-      "known at plan, as its page says";
+      "each condition is judged at plan with an unknown `type` counted as an empty one, so a "
+      "condition's type must be known at plan, as its page says";
   static const Exceptions table{
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown at create of rules[0].conditions[0].type", kConditionTypeKnown,

@@ -195,7 +195,8 @@ resource "tivrak_x" "a" {
   contract_id = var.contract
   depends_on  = [tivrak_y.b, data.tivrak_z.c]
   lifecycle {
-    ignore_changes = [name, rule]
+    ignore_changes       = [name, rule]
+    replace_triggered_by = [tivrak_y.b.id, tivrak_y.b]
   }
 }
 resource "tivrak_y" "b" {}
@@ -224,6 +225,12 @@ action "tivrak_w" "go" {
   EXPECT_EQ(a->provider_alias, "other");
   EXPECT_EQ(a->depends_on, (std::vector<std::string>{"tivrak_y.b", "data.tivrak_z.c"}));
   EXPECT_EQ(a->ignore_changes, (std::vector<std::string>{"name", "rule"}));
+  EXPECT_EQ(a->replace_triggered_by, (std::vector<std::string>{"tivrak_y.b.id", "tivrak_y.b"}));
+  EXPECT_EQ(tfdriver::SplitTrigger(a->replace_triggered_by[0]).address, "tivrak_y.b");
+  EXPECT_EQ(tfdriver::SplitTrigger(a->replace_triggered_by[0]).path, "id");
+  EXPECT_EQ(tfdriver::SplitTrigger(a->replace_triggered_by[1]).address, "tivrak_y.b");
+  EXPECT_EQ(tfdriver::SplitTrigger(a->replace_triggered_by[1]).path, "");
+  EXPECT_EQ(tfdriver::SplitTrigger("tivrak_y.b.rule[0].port").path, "rule[0].port");
   EXPECT_EQ(a->body.Dump(), R"({"contract_id":{"$unknown":null}})");
   ASSERT_NE(cfg->Resource("data.tivrak_z.c"), nullptr);
   ASSERT_NE(cfg->Action("action.tivrak_w.go"), nullptr);
@@ -234,15 +241,16 @@ action "tivrak_w" "go" {
 
   std::vector<std::string> declared;
   for (const Declared& d : c->declared()) declared.push_back(d.address + "@" + d.source.ToString());
-  EXPECT_EQ(declared, (std::vector<std::string>{"provider.tivrak@resource.tf:2", "provider.tivrak.other@resource.tf:5",
-                                                "tivrak_x.a@resource.tf:11", "tivrak_y.b@resource.tf:19",
-                                                "data.tivrak_z.c@resource.tf:20", "action.tivrak_w.go@resource.tf:23",
-                                                "import.tivrak_x.a@import.tf:1"}));
+  EXPECT_EQ(declared,
+            (std::vector<std::string>{"provider.tivrak@resource.tf:2", "provider.tivrak.other@resource.tf:5",
+                                      "tivrak_x.a@resource.tf:11", "tivrak_y.b@resource.tf:20",
+                                      "data.tivrak_z.c@resource.tf:21", "action.tivrak_w.go@resource.tf:24",
+                                      "import.tivrak_x.a@import.tf:1"}));
 
   std::vector<std::string> refs;
   for (const Reference& r : c->references()) refs.push_back(r.address + "|" + r.path + "@" + r.source.ToString());
-  // depends_on and import's "to" name objects; only values read attributes.
-  EXPECT_EQ(refs, (std::vector<std::string>{"tivrak_y.b|id@resource.tf:21", "tivrak_y.b|id@resource.tf:25"}));
+  // depends_on, replace_triggered_by and import's "to" name objects; only values read attributes.
+  EXPECT_EQ(refs, (std::vector<std::string>{"tivrak_y.b|id@resource.tf:22", "tivrak_y.b|id@resource.tf:26"}));
 
   // Planned without data sources, nothing is read: the data block goes, and what refers to it
   // is unknown.

@@ -233,6 +233,18 @@ class Converter {
         lc.Set(a.name, std::move(list));
         continue;
       }
+      if (a.name == "replace_triggered_by") {
+        if (a.value.kind != Expr::Kind::kTuple) return Fail(a.pos, "\"replace_triggered_by\" must be a list");
+        Json list = Json::Array();
+        for (const Expr& e : a.value.items) {
+          if (e.kind != Expr::Kind::kReference) {
+            return Fail(e.pos, "\"replace_triggered_by\" lists resources and their attributes");
+          }
+          list.items.push_back(Json::String(e.ReferenceText()));
+        }
+        lc.Set(a.name, std::move(list));
+        continue;
+      }
       if (a.value.kind != Expr::Kind::kBool) return Fail(a.pos, fmt::format("\"{}\" must be true or false", a.name));
       lc.Set(a.name, Json::Bool(a.value.boolean));
     }

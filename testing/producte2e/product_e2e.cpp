@@ -319,6 +319,21 @@ tfdriver::RunResult ProductE2E::ExpectImportedAgain(tfdriver::Player& p, const s
   return ExpectImported(p, cfg, address, id, options);
 }
 
+void ProductE2E::ExpectReplacedOnlyWithItsParent(tfdriver::Player& p,
+                                                 const std::function<std::string(const std::string& word)>& cfg,
+                                                 const std::string& parent, const std::string& child) {
+  auto created = p.Apply(cfg("one"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto edited = p.Apply(cfg("two"));
+  ASSERT_TRUE(edited.ok()) << edited.Report();
+  ExpectAction(edited, parent, tfdriver::Action::kUpdate);
+  ExpectAction(edited, child, tfdriver::Action::kNoOp, "an in-place change of " + parent);
+  auto replaced = p.Apply(cfg("two"), {.replace = {parent}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ExpectAction(replaced, child, tfdriver::Action::kDeleteThenCreate, parent + " replaced");
+  ExpectEmptyPlan(p, cfg("two"));
+}
+
 void ProductE2E::ExpectPlannedAgain(tfdriver::Player& p, const std::string& cfg, const std::string& address,
                                     const std::string& warning) {
   auto plan = p.Plan(cfg);

@@ -147,6 +147,13 @@ class ProductE2E : public ::testing::TestWithParam<Mode> {
   static tfdriver::RunResult ExpectImportedAgain(tfdriver::Player& p, const std::string& cfg,
                                                  const std::string& address, const std::string& id,
                                                  const ImportOptions& options = {});
+  // `child` names `parent` in its `replace_triggered_by` as its page advises, and `cfg(word)` is the
+  // configuration with `word` in an argument of `parent` that changes in place: once `cfg("one")`
+  // is applied, `cfg("two")` updates the parent and leaves the child as it is, an apply that
+  // replaces the parent replaces the child with it, and the plan after it is empty.
+  static void ExpectReplacedOnlyWithItsParent(tfdriver::Player& p,
+                                              const std::function<std::string(const std::string& word)>& cfg,
+                                              const std::string& parent, const std::string& child);
   // `address` was deleted outside Terraform: a plan warns `warning` and creates it again.
   static void ExpectPlannedAgain(tfdriver::Player& p, const std::string& cfg, const std::string& address,
                                  const std::string& warning);

@@ -378,6 +378,7 @@ std::vector<std::string> Command::Dependencies(const ResourceBlock& r) const {
 std::set<std::string> Command::NodeDeps(const ResourceBlock& r) const {
   std::set<std::string> out;
   for (const auto& dep : Dependencies(r)) out.insert(dep);
+  for (const auto& ref : r.replace_triggered_by) out.insert(SplitTrigger(ref).address);
   out.insert(ProviderLabel(r.provider_alias));
   return out;
 }

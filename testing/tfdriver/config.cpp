@@ -32,6 +32,19 @@ const ActionBlock* Config::Action(std::string_view address) const {
   return nullptr;
 }
 
+Trigger SplitTrigger(std::string_view reference) {
+  // "tivrak_x.name" and "data.tivrak_x.name" name the object; what follows is its attribute.
+  const size_t parts = reference.substr(0, 5) == "data." ? 3 : 2;
+  size_t end = 0;
+  for (size_t i = 0; i < parts && end != std::string_view::npos; ++i) {
+    end = reference.find_first_of(".[", i == 0 ? 0 : end + 1);
+  }
+  if (end == std::string_view::npos) return {std::string(reference), ""};
+  std::string_view rest = reference.substr(end);
+  if (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  return {std::string(reference.substr(0, end)), std::string(rest)};
+}
+
 std::string Unknown(std::string_view json_value) {
   return fmt::format("{{\"{}\":{}}}", kUnknownMarker, json_value);
 }
@@ -107,6 +120,8 @@ Status ParseLifecycle(const Json& j, ResourceBlock& r) {
         } else {
           TIVRAK_ASSIGN_OR_RETURN(r.ignore_changes, StringList(v, where + " ignore_changes"));
         }
+      } else if (k == "replace_triggered_by") {
+        TIVRAK_ASSIGN_OR_RETURN(r.replace_triggered_by, StringList(v, where + " replace_triggered_by"));
       } else {
         return Error::New(fmt::format("{}: {} is not supported here", where, QuoteJson(k)));
       }

@@ -28,6 +28,7 @@ struct ResourceBlock {
   bool prevent_destroy = false;
   bool ignore_all_changes = false;
   std::vector<std::string> ignore_changes;  // attribute paths in Terraform's form: a.b[0]
+  std::vector<std::string> replace_triggered_by;  // references: tivrak_x.name, tivrak_x.name.attr
   Json body;                                // without meta-arguments
 
   // "tivrak_x.name" or "data.tivrak_x.name".
@@ -71,6 +72,14 @@ inline bool IsJsonConfig(std::string_view config) {
 
 // `provider_name` is the local name resources belong to ("tivrak"): provider blocks must use it.
 Result<Config> ParseConfig(std::string_view json, std::string_view provider_name);
+
+// A reference of `replace_triggered_by` split into the object's address and the attribute path
+// after it (empty where it names the whole object).
+struct Trigger {
+  std::string address;
+  std::string path;
+};
+Trigger SplitTrigger(std::string_view reference);
 
 // The marker a configuration uses for a value that is unknown until apply, as a reference to an
 // attribute of a not-yet-created object would be: {"$unknown": <value at apply>}.

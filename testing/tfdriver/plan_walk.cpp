@@ -265,6 +265,23 @@ void Drift(Planned& pl, const Value& stored, const Value& read) {
   pl.action = read.IsNull() ? Action::kDelete : Action::kUpdate;
   pl.drift = true;
 }
+
+// Whether a change planned already fires a `replace_triggered_by` reference, as Terraform judges
+// it: an update or a replacement of the object, and, where it names an attribute, one whose
+// planned value is not the prior one (an unknown counts as changed).
+bool Fires(const std::vector<Planned>& planned, const Trigger& t) {
+  for (const Planned& p : planned) {
+    if (p.address != t.address || p.drift) continue;
+    if (p.action != Action::kUpdate && !IsReplace(p.action)) return false;
+    if (t.path.empty()) return true;
+    auto path = ParsePath(t.path);
+    if (!path.ok()) return false;
+    auto before = path->Apply(p.prior), after = path->Apply(p.after);
+    if (!before || !after) return before.has_value() != after.has_value();
+    return !after->IsWhollyKnown() || Equals(*before, *after) != Tri::kTrue;
+  }
+  return false;
+}
 }  // namespace
 
 // The plan walk; fills `planned` and `refreshed` (the prior state for the apply walk).
@@ -423,8 +440,15 @@ bool PlanWalk(Command& w, const PlanWalkOptions& o, std::vector<Planned>& planne
                            if (!config) return false;
                            // A tainted object is planned as a create, without its private bytes.
                            Value plan_prior = tainted ? Value::Null(t) : prior;
-                           if (!w.PlanManaged(*p, *rb, plan_prior, tainted ? "" : prior_private, *config, tainted,
-                                              o.replace.count(address) > 0 && !prior.IsNull(), pl)) {
+                           bool triggered = false;
+                           {
+                             std::lock_guard<std::mutex> lock(mu);
+                             for (const auto& ref : rb->replace_triggered_by)
+                               triggered |= Fires(planned, SplitTrigger(ref));
+                           }
+                           if (!w.PlanManaged(
+                                   *p, *rb, plan_prior, tainted ? "" : prior_private, *config, tainted,
+                                   (o.replace.count(address) > 0 || triggered) && !prior.IsNull(), pl)) {
                              return false;
                            }
                            if (rb->prevent_destroy && IsReplace(pl.action)) return prevent();

@@ -96,12 +96,48 @@ int HashWholeValue(const Val& v) {
   return HashString(out);
 }
 
+namespace {
+bool HoldsUnknown(const Val& v) {
+  switch (v.kind()) {
+    case Val::Kind::kUnknown:
+      return true;
+    case Val::Kind::kList:
+    case Val::Kind::kSet:
+      for (const Val& e : v.List()) {
+        if (HoldsUnknown(e)) return true;
+      }
+      return false;
+    case Val::Kind::kMap:
+      for (const auto& [k, e] : v.Map()) {
+        if (HoldsUnknown(e)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 Set::Set(HashFunc hash) : hash_(std::move(hash)) {}
 Set::Set(HashFunc hash, const std::vector<Val>& elements) : hash_(std::move(hash)) {
   for (const Val& e : elements) Add(e);
 }
 int Set::HashOf(const Val& v) const { return hash_ ? hash_(v) : HashString(v.ToString()); }
-void Set::Add(const Val& v) { items_.emplace(HashOf(v), v); }
+void Set::Add(const Val& v) {
+  // An element with a value not known yet has no identity: one that hashes as another does is
+  // kept beside it, under a code no hash gives (they are never negative), since the two may
+  // differ once known. Known elements of one hash are one element, the first kept.
+  const int code = HashOf(v);
+  auto it = items_.find(code);
+  if (it == items_.end()) {
+    items_.emplace(code, v);
+    return;
+  }
+  if (!HoldsUnknown(v) && !HoldsUnknown(it->second)) return;
+  int apart = -1;
+  while (items_.count(apart)) --apart;
+  items_.emplace(apart, v);
+}
 void Set::Remove(const Val& v) { items_.erase(HashOf(v)); }
 bool Set::Contains(const Val& v) const { return items_.count(HashOf(v)) > 0; }
 std::vector<Val> Set::List() const {

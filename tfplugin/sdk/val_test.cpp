@@ -51,6 +51,21 @@ TEST(ValTest, SetIdentityIsTheHash) {
   EXPECT_EQ(s.List(), std::vector<Val>{Val("banana")});
 }
 
+// Elements whose values are not known yet stay apart though they hash alike: once known they may
+// be two, and a plan that folded them would have fewer than its apply.
+TEST(ValTest, SetKeepsElementsNotKnownYetApart) {
+  const HashFunc first_letter = [](const Val& v) { return HashString(v["name"].String().substr(0, 1)); };
+  const Val unknown(std::map<std::string, Val>{{"name", Val::Unknown()}});
+  Set s(first_letter, {unknown, unknown, Val(std::map<std::string, Val>{{"name", Val("x")}})});
+  EXPECT_EQ(s.Len(), 3u);
+  // Known ones of one hash are still one; a known one beside one not known yet is not.
+  Set known(first_letter, {unknown, Val(std::map<std::string, Val>{{"name", Val("")}}),
+                           Val(std::map<std::string, Val>{{"name", Val("y")}}),
+                           Val(std::map<std::string, Val>{{"name", Val("yes")}})});
+  EXPECT_EQ(known.Len(), 3u);
+  EXPECT_TRUE(known.Contains(Val(std::map<std::string, Val>{{"name", Val("yak")}})));
+}
+
 TEST(ValTest, TextForms) {
   struct Case {
     Val v;

@@ -53,12 +53,18 @@ struct Stated {
   // replacement keeps (its name): Terraform sees no change of it when the other is replaced, so it
   // plans nothing for this object then, and `until` says what holds until the next apply ("the
   // application is left without the connector until the next apply assigns it again"). The line
-  // shows the `replace_triggered_by` that makes the same apply follow the replacement.
-  static Stated NamesByWhatAReplacementKeeps(std::string path, const std::string& parent, const std::string& until) {
-    std::string text = "It names the `" + parent +
-                       "` by what a replacement keeps, so Terraform plans nothing here when that object is replaced: " +
-                       until + ". To replace this one with it in the same apply, name it in `lifecycle { " +
-                       "replace_triggered_by = [" + parent + ".<name>] }`.";
+  // shows the `replace_triggered_by` that makes the same apply follow the replacement: it names
+  // `replaced_only`, an attribute of the parent that only its replacement changes, since a
+  // trigger on the whole object also fires on each of its in-place changes.
+  static Stated NamesByWhatAReplacementKeeps(std::string path, const std::string& parent,
+                                             const std::string& replaced_only, const std::string& until) {
+    std::string text =
+        "It names the `" + parent +
+        "` by what a replacement keeps, so Terraform plans nothing here when that object is replaced: " +
+        until + ". To replace this one with it in the same apply, write `lifecycle { " +
+        "replace_triggered_by = [" + parent + ".<name>." + replaced_only + "] }`: only a replacement " +
+        "changes its `" + replaced_only + "`, where naming the whole object would also replace this " +
+        "one on every in-place change of it.";
     Stated out = Text(std::move(path), std::move(text));
     out.names_kept = parent;
     return out;

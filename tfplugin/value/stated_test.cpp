@@ -36,5 +36,16 @@ TEST(StatedTest, NeverSentWordsWhatFollowsItsReason) {
   EXPECT_FALSE(Stated::Text("a", "Left out, it is empty.").never_sent);
 }
 
+// The advised trigger names what only the parent's replacement changes: naming the whole object
+// would replace the dependent on each in-place change of the parent too.
+TEST(StatedTest, NamesByWhatAReplacementKeepsAdvisesATriggerOnTheReplacementAlone) {
+  const Stated s =
+      Stated::NamesByWhatAReplacementKeeps("zone", "tivrak_x_zone", "serial", "it stays until later");
+  EXPECT_EQ(s.path, "zone");
+  EXPECT_NE(s.text.find("replaced: it stays until later. "), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("replace_triggered_by = [tivrak_x_zone.<name>.serial]"), std::string::npos) << s.text;
+  EXPECT_EQ(s.text.find("[tivrak_x_zone.<name>]"), std::string::npos) << s.text;
+}
+
 }  // namespace
 }  // namespace tivrak::tfplugin::value

@@ -101,11 +101,31 @@ class OperationsType final : public framework::StringType {
   }
 };
 
-// The keys of a record, as "`a`, `b` and `c`".
+// What a member's value is, from its codec: "text", "a list of texts", "an object".
+std::string WrittenAs(const json::Codec& c, bool plural = false) {
+  if (c.record) return plural ? "objects" : "an object";
+  if (c.inner && c.name == "*") return WrittenAs(*c.inner, plural);
+  if (c.inner && c.name == "[]") return (plural ? "lists of " : "a list of ") + WrittenAs(*c.inner, true);
+  if (c.inner) return (plural ? "objects of " : "an object of ") + WrittenAs(*c.inner, true);
+  // The documents' members of a form of their own are maps kept in their written order.
+  if (c.name == "value") return plural ? "objects by name" : "an object by name";
+  if (c.name == "bool") return plural ? "booleans" : "a boolean";
+  if (c.name == "string") return plural ? "texts" : "text";
+  if (c.name.starts_with("int") || c.name.starts_with("uint") || c.name.starts_with("float")) {
+    return plural ? "numbers" : "a number";
+  }
+  return c.name;
+}
+
+// The keys of a record with what each holds, as "`a` (text), `b` (a boolean) and `c` (a number)".
 std::string KeysOf(const json::Codec& codec) {
-  std::vector<std::string> keys;
-  for (const json::RecordType::Field& f : codec.record()->fields()) keys.push_back(f.key);
-  return tfplugin::value::NameList(keys, "and");
+  const auto& fields = codec.record()->fields();
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += i + 1 == fields.size() ? " and " : ", ";
+    out += "`" + fields[i].key + "` (" + WrittenAs(*fields[i].codec) + ")";
+  }
+  return out;
 }
 
 // What resource operations the client sends as written: the members an operation takes, named

@@ -178,9 +178,8 @@ sdk::Resource ConfigurationResource() {
       .stores =
           "An import stores no `contract_id` and no `group_id`: the platform's read does not give them back.",
       .apply = "A plan after it shows no change for the configured ones, and an apply sends neither.",
-      .match =
-          "A configuration written by `terraform plan -generate-config-out` holds neither: fill in "
-          "`contract_id` and `group_id` with the contract and the group the configuration was created in.",
+      .match = "Write the contract and the group the security configuration was created in, also in the "
+               "configuration `terraform plan -generate-config-out` writes, which leaves both out.",
       .attributes = {{"contract_id", tfplugin::value::Stored::kNothing},
                      {"group_id", tfplugin::value::Stored::kNothing}}};
   // The read gives neither back, and their comparisons take an empty stored value as the same.

@@ -187,6 +187,36 @@ TEST_P(ClientListsE2E, ReorderedItemsAgreeWithAValueKnownOnlyAtApply) {
   }
 }
 
+// Items of which nothing is known at plan are planned apart, each as written, though they hash
+// alike then: the plan at apply, which knows them, has as many.
+TEST_P(ClientListsE2E, ItemsKnownOnlyAtApplyArePlannedApart) {
+  const auto unknown = [](const std::string& v) { return json::parse(tfdriver::Unknown(json(v).dump())); };
+  const json items = {{{"value", unknown("10.0.0.1")}, {"description", unknown("one")}},
+                      {{"value", unknown("10.0.0.2")}, {"description", unknown("two")}}};
+  auto d = NewDriver();
+  auto applied = d->Apply(ListConfig(ListBody("late", "IP", items)));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(ItemValues(*d), (std::set<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_EQ(api_->GetList(d->StateString(kList, "id")).items.size(), 2u);
+}
+
+// What an import stores of the items is what the create stored, the members left out included.
+TEST_P(ClientListsE2E, AnImportStoresTheItemsAsTheCreateDid) {
+  const json items = {{{"value", "1.2.3.4"}},
+                      {{"value", "10.0.0.0/8"},
+                       {"description", "net"},
+                       {"tags", {"a"}},
+                       {"expiration_date", "2028-09-06T15:58:39.225Z"}}};
+  const std::string cfg = ListConfig(ListBody("stored", "IP", items));
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto fresh = NewDriver();
+  ASSERT_TRUE(fresh->Import(cfg, kList, d->StateString(kList, "id")).ok());
+  ASSERT_TRUE(d->StateAttr(kList, "items").has_value());
+  EXPECT_EQ(fresh->StateAttr(kList, "items")->DebugString(), d->StateAttr(kList, "items")->DebugString());
+  ExpectEmptyPlan(*fresh, cfg);
+}
+
 TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
   auto d = NewDriver();
   struct Refusal {

@@ -153,10 +153,14 @@ cl::ListItemPayload ItemPayload(const sdk::Val& element, std::string_view list_t
 }
 
 sdk::Val ItemElement(const cl::ListItemContent& item, std::string_view list_type) {
+  // What the item leaves empty is null, as a create of an item that leaves it out stores it; a
+  // read over a stored item keeps the empty form that item stored.
+  const auto text = [](const std::string& s) { return s.empty() ? sdk::Val() : sdk::Val(s); };
   std::map<std::string, sdk::Val> e = {
-      {"description", item.Description},
-      {"expiration_date", NormalizeExpirationDate(item.ExpirationDate)},
-      {"tags", sdk::Val(std::vector<std::string>(item.Tags.begin(), item.Tags.end()))},
+      {"description", text(item.Description)},
+      {"expiration_date", text(NormalizeExpirationDate(item.ExpirationDate))},
+      {"tags", item.Tags.empty() ? sdk::Val()
+                                 : sdk::Val(std::vector<std::string>(item.Tags.begin(), item.Tags.end()))},
   };
   if (KeyValues(list_type)) {
     e["key"] = item.Key;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "provider/products/cloudaccess/cloudaccess.h"
@@ -183,6 +184,16 @@ TEST_P(CloudAccessE2E, SlotBOnlyRenameAndRefusedChanges) {
     EXPECT_TRUE(plan.HasError(r.text)) << plan.Report();
     ExpectNoSecretIn(*d, plan);
   }
+  // QELT's lengths are refused at the attribute each is about, not at the key.
+  json qelt = KeyBody("q", Slot("123456789", std::string(31, 's'), true), std::nullopt);
+  qelt["authentication_method"] = "QELT";
+  auto lengths = NewDriver()->Plan(Cfg(qelt));
+  std::set<std::string> at;
+  for (const tfdriver::Problem& p : lengths.Errors()) at.insert(p.path ? p.path->ToString() : "<the key>");
+  EXPECT_EQ(at, (std::set<std::string>{"credentials_a.cloud_access_key_id",
+                                       "credentials_a.cloud_secret_access_key"}))
+      << lengths.Report();
+
   auto none = d->Plan(Cfg(KeyBody("k9", std::nullopt, std::nullopt)));
   EXPECT_FALSE(none.HasError("at least one credentials")) << "the create rule is not applied on update";
   auto fresh = NewDriver()->Plan(Cfg(KeyBody("k9", std::nullopt, std::nullopt)));

@@ -513,6 +513,11 @@ framework::ResourceFactory NewUploadResource(uploadResourceConfig config) {
        .stated = {tfplugin::value::Stated::NeverSent(
                       "acknowledge_warnings", "Sent only with the upload that a change of the certificates makes",
                       {.says_import = false}),
+                  // ModifyPlan binds a key type added to a promoted generation to the one completion makes.
+                  tfplugin::value::Stated::Replaces(
+                      "algorithms", "A key type added while the upload's generation is the lineage's current "
+                                    "production generation (and the lineage has no head) replaces the upload: "
+                                    "completing the lineage makes a new generation for it."),
                   tfplugin::value::Stated::Text(
                       "", "A wait that runs out after the platform accepted the certificates keeps the generation in "
                           "state, tainted; the replacement then finds the head holding exactly the configured "

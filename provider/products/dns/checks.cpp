@@ -134,6 +134,25 @@ sdk::Diagnostics ValidateDNSKEYProtocol(const value::Value& config) {
   return out;
 }
 
+// A text the record type needs, written empty: the write's check counts it as unset, so the
+// configuration alone already decides that the write is refused.
+sdk::Diagnostics ValidateNeededTexts(const value::Value& config) {
+  sdk::Diagnostics out;
+  if (config.IsNull() || !config.IsKnown()) return out;
+  const value::Value type = config.GetAttr("recordtype");
+  if (type.IsNull() || !type.IsKnown()) return out;
+  const RecordType* t = FindRecordType(type.AsString());
+  if (t == nullptr) return out;
+  for (const CheckRule& rule : t->checks) {
+    if (rule.kind != CheckRule::kRequired) continue;
+    const value::Value v = config.GetAttr(std::string(rule.key));
+    if (!v.IsKnown() || v.IsNull() || v.type() != value::Type::String() || !v.AsString().empty()) continue;
+    out.AddError("DNS record validation failure", std::string(rule.message.text()),
+                 value::AttributePath().Attr(std::string(rule.key)));
+  }
+  return out;
+}
+
 sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
   struct Bound {
     std::string_view key;
@@ -229,6 +248,8 @@ tfplugin::value::Rules RecordRules() {
                        "are set.",
                        ValidateDSNumbers),
       sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings),
+      sdk::ConfigCheck("A text that the `recordtype` needs is not written empty: empty is not set.",
+                       ValidateNeededTexts),
   };
 }
 

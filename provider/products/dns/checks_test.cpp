@@ -156,6 +156,24 @@ TEST(RawConfigChecksTest, DSNumbersEveryRowInOrder) {
   EXPECT_TRUE(ValidateDSNumbers(RecordValue(Config("A", R"("keytag":-5)"))).empty());
 }
 
+// An empty text the write would count as unset is refused from the configuration, at its
+// attribute; an unknown one waits, and a type that does not need it takes it.
+TEST(RawConfigChecksTest, NeededTextsWrittenEmpty) {
+  auto empty = ValidateNeededTexts(
+      RecordValue(Config("NAPTR", R"("flagsnaptr":"U","regexp":"","service":"","replacement":".")")));
+  ASSERT_EQ(empty.size(), 2u);
+  EXPECT_EQ(empty[0].detail, "configuration argument regexp must be set for NAPTR");
+  EXPECT_EQ(empty[0].attribute, tfplugin::value::AttributePath().Attr("regexp"));
+  EXPECT_EQ(empty[1].detail, "configuration argument service must be set for NAPTR");
+  EXPECT_TRUE(ValidateNeededTexts(RecordValue(Config("NAPTR", R"("regexp":"!^.*$!sip:a@b!")"))).empty())
+      << "left out, the write's check says it";
+  EXPECT_TRUE(ValidateNeededTexts(RecordValue(Config("A", R"("regexp":"")"))).empty()) << "another type";
+  tfplugin::value::Value unknown =
+      RecordValue(Config("NAPTR", R"("regexp":"")"))
+          .WithAttr("regexp", tfplugin::value::Value::Unknown(tfplugin::value::Type::String()));
+  EXPECT_TRUE(ValidateNeededTexts(unknown).empty()) << "known only after apply";
+}
+
 TEST(SOAChangeTest, OnlyARisingSerial) {
   const std::string prior = Config(
       "SOA",

@@ -623,6 +623,31 @@ TEST_P(DNSE2E, PrimaryZoneLifecycle) {
   ExpectSigned();
 }
 
+// A record set that names its zone's `activation_state` in its `replace_triggered_by`, as its page
+// advises, follows the zone's replacement and nothing else: a comment edited in place leaves it.
+TEST_P(DNSE2E, AReplacementTriggerOnTheZoneFollowsOnlyItsReplacement) {
+  const auto cfg = [](const std::string& comment) {
+    return tivrak::testing::producte2e::Config()
+        .Resource("tivrak_dns_zone", "z",
+                  {{"contract", "ctr_1-ABC"},
+                   {"group", "grp_18385"},
+                   {"zone", "new.example.org"},
+                   {"type", "primary"},
+                   {"comment", comment}})
+        .Resource("tivrak_dns_record", "r",
+                  {{"zone", "${tivrak_dns_zone.z.zone}"},
+                   {"name", "www.new.example.org"},
+                   {"recordtype", "A"},
+                   {"ttl", 300},
+                   {"target", {"192.0.2.1"}},
+                   {"lifecycle", {{"replace_triggered_by", {"tivrak_dns_zone.z.activation_state"}}}}})
+        .str();
+  };
+  auto d = NewDriver();
+  ExpectReplacedOnlyWithItsParent(*d, cfg, kZoneAddr, "tivrak_dns_record.r");
+  EXPECT_TRUE(api_->GetRecordSet("new.example.org", "www.new.example.org", "A").has_value());
+}
+
 TEST_P(DNSE2E, ZoneImportRefreshAndVanishOnlyRead) {
   api_->AddZone("new.example.org", "SECONDARY");
   auto d = NewDriver();

@@ -683,7 +683,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
                   "blank. To keep the blanks, write the entry in double quotes within the text, as "
                   "`\"\\\"v=spf1 -all\\\"\"`."),
               tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
-                  "zone", "tivrak_dns_zone",
+                  "zone", "tivrak_dns_zone", "activation_state",
                   "the platform deletes every record set of a zone with it and the new zone holds none of them, so "
                   "this record set stays in the state while the platform holds it no longer, until the next apply "
                   "creates it again")};

@@ -135,6 +135,8 @@ Status ValidateRecord(const sdk::Reader& d);
 // warning; a DS needs keytag, algorithm and digest_type within their bounds.
 sdk::Diagnostics ValidateDNSKEYProtocol(const tfplugin::value::Value& config);
 sdk::Diagnostics ValidateDSNumbers(const tfplugin::value::Value& config);
+// Each text the record type needs that is written empty, refused at its attribute.
+sdk::Diagnostics ValidateNeededTexts(const tfplugin::value::Value& config);
 // The record type's rules: ValidateRecord before a write, the two checks of the configuration as
 // written, each with what the page says of it.
 tfplugin::value::Rules RecordRules();

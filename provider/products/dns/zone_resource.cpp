@@ -585,7 +585,8 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
               "it holds, and the new zone holds only its own SOA and NS sets. A `tivrak_dns_record` names its zone "
               "by the name, which the replacement keeps, so Terraform plans nothing for it: its record set stays in "
               "the state while the platform holds it no longer, until the next apply creates it again. A record "
-              "set that names the zone in its `replace_triggered_by` is made again in the same apply.")};
+              "set that names the zone's `activation_state` in its `replace_triggered_by` is made again in the "
+              "same apply: only a new zone plans it unknown, so an in-place change of the zone triggers nothing.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

@@ -66,6 +66,22 @@ class CorvaneE2E : public producte2e::ProductE2E {
   std::unique_ptr<FakeAPI> api_;
 };
 
+// Data centers of which nothing is known at plan are planned apart, each as written, though they
+// hash alike then: the plan at apply, which knows them, has as many.
+TEST_P(CorvaneE2E, DataCentersKnownOnlyAtApplyArePlannedApart) {
+  json a = Center("dc_a", 60), b = Center("dc_b", 40);
+  for (json* c : {&a, &b}) {
+    for (auto it = c->begin(); it != c->end(); ++it) *it = json::parse(tfdriver::Unknown(it->dump()));
+  }
+  auto d = NewDriver();
+  auto applied = d->Apply(Cfg(Body("late", {a, b})));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  auto centers = d->StateAttr(kLB, "data_centers");
+  ASSERT_TRUE(centers.has_value());
+  EXPECT_EQ(centers->Elements().size(), 2u);
+  EXPECT_EQ(api_->GetOrigin("lb_one").versions.at(0)["dataCenters"].size(), 2u);
+}
+
 TEST_P(CorvaneE2E, NewVersionOnceActiveAndDestroyOnlyForgets) {
   auto d = NewDriver();
   const std::string base = "/fennics/api/v2/origins/lb_one";

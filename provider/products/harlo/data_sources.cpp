@@ -323,7 +323,8 @@ sdk::Resource CSRDataSource() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"enrollment_id", sdk::Int().Required().Description("Unique identifier of enrollment")},
+               {"enrollment_id",
+                sdk::Int().Required().Validate(tf::NotZero()).Description("Unique identifier of enrollment")},
                {"csr_rsa", Str("Certificate Signing Request for RSA key algorithm")},
                {"csr_ecdsa", Str("Certificate Signing Request for ECDSA key algorithm")},
            },
@@ -339,7 +340,8 @@ sdk::Resource DeploymentsDataSource() {
        .client_logs_with_step = true,
        .schema =
            {
-               {"enrollment_id", sdk::Int().Required().Description("The unique enrollment identifier")},
+               {"enrollment_id",
+                sdk::Int().Required().Validate(tf::NotZero()).Description("The unique enrollment identifier")},
                {"production_certificate_rsa", Str("RSA certificate deployed on production network")},
                {"production_certificate_ecdsa", Str("ECDSA certificate deployed on production network")},
                {"staging_certificate_rsa", Str("RSA certificate deployed on staging network")},
@@ -353,7 +355,8 @@ sdk::Resource DeploymentsDataSource() {
 
 sdk::Resource EnrollmentDataSource() {
   sdk::SchemaMap schema = EnrollmentAttributes();
-  schema["enrollment_id"] = sdk::Int().Required().Description("The unique identifier of enrollment");
+  schema["enrollment_id"] =
+      sdk::Int().Required().Validate(tf::NotZero()).Description("The unique identifier of enrollment");
   schema["contract_id"] = Str("Contract ID for which enrollment is retrieved");
   schema["dns_challenges"] =
       Blocks(ChallengeBlock(), "DNS challenge information").Hash(HashFromChallengesMap);

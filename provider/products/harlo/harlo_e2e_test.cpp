@@ -153,6 +153,27 @@ TEST_P(HarloE2E, NamesKnownOnlyAtApplyPlanTheDNSNamesUnknown) {
 // DNS names cloned from the SANs are what the platform answers: the names themselves, or the names
 // it was sent (none). Either way an apply with nothing changed sends nothing, since every update
 // opens a change that cancels the pending one, and an import plans nothing.
+// Plans the configuration `-generate-config-out` writes after the import of `body` at `addr`: the
+// switch on and the names as stored. It plans nothing; other names beside the switch are refused.
+void ExpectGeneratedConfigurationTaken(tfdriver::Driver& d, const char* addr, json body, bool clones) {
+  const auto config = [&](const json& b) {
+    return addr == std::string(kDV) ? DVConfig(b) : ThirdPartyConfig(b);
+  };
+  const auto held = d.StateAttr(addr, "network_configuration[0].dns_names");
+  ASSERT_TRUE(held && held->IsKnown() && !held->IsNull());
+  json names = json::array();
+  for (const auto& n : held->Elements()) names.push_back(n.AsString());
+  EXPECT_EQ(names.empty(), !clones);
+  body["network_configuration"][0]["enable_for_all_sans"] = true;
+  body["network_configuration"][0]["dns_names"] = names;
+  auto plan = d.Plan(config(body));
+  EXPECT_TRUE(plan.ok() && plan.Empty()) << plan.Report();
+  body["network_configuration"][0]["dns_names"] = {"other.example.com"};
+  auto refused = d.Plan(config(body));
+  EXPECT_TRUE(refused.HasError("'dns_names' cannot be provided when 'enable_for_all_sans' is true"))
+      << refused.Report();
+}
+
 TEST_P(HarloE2E, ClonedDNSNamesAreTakenAsThePlatformAnswersThem) {
   struct Case {
     std::string name;
@@ -206,48 +227,31 @@ TEST_P(HarloE2E, ClonedDNSNamesAreTakenAsThePlatformAnswersThem) {
     auto imported = fresh->Import(cfg, kDV, d->StateString(kDV, "id") + ",ctr_C-1A2B");
     ASSERT_TRUE(imported.ok()) << imported.Report();
     ExpectEmptyPlan(*fresh, cfg);
+    ExpectGeneratedConfigurationTaken(*fresh, kDV, DV(Enrollment({"www.example.com", "api.example.com"})),
+                                      c.clones);
+  }
+}
+
+// The configuration Terraform generates after an import (`-generate-config-out`) writes the stored
+// switch and names: `enable_for_all_sans = true` beside `dns_names = []` where the platform keeps
+// no names, or beside the names it cloned. Either is accepted and plans nothing; the third-party
+// enrollment's, as the DV one's above. Other names beside the switch are still refused.
+TEST_P(HarloE2E, TheConfigurationGeneratedAfterAThirdPartyImportIsAccepted) {
+  for (const bool clones : {false, true}) {
+    SCOPED_TRACE(clones ? "names cloned" : "names sent");
+    api_->set_clones_dns_names(clones);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(ThirdPartyConfig(Enrollment())).ok());
+    auto fresh = NewDriver();
+    auto imported =
+        fresh->Import(ThirdPartyConfig(Enrollment()), kThirdParty, d->StateString(kThirdParty, "id") + ",ctr_C-1A2B");
+    ASSERT_TRUE(imported.ok()) << imported.Report();
+    ExpectGeneratedConfigurationTaken(*fresh, kThirdParty, Enrollment(), clones);
   }
 }
 
 // An enrollment with no pending change has no challenges: imported, its state holds them empty, as
 // every read writes them, so an expression over them never meets null.
-// The configuration Terraform generates after an import (`-generate-config-out`) writes the stored
-// switch and names: `enable_for_all_sans = true` beside `dns_names = []` where the platform keeps
-// no names, or beside the names it cloned. Either is accepted and plans nothing; other names beside
-// the switch are still refused.
-TEST_P(HarloE2E, TheConfigurationGeneratedAfterAnImportIsAccepted) {
-  struct Case {
-    std::string name;
-    const char* addr;
-    bool clones;
-  };
-  for (const Case& c : {Case{"DV, names sent", kDV, false}, Case{"DV, names cloned", kDV, true},
-                        Case{"third party, names sent", kThirdParty, false},
-                        Case{"third party, names cloned", kThirdParty, true}}) {
-    SCOPED_TRACE(c.name);
-    api_->set_clones_dns_names(c.clones);
-    const bool dv = c.addr == std::string(kDV);
-    const auto config = [&](const json& body) { return dv ? DVConfig(body) : ThirdPartyConfig(body); };
-    json body = dv ? DV() : Enrollment();
-    auto d = NewDriver();
-    ASSERT_TRUE(d->Apply(config(body)).ok());
-    auto fresh = NewDriver();
-    auto imported = fresh->Import(config(body), c.addr, d->StateString(c.addr, "id") + ",ctr_C-1A2B");
-    ASSERT_TRUE(imported.ok()) << imported.Report();
-    const auto held = fresh->StateAttr(c.addr, "network_configuration[0].dns_names");
-    ASSERT_TRUE(held && held->IsKnown() && !held->IsNull());
-    json names = json::array();
-    for (const auto& n : held->Elements()) names.push_back(n.AsString());
-    EXPECT_EQ(names.empty(), !c.clones);
-    body["network_configuration"][0]["enable_for_all_sans"] = true;
-    body["network_configuration"][0]["dns_names"] = names;
-    ExpectEmptyPlan(*fresh, config(body));
-    body["network_configuration"][0]["dns_names"] = {"other.example.com"};
-    auto refused = fresh->Plan(config(body));
-    EXPECT_TRUE(refused.HasError("'dns_names' cannot be provided when 'enable_for_all_sans' is true"))
-        << refused.Report();
-  }
-}
 TEST_P(HarloE2E, AnImportWithoutPendingChangeStoresNoChallenges) {
   const int64_t id = api_->Add(testsupport::StoredEnrollment("dv"));
   auto d = NewDriver();
@@ -563,7 +567,8 @@ TEST_P(HarloE2E, PlanChecksOfTheNetworkConfiguration) {
   EXPECT_TRUE(schema.ok()) << schema.Report();
 }
 
-// No enrollment has the ID 0: the configuration alone says so, before the plan reads anything.
+// No enrollment has the ID 0: the configuration alone says so, before the plan reads anything, for
+// the resources and the data sources that name one.
 TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
   for (const auto& [type, body] : std::vector<std::pair<std::string, json>>{
            {"tivrak_harlo_dv_validation", {{"enrollment_id", 0}}},
@@ -573,6 +578,11 @@ TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
        }) {
     SCOPED_TRACE(type);
     auto refused = NewDriver()->Validate(Config().Resource(type, "x", body).str());
+    EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
+  }
+  for (const std::string type : {"tivrak_harlo_csr", "tivrak_harlo_deployments", "tivrak_harlo_enrollment"}) {
+    SCOPED_TRACE(type);
+    auto refused = NewDriver()->Validate(Config().Data(type, "x", {{"enrollment_id", 0}}).str());
     EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
   }
   EXPECT_EQ(fp_.RequestCount(), 0u);

@@ -27,7 +27,8 @@ const schemamap::Attrs& Rows() {
       Attr("name", tf::RequiredText("Human readable name for a group"))
           .From(&api::Group::GroupName),
       Attr("sub_groups",
-           sdk::SetOf(sdk::Int()).Computed().Description("The IDs of the group's direct sub-groups")),
+           sdk::SetOf(sdk::Int()).Computed().Description(
+               "The IDs of the group's direct sub-groups; an empty set when it has none")),
   }};
   return rows;
 }

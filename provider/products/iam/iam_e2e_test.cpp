@@ -246,8 +246,9 @@ TEST_P(IAME2E, UserDestroyAndRefusals) {
        {{"enable_tfa", true}, {"enable_mfa", true}},
        "only one of 'enable_tfa' or 'enable_mfa' can be set"},
   };
+  // Each is the configuration's alone: the plan refuses it.
   for (const Bad& b : bad) {
-    auto r = d->Apply(UserConfig(b.more));
+    auto r = d->Plan(UserConfig(b.more));
     EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
   }
   ExpectEmptyPlan(*d, cfg);

@@ -393,7 +393,6 @@ sdk::Resource UserResource() {
   using tfplugin::value::RuleStep;
   using tfplugin::value::When;
   r.rules = {Rule::RefusedWhen("enable_tfa", {"true"}, When::Is("enable_mfa", {"true"}))
-                 .At(RuleStep::kApply)
                  .Says("only one of 'enable_tfa' or 'enable_mfa' can be set"),
              Rule::NotChangeable("email").At(RuleStep::kApply).Says("failed to update user: cannot change email address"),
              PasswordKept()};

@@ -119,7 +119,8 @@ std::string CreateRefusal(const Error& err) {
   const api::Error* record = As<api::Error>(err);
   if (record == nullptr) return err.Message();
   std::string text = record->Detail.empty() ? record->Title : fmt::format("{}: {}", record->Title, record->Detail);
-  if (Is(err, api::ErrCertificateNameExists)) {
+  // A 400 "bad-request" is also what an invalid certificate gets: only the name's words say so.
+  if (Is(err, api::ErrCertificateNameExists) && record->Detail.find("same name") != std::string::npos) {
     text += ". A certificate keeps its name until the keystore has deleted all of its versions, so a "
             "replacement under the same name (`-replace`, or a destroy and a create) is refused: give it "
             "another `certificate_name`.";

@@ -224,7 +224,11 @@ sdk::Resource NetworkListResource() {
   r.import_stores = {
       .stores = "An import stores every element of the list in upper case, and `mode` as `REPLACE`.",
       .apply = "A configuration that writes an element in lower case (an IPv6 address, a location) plans the list "
-               "changed; the apply sends the configured elements, and the next plan is empty.",
+               "changed; the apply sends the configured elements, and the next plan is empty. Under `mode` `APPEND` "
+               "or `REMOVE` the state holds only the configured elements, so the plan after the import shows the "
+               "list's other elements removed from `list`: the apply keeps them on the platform, as the mode says "
+               "(`APPEND` sends the list with the missing configured elements added, `REMOVE` without the "
+               "configured ones).",
       .match = "To plan nothing, write the elements in upper case.",
       .attributes = {{"list", tfplugin::value::Stored::kOtherCase}}};
   r.stated = {tfplugin::value::Stated::NeverSentText(
@@ -233,7 +237,6 @@ sdk::Resource NetworkListResource() {
   r.customize_diff = LogNewSyncPoint;
   using tfplugin::value::Rule;
   r.rules = {Rule::Together({"contract_id", "group_id"})
-                 .At(tfplugin::value::RuleStep::kApply)
                  .Says("If either a contract_id or group_id is provided, both must be provided"),
              Rule::Check("Once the list has a contract or a group, an update cannot name another one.",
                          VerifyContractGroupUnchanged)

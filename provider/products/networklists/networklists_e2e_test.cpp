@@ -153,7 +153,8 @@ TEST_P(NetworkListsE2E, ContractAndGroupGoTogetherAndCannotMove) {
   json body = ListBody("owned", "IP", "REPLACE", {"1.2.3.4"});
   json half = body;
   half["contract_id"] = "C-1";
-  auto refused = d->Apply(ListConfig(half));
+  // The configuration alone decides it: the plan refuses it already.
+  auto refused = d->Plan(ListConfig(half));
   EXPECT_TRUE(refused.HasError("If either a contract_id or group_id is provided, both must be provided"))
       << refused.Report();
   half.erase("contract_id");

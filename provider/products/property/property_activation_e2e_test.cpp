@@ -340,6 +340,13 @@ TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
     EXPECT_TRUE(rule_errors->IsKnown() && !rule_errors->IsNull() && rule_errors->Length() == 0);
     ExpectEmptyPlan(*d, cfg);
   }
+  // No read gives `timeouts` back: the update that stores them after an import sends nothing.
+  const std::string timed = Config(Activation(property_, 1, {{"contact", {"someone@example.com"}},
+                                                            {"timeouts", Json::array({{{"default", "2h"}}})}}));
+  auto stored = d->Apply(timed);
+  ASSERT_TRUE(stored.ok()) << stored.Report();
+  EXPECT_EQ(stored.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  ExpectEmptyPlan(*d, timed);
   EXPECT_EQ(api_->ActivationRequests(), 0);
 
   for (const std::string& bad : std::vector<std::string>{property_, property_ + ":STAGING:x"}) {
@@ -356,25 +363,21 @@ TEST_P(ActivationE2E, ImportByPropertyAndNetworkThenNoChange) {
 TEST_P(ActivationE2E, ImportStoresWhetherTheActivationAcknowledgedTheWarnings) {
   for (const bool acknowledged : {true, false}) {
     SCOPED_TRACE(acknowledged ? "acknowledged" : "not acknowledged");
+    const std::string property = acknowledged ? property_ : api_->AddProperty("other");
     auto d = NewDriver();
-    const std::string cfg =
-        Config(Activation(property_, 1, {{"auto_acknowledge_rule_warnings", acknowledged}}));
+    const std::string cfg = Config(Activation(property, 1, {{"auto_acknowledge_rule_warnings", acknowledged}}));
     auto created = d->Apply(cfg);
     ASSERT_TRUE(created.ok()) << created.Report();
-    EXPECT_EQ(api_->Activations(property_)[0]["acknowledgeAllWarnings"], acknowledged);
-    const int sent = api_->ActivationRequests();
+    EXPECT_EQ(api_->Activations(property)[0]["acknowledgeAllWarnings"], acknowledged);
     d->state() = {};
-    auto imported = d->Import(cfg, kAddr, property_ + ":STAGING");
+    auto imported = d->Import(cfg, kAddr, property + ":STAGING");
     ASSERT_TRUE(imported.ok()) << imported.Report();
     auto stored = d->StateAttr(kAddr, "auto_acknowledge_rule_warnings");
     ASSERT_TRUE(stored && stored->IsKnown() && !stored->IsNull());
     EXPECT_EQ(stored->AsBool(), acknowledged);
     ExpectEmptyPlan(*d, cfg);
-    auto again = d->Apply(cfg);
-    ASSERT_TRUE(again.ok()) << again.Report();
-    EXPECT_EQ(api_->ActivationRequests(), sent);
-    ASSERT_TRUE(d->Destroy(cfg).ok());
   }
+  EXPECT_EQ(api_->ActivationRequests(), 2);
 }
 
 TEST_P(ActivationE2E, StateOfSchemaVersionZeroKeepsItsTimeouts) {

@@ -432,6 +432,21 @@ TEST_P(ApplicationE2E, CustomDomainCertificates) {
   EXPECT_EQ(d->StateString(kApp, "cert_type"), "uploaded");
   ExpectEmptyPlan(*d, AppConfig(cfg));
 
+  // Replaced under the same name: the application is left on the deleted one, which the plan
+  // finds gone and answers with the update to the one of that name.
+  api_->RemoveCertificate(shop);
+  const std::string again = api_->AddCertificate(uploaded);
+  auto replan = d->Plan(AppConfig(cfg));
+  ASSERT_TRUE(replan.ok()) << replan.Report();
+  EXPECT_TRUE(HasWarning(replan, "Certificate Not Found", shop)) << replan.Report();
+  ExpectAction(replan, kApp, tfdriver::Action::kUpdate);
+  auto followed = d->Apply(AppConfig(cfg));
+  ASSERT_TRUE(followed.ok()) << followed.Report();
+  EXPECT_EQ(json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + id))["cert"], again);
+  EXPECT_EQ(d->StateString(kApp, "cert"), again);
+  EXPECT_EQ(d->StateString(kApp, "cert_name"), "shop");
+  ExpectEmptyPlan(*d, AppConfig(cfg));
+
   // Self-signed: a certificate for the host is made once, then found by its name.
   json self = {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "self_signed"}};
   auto switched = d->Apply(AppConfig(self));
@@ -483,10 +498,14 @@ TEST_P(ApplicationE2E, RefreshReadsThePlatformsRecord) {
   EXPECT_EQ(d->StateString(kApp, "cert_name"), "ledger.example");
   EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-own");
 
+  // A certificate gone is no failure: the application keeps its place in the state without it.
   api_->RemoveCertificate(cert);
   auto gone = d->Refresh(cfg);
-  EXPECT_TRUE(gone.HasError("Failed to Read Certificate")) << gone.Report();
-  EXPECT_TRUE(gone.HasError("certificate " + cert + " of application " + id + ":")) << gone.Report();
+  ASSERT_TRUE(gone.ok()) << gone.Report();
+  EXPECT_TRUE(HasWarning(gone, "Certificate Not Found", "Certificate " + cert + " of application " + id))
+      << gone.Report();
+  EXPECT_TRUE(d->StateAttr(kApp, "cert")->IsNull());
+  EXPECT_TRUE(d->StateAttr(kApp, "cert_body")->IsNull());
 }
 
 bool StateBool(const tfdriver::Driver& d, const std::string& path) {

@@ -627,12 +627,21 @@ Result<bool> ReadApplication(Op& op, M& m, bool importing) {
     req.CertUUIDURL = *got->Cert;
     req.ContractID = contract;
     Result<api::CertificateResponse> cert = client->GetCertificate(op.ctx, req);
-    if (!cert.ok()) {
+    if (!cert.ok() && Is(cert.error(), api::ErrNotFound)) {
+      // Replaced under its name, or deleted: the platform keeps the application on the old one,
+      // which no plan is to fail for: the plan then updates the application (ModifyPlan).
+      op.AddWarning("Certificate Not Found",
+                    fmt::format("Certificate {} of application {} no longer exists, so the next apply gives the "
+                                "application the certificate its configuration names.",
+                                *got->Cert, uuid));
+      next.cert = next.cert_name = next.cert_body = String::Null();
+    } else if (!cert.ok()) {
       return op.AddError("Failed to Read Certificate", fmt::format("certificate {} of application {}: {}", *got->Cert,
                                                                    uuid, cert.error().Message()));
+    } else {
+      typed::FromAPI(*cert, next);
+      next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
     }
-    typed::FromAPI(*cert, next);
-    next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
   }
   next.advanced_settings = framework::Map::Null(tfplugin::value::Type::String());
   if (importing || m.advanced_settings.IsKnown()) {
@@ -897,6 +906,13 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   if (!c.IsUpdate()) return Ok();
   M& plan = *c.plan;
   const M& prior = *c.prior;
+  // A custom domain always has a certificate: none read means the read found it gone, and the
+  // update looks up the one the configuration names.
+  if (Text(prior.domain) == "custom" && Text(plan.domain) == "custom" && prior.cert.IsNull() &&
+      prior.cert_name.IsNull()) {
+    plan.cert = plan.cert_body = String::Unknown();
+    if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
+  }
   if (Whole(plan) == Whole(prior)) {
     // A failed deployment leaves changes on the platform that only a deploy publishes.
     const int64_t status = prior.app_status.IsKnown() ? prior.app_status.ValueInt64() : 0;
@@ -966,13 +982,13 @@ framework::ResourceFactory ApplicationResource() {
                         .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm},
                                        {"advanced_settings", tfplugin::value::Stored::kMore}}},
       .stated = {tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
-                     "agents", "tivrak_quinby_connector",
+                     "agents", "tivrak_quinby_connector", "uuid_url",
                      "the platform takes a deleted connector off every application, so this one is left without it "
                      "until the next apply assigns the new connector"),
                  tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
-                     "cert_name", "tivrak_quinby_custom_app_certificate",
-                     "the application keeps the certificate it was given until an apply that changes it looks the "
-                     "name up again")},
+                     "cert_name", "tivrak_quinby_custom_app_certificate", "uuid_url",
+                     "the application keeps the certificate it was given until the next plan finds that one gone and "
+                     "plans the update that looks the name up again")},
       .modify_plan = ModifyPlan,
       .rules = ApplicationRules(),
   });

@@ -651,7 +651,12 @@ framework::ResourceFactory CustomAppCertificateResource() {
           "cert", fmt::format("A change of `name`, `password` or `private_key` needs a new `cert` with it: the "
                               "platform refuses an update that keeps the certificate, so such a plan warns "
                               "\"{}\" and its apply fails.",
-                              kCertificateUnchanged))},
+                              kCertificateUnchanged)),
+                 // An application attaches it in its own apply, after this one's.
+                 tfplugin::value::Stated::Text(
+                     "apps", "An application that names this certificate (`cert_name`) takes it in its own apply, "
+                             "after the certificate's: what this object stores then does not list it yet, and the "
+                             "next refresh reads it in.")},
       .modify_plan = ModifyCustomPlan,
       .rules = {typed::Check<CustomModel>("A create, or an update that changes anything, has `private_key` set.",
                                           CheckPrivateKey)

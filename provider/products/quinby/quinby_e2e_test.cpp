@@ -510,12 +510,14 @@ TEST_P(QuinbyE2E, TenConnectorsAtOnceAndAnIDPGoneMidRead) {
       << plan.Report();
 }
 
-// An application reached through one of two connectors, named as a user names it.
-std::string AccessHCL(const std::string& description) {
+// An application reached through one of two connectors, named as a user names it, and replaced
+// with the first as its page advises.
+std::string AccessHCL(const std::string& description, const std::string& connector = "first") {
   return R"(
 resource "tivrak_quinby_connector" "c" {
   contract_id = "C-1"
   name        = "edge-one"
+  description = ")" + connector + R"("
   package     = "vmware"
 }
 
@@ -530,6 +532,10 @@ resource "tivrak_quinby_application" "a" {
   name        = "ledger"
   description = ")" + description + R"("
   agents      = [tivrak_quinby_connector.c.name]
+
+  lifecycle {
+    replace_triggered_by = [tivrak_quinby_connector.c.uuid_url]
+  }
 }
 )";
 }
@@ -541,8 +547,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectAction(created, app, tfdriver::Action::kCreate);
-  const std::string c_id = tf->StateString(kConnector, "uuid_url"), d_id = tf->StateString(other, "uuid_url"),
-                    a_id = tf->StateString(app, "uuid_url");
+  const std::string c_id = tf->StateString(kConnector, "uuid_url"), d_id = tf->StateString(other, "uuid_url");
+  std::string a_id = tf->StateString(app, "uuid_url");
   ASSERT_TRUE(api_->GetConnector(c_id).has_value());
   ASSERT_TRUE(api_->GetConnector(d_id).has_value());
   auto rec = api_->GetApplication(a_id);
@@ -555,10 +561,13 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   EXPECT_THAT(assigned, ::testing::Not(HasSubstr(d_id)));
   ExpectEmptyPlan(*tf, hcl);
 
-  hcl = AccessHCL("ledger two");
+  // The connector changed in place with it: the application is updated, not replaced.
+  hcl = AccessHCL("ledger two", "second");
   auto updated = tf->Apply(hcl);
   ASSERT_TRUE(updated.ok()) << updated.Report();
-  ExpectAction(updated, app, tfdriver::Action::kUpdate);
+  ExpectAction(updated, kConnector, tfdriver::Action::kUpdate);
+  ExpectAction(updated, app, tfdriver::Action::kUpdate, "an in-place change of the connector");
+  EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
   EXPECT_EQ((*api_->GetApplication(a_id))["description"], "ledger two");
   EXPECT_EQ(api_->app_deploys(), 2);
   EXPECT_EQ(api_->agent_assigns(), 1) << "the connectors did not change";
@@ -570,13 +579,24 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(QuinbyE2E, ApplicationAndConnectorsCreateUpdat
   EXPECT_EQ(tf->StateString(app, "uuid_url"), a_id);
   EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
 
+  // The connector replaced takes the application with it, which is made with the new connector.
+  auto replaced = tf->Apply(hcl, {.replace = {kConnector}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ExpectAction(replaced, kConnector, tfdriver::Action::kDeleteThenCreate);
+  ExpectAction(replaced, app, tfdriver::Action::kDeleteThenCreate, "the connector replaced");
+  const std::string new_c = tf->StateString(kConnector, "uuid_url");
+  a_id = tf->StateString(app, "uuid_url");
+  EXPECT_NE(new_c, c_id);
+  EXPECT_THAT(LastBody(fp_, "POST", "/apps/" + a_id + "/agents"), HasSubstr(new_c));
+  ExpectEmptyPlan(*tf, hcl);
+
   api_->RemoveConnector(d_id);
   ExpectPlannedAgain(*tf, hcl, other, "Connector not found");
 
   auto destroyed = tf->Destroy(hcl);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->GetApplication(a_id).has_value());
-  EXPECT_FALSE(api_->GetConnector(c_id).has_value());
+  EXPECT_FALSE(api_->GetConnector(new_c).has_value());
   EXPECT_TRUE(tf->StateAddresses().empty());
   ExpectSigned();
 }

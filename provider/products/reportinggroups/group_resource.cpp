@@ -254,6 +254,24 @@ tfplugin::value::ImportStores ImportedGroup() {
                          {"contract", tfplugin::value::Stored::kUnprefixed}}};
 }
 
+// Only the platform names a CP code, and an update leaves the names of the codes the group keeps:
+// planned so, a change of the group's name or of one code shows no other code removed and added.
+Status ModifyPlan(Op&, typed::Change<GroupModel>& c) {
+  if (!c.IsUpdate() || !c.plan->contract.IsKnown() || !c.prior->contract.IsKnown() ||
+      !c.plan->contract->cp_codes.IsKnown()) {
+    return Ok();
+  }
+  const auto stored = NamesByID(*c.prior->contract);
+  if (!stored) return Ok();
+  for (CPCodeRefModel& code : *c.plan->contract->cp_codes) {
+    if (!code.cp_code_name.IsUnknown() || !code.cp_code_id.IsKnown()) continue;
+    Result<int64_t> id = GetInt64ID(code.cp_code_id.ValueString(), kCPCodePrefix);
+    if (!id.ok()) continue;
+    if (auto it = stored->find(*id); it != stored->end()) code.cp_code_name = it->second;
+  }
+  return Ok();
+}
+
 // group_id can be neither added to an imported group nor changed.
 void CheckGroupID(const typed::Checked<GroupModel>& c, framework::Diagnostics* out) {
   if (!c.prior || !c.m.access_group.IsKnown() || !c.prior->access_group.IsKnown()) return;
@@ -301,6 +319,7 @@ framework::ResourceFactory GroupResource() {
                                              "the reporting group"),
                                          .import = Import,
                                          .import_stores = ImportedGroup(),
+                                         .modify_plan = ModifyPlan,
                                          .rules = {typed::Check<GroupModel>(
                                                        "An update keeps `access_group.group_id`: it cannot change "
                                                        "once set, nor be added to a group imported without it.",

@@ -94,6 +94,10 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachA
   ASSERT_TRUE(rename.ok()) << rename.Report();
   ASSERT_NE(rename.FindChange(kAddr), nullptr);
   EXPECT_EQ(rename.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  // The CP codes stay as they are, names and all: none is planned removed and added.
+  EXPECT_EQ(rename.FindChange(kAddr)->after.GetAttr("contract"),
+            rename.FindChange(kAddr)->before.GetAttr("contract"))
+      << rename.FindChange(kAddr)->after.GetAttr("contract").DebugString();
   EXPECT_EQ(api_->GroupName(id), "rg two");
   ExpectEmptyPlan(*d, renamed);
 

@@ -50,6 +50,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(SARNE2E, DatacenterCreateUpdateImportVanishAndDes
   EXPECT_EQ(stored["cloneOf"], 3100);
   EXPECT_EQ(stored["nickname"], "Frankfurt 2");
   EXPECT_EQ(stored["country"], "FR");
+  // A nickname written null keeps the platform's: the plan keeps it too, so nothing is planned.
+  json nulled = cleared;
+  nulled["nickname"] = nullptr;
+  ExpectEmptyPlan(*d, DCConfig(nulled));
+  EXPECT_EQ(d->StateString(kDCAddr, "nickname"), "Frankfurt 2");
 
   // An import takes the platform's order of the servers.
   json sorted = cleared;

@@ -35,7 +35,8 @@ const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       Attr("domain", tf::RequiredText("The name of the domain that holds the datacenter.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
-      Attr("nickname", String().Optional().Description("A descriptive label for the datacenter."))
+      // An update without one keeps the platform's nickname, which the plan then keeps too.
+      Attr("nickname", String().Optional().Computed().Description("A descriptive label for the datacenter."))
           .From(&DC::Nickname),
       Attr("datacenter_id",
            Int().Computed().Description(
@@ -358,8 +359,11 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 tfplugin::sdk::Resource DatacenterResource(Duration interval) {
   sdk::Resource r = NewResource<Duration>(Rows().Schema(), interval, Create, Read, Update, Delete, Import);
   r.import_id = DatacenterImportID().ImportID();
-  // A datacenter is made with a nickname; an update without one keeps the platform's.
-  r.rules = {tfplugin::value::Rule::RequiredWhen("nickname", tfplugin::value::When::Creating())};
+  // A datacenter is made with a nickname, as written (the plan of one left out is unknown); an
+  // update without one keeps the platform's.
+  r.rules = {tfplugin::value::Rule::RequiredWhen("nickname", tfplugin::value::When::Creating())
+                 .AsWritten()
+                 .Missing([](const std::string& nickname) { return nickname.empty(); })};
   r.destroys = tfplugin::value::Destroys::Deletes("the datacenter from its domain, waiting, with "
                                                   "`wait_on_complete`, until the change has propagated");
   r.stated.push_back(HeldByDomain());

@@ -116,6 +116,20 @@ TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
   ExpectSigned();
 }
 
+// A datacenter that names its domain's `id` in its `replace_triggered_by`, as its page advises,
+// follows the domain's replacement and nothing else: a comment edited in place leaves it.
+TEST_P(SARNE2E, AReplacementTriggerOnTheDomainFollowsOnlyItsReplacement) {
+  const auto cfg = [](const std::string& comment) {
+    return Config()
+        .Resource("tivrak_sarn_domain", "d", DomainBody({{"comment", comment}}))
+        .Resource("tivrak_sarn_datacenter", "dc",
+                  DCBody({{"domain", "${tivrak_sarn_domain.d.name}"},
+                          {"lifecycle", {{"replace_triggered_by", {"tivrak_sarn_domain.d.id"}}}}}))
+        .str();
+  };
+  ExpectReplacedOnlyWithItsParent(*NewDriver(), cfg, kDomainAddr, kDCAddr);
+}
+
 // An import block with a configuration that says what the platform holds plans no change: the
 // written `false` of each switch and the defaults left out included.
 TEST_P(SARNE2E, DomainImportOfWhatThePlatformHoldsPlansNoChange) {

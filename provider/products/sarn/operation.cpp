@@ -31,7 +31,7 @@ std::optional<sdk::Val> SetOrChanged(const sdk::ResourceData& d, std::string_vie
 
 tfplugin::value::Stated HeldByDomain() {
   return tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
-      "domain", "tivrak_sarn_domain",
+      "domain", "tivrak_sarn_domain", "id",
       "the platform deletes what a domain holds with it, so this object stays in the state while the platform holds "
       "it no longer, until the next apply creates it again");
 }

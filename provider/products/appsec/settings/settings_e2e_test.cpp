@@ -512,6 +512,12 @@ TEST_P(SettingsE2E, SlowPostAndTheProtectionSwitches) {
     EXPECT_EQ(updated.FindChange(addr)->action, tfdriver::Action::kUpdate) << addr;
   }
   ExpectEmptyPlan(*d, cfg);
+  // The switches left as they were keep the text of their own last write: another switch's
+  // apply is nothing changed outside Terraform.
+  tfdriver::PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  auto drift = d->Plan(cfg, refresh_only);
+  EXPECT_TRUE(drift.Empty()) << drift.Report();
   EXPECT_TRUE(Holds(protections(), {{"applyRateControls", false}, {"applyReputationControls", true}}));
   EXPECT_EQ(Stored(id, "P_1", "slow-post")["slowRateThreshold"]["rate"], 7);
 
