@@ -127,6 +127,9 @@ struct TypeInfo {
   // The arguments that hold a JSON document of a record the type declares (value::Stated::Record),
   // by schema path: the members a user may write in it.
   std::map<std::string, std::function<tfplugin::value::Document()>> documents;
+  // Resources only: the arguments that name another managed object by what its replacement keeps
+  // (value::Stated::NamesByWhatAReplacementKeeps), as schema paths, each with that object's type.
+  std::map<std::string, std::string> names_kept;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

@@ -67,6 +67,17 @@ Json Edited(Json cfg, const std::vector<Edit>& edits) {
   return cfg;
 }
 
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body, const value::Block& schema) {
+  std::vector<Edit> out;
+  const Json& block = cfg.at(body);
+  const auto leave = [&](const std::string& name, bool optional) {
+    if (optional && name != "timeouts" && block.contains(name)) out.push_back({.where = body / name});
+  };
+  for (const value::Attribute& a : schema.attributes) leave(a.name, a.optional);
+  for (const value::NestedBlock& b : schema.block_types) leave(b.type_name, b.min_items == 0);
+  return out;
+}
+
 bool Disjoint(const Candidate& a, const Candidate& b) {
   for (const Pointer& x : a.Touches()) {
     for (const Pointer& y : b.Touches()) {

@@ -1,9 +1,9 @@
 // The configurations the walks play, built from a type's example: edits on its JSON (Edit,
 // Candidate, Edited), what may not be written beside an argument left out (WithoutAlternatives),
-// members inside a document (MemberEdits),
-// values known only after apply given through `terraform_data` (WithLate, WithReadAtApply), the
-// block as the plug-in reads it (ConfiguredValue), and, from a rule's declaration, what breaks
-// it (Breaker). The values written are values.h's.
+// members inside a document (MemberEdits), what a user leaves out of a block to turn off what
+// they set there (LeavingOutOptional), values known only after apply given through `terraform_data`
+// (WithLate, WithReadAtApply), the block as the plug-in reads it (ConfiguredValue), and, from a rule's
+// declaration, what breaks it (Breaker). The values written are values.h's.
 //
 // A builder of a new kind of configuration goes here, in a section of its own, with its tests in
 // builder_test.cpp.
@@ -55,6 +55,11 @@ bool Disjoint(const Candidate& a, const Candidate& b);
 // type's rules across attributes), written in `cfg` beside it at `where`, left out.
 std::vector<Edit> WithoutAlternatives(const TypeInfo& t, const Json& cfg, const std::string& schema,
                                       const Pointer& where);
+
+// What leaves out of the block at `body` in `cfg` (of schema `schema`) each optional argument and
+// block it writes, the timeouts aside, an edit each: how a user turns off what they set there.
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body,
+                                     const tfplugin::value::Block& schema);
 
 // ---- the block as the plug-in reads it ----
 

@@ -66,6 +66,37 @@ TEST(Builder, WhatMayNotBeSetBesideAnArgumentIsLeftOutAtItsLevel) {
               ::testing::IsEmpty());
 }
 
+// A block left without what it sets keeps what it cannot do without, and what is not an argument.
+TEST(Builder, LeavingOutOptionalKeepsWhatTheBlockNeeds) {
+  value::Block schema;
+  value::Attribute computed = Attr("id", value::Type::String());
+  computed.optional = false;
+  computed.computed = true;
+  schema.attributes = {Attr("name", value::Type::String(), true), Attr("rate", value::Type::Number()),
+                       Attr("shedding", value::Type::Map(value::Type::String())),
+                       Attr("note", value::Type::String()), computed};
+  value::NestedBlock origin = Blocks("origin", {Attr("host", value::Type::String(), true)});
+  origin.min_items = 1;
+  schema.block_types = {
+      Blocks("paths", {Attr("path", value::Type::String())}), origin,
+      Blocks("timeouts", {Attr("create", value::Type::String())}, value::NestingMode::kSingle)};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
+      "name": "a", "rate": 100, "shedding": {"on": "bots"}, "paths": {"$blocks": [{"path": "/search"}]},
+      "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]}}}})");
+  const Pointer body("/resource/tivrak_x/a");
+  const std::vector<Edit> out = LeavingOutOptional(cfg, body, schema);
+  std::vector<std::string> left;
+  for (const Edit& e : out) {
+    EXPECT_FALSE(e.value) << e.where.to_string();
+    left.push_back(e.where.to_string());
+  }
+  // The note it does not write, the name and origin it needs, the timeouts and what is no argument stay.
+  EXPECT_EQ(left, (std::vector<std::string>{"/resource/tivrak_x/a/rate", "/resource/tivrak_x/a/shedding",
+                                            "/resource/tivrak_x/a/paths"}));
+  EXPECT_EQ(Edited(cfg, out).at(body), Json::parse(R"({"name": "a", "origin": {"$blocks": [{"host": "h"}]},
+      "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]})"));
+}
+
 TEST(Builder, EditsWrittenTogetherMergeUnlessTheyWriteOnePlaceTwoWays) {
   const Pointer name("/resource/tivrak_x/a/name"), note("/resource/tivrak_x/a/note"),
       origin("/resource/tivrak_x/a/origin"), host("/resource/tivrak_x/a/origin/0/host");
