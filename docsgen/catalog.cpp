@@ -282,6 +282,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (s.replaces) t.replacing.push_back(s.path);
     if (!s.clears.empty()) t.facts[s.path].cleared_by = s.clears;
     if (s.unplanned) t.unplanned.push_back(s.path);
+    if (s.record) t.documents[s.path] = s.record;
   }
 }
 

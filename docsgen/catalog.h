@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "base/result.h"
 #include "main/products.h"
 #include "tfplugin/value/destroys.h"
+#include "tfplugin/value/document.h"
 #include "tfplugin/value/import_id.h"
 #include "tfplugin/value/import_stores.h"
 #include "tfplugin/value/nothing_matches.h"
@@ -122,6 +124,9 @@ struct TypeInfo {
   // none, as an import that cannot read them back leaves them (value::Stated::Unplanned), as
   // schema paths.
   std::vector<std::string> unplanned;
+  // The arguments that hold a JSON document of a record the type declares (value::Stated::Record),
+  // by schema path: the members a user may write in it.
+  std::map<std::string, std::function<tfplugin::value::Document()>> documents;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.

@@ -9,6 +9,8 @@
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
+// - each member of the JSON documents the configuration then writes is removed, changed and added
+//   alone (lifecycle/documents.h): each is sent, read back as written and planned empty;
 // - it is destroyed;
 // - the state that apply stored is then played against the same plug-in on a new fake of the
 //   product, which holds nothing the apply made and holds the security configurations the examples
@@ -40,6 +42,7 @@
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/destroys.h"
+#include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/lifecycle/imports.h"
@@ -157,6 +160,11 @@ const Exceptions& CannotTable() {
        {Name({Step::kChange, "contract_id"}),
         "an include is activated under the contract that holds it: another contract names no include of its own",
         "the include is not in contract ctr_2-ABCDE"}},
+      {"tivrak_appsec_rapid_rules",
+       {"member of rule_definitions[0].id changed",
+        "an entry's `id` names which rapid rule of the policy it sets: another id is another rule, which the "
+        "policy holds none of",
+        "rapid rule does not exist"}},
       {"tivrak_quinby_application",
        {Name({Step::kChange, "domain"}),
         "the platform takes the domain as its own number for it, which no spelling of the word carries",
@@ -182,6 +190,17 @@ const Exceptions& CannotTable() {
                    "once the walk changed the network, the version is active on both: changing it again activates "
                    "nothing",
                    "(again) sent nothing"}});
+    }
+    // The same setting's document, its members each changed or left out.
+    for (const char* member : {"enabled changed", "requestBody removed", "requestBody.type changed",
+                               "requestBody.type removed", "responseBody removed", "responseBody.type changed",
+                               "responseBody.type removed"}) {
+      out.insert({"tivrak_appsec_advanced_settings_attack_payload_logging",
+                  {std::string("member of attack_payload_logging.") + member,
+                   "the walk's changes made it a policy's setting, whose document without `\"override\": true` "
+                   "follows the configuration's own setting, as its page says: a member changed or left out then "
+                   "plans nothing",
+                   "plans no change"}});
     }
     out.insert({"tivrak_appsec_advanced_settings_attack_payload_logging",
                 {Name({Step::kChangeAgain, "attack_payload_logging"}),
@@ -338,7 +357,24 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static constexpr const char* kOperationNeedsMember =
+      "the type's code: an operation written without one of its members is refused at plan, by no declared rule, "
+      "as a document the write would send otherwise, where the operation needs the member";
+  static const Exceptions table{
+      {"tivrak_apidefinitions_resource_operations",
+       {"member of resource_operations.operations removed",
+        "the type's code: a document without `operations` is stored as the read renders it "
+        "(`{\"operations\": null}`), not as planned (`{}`), so its apply fails",
+        "produced an unexpected new value"}},
+      {"tivrak_apidefinitions_resource_operations",
+       {"member of resource_operations.operations./login.Customer login.method removed",
+        kOperationNeedsMember,
+        "Invalid JSON provided"}},
+      {"tivrak_apidefinitions_resource_operations",
+       {"member of resource_operations.operations./login.Customer login.purpose removed",
+        kOperationNeedsMember,
+        "Invalid JSON provided"}},
+  };
   return table;
 }
 
@@ -385,6 +421,7 @@ class Sweep : public Walk {
     std::string current = cfg;
     if (steady && t().importable) Import(d, cfg, created);
     if (steady) current = Changes(d, cfg);
+    if (steady) Members(d, current);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
     Vanished(cfg, stored, names);
@@ -590,6 +627,18 @@ class Sweep : public Walk {
       return {.failure = std::move(h), .realign = true};
     }
     return {.did = std::move(did)};
+  }
+
+  // Each member of the documents the configuration writes removed, changed and added alone
+  // (lifecycle/documents.h), in batches, on the configuration the changes left.
+  void Members(tfdriver::Driver& d, const std::string& cfg) {
+    DocumentMembers m(t(), ex().main_addresses, d, p().fp, cfg,
+                      {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
+                       .forget_heard = [this] { ForgetHeard(); }});
+    for (const std::string& path : m.Undeclared()) Line("member of " + path, "no record declared: none added");
+    InBatches(m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.Together(b); },
+              [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
+    for (const auto& [what, how] : m.Lines()) Line(what, how);
   }
 
   // Each computed value of the changed object that the update planned unknown and the platform

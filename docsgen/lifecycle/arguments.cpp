@@ -345,8 +345,12 @@ const AttrFacts* FactsOf(const TypeInfo& t, const std::string& schema) {
 
 Json StoredAt(const tfdriver::Driver& d, const Argument& a) {
   const std::optional<value::Value> v = d.StateValue(a.address);
-  if (!v || v->IsNull()) return Json();
-  const Result<std::string> text = value::EncodeJSON(*v, v->type());
+  return v ? StoredAt(*v, a) : Json();
+}
+
+Json StoredAt(const value::Value& v, const Argument& a) {
+  if (v.IsNull()) return Json();
+  const Result<std::string> text = value::EncodeJSON(v, v.type());
   if (!text.ok()) return Json();
   const Json state = Json::parse(*text, nullptr, false);
   const Json* at = &state;

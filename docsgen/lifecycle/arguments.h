@@ -114,5 +114,7 @@ std::vector<std::string> ConflictingWith(const TypeInfo& t, const std::string& s
 const AttrFacts* FactsOf(const TypeInfo& t, const std::string& schema);
 // The value a state holds at an argument (null when it holds none there), as JSON.
 Json StoredAt(const tfdriver::Driver& d, const Argument& a);
+// The same in an object's value (a plan's prior, as its refresh read it).
+Json StoredAt(const tfplugin::value::Value& object, const Argument& a);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -219,6 +219,99 @@ Json Reversed(Json cfg, const Pointer& where) {
 
 // ---- the example's block, argument by argument ----
 
+// ---- members inside a document ----
+
+namespace {
+
+bool IsJsonencode(const Json& v) {
+  const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
+  return call != v.end() && call->is_array() && call->size() == 2 && call->at(0) == "jsonencode";
+}
+
+}  // namespace
+
+bool DriversOwn(const Json& v) {
+  return v.is_object() && (v.contains(tfdriver::kUnknownMarker) || v.contains(tfdriver::kCallMarker));
+}
+
+std::optional<Json> DocumentIn(const Json& v) {
+  if (v.is_string()) {
+    if (!IsLiteral(v)) return std::nullopt;
+    Json doc = Json::parse(v.get_ref<const std::string&>(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_structured()) return std::nullopt;
+    return doc;
+  }
+  if (!IsJsonencode(v)) return std::nullopt;
+  const Json& doc = v.at(tfdriver::kCallMarker).at(1);
+  if (!doc.is_structured() || DriversOwn(doc)) return std::nullopt;
+  return doc;
+}
+
+Json HoldingDocument(const Json& v, const Json& doc) {
+  if (!v.is_string()) {
+    Json out = v;
+    out[tfdriver::kCallMarker][1] = doc;
+    return out;
+  }
+  // In the layout it was written in, where it is one of the usual ones.
+  const std::optional<Json> was = DocumentIn(v);
+  for (const int indent : {2, 4}) {
+    if (was && v.get_ref<const std::string&>() == was->dump(indent)) return Json(doc.dump(indent));
+  }
+  return Json(doc.dump());
+}
+
+std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& members) {
+  std::vector<Edit> out;
+  Json written = cfg;  // each argument as the members before wrote it
+  for (const MemberEdit& m : members) {
+    const Json& v = written.at(m.argument);
+    std::optional<Json> doc = DocumentIn(v);
+    if (!doc) continue;
+    if (m.value) {
+      (*doc)[m.at] = *m.value;
+    } else if (Json& parent = (*doc)[m.at.parent_pointer()]; parent.is_object()) {
+      parent.erase(m.at.back());
+    }
+    written[m.argument] = HoldingDocument(v, *doc);
+    const auto same = std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
+    (same == out.end() ? out.emplace_back(Edit{.where = m.argument}) : *same).value = written.at(m.argument);
+  }
+  return out;
+}
+
+// `cfg` without the data blocks nothing refers to, which a plan of it need not read.
+Json WithoutUnreadData(Json cfg) {
+  if (!cfg.contains("data")) return cfg;
+  const std::string all = cfg.dump();
+  const auto referred = [&](const std::string& address) {
+    for (const char* after : {".", "}", "[", "\""}) {
+      if (all.find(address + after) != std::string::npos) return true;
+    }
+    return false;
+  };
+  // Each of Terraform's JSON forms: an object of blocks by name, or a list of such objects.
+  const auto each = [](Json& v, const auto& fn) {
+    if (v.is_array()) {
+      for (Json& e : v) fn(e);
+    } else {
+      fn(v);
+    }
+  };
+  each(cfg["data"], [&](Json& types) {
+    if (!types.is_object()) return;
+    for (auto type = types.begin(); type != types.end(); ++type) {
+      each(type.value(), [&](Json& names) {
+        if (!names.is_object()) return;
+        for (auto name = names.begin(); name != names.end();) {
+          name = referred("data." + type.key() + "." + name.key()) ? std::next(name) : names.erase(name);
+        }
+      });
+    }
+  });
+  return cfg;
+}
+
 Builder::Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
     : t_(t), run_(std::move(run)), address_(std::move(address)), every_(std::move(every)) {}
 

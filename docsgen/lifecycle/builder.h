@@ -1,5 +1,6 @@
 // The configurations the walks play, built from a type's example: edits on its JSON (Edit,
 // Candidate, Edited), what may not be written beside an argument left out (WithoutAlternatives),
+// members inside a document (MemberEdits),
 // values known only after apply given through `terraform_data` (WithLate, WithReadAtApply), the
 // block as the plug-in reads it (ConfiguredValue), and, from a rule's declaration, what breaks
 // it (Breaker). The values written are values.h's.
@@ -104,6 +105,30 @@ std::vector<std::string> Parents(const Json& cfg, const std::vector<std::string>
 std::vector<Pointer> Lists(const Json& cfg, const std::vector<std::string>& addresses);
 // `cfg` with the elements of the list at `where` in reverse order.
 Json Reversed(Json cfg, const Pointer& where);
+
+// ---- members inside a document ----
+
+// Whether `v` is an object of the driver's, not of the configuration: an unknown or a call.
+bool DriversOwn(const Json& v);
+// The document `v` holds (a JSON text without references, or a jsonencode of an object or a list),
+// or none.
+std::optional<Json> DocumentIn(const Json& v);
+// `v`, which holds a document, holding `doc` instead, in the form `v` writes it in (a JSON text in
+// the layout it was written in, where it is one of the usual ones).
+Json HoldingDocument(const Json& v, const Json& doc);
+
+// One member of the document the argument at `argument` holds: at `at` within it, `value` written
+// there, or (none) what is there left out.
+struct MemberEdit {
+  Pointer argument{};
+  Pointer at{};
+  std::optional<Json> value{};
+};
+// The edits that write each of `members` in its argument's document in `cfg`, one an argument.
+std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& members);
+
+// `cfg` without the data blocks nothing refers to, which a plan of it need not read.
+Json WithoutUnreadData(Json cfg);
 
 // ---- the example's block, argument by argument ----
 

@@ -158,6 +158,35 @@ TEST(Builder, ListsOfTwoOrMoreBlocksOrObjectsAreReversed) {
             Json::parse(R"([{"n": 3}, {"n": 2}, {"n": 1}])"));
 }
 
+// Members of one document's edits make one edit of its argument, in the form it is written in; a
+// document with a reference in its text is not one to edit.
+TEST(Builder, MembersOfADocumentAreOneEditOfItsArgument) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
+      "text": "{\"on\": true, \"n\": {\"m\": 1}}", "call": {"$call": ["jsonencode", [{"id": 1}]]},
+      "ref": "{\"id\": \"${tivrak_y.b.id}\"}"}}}})");
+  const Pointer text("/resource/tivrak_x/a/text"), call("/resource/tivrak_x/a/call"), ref("/resource/tivrak_x/a/ref");
+  const std::vector<Edit> edits = MemberEdits(cfg, {{.argument = text, .at = Pointer("/on")},
+                                                    {.argument = call, .at = Pointer("/0/lock"), .value = Json(true)},
+                                                    {.argument = text, .at = Pointer("/n/m"), .value = Json(2)},
+                                                    {.argument = ref, .at = Pointer("/id")}});
+  ASSERT_EQ(edits.size(), 2u) << "one edit an argument, none of a text with a reference";
+  const Json edited = Edited(cfg, edits);
+  EXPECT_EQ(edited.at(text), R"({"n":{"m":2}})");
+  EXPECT_EQ(edited.at(call), Json::parse(R"({"$call": ["jsonencode", [{"id": 1, "lock": true}]]})"));
+  EXPECT_EQ(edited.at(ref), cfg.at(ref));
+}
+
+// A plan reads only what something refers to: a data block nothing names goes, in either of
+// Terraform's JSON forms.
+TEST(Builder, DataNothingRefersToIsLeftOut) {
+  const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"used": {}, "unused": {}}, "tivrak_e": [{"dep": [{}]}]},
+      "resource": {"tivrak_x": {"a": {"id": "${data.tivrak_d.used.id}", "depends_on": ["data.tivrak_e.dep"]}}}})");
+  EXPECT_EQ(WithoutUnreadData(cfg).at("data"), Json::parse(R"({"tivrak_d": {"used": {}}, "tivrak_e": [{"dep": [{}]}]})"));
+  Json none = cfg;
+  none["resource"]["tivrak_x"]["a"] = Json::object();
+  EXPECT_EQ(WithoutUnreadData(none).at("data"), Json::parse(R"({"tivrak_d": {}, "tivrak_e": [{}]})"));
+}
+
 // ---- configurations that break a declared rule ----
 
 // A break as a line: its step, each edit ("/pointer=value", "/pointer left out"), each change

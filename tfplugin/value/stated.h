@@ -3,9 +3,11 @@
 // knowledge: no schema answer carries it. What a type refuses is a rule (rules.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tfplugin/value/document.h"
 #include "tfplugin/value/rule_text.h"
 
 namespace tivrak::tfplugin::value {
@@ -89,13 +91,20 @@ struct Stated {
     return {.path = std::move(path), .clears = std::move(literal)};
   }
 
+  // The argument at `path` holds a JSON document of the API's record `record` gives (DocumentOf):
+  // the members a user may write in it. A fact alone: no page says it.
+  static Stated Record(std::string path, std::function<Document()> record) {
+    return {.path = std::move(path), .record = std::move(record)};
+  }
+
   std::string path{};
   std::string text{};
   bool never_sent = false;
   std::vector<std::string> with{};  // never_sent: what sends it (With)
   bool unplanned = false;
   bool replaces = false;
-  std::string clears{};  // ClearedBy
+  std::string clears{};                // ClearedBy
+  std::function<Document()> record{};  // Record
 };
 
 }  // namespace tivrak::tfplugin::value

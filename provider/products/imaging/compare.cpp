@@ -130,10 +130,20 @@ void Untaken(const json::Any& object, const api::Record& record, const std::stri
   }
 }
 
-// Both texts decoded with the medium's model (each failure logged as `old` or `new`), then, with
-// `unread`, the fields the platform does not answer left out of the new one where the old one
-// lacks them, both normalised and compared.
-bool Same(const Media& media, std::string_view old_text, std::string_view new_text, bool unread) {
+}  // namespace
+
+std::vector<std::string> UntakenMembers(const Media& media, std::string_view text) {
+  Result<json::Any> parsed = json::Any::Parse(text);
+  api::Record policy = api::Record::Of(media.input);
+  if (!parsed.ok() || !policy.FromJson(text).ok()) return {};
+  std::vector<std::string> out;
+  Untaken(*parsed, policy, "", out);
+  return out;
+}
+
+// Both texts decoded with the medium's model (each failure logged as `old` or `new`), both
+// normalised and compared.
+bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
   if (old_text == new_text) return true;
   if (old_text.empty() || new_text.empty()) return false;
   auto logger = log::Get({"Imaging", fmt::format("equalPolicy{}", media.title)});
@@ -146,33 +156,9 @@ bool Same(const Media& media, std::string_view old_text, std::string_view new_te
     logger->Errorf("Unable to unmarshal 'new' JSON policy: {}", st.error().Message());
     return false;
   }
-  if (unread) {
-    for (std::string_view field : media.carried) {
-      if (a.Get(field).absent()) b.Set(field, api::Value());
-    }
-  }
   NormalisePolicy(a);
   NormalisePolicy(b);
   return a == b;
-}
-
-}  // namespace
-
-std::vector<std::string> UntakenMembers(const Media& media, std::string_view text) {
-  Result<json::Any> parsed = json::Any::Parse(text);
-  api::Record policy = api::Record::Of(media.input);
-  if (!parsed.ok() || !policy.FromJson(text).ok()) return {};
-  std::vector<std::string> out;
-  Untaken(*parsed, policy, "", out);
-  return out;
-}
-
-bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text) {
-  return Same(media, old_text, new_text, false);
-}
-
-bool EqualToStored(const Media& media, std::string_view stored, std::string_view configured) {
-  return Same(media, stored, configured, true);
 }
 
 }  // namespace tivrak::provider::products::imaging

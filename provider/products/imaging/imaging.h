@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "provider/core/subprovider/subprovider.h"
 #include "tfplugin/sdk/schema.h"
+#include "tfplugin/value/document.h"
 
 namespace tivrak::provider::products::imaging {
 
@@ -38,6 +39,10 @@ struct Media {
 const Media& ImageMedia();
 const Media& VideoMedia();
 
+// What the medium's policy JSON is made of, from the model's tables: each record's members, a
+// required one so, and the values each takes (a family's record by the member that names it).
+tfplugin::value::Document PolicyDocument(const Media& media);
+
 // The canonical text of a policy: members in the model's order, two spaces per level, no
 // trailing line break, "<", ">", "&", U+2028 and U+2029 escaped.
 Result<std::string> RenderPolicy(const apiclient::imaging::Record& policy);
@@ -54,9 +59,5 @@ std::vector<std::string> UntakenMembers(const Media& media, std::string_view tex
 // Whether two policy texts decode into the same policy once normalised. A text the model cannot
 // decode, or an empty one, is never equal to another.
 bool EqualPolicy(const Media& media, std::string_view old_text, std::string_view new_text);
-// The same of the stored text and the configured one, but for the fields the platform does not
-// answer (Media::carried) that the stored text lacks: an import cannot read them, and a write
-// carries them once anything else changes.
-bool EqualToStored(const Media& media, std::string_view stored, std::string_view configured);
 
 }  // namespace tivrak::provider::products::imaging

@@ -44,6 +44,15 @@ class ImagingE2E : public producte2e::ProductE2E {
     return n;
   }
 
+  // The body of the last policy written.
+  json LastWrite() const {
+    const auto all = fp_.Requests();
+    for (auto r = all.rbegin(); r != all.rend(); ++r) {
+      if (r->method == "PUT" && r->path.find("/policies/") != std::string::npos) return json::parse(r->body);
+    }
+    return json();
+  }
+
   std::unique_ptr<FakeAPI> api_;
 };
 
@@ -232,20 +241,57 @@ TEST_P(ImagingE2E, DurationsTheAPIDoesNotAnswerAreCarriedOver) {
   ASSERT_TRUE(d->Refresh(cfg).ok());
   EXPECT_EQ(d->StateString(kImage, "json"), stored);
 
-  // An import cannot read them, so it plans nothing for them; the next change sends and keeps them,
-  // and then a change of one alone is planned again.
+  // An import cannot read them: the configuration's durations plan the update that sends them, and
+  // after it nothing.
   auto fresh = NewDriver();
-  ExpectImported(*fresh, cfg, kImage, "hero:" + set + ":C-1");
-  const std::string changed =
-      ImageConfig(PolicyBody(set, R"({"rolloutDuration":7200,"serveStaleDuration":60,"output":{"quality":75}})"));
-  auto applied = fresh->Apply(changed);
+  auto imported = fresh->Import(cfg, kImage, "hero:" + set + ":C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(fresh->StateString(kImage, "json").find("rolloutDuration"), std::string::npos);
+  ExpectAction(fresh->Plan(cfg), kImage, tfdriver::Action::kUpdate);
+  auto applied = fresh->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(LastWrite().value("rolloutDuration", 0), 7200) << LastWrite();
+  EXPECT_EQ(LastWrite().value("serveStaleDuration", 0), 60) << LastWrite();
   EXPECT_EQ(json::parse(fresh->StateString(kImage, "json")).value("rolloutDuration", 0), 7200)
       << fresh->StateString(kImage, "json");
-  ExpectEmptyPlan(*fresh, changed);
-  const std::string longer =
-      ImageConfig(PolicyBody(set, R"({"rolloutDuration":9000,"serveStaleDuration":60,"output":{"quality":75}})"));
+  ExpectEmptyPlan(*fresh, cfg);
+  const std::string longer = ImageConfig(
+      PolicyBody(set, R"({"rolloutDuration":9000,"serveStaleDuration":60,"output":{"quality":70}})"));
   ExpectAction(fresh->Plan(longer), kImage, tfdriver::Action::kUpdate);
+}
+
+// A duration given to a policy created without it is a change: it is planned and sent, and so is
+// its removal. Each medium's own durations.
+TEST_P(ImagingE2E, ADurationAddedLaterIsSent) {
+  struct Medium {
+    std::string type, address, set_type, duration;
+  };
+  for (const Medium& m : {Medium{"tivrak_imaging_policy_image", kImage, "IMAGE", "rolloutDuration"},
+                          Medium{"tivrak_imaging_policy_image", kImage, "IMAGE", "serveStaleDuration"},
+                          Medium{"tivrak_imaging_policy_video", kVideo, "VIDEO", "rolloutDuration"}}) {
+    SCOPED_TRACE(m.type + " " + m.duration);
+    const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", m.set_type});
+    const auto cfg = [&](const std::string& policy) {
+      return Config()
+          .Resource(m.type, m.address.substr(m.address.find('.') + 1), PolicyBody(set, policy))
+          .str();
+    };
+    auto d = NewDriver();
+    const std::string plain = cfg(R"({"output":{"perceptualQuality":"high"}})");
+    ASSERT_TRUE(d->Apply(plain).ok());
+    const std::string given = cfg(R"({"output":{"perceptualQuality":"high"},")" + m.duration + R"(":7200})");
+    ExpectAction(d->Plan(given), m.address, tfdriver::Action::kUpdate);
+    auto applied = d->Apply(given);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(LastWrite().value(m.duration, 0), 7200) << LastWrite();
+    ExpectEmptyPlan(*d, given);
+    ExpectAction(d->Plan(plain), m.address, tfdriver::Action::kUpdate);
+    applied = d->Apply(plain);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_FALSE(LastWrite().contains(m.duration)) << LastWrite();
+    ExpectEmptyPlan(*d, plain);
+    ASSERT_TRUE(d->Destroy(plain).ok());
+  }
 }
 
 // An empty optional list is never sent, and the platform answers without it: written or left out,

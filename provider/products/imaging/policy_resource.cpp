@@ -215,11 +215,12 @@ sdk::Resource PolicyResource(const Media& media) {
       {"policyset_id", tf::RequiredText("Unique identifier for the Pexmora Policy Set.").ForceNew()},
       {"contract_id",
        tf::RequiredText("Unique identifier for the Tivrak Contract containing the Policy Set(s)").ForceNew()},
+      // Compared whole: a member the configuration adds is a change, the durations too.
       {"json", sdk::String()
                    .Required()
                    .Validate(PolicyJSON(*m))
                    .DiffSuppress([m](std::string_view, std::string_view old_value, std::string_view new_value,
-                                     const sdk::ResourceData&) { return EqualToStored(*m, old_value, new_value); })
+                                     const sdk::ResourceData&) { return EqualPolicy(*m, old_value, new_value); })
                    .Description("A JSON encoded policy")},
       {"activate_on_production",
        sdk::Bool().Optional().Default(false).Description(
@@ -252,9 +253,10 @@ sdk::Resource PolicyResource(const Media& media) {
   for (std::string_view field : m->carried) unread.push_back(model.kind()->Field(field)->key);
   r.stated = {tfplugin::value::Stated::Text(
       "json", fmt::format("The platform does not answer {0}: the state keeps what the configuration gives, and an "
-                          "import, which cannot read {1}, plans no change for a configured one, which the next write "
-                          "sends. Members the {2} policy model does not take are not sent, and a warning names them.",
-                          tfplugin::value::NameList(unread, "or"), unread.size() == 1 ? "it" : "them", m->word))};
+                          "import, which cannot read {1}, plans the update that sends a configured one. Members the "
+                          "{2} policy model does not take are not sent, and a warning names them.",
+                          tfplugin::value::NameList(unread, "or"), unread.size() == 1 ? "it" : "them", m->word)),
+              tfplugin::value::Stated::Record("json", [m] { return PolicyDocument(*m); })};
   r.importer = sdk::Importer{
       [m](const Context& c, sdk::ResourceData& d, const sdk::Meta& meta) { return Import(*m, c, d, meta); }};
   r.import_id = PolicyImportID().ImportID();

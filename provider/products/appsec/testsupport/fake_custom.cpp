@@ -141,7 +141,7 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
       return OK({{"customDenyList", list}});
     }
     if (m == "POST") {
-      if (!body.is_object() || !body.contains("name") || !body["parameters"].is_array())
+      if (!body.is_object() || !body.contains("name") || !body.value("parameters", json()).is_array())
         return Problem(400, "Bad Request", "a custom deny needs a name and parameters");
       json& next = v.documents["customDenyNext"];
       if (!next.is_number()) next = 700001;
@@ -156,7 +156,7 @@ std::optional<fp::Reply> FakeAppSec::ServeCustom(const std::vector<std::string>&
   if (s.size() != 6 || !denies.contains(s[5])) return NotFound("custom deny");
   if (m == "GET") return OK(DenyAnswer(s[5], denies[s[5]]));
   if (m == "PUT") {
-    if (!body.is_object() || !body.contains("name") || !body["parameters"].is_array())
+    if (!body.is_object() || !body.contains("name") || !body.value("parameters", json()).is_array())
       return Problem(400, "Bad Request", "a custom deny needs a name and parameters");
     json held = Kept(body);
     held.erase("id");

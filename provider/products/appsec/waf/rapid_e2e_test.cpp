@@ -188,8 +188,9 @@ TEST_P(RapidE2E, ACreateThatStopsPartWayIsKept) {
   ExpectEmptyPlan(*d, cfg);
 }
 
-// The read shows the listed rules as the platform holds them: an exception with conditions only
-// is none, and a rule the platform no longer lists drops out.
+// The read shows the listed rules as the platform holds them: an exception with conditions only is
+// one (the next apply clears it where the configuration writes none), and a rule the platform no
+// longer lists drops out.
 TEST_P(RapidE2E, ReadShowsTheListedRulesAsHeld) {
   auto d = NewDriver();
   const std::string cfg = Cfg(R"([{"id": 3000102, "action": "deny", "lock": false},
@@ -197,11 +198,55 @@ TEST_P(RapidE2E, ReadShowsTheListedRulesAsHeld) {
   auto applied = d->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_TRUE(Rapid()["rules"]["3000101"].contains("conditionException")) << "conditions only, on the platform";
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_NE(d->StateString(kAddr, "rule_definitions").find("conditionException"), std::string::npos)
+      << d->StateString(kAddr, "rule_definitions");
+  auto plan = d->Plan(cfg);
+  ASSERT_NE(plan.FindChange(kAddr), nullptr) << "the exception the configuration leaves out is planned away";
+  EXPECT_EQ(plan.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
+  applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_FALSE(Rapid()["rules"]["3000101"].contains("conditionException")) << Rapid()["rules"]["3000101"];
   ExpectEmptyPlan(*d, cfg);
   EditRapid([](json& r) { r["rules"].erase("3000102"); });
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
   EXPECT_EQ(d->StateString(kAddr, "rule_definitions"), R"([{"id":3000101,"action":"deny","lock":true}])");
+}
+
+// A condition exception that holds conditions, exceptions or both is read back as the platform
+// answers it: the next plan is empty, and the apply after it sends nothing.
+TEST_P(RapidE2E, AConditionExceptionIsReadInEachForm) {
+  const std::string conditions =
+      R"({"conditions": [{"type": "ipMatch", "ips": ["192.0.2.1"], "positiveMatch": true}]})";
+  const std::string exception = R"({"exception": {"headerCookieOrParamValues": ["x"]}})";
+  const std::string both =
+      R"({"conditions": [{"type": "ipMatch", "ips": ["192.0.2.1"], "positiveMatch": true}],
+                              "exception": {"headerCookieOrParamValues": ["x"]}})";
+  for (const std::string& written : {conditions, exception, both}) {
+    SCOPED_TRACE(written);
+    auto d = NewDriver();
+    const std::string cfg =
+        Cfg(R"([{"id": 3000100, "action": "deny", "lock": false, "conditionException": )" + written + "}]");
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const json stored = json::parse(d->StateString(kAddr, "rule_definitions"));
+    ASSERT_EQ(stored.size(), 1u) << stored;
+    const json members = json::parse(written);
+    for (const auto& [member, _] : members.items()) {
+      EXPECT_TRUE(Rapid()["rules"]["3000100"]["conditionException"].contains(member)) << member;
+      EXPECT_TRUE(stored[0].value("conditionException", json::object()).contains(member))
+          << member << ": " << stored;
+    }
+    ExpectEmptyPlan(*d, cfg);
+    const size_t before = fp_.RequestCount();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    size_t writes = 0;
+    const auto all = fp_.Requests();
+    for (size_t i = before; i < all.size(); ++i) writes += all[i].method != "GET";
+    EXPECT_EQ(writes, 0u) << "an apply with nothing to change sends nothing";
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
 }
 
 // Without rule definitions nothing but the status and the default action is touched; a policy

@@ -330,7 +330,8 @@ Status ManageRulesRemovedFromPlan(Op& op, const Policy& p, const RuleDefinitions
   return failed ? Status(typed::ErrReported) : Ok();
 }
 
-// The platform's rules as definitions: a condition exception only when it excepts something.
+// The platform's rules as definitions: a condition exception as answered, where it holds conditions,
+// exceptions or both.
 RuleDefinitions ToRuleDefinitions(const api::GetRapidRulesResponse& rules) {
   RuleDefinitions out = RuleDefinitions::Empty();
   for (const auto& r : rules.Rules) {
@@ -338,7 +339,8 @@ RuleDefinitions ToRuleDefinitions(const api::GetRapidRulesResponse& rules) {
     d.ID = r.ID;
     d.Action = r.Action;
     d.Lock = r.Lock;
-    if (r.ConditionException && (r.ConditionException->Exception || r.ConditionException->AdvancedExceptionsList))
+    if (r.ConditionException && (r.ConditionException->Conditions || r.ConditionException->Exception ||
+                                 r.ConditionException->AdvancedExceptionsList))
       d.ConditionException = r.ConditionException;
     out.push_back(std::move(d));
   }
@@ -682,6 +684,8 @@ framework::ResourceFactory RapidRulesResource() {
            .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
                     "the configuration and change only the rules you mean to.",
            .attributes = {{"rule_definitions", tfplugin::value::Stored::kMore}}},
+      .stated = {tfplugin::value::Stated::Record(
+          "rule_definitions", [] { return tfplugin::value::DocumentOf(json::CodecFor<RuleDefinitions>()); })},
       .rules = {typed::Check<RapidRulesResourceModel>(
           "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
           "whose entries each give a rule's `id`, an action it takes and its `lock`.",
