@@ -50,8 +50,9 @@ std::vector<std::string> ActivationsOf(const TypeInfo& t) {
   std::vector<std::string> out;
   for (const std::string& name : ServedNames(Kind::kResource)) {
     if (name == t.name || !(name.ends_with("_activation") || name.ends_with("_activations"))) continue;
-    const TypeInfo* a = Served(Kind::kResource, name);
-    if (a && a->package == t.package) out.push_back(name);
+    // The owner says the product: no other product's catalog is built for it.
+    auto owner = TheOwners().find({Kind::kResource, name});
+    if (owner != TheOwners().end() && owner->second.package == t.package) out.push_back(name);
   }
   return out;
 }

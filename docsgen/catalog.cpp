@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "base/text.h"
 #include "apiclient/http/transport.h"
@@ -54,6 +55,34 @@ std::string_view KindTitle(Kind k) { return NamesOf(k).title; }
 std::string TypeInfo::ShortName() const {
   constexpr std::string_view kPrefix = "tivrak_";
   return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
+}
+
+bool HoldsSensitive(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks) {
+  for (const value::Attribute& a : attributes) {
+    if (a.sensitive || (a.nested && HoldsSensitive(a.nested->attributes, {}))) return true;
+  }
+  return std::any_of(blocks.begin(), blocks.end(), [](const value::NestedBlock& nb) {
+    return HoldsSensitive(nb.block->attributes, nb.block->block_types);
+  });
+}
+
+std::vector<std::string> TypeInfo::LeftOutWhenGenerated() const {
+  std::set<std::string> out;
+  const auto never_returned = [&](const std::string& name) {
+    return std::find(never_sent.begin(), never_sent.end(), name) != never_sent.end() ||
+           std::any_of(import_stores.attributes.begin(), import_stores.attributes.end(),
+                       [&](const value::StoredAttribute& s) { return s.name == name && s.as == value::Stored::kNothing; });
+  };
+  for (const value::Attribute& a : schema.block.attributes) {
+    if ((a.optional || a.required) && a.name != "timeouts" &&
+        (never_returned(a.name) || HoldsSensitive({a}, {}))) {
+      out.insert(a.name);
+    }
+  }
+  for (const value::NestedBlock& nb : schema.block.block_types) {
+    if (nb.type_name != "timeouts" && (never_returned(nb.type_name) || HoldsSensitive({}, {nb}))) out.insert(nb.type_name);
+  }
+  return {out.begin(), out.end()};
 }
 
 const TypeInfo* Catalog::Find(Kind kind, std::string_view name) const {
@@ -283,6 +312,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     if (!s.clears.empty()) t.facts[s.path].cleared_by = s.clears;
     if (s.unplanned) t.unplanned.push_back(s.path);
     if (s.record) t.documents[s.path] = s.record;
+    if (!s.names_kept.empty()) t.names_kept[s.path] = s.names_kept;
   }
 }
 

@@ -127,6 +127,9 @@ struct TypeInfo {
   // The arguments that hold a JSON document of a record the type declares (value::Stated::Record),
   // by schema path: the members a user may write in it.
   std::map<std::string, std::function<tfplugin::value::Document()>> documents;
+  // Resources only: the arguments that name another managed object by what its replacement keeps
+  // (value::Stated::NamesByWhatAReplacementKeeps), as schema paths, each with that object's type.
+  std::map<std::string, std::string> names_kept;
   // The checks that refuse configuration without saying what they hold it to (an attribute's
   // validator by its path, a check of the whole configuration after kWholeConfiguration), which
   // its page therefore cannot state.
@@ -134,7 +137,16 @@ struct TypeInfo {
 
   // The name without "tivrak_": the page's file name.
   std::string ShortName() const;
+  // Resources that import: the top-level arguments whose values the configuration Terraform
+  // generates from an import (`terraform plan -generate-config-out`) leaves out, which a user fills
+  // in: the sensitive ones and those that hold one (written empty), and those the platform never
+  // returns (never sent, or what the import stores nothing for), but the timeouts. In name order.
+  std::vector<std::string> LeftOutWhenGenerated() const;
 };
+
+// Whether a block's or nested object's members hold a sensitive attribute, at any depth.
+bool HoldsSensitive(const std::vector<tfplugin::value::Attribute>& attributes,
+                    const std::vector<tfplugin::value::NestedBlock>& blocks);
 
 struct Catalog {
   tfplugin::value::Schema provider;

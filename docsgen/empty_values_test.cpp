@@ -6,7 +6,9 @@
 // - refused while the configuration is validated, by a declared rule or the attribute's own
 //   check, which the type's page states; or, for a resource,
 // - created, planned with nothing to do, and a change of another argument after it applied and
-//   planned with nothing to do; for a data source,
+//   planned with nothing to do; written `null` (an argument the example writes), created as
+//   planned and written null again after the example's value was set: cleared on the platform, or
+//   planned as the value stored, so that nothing is planned after it; for a data source,
 // - read without a refusal of the plug-in's own (an API client's check, or a refusal with nothing
 //   asked of the platform or every request answered with success: Refusal::Unexplained). The
 //   platform's own refusal is its answer, which the read passes on.
@@ -44,11 +46,10 @@
 #include "testing/tfdriver/driver.h"
 #include "testing/tfdriver/functions.h"
 
-namespace tivrak::docsgen {
+namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-using namespace lifecycle;  // NOLINT: the walks' own pieces
 
 // One value off the example's path: an argument's empty form, or a document with a member no type
 // knows (kUnknownMember) added to some of its objects (`levels`, as UnknownMemberAtEachLevel names
@@ -315,7 +316,8 @@ class Emptied : public Walk {
     for (const Case* c : accepted) (c->null ? nulls : emptied).push_back(c);
     if (t().kind == Kind::kDataSource) return Read(accepted);
     Apply(emptied, /*with_change=*/true);
-    // Written null, an optional argument is the same as left out: its create's result is its plan.
+    // Written null, an optional argument is the same as left out: its create's result is its plan,
+    // and so is the update that writes it null after it held the example's value.
     options().results_held_to_plan = [own = t().name](std::string_view type) { return type == own; };
     Apply(nulls, /*with_change=*/false);
   }
@@ -439,31 +441,59 @@ class Emptied : public Walk {
   struct Played {
     std::string failed{};
     bool at_change = false;
-    // The create was refused by declared rules alone, which run before it sends anything.
+    // Refused by declared rules alone, which run before anything is sent.
     bool by_rule = false;
   };
-  Played Create(const std::vector<const Case*>& cases, const std::pair<Argument, Json>* change) {
+  // `null_again`: the cases are nulls, written again after the example's values were set.
+  Played Create(const std::vector<const Case*>& cases, const std::pair<Argument, Json>* change,
+                bool null_again = false) {
     Renew();
     ForgetHeard();
     tfdriver::Driver d = NewDriver();
     const Json cfg = Written(run_, cases);
-    const auto heard = [&](const tfdriver::RunResult& r) { return r.Report() + Unexplained(TakeHeard()); };
     const tfdriver::RunResult made = d.Apply(cfg.dump());
-    if (!made.ok()) {
-      const std::vector<tfdriver::Problem> errors = made.Errors();
-      const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
-        return e.from_provider && e.by_rule;
-      });
-      return {.failed = "the create:\n" + heard(made), .by_rule = ruled};
-    }
+    if (!made.ok()) return {.failed = "the create:\n" + Heard(made), .by_rule = ByRule(made)};
     if (std::string h = NotEmpty(d.Plan(cfg.dump()), "the plan after the create"); !h.empty()) return {h};
+    if (null_again) return NullAfterValues(d, cfg);
     if (!change) return {};
     Json next = cfg;
     next[change->first.where] = change->second;
     const std::string what = change->first.path + " changed to " + change->second.dump();
     const tfdriver::RunResult changed = d.Apply(next.dump());
-    if (!changed.ok()) return {what + " after it:\n" + heard(changed), true};
+    if (!changed.ok()) return {what + " after it:\n" + Heard(changed), true};
     return {NotEmpty(d.Plan(next.dump()), "the plan after " + what), true};
+  }
+
+  // On `d`, which holds `nulls` (the example with arguments written null) as created, or nothing
+  // where a declared rule refused that create (Later): the example's values set, then null
+  // written over them. An optional argument written null
+  // after it held a value is cleared on the platform, or, where the platform keeps it, planned as
+  // the value stored: either way the plan after it is empty.
+  Played NullAfterValues(tfdriver::Driver& d, const Json& nulls) {
+    const tfdriver::RunResult set = d.Apply(run_.dump());
+    if (!set.ok()) return {"the example's values set after it:\n" + Heard(set), true, ByRule(set)};
+    const tfdriver::RunResult cleared = d.Apply(nulls.dump());
+    if (!cleared.ok())
+      return {"null written over the example's values:\n" + Heard(cleared), true, ByRule(cleared)};
+    return {NotEmpty(d.Plan(nulls.dump()), "the plan after null written over the example's values"), true};
+  }
+
+  // Nulls a declared rule refused at create, written over the example's values on a new platform.
+  Played Later(const std::vector<const Case*>& cases) {
+    Renew();
+    ForgetHeard();
+    tfdriver::Driver d = NewDriver();
+    return NullAfterValues(d, Written(run_, cases));
+  }
+
+  // A run's report, with the refusals heard since that no declared rule made.
+  std::string Heard(const tfdriver::RunResult& r) { return r.Report() + Unexplained(TakeHeard()); }
+  // Whether declared rules alone refused the run.
+  static bool ByRule(const tfdriver::RunResult& r) {
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    return !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
+      return e.from_provider && e.by_rule;
+    });
   }
 
   // Whether the change applies on the example alone, which a failure at it needs to be the case's.
@@ -478,6 +508,11 @@ class Emptied : public Walk {
   Played CreateWithChange(const std::vector<const Case*>& cases, std::string* change_path) {
     const std::vector<std::pair<Argument, Json>> changes = Changes(cases);
     for (const auto& change : changes) {
+      // One that fails on the example alone is no change to play the cases with.
+      if (const auto known = changes_apply_.find(change.first.path);
+          known != changes_apply_.end() && !known->second) {
+        continue;
+      }
       Played p = Create(cases, &change);
       if (p.failed.empty() || !p.at_change || ChangeApplies(change)) {
         *change_path = change.first.path;
@@ -488,14 +523,16 @@ class Emptied : public Walk {
     return Create(cases, nullptr);
   }
 
-  static constexpr const char* kAsPlanned = "created as planned, planned empty";
+  static constexpr const char* kAsPlanned =
+      "created as planned, planned empty, and written again after the example's value, planned empty";
 
-  // `with_change`: a change of another argument is applied after each create.
+  // `with_change`: a change of another argument is applied after each create; else the cases are
+  // nulls, each written again after the example's values were set (NullAfterValues).
   void Apply(const std::vector<const Case*>& accepted, bool with_change) {
     const auto create = [&](const std::vector<const Case*>& group, std::string* change) {
       if (with_change) return CreateWithChange(group, change);
       *change = "";
-      return Create(group, nullptr);
+      return Create(group, nullptr, /*null_again=*/true);
     };
     const auto together = [&](const std::vector<const Case*>& group) {
       std::string change;
@@ -504,6 +541,8 @@ class Emptied : public Walk {
       return true;
     };
     const auto passes = [&](const Case& c) { return together({&c}); };
+    // The nulls a declared rule refuses at create, written after the example's values instead.
+    std::vector<const Case*> later;
     std::function<void(const Case&)> alone = [&](const Case& c) {
       std::string change;
       const Played p = create({&c}, &change);
@@ -512,6 +551,8 @@ class Emptied : public Walk {
       } else if (c.levels.size() > 1) {
         ForgetHeard();  // its levels apart say which of them fails
         SettleLevels(c, passes, alone);
+      } else if (p.by_rule && c.null && !p.at_change) {
+        later.push_back(&c);
       } else if (p.by_rule) {
         Passed(c, "refused at plan or apply by a declared rule");
       } else {
@@ -519,6 +560,27 @@ class Emptied : public Walk {
       }
     };
     InBatches(accepted, together, alone);
+    static constexpr const char* kLater =
+        "refused at create by a declared rule, written again after the example's value, planned empty";
+    InBatches(
+        later,
+        [&](const std::vector<const Case*>& group) {
+          if (!Later(group).failed.empty()) return false;
+          for (const Case* c : group) Passed(*c, kLater);
+          return true;
+        },
+        [&](const Case& c) {
+          const Played p = Later({&c});
+          if (p.failed.empty()) {
+            Passed(c, kLater);
+          } else if (p.by_rule) {
+            Passed(c,
+                   "refused at plan or apply by a declared rule, at create and written after the example's "
+                   "value");
+          } else {
+            Check(c.Name(), p.failed);
+          }
+        });
   }
 
   static std::string Applied(const std::string& change) {
@@ -600,7 +662,28 @@ class Emptied : public Walk {
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  // Written null over a value the platform keeps, planned null: the apply gives the value back.
+  static constexpr const char* kKeptPlannedNull =
+      "the type: the argument written null on an existing object is planned null while the update "
+      "sends the stored value again (or none), so the apply gives it back and every plan after it "
+      "shows the change again";
+  // An update that reads what a null leaves out, which its create does without.
+  static constexpr const char* kUpdateNeedsIt =
+      "the type: a domain made without it takes an update only while it is written: its update "
+      "reads it from the configuration and fails where it is null";
+  static const Exceptions table{
+      {"tivrak_fennics_policy_activation",
+       {"null of associated_properties",
+        "the type: its update refuses `associated_properties` written null without asking the "
+        "platform, where its create asks (the declared rule is the platform's answer's), so the "
+        "refusal is no declared rule's; it is to be one the configuration and the stored policy "
+        "decide, or the platform's answer",
+        "'associated_properties' is required for non-shared policies"}},
+      {"tivrak_iam_user",
+       {"null of phone", kKeptPlannedNull, "was null, but now cty.StringVal(\"(617) 555-0123\")"}},
+      {"tivrak_sarn_domain", {"null of contract", kUpdateNeedsIt, "contract not present in resource data"}},
+      {"tivrak_sarn_domain", {"null of group", kUpdateNeedsIt, "group not present in resource data"}},
+  };
   return table;
 }
 
@@ -752,4 +835,4 @@ INSTANTIATE_TEST_SUITE_P(Served, EmptyValues, ::testing::ValuesIn(ShardedByProdu
                          CaseName());
 
 }  // namespace
-}  // namespace tivrak::docsgen
+}  // namespace tivrak::docsgen::lifecycle

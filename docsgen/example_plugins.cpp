@@ -14,6 +14,7 @@
 #include "provider/core/subprovider/subprovider.h"
 #include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/checks.h"
+#include "tfplugin/server/forwarding.h"
 #include "tfplugin/value/plan_judge.h"
 
 namespace tivrak::docsgen {
@@ -29,6 +30,22 @@ std::vector<provider::subprovider::Subprovider> SubprovidersOf(const Packages& p
   }
   return subs;
 }
+
+// A kept plug-in answers its schema once: the in-process driver asks for it at every command,
+// and a plug-in's schemas are fixed when it is made.
+class SchemaOnce final : public tfplugin::server::ForwardingServer {
+ public:
+  using ForwardingServer::ForwardingServer;
+  tfplugin::server::GetProviderSchemaResponse GetProviderSchema(
+      const Context& ctx, const tfplugin::server::GetProviderSchemaRequest& req) override {
+    std::call_once(once_, [&] { answer_ = ForwardingServer::GetProviderSchema(ctx, req); });
+    return answer_;
+  }
+
+ private:
+  std::once_flag once_;
+  tfplugin::server::GetProviderSchemaResponse answer_;
+};
 
 const Catalog& CatalogOf(const entry::Product& product) {
   static std::mutex mu;
@@ -118,7 +135,7 @@ tfdriver::Driver::Factory Validating(const Packages& packages) {
       Kept<tfplugin::server::ProviderServer>(packages, "validate", [&]() -> std::shared_ptr<tfplugin::server::ProviderServer> {
         auto s = entry::NewProviderServer(SubprovidersOf(packages));
         EXPECT_TRUE(s.ok()) << s.error().Message();
-        return s.ok() ? *s : nullptr;
+        return s.ok() ? std::make_shared<SchemaOnce>(*s) : nullptr;
       });
   return [server] { return server; };
 }
@@ -175,13 +192,14 @@ void Planning::Serve(const Packages& packages, bool reads) {
   std::call_once(judged, [] { tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck()); });
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
-  server = testing::productprovider::New(fp, SubprovidersOf(packages),
-                                         {.heard =
-                                              [this](const testing::productprovider::Refusal& r) {
-                                                if (heard) return heard(r);
-                                                testing::productprovider::FailUnexplained(r);
-                                              },
-                                          .reads = reads});
+  server = std::make_shared<SchemaOnce>(
+      testing::productprovider::New(fp, SubprovidersOf(packages),
+                                    {.heard =
+                                         [this](const testing::productprovider::Refusal& r) {
+                                           if (heard) return heard(r);
+                                           testing::productprovider::FailUnexplained(r);
+                                         },
+                                     .reads = reads}));
 }
 
 namespace {

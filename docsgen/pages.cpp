@@ -137,6 +137,18 @@ std::string AfterImport(const tfplugin::value::ImportStores& s) {
   return "**After an import.** " + said + "\n\n";
 }
 
+// The arguments whose values the configuration Terraform generates from an import leaves out.
+std::string GeneratedLeavesOut(const TypeInfo& t) {
+  const std::vector<std::string> left = t.LeftOutWhenGenerated();
+  if (left.empty()) return "";
+  const bool one = left.size() == 1;
+  return "**Generated configuration.** The configuration `terraform plan -generate-config-out` writes for an "
+         "imported object leaves out the value" +
+         std::string(one ? " of " : "s of ") + tfplugin::value::NameList(left, "and") + " (an import cannot read " +
+         (one ? "it" : "them") + " back, or " + (one ? "it is" : "they are") + " sensitive): write " +
+         (one ? "it" : "them") + " there as the object's configuration has " + (one ? "it" : "them") + ".\n\n";
+}
+
 // The import block (Terraform 1.5 and later) and the import command, each from the file that
 // has it or made from the other one, then what the import stores.
 std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
@@ -160,7 +172,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
   }
   if (blocks.empty() && commands.empty()) {
     return out + "This resource can be imported; its import example is not written yet.\n\n" +
-           AfterImport(t.import_stores);
+           AfterImport(t.import_stores) + GeneratedLeavesOut(t);
   }
   if (!prose.empty()) out += prose + "\n\n";
   if (!blocks.empty()) {
@@ -174,7 +186,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
     out += blocks.empty() ? "With the import command:\n\n" : "Or with the import command:\n\n";
     out += "```shell\n" + commands + "\n```\n\n";
   }
-  return out + AfterImport(t.import_stores);
+  return out + AfterImport(t.import_stores) + GeneratedLeavesOut(t);
 }
 
 std::string RelatedSection(const TypeInfo& t, const Catalog& c) {

@@ -18,12 +18,10 @@
 #include "testing/tfdriver/checks.h"
 #include "testing/tfdriver/decode.h"
 
-namespace tivrak::docsgen {
+namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-using namespace lifecycle;  // NOLINT: the walks' own pieces
-using unknowns::Late;
 
 // ---- the walk ----
 
@@ -162,4 +160,4 @@ INSTANTIATE_TEST_SUITE_P(DataSources, ReadAtApply, ::testing::ValuesIn(ShardedBy
                          CaseName());
 
 }  // namespace
-}  // namespace tivrak::docsgen
+}  // namespace tivrak::docsgen::lifecycle

@@ -5,10 +5,14 @@
 //   planned with nothing to do, before and after a refresh that stores what the platform reads;
 // - each of the type's objects is forgotten and imported by the ID its state forms (the type's
 //   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
-//   in what the type's ImportStores declares;
+//   in what the type's ImportStores declares; the configuration Terraform generates from what
+//   the import stored (lifecycle::GeneratedBody), with what a user fills in there, plans nothing;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
+// - where the changes left other values than the create stored, the objects are refreshed and
+//   imported again, held to what the changes stored as the first import is to what the create
+//   stored, and their generated configuration planned again;
 // - each member of the JSON documents the configuration then writes is removed, changed and added
 //   alone (lifecycle/documents.h): each is sent, read back as written and planned empty;
 // - it is destroyed;
@@ -44,6 +48,7 @@
 #include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/generated.h"
 #include "docsgen/lifecycle/gone_names.h"
 #include "docsgen/lifecycle/imports.h"
 #include "docsgen/lifecycle/moved.h"
@@ -57,28 +62,30 @@
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
-namespace tivrak::docsgen {
+namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace value = tfplugin::value;
-using namespace lifecycle;  // NOLINT: the walk's own pieces
 
 // The walks, in the order they are played.
 enum class Step {
-  kApply,            // the example applied
-  kPlanAgain,        // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
-  kImport,           // the type's objects forgotten, imported by the ID their state forms, and planned
-  kChange,           // one argument changed, applied and planned
-  kChangeBack,       // a switch the example writes, changed in place, set back as it was written
-  kChangeAgain,      // an argument whose change was the first in place on its object, changed after another's
-  kUnmoved,          // a computed value that change planned unknown, given back as it was
-  kDestroy,          // its destroy
-  kRefreshGone,      // the stored state refreshed on the platform that no longer holds it
-  kGoneNamed,        // that refresh's gone warnings name each object dropped, as it is imported again
-  kGoneNamedInFull,  // by the whole import ID, not its leading parts only
-  kPlanGone,         // the plan after that refresh
-  kDestroyGone,      // a destroy of the stored state
-  kDestroyUnread,    // a destroy of the stored state without a refresh
+  kApply,             // the example applied
+  kPlanAgain,         // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
+  kImport,            // the type's objects forgotten, imported by the ID their state forms, and planned
+  kGenerated,         // the configuration Terraform generates from that import, planned
+  kChange,            // one argument changed, applied and planned
+  kChangeBack,        // a switch the example writes, changed in place, set back as it was written
+  kChangeAgain,       // an argument whose change was the first in place on its object, changed after another's
+  kUnmoved,           // a computed value that change planned unknown, given back as it was
+  kImportChanged,     // the objects imported again, with what the changes left
+  kGeneratedChanged,  // the configuration Terraform generates from that import, planned
+  kDestroy,           // its destroy
+  kRefreshGone,       // the stored state refreshed on the platform that no longer holds it
+  kGoneNamed,         // that refresh's gone warnings name each object dropped, as it is imported again
+  kGoneNamedInFull,   // by the whole import ID, not its leading parts only
+  kPlanGone,          // the plan after that refresh
+  kDestroyGone,       // a destroy of the stored state
+  kDestroyUnread,     // a destroy of the stored state without a refresh
 };
 
 std::string_view StepName(Step s) {
@@ -86,10 +93,13 @@ std::string_view StepName(Step s) {
     case Step::kApply: return "apply";
     case Step::kPlanAgain: return "plan after apply";
     case Step::kImport: return "import";
+    case Step::kGenerated: return "generated configuration";
     case Step::kChange: return "change";
     case Step::kChangeBack: return "change back";
     case Step::kChangeAgain: return "change again";
     case Step::kUnmoved: return "planned unknown";
+    case Step::kImportChanged: return "import after the changes";
+    case Step::kGeneratedChanged: return "generated configuration after the changes";
     case Step::kDestroy: return "destroy";
     case Step::kRefreshGone: return "refresh of the vanished";
     case Step::kGoneNamed: return "gone warning's name";
@@ -109,6 +119,31 @@ struct At {
 };
 
 std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), at.argument); }
+
+// Names as a sentence lists them: "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return out;
+}
+
+// The changes that planned a value unknown (`on`) among every change applied in place, as its
+// failure names them: all of them, all but a few, or the few alone.
+std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<std::string>& in_place) {
+  if (on.size() == in_place.size()) return "on every change applied in place";
+  if (on.size() * 2 > in_place.size()) {
+    std::vector<std::string> others;
+    for (const std::string& c : in_place) {
+      if (std::find(on.begin(), on.end(), c) == on.end()) others.push_back(c);
+    }
+    return "on every change applied in place but " + Listed(others);
+  }
+  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Listed(on) + " alone";
+}
+
+void AddOnce(std::vector<std::string>& to, const std::string& name) {
+  if (std::find(to.begin(), to.end(), name) == to.end()) to.push_back(name);
+}
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
@@ -230,10 +265,26 @@ const Exceptions& CannotTable() {
         "a write into a locked latest version goes to a clone of it, whose number it then holds";
     static constexpr const char* kNewVersion =
         "a change of the rules goes to a new version where the latest one has been activated";
+    static constexpr const char* kConditionsOwn =
+        "the platform's own for a condition written without them, which a change of the conditions moves with "
+        "their place";
+    static constexpr const char* kEvaluationAnew =
+        "a change of the evaluation's mode starts it anew on the platform, with its rulesets and its expiry";
+    static constexpr const char* kRotated =
+        "an update may rotate a slot's credential (a changed key ID or secret), which makes a new version of it";
+    static constexpr const char* kParentGroup = "the parent of another group is the platform's";
+    static constexpr const char* kOtherNetwork =
+        "a change of the flag alone reads the other network's version, which differs where staging moved on alone";
+    static constexpr const char* kNewCname =
+        "a hostname whose certificate type changes is activated anew, with the CNAME the platform gives it";
+    static constexpr const char* kNewCertificate = "a new certificate's own, which the platform reads from it";
+    // Each on the changes that may move it: every change applied in place where `on` is null,
+    // else the ones it names as the failure does (OnTheChanges).
     struct Moving {
       const char* type;
       std::vector<const char*> attributes;
       const char* why;
+      const char* on = nullptr;
     };
     const std::vector<Moving> moving = {
         {"tivrak_apidefinitions_api", {"latest_version"}, kLockedClone},
@@ -245,18 +296,22 @@ const Exceptions& CannotTable() {
         {"tivrak_appsec_behavioral_ddos_profile", {"update_date", "updated_by"}, kStamped},
         {"tivrak_appsec_behavioral_ddos_profile", {"used"},
          "whether a policy uses the profile, which the policies' own resources may change in the same apply"},
-        {"tivrak_appsec_behavioral_ddos_profile", {"bypass_conditions[0].index", "bypass_conditions[0].positive_match"},
-         "the platform's own for a condition written without them, which a change of the conditions moves with "
-         "their place"},
-        {"tivrak_appsec_eval", {"current_ruleset", "eval_status", "evaluating_ruleset", "expiration_date"},
-         "a change of the evaluation's mode starts it anew on the platform, with its rulesets and its expiry"},
+        {"tivrak_appsec_behavioral_ddos_profile", {"bypass_conditions[0].index"}, kConditionsOwn,
+         "on the changes of name, description, sensitivity, hostnames, bypass_conditions[0].type, "
+         "bypass_conditions[0].names, sensitivity_overrides[0].host, sensitivity_overrides[0].path, "
+         "sensitivity_overrides[0].sensitivity, bypass_conditions[0].values and bypass_conditions[0].check_ips alone"},
+        {"tivrak_appsec_behavioral_ddos_profile", {"bypass_conditions[0].positive_match"}, kConditionsOwn,
+         "on every change applied in place but bypass_conditions[0].positive_match"},
+        {"tivrak_appsec_eval", {"current_ruleset"}, kEvaluationAnew},
+        {"tivrak_appsec_eval", {"eval_status", "evaluating_ruleset", "expiration_date"}, kEvaluationAnew,
+         "on the change of eval_mode alone"},
         {"tivrak_appsec_rule_upgrade", {"current_ruleset", "eval_status"},
          "a change of the upgrade's mode moves the policy to another ruleset"},
         {"tivrak_appsec_url_protection_policy", {"update_date", "updated_by"}, kStamped},
         {"tivrak_appsec_waf_ai_rules", {"rule_description"}, kNullNotKept},
-        {"tivrak_cloudaccess_key", {"credentials_a.version", "credentials_a.version_guid", "primary_guid"},
-         "an update may rotate a slot's credential (a changed key ID or secret), which makes a new version of it: "
-         "its plan has them unknown on every update"},
+        {"tivrak_cloudaccess_key", {"credentials_a.version", "credentials_a.version_guid"}, kRotated,
+         "on every change applied in place but credentials_a.cloud_access_key_id"},
+        {"tivrak_cloudaccess_key", {"primary_guid"}, kRotated, "on the change of access_key_name alone"},
         {"tivrak_cloudcertificates_lineage", {"current_production", "current_staging", "previous_production"},
          kNullNotKept},
         {"tivrak_cloudcertificates_lineage", {"lineage_modified_by"}, kStamped},
@@ -266,40 +321,59 @@ const Exceptions& CannotTable() {
          "moves as it signs and deploys it"},
         {"tivrak_dns_record", {"record_sha"},
          "a hash of the record's data, planned anew on any change: `certificate` belongs to other record types, so "
-         "the A record's data and its hash stay"},
+         "the A record's data and its hash stay",
+         "on every change applied in place but target and ttl"},
         {"tivrak_fennics_corvane", {"version", "warnings"},
-         "a change goes to a new version where the stored one has been activated, with its own number and warnings"},
+         "a change goes to a new version where the stored one has been activated, with its own number and warnings",
+         "on every change applied in place but origin_description"},
         {"tivrak_fennics_policy", {"version"},
-         "a change of an older-API policy's name may write a new version, whose number the apply gives"},
+         "a change of an older-API policy's name or rule format may write a new version, whose number the apply "
+         "gives",
+         "on the changes of name and match_rule_format alone"},
         {"tivrak_harlo_dv_enrollment", {"dns_challenges", "http_challenges"},
-         "a change of the certificate's request starts a new validation, whose challenges the platform issues anew"},
+         "a change of the certificate's request starts a new validation, whose challenges the platform issues anew",
+         "on every change applied in place but sans and acknowledge_deletion_warnings"},
         {"tivrak_iam_api_client", {"actions.deactivate_all", "actions.delete", "credential.actions"},
-         "what the client and its credential allow depends on the credential's status, which the change moves"},
-        {"tivrak_iam_api_client",
-         {"group_access.groups[0].parent_group_id", "group_access.groups[0].sub_groups[0].parent_group_id"},
-         "the parent of another group is the platform's"},
-        {"tivrak_imaging_policy_image", {"version"},
-         "a change of the flag alone reads the other network's version, which differs where staging moved on alone"},
-        {"tivrak_imaging_policy_video", {"version"},
-         "a change of the flag alone reads the other network's version, which differs where staging moved on alone"},
+         "what the client and its credential allow depends on the credential's status, which the change moves",
+         "on the change of credential.status alone"},
+        {"tivrak_iam_api_client", {"group_access.groups[0].parent_group_id"}, kParentGroup,
+         "on the change of group_access.groups[0].group_id alone"},
+        {"tivrak_iam_api_client", {"group_access.groups[0].sub_groups[0].parent_group_id"}, kParentGroup,
+         "on the change of group_access.groups[0].sub_groups[0].group_id alone"},
+        {"tivrak_imaging_policy_image", {"version"}, kOtherNetwork, "on the change of activate_on_production alone"},
+        {"tivrak_imaging_policy_video", {"version"}, kOtherNetwork, "on the change of activate_on_production alone"},
         {"tivrak_larkflow", {"integration_type", "modified_by"},
-         "planned anew with each change of the stream's settings, which makes a new version of the stream"},
+         "planned anew with each change of the stream's settings, which makes a new version of the stream",
+         "on every change applied in place but active"},
         {"tivrak_mtlstruststore_ca_set", {"allow_insecure_sha1"},
          "a change of the set's content makes a new version, which holds the platform's own value where the "
-         "configuration writes none"},
+         "configuration writes none",
+         "on every change applied in place but allow_insecure_sha1"},
         {"tivrak_mtlstruststore_ca_set", {"version_modified_by", "version_modified_date"}, kStamped},
         {"tivrak_property", {"latest_version"}, kNewVersion},
         {"tivrak_property_include", {"latest_version"}, kNewVersion},
-        {"tivrak_property_hostname_bucket",
-         {"hostnames[\"downloads.example.com\"].cname_to", "hostnames[\"files.example.com\"].cname_to"},
-         "a hostname whose certificate type changes is activated anew, with the CNAME the platform gives it"},
+        {"tivrak_property_hostname_bucket", {"hostnames[\"downloads.example.com\"].cname_to"}, kNewCname,
+         "on the change of hostnames.downloads.example.com.cert_provisioning_type alone"},
+        {"tivrak_property_hostname_bucket", {"hostnames[\"files.example.com\"].cname_to"}, kNewCname,
+         "on the change of hostnames.files.example.com.cert_provisioning_type alone"},
+        {"tivrak_quinby_application",
+         {"app_deployed", "app_operational", "app_status", "cert", "cert_body", "oidc", "oidcclients", "orig_tls",
+          "origin_host", "origin_port", "saml", "wsfed"},
+         kFrameworkUnknown},
         {"tivrak_quinby_application",
          {"advanced_settings", "advanced_settings_generated.edge_cookie_key", "advanced_settings_generated.qelt_key",
-          "advanced_settings_generated.qelt_nonce", "advanced_settings_generated.sla_object_url", "app_deployed",
-          "app_operational", "app_status", "cert", "cert_body", "cert_name", "cert_type", "oidc", "oidcclients",
-          "orig_tls", "origin_host", "origin_port", "saml", "tls_suite_name", "wsfed"},
-         kFrameworkUnknown},
-        {"tivrak_quinby_application", {"domain_suffix"}, "the platform derives it anew from a changed host"},
+          "advanced_settings_generated.qelt_nonce", "advanced_settings_generated.sla_object_url"},
+         kFrameworkUnknown,
+         "on every change applied in place but advanced_settings, app_authentication[0].app_directories[0].enable_mfa "
+         "and app_authentication[0].app_directories[0].app_groups[0].enable_mfa"},
+        {"tivrak_quinby_application", {"cert_name", "cert_type"}, kFrameworkUnknown,
+         "on the changes of name, description and host alone"},
+        {"tivrak_quinby_application", {"tls_suite_name"}, kFrameworkUnknown,
+         "on every change applied in place but tls_suite_name, advanced_settings, "
+         "app_authentication[0].app_directories[0].enable_mfa and "
+         "app_authentication[0].app_directories[0].app_groups[0].enable_mfa"},
+        {"tivrak_quinby_application", {"domain_suffix"}, "the platform derives it anew from a changed host",
+         "on the change of host alone"},
         {"tivrak_quinby_ca_certificate",
          {"app_count", "apps", "cert_idps", "client_cert_idps", "days_left", "dir_count", "expired_at", "idps",
           "issued_at", "issuer", "modified_at", "saml_cert_idps", "saml_custom_sign_cert_idps", "status"},
@@ -308,16 +382,19 @@ const Exceptions& CannotTable() {
          {"app_count", "apps", "cert_idps", "client_cert_idps", "days_left", "deploy_status", "dir_count", "expired_at",
           "idps", "issued_at", "issuer", "modified_at", "saml_cert_idps", "saml_custom_sign_cert_idps", "status"},
          kFrameworkUnknown},
-        {"tivrak_quinby_ca_certificate", {"cn", "subject"}, "a new certificate's own, which the platform reads from it"},
-        {"tivrak_quinby_custom_app_certificate", {"cn", "subject"},
-         "a new certificate's own, which the platform reads from it"},
+        {"tivrak_quinby_ca_certificate", {"cn", "subject"}, kNewCertificate, "on the change of cert alone"},
+        {"tivrak_quinby_custom_app_certificate", {"cn", "subject"}, kNewCertificate,
+         "on every change applied in place but name"},
         {"tivrak_quinby_connector",
          {"download_url", "os_version", "private_ip", "public_ip", "reach", "region", "state"}, kFrameworkUnknown},
     };
     static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
     for (const Moving& m : moving) {
       for (const char* a : m.attributes) {
-        out.insert({m.type, {Name({Step::kUnmoved, a}), m.why, texts.emplace_back(std::string(a) + " was planned unknown").c_str()}});
+        const std::string on = m.on ? m.on : "on every change applied in place";
+        out.insert({m.type, {Name({Step::kUnmoved, a}), m.why,
+                             texts.emplace_back(std::string(a) + " was planned unknown " + on + ", and the apply")
+                                 .c_str()}});
       }
     }
     for (const char* field : {"algorithm", "digest_type", "expiry", "fingerprint_type", "flags", "iterations", "keytag",
@@ -328,6 +405,20 @@ const Exceptions& CannotTable() {
                   {Name({Step::kChange, field}),
                    "a field of other record types, which the second configuration's TXT record never sends",
                    "sent no write that carries 1:"}});
+    }
+    // The same fields given to the TXT record: its import reads back what a TXT record holds.
+    static constexpr const char* kOtherRecordTypes =
+        "a field of other record types, which the second configuration's TXT record does not hold: no import "
+        "reads it back";
+    out.insert({"tivrak_dns_record",
+                {Name({Step::kImportChanged}), kOtherRecordTypes, "certificate (null planned as \"Example\")"}});
+    for (const char* field : {"certificate", "digest", "expiration", "fingerprint", "flagsnaptr", "hardware",
+                              "inception", "key", "mailbox", "name_server", "next_hashed_owner_name", "regexp",
+                              "replacement", "salt", "service", "signature", "signer", "software", "svc_params",
+                              "target_name", "txt", "type_bitmaps", "type_covered", "type_mnemonic"}) {
+      out.insert({"tivrak_dns_record",
+                  {Name({Step::kImportChanged, field}), kOtherRecordTypes,
+                   texts.emplace_back(std::string(field) + " (imported null, created \"Example\")").c_str()}});
     }
     // Every argument they take is written as a reference to the example's other objects (the
     // configuration, the policy, the items in their order), whose changes are their own walks'.
@@ -357,7 +448,58 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static const Exceptions table = [] {
+    Exceptions out;
+    // An argument the import after the changes stores otherwise than the changes left it (at its
+    // own step, and in the plan after it), which the type does not declare.
+    struct Unread {
+      const char* type;
+      const char* attribute;
+      const char* why;
+      const char* imported;  // as the failures show them
+      const char* written;
+    };
+    static const std::vector<Unread> unread = {
+        {"tivrak_appsec_ip_geo", "block_action",
+         "the type's read leaves `block_action` out where the platform answers it, so an import of a policy given "
+         "one plans it again",
+         "null", "\"deny2\""},
+        {"tivrak_appsec_rule_upgrade", "upgrade_mode",
+         "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
+         "neither never sent nor stored as nothing (value::ImportStores)",
+         "null", "\"UKW_AUTO\""},
+        {"tivrak_iam_user", "password",
+         "the type's import stores no `password`, which the platform never answers, and the type declares it "
+         "neither never sent nor stored as nothing (value::ImportStores)",
+         "null", "\"Example\""},
+        {"tivrak_quinby_custom_app_certificate", "password",
+         "the type's import stores `password` empty, which the platform never answers, and the type declares it "
+         "neither never sent nor stored as nothing (value::ImportStores)",
+         "\"\"", "\"Example\""},
+        {"tivrak_quinby_application", "protocol",
+         "the type's import stores no `protocol` (nor the `service` the platform adds, which the configuration "
+         "does not write), and its ImportStores declares neither",
+         "null", "\"SAML\""},
+        {"tivrak_fennics_policy", "match_rule_format",
+         "the type's import stores no `match_rule_format` for a shared policy, which the platform answers", "null",
+         "\"1.0\""},
+    };
+    static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
+    for (const Unread& u : unread) {
+      const std::string a = u.attribute;
+      out.insert({u.type, {Name({Step::kImportChanged}), u.why,
+                           texts.emplace_back(a + " (" + u.imported + " planned as " + u.written + ")").c_str()}});
+      out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
+                           texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
+    }
+    out.insert({"tivrak_quinby_application",
+                {Name({Step::kImportChanged, "service"}),
+                 "the type's import stores the platform's `service` where the configuration writes none, which it does "
+                 "not declare",
+                 "service (imported [{ access_rule = null, service_type = \"access\", status = \"on\" }], "
+                 "created null)"}});
+    return out;
+  }();
   return table;
 }
 
@@ -402,8 +544,20 @@ class Sweep : public Walk {
       return h + Wrote(p().fp, since, "the plans and the refresh after the apply");
     }());
     std::string current = cfg;
-    if (steady && t().importable) Import(d, cfg, created);
+    if (steady && t().importable) Import(d, cfg, created, Step::kImport);
     if (steady) current = Changes(d, cfg);
+    // Imported again where the changes left other values than the create stored, after a refresh
+    // as the first import is: what a user who changed the object and imports it meets.
+    if (steady && t().importable) {
+      std::map<std::string, value::Value> changed;
+      if (!refused_switches_.empty()) current = MadeWithRefusedSwitches(d, current);
+      for (const std::string& a : ex().main_addresses) {
+        if (std::optional<value::Value> v = d.StateValue(a)) changed[a] = *std::move(v);
+      }
+      if (changed != created && !Check({Step::kImportChanged}, Failed(d.Refresh(current)))) {
+        Import(d, current, changed, Step::kImportChanged);
+      }
+    }
     if (steady) Members(d, current);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
@@ -414,42 +568,111 @@ class Sweep : public Walk {
   using Walk::Check;
   bool Check(const At& at, std::string how) { return Walk::Check(Name(at), std::move(how)); }
 
-  // Each of the type's objects imported by the ID its state forms: the import writes nothing and
-  // stores what the create stored (`created`) or the refresh after it, and the plan after it writes
-  // nothing and is empty, but for what the type's ImportStores declares.
-  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& created) {
+  // Each of the type's objects imported by the ID its state forms, at `step`: the import writes
+  // nothing and stores what `wanted` holds for it (what the create stored, or what the changes
+  // left) or what the state held before it (the refresh after the create), and the plan of `cfg`
+  // after it writes nothing and is empty, but for what the type's ImportStores declares. Then the
+  // configuration Terraform generates from what it stored (Generated). The state is put back
+  // after.
+  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& wanted, Step step) {
     const tfdriver::State before = d.state();
-    const value::ImportID& ids = t().import_id;
-    Check({Step::kImport}, [&]() -> std::string {
+    std::map<std::string, value::Value> imported;
+    const bool planned = !Check({step}, [&]() -> std::string {
       const size_t since = p().fp.RequestCount();
       for (const std::string& a : ex().main_addresses) {
         const std::optional<value::Value> state = d.StateValue(a);
-        if (!state || !created.count(a)) return a + ": not in state";
-        const std::optional<std::string> id = ids.Of(*state);
-        if (!id) return a + ": no import ID (" + ids.Form() + ") is formed from its state";
+        if (!state || !wanted.count(a)) return a + ": not in state";
+        const std::optional<std::string> id = t().import_id.Of(*state);
+        if (!id) return a + ": no import ID (" + t().import_id.Form() + ") is formed from its state";
         d.StateRm(a);
         if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty()) return "importing " + a + " as " + *id + ":\n" + h;
         if (std::string h = Wrote(p().fp, since, "importing " + a + " as " + *id); !h.empty()) return h;
-        const std::optional<value::Value> imported = d.StateValue(a);
-        if (!imported) return a + ": not in state after its import";
-        for (const auto& [name, why] : ImportedOtherwise(created.at(a), *state, *imported, t())) {
-          const std::string at = a == ex().main_addresses.front() ? name : a + "." + name;
-          Check({Step::kImport, at}, a + ": the import stored otherwise than the create: " + why +
-                                         ", which its ImportStores does not declare");
+        const std::optional<value::Value> stored = d.StateValue(a);
+        if (!stored) return a + ": not in state after its import";
+        for (const auto& [name, why] : ImportedOtherwise(wanted.at(a), *state, *stored, t())) {
+          Check({step, InBlock(a, name)}, a + ": the import stored otherwise than " +
+                                              (step == Step::kImport ? "the create" : "the changes before it") + ": " +
+                                              why + ", which its ImportStores does not declare");
         }
+        imported.emplace(a, *stored);
       }
-      const tfdriver::RunResult planned = d.Plan(cfg);
+      const tfdriver::RunResult r = d.Plan(cfg);
       if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
-      return PlannedAfterImport(planned, ex().main_addresses, t());
+      return PlannedAfterImport(r, ex().main_addresses, t());
     }());
+    if (planned) Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
     d.state() = before;
   }
 
-  // How an argument's change is named: its path within the block, and for a block of another use
-  // than the first its address before it.
-  std::string NameOf(const Argument& a) const {
-    return a.address == ex().main_addresses.front() ? a.path : a.address + "." + a.path;
+  // The configuration `terraform plan -generate-config-out` writes from what the import stored
+  // (GeneratedBody) in place of each of the type's blocks, what the user fills in there
+  // (TypeInfo::LeftOutWhenGenerated) written as `cfg` writes it: accepted, and planned as the plan
+  // after the import is, nothing written.
+  void Generated(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& imported,
+                 Step step) {
+    const std::vector<std::string> left = t().LeftOutWhenGenerated();
+    const std::set<std::string> fill_in(left.begin(), left.end());
+    Json generated = Json::parse(cfg);
+    std::string bodies;
+    for (const auto& [a, stored] : imported) {
+      const Json body = GeneratedBody(t().schema.block, stored);
+      generated = WithGenerated(generated, a, body, fill_in);
+      bodies += a + ": " + body.dump() + "\n";
+    }
+    const size_t since = p().fp.RequestCount();
+    const tfdriver::RunResult r = d.Plan(generated.dump());
+    std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
+    if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
+    Check({step}, h.empty() ? "" : h + "generated:\n" + bodies);
   }
+
+  // `cfg` with the switches an update refused set, its objects made anew with them (a
+  // replacement), so that the import after the changes holds what a create with them stored; `cfg`
+  // as it was where a create refuses them too, and the state and platform put back.
+  std::string MadeWithRefusedSwitches(tfdriver::Driver& d, const std::string& cfg) {
+    Json next = Json::parse(cfg);
+    std::vector<std::string> names;
+    for (const auto& [a, v] : refused_switches_) {
+      next[a.where] = v;
+      names.push_back(NameOf(a));
+    }
+    const tfdriver::State before = d.state();
+    tfdriver::RunResult made = d.Apply(next.dump(), {.replace = ex().main_addresses});
+    if (!made.ok()) {
+      // A check of the type's may take a replacement for an update: the objects are destroyed
+      // (left out of the configuration) and made anew instead.
+      d.state() = before;
+      ForgetHeard();
+      Json without = next;
+      for (const std::string& a : ex().main_addresses) {
+        if (const std::optional<Pointer> at = BodyAt(without, a)) {
+          Json& parent = without[at->parent_pointer()];
+          if (parent.is_object()) parent.erase(at->back());
+        }
+      }
+      made = d.Apply(without.dump());
+      if (made.ok()) made = d.Apply(next.dump());
+    }
+    const tfdriver::RunResult after = made.ok() ? d.Plan(next.dump()) : made;
+    if (!after.Empty()) {
+      const std::vector<tfdriver::Problem> errors = after.Errors();
+      Line(Listed(names), (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
+                              (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
+                              ", not imported made so");
+      Realign(d, before, cfg);
+      return cfg;
+    }
+    Line(Listed(names), "made anew with it, to be imported so");
+    return next.dump();
+  }
+
+  // What a step names within the type's blocks: a path within the block, and for a block of
+  // another use than the first its address before it.
+  std::string InBlock(const std::string& address, const std::string& path) const {
+    return address == ex().main_addresses.front() ? path : address + "." + path;
+  }
+  // How an argument's change is named.
+  std::string NameOf(const Argument& a) const { return InBlock(a.address, a.path); }
 
   // The second configuration's values within `a` (a container it adds), by display path.
   std::map<std::string, Json> GivenWithin(const Argument& a) const {
@@ -593,7 +816,7 @@ class Sweep : public Walk {
       } else if (needle && !Carries(applied.writes, *needle)) {
         return {.failure = "the apply of " + value + (applied.replaces ? ", which replaces the object," : "") +
                            (applied.writes.empty() ? " sent nothing" : " sent no write that carries " + needle->value.dump()) +
-                           ":\n" + Lines(Requests(applied.writes)) + applied.run.Report(),
+                           ":\n" + Shown(applied.writes) + applied.run.Report(),
                 .realign = true};
       } else {
         did = applied.replaces ? "replaces" : "sent";
@@ -625,15 +848,27 @@ class Sweep : public Walk {
   }
 
   // Each computed value of the changed object that the update planned unknown and the platform
-  // gave back as it was fails under its own path: where nothing moves a value the plan keeps it,
-  // and where the platform may move one that the fake keeps, an entry says why.
+  // gave back as it was, kept with the change that did so (SayUnmoved says them).
   void Unmoved(const tfdriver::Driver& d, const Argument& a, const tfdriver::RunResult& run) {
     const tfdriver::Change* c = run.FindChange(a.address);
     const std::optional<value::Value> now = d.StateValue(a.address);
     if (!c || !now) return;
+    const std::string name = NameOf(a);
+    AddOnce(in_place_, name);
     for (const UnmovedValue& u : lifecycle::UnmovedValues(t().schema.block, c->before, c->after, *now)) {
-      const std::string at = a.address == ex().main_addresses.front() ? u.path : a.address + "." + u.path;
-      Check({Step::kUnmoved, at}, at + " was planned unknown on the change of " + NameOf(a) +
+      Unmoving& kept = unmoved_[InBlock(a.address, u.path)];
+      AddOnce(kept.on, name);
+      kept.value = u.value;
+    }
+  }
+
+  // Each value kept by Unmoved fails under its own path, naming the changes that planned it
+  // unknown: where nothing moves a value the plan keeps it, and where the platform may move one
+  // that the fake keeps, an entry says why, and on which changes.
+  void SayUnmoved() {
+    for (const auto& [at, u] : unmoved_) {
+      Check({Step::kUnmoved, at}, at + " was planned unknown " +
+                                      OnTheChanges(u.on, in_place_) +
                                       ", and the apply gave it back as it was (" + u.value +
                                       "): where nothing moves it, the plan keeps the stored value");
     }
@@ -693,7 +928,15 @@ class Sweep : public Walk {
       }
       Line(name, c.from + ", " + played.ended.did);
       ++taken;
-      if (played.ended.refused) continue;
+      if (played.ended.refused) {
+        // A switch an update may not change, which a create takes (an activation's
+        // acknowledgement): the import after the changes plays it made so.
+        if (!a.written && a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool &&
+            a.within.empty()) {
+          refused_switches_.push_back({a, *c.value});
+        }
+        continue;
+      }
       if (container) made[{a.address, a.path}] = {a.where, *c.value, a.schema};
       if (played.applied.replaces) {
         updated = false;
@@ -715,11 +958,12 @@ class Sweep : public Walk {
     }
     for (const auto& [key, v] : given_) {
       if (used.count(key)) continue;
-      failed += Check({Step::kChange, key.first == ex().main_addresses.front() ? key.second : key.first + "." + key.second},
+      failed += Check({Step::kChange, InBlock(key.first, key.second)},
                       "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
                           ", which no change of the walk takes: an argument the type does not serve, or one it sets "
                           "otherwise");
     }
+    SayUnmoved();
     // A type whose walk took no change at all says nothing of its arguments.
     if (taken == 0 && failed == 0) {
       Check({Step::kChange}, "no argument a user may write was set or changed: give values in docsgen/changes/" +
@@ -813,12 +1057,6 @@ class Sweep : public Walk {
     return n;
   }
 
-  static std::vector<std::string> Requests(const std::vector<fakeplatform::RecordedRequest>& writes) {
-    std::vector<std::string> out;
-    for (const fakeplatform::RecordedRequest& r : writes) out.push_back(r.method + " " + r.Target() + " " + r.body);
-    return out;
-  }
-
   // After a change that failed: the state before it, and the platform made to hold that
   // configuration again, so the next argument's change starts from both agreeing.
   void Realign(tfdriver::Driver& d, const tfdriver::State& before, const std::string& cfg) {
@@ -876,6 +1114,16 @@ class Sweep : public Walk {
   }
 
   const Given& given_ = walked().given_every;
+  // What updates planned unknown and gave back as it was, by path (Unmoved): the changes that did
+  // so, and the value; and each change applied in place, by name.
+  struct Unmoving {
+    std::vector<std::string> on;
+    std::string value;
+  };
+  std::map<std::string, Unmoving> unmoved_;
+  std::vector<std::string> in_place_;
+  // The switches the example leaves out that an update refused, with the value refused.
+  std::vector<std::pair<Argument, Json>> refused_switches_;
 };
 
 const Tables& SweepTables() {
@@ -895,4 +1143,4 @@ TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
 INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 
 }  // namespace
-}  // namespace tivrak::docsgen
+}  // namespace tivrak::docsgen::lifecycle

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,7 +28,6 @@
 
 #include "base/text.h"
 #include "docsgen/lifecycle/builder.h"
-#include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/config.h"
@@ -35,6 +35,7 @@
 #include "testing/tfdriver/json.h"
 #include "tfplugin/server/forwarding.h"
 #include "tfplugin/value/rules.h"
+#include "tfplugin/value/rules_heard.h"
 
 namespace tivrak::docsgen {
 namespace {
@@ -46,6 +47,7 @@ using lifecycle::Break;
 using lifecycle::Breaker;
 using lifecycle::Candidate;
 using lifecycle::CaseName;
+using lifecycle::Edit;
 using lifecycle::Edited;
 using lifecycle::EveryArgument;
 using lifecycle::Exception;
@@ -58,7 +60,6 @@ using lifecycle::Pointer;
 using lifecycle::RegisterTables;
 using lifecycle::RequestText;
 using lifecycle::RunWalk;
-using lifecycle::RequestText;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
 using lifecycle::Tables;
@@ -152,11 +153,50 @@ constexpr const char* kRefusal = "refusal";
 constexpr const char* kRefusalAtApply = "refusal at apply";
 constexpr const char* kReplacementAtApply = "replacement at apply";
 
-// Why no configuration breaks a check of the schema-map toolkit's plan in process.
-constexpr const char* kToolkitsPlan =
-    "a check of the schema-map toolkit's plan, which reads what only that plan holds (the change it plans, "
-    "the "
-    "stored ID): the walk cannot try a configuration against it in process";
+// What the tables name a rule by: what declares it (its kind, what it is about, within which
+// block, and what its condition reads), so that its sentence is written only where it is declared.
+// A check about nothing in particular goes by the arguments its sentence names. Rules of a type
+// that come to one name are told apart by their order: "check of port (2)".
+std::string KeyOf(const value::Rule& r, const Breaker& b) {
+  using K = value::Rule::Kind;
+  const auto qualified = [&](const std::string& p) { return r.scope().empty() ? p : r.scope() + "." + p; };
+  std::string out;
+  switch (r.kind()) {
+    case K::kRequiredWith:
+      out = "required with";
+      break;
+    case K::kTogether:
+      out = "together";
+      break;
+    case K::kRequiredWhen:
+      out = "required";
+      break;
+    case K::kRefusedWhen:
+      out = "refused";
+      break;
+    case K::kNotChangeable:
+      out = "not changeable";
+      break;
+    case K::kCheck:
+      out = "check of";
+      break;
+  }
+  std::vector<std::string> about = r.paths().empty() ? b.Named(r.Sentence()) : r.paths();
+  if (about.size() > 3) {
+    const size_t more = about.size() - 1;
+    about = {about.front() + " and " + std::to_string(more) + " more"};
+  }
+  if (r.kind() == K::kCheck && about.empty()) out = "check";
+  for (size_t i = 0; i < about.size(); ++i)
+    out += (i ? ", " : " ") + (r.paths().empty() ? about[i] : qualified(about[i]));
+  if (const value::When* w = r.when()) {
+    std::vector<std::string> read;
+    w->Paths(read);
+    if (w->IsCreating()) out += " to create";
+    for (size_t i = 0; i < read.size(); ++i) out += (i ? ", " : " when ") + qualified(read[i]);
+  }
+  return out;
+}
 
 class Broken : public Walk {
  public:
@@ -181,23 +221,56 @@ class Broken : public Walk {
   }
 
   void Play() override {
+    std::map<std::string, int> named;
+    for (const value::Rule& r : t().declared) {
+      const std::string key = KeyOf(r, breaker_);
+      const int n = ++named[key];
+      keys_[&r] = n == 1 ? key : key + " (" + std::to_string(n) + ")";
+    }
+    // A candidate of a later step is tried against the plug-in's validate before it is played.
+    tfdriver::Driver validating = NewDriver();
+    std::map<std::string, bool> validated;  // by the configuration: rules try the same ones
+    const auto valid = [&](const Json& cfg) {
+      const std::string text = cfg.dump();
+      const auto known = validated.find(text);
+      if (known != validated.end()) return known->second;
+      return validated[text] = validating.Validate(text).ok();
+    };
+    const Breaker::Admits validates = [&](const Candidate& c) {
+      const Json made = Edited(run_, c.edits);
+      return (!c.update() || valid(made)) && valid(Edited(made, c.changes));
+    };
     std::vector<Break> breaks;
+    std::vector<const value::Rule*> under_plan;
     for (const value::Rule& r : t().declared) {
       if (r.asks()) {
         Line(r.Sentence(), "left out: the platform's answer decides it");
         continue;
       }
       std::string why;
-      if (std::optional<Break> b = breaker_.BreakOf(r, &why)) {
+      if (std::optional<Break> b = breaker_.BreakOf(r, &why, validates)) {
         breaks.push_back(std::move(*b));
       } else if (ReadsTheToolkitsPlan(r)) {
-        Check(StepOf(kRule, r.Sentence()), std::string(kToolkitsPlan) + ": " + why);
+        under_plan.push_back(&r);
       } else {
-        Check(StepOf(kRule, r.Sentence()), "no configuration the walk builds breaks it in process: " + why);
+        Check(StepOf(kRule, keys_.at(&r)),
+              r.Sentence() + "\nno configuration the walk builds breaks it in process: " + why);
       }
     }
+    const size_t judged = breaks.size();
+    for (const value::Rule* r : under_plan) {
+      std::string why;
+      if (std::optional<Break> b = BreakUnderPlan(*r, validates, &why)) {
+        breaks.push_back(std::move(*b));
+      } else {
+        Check(StepOf(kRule, keys_.at(r)),
+              r->Sentence() +
+                  "\nno configuration the walk builds is refused by it under the driver's plan: " + why);
+      }
+    }
+    for (Kept* k : {&creating_, &updating_, &fresh_}) k->driver = nullptr;
     std::vector<const Break*> all;
-    for (const Break& b : breaks) all.push_back(&b);
+    for (size_t i = 0; i < judged; ++i) all.push_back(&breaks[i]);
     PlayInGroups(all, [&](const std::vector<const Break*>& g, bool alone) { return PlayKnown(g, alone); });
     std::vector<const Break*> late, replaced;
     for (const Break& b : breaks) {
@@ -213,6 +286,119 @@ class Broken : public Walk {
   }
 
  private:
+  // ---- a check of the schema-map toolkit's plan, under the driver ----
+
+  // The candidates of such a check played at most, creates and updates apart: each a plan of the
+  // example on a driver kept for them, or, for a check of the apply step, an apply on new fakes.
+  static constexpr size_t kPlansPerCheck = 6, kAppliesPerCheck = 2;
+
+  // A check of the schema-map toolkit's plan or apply reads what only that step holds (the change
+  // it plans, the stored object), so its candidates are played under the driver, where it runs:
+  // each that the plug-in validates and that no other rule refuses in process, until the check
+  // refuses one there (UnderPlan). Its known play is that one.
+  std::optional<Break> BreakUnderPlan(const value::Rule& r, const Breaker::Admits& validates,
+                                      std::string* why) {
+    std::vector<Candidate> candidates = breaker_.Candidates(r);
+    if (candidates.empty()) {
+      *why = lifecycle::kNoConfiguration;
+      return std::nullopt;
+    }
+    // What each writes that the example does not hold already: candidates that come to the same
+    // configuration are played once.
+    const auto changed = [&](const Candidate& c) {
+      std::vector<Edit> out;
+      for (const Edit& e : c.edits) {
+        const bool holds =
+            e.value ? run_.contains(e.where) && run_.at(e.where) == *e.value : !run_.contains(e.where);
+        if (!holds) out.push_back(e);
+      }
+      return out;
+    };
+    // Those that write two of its arguments first: a check says how arguments go together.
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [&](const Candidate& c) { return !c.update() && changed(c).size() >= 2; });
+    const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
+    size_t played[2] = {0, 0};  // creates, updates
+    std::vector<Candidate> tried;
+    for (const Candidate& c : candidates) {
+      if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) continue;
+      const Candidate effective{changed(c), c.changes};
+      if (std::any_of(tried.begin(), tried.end(), [&](const Candidate& o) {
+            return o.edits == effective.edits && o.changes == effective.changes;
+          }))
+        continue;
+      tried.push_back(effective);
+      if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) continue;
+      ++played[c.update()];
+      std::optional<Break> b = UnderPlan(r, step, c);
+      ForgetHeard();  // what refused a candidate that broke nothing
+      if (b) return b;
+    }
+    *why = std::to_string(played[0] + played[1]) + " " + lifecycle::kNoneRefused;
+    return std::nullopt;
+  }
+
+  // A driver kept for the plans of candidates of one kind, and the writes its plug-in keeps.
+  struct Kept {
+    std::unique_ptr<tfdriver::Driver> driver;
+    std::shared_ptr<Writes> writes;
+  };
+
+  // The driver `c` is played on: for a plan of a create, one on the platform as the walk began,
+  // and of an update of the example, one that applied it, each kept for the next such plan; a new
+  // one on new fakes for anything else, which the kept update's driver does not outlive. None
+  // where the example does not apply.
+  tfdriver::Driver* DriverFor(const Candidate& c, bool applies) {
+    const bool keep = !applies && (!c.update() || c.edits.empty());
+    Kept& k = !keep ? fresh_ : c.update() ? updating_ : creating_;
+    if (!keep || !k.driver) {
+      Renew();
+      if (&k != &updating_) updating_.driver = nullptr;  // its objects are not on the new fakes
+      k.driver = std::make_unique<tfdriver::Driver>(WatchedServer(), options());
+      k.writes = writes_;
+      if (c.update() && !k.driver->Apply(Edited(run_, c.edits).dump()).ok()) {
+        k.driver = nullptr;
+        return nullptr;
+      }
+    }
+    writes_ = k.writes;
+    return k.driver.get();
+  }
+
+  // `c` played at `step` under the driver (an update from the example applied): a break of `r`
+  // where `r` itself refuses it there (as the plug-in's rules say whose refusal each is), judged
+  // known (refused before any write of the type) by that play.
+  std::optional<Break> UnderPlan(const value::Rule& r, RuleStep step, const Candidate& c) {
+    const Json next = Edited(Edited(run_, c.edits), c.changes);
+    tfdriver::Driver* d = DriverFor(c, step == RuleStep::kApply);
+    if (!d) return std::nullopt;
+    std::set<std::string> refused;  // r's refusals' summaries
+    const std::string sentence = r.Sentence();
+    const value::RefusalHearer before =
+        value::HearRefusals([&](const value::Rule& by, const value::Diagnostic& e) {
+          if (by.Sentence() == sentence) refused.insert(e.summary);
+        });
+    const struct Restored {
+      const value::RefusalHearer& hearer;
+      ~Restored() { value::HearRefusals(hearer); }
+    } restored{before};
+    writes_->seen.clear();
+    tfdriver::RunResult run = d->Plan(next.dump());
+    if (step == RuleStep::kApply) {
+      if (!run.ok()) return std::nullopt;
+      writes_->seen.clear();
+      run = d->Apply(next.dump());
+    }
+    Break b{.rule = &r, .sentence = r.Sentence(), .step = step, .how = c, .inputs = lifecycle::InputsOf(c)};
+    for (const tfdriver::Problem& p : run.Errors()) {
+      if (p.from_provider && p.by_rule && p.address == address_ && refused.count(p.summary))
+        b.expected.push_back(value::Diagnostic::Error(p.summary, "", p.path));
+    }
+    if (b.expected.empty()) return std::nullopt;
+    Judge({&b}, run, writes_->seen, true, true, step == RuleStep::kPlan ? "at plan" : "at apply");
+    return b;
+  }
+
   // ---- the plays ----
 
   // Breaks played together where they touch different arguments and each still refuses in
@@ -245,15 +431,14 @@ class Broken : public Walk {
     }
   }
 
-  tfdriver::Driver WatchedDriver() {
+  // The plug-in watched, as a driver makes it: writes_ holds its writes from now on.
+  std::function<std::shared_ptr<server::ProviderServer>()> WatchedServer() {
     writes_ = std::make_shared<Writes>();
-    std::shared_ptr<server::ProviderServer> inner = p().server;
-    const fakeplatform::FakePlatform* fp = &p().fp;
-    const std::string type = t().name;
-    auto writes = writes_;
-    return tfdriver::Driver(
-        [inner, fp, type, writes] { return std::make_shared<Watched>(inner, *fp, type, writes); }, options());
+    return [inner = p().server, fp = &p().fp, type = t().name, writes = writes_] {
+      return std::make_shared<Watched>(inner, *fp, type, writes);
+    };
   }
+  tfdriver::Driver WatchedDriver() { return tfdriver::Driver(WatchedServer(), options()); }
 
   // Whether the run refused each break of `group` as its rule does; each that it did not, or that
   // a write reached the platform before, fails at `step` (alone) or makes the group fail.
@@ -281,7 +466,7 @@ class Broken : public Walk {
       if (failed[i].empty()) {
         Line(b.sentence, "refused " + at + (known ? ", known" : ", its inputs unknown at plan"));
       } else {
-        Check(StepOf(known ? kRefusal : kRefusalAtApply, b.sentence), failed[i]);
+        Check(StepOf(known ? kRefusal : kRefusalAtApply, keys_.at(b.rule)), b.sentence + "\n" + failed[i]);
       }
     }
     return all;
@@ -290,7 +475,8 @@ class Broken : public Walk {
   // Fails each break of the group (alone) with `how`, or says the group failed.
   bool Fail(const std::vector<const Break*>& group, bool alone, bool known, const std::string& how) {
     if (alone) {
-      for (const Break* b : group) Check(StepOf(known ? kRefusal : kRefusalAtApply, b->sentence), how);
+      for (const Break* b : group)
+        Check(StepOf(known ? kRefusal : kRefusalAtApply, keys_.at(b->rule)), b->sentence + "\n" + how);
     }
     return false;
   }
@@ -331,11 +517,12 @@ class Broken : public Walk {
 
   // The group's configuration with its inputs given through terraform_data, where `d` applied the
   // configuration it is changed from (for an update); none, saying why, where that does not apply.
-  std::optional<Json> Late(const std::vector<const Break*>& group, tfdriver::Driver& d, std::string* why) {
+  std::optional<Json> WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
+                                     std::string* why) {
     const Candidate c = *Breaker::Together(group);
     const Json made = Edited(run_, c.edits);
     Json next = Edited(made, c.changes);
-    std::vector<unknowns::Late> late;
+    std::vector<lifecycle::Late> late;
     for (const Break* b : group) {
       for (const Pointer& p : b->inputs) {
         Argument a;
@@ -349,7 +536,7 @@ class Broken : public Walk {
         return std::nullopt;
       }
     }
-    return unknowns::WithLate(next, late);
+    return lifecycle::WithLate(next, late);
   }
 
   // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
@@ -358,7 +545,7 @@ class Broken : public Walk {
     Renew();
     tfdriver::Driver d = WatchedDriver();
     std::string why;
-    const std::optional<Json> next = Late(group, d, &why);
+    const std::optional<Json> next = WithInputsLate(group, d, &why);
     if (!next) return Fail(group, alone, false, why);
     const tfdriver::RunResult planned = d.Plan(next->dump());
     if (!planned.ok())
@@ -395,14 +582,14 @@ class Broken : public Walk {
     Renew();
     tfdriver::Driver d = WatchedDriver();
     std::string how;
-    const std::optional<Json> next = Late(group, d, &how);
+    const std::optional<Json> next = WithInputsLate(group, d, &how);
     if (next) how = Replacement(d, *next);
     if (!how.empty() && !alone) return false;
     for (const Break* b : group) {
       if (how.empty()) {
         Line(b->sentence, "replaced at apply, its inputs unknown at plan, as it declares");
       } else {
-        Check(StepOf(kReplacementAtApply, b->sentence), how);
+        Check(StepOf(kReplacementAtApply, keys_.at(b->rule)), b->sentence + "\n" + how);
       }
     }
     return how.empty();
@@ -411,6 +598,8 @@ class Broken : public Walk {
   const Breaker breaker_;
   const Json& run_;
   const std::string& address_;
+  std::map<const value::Rule*, std::string> keys_;  // KeyOf each rule, told apart
+  Kept creating_, updating_, fresh_;                // DriverFor's
   std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
 };
 
@@ -451,237 +640,159 @@ TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
 
 // ---- what a type cannot pass ----
 
-// One entry of a table: the type, the step ("rule", "refusal", "refusal at apply") of the rule
-// its sentence names, and why.
+// One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
+// kReplacementAtApply) of the rule it names by KeyOf, and why.
 struct Entry {
   const char* type;
   const char* step;
-  const char* sentence;
+  const char* rule;
   const char* reason;
   const char* fails_with = nullptr;
 };
 Exceptions TableOf(std::initializer_list<Entry> entries) {
   Exceptions out;
   for (const Entry& e : entries)
-    out.emplace(e.type, Exception{StepOf(e.step, e.sentence), e.reason, e.fails_with});
+    out.emplace(e.type, Exception{StepOf(e.step, e.rule), e.reason, e.fails_with});
   return out;
 }
 
-constexpr const char* kKnownAtPlan =
-    "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks the "
-    "attributes a condition takes";
-
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
 constexpr const char* kNoValueBreaks =
-    "the walk's values for what the rule reads (the example's, the allowed ones, one derived, one made, left "
-    "out, "
-    "the zero of its kind, a text that is no JSON object) break no case of it, or it reads nothing the "
-    "example's "
-    "block writes: the walk's, which is to find the value that does";
+    "none of the walk's values for what the rule reads (the example's, the allowed ones, one derived, one "
+    "made, the words its sentence quotes, left out, the zero of its kind, a text that is no JSON object, a "
+    "list's element again) breaks it in process, or it reads nothing the example's block writes: the "
+    "walk's, which is to find the value that does";
+constexpr const char* kUnbrokenUnderPlan =
+    "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
+    "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
+    "up to the walk's number of plays): the walk's, which is to find the value that does";
+constexpr const char* kValidatedFirst =
+    "every configuration that breaks the rule in process is refused first by the plug-in's validate (an "
+    "attribute's own check of the value the walk made): the walk's, which is to make values those checks "
+    "take";
 constexpr const char* kRefusedOtherwise =
-    "the configuration the walk found in process is refused first by another check of the type's (an "
-    "attribute's "
-    "own check of a made value, another rule, a made block's own checks): the walk's, which is to try what "
-    "it finds "
-    "against the plug-in's validate before it plays it";
+    "the configuration that breaks the rule is refused first by another check of the type's (a made "
+    "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
+    "is to give what it makes the values the other checks take";
 constexpr const char* kMadeIsStored =
     "the walk changes `version_number`, which the example gives by reference, to the version it makes (1), "
-    "which is "
-    "the stored one, and in process, where the reference and the variable `signed_certificate` read unknown, "
-    "the rule "
-    "takes that as a new version with the same certificate; the plug-in rightly sees nothing changed: the "
-    "walk's, "
-    "which is to make a value other than the one a reference stores";
+    "which is the stored one, and in process, where the reference and the variable `signed_certificate` "
+    "read unknown, the rule takes that as a new version with the same certificate; the plug-in rightly "
+    "sees nothing changed: the walk's, which is to make a value other than the one a reference stores";
 constexpr const char* kComputedUnread =
-    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has none, "
-    "so the "
-    "version it revokes breaks the rule in process but is the current one at plan: the walk's";
+    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has "
+    "none, so the version it revokes breaks the rule in process but is the current one at plan: the walk's";
+constexpr const char* kUnknownIsZero =
+    "the check reads `is_shared` known only at apply as false and refuses the update at plan: the type's "
+    "(provider/products/fennics), whose check is to leave a value not known yet to the plan at apply";
+constexpr const char* kUnknownIsChange =
+    "the check reads `auto_pin` known only at apply as a change of it and refuses the update at plan: the "
+    "type's (provider/products/morviks), whose check is to leave a value not known yet to the plan at apply";
+constexpr const char* kUnknownNotSet =
+    "with `certificate_rsa_pem` known only at apply, the toolkit's own at-least-one check of "
+    "`certificate_ecdsa_pem` and `certificate_rsa_pem` refuses the plan as though neither were set: the "
+    "type's (provider/products/harlo), whose schema check is to take an unknown as set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_appsec_siem_settings", "rule", R"~(`siem_id` is required to create.)~", kNoValueBreaks,
-       kNoConfiguration},
-      {"tivrak_appsec_ip_geo", "rule", R"~(In each `asn_controls`, `asn_network_lists` must be set.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_appsec_waf_ruleset", "rule",
-       R"~(Each entry of the rule list and of the attack-group list names its rule or group once, with an action of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out or a JSON condition exception with conditions or exceptions in it.)~",
-       kNoValueBreaks, kNoConfiguration},
-      {"tivrak_cloudcertificates_activation", "refusal at apply",
-       R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
-       kRefusedOtherwise, R"~(Conflicting Promotion Targets)~"},
-      {"tivrak_cloudcertificates_activation", "refusal",
-       R"~(When both networks need a promotion in one apply, `staging_generation_id` and `production_generation_id` name the same generation: a promotion always makes the lineage's head generation active.)~",
-       kRefusedOtherwise, R"~(Invalid Attribute Value)~"},
-      {"tivrak_dns_record", "rule", R"~(A text that the `recordtype` needs is not written empty: empty is not set.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_dns_record", "rule",
-       R"~(With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: write a longer value as several quoted strings in one target (`"v=DKIM1; p=MIIB..." "...the rest"`), which DNS clients read as one text.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_fennics_corvane", "rule",
-       R"~(In each `liveness_settings`, `path` is required when `protocol` is `HTTP` or `HTTPS`.)~",
-       kNoValueBreaks, kNoConfiguration},
-      {"tivrak_fennics_policy", "rule", R"~(`name` is required to create.)~", kNoValueBreaks,
-       kNoConfiguration},
-      {"tivrak_harlo_upload_certificate", "refusal at apply",
-       R"~(When `trust_chain_rsa_pem` is set, `certificate_rsa_pem` must be set too.)~", kRefusedOtherwise,
-       R"~("certificate_ecdsa_pem": one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified)~"},
-      {"tivrak_iam_api_client", "rule",
-       R"~(In `group_access`, `groups` lists a group when `clone_authorized_user_groups` is false and none when it is true; in `api_access`, `apis` lists an API when `all_accessible_apis` is false and none when it is true, which also needs `purge_options`; `purge_options.cp_code_access.cp_codes` is empty when `all_current_and_new_cp_codes` is true.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_iam_api_client", "rule",
-       R"~(While `lock` is true and stays so, a plan that changes anything else is refused; one that sets `lock` to false may change the rest with it.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_larkflow", "refusal at apply",
-       R"~(In each `dynatrace_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise,
-       R"~(invalid value for endpoint (endpoint must be in the format https://{dynatrace-environment-id}.live.dynatrace.com/api/v2/logs/ingest))~"},
-      {"tivrak_larkflow", "refusal at apply",
-       R"~(In each `elasticsearch_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise, R"~('elasticsearch_connector' supports only JSON log format)~"},
-      {"tivrak_larkflow", "refusal at apply",
-       R"~(In each `new_relic_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise, R"~('new_relic_connector' supports only JSON log format)~"},
-      {"tivrak_larkflow", "refusal at apply",
-       R"~(In each `sorvane_connector`, `custom_header_name` and `custom_header_value` are set together or not at all.)~",
-       kRefusedOtherwise,
-       R"~(invalid value for endpoint (endpoint must be in the format https://<host>/ingest/event?table=<tablename>&token=<token>))~"},
-      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal at apply",
-       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise,
-       R"~(Cannot Update 'subject')~"},
-      {"tivrak_mtlskeystore_client_certificate_third_party", "refusal",
-       R"~(`subject` cannot change once the object is created.)~", kRefusedOtherwise,
-       R"~(Cannot Update 'subject')~"},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal at apply",
-       R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
-       kComputedUnread, R"~(Invalid Version to Revoke)~"},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", "refusal",
-       R"~(An update adds at most one version to `revoked_versions`, and only the current one (the greatest in `versions`).)~",
-       kComputedUnread, R"~(Invalid Version to Revoke)~"},
-      {"tivrak_mtlskeystore_client_certificate_upload", "refusal",
-       R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
-       kMadeIsStored, R"~(No change in signed certificate)~"},
-      {"tivrak_mtlskeystore_client_certificate_upload", "refusal at apply",
-       R"~(`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and `timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.)~",
-       kMadeIsStored, R"~(No change in signed certificate)~"},
-      {"tivrak_property", "refusal at apply",
-       R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
-       kRefusedOtherwise, R"~(cannot be changed after creation (immutable))~"},
-      {"tivrak_property", "refusal",
-       R"~(`use_hostname_bucket` cannot change once the object is created. Checked at apply, not at plan.)~",
-       kRefusedOtherwise, R"~(hostnames should be empty for use_hostname_bucket enabled)~"},
-      {"tivrak_property", "rule",
-       R"~(`rules` is a rule tree: a JSON object with the member `rules`, and `comments` if any.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_property_bootstrap", "rule",
-       R"~(An update can read the stored and the new `group_id` as group numbers (with or without the `grp_` prefix). Checked at apply, not at plan.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or recreate the application.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(Each access rule of `service` has a name of its own: the platform matches rules by name.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(Each of `servers` sets `origin_host`, `origin_port` and `origin_protocol`: the platform ignores a server without all three.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(No two of `agents` differ only in letter case: they name the same connector.)~", kNoValueBreaks,
-       kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name still to come from the platform does not count. Checked at apply, not at plan.)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).)~",
-       kNoValueBreaks, kNoneRefused},
-      {"tivrak_quinby_application", "rule",
-       R"~(With `auth_enabled` `true`, `app_authentication` names its `app_idp` when it names `app_directories`.)~",
-       kNoValueBreaks, kNoneRefused},
+      {"tivrak_appsec_waf_ruleset", kRule, "check", kNoValueBreaks, lifecycle::kNoConfiguration},
+      {"tivrak_cloudcertificates_activation", kRule,
+       "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
+       lifecycle::kRefusedAtValidate},
+      {"tivrak_clientlist_list", kRule, "check of items", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_fennics_corvane", kRule, "check of data_centers", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,
+       "it is impossible to convert shared fennic to legacy one"},
+      {"tivrak_harlo_dv_enrollment", kRule,
+       "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
+       kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_harlo_third_party_enrollment", kRule,
+       "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
+       kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_harlo_upload_certificate", kRefusalAtApply,
+       "required with trust_chain_rsa_pem, certificate_rsa_pem", kUnknownNotSet,
+       "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
+      {"tivrak_iam_api_client", kRule, "check of group_access, api_access, purge_options", kNoValueBreaks,
+       lifecycle::kNoneRefused},
+      {"tivrak_iam_api_client", kRule, "check of lock", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_larkflow", kRefusalAtApply,
+       "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
+       kRefusedOtherwise, "invalid value for endpoint"},
+      {"tivrak_larkflow", kRefusalAtApply,
+       "together elasticsearch_connector.custom_header_name, elasticsearch_connector.custom_header_value",
+       kRefusedOtherwise, "supports only JSON log format"},
+      {"tivrak_larkflow", kRefusalAtApply,
+       "together new_relic_connector.custom_header_name, new_relic_connector.custom_header_value",
+       kRefusedOtherwise, "supports only JSON log format"},
+      {"tivrak_larkflow", kRefusalAtApply,
+       "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
+       kRefusedOtherwise, "invalid value for endpoint"},
+      {"tivrak_larkflow", kRule, "check", kUnbrokenUnderPlan, lifecycle::kNoConfiguration},
+      {"tivrak_larkflow", kRule, "check of contract_id", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_larkflow", kRule, "check of delivery_configuration", kUnbrokenUnderPlan,
+       lifecycle::kNoneRefused},
+      {"tivrak_larkflow", kRule, "check of log_type, contract_id, group_id", kUnbrokenUnderPlan,
+       lifecycle::kNoneRefused},
+      {"tivrak_morviks_activation", kRefusalAtApply, "check of auto_pin", kUnknownIsChange,
+       "'auto_pin' can only be changed together with"},
+      {"tivrak_mtlskeystore_client_certificate_third_party", kRule, "check of subject", kValidatedFirst,
+       lifecycle::kRefusedAtValidate},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
+       kComputedUnread, "Invalid Version to Revoke"},
+      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusal, "check of revoked_versions",
+       kComputedUnread, "Invalid Version to Revoke"},
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusal, "check of trust_chain and 4 more",
+       kMadeIsStored, "No change in signed certificate"},
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
+       kMadeIsStored, "No change in signed certificate"},
+      {"tivrak_property", kRefusal, "not changeable use_hostname_bucket", kRefusedOtherwise,
+       "hostnames should be empty for use_hostname_bucket enabled"},
+      {"tivrak_property", kRefusalAtApply, "not changeable use_hostname_bucket", kRefusedOtherwise,
+       "cannot be changed after creation (immutable)"},
+      {"tivrak_property", kRule, "check of hostnames", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_property", kRule, "check of hostnames (2)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
+      {"tivrak_property", kRule, "check of rules", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_property_bootstrap", kRule, "check of group_id", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of agents", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of app_authentication, auth_enabled", kNoValueBreaks,
+       lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of cert_name", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of host", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of host (2)", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of servers", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
+      {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,
+       lifecycle::kNoneRefused},
   });
   return table;
 }
 
 // A setting whose example is the configuration-wide one (no `security_policy_id`): what the walk
 // writes there gives it a policy, which replaces it, as its page says.
-constexpr const char* kPolicySentence =
-    R"~(`security_policy_id` cannot change once the object is created. A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.)~";
 constexpr const char* kPolicyGiven =
     "the example leaves `security_policy_id` out (the configuration-wide setting), and giving it one "
-    "replaces the "
-    "resource (\"Setting it where it was left out, or leaving it out where it was set, replaces the "
-    "resource\"): the "
-    "configuration's setting and a policy's are two objects, so no update of a stored policy is there to "
-    "refuse";
-
+    "replaces the resource (\"Setting it where it was left out, or leaving it out where it was set, "
+    "replaces the resource\"): the configuration's setting and a policy's are two objects, so no update of "
+    "a stored policy is there to refuse";
 constexpr const char* kPolicyReplaced = "forces replacement: security_policy_id";
 
 // What a type can never pass as this walk plays it, each with its reason.
 const Exceptions& CannotTable() {
-  static const Exceptions table = [] {
-    Exceptions t = TableOf({
-        {"tivrak_appsec_advanced_settings_attack_payload_logging", "refusal", kPolicySentence, kPolicyGiven,
-         kPolicyReplaced},
-        {"tivrak_appsec_advanced_settings_evasive_path_match", "refusal", kPolicySentence, kPolicyGiven,
-         kPolicyReplaced},
-        {"tivrak_appsec_advanced_settings_logging", "refusal", kPolicySentence, kPolicyGiven,
-         kPolicyReplaced},
-        {"tivrak_appsec_advanced_settings_pragma_header", "refusal", kPolicySentence, kPolicyGiven,
-         kPolicyReplaced},
-        {"tivrak_appsec_advanced_settings_url_evasion_defense", "refusal at apply",
-         R"~(In each of `rules.conditions`, `type` is known at plan and is one of `clientListMatch`, `extensionMatch`, `filenameMatch`, `hostMatch`, `ipMatch`, `pathMatch`, `requestHeaderMatch`, `requestMethodMatch` or `uriQueryMatch`, and only the attributes of that type are set: `extensions` for `extensionMatch`, `filenames` for `filenameMatch`, `hosts` for `hostMatch`, `ips` for `ipMatch`, `methods` for `requestMethodMatch`, `paths` for `pathMatch`, `client_lists` for `clientListMatch`, `header` for `requestHeaderMatch`, `name` for `uriQueryMatch`, `value` for `requestHeaderMatch` or `uriQueryMatch`, `positive_match` for every type, `use_headers` for `ipMatch` or `clientListMatch`, `name_case_sensitive` for `uriQueryMatch`, `value_case_sensitive` for `requestHeaderMatch` or `uriQueryMatch`, `value_wildcard` for `requestHeaderMatch` or `uriQueryMatch`.)~",
-         kKnownAtPlan, R"~(Invalid Condition)~"},
-    });
-    // The schema-map toolkit's checks of its plan, each sentence with the types that declare it.
-    const std::vector<std::pair<const char*, std::vector<const char*>>> plan_checks = {
-        {R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` has its certificate: `ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`. Checked at apply, not at plan.)~",
-         {"tivrak_property"}},
-        {R"~(A `hostnames` element whose `cert_provisioning_type` is `OSTREL` sets `ostrel_cert_id` or `ostrel_certificates` (not both); any other leaves out those, `mtls` and `tls_configuration`.)~",
-         {"tivrak_property"}},
-        {R"~(An update changes `auto_acknowledge_rule_warnings` only together with `version`.)~",
-         {"tivrak_property_include_activation"}},
-        {R"~(An update keeps `is_shared`, and a shared policy keeps its `name`.)~",
-         {"tivrak_fennics_policy"}},
-        {R"~(An update keeps the sequence's `type`.)~", {"tivrak_appsec_match_target_sequence"}},
-        {R"~(An update that had `hostnames` keeps at least one.)~", {"tivrak_property"}},
-        {R"~(Before a record set is written, what its `recordtype` needs is set and in range: `A` needs `target`; `AAAA` needs `target`; `CNAME` needs `target`; `LOC` needs `target`; `NS` needs `target`; `PTR` needs `target`; `SPF` needs `target`; `TXT` needs `target`; `AFSDB` needs `subtype` and `target`; `HINFO` needs `hardware` and `software`; `MX` needs `target`, with `priority` from 0 to 65535; `NAPTR` needs `flagsnaptr`, `preference`, `regexp`, `replacement` and `service`, with `order` from 0 to 65535; `NSEC3` needs `flags`, `algorithm`, `iterations`, `next_hashed_owner_name`, `salt` and `type_bitmaps`; `NSEC3PARAM` needs `flags`, `algorithm`, `iterations` and `salt`; `RP` needs `mailbox` and `txt`; `RRSIG` needs `expiration`, `inception`, `original_ttl`, `algorithm`, `labels`, `keytag`, `signature`, `signer` and `type_covered`; `SSHFP` needs `algorithm` and `fingerprint_type`; `TIVRAKCDN` needs `target`; `CAA` needs `target`; `TLSA` needs `certificate` and `usage`; the messages name a type's other rules (target forms, priorities). Checked at apply, not at plan.)~",
-         {"tivrak_dns_record"}},
-        {R"~(Each `log_type` needs some of the lists of what a stream monitors and refuses others: `APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `BRISEL` needs `dataset_fields` and `zones` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `service_ids` and `websocket_dataset_fields`; `CDN` needs `dataset_fields` and at least one of `properties` and `environments` and refuses `app_sec_configs`, `sarn_properties`, `service_ids` and `zones`; `MORVIKS` needs none of them and refuses `app_sec_configs`, `dataset_fields`, `environments`, `properties`, `sarn_properties`, `service_ids`, `websocket_dataset_fields` and `zones`; `ONDREL` needs `dataset_fields` and `service_ids` and refuses `app_sec_configs`, `environments`, `properties`, `sarn_properties`, `websocket_dataset_fields` and `zones`; `SARN` needs `dataset_fields` and `sarn_properties` and refuses `app_sec_configs`, `environments`, `properties`, `service_ids`, `websocket_dataset_fields` and `zones`.)~",
-         {"tivrak_larkflow"}},
-        {R"~(In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of `SPACE` or `TAB`, and the `JSON` format none.)~",
-         {"tivrak_larkflow"}},
-        {R"~(In a `REQUEST_HEADER_NAME_VALUE` list each item sets `key` and `values` and leaves out `value`; in any other list each item sets `value` and leaves out `key` and `values`. No two items share that `key` or `value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than milliseconds.)~",
-         {"tivrak_clientlist_list"}},
-        {R"~(Once set, `password` cannot be removed or set to an empty text; a new password replaces it.)~",
-         {"tivrak_iam_user"}},
-        {R"~(Once the list has a contract or a group, an update cannot name another one.)~",
-         {"tivrak_networklist_network_list"}},
-        {R"~(Required when `log_type` is not `CDN`.)~", {"tivrak_larkflow"}},
-        {R"~(Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` prefix.)~",
-         {"tivrak_larkflow"}},
-        {R"~(The `percent` of the `data_centers` add up to 100.)~", {"tivrak_fennics_corvane"}},
-        {R"~(When `network_configuration.enable_for_all_sans` changes to `false`, `network_configuration.dns_names` must change too.)~",
-         {"tivrak_harlo_dv_enrollment", "tivrak_harlo_third_party_enrollment"}},
-        {R"~(With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets `test_object`.)~",
-         {"tivrak_sarn_property"}},
-        {R"~(With `use_hostname_bucket = true`, `hostnames` is left out.)~", {"tivrak_property"}},
-        {R"~(With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: the streams are account-wide.)~",
-         {"tivrak_larkflow"}},
-        {R"~(With `zimbrel_support = true`, a stream monitors at most 1000 properties and environments together.)~",
-         {"tivrak_larkflow"}},
-        {R"~(`activation_id` is the platform's: where written, it is the ID the state holds, on an activation whose `version`, `network` and `property_id` stay.)~",
-         {"tivrak_property_activation"}},
-        {R"~(`auto_pin` changes only together with `version`, `network` or `morvik_id`.)~",
-         {"tivrak_morviks_activation"}},
-        {R"~(`fennic_code` is one of `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM` or `GORV` in a shared policy, one of `CRVN`, `QENL`, `WSTM`, `BROD`, `SKLV`, `TAZM`, `GORV` or `ZEVLO` in an older-API one (in any letter case).)~",
-         {"tivrak_fennics_policy"}},
-        {R"~(`latency_profile` is set only when `log_type` is `CDN`.)~", {"tivrak_larkflow"}},
-        {R"~(`zimbrel_support` takes only the `CDN` log type, and `environments` and `websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the midgress field 2051 (`collect_midgress` asks for it); a connector that names its own files takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only connector only the `JSON` format.)~",
-         {"tivrak_larkflow"}},
-    };
-    for (const auto& [sentence, types] : plan_checks) {
-      for (const char* type : types)
-        t.emplace(type, Exception{StepOf("rule", sentence), kToolkitsPlan, kToolkitsPlan});
-    }
-    return t;
-  }();
+  static const Exceptions table = TableOf({
+      {"tivrak_appsec_advanced_settings_attack_payload_logging", kRefusal,
+       "not changeable security_policy_id", kPolicyGiven, kPolicyReplaced},
+      {"tivrak_appsec_advanced_settings_evasive_path_match", kRefusal, "not changeable security_policy_id",
+       kPolicyGiven, kPolicyReplaced},
+      {"tivrak_appsec_advanced_settings_logging", kRefusal, "not changeable security_policy_id", kPolicyGiven,
+       kPolicyReplaced},
+      {"tivrak_appsec_advanced_settings_pragma_header", kRefusal, "not changeable security_policy_id",
+       kPolicyGiven, kPolicyReplaced},
+      {"tivrak_appsec_advanced_settings_url_evasion_defense", kRefusalAtApply,
+       "check of rules.conditions.type and 15 more",
+       "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
+       "the attributes a condition takes",
+       "Invalid Condition"},
+  });
   return table;
 }
 
@@ -694,7 +805,7 @@ const Tables& RuleTables() {
 class DeclaredRules : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeclaredRules, EachRefusesWhatBreaksIt) {
-  RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rule");
+  RunWalk<Broken>(Kind::kResource, GetParam(), RuleTables(), "rules");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, DeclaredRules, ::testing::ValuesIn(ShardedByProduct()), CaseName());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,35 +19,19 @@
 #include <utility>
 #include <vector>
 
+#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 
-namespace tivrak::docsgen {
+namespace tivrak::docsgen::lifecycle {
 namespace {
 
-using namespace lifecycle;  // NOLINT: the walks' own pieces
-using unknowns::Late;
-using unknowns::WithLate;
+namespace value = tfplugin::value;
 
 // The terraform_data that holds the values a change moves to.
 constexpr const char* kMoved = "terraform_data.moved";
-
-// Whether the sweep's tables list the change of the argument at `path` of the type keyed `key`
-// (or every change of it): a change that fails with its values known.
-bool SweepListsChange(const std::string& key, const std::string& path) {
-  for (const RegisteredTables& r : EveryWalksTables()) {
-    if (r.walk != "sweep") continue;
-    const Tables& tables = r.tables();
-    for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
-      for (auto [it, end] = table->equal_range(key); it != end; ++it) {
-        if (it->second.at == StepOf("change", path) || it->second.at == StepOf("change")) return true;
-      }
-    }
-  }
-  return false;
-}
 
 std::string Joined(const std::vector<std::string>& v) {
   std::string out;
@@ -64,6 +49,14 @@ std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::strin
     }
   }
   return "";
+}
+
+// Whether an error of `r` is at one of `addresses`.
+bool FailsAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses) {
+  const std::vector<tfdriver::Problem> errors = r.Errors();
+  return std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+    return std::find(addresses.begin(), addresses.end(), e.address) != addresses.end();
+  });
 }
 
 bool Replaces(const tfdriver::Change* c) {
@@ -125,17 +118,18 @@ class Unknowns : public Walk {
  private:
   // ---- the pieces every step plays with ----
 
+  // Every literal argument, which each step plays whatever an earlier one found.
+  std::vector<const Arg*> Every() const {
+    std::vector<const Arg*> out;
+    for (const Arg& a : args_) out.push_back(&a);
+    return out;
+  }
+
   // A driver on new fakes of the type's products: the create's driver no longer holds what they do.
   tfdriver::Driver Fresh() {
     held_.reset();
     Renew();
     return NewDriver();
-  }
-  // The same, made in `d`.
-  tfdriver::Driver& Fresh(std::optional<tfdriver::Driver>& d) {
-    held_.reset();
-    Renew();
-    return d.emplace(p().Factory(), options());
   }
 
   // Plays `step` on the create's driver `d` while its state holds the literal configuration
@@ -194,8 +188,9 @@ class Unknowns : public Walk {
     return Derived(a.value, FactsOf(t(), a.schema));
   }
 
-  // Whether the example applies and plans empty, with the arguments of `literal` changed: where it
-  // does not, a failure with those arguments unknown is not the unknowns'.
+  // Whether the example applies and plans empty, with the arguments of `literal` changed, a write
+  // of that change carrying each value the platform receives: where it does not, a failure with
+  // those arguments unknown is not the unknowns'.
   bool LiteralApplies(const std::vector<const Arg*>& literal) {
     std::string key;
     for (const Arg* a : literal) key += a->name + ";";
@@ -217,7 +212,13 @@ class Unknowns : public Walk {
     for (const Arg* a : literal) {
       if (a->changed) changed[a->where] = *a->changed;
     }
+    const size_t since = p().fp.RequestCount();
     if (ok && changed != run_) ok = steady(changed);
+    const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+    ok = ok && std::all_of(literal.begin(), literal.end(), [&](const Arg* a) {
+           return !a->changed || NeverReceived(t(), a->schema) ||
+                  Carries(writes, ChangedPart(a->value, *a->changed, a->path));
+         });
     known->second = ok;
     return ok;
   }
@@ -258,11 +259,11 @@ class Unknowns : public Walk {
   }
 
   // Every argument unknown at once at create on `d`, a failing batch in halves down to the argument,
-  // and those that passed then created together on `d` again: whether `d` holds them. Not where
-  // the example itself fails, or no argument passed.
+  // and those that passed then created together on `d` again: whether `d` holds a create the
+  // steps after it play on (those together, else the largest batch that passed, else the example
+  // as written, so that a failure here excuses no later step). Not where the example itself fails.
   bool CreatedUnknown(tfdriver::Driver& d) {
-    std::vector<const Arg*> all;
-    for (const Arg& a : args_) all.push_back(&a);
+    const std::vector<const Arg*> all = Every();
     if (Create(d, all).empty()) {
       created_ = all;
       return true;
@@ -270,8 +271,6 @@ class Unknowns : public Walk {
     ForgetHeard();  // each half says which of them fails
     // A failure the example has with its values known is not the unknowns'.
     if (!Steady()) return false;
-    // The largest batch that passed together: where all of them fail together, the changes are
-    // played on it.
     std::vector<const Arg*> largest;
     InBatches(
         all, CreateStep,
@@ -290,18 +289,22 @@ class Unknowns : public Walk {
             Check(CreateStep(a), std::move(h));
           }
         });
-    if (created_.empty()) return false;  // each failed, and said how
     // In the arguments' order, as the create of every one was.
     std::sort(created_.begin(), created_.end());
-    Renew();
-    d.state() = {};
-    // Each passes alone or in its batch: all of them together are to pass as well.
-    if (!Check("unknown at create", Create(d, created_))) return true;
-    if (largest.empty()) return false;
-    created_ = largest;
-    Renew();
-    d.state() = {};
-    return Create(d, created_).empty();
+    if (!created_.empty()) {
+      Renew();
+      d.state() = {};
+      // Each passes alone or in its batch: all of them together are to pass as well.
+      if (!Check("unknown at create", Create(d, created_))) return true;
+    }
+    for (std::vector<const Arg*> on : {largest, std::vector<const Arg*>()}) {
+      created_ = std::move(on);
+      Renew();
+      d.state() = {};
+      if (Create(d, created_).empty()) return true;
+      ForgetHeard();  // it passed in its batch: the steps play on the example as written instead
+    }
+    return false;
   }
 
   // ---- at change ----
@@ -429,11 +432,9 @@ class Unknowns : public Walk {
   // replaces the object, a create, which the create played.
   void ChangedUnknown(tfdriver::Driver& d) {
     std::vector<const Arg*>& changing = changing_;
-    for (const Arg* a : created_) {
+    for (const Arg* a : Every()) {
       if (!a->changed) continue;
-      if (SweepListsChange(walked().key, a->name)) {
-        Line(a->name, "its change fails with its values known (the sweep's tables list it)");
-      } else if (MayReplace(t(), a->schema)) {
+      if (MayReplace(t(), a->schema)) {
         Line(a->name, "declares a replacement: unknown, it replaces the object, which the create played");
       } else {
         changing.push_back(a);
@@ -469,7 +470,8 @@ class Unknowns : public Walk {
           } else if (h.starts_with("(by rule)")) {
             Line(a.name, "its changed value refused by a declared rule at apply");
           } else if (!LiteralApplies({&a})) {
-            Line(a.name, "its change fails with literal values too (the sweep's to judge)");
+            Line(a.name,
+                 "its change fails with literal values too, or sends it in no write (the sweep's to judge)");
             ForgetHeard();
           } else {
             Check(ChangeStep(a), h);
@@ -479,11 +481,32 @@ class Unknowns : public Walk {
 
   // ---- each alone where a check reads another ----
 
-  // The rules of the type that read `a`: each of its paths is `a`'s, holds it or is held by it.
+  // What each rule of the type reads, as schema paths: the catalog's (a conflict, a requirement of
+  // the schema's, a declared rule by what its page names it by), and each declared rule with a
+  // condition by its attributes and its condition's, within its scope, which a page's line does
+  // not all name. A rule the platform's answer decides (Rule::Asks) reads no value beside another.
+  std::vector<std::vector<std::string>> RulesRead() const {
+    std::vector<std::vector<std::string>> out;
+    for (const Rule& r : t().rules) out.push_back(r.paths);
+    for (const value::Rule& r : t().declared) {
+      if (r.asks() || !r.when()) continue;
+      std::vector<std::string> paths = r.paths();
+      r.when()->Paths(paths);
+      if (!r.scope().empty()) {
+        for (std::string& p : paths) p = r.scope() + "." + p;
+      }
+      out.push_back(std::move(paths));
+    }
+    return out;
+  }
+
+  // The rules of the type that read `a` (by their place in RulesRead): each of its paths is
+  // `a`'s, holds it or is held by it.
   std::set<size_t> RulesReading(const Arg& a) const {
     std::set<size_t> out;
-    for (size_t i = 0; i < t().rules.size(); ++i) {
-      for (const std::string& p : t().rules[i].paths) {
+    const std::vector<std::vector<std::string>> read = RulesRead();
+    for (size_t i = 0; i < read.size(); ++i) {
+      for (const std::string& p : read[i]) {
         if (p == a.schema || a.schema.starts_with(p + ".") || p.starts_with(a.schema + ".")) out.insert(i);
       }
     }
@@ -573,7 +596,7 @@ class Unknowns : public Walk {
   // is so unknown: its change alone still sends nothing.
   void UnknownWithItsStoredValue(tfdriver::Driver& d) {
     std::vector<const Arg*> kept;
-    for (const Arg* a : created_) {
+    for (const Arg* a : Every()) {
       if (!MayReplace(t(), a->schema)) kept.push_back(a);
     }
     const auto stored = [&](const std::vector<const Arg*>& group) {
@@ -595,7 +618,7 @@ class Unknowns : public Walk {
           if (!Check(StoredStep(a), stored({&a}))) Line(a.name, passed);
         });
     for (const auto& [note, keys] : t().sent_with) {
-      for (const Arg* a : created_) {
+      for (const Arg* a : Every()) {
         if (a->schema != note || !a->changed) continue;
         // What sends it that may be unknown without a replacement: its literal values each, or
         // what it is written as (a reference).
@@ -604,8 +627,9 @@ class Unknowns : public Walk {
         for (const std::string& k : keys) {
           if (MayReplace(t(), k)) continue;
           sending.push_back(k);
-          for (const Arg* b : created_) {
-            if (b->address == a->address && (b->schema == k || b->schema.starts_with(k + "."))) leaves.push_back(b);
+          for (const Arg* b : Every()) {
+            if (b->address == a->address && (b->schema == k || b->schema.starts_with(k + ".")))
+              leaves.push_back(b);
           }
         }
         if (sending.empty()) continue;
@@ -696,35 +720,69 @@ class Unknowns : public Walk {
 
   // ---- lists and parents ----
 
-  // Each list of two or more blocks or objects the example writes, reversed while a value of its
-  // first element is unknown at plan: the apply's final plan agrees and the plan after it is empty.
+  // Each list of two or more blocks or objects the example writes, reversed while a member of its
+  // first element is unknown at plan: its first, which may be what the elements are matched by;
+  // then, where the element has more of its own, the last of them, the first known, as the list
+  // goes back to the example's order. The apply's final plan agrees and the plan after it is empty.
   void ReorderedWhileUnknown() {
-    for (const Pointer& where : unknowns::Lists(run_, ex().main_addresses)) {
-      const size_t n = run_.at(where).size();
-      // An argument of the first element, which the reversal makes the last.
-      const std::string first = (where / 0).to_string();
-      const auto in_first = std::find_if(args_.begin(), args_.end(), [&](const Arg& a) {
-        return a.where.to_string().starts_with(first + "/");
-      });
-      if (in_first == args_.end()) {
-        Line("", where.to_string() + ": no literal argument in its first element to give unknown");
+    for (const Pointer& where : Lists(run_, ex().main_addresses)) {
+      const std::string first = (where / 0).to_string(), list = where.to_string();
+      const Arg* key = nullptr;    // the first literal argument of its first element
+      const Arg* other = nullptr;  // the last of the element's own beside it
+      for (const Arg& a : args_) {
+        const std::string at = a.where.to_string();
+        if (!at.starts_with(first + "/")) continue;
+        if (!key) {
+          key = &a;
+        } else if (at.rfind('/') == first.size()) {
+          other = &a;
+        }
+      }
+      if (!key) {
+        Line("", list + ": no literal argument in its first element to give unknown");
         continue;
       }
-      Argument moved = *in_first;
-      moved.where = Pointer((where / (n - 1)).to_string() + moved.where.to_string().substr(first.size()));
       tfdriver::Driver d = Fresh();
-      if (!d.Apply(run_.dump()).ok()) return;
-      const Json cfg = WithLate(unknowns::Reversed(run_, where), {Late{moved, in_first->value}});
-      const tfdriver::RunResult r = d.Apply(cfg.dump());
-      std::string h = r.ok() ? NotEmpty(d.Plan(cfg.dump()), "the plan after it") : "the apply:\n" + r.Report();
-      if (!Check("reordered while unknown at " + where.to_string(), std::move(h))) {
-        Line("", where.to_string() + ": reversed with " + in_first->path + " unknown");
+      if (!d.Apply(run_.dump()).ok()) return;  // the sweep's to judge
+      const bool reversed =
+          !Check("reordered while unknown at " + list, Reordered(d, Reversed(run_, where), *key, where));
+      if (reversed) Line("", list + ": reversed with " + key->path + " unknown");
+      if (!other) continue;
+      // Back on the state the reversal left; where it failed, reversed on a new create.
+      if (!reversed) {
+        Renew();
+        d.state() = {};
+        if (!d.Apply(run_.dump()).ok()) continue;
+      }
+      const Json to = reversed ? run_ : Reversed(run_, where);
+      const std::string h = Reordered(d, to, *other, reversed ? std::optional<Pointer>() : where);
+      if (!Check("reordered with " + key->path + " known at " + list, h)) {
+        Line("", list + ": reordered with " + other->path + " unknown and " + key->path + " known");
       }
     }
   }
 
-  // The example applied and the quiet arguments changed alone on `d`: the configuration it leaves.
+  // `cfg`, the example with a list reordered, with `a` (of the list's first element) known only
+  // after apply, applied on `d`; `reversed` is the list where `cfg` holds it reversed, so that `a`
+  // is in its last element. A failure's text, empty when it applied and planned empty after it.
+  std::string Reordered(tfdriver::Driver& d, const Json& cfg, const Arg& a,
+                        const std::optional<Pointer>& reversed) {
+    Argument at = a;
+    if (reversed) {
+      const std::string first = (*reversed / 0).to_string();
+      const size_t last = run_.at(*reversed).size() - 1;
+      at.where = Pointer((*reversed / last).to_string() + a.where.to_string().substr(first.size()));
+    }
+    const Json played = WithLate(cfg, {Late{at, a.value}}, ++round_);
+    const tfdriver::RunResult r = d.Apply(played.dump());
+    return r.ok() ? NotEmpty(d.Plan(played.dump()), "the plan after it") : "the apply:\n" + r.Report();
+  }
+
+  // The example applied and the quiet arguments changed alone on `d`, from a new platform: the
+  // configuration it leaves.
   std::optional<Json> QuietChanged(tfdriver::Driver& d) {
+    Renew();
+    d.state() = {};
     if (!d.Apply(run_.dump()).ok()) return std::nullopt;
     Json cfg = run_;
     for (const Quiet& q : quiet_) cfg[q.changed.argument.where] = q.changed.value;
@@ -734,24 +792,32 @@ class Unknowns : public Walk {
 
   // A play whose parent's own failure left the type's objects unplayed.
   static constexpr const char* kUnplayed = "(unplayed)";
+  // A play refused in two applies as much as in one: the values', not the apply's.
+  static constexpr const char* kApart = "(refused apart)";
+
+  // Whether the type declares that its objects name `parent` by what a replacement keeps
+  // (value::Stated::NamesByWhatAReplacementKeeps), told by the parent's type.
+  bool NamesKept(const std::string& parent) const {
+    const std::string type = parent.substr(0, parent.find('.'));
+    return std::any_of(t().names_kept.begin(), t().names_kept.end(),
+                       [&](const auto& k) { return k.second == type; });
+  }
 
   // `cfg` with `group` of the parent's arguments changed, the parent replaced where `replace`
   // says, applied on `d`: a failure at the type's own objects, or what their plan after it still
-  // does; kUnplayed where the parent's own failure (its walk's) left them unplayed.
-  std::string ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<const Arg*>& group,
-                         bool replace) {
+  // does; kUnplayed where the parent's own failure (its walk's) left them unplayed. A parent the
+  // type names by what a replacement keeps leaves its objects as Terraform planned nothing for
+  // them: the plan after the replacement never fails, and the apply of what it plans leaves the
+  // plan empty.
+  std::string ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                         const std::vector<const Arg*>& group, bool replace) {
     const std::vector<std::string>& own = ex().main_addresses;
     for (const Arg* a : group) cfg[a->where] = *a->changed;
     tfdriver::PlanOptions options;
     if (replace) options.replace = {parent};
     const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult r = d.Apply(cfg.dump(), options);
-    const std::vector<tfdriver::Problem> errors = r.Errors();
-    if (std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-          return std::find(own.begin(), own.end(), e.address) != own.end();
-        })) {
-      return "the apply:\n" + r.Report();
-    }
+    if (FailsAt(r, own)) return "the apply:\n" + r.Report();
     if (!r.ok()) {
       ForgetHeard();  // the parent's own failure, its walk's
       return kUnplayed;
@@ -767,46 +833,66 @@ class Unknowns : public Walk {
                needle.value.dump() + "\n" + r.Report();
       }
     }
-    return ChangesAt(d.Plan(cfg.dump()), own, "the plan after it");
+    const tfdriver::RunResult next = d.Plan(cfg.dump());
+    if (!replace || !NamesKept(parent) || !next.ok() || ChangesAt(next, own, "").empty()) {
+      return ChangesAt(next, own, "the plan after it");
+    }
+    const tfdriver::RunResult again = d.Apply(cfg.dump());
+    if (!again.ok()) return "the apply of what the plan after it planned:\n" + again.Report();
+    return ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned");
   }
 
   // The same on a platform of its own: a failure's text, empty when it passed or was not played.
   std::string ParentApart(const std::string& parent, const std::vector<const Arg*>& group, bool replace) {
-    tfdriver::Driver d = Fresh();
+    tfdriver::Driver d = NewDriver();
     std::optional<Json> cfg = QuietChanged(d);
     const std::string h = cfg ? ParentPlay(d, *cfg, parent, group, replace) : "";
     return h == kUnplayed ? "" : h;
   }
 
-  // Each managed object the type's blocks refer to, its literal arguments changed and it replaced
-  // in one apply (apart, in halves, only where that fails), after the quiet arguments changed alone:
-  // the type's objects plan what applies, no error is theirs, a write carries the quiet values,
-  // and their plan after it is empty.
+  // The parent's literal arguments, each with the value a change derives.
+  std::vector<Arg> ParentArguments(const std::string& parent) const {
+    std::vector<Arg> args;
+    for (Argument& a : unknowns::ArgumentsAt(run_, parent)) {
+      Arg arg{std::move(a)};
+      arg.changed = Derived(arg.value, nullptr);
+      if (arg.changed) args.push_back(std::move(arg));
+    }
+    return args;
+  }
+
+  // Each managed object the type's blocks refer to, after the quiet arguments changed alone:
+  // changed together with the arguments a rule the platform's answer decides at plan reads
+  // (ChangedWithParents), then its literal arguments changed and it replaced in one apply (apart,
+  // in halves, only where that fails): the type's objects plan what applies, no error is theirs, a
+  // write carries the quiet values, and their plan after it is empty. The parents are played on
+  // one create while each leaves it as its play planned.
   void ParentsChanged() {
-    const std::vector<std::string> parents = unknowns::Parents(run_, ex().main_addresses);
-    std::optional<tfdriver::Driver> d;
-    std::optional<Json> cfg;
+    const std::vector<std::string> parents = Parents(run_, ex().main_addresses);
+    for (const auto& [path, type] : t().names_kept) {
+      const bool played = std::any_of(parents.begin(), parents.end(),
+                                      [&](const std::string& p) { return p.substr(0, p.find('.')) == type; });
+      if (!played)
+        Line(path, "names a " + type + " by what a replacement keeps, which the example does not write");
+    }
+    if (parents.empty()) return;
+    tfdriver::Driver d = NewDriver();
+    std::optional<Json> cfg = QuietChanged(d);
+    if (cfg && !Asked().empty() && !ChangedWithParents(d, *cfg, parents)) return;
     for (const std::string& parent : parents) {
-      if (!d) {
-        cfg = QuietChanged(Fresh(d));
-        if (!cfg) return;
-      }
-      std::vector<Arg> args;
-      for (Argument& a : unknowns::ArgumentsAt(run_, parent)) {
-        Arg arg{std::move(a)};
-        arg.changed = Derived(arg.value, nullptr);
-        if (arg.changed) args.push_back(std::move(arg));
-      }
+      if (!cfg) cfg = QuietChanged(d);
+      if (!cfg) return;
+      const std::vector<Arg> args = ParentArguments(parent);
       std::vector<const Arg*> all;
       for (const Arg& a : args) all.push_back(&a);
       // Changed and replaced in one apply; where that fails, the changes (in place, a failing
       // batch in halves) and the replacement apart.
-      const std::string both = ParentPlay(*d, *cfg, parent, all, true);
+      const std::string both = ParentPlay(d, *cfg, parent, all, true);
       if (both.empty()) {
         Line(parent, "changed and replaced under it, in one apply");
         continue;
       }
-      d.reset();
+      cfg.reset();
       if (both == kUnplayed) {
         // The parent's own change fails (its walk's): its replacement alone.
         if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
@@ -840,9 +926,157 @@ class Unknowns : public Walk {
     return true;
   }
 
+  // ---- a parent changed with it ----
+
+  // The rules the type declares that the platform's answer decides at plan (value::Rule::Asks):
+  // such a check reads another object as the platform holds it, before the apply that changes
+  // both. One checked at apply only reads it once its change is made, which Terraform applies
+  // first.
+  std::vector<const value::Rule*> Asked() const {
+    std::vector<const value::Rule*> out;
+    for (const value::Rule& r : t().declared) {
+      if (r.asks() && r.RunsAt(value::RuleStep::kPlan)) out.push_back(&r);
+    }
+    return out;
+  }
+
+  // The type's literal arguments that those rules are about.
+  std::vector<const Arg*> AskedArguments() const {
+    std::vector<const Arg*> out;
+    for (const value::Rule* r : Asked()) {
+      for (const std::string& path : r->paths()) {
+        const std::string p = r->scope().empty() ? path : r->scope() + "." + path;
+        for (const Arg& a : args_) {
+          const bool reads = a.schema == p || a.schema.starts_with(p + ".");
+          if (reads && std::find(out.begin(), out.end(), &a) == out.end()) out.push_back(&a);
+        }
+      }
+    }
+    return out;
+  }
+
+  // A change a user makes to a parent and to the type together: the configuration it goes to,
+  // what it is, and the parent's optional arguments it leaves out (each is left out alone where
+  // the parent refuses them all left out).
+  struct Together {
+    std::string what;
+    Json to;
+    std::vector<Edit> left_out{};
+  };
+
+  // From `cfg`, `parent`'s literal values changed and those of the arguments Asked reads
+  // (AskedArguments) too; or, `left_out` given (LeavingOutOptional), those of the parent's optional
+  // arguments left out, and the asked ones left out where optional (changed where required). None
+  // where it changes nothing of the parent (at `body`).
+  std::optional<Together> TogetherWith(const Json& cfg, const std::string& parent, const Pointer& body,
+                                       const std::vector<Edit>& left_out) const {
+    std::vector<Edit> edits = left_out;
+    if (left_out.empty()) {
+      for (const Arg& a : ParentArguments(parent)) edits.push_back({a.where, *a.changed});
+    }
+    for (const Arg* a : AskedArguments()) {
+      const AttrFacts* f = FactsOf(t(), a->schema);
+      if (!left_out.empty() && (!f || !f->required)) {
+        edits.push_back({a->where, Json(nullptr)});
+      } else if (a->changed) {
+        edits.push_back({a->where, *a->changed});
+      }
+    }
+    Json to = Edited(cfg, edits);
+    if (to.at(body) == cfg.at(body)) return std::nullopt;
+    std::string what = "its literal values and theirs changed";
+    if (left_out.size() == 1) {
+      what = "`" + left_out.front().where.back() + "` left out, and theirs";
+    } else if (!left_out.empty()) {
+      what = "its optional arguments left out, and theirs";
+    }
+    return Together{std::move(what), std::move(to), left_out};
+  }
+
+  // Where the type declares a rule that reads another object on the platform at plan (Asked): each parent
+  // and the arguments that rule reads changed together in one apply from `cfg` (which `d` holds)
+  // and back, as a user changes two objects at once (TogetherWith). A refusal at the type's objects,
+  // where the same values apply when the parent's change is applied first and theirs after it, is
+  // a check that reads the parent as it was before the apply. Whether `d` holds `cfg` after it.
+  bool ChangedWithParents(tfdriver::Driver& d, const Json& cfg, const std::vector<std::string>& parents) {
+    for (const std::string& parent : parents) {
+      const std::optional<Pointer> body = BodyAt(cfg, parent);
+      const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+      if (!body || !pt) continue;
+      std::deque<Together> plays;
+      const std::vector<Edit> optional = LeavingOutOptional(cfg, *body, pt->schema.block);
+      for (const std::vector<Edit>& left_out : {std::vector<Edit>(), optional}) {
+        if (&left_out != &optional || !optional.empty()) {
+          if (std::optional<Together> x = TogetherWith(cfg, parent, *body, left_out))
+            plays.push_back(std::move(*x));
+        }
+      }
+      for (; !plays.empty(); plays.pop_front()) {
+        const Together& x = plays.front();
+        const std::string failed = ChangedWith(d, cfg, parent, *body, x);
+        if (failed.empty()) {
+          Line(parent, "changed with it in one apply and back (" + x.what + ")");
+          continue;
+        }
+        ForgetHeard();
+        if (failed == kUnplayed && x.left_out.size() > 1) {
+          // Refused by the parent all left out: each left out alone.
+          for (const Edit& e : x.left_out) {
+            if (std::optional<Together> y = TogetherWith(cfg, parent, *body, {e}))
+              plays.push_back(std::move(*y));
+          }
+        } else if (failed == kUnplayed) {
+          Line(parent, parent + " with " + x.what + ": the parent's own change fails (its walk's)");
+        } else if (failed == kApart) {
+          Line(parent, parent + " with " + x.what + ": refused in two applies as well");
+        }
+        if (!QuietChanged(d)) return false;
+      }
+    }
+    return true;
+  }
+
+  // `x` played on `d`, which holds `cfg`: to its configuration in one apply, and back. A failure's
+  // text; kUnplayed where the parent's own failure left the type's objects unplayed, kApart where
+  // the same values are refused in two applies as well (InTwoApplies).
+  std::string ChangedWith(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
+                          const Pointer& body, const Together& x) {
+    for (const bool back : {false, true}) {
+      const Json& to = back ? cfg : x.to;
+      const tfdriver::RunResult r = d.Apply(to.dump());
+      if (r.ok()) continue;
+      const std::string how = std::string(back ? "back from " : "") + parent + " with " + x.what;
+      if (!FailsAt(r, ex().main_addresses)) return kUnplayed;
+      if (!InTwoApplies(back ? std::vector{&x.to} : std::vector<const Json*>(), body, to).empty())
+        return kApart;
+      Check("changed with " + parent, how + ", is refused in one apply; applied to " + parent +
+                                          " first and to it after, the same values apply:\n" + r.Report());
+      return "refused";
+    }
+    return "";
+  }
+
+  // `to` in two applies on a new platform that holds the quiet change (QuietChanged) and then each
+  // of `reach`: the parent's change first (its body as `to` writes it, at `body`), then the rest.
+  // A failure's text, empty where both applied.
+  std::string InTwoApplies(const std::vector<const Json*>& reach, const Pointer& body, const Json& to) {
+    tfdriver::Driver d = NewDriver();
+    std::optional<Json> from = QuietChanged(d);
+    if (!from) return "the example does not apply";
+    for (const Json* r : reach) {
+      if (std::string h = Failed(d.Apply(r->dump())); !h.empty()) return "the configuration before it: " + h;
+      from = *r;
+    }
+    Json first = *from;
+    first[body] = to.at(body);
+    if (std::string h = Failed(d.Apply(first.dump())); !h.empty()) return h;
+    return Failed(d.Apply(to.dump()));
+  }
+
   const Json run_;
   std::vector<Arg> args_;
-  // Those created unknown, on which every change is played; those of them changed unknown.
+  // Those created unknown on the create's driver, whose state the changes start from; those
+  // changed unknown.
   std::vector<const Arg*> created_, changing_;
   // By display path: the arguments whose literal change alone plans nothing, plans an update, is
   // refused or replaces the object; and those whose change applied unknown at plan.
@@ -877,57 +1111,26 @@ const Exceptions& PendingTable() {
 
 // Steps a type cannot pass for good, each with the reason its platform gives.
 const Exceptions& CannotTable() {
-  static constexpr const char* kDomainHoldsThem =
-      "the platform deletes what a traffic domain holds with the domain, and the type's objects name their domain by "
-      "its name, which a replacement keeps: Terraform plans nothing for them, and the plan after the replacement "
-      "creates them again. A user who replaces the domain names it in their `replace_triggered_by`, as their pages say";
+  static constexpr const char* kConditionTypeKnown =
+      "each condition is judged at plan with an unknown `type` counted as an empty one, so a "
+      "condition's type must be known at plan, as its page says";
   static const Exceptions table{
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
-       {"unknown at create of rules[0].conditions[0].type",
-        "each condition is judged at plan with an unknown `type` counted as an empty one, so a condition's type must be "
-        "known at plan, as its page says",
+       {"unknown at create of rules[0].conditions[0].type", kConditionTypeKnown,
+        "Invalid condition at index 0: Type: cannot be blank."}},
+      {"tivrak_appsec_advanced_settings_url_evasion_defense",
+       {"unknown with its stored value of rules[0].conditions[0].type", kConditionTypeKnown,
         "Invalid condition at index 0: Type: cannot be blank."}},
       {"tivrak_appsec_security_policy",
        {"sent unknown after default_settings planned nothing",
         "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
         "holds a value, so no later write carries it, as its page says",
         "does not carry default_settings's false"}},
-      {"tivrak_dns_record",
-       {"parent tivrak_dns_zone.storefront replaced",
-        "a zone made again holds no record sets but its own SOA and NS, and a record set names its zone by the zone's "
-        "name, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement creates "
-        "it again. A user who replaces the zone names it in the record's `replace_triggered_by`, as its page says",
-        "the plan after it: tivrak_dns_record.example plans Create"}},
       {"tivrak_pellor",
        {"sent unknown after group_id planned nothing",
         "`group_id` is not used by the platform yet and its difference is suppressed once the state holds a value, "
         "so no later write carries it, as its page says",
         "does not carry group_id's 12346"}},
-      {"tivrak_quinby_application",
-       {"parent tivrak_quinby_connector.dc1 replaced",
-        "the platform takes a deleted connector off every application, and an application names its connectors by "
-        "their names, which a replacement keeps: Terraform plans nothing for it, and the plan after the replacement "
-        "assigns the new connector. A user who replaces the connector names it in the application's "
-        "`replace_triggered_by`, as its page says",
-        "the plan after it: tivrak_quinby_application.example plans"}},
-      {"tivrak_sarn_asmap",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_asmap.example plans"}},
-      {"tivrak_sarn_cidrmap",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_cidrmap.example plans"}},
-      {"tivrak_sarn_datacenter",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_datacenter.example plans"}},
-      {"tivrak_sarn_geomap",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_geomap.example plans"}},
-      {"tivrak_sarn_property",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_property.example plans"}},
-      {"tivrak_sarn_resource",
-       {"parent tivrak_sarn_domain.storefront replaced", kDomainHoldsThem,
-        "the plan after it: tivrak_sarn_resource.example plans"}},
   };
   return table;
 }
@@ -949,4 +1152,4 @@ TEST_P(KnownAfterApply, IsTakenAsTheValueItWillBe) {
 INSTANTIATE_TEST_SUITE_P(Resources, KnownAfterApply, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 
 }  // namespace
-}  // namespace tivrak::docsgen
+}  // namespace tivrak::docsgen::lifecycle

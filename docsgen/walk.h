@@ -105,7 +105,9 @@ class Walk {
   // The walk's plug-in (WalkPlanning), which hears the walk's refusals while the walk lives.
   Planning& p();
   // A driver on the walk's plug-in; every wait of the plug-in (polls, back-offs) passes in virtual
-  // time at once, on one clock for the walk.
+  // time at once, on one clock for the walk. The one way a walk makes its drivers, so that each
+  // takes options(); a driver the walk plays on again from nothing takes Renew() and an empty
+  // state() instead of a new one.
   tfdriver::Driver NewDriver();
   // The options every NewDriver takes.
   tfdriver::Options& options() { return options_; }
@@ -128,8 +130,10 @@ class Walk {
   void InBatches(const std::vector<const Case*>& cases, const Together& together, const Alone& alone) {
     InBatches(cases, [](const Case& c) { return c.Name(); }, together, alone);
   }
-  // The same, where a case's step in the tables is `name_of(case)`: a walk that plays one case at
-  // several steps names it after each.
+  // The same, where a case's step in the tables is `name_of(case)`: a walk that plays one value
+  // at several steps (an argument unknown at create, at change, alone) names the value after the
+  // step it plays, so that an entry plays alone only the value at the step it names, and the
+  // value is batched at every other step.
   template <typename Case, typename NameOf, typename Together, typename Alone>
   void InBatches(const std::vector<const Case*>& cases, const NameOf& name_of, const Together& together,
                  const Alone& alone);

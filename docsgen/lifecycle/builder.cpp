@@ -67,6 +67,17 @@ Json Edited(Json cfg, const std::vector<Edit>& edits) {
   return cfg;
 }
 
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body, const value::Block& schema) {
+  std::vector<Edit> out;
+  const Json& block = cfg.at(body);
+  const auto leave = [&](const std::string& name, bool optional) {
+    if (optional && name != "timeouts" && block.contains(name)) out.push_back({.where = body / name});
+  };
+  for (const value::Attribute& a : schema.attributes) leave(a.name, a.optional);
+  for (const value::NestedBlock& b : schema.block_types) leave(b.type_name, b.min_items == 0);
+  return out;
+}
+
 bool Disjoint(const Candidate& a, const Candidate& b) {
   for (const Pointer& x : a.Touches()) {
     for (const Pointer& y : b.Touches()) {
@@ -340,6 +351,13 @@ std::optional<Pointer> Builder::WhereOf(const std::string& schema) const {
   }
 }
 
+bool Builder::Names(const std::string& word) const {
+  return std::any_of(every_.begin(), every_.end(), [&](const Argument& a) {
+    return a.schema == word || a.schema.ends_with("." + word) || a.schema.starts_with(word + ".") ||
+           a.schema.find("." + word + ".") != std::string::npos;
+  });
+}
+
 bool Builder::SchemaRequires(const std::string& schema) const {
   const value::Block* b = &t_.schema.block;
   const std::vector<std::string> steps = Split(schema, ".");
@@ -368,22 +386,23 @@ bool Builder::SchemaRequires(const std::string& schema) const {
   return false;
 }
 
-std::vector<Edit> Builder::Writing(const Argument& a, Json value) const {
+std::vector<Edit> Builder::Containing(const Argument& a) const {
   std::vector<Edit> out;
-  const auto without = [&](const std::string& schema, const Pointer& where) {
-    for (Edit& e : WithoutAlternatives(t_, run_, schema, where)) out.push_back(std::move(e));
-  };
-  if (!a.within.empty() && !run_.contains(a.where)) {
-    for (const Argument& c : every_) {
-      if (c.address != a.address || c.path != a.within || run_.contains(c.where)) continue;
-      if (std::optional<Json> made = Made(c, t_, Json())) {
-        out.push_back({c.where, std::move(*made)});
-        without(c.schema, c.where);
-      }
+  if (a.within.empty() || run_.contains(a.where)) return out;
+  for (const Argument& c : every_) {
+    if (c.address != a.address || c.path != a.within || run_.contains(c.where)) continue;
+    if (std::optional<Json> made = Made(c, t_, Json())) {
+      out.push_back({c.where, std::move(*made)});
+      for (Edit& e : WithoutAlternatives(t_, run_, c.schema, c.where)) out.push_back(std::move(e));
     }
   }
+  return out;
+}
+
+std::vector<Edit> Builder::Writing(const Argument& a, Json value) const {
+  std::vector<Edit> out = Containing(a);
   out.push_back({a.where, std::move(value)});
-  without(a.schema, a.where);
+  for (Edit& e : WithoutAlternatives(t_, run_, a.schema, a.where)) out.push_back(std::move(e));
   return out;
 }
 
@@ -422,11 +441,64 @@ std::vector<Candidate> Builder::Setting(const std::string& schema) const {
   return out;
 }
 
+namespace {
+
+// The zero of a value of `type`: "", [], {}, false, 0.
+std::optional<Json> ZeroOf(const value::Type& type) {
+  switch (type.kind()) {
+    case value::TypeKind::kString:
+      return Json("");
+    case value::TypeKind::kBool:
+      return Json(false);
+    case value::TypeKind::kNumber:
+      return Json(0);
+    case value::TypeKind::kList:
+    case value::TypeKind::kSet:
+      return Json::array();
+    case value::TypeKind::kMap:
+      return Json::object();
+    default:
+      return std::nullopt;
+  }
+}
+
+// Each of `ways` once.
+std::vector<Candidate> Once(std::vector<Candidate> ways) {
+  std::vector<Candidate> out;
+  for (Candidate& c : ways) {
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const Candidate& o) {
+      return o.edits == c.edits && o.changes == c.changes;
+    });
+    if (!seen) out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<Candidate> Builder::LeavingOut(const std::string& schema) const {
-  if (SchemaRequires(schema)) return {};
-  const std::optional<Pointer> at = WhereOf(schema);
-  if (!at || !run_.contains(*at)) return {Candidate{}};  // left out already
-  return {Candidate{{{*at, std::nullopt}}}};
+  std::vector<Candidate> out;
+  const Argument* a = ArgumentAt(schema);
+  if (!SchemaRequires(schema)) {
+    const std::optional<Pointer> at = WhereOf(schema);
+    if (a && !a->within.empty() && !run_.contains(a->where)) {
+      // Within an object or block the example does not write: that one written without it.
+      std::vector<Edit> made = Containing(*a);
+      if (!made.empty()) {
+        made.push_back({a->where, std::nullopt});
+        out.push_back({std::move(made)});
+      }
+    } else if (!at || !run_.contains(*at)) {
+      out.push_back({});  // left out already
+    } else {
+      out.push_back({{{*at, std::nullopt}}});
+    }
+  }
+  // The schema-map toolkit reads a zero as not set, even where the schema requires the argument.
+  if (t_.zero_is_unset && a && a->shape.form == Shape::Form::kValue) {
+    if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
+  }
+  return out;
 }
 
 std::vector<Candidate> Builder::Changing(const std::string& schema) const {
@@ -437,6 +509,25 @@ std::vector<Candidate> Builder::Changing(const std::string& schema) const {
     out.push_back({{}, std::move(c.edits)});
   }
   if (a && a->written && !SchemaRequires(schema)) out.push_back({{}, {{a->where, std::nullopt}}});
+  if (!a || a->shape.form != Shape::Form::kValue) return out;
+  if (a->written && a->literal && !a->value.is_null()) {
+    // Back to what the example writes, from another value.
+    if (std::optional<Json> other = Derived(a->value, FactsOf(t_, schema)))
+      out.push_back({Writing(*a, std::move(*other)), {{a->where, a->value}}});
+  } else if (!a->written) {
+    // Set at the create, then emptied or left out.
+    std::vector<Candidate> sets = Setting(schema);
+    if (sets.size() > 2) sets.resize(2);
+    std::vector<Candidate> unsets = Emptying(schema);
+    for (Candidate& c : LeavingOut(schema)) unsets.insert(unsets.begin(), std::move(c));
+    for (const Candidate& set : sets) {
+      for (const Candidate& unset : unsets) {
+        const auto at = std::find_if(unset.edits.begin(), unset.edits.end(),
+                                     [&](const Edit& e) { return e.where == a->where; });
+        out.push_back({set.edits, {at == unset.edits.end() ? Edit{a->where, std::nullopt} : *at}});
+      }
+    }
+  }
   return out;
 }
 
@@ -444,25 +535,42 @@ std::vector<Candidate> Builder::Emptying(const std::string& schema) const {
   std::vector<Candidate> out;
   const Argument* a = ArgumentAt(schema);
   if (!a || a->shape.form != Shape::Form::kValue) return out;
-  switch (a->shape.type.kind()) {
-    case value::TypeKind::kString:
-      for (const char* text : {"", "[]", "not JSON"}) out.push_back({Writing(*a, Json(text))});
-      break;
-    case value::TypeKind::kBool:
-      out.push_back({Writing(*a, Json(false))});
-      break;
-    case value::TypeKind::kNumber:
-      out.push_back({Writing(*a, Json(0))});
-      break;
-    case value::TypeKind::kList:
-    case value::TypeKind::kSet:
-      out.push_back({Writing(*a, Json::array())});
-      break;
-    case value::TypeKind::kMap:
-      out.push_back({Writing(*a, Json::object())});
-      break;
-    default:
-      break;
+  if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
+  // A text longer than a DNS character-string or a name of most platforms takes.
+  const std::string long_text(300, 'a');
+  const value::Type& type = a->shape.type;
+  if (type.kind() == value::TypeKind::kString) {
+    for (const char* text : {"[]", "{}", "not JSON"}) out.push_back({Writing(*a, Json(text))});
+    out.push_back({Writing(*a, Json(long_text))});
+  }
+  if ((type.kind() == value::TypeKind::kList || type.kind() == value::TypeKind::kSet) &&
+      type.Element().kind() == value::TypeKind::kString) {
+    out.push_back({Writing(*a, Json::array({long_text}))});
+  }
+  return out;
+}
+
+std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
+  std::vector<Candidate> out;
+  const std::optional<Pointer> at = WhereOf(schema);
+  if (!at || !run_.contains(*at)) return out;
+  const bool blocks = run_.at(*at).is_object() && run_.at(*at).contains(tfdriver::kBlocksMarker);
+  const Pointer list = blocks ? *at / std::string(tfdriver::kBlocksMarker) : *at;
+  const Json& written = run_.at(list);
+  if (!written.is_array() || written.empty()) return out;
+  // An element again, as it is and, a text, in other letters.
+  Json again = written;
+  again.push_back(written.back());
+  out.push_back({{{list, again}}});
+  if (written.back().is_string() && IsLiteral(written.back())) {
+    const std::string& text = written.back().get_ref<const std::string&>();
+    std::string upper = text;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (upper != text) {
+      Json cased = written;
+      cased.push_back(upper);
+      out.push_back({{{list, cased}}});
+    }
   }
   return out;
 }
@@ -484,26 +592,47 @@ std::optional<RuleStep> FirstStep(const value::Rule& r, std::initializer_list<Ru
 Breaker::Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
     : b_(t, std::move(run), std::move(address), std::move(every)) {}
 
-value::Diagnostics Breaker::Refusals(const value::Rule& r, RuleStep step, const Candidate& c) const {
-  const value::Block& block = t().schema.block;
-  const Json made = Edited(run(), c.edits);
-  const value::Value before = c.update() ? ConfiguredValue(made, address(), block) : value::Value();
-  const value::Value now = ConfiguredValue(c.update() ? Edited(made, c.changes) : made, address(), block);
+namespace {
+
+// What `r` refuses of `read` (a candidate's block before its update and after) at `step`: its
+// errors.
+value::Diagnostics RefusalsOf(const value::Rule& r, RuleStep step, const Breaker::Read& read,
+                              bool zero_is_unset) {
   value::Diagnostics found, out;
-  r.Enforce(value::ValueRuleView(step, now, now, before, t().zero_is_unset), &found);
+  r.Enforce(value::ValueRuleView(step, read.second, read.second, read.first, zero_is_unset), &found);
   for (value::Diagnostic& d : found) {
     if (d.severity == value::Severity::kError) out.push_back(std::move(d));
   }
   return out;
 }
 
-std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why) const {
+}  // namespace
+
+const Breaker::Read& Breaker::ReadOf(const Candidate& c) const {
+  std::string key;
+  for (const std::vector<Edit>* each : {&c.edits, &c.changes}) {
+    for (const Edit& e : *each) key += e.where.to_string() + "=" + (e.value ? e.value->dump() : "-") + "\n";
+    key += "then\n";
+  }
+  if (const auto known = reads_.find(key); known != reads_.end()) return known->second;
+  const value::Block& block = t().schema.block;
+  const Json made = Edited(run(), c.edits);
+  return reads_[key] = {c.update() ? ConfiguredValue(made, address(), block) : value::Value(),
+                        ConfiguredValue(c.update() ? Edited(made, c.changes) : made, address(), block)};
+}
+
+value::Diagnostics Breaker::Refusals(const value::Rule& r, RuleStep step, const Candidate& c) const {
+  return RefusalsOf(r, step, ReadOf(c), t().zero_is_unset);
+}
+
+std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, const Admits& admits) const {
   const std::vector<Candidate> candidates = Candidates(r);
   if (candidates.empty()) {
     *why = kNoConfiguration;
     return std::nullopt;
   }
   std::optional<Break> first;
+  size_t unadmitted = 0;
   for (const Candidate& c : candidates) {
     const std::optional<RuleStep> step =
         c.update() ? FirstStep(r, {RuleStep::kPlan, RuleStep::kApply})
@@ -511,24 +640,33 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why) co
     if (!step) continue;
     value::Diagnostics refused = Refusals(r, *step, c);
     if (refused.empty()) continue;
-    Break b{.rule = &r,
-            .sentence = r.Sentence(),
-            .step = *step,
-            .how = c,
-            .expected = std::move(refused),
-            .reads_references =
-                c.update() &&
-                !ConfiguredValue(Edited(run(), c.edits), address(), t().schema.block).IsWhollyKnown()};
-    for (const Edit& e : c.update() ? c.changes : c.edits) {
-      if (e.value && !e.value->is_object()) b.inputs.push_back(e.where);
+    // Where the rule refuses at its step only while nothing before it refuses; the validate, the
+    // dearest, asked last and only of what may be taken.
+    const bool before = RefusedBefore(r, *step, c);
+    if (before && first) continue;
+    if (*step != RuleStep::kValidate && admits && !admits(c)) {
+      ++unadmitted;
+      continue;
     }
-    // Where the rule refuses at its step only while nothing before it refuses.
-    if (!RefusedBefore(r, *step, c)) return b;
-    if (!first) first = std::move(b);
+    Break b{.rule = &r, .sentence = r.Sentence(), .step = *step, .how = c, .expected = std::move(refused)};
+    b.reads_references = c.update() && !ReadOf(c).first.IsWhollyKnown();
+    b.inputs = InputsOf(c);
+    if (!before) return b;
+    first = std::move(b);
   }
   if (first) return first;
-  *why = std::to_string(candidates.size()) + " " + kNoneRefused;
+  *why = std::to_string(candidates.size()) + " " + (unadmitted ? kRefusedAtValidate : kNoneRefused);
   return std::nullopt;
+}
+
+std::vector<Pointer> InputsOf(const Candidate& c) {
+  std::vector<Pointer> out;
+  for (const Edit& e : c.update() ? c.changes : c.edits) {
+    // Blocks are no value to give: only what they hold is.
+    const bool blocks = !e.where.empty() && e.where.back() == tfdriver::kBlocksMarker;
+    if (e.value && !e.value->is_object() && !blocks) out.push_back(e.where);
+  }
+  return out;
 }
 
 std::optional<Candidate> Breaker::Together(const std::vector<const Break*>& group) {
@@ -558,21 +696,33 @@ bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Cand
   for (const value::Rule& r : t().declared) {
     if (&r == &broken || r.asks()) continue;
     for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
-      if (s < step && r.RunsAt(s) && !Refusals(r, s, c).empty()) return true;
+      if (s >= step || !r.RunsAt(s)) continue;
+      if (!RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty()) return true;
     }
   }
   return false;
 }
 
-std::vector<std::string> Breaker::Named(const std::string& sentence) const {
+namespace {
+
+// The texts `sentence` writes in backticks, each once.
+std::vector<std::string> Quoted(const std::string& sentence) {
   std::vector<std::string> out;
   for (size_t open = sentence.find('`'); open != std::string::npos; open = sentence.find('`', open + 1)) {
     const size_t close = sentence.find('`', open + 1);
     if (close == std::string::npos) break;
-    const std::string name = sentence.substr(open + 1, close - open - 1);
-    if (b_.ArgumentAt(name) && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    std::string text = sentence.substr(open + 1, close - open - 1);
+    if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
     open = close;
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Breaker::Named(const std::string& sentence) const {
+  std::vector<std::string> out = Quoted(sentence);
+  std::erase_if(out, [&](const std::string& name) { return !b_.ArgumentAt(name); });
   return out;
 }
 
@@ -641,6 +791,12 @@ std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When&
   return {};
 }
 
+// The words of a check's sentence tried as values, at most: a sentence that lists every record
+// type would otherwise multiply the ways to write each argument by them.
+constexpr size_t kWordsTried = 8;
+// The other arguments a check's sentence names tried beside what it is about, at most.
+constexpr size_t kNamedTried = 4;
+
 std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
   using K = value::Rule::Kind;
   const std::vector<std::string>& paths = r.paths();
@@ -680,28 +836,55 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
       return b_.Changing(q(0));
     case K::kCheck: {
       // Each argument it is about (or, where it says none, that its sentence names) set another
-      // way, left out or emptied; alone and then in pairs; then each changed as an update, for a
-      // check that reads the stored object.
+      // way (to a value its sentence names too), left out or emptied; alone and then in pairs;
+      // then each changed as an update, for a check that reads the stored object. After those,
+      // the same with the other arguments its sentence names, at its top level or within what it
+      // is about (`origin_host` of `servers`), so that what they were tried before stays first.
       std::vector<std::string> about;
       for (size_t i = 0; i < paths.size(); ++i) about.push_back(q(i));
       if (about.empty()) about = Named(r.Sentence());
-      std::vector<std::vector<Candidate>> each;
-      for (const std::string& path : about) {
-        std::vector<Candidate> ways = b_.Setting(path);
-        for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
-        for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
-        each.push_back(std::move(ways));
-      }
-      std::vector<Candidate> out;
-      for (const std::vector<Candidate>& ways : each) out.insert(out.end(), ways.begin(), ways.end());
-      for (size_t i = 0; i < each.size(); ++i) {
-        for (size_t j = i + 1; j < each.size(); ++j) {
-          for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
+      std::vector<std::string> words = Quoted(r.Sentence());
+      std::vector<std::string> named;
+      for (const std::string& w : words) {
+        if (named.size() == kNamedTried) break;
+        std::vector<std::string> at = {w};
+        for (const std::string& p : about) at.push_back(p + "." + w);
+        for (const std::string& p : at) {
+          if (b_.ArgumentAt(p) && std::find(about.begin(), about.end(), p) == about.end() &&
+              std::find(named.begin(), named.end(), p) == named.end())
+            named.push_back(p);
         }
       }
-      for (const std::string& path : about) {
-        for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
-      }
+      std::erase_if(words, [&](const std::string& w) { return b_.Names(w); });
+      if (words.size() > kWordsTried) words.resize(kWordsTried);
+      const auto ways_of = [&](const std::string& path) {
+        std::vector<Candidate> ways = b_.Setting(path);
+        const Argument* a = b_.ArgumentAt(path);
+        if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kString) {
+          for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
+        }
+        for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
+        for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
+        for (Candidate& c : b_.Repeating(path)) ways.push_back(std::move(c));
+        return Once(std::move(ways));
+      };
+      std::vector<std::vector<Candidate>> each;
+      std::vector<Candidate> out;
+      const auto add = [&](const std::vector<std::string>& args) {
+        const size_t from = each.size();
+        for (const std::string& path : args) each.push_back(ways_of(path));
+        for (size_t i = from; i < each.size(); ++i) out.insert(out.end(), each[i].begin(), each[i].end());
+        for (size_t i = 0; i < each.size(); ++i) {
+          for (size_t j = std::max(i + 1, from); j < each.size(); ++j) {
+            for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
+          }
+        }
+        for (const std::string& path : args) {
+          for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
+        }
+      };
+      add(about);
+      add(named);
       return out;
     }
   }

@@ -1,14 +1,16 @@
 // The configurations the walks play, built from a type's example: edits on its JSON (Edit,
 // Candidate, Edited), what may not be written beside an argument left out (WithoutAlternatives),
-// members inside a document (MemberEdits),
-// values known only after apply given through `terraform_data` (WithLate, WithReadAtApply), the
-// block as the plug-in reads it (ConfiguredValue), and, from a rule's declaration, what breaks
-// it (Breaker). The values written are values.h's.
+// members inside a document (MemberEdits), what a user leaves out of a block to turn off what
+// they set there (LeavingOutOptional), values known only after apply given through `terraform_data`
+// (WithLate, WithReadAtApply), the block as the plug-in reads it (ConfiguredValue), and, from a rule's
+// declaration, what breaks it (Breaker). The values written are values.h's.
 //
 // A builder of a new kind of configuration goes here, in a section of its own, with its tests in
 // builder_test.cpp.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,11 @@ bool Disjoint(const Candidate& a, const Candidate& b);
 // type's rules across attributes), written in `cfg` beside it at `where`, left out.
 std::vector<Edit> WithoutAlternatives(const TypeInfo& t, const Json& cfg, const std::string& schema,
                                       const Pointer& where);
+
+// What leaves out of the block at `body` in `cfg` (of schema `schema`) each optional argument and
+// block it writes, the timeouts aside, an edit each: how a user turns off what they set there.
+std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body,
+                                     const tfplugin::value::Block& schema);
 
 // ---- the block as the plug-in reads it ----
 
@@ -147,6 +154,8 @@ class Builder {
   // Where the schema path `schema` is in the configuration: an argument's place, or a block or
   // object the example writes (through the first element of a list).
   std::optional<Pointer> WhereOf(const std::string& schema) const;
+  // Whether `word` is the name of an argument or of what holds one, at any depth.
+  bool Names(const std::string& word) const;
   // Whether the schema itself requires the argument at `schema`, which Terraform refuses left out.
   bool SchemaRequires(const std::string& schema) const;
 
@@ -159,14 +168,26 @@ class Builder {
   // The ways to set the argument at `schema`: as the example writes it, each allowed value, one
   // derived from the example's, one made for it.
   std::vector<Candidate> Setting(const std::string& schema) const;
-  // The ways to leave it out (none for one the schema requires).
+  // The ways to leave it out: left out (within the object or block made for it, where the example
+  // writes none), and, for the schema-map toolkit, which reads a zero as not set, its zero; none
+  // for one the schema requires that reads a zero as set.
   std::vector<Candidate> LeavingOut(const std::string& schema) const;
-  // The ways to change it from what the example writes, as an update.
+  // The ways to change it as an update: from what the example writes (to each way to set it, or
+  // left out), back to that from another value, or, where the example writes none, set at the
+  // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
-  // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object, where it is a value.
+  // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
+  // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
+  // A list the example writes there with its last element again, as it is and, a text, in
+  // capitals: what no two elements may be.
+  std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:
+  // The object or block that holds the argument, made with its required members where the example
+  // writes none, without what may not be set beside it; nothing where the example writes it.
+  std::vector<Edit> Containing(const Argument& a) const;
+
   const TypeInfo& t_;
   const Json run_;
   const std::string address_;
@@ -180,6 +201,8 @@ class Builder {
 inline constexpr const char* kNoConfiguration =
     "its declaration gives no configuration the example's arguments can write";
 inline constexpr const char* kNoneRefused = "configurations tried, none refused";
+inline constexpr const char* kRefusedAtValidate =
+    "configurations tried, none refused but by the plug-in's validate first";
 
 // A rule broken: the configuration that breaks it, the step it must refuse it at, and what it
 // refuses in process (each error's summary and path).
@@ -200,11 +223,18 @@ struct Break {
   bool update() const { return how.update(); }
 };
 
+// The arguments `c` writes a value to (not those it leaves out, nor an object or block it makes):
+// of the update, for one that is.
+std::vector<Pointer> InputsOf(const Candidate& c);
+
 // What breaks each rule of a type, found on its example in process: the rule enforced on the
 // block as the plug-in reads each configuration built from its declaration.
 class Breaker {
  public:
   Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
+
+  // A candidate's block as the plug-in reads it: before its update (none for a create), and after.
+  using Read = std::pair<tfplugin::value::Value, tfplugin::value::Value>;
 
   const Builder& builder() const { return b_; }
   const Json& run() const { return b_.run(); }
@@ -213,9 +243,15 @@ class Breaker {
   // What `r` refuses of `c` in process at `step`: its errors.
   tfplugin::value::Diagnostics Refusals(const tfplugin::value::Rule& r, tfplugin::value::RuleStep step,
                                         const Candidate& c) const;
-  // A configuration that breaks `r`, found in process; none, saying why (kNoConfiguration, or
-  // the count of those tried and kNoneRefused), where none does.
-  std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why) const;
+  // Whether the plug-in's validate accepts a configuration (its own checks of each attribute, the
+  // rules of the validate step).
+  using Admits = std::function<bool(const Candidate&)>;
+  // A configuration that breaks `r`, found in process, of those `admits` accepts where it is given
+  // (one of a later step that the validate refuses never reaches the rule); none, saying why
+  // (kNoConfiguration, or the count of those tried and kNoneRefused or kRefusedAtValidate), where
+  // none does.
+  std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why,
+                               const Admits& admits = {}) const;
   // The configurations that may break `r`, from its parts; for a named check, values tried for
   // what it is about, one argument at a time and then two.
   std::vector<Candidate> Candidates(const tfplugin::value::Rule& r) const;
@@ -225,18 +261,23 @@ class Breaker {
   // Whether every break of `group` still refuses in process when they are written together.
   bool StillRefused(const std::vector<const Break*>& group) const;
 
- private:
-  const TypeInfo& t() const { return b_.type(); }
+  // The arguments of the example's block that `sentence` names in backticks, as schema paths.
+  std::vector<std::string> Named(const std::string& sentence) const;
   // Whether another rule of the type refuses `c` in process at a step before `step`, where the
   // rule broken would not be reached.
   bool RefusedBefore(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
                      const Candidate& c) const;
+
+ private:
+  const TypeInfo& t() const { return b_.type(); }
   // The ways to make `w` hold.
   std::vector<Candidate> Holding(const tfplugin::value::Rule& r, const tfplugin::value::When& w) const;
-  // The arguments of the example's block that `sentence` names in backticks, as schema paths.
-  std::vector<std::string> Named(const std::string& sentence) const;
+
+  // ReadOf each candidate, by its edits: the rules of a type try many of the same ones.
+  const Read& ReadOf(const Candidate& c) const;
 
   const Builder b_;
+  mutable std::map<std::string, Read> reads_;
 };
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -21,6 +21,24 @@ using test_schema::Blocks;
 using value::RuleStep;
 using value::Value;
 
+// The example `hcl` of `t` (its block `tivrak_x.example`) as the walks read it: its JSON and
+// every argument a user may write in it. Empty, failing the test, where it does not read.
+std::pair<Json, std::vector<Argument>> ExampleOf(const TypeInfo& t, const std::string& hcl) {
+  auto parsed = hcl::Parse(hcl, "resource.tf");
+  if (!parsed.ok()) {
+    ADD_FAILURE() << parsed.error().Message();
+    return {};
+  }
+  auto config = hcl::ToTerraformJson({*parsed});
+  if (!config.ok()) {
+    ADD_FAILURE() << config.error().Message();
+    return {};
+  }
+  const LoadedExample ex{
+      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
+  return {Json::parse(ex.run.json()), EveryArgument(ex, t)};
+}
+
 // ---- edits on a configuration ----
 
 TEST(Builder, WhatMayNotBeSetBesideAnArgumentIsLeftOutAtItsLevel) {
@@ -48,6 +66,37 @@ TEST(Builder, WhatMayNotBeSetBesideAnArgumentIsLeftOutAtItsLevel) {
               ::testing::IsEmpty());
 }
 
+// A block left without what it sets keeps what it cannot do without, and what is not an argument.
+TEST(Builder, LeavingOutOptionalKeepsWhatTheBlockNeeds) {
+  value::Block schema;
+  value::Attribute computed = Attr("id", value::Type::String());
+  computed.optional = false;
+  computed.computed = true;
+  schema.attributes = {Attr("name", value::Type::String(), true), Attr("rate", value::Type::Number()),
+                       Attr("shedding", value::Type::Map(value::Type::String())),
+                       Attr("note", value::Type::String()), computed};
+  value::NestedBlock origin = Blocks("origin", {Attr("host", value::Type::String(), true)});
+  origin.min_items = 1;
+  schema.block_types = {
+      Blocks("paths", {Attr("path", value::Type::String())}), origin,
+      Blocks("timeouts", {Attr("create", value::Type::String())}, value::NestingMode::kSingle)};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
+      "name": "a", "rate": 100, "shedding": {"on": "bots"}, "paths": {"$blocks": [{"path": "/search"}]},
+      "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]}}}})");
+  const Pointer body("/resource/tivrak_x/a");
+  const std::vector<Edit> out = LeavingOutOptional(cfg, body, schema);
+  std::vector<std::string> left;
+  for (const Edit& e : out) {
+    EXPECT_FALSE(e.value) << e.where.to_string();
+    left.push_back(e.where.to_string());
+  }
+  // The note it does not write, the name and origin it needs, the timeouts and what is no argument stay.
+  EXPECT_EQ(left, (std::vector<std::string>{"/resource/tivrak_x/a/rate", "/resource/tivrak_x/a/shedding",
+                                            "/resource/tivrak_x/a/paths"}));
+  EXPECT_EQ(Edited(cfg, out).at(body), Json::parse(R"({"name": "a", "origin": {"$blocks": [{"host": "h"}]},
+      "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]})"));
+}
+
 TEST(Builder, EditsWrittenTogetherMergeUnlessTheyWriteOnePlaceTwoWays) {
   const Pointer name("/resource/tivrak_x/a/name"), note("/resource/tivrak_x/a/note"),
       origin("/resource/tivrak_x/a/origin"), host("/resource/tivrak_x/a/origin/0/host");
@@ -71,6 +120,76 @@ TEST(Builder, EditsWrittenTogetherMergeUnlessTheyWriteOnePlaceTwoWays) {
   EXPECT_EQ(Edited(cfg, {{note, std::nullopt}, {note, std::nullopt}}),
             Json::parse(R"({"resource": {"tivrak_x": {"a": {"name": "n"}}}})"))
       << "what is left out already stays so";
+}
+
+// An update changes what the example writes, changes it back from another value, and sets at the
+// create what the example leaves out, to empty or leave it out after.
+TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("note", value::Type::String())};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+  const auto said = [](const std::vector<Candidate>& cs) {
+    std::vector<std::string> out;
+    for (const Candidate& c : cs) {
+      std::string line;
+      for (const auto* each : {&c.edits, &c.changes}) {
+        line += each == &c.changes ? " then" : "";
+        for (const Edit& e : *each) line += " " + e.where.back() + (e.value ? "=" + e.value->dump() : " out");
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  EXPECT_THAT(said(b.Changing("name")),
+              ::testing::ElementsAre(" then name=\"a2\"", " name=\"a2\" then name=\"a\""));
+  EXPECT_THAT(said(b.Changing("note")),
+              ::testing::Contains(::testing::MatchesRegex(" note=\"[^\"]+\" then note out")));
+  EXPECT_THAT(said(b.Changing("note")),
+              ::testing::Contains(::testing::MatchesRegex(" note=\"[^\"]+\" then note=\"\"")));
+  for (const Candidate& c : b.Changing("note")) EXPECT_TRUE(c.update());
+}
+
+// Left out as the toolkit reads it: taken away where written, the block made without it where
+// the example writes none, and its zero for the schema-map toolkit, even where the schema needs it.
+TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
+  struct Row {
+    const char* what;
+    bool zero_is_unset;
+    const char* schema;
+    std::vector<std::string> want;
+  };
+  const std::vector<Row> rows = {
+      {"written", false, "note", {" note out"}},
+      {"required", false, "name", {}},
+      {"required, a zero unset", true, "name", {" name=\"\""}},
+      {"within a block not written",
+       false,
+       "origin.port",
+       {" origin={\"$blocks\":[{\"host\":\"www.example.com\"}]} port out"}},
+      {"not written", false, "port", {""}},
+  };
+  for (const Row& r : rows) {
+    TypeInfo t;
+    t.name = "tivrak_x";
+    t.zero_is_unset = r.zero_is_unset;
+    t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                                 Attr("note", value::Type::String()), Attr("port", value::Type::Number())};
+    t.schema.block.block_types = {
+        Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())})};
+    auto [run, every] =
+        ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n  note = \"n\"\n}\n");
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+    std::vector<std::string> got;
+    for (const Candidate& c : b.LeavingOut(r.schema)) {
+      std::string line;
+      for (const Edit& e : c.edits) line += " " + e.where.back() + (e.value ? "=" + e.value->dump() : " out");
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, r.want) << r.what;
+  }
 }
 
 // ---- the block as the plug-in reads it ----
@@ -236,7 +355,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
       Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
           .About({"note"}),
   };
-  auto parsed = hcl::Parse(R"(resource "tivrak_x" "example" {
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
   name = "a"
   note = "n"
   mode = "a"
@@ -246,14 +365,8 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
     port = 2
   }
 }
-)",
-                           "resource.tf");
-  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
-  auto config = hcl::ToTerraformJson({*parsed});
-  ASSERT_TRUE(config.ok()) << config.error().Message();
-  const LoadedExample ex{
-      .config = *config, .plan = *config, .run = *config, .main_addresses = {"tivrak_x.example"}};
-  const Breaker breaker(t, Json::parse(ex.run.json()), "tivrak_x.example", EveryArgument(ex, t));
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
   const std::string at = "/resource/tivrak_x/example";
   const std::vector<std::string> want = {
       "validate " + at + "/note left out; \"`note` must be set.\" at note",
@@ -264,8 +377,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
       "plan; then " + at + "/name=\"a2\"; \"`name` cannot change once the object is created.\" at name",
       "validate " + at + "/origin/$blocks/0/host=\"x.example.com\" " + at +
           "/origin/$blocks/0/port left out; \"In each `origin`, `port` is required when `host` is "
-          "`x.example.com`.\" at "
-          "origin[0].port",
+          "`x.example.com`.\" at origin[0].port",
       "plan; \"`flag` is required to create.\" at flag",
       "validate " + at + "/note=\"\"; \"blank note\" at note",
   };

@@ -33,6 +33,12 @@ std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlat
   return out;
 }
 
+std::string Shown(const std::vector<fakeplatform::RecordedRequest>& writes) {
+  std::vector<std::string> lines;
+  for (const fakeplatform::RecordedRequest& r : writes) lines.push_back(RequestText(r, true));
+  return Lines(lines);
+}
+
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since) { return WritesOf(fp, since).size(); }
 
 std::string Wrote(const fakeplatform::FakePlatform& fp, size_t since, std::string_view what) {

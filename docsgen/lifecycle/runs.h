@@ -27,6 +27,8 @@ std::string RequestText(const fakeplatform::RecordedRequest& r, bool with_body =
 std::vector<fakeplatform::RecordedRequest> WritesOf(const fakeplatform::FakePlatform& fp, size_t since);
 // How many of them there are.
 size_t WritesSince(const fakeplatform::FakePlatform& fp, size_t since);
+// Writes as a failure shows them, a line each: "METHOD target body".
+std::string Shown(const std::vector<fakeplatform::RecordedRequest>& writes);
 // The writes since the `since`-th, as the failure of `what` (a plan, a refresh, an import), which
 // writes nothing; empty where it wrote nothing.
 std::string Wrote(const fakeplatform::FakePlatform& fp, size_t since, std::string_view what);

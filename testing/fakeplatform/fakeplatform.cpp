@@ -1,9 +1,6 @@
 #include "testing/fakeplatform/fakeplatform.h"
 
-#include "testing/fakeplatform/kit.h"
-
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
@@ -18,11 +15,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#include "testing/fakeplatform/kit.h"
 
 namespace tivrak::testing::fakeplatform {
 
@@ -316,6 +318,61 @@ bool Expectation::Matches(const RecordedRequest& r) const {
   return true;
 }
 
+namespace {
+
+// The server's workers, started as connections need them up to `most`: a platform that a flow
+// reaches over one or two connections starts one or two threads, not the whole pool.
+class GrowingPool final : public httplib::TaskQueue {
+ public:
+  explicit GrowingPool(size_t most) : most_(most) {}
+
+  void enqueue(std::function<void()> fn) override {
+    std::lock_guard<std::mutex> g(mu_);
+    jobs_.push_back(std::move(fn));
+    if (idle_ < jobs_.size() && threads_.size() < most_) {
+      threads_.emplace_back([this] { Work(); });
+    } else {
+      cv_.notify_one();
+    }
+  }
+
+  // As the library's pool: the jobs queued still run, then the workers end.
+  void shutdown() override {
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> g(mu_);
+    for (;;) {
+      ++idle_;
+      cv_.wait(g, [this] { return !jobs_.empty() || stopping_; });
+      --idle_;
+      if (jobs_.empty()) return;
+      std::function<void()> fn = std::move(jobs_.front());
+      jobs_.pop_front();
+      g.unlock();
+      fn();
+      g.lock();
+    }
+  }
+
+  const size_t most_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;  // started and joined on the server's own thread
+  size_t idle_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
 struct FakePlatform::Impl {
   Options options;
   std::unique_ptr<httplib::Server> server;
@@ -455,7 +512,7 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->server = std::make_unique<httplib::Server>();
   }
   httplib::Server& s = *impl_->server;
-  s.new_task_queue = [] { return new httplib::ThreadPool(48); };
+  s.new_task_queue = [] { return new GrowingPool(48); };
   s.set_keep_alive_max_count(1000000);
   s.set_tcp_nodelay(true);
   const auto read_us = std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();

@@ -449,6 +449,24 @@ RunResult Runner::Plan(std::string_view hcl, const PlanOptions& o) {
   return r;
 }
 
+Runner::Generated Runner::PlanGeneratingConfig(std::string_view hcl) {
+  WriteConfig(hcl);
+  const std::string file = work_ + "/generated.tf";
+  std::error_code ec;
+  fs::remove(file, ec);  // Terraform writes only a file that is not there
+  Generated out;
+  std::vector<std::string> args = PlanArgs({}, true);
+  args.push_back("-generate-config-out=generated.tf");
+  std::vector<Command> ran = {Run("plan", std::move(args))};
+  ReadMessages(ran.back().out, false, out.result);
+  Check(ran.back(), true, out.result);
+  if (ran.back().status == 2 && out.result.ok()) Show(ran, false, out.result);
+  out.file = ReadFile(file);
+  fs::remove(file, ec);
+  Tails(ran, out.result);
+  return out;
+}
+
 RunResult Runner::Apply(std::string_view hcl, const PlanOptions& o) {
   WriteConfig(hcl);
   RunResult r;

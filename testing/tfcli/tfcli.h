@@ -67,6 +67,15 @@ class Runner : public tfdriver::Player {
   tfdriver::RunResult Apply(std::string_view hcl, const PlanOptions& options = {}) override;
   // Apply with -refresh-only: stores what the objects read as now.
   tfdriver::RunResult Refresh(std::string_view hcl) override;
+  // terraform plan -generate-config-out of `hcl`, whose import blocks name objects it does not
+  // declare: the plan's result (its importing changes read with `show -json`) and the file
+  // Terraform wrote for them (empty where it wrote none), which is then removed from work(), so
+  // that no later step reads it as configuration.
+  struct Generated {
+    tfdriver::RunResult result;
+    std::string file;
+  };
+  Generated PlanGeneratingConfig(std::string_view hcl);
   // terraform import ADDRESS ID, with `hcl` as the configuration; its errors are in the text of
   // the problem it adds (the command has no -json).
   tfdriver::RunResult Import(std::string_view hcl, std::string_view address, std::string_view id) override;

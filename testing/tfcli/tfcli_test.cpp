@@ -113,13 +113,16 @@ class TfcliRunnerTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
     script_ = dir_ + "/terraform";
-    std::ofstream(script_) << "#!/bin/sh\n"
-                              "cmd=$2\n"
-                              "echo \"$@\" >> \"$FAKE_DIR/args\"\n"
-                              "env > \"$FAKE_DIR/env.$cmd\"\n"
-                              "[ -f \"$FAKE_DIR/out.$cmd\" ] && cat \"$FAKE_DIR/out.$cmd\"\n"
-                              "[ -f \"$FAKE_DIR/err.$cmd\" ] && cat \"$FAKE_DIR/err.$cmd\" >&2\n"
-                              "eval exit \\${FAKE_STATUS_$cmd:-0}\n";
+    std::ofstream(script_)
+        << "#!/bin/sh\n"
+           "cmd=$2\n"
+           "echo \"$@\" >> \"$FAKE_DIR/args\"\n"
+           "env > \"$FAKE_DIR/env.$cmd\"\n"
+           "[ -f \"$FAKE_DIR/out.$cmd\" ] && cat \"$FAKE_DIR/out.$cmd\"\n"
+           "[ -f \"$FAKE_DIR/err.$cmd\" ] && cat \"$FAKE_DIR/err.$cmd\" >&2\n"
+           // A configuration it generates, into its working folder.
+           "[ -f \"$FAKE_DIR/gen.$cmd\" ] && cp \"$FAKE_DIR/gen.$cmd\" \"${1#-chdir=}/generated.tf\"\n"
+           "eval exit \\${FAKE_STATUS_$cmd:-0}\n";
     ::chmod(script_.c_str(), 0755);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -247,6 +250,27 @@ TEST_F(TfcliRunnerTest, PlanWithChangesAndApplyOfAReplacementReadThePlanBack) {
   ASSERT_TRUE(applied.ok()) << applied.Report();
   EXPECT_EQ(applied.FindChange("tivrak_g.a")->action, Action::kCreateThenDelete);
   EXPECT_THAT(Slurp(dir_ + "/args"), HasSubstr("show -no-color -json tfplan"));
+}
+
+// A plan that generates configuration hands over the file Terraform wrote and leaves none in the
+// working folder, where the next step would read it as configuration; a stale one goes before.
+TEST_F(TfcliRunnerTest, APlanGeneratingConfigurationGivesItsFileAndLeavesNoneBehind) {
+  Put("gen.plan", "resource \"tivrak_g\" \"a\" {\n  name = \"one\"\n}\n");
+  Put("out.plan", R"({"type":"planned_change","change":{"resource":{"addr":"tivrak_g.a"},"action":"noop",
+      "importing":{"id":"7"}}})");
+  Put("out.show", R"({"resource_changes":[{"address":"tivrak_g.a","change":{"actions":["no-op"],
+      "before":{"name":"one"},"after":{"name":"one"},"importing":{"id":"7"}}}]})");
+  Runner tf(Opts({{"FAKE_STATUS_plan", "2"}}));
+  auto generated = tf.PlanGeneratingConfig(ImportBlock("tivrak_g.a", "7"));
+  ASSERT_TRUE(generated.result.ok()) << generated.result.Report();
+  EXPECT_EQ(generated.file, "resource \"tivrak_g\" \"a\" {\n  name = \"one\"\n}\n");
+  ASSERT_NE(generated.result.FindChange("tivrak_g.a"), nullptr) << generated.result.Report();
+  EXPECT_THAT(Slurp(dir_ + "/args"), HasSubstr("-generate-config-out=generated.tf"));
+  EXPECT_FALSE(std::filesystem::exists(tf.work() + "/generated.tf"));
+
+  std::filesystem::remove(dir_ + "/gen.plan");
+  std::ofstream(tf.work() + "/generated.tf") << "stale";
+  EXPECT_EQ(tf.PlanGeneratingConfig(ImportBlock("tivrak_g.a", "7")).file, "");
 }
 
 // The legacy import command (no -json: a failure says what Terraform wrote on stderr), and the

@@ -1,15 +1,14 @@
 #include "testing/tfdriver/process.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <grpc/grpc.h>
+#include <grpcpp/grpcpp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <grpcpp/grpcpp.h>
-
-#include <fmt/format.h>
 
 #include <atomic>
 #include <cerrno>
@@ -446,6 +445,14 @@ class DirectInstance final : public Instance {
 
 Result<std::unique_ptr<Instance>> StartInProcess(std::shared_ptr<server::ProviderServer> provider, Duration call_timeout,
                                                  std::shared_ptr<const Clock> clock) {
+  // The library and its event engine stay up between the commands of a process: each command's
+  // server would otherwise start their threads again and join them when it stops. A channel that
+  // is never used holds the engine.
+  static const std::shared_ptr<grpc::Channel> engine_held = [] {
+    grpc_init();
+    return grpc::CreateChannel("unix:/nonexistent", grpc::InsecureChannelCredentials());
+  }();
+  (void)engine_held;
   auto inst = std::make_unique<InProcessInstance>();
   Context root = clock ? Context::WithClock(std::move(clock)) : Context::Background();
   TIVRAK_ASSIGN_OR_RETURN(inst->server_, server::InProcessServer::Start(std::move(provider), std::move(root)));

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <future>
 #include <list>
 #include <map>
@@ -29,18 +30,35 @@ using Kind = CarriedTypes::Kind;
 // Implied types of everything the schema declares, and the encoded schema answer.
 struct Schemas {
   // By kind and name, as a carried answer holds them: the two blocks under "".
-  std::array<std::map<std::string, Type, std::less<>>, CarriedTypes::kKinds> types;
+  using Types = std::array<std::map<std::string, Type, std::less<>>, CarriedTypes::kKinds>;
+  std::shared_ptr<const Types> types;
   grpc::ByteBuffer encoded;
 
-  void Add(Kind kind, std::string name, Type t) {
-    types[static_cast<size_t>(kind)].emplace(std::move(name), std::move(t));
+  static void Add(Types& to, Kind kind, std::string name, Type t) {
+    to[static_cast<size_t>(kind)].emplace(std::move(name), std::move(t));
   }
   const Type* Of(Kind kind, std::string_view name) const {
-    const auto& m = types[static_cast<size_t>(kind)];
+    const auto& m = (*types)[static_cast<size_t>(kind)];
     auto it = m.find(name);
     return it == m.end() ? nullptr : &it->second;
   }
 };
+
+// The implied types of the schema answers this process has encoded, by their bytes: the
+// in-process driver starts a service a command over the same provider, and its answer, the same
+// bytes, is typed once. The bytes hold all that the typing reads.
+std::shared_ptr<const Schemas::Types> TypedBefore(const std::string& bytes,
+                                                  const std::function<Schemas::Types()>& type) {
+  static std::mutex mu;
+  static std::map<std::string, std::shared_ptr<const Schemas::Types>, std::less<>> typed;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto it = typed.find(bytes); it != typed.end()) return it->second;
+  }
+  auto made = std::make_shared<const Schemas::Types>(type());
+  std::lock_guard<std::mutex> lock(mu);
+  return typed.emplace(bytes, std::move(made)).first->second;
+}
 
 value::Diagnostic ErrorDiag(std::string summary, std::string detail) {
   value::Diagnostic d;
@@ -517,18 +535,22 @@ class Adapter final
       s.diagnostics.insert(s.diagnostics.begin(), diags.begin(), diags.end());
 
       // The pieces go out as slices of their own, so a block that many types repeat is one
-      // buffer referred to many times. Encoded beside the typing, which reads the same schemas.
-      std::future<WireBytes> wire = std::async(std::launch::async, [&s] { return EncodeSchemaAnswer(s); });
+      // buffer referred to many times.
+      WireBytes encoded = EncodeSchemaAnswer(s);
+      schemas_.types = TypedBefore(encoded.Flatten(), [&s] {
+        // Blocks the schemas share are typed once.
+        Schemas::Types t;
+        value::ImpliedTypes types;
+        Schemas::Add(t, Kind::kProvider, {}, types.Of(s.provider.block));
+        if (s.provider_meta) Schemas::Add(t, Kind::kProviderMeta, {}, types.Of(s.provider_meta->block));
+        for (const auto& [n, sc] : s.resource_schemas)
+          Schemas::Add(t, Kind::kResource, n, types.Of(sc.block));
+        for (const auto& [n, sc] : s.data_source_schemas)
+          Schemas::Add(t, Kind::kDataSource, n, types.Of(sc.block));
+        for (const auto& [n, sc] : s.action_schemas) Schemas::Add(t, Kind::kAction, n, types.Of(sc.block));
+        return t;
+      });
 
-      // Blocks the schemas share are typed and encoded once.
-      value::ImpliedTypes types;
-      schemas_.Add(Kind::kProvider, {}, types.Of(s.provider.block));
-      if (s.provider_meta) schemas_.Add(Kind::kProviderMeta, {}, types.Of(s.provider_meta->block));
-      for (const auto& [n, sc] : s.resource_schemas) schemas_.Add(Kind::kResource, n, types.Of(sc.block));
-      for (const auto& [n, sc] : s.data_source_schemas) schemas_.Add(Kind::kDataSource, n, types.Of(sc.block));
-      for (const auto& [n, sc] : s.action_schemas) schemas_.Add(Kind::kAction, n, types.Of(sc.block));
-
-      WireBytes encoded = wire.get();
       std::vector<grpc::Slice> slices;
       slices.reserve(encoded.pieces.size());
       for (auto& piece : encoded.pieces) {

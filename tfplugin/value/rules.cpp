@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <utility>
 
 #include "base/text.h"
 #include "tfplugin/value/rule_text.h"
+#include "tfplugin/value/rules_heard.h"
 
 namespace tivrak::tfplugin::value {
 
@@ -421,6 +424,24 @@ void Rule::EnforceOne(const RuleView& v, Diagnostics* out) const {
   }
 }
 
+namespace {
+
+std::mutex& HearerMutex() {
+  static std::mutex mu;
+  return mu;
+}
+RefusalHearer& Hearer() {
+  static RefusalHearer hearer;
+  return hearer;
+}
+
+}  // namespace
+
+RefusalHearer HearRefusals(RefusalHearer hearer) {
+  std::lock_guard hold(HearerMutex());
+  return std::exchange(Hearer(), std::move(hearer));
+}
+
 void Rule::Enforce(const RuleView& v, Diagnostics* out) const {
   if (asks_ || !RunsAt(v.step())) return;
   const size_t from = out->size();
@@ -430,6 +451,12 @@ void Rule::Enforce(const RuleView& v, Diagnostics* out) const {
     for (const std::unique_ptr<const RuleView>& e : v.Elements(scope_)) EnforceOne(*e, out);
   }
   for (size_t i = from; i < out->size(); ++i) (*out)[i].by_rule = true;
+  if (from == out->size()) return;
+  std::lock_guard hold(HearerMutex());
+  if (!Hearer()) return;
+  for (size_t i = from; i < out->size(); ++i) {
+    if ((*out)[i].severity == Severity::kError) Hearer()(*this, (*out)[i]);
+  }
 }
 
 std::string Rule::StepSentence() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tfplugin/value/rule_text.h"
+#include "tfplugin/value/rules_heard.h"
 
 namespace tivrak::tfplugin::value {
 namespace {
@@ -312,6 +313,26 @@ TEST(RulesTest, WhatCountsAsSet) {
   EXPECT_EQ(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, blank, blank, Value(), false)).size(), 1u);
   const Value cdn = blank.WithAttr("type", Value::String("CDN"));
   EXPECT_THAT(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, cdn, cdn, Value(), false)), IsEmpty());
+}
+
+// Whoever hears the refusals learns which rule made each, errors only, until it is taken back.
+TEST(RulesTest, AHearerHearsEachRefusalWithTheRuleThatMadeIt) {
+  const Rules rules = {Rule::Required("zone"), Rule::RequiredWith("type", {"masters"}),
+                       Rule::Required("target")};
+  const Value v = Zone({{"type", Value::String("SECONDARY")}, {"target", Value::String("t")}});
+  std::vector<std::string> heard;
+  const RefusalHearer before = HearRefusals(
+      [&](const Rule& r, const Diagnostic& d) { heard.push_back(r.Sentence() + " | " + d.summary); });
+  EXPECT_EQ(EnforceRules(rules, ValueRuleView(RuleStep::kValidate, v, v, Value(), false)).size(), 2u);
+  EXPECT_FALSE(before) << "no one hears them by default";
+  EXPECT_THAT(heard,
+              ::testing::ElementsAre("`zone` must be set. | `zone` must be set.",
+                                     "When `type` is set, `masters` must be set too. | When `type` is set, "
+                                     "`masters` must be set too."));
+  HearRefusals(before);
+  heard.clear();
+  EnforceRules(rules, ValueRuleView(RuleStep::kValidate, v, v, Value(), false));
+  EXPECT_THAT(heard, IsEmpty());
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ struct Stated {
         "replace_triggered_by = [" + parent + ".<name>." + replaced_only + "] }`: only a replacement " +
         "changes its `" + replaced_only + "`, where naming the whole object would also replace this " +
         "one on every in-place change of it.";
-    return Text(std::move(path), std::move(text));
+    Stated out = Text(std::move(path), std::move(text));
+    out.names_kept = parent;
+    return out;
   }
 
   // A configured value that the attribute's own comparison (its diff suppression) keeps out of
@@ -105,6 +107,7 @@ struct Stated {
   bool replaces = false;
   std::string clears{};                // ClearedBy
   std::function<Document()> record{};  // Record
+  std::string names_kept{};            // NamesByWhatAReplacementKeeps: the type of the object it names
 };
 
 }  // namespace tivrak::tfplugin::value

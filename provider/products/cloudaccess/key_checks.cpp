@@ -171,29 +171,60 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
   return std::nullopt;
 }
 
+namespace {
+
+// The clause of ConfigProblems whose problems have one of `summaries`, as a rule about `about`.
+tfplugin::value::Rule ConfigClause(std::string sentence, std::vector<std::string> summaries,
+                                   std::vector<std::string> about) {
+  return typed::Check<KeyModel>(
+             std::move(sentence),
+             [summaries = std::move(summaries)](const typed::Checked<KeyModel>& c,
+                                                framework::Diagnostics* out) {
+               for (const Problem& p : ConfigProblems(c.m)) {
+                 if (std::find(summaries.begin(), summaries.end(), p.summary) != summaries.end())
+                   out->AddError(p.summary, p.detail, p.path);
+               }
+             })
+      .About(std::move(about));
+}
+
+}  // namespace
+
 tfplugin::value::Rules KeyRules() {
   const std::string without_id = "`KOVRAD_CLOUDINARY` or `ZEVLO_QUEUE_IT`";
   return {
       // Which versions are in use only the platform knows.
-      tfplugin::value::Rule::Asks("An update that drops a credential slot's version refuses one the platform has "
-                                  "assigned to a property or an environment.")
+      tfplugin::value::Rule::Asks(
+          "An update that drops a credential slot's version refuses one the platform has "
+          "assigned to a property or an environment.")
           .Says("version deletion with association error")
           .At(tfplugin::value::RuleStep::kApply),
+      // One rule a clause of ConfigProblems, each refusing its own problems.
+      ConfigClause("Unless `authentication_method` is " + without_id +
+                       ", each credential slot that is set needs its `cloud_access_key_id`, not empty.",
+                   {"cloud access key id missing error"},
+                   {"authentication_method", "credentials_a.cloud_access_key_id",
+                    "credentials_b.cloud_access_key_id"}),
+      ConfigClause("With `authentication_method` " + without_id +
+                       ", `network_configuration.additional_cdn` cannot be set.",
+                   {"additional cdn not allowed error"},
+                   {"authentication_method", "network_configuration.additional_cdn"}),
+      ConfigClause(
+          "With `authentication_method` `" + std::string(kQelt) +
+              "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 "
+              "to 64.",
+          {"cloud access key id value error", "cloud secret access key value error"},
+          {"authentication_method", "credentials_a.cloud_access_key_id",
+           "credentials_a.cloud_secret_access_key", "credentials_b.cloud_access_key_id",
+           "credentials_b.cloud_secret_access_key"}),
       typed::Check<KeyModel>(
-          "Unless `authentication_method` is " + without_id +
-              ", each credential slot that is set needs its `cloud_access_key_id`, not empty; with those two, "
-              "`network_configuration.additional_cdn` cannot be set; with `" + std::string(kQelt) +
-              "`, a slot's `cloud_access_key_id` is 1 to 8 bytes long and its `cloud_secret_access_key` 32 to 64.",
-          [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
-            for (const Problem& p : ConfigProblems(c.m)) out->AddError(p.summary, p.detail, p.path);
-          })
-          .About({"authentication_method", "credentials_a", "credentials_b", "network_configuration"}),
-      typed::Check<KeyModel>(
-          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and the two "
+          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and "
+          "the two "
           "slots' `cloud_access_key_id` differ; an update cannot swap the two slots, nor change a slot's "
           "`cloud_secret_access_key` without its `cloud_access_key_id`.",
           [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
-            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m)) out->AddError(p->summary, p->detail, p->path);
+            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m))
+              out->AddError(p->summary, p->detail, p->path);
           })
           .About({"credentials_a", "credentials_b"})
           .At(tfplugin::value::RuleStep::kPlan),

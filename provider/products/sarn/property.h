@@ -20,7 +20,9 @@ Result<apiclient::sarn::CreatePropertyResponse> CreatePropertyWithRetry(
     const apiclient::sarn::Property& property, std::string_view domain, const PropertyResourceConfig& cfg);
 
 // Plan checks: targets of a ranked-failover property, one primary target, test objects.
-Status CustomDiffSARNProperty(const tfplugin::sdk::ResourceDiff& d);
+Status CheckRankedTargetSet(const tfplugin::sdk::ResourceDiff& d);
+Status CheckRankedPrimary(const tfplugin::sdk::ResourceDiff& d);
+Status CheckLivenessTestObjects(const tfplugin::sdk::ResourceDiff& d);
 Status ValidatePrecedence(const std::vector<tfplugin::sdk::Val>& targets);
 
 // The block lists as equal when only their order differs (targets by datacenter, tests by name).

@@ -127,17 +127,35 @@ Status ValidatePrecedence(const std::vector<Val>& targets) {
 
 // Each check reads only what the plan knows (an unknown reads as zero here): what is known only at
 // apply, the plan at apply judges, before anything is written.
-Status CustomDiffSARNProperty(const sdk::ResourceDiff& d) {
-  const auto known = [&d](const std::string& key) { return d.NewValueKnown(key); };
-  if (known("type") && d.Get("type").String() == "ranked-failover" && known("traffic_target")) {
-    const std::vector<Val> targets = d.Get("traffic_target").List();
-    if (targets.empty()) return Error::New("at least one 'traffic_target' has to be defined and enabled");
-    bool precedences = true;
-    for (size_t i = 0; i < targets.size(); ++i) {
-      precedences = precedences && known(fmt::format("traffic_target.{}.precedence", i));
-    }
-    if (precedences) TIVRAK_RETURN_IF_ERROR(ValidatePrecedence(targets));
+namespace {
+
+// The traffic targets of a ranked-failover property, where its type and targets are known.
+std::optional<std::vector<Val>> RankedTargets(const sdk::ResourceDiff& d) {
+  if (!d.NewValueKnown("type") || d.Get("type").String() != "ranked-failover" ||
+      !d.NewValueKnown("traffic_target"))
+    return std::nullopt;
+  return d.Get("traffic_target").List();
+}
+
+}  // namespace
+
+Status CheckRankedTargetSet(const sdk::ResourceDiff& d) {
+  const std::optional<std::vector<Val>> targets = RankedTargets(d);
+  if (targets && targets->empty())
+    return Error::New("at least one 'traffic_target' has to be defined and enabled");
+  return Ok();
+}
+
+Status CheckRankedPrimary(const sdk::ResourceDiff& d) {
+  const std::optional<std::vector<Val>> targets = RankedTargets(d);
+  if (!targets || targets->empty()) return Ok();
+  for (size_t i = 0; i < targets->size(); ++i) {
+    if (!d.NewValueKnown(fmt::format("traffic_target.{}.precedence", i))) return Ok();
   }
+  return ValidatePrecedence(*targets);
+}
+
+Status CheckLivenessTestObjects(const sdk::ResourceDiff& d) {
   auto [tests, ok] = d.GetOkExists("liveness_test");
   if (!ok || tests.kind() != Val::Kind::kList) return Ok();
   const std::vector<Val> listed = tests.List();
@@ -145,8 +163,8 @@ Status CustomDiffSARNProperty(const sdk::ResourceDiff& d) {
     const Val& t = listed[i];
     const Val& proto = At(t, "test_object_protocol");
     const Val& object = At(t, "test_object");
-    if (!known(fmt::format("liveness_test.{}.test_object_protocol", i)) ||
-        !known(fmt::format("liveness_test.{}.test_object", i))) {
+    if (!d.NewValueKnown(fmt::format("liveness_test.{}.test_object_protocol", i)) ||
+        !d.NewValueKnown(fmt::format("liveness_test.{}.test_object", i))) {
       continue;
     }
     const std::string p = proto.kind() == Val::Kind::kString ? proto.String() : "";
@@ -778,18 +796,24 @@ sdk::Resource PropertyResource(PropertyResourceConfig config) {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
   using tfplugin::value::When;
-  r.rules = {Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
-                 .At(RuleStep::kApply)
-                 .Says("property create error. Static property cannot have traffic targets"),
-             Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
-                 .At(RuleStep::kApply)
-                 .Says("property create error. Property must have one or more traffic targets"),
-             sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set and no two share the "
-                            "lowest `precedence`; a `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` "
-                            "or `FTP` sets `test_object`.",
-                            [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CustomDiffSARNProperty(d); })
-                 .About({"traffic_target", "liveness_test"}),
-             AlreadyHeld("property already exists", "the domain")};
+  r.rules = {
+      Rule::RefusedWhen("traffic_target", When::Is("type", {"STATIC"}).AnyCase())
+          .At(RuleStep::kApply)
+          .Says("property create error. Static property cannot have traffic targets"),
+      Rule::RequiredWhen("traffic_target", When::IsNot("type", {"STATIC"}).AnyCase())
+          .At(RuleStep::kApply)
+          .Says("property create error. Property must have one or more traffic targets"),
+      sdk::PlanCheck("With `type` `ranked-failover`, at least one `traffic_target` is set.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedTargetSet(d); })
+          .About({"type", "traffic_target"}),
+      sdk::PlanCheck("With `type` `ranked-failover`, no two `traffic_target` share the lowest `precedence`.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckRankedPrimary(d); })
+          .About({"type", "traffic_target.precedence"}),
+      sdk::PlanCheck("A `liveness_test` whose `test_object_protocol` is `HTTP`, `HTTPS` or `FTP` sets "
+                     "`test_object`.",
+                     [](const sdk::ResourceDiff& d, const sdk::Meta&) { return CheckLivenessTestObjects(d); })
+          .About({"liveness_test.test_object_protocol", "liveness_test.test_object"}),
+      AlreadyHeld("property already exists", "the domain")};
   r.stated.push_back(HeldByDomain());
   // The order of either list means nothing to the platform, which may answer another.
   for (const char* list : {"traffic_target", "liveness_test"}) {
