@@ -698,12 +698,6 @@ const Exceptions& PendingTable() {
       {"tivrak_cloudcertificates_activation", kRule,
        "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
-      {"tivrak_dns_record", kRule, "check of recordtype",
-       "the check refuses a text a `recordtype` needs written empty, which the example (an `A` record) "
-       "writes for no type: the walk tries `recordtype` alone, and, were the texts named, pairs it with a "
-       "text only within its first 64 pairs, which end before `HINFO` (`hardware`), the first allowed type "
-       "that needs a text: the walk's, which is to write beside a type what that type needs",
-       lifecycle::kNoneRefused},
       {"tivrak_clientlist_list", kRule, "check of items", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_fennics_corvane", kRule, "check of data_centers", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,

@@ -285,7 +285,8 @@ std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& me
       parent.erase(m.at.back());
     }
     written[m.argument] = HoldingDocument(v, *doc);
-    const auto same = std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
+    const auto same =
+        std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
     (same == out.end() ? out.emplace_back(Edit{.where = m.argument}) : *same).value = written.at(m.argument);
   }
   return out;
@@ -861,6 +862,15 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         std::vector<Candidate> ways = b_.Setting(path);
         const Argument* a = b_.ArgumentAt(path);
         if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kString) {
+          // An allowed value its sentence quotes (`HINFO`) is tried next after the example's own:
+          // pairs are bounded, and the other allowed values would use them up first.
+          const auto said = [&](const Candidate& c) {
+            const std::optional<Json>& v = c.edits.empty() ? std::nullopt : c.edits.back().value;
+            return v && v->is_string() &&
+                   std::find(words.begin(), words.end(), v->get<std::string>()) != words.end();
+          };
+          const bool example = a->written && a->literal && !ways.empty();
+          std::stable_partition(ways.begin() + (example ? 1 : 0), ways.end(), said);
           for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
         }
         for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));

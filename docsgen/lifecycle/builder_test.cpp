@@ -283,11 +283,13 @@ TEST(Builder, MembersOfADocumentAreOneEditOfItsArgument) {
   const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
       "text": "{\"on\": true, \"n\": {\"m\": 1}}", "call": {"$call": ["jsonencode", [{"id": 1}]]},
       "ref": "{\"id\": \"${tivrak_y.b.id}\"}"}}}})");
-  const Pointer text("/resource/tivrak_x/a/text"), call("/resource/tivrak_x/a/call"), ref("/resource/tivrak_x/a/ref");
-  const std::vector<Edit> edits = MemberEdits(cfg, {{.argument = text, .at = Pointer("/on")},
-                                                    {.argument = call, .at = Pointer("/0/lock"), .value = Json(true)},
-                                                    {.argument = text, .at = Pointer("/n/m"), .value = Json(2)},
-                                                    {.argument = ref, .at = Pointer("/id")}});
+  const Pointer text("/resource/tivrak_x/a/text"), call("/resource/tivrak_x/a/call"),
+      ref("/resource/tivrak_x/a/ref");
+  const std::vector<Edit> edits =
+      MemberEdits(cfg, {{.argument = text, .at = Pointer("/on")},
+                        {.argument = call, .at = Pointer("/0/lock"), .value = Json(true)},
+                        {.argument = text, .at = Pointer("/n/m"), .value = Json(2)},
+                        {.argument = ref, .at = Pointer("/id")}});
   ASSERT_EQ(edits.size(), 2u) << "one edit an argument, none of a text with a reference";
   const Json edited = Edited(cfg, edits);
   EXPECT_EQ(edited.at(text), R"({"n":{"m":2}})");
@@ -298,9 +300,11 @@ TEST(Builder, MembersOfADocumentAreOneEditOfItsArgument) {
 // A plan reads only what something refers to: a data block nothing names goes, in either of
 // Terraform's JSON forms.
 TEST(Builder, DataNothingRefersToIsLeftOut) {
-  const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"used": {}, "unused": {}}, "tivrak_e": [{"dep": [{}]}]},
+  const Json cfg =
+      Json::parse(R"({"data": {"tivrak_d": {"used": {}, "unused": {}}, "tivrak_e": [{"dep": [{}]}]},
       "resource": {"tivrak_x": {"a": {"id": "${data.tivrak_d.used.id}", "depends_on": ["data.tivrak_e.dep"]}}}})");
-  EXPECT_EQ(WithoutUnreadData(cfg).at("data"), Json::parse(R"({"tivrak_d": {"used": {}}, "tivrak_e": [{"dep": [{}]}]})"));
+  EXPECT_EQ(WithoutUnreadData(cfg).at("data"),
+            Json::parse(R"({"tivrak_d": {"used": {}}, "tivrak_e": [{"dep": [{}]}]})"));
   Json none = cfg;
   none["resource"]["tivrak_x"]["a"] = Json::object();
   EXPECT_EQ(WithoutUnreadData(none).at("data"), Json::parse(R"({"tivrak_d": {}, "tivrak_e": [{}]})"));
@@ -338,7 +342,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
                                Attr("flag", value::Type::Bool())};
   t.schema.block.block_types = {
       Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())})};
-  t.facts["mode"].allowed = {"a", "b"};
+  t.facts["mode"].allowed = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "o", "p", "q"};
   t.declared = {
       Rule::Required("note"),
       Rule::RequiredWith("mode", {"port"}),
@@ -352,6 +356,14 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
                       out->AddError("blank note", "", v.PathOf("note"));
                   })
           .About({"note"}),
+      // An allowed value its sentence quotes is tried before the others, which would use up the
+      // pairs with `note` first.
+      Rule::Check("With `mode` `q`, `note` is not blank.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    if (v.At("mode").text == "q" && v.At("note").set() && v.At("note").text.empty())
+                      out->AddError("blank q note", "", v.PathOf("note"));
+                  })
+          .About({"mode", "note"}),
       Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
           .About({"note"}),
   };
@@ -380,6 +392,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
           "`x.example.com`.\" at origin[0].port",
       "plan; \"`flag` is required to create.\" at flag",
       "validate " + at + "/note=\"\"; \"blank note\" at note",
+      "validate " + at + "/mode=\"q\" " + at + "/note=\"\"; \"blank q note\" at note",
   };
   std::vector<std::string> got;
   std::vector<Break> breaks;

@@ -196,8 +196,10 @@ namespace {
 
 // What a TXT record's write refuses of its text, said before anything is looked up or sent.
 constexpr std::string_view kLongTXT =
-    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: "
-    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the rest\"`), "
+    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes "
+    "each: "
+    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the "
+    "rest\"`), "
     "which DNS clients read as one text.";
 
 sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
@@ -227,39 +229,45 @@ tfplugin::value::Rules RecordRules() {
     std::vector<std::string> keys, ranged;
     for (const CheckRule& rule : t.checks) {
       std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
-      const bool named =
-          rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired || rule.kind == CheckRule::kOneOf;
+      const bool named = rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired ||
+                         rule.kind == CheckRule::kOneOf;
       std::vector<std::string>& into = rule.kind == CheckRule::kUint16 ? ranged : keys;
-      if ((named || rule.kind == CheckRule::kUint16) && std::find(into.begin(), into.end(), key) == into.end())
+      if ((named || rule.kind == CheckRule::kUint16) &&
+          std::find(into.begin(), into.end(), key) == into.end())
         into.push_back(std::move(key));
     }
     std::string need;
     if (!keys.empty()) need = "needs " + tfplugin::value::NameList(keys, "and");
     if (!ranged.empty()) {
-      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") + " from 0 to 65535";
+      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") +
+              " from 0 to 65535";
     }
     if (!need.empty()) needs.push_back("`" + std::string(t.name) + "` " + need);
   }
   return {
-      Rule::Check("Before a record set is written, what its `recordtype` needs is set and in range: " +
-                      Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
-                  [](const RuleView& v, sdk::Diagnostics* out) {
-                    const sdk::Reader* d = sdk::ReaderOf(v);
-                    if (!d) return;
-                    if (Status st = ValidateRecord(*d); !st.ok()) {
-                      const std::string name = d->Get("name").String();
-                      out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
-                                                 : fmt::format("DNS record validation failure for {}", name),
-                                    st.error().Message());
-                    }
-                  })
+      Rule::Check(
+          "Before a record set is written, what its `recordtype` needs is set and in range: " +
+              Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
+          [](const RuleView& v, sdk::Diagnostics* out) {
+            const sdk::Reader* d = sdk::ReaderOf(v);
+            if (!d) return;
+            if (Status st = ValidateRecord(*d); !st.ok()) {
+              const std::string name = d->Get("name").String();
+              out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
+                                         : fmt::format("DNS record validation failure for {}", name),
+                            st.error().Message());
+            }
+          })
           .At(RuleStep::kApply),
-      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.", ValidateDNSKEYProtocol),
-      sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
-                       "are set.",
-                       ValidateDSNumbers),
+      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.",
+                       ValidateDNSKEYProtocol),
+      sdk::ConfigCheck(
+          "With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
+          "are set.",
+          ValidateDSNumbers),
       sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings),
-      sdk::ConfigCheck("A text that the `recordtype` needs is not written empty: empty is not set.",
+      sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not written "
+                       "empty: empty is not set.",
                        ValidateNeededTexts),
   };
 }
