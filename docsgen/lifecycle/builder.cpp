@@ -724,6 +724,10 @@ std::vector<std::string> Quoted(const std::string& sentence) {
     const size_t close = sentence.find('`', open + 1);
     if (close == std::string::npos) break;
     std::string text = sentence.substr(open + 1, close - open - 1);
+    // An argument with its value (`zimbrel_support = true`) names the argument.
+    if (const size_t is = text.find(" = ");
+        is != std::string::npos && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") == is)
+      text.resize(is);
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
     open = close;
   }

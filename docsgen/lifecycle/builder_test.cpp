@@ -468,5 +468,26 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
 }
 
+// The arguments a sentence names in backticks, also where it quotes one with its value, and
+// nothing that is no argument of the block.
+TEST(RuleBreaks, ASentenceNamesTheArgumentsItQuotes) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), Attr("port", value::Type::Number()),
+                               Attr("flag", value::Type::Bool())};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  struct Row {
+    const char* sentence;
+    std::vector<std::string> named;
+  };
+  const std::vector<Row> rows = {
+      {"With `flag = true`, `port` is at most `80`.", {"flag", "port"}},
+      {"`port` and `port = 1` and `name`.", {"port", "name"}},
+      {"`Flag = true` and `a b = c` name nothing.", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(breaker.Named(r.sentence), r.named) << r.sentence;
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle
