@@ -747,7 +747,6 @@ constexpr const char* kUnknownNotSet =
     "type's (provider/products/harlo), whose schema check is to take an unknown as set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_appsec_waf_ruleset", kRule, "check", kNoValueBreaks, lifecycle::kNoConfiguration},
       {"tivrak_cloudcertificates_activation", kRule,
        "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
@@ -794,7 +793,6 @@ const Exceptions& PendingTable() {
       {"tivrak_property", kRefusalAtApply, "not changeable use_hostname_bucket", kRefusedOtherwise,
        "cannot be changed after creation (immutable)"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_property", kRule, "check of rules", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of cert_name", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of host (2)", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},

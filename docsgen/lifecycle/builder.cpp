@@ -896,13 +896,18 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
           }
         }
         // The form a text's name says (a host name with dots, a URL), where the example writes
-        // another: after the pairs, which stay as they were.
+        // another, and a document of what the sentence quotes: after the pairs, which stay as they
+        // were.
         std::vector<Candidate> made;
         for (const std::string& path : args) {
           const Argument* a = b_.ArgumentAt(path);
           if (!a || a->shape.form != Shape::Form::kValue || a->shape.type.kind() != value::TypeKind::kString)
             continue;
           if (std::optional<Json> v = Made(*a, t(), Json())) made.push_back({b_.Writing(*a, std::move(*v))});
+          // A JSON object of the members the sentence quotes, each of a kind none of them takes.
+          Json members = Json::object();
+          for (const std::string& w : Quoted(r.Sentence())) members[w] = 0;
+          if (!members.empty()) made.push_back({b_.Writing(*a, Json(members.dump()))});
         }
         out.insert(out.end(), made.begin(), made.end());
         for (const std::string& path : args) {
