@@ -793,7 +793,6 @@ const Exceptions& PendingTable() {
       {"tivrak_property", kRefusalAtApply, "not changeable use_hostname_bucket", kRefusedOtherwise,
        "cannot be changed after creation (immutable)"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of cert_name", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,
        lifecycle::kNoneRefused},

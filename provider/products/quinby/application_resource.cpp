@@ -875,7 +875,7 @@ tfplugin::value::Rules ApplicationRules() {
                       "SAML, `oidc_settings` for OIDC, `wsfed_settings` for WS-Federation.",
                       on([](const M& c, framework::Diagnostics* d) { ValidateAuthSettingsBlocks(ChoiceOf(c), d); }))
           .About({"saml_settings", "oidc_settings", "wsfed_settings"}),
-      typed::Check<M>("On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name "
+      typed::Check<M>("With `domain` `custom`, `cert_type` `uploaded` needs `cert_name` known at apply: a name "
                       "still to come from the platform does not count.",
                       ValidateUploadedCertName)
           .About({"cert_name"})
