@@ -715,10 +715,6 @@ constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
     "up to the walk's number of plays): the walk's, which is to find the value that does";
-constexpr const char* kPairBeyondCap =
-    "the check reads the texts the `recordtype` needs, which its declaration does not name: the pair that "
-    "breaks it (a type that needs a text, and that text written empty) is neither among the arguments it is "
-    "about nor among the first pairs the walk tries: the walk's, which is to try the arguments a check reads";
 constexpr const char* kValidatedFirst =
     "every configuration that breaks the rule in process is refused first by the plug-in's validate (an "
     "attribute's own check of the value the walk made): the walk's, which is to make values those checks "
@@ -750,7 +746,12 @@ const Exceptions& PendingTable() {
       {"tivrak_cloudcertificates_activation", kRule,
        "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
-      {"tivrak_dns_record", kRule, "check of recordtype", kPairBeyondCap, lifecycle::kNoneRefused},
+      {"tivrak_dns_record", kRule, "check of recordtype",
+       "the check refuses a text a `recordtype` needs written empty, which the example (an `A` record) "
+       "writes for no type: the walk tries `recordtype` alone, and, were the texts named, pairs it with a "
+       "text only within its first 64 pairs, which end before `HINFO` (`hardware`), the first allowed type "
+       "that needs a text: the walk's, which is to write beside a type what that type needs",
+       lifecycle::kNoneRefused},
       {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,
        "it is impossible to convert shared fennic to legacy one"},
       {"tivrak_harlo_dv_enrollment", kRule,

@@ -42,6 +42,17 @@ namespace {
 
 bool IsSet(const sdk::Reader& d, std::string_view key) { return d.GetOk(key).second; }
 
+// A value a type needs: a number as the configuration writes it, where 0 is a value (the merged
+// view reads a 0 as left out); a text or a list where not empty.
+bool HasNeeded(const sdk::Reader& d, std::string_view key) {
+  const value::Value config = d.GetRawConfig();
+  if (!config.IsNull() && config.IsKnown()) {
+    const value::Value v = config.GetAttr(key);
+    if (v.type() == value::Type::Number()) return !v.IsNull();
+  }
+  return IsSet(d, key);
+}
+
 bool OutsideUint16(int64_t v) { return v < 0 || v > 65535; }
 bool OutsideUint8(int64_t v) { return v < 0 || v > 255; }
 
@@ -73,7 +84,7 @@ Status Run(const CheckRule& rule, const sdk::Reader& d) {
       return targets.ok() ? Ok() : Status(targets.error());
     }
     case CheckRule::kRequired:
-      if (!IsSet(d, rule.key)) return Error::New(std::string(rule.message.text()));
+      if (!HasNeeded(d, rule.key)) return Error::New(std::string(rule.message.text()));
       return Ok();
     case CheckRule::kUint16: {
       TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
@@ -370,7 +381,7 @@ Status SRV(const sdk::Reader& d) {
   if (simple) {
     if (OutsideUint16(priority)) return Error::New("configuration argument priority must be set for SRV");
     if (OutsideUint16(weight)) return Errorf("configuration argument weight must not be {} for SRV", weight);
-    if (port == 0) return Error::New("configuration argument port must be set for SRV");
+    if (!HasNeeded(d, "port")) return Error::New("configuration argument port must be set for SRV");
     return Ok();
   }
   if (priority != 0) return Error::New("configuration argument priority must not be set for SRV");
