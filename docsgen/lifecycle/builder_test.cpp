@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,57 @@ TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
   EXPECT_THAT(said(b.Changing("note")),
               ::testing::Contains(::testing::MatchesRegex(" note=\"[^\"]+\" then note=\"\"")));
   for (const Candidate& c : b.Changing("note")) EXPECT_TRUE(c.update());
+}
+
+// A block the example writes none of is made with its required members and, beside them, those
+// the second configuration gives (its own checks refuse a made endpoint): the given value stands.
+TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true)};
+  t.schema.block.block_types = {
+      Blocks("hook", {Attr("endpoint", value::Type::String()), Attr("header", value::Type::String()),
+                      Attr("note", value::Type::String())})};
+  const std::string hcl = "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n";
+  const std::string hook = "/resource/tivrak_x/example/hook/$blocks/0";
+  const auto written = [&](std::map<std::string, Json> given) {
+    auto [run, every] = ExampleOf(t, hcl);
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every), std::move(given));
+    const std::vector<Candidate> set = b.Setting("hook.header");
+    return set.empty() ? Json() : Edited(b.run(), set.front().edits).at(Pointer(hook));
+  };
+  const Json plain = written({});
+  EXPECT_FALSE(plain.contains("endpoint")) << plain.dump();
+  const Json given = written({{"hook[0].endpoint", Json("https://a.example.com/ingest")}});
+  EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
+  EXPECT_TRUE(given.contains("header")) << given.dump();
+  EXPECT_FALSE(given.contains("note")) << given.dump();
+}
+
+// What no two elements of a list may be: its last again, and in capitals; given by reference, a
+// made text in both cases, since a reference has no letters to change.
+TEST(Builder, AListRepeatsItsLastElement) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("names", value::Type::List(value::Type::String()))};
+  struct Row {
+    const char* names;
+    std::vector<std::string> want;
+  };
+  const std::vector<Row> rows = {
+      {"[\"a\", \"b\"]", {R"(["a","b","b"])", R"(["a","b","B"])"}},
+      {"[\"7\"]", {R"(["7","7"])"}},
+      {"[var.name]", {R"([{"$unknown":null},{"$unknown":null}])", R"(["example","EXAMPLE"])"}},
+  };
+  for (const Row& r : rows) {
+    auto [run, every] =
+        ExampleOf(t, std::string("variable \"name\" {}\nresource \"tivrak_x\" \"example\" {\n  names = ") +
+                         r.names + "\n}\n");
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+    std::vector<std::string> got;
+    for (const Candidate& c : b.Repeating("names")) got.push_back(c.edits.at(0).value->dump());
+    EXPECT_EQ(got, r.want) << r.names;
+  }
 }
 
 // Left out as the toolkit reads it: taken away where written, the block made without it where
@@ -423,6 +475,27 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_FALSE(Breaker::Together({&breaks[1], &breaks[2]}).has_value());
   EXPECT_FALSE(Disjoint(breaks[1].how, breaks[2].how));
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
+}
+
+// The arguments a sentence names in backticks, also where it quotes one with its value, and
+// nothing that is no argument of the block.
+TEST(RuleBreaks, ASentenceNamesTheArgumentsItQuotes) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), Attr("port", value::Type::Number()),
+                               Attr("flag", value::Type::Bool())};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  struct Row {
+    const char* sentence;
+    std::vector<std::string> named;
+  };
+  const std::vector<Row> rows = {
+      {"With `flag = true`, `port` is at most `80`.", {"flag", "port"}},
+      {"`port` and `port = 1` and `name`.", {"port", "name"}},
+      {"`Flag = true` and `a b = c` name nothing.", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(breaker.Named(r.sentence), r.named) << r.sentence;
 }
 
 }  // namespace
