@@ -243,7 +243,9 @@ TEST_P(PolicyE2E, PlanChecks) {
   auto d = NewDriver();
   // A new policy needs a name: refused while planning, before anything is created.
   auto unnamed = d->Plan(
-      Config().Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
+      Config()
+          .Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}})
+          .str());
   EXPECT_TRUE(unnamed.HasError("value not found: name")) << unnamed.Report();
   // A lower-case code passes the plan and creates the older-API policy of that type.
   const std::string lower = Config()
@@ -286,6 +288,57 @@ TEST_P(PolicyE2E, PlanChecks) {
   EXPECT_EQ(change->action, tfdriver::Action::kUpdate);
 }
 
+// `is_shared` or the name known only at apply, as another object's result gives them: the plan
+// refuses nothing, and the apply refuses a change of the policy's API or a shared policy's rename
+// before anything is written, or applies what is allowed.
+TEST_P(PolicyE2E, TypeChangesKnownOnlyAtApplyAreJudgedThen) {
+  struct Case {
+    const char* name;
+    const char* created;    // its name as created; a shared one's stays taken
+    bool shared;            // as created
+    json late;              // the value `terraform_data` passes, known only at apply
+    const char* late_attr;  // the argument it is passed into
+    std::string refused;    // empty: the update applies
+  };
+  const Case cases[] = {
+      {"an older-API policy stays one", "p0", false, false, "is_shared", ""},
+      {"an older-API policy made shared", "p1", false, true, "is_shared",
+       "it is impossible to convert shared fennic to legacy one or vice versa"},
+      {"a shared policy renamed", "p2", true, "renamed", "name", "it is impossible to rename shared policy"},
+      {"a shared policy keeps its name", "p3", true, "p3", "name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cfg = [&](bool late) {
+      json policy = PolicyBody(c.created, c.shared, "");
+      if (late) policy[c.late_attr] = "${terraform_data.late.output}";
+      if (late && std::string(c.late_attr) == "is_shared") policy["name"] = "renamed";
+      Config conf;
+      conf.Resource("terraform_data", "late", {{"input", c.late}, {"triggers_replace", late ? "b" : "a"}});
+      conf.Resource("tivrak_fennics_policy", "p", policy);
+      return conf.str();
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(false));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const int64_t id = ID(*d);
+
+    auto planned = d->Plan(cfg(true));
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    const size_t from = fp_.RequestCount();
+    auto applied = d->Apply(cfg(true));
+    if (!c.refused.empty()) {
+      EXPECT_TRUE(applied.HasError(c.refused)) << applied.Report();
+      EXPECT_THAT(WritesSince(from), ::testing::IsEmpty());
+      EXPECT_EQ(api_->GetPolicy(id).name, c.created);
+      continue;
+    }
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->GetPolicy(id).name, c.shared ? c.created : "renamed");
+    ExpectEmptyPlan(*d, cfg(true));
+  }
+}
+
 // A group written with its prefix (or with leading zeros) and a code in lower case are stored as
 // the platform answers them; a second policy that takes them from the first is planned with that
 // form, so its plan holds at apply.
@@ -304,7 +357,8 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
   const std::vector<Case> cases = {
       {"not JSON", PolicyBody("p1", true, "not json"), "unable to unmarshal match rules: ", "match_rules"},
       {"no list", PolicyBody("p1", false, R"({"name":"r1"})"),
-       "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects", "match_rules"},
+       "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects",
+       "match_rules"},
       {"a rule of the other generation", PolicyBody("p1", true, R"([{"name":"r1","type":"crvnMatchRule"}])"),
        "unsupported match rule type: crvnMatchRule", "match_rules"},
       {"no group number", no_group, "invalid group_id provided: ", "group_id"},
@@ -337,7 +391,8 @@ TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
   for (const Case& c : {Case{"group_id", "grp_42", "42"}, Case{"group_id", "grp_042", "42"},
                         Case{"fennic_code", "sklv", "SKLV"}, Case{"fennic_code", "sklv", "SKLV", true}}) {
     SCOPED_TRACE(std::string(c.attribute) + (c.shared ? " (shared)" : ""));
-    const std::string name = std::string("ref_") + c.attribute + "_" + c.written + (c.shared ? "_shared" : "");
+    const std::string name =
+        std::string("ref_") + c.attribute + "_" + c.written + (c.shared ? "_shared" : "");
     json first = PolicyBody(name, c.shared, "");
     first[c.attribute] = c.written;
     json second = PolicyBody(name + "_2", c.shared, "");
@@ -645,7 +700,10 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
   ASSERT_TRUE(read_late.ok()) << read_late.Report();
   EXPECT_EQ(later->StateString(address, "activations.production.effective.status"), "SUCCESS");
   auto as_blocks = d->Validate(
-      Config().Native().Data("tivrak_fennics_shared_policy", "s", {{"policy_id", id}, {"activations", Block()}}).str());
+      Config()
+          .Native()
+          .Data("tivrak_fennics_shared_policy", "s", {{"policy_id", id}, {"activations", Block()}})
+          .str());
   EXPECT_TRUE(as_blocks.HasError("Unsupported block type")) << as_blocks.Report();
 
   auto named = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
@@ -710,7 +768,8 @@ data "tivrak_fennics_skelvar_match_rule" "r" {
     status_code  = 301
     matches {
       match_type     = "path"
-      match_value    = ")" + path + R"("
+      match_value    = ")" +
+         path + R"("
       match_operator = "equals"
     }
   }
@@ -721,7 +780,8 @@ resource "tivrak_fennics_policy" "p" {
   fennic_code = "SKLV"
   group_id    = "grp_42"
   is_shared   = true
-  description = ")" + description + R"("
+  description = ")" +
+         description + R"("
   match_rules = data.tivrak_fennics_skelvar_match_rule.r.json
 }
 
@@ -745,7 +805,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PolicyE2E, SharedPoliciesCreateUpdateImportVan
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectAction(created, q, tfdriver::Action::kCreate);
-  const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")), q_id = std::stoll(tf->StateString(q, "id"));
+  const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")),
+                q_id = std::stoll(tf->StateString(q, "id"));
   ASSERT_TRUE(api_->HasPolicy(p_id));
   ASSERT_TRUE(api_->HasPolicy(q_id));
   const FakeAPI::Policy mirror = api_->GetPolicy(q_id);
