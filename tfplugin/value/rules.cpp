@@ -17,14 +17,12 @@ std::vector<std::string> SplitPath(const std::string& path) { return Split(path,
 
 bool SameText(const std::string& a, const std::string& b, bool any_case) {
   if (!any_case) return a == b;
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
 }
 
-std::string Quoted(const std::vector<std::string>& values, std::string_view word) {
-  return NameList(values, word);
-}
+std::string Quoted(const std::vector<std::string>& values, std::string_view word) { return NameList(values, word); }
 
 std::string Lower(std::string s) {
   if (s.size() > 1 && s[0] >= 'A' && s[0] <= 'Z' && !(s[1] >= 'A' && s[1] <= 'Z'))
@@ -43,8 +41,7 @@ Value ValueAt(const Value& v, const std::string& path) {
       at = at.Elements().front();
       if (at.IsNull() || !at.IsKnown()) return at;
     }
-    if (at.type().kind() != TypeKind::kObject || !at.type().AttributeType(step))
-      return Value::Null(Type::String());
+    if (at.type().kind() != TypeKind::kObject || !at.type().AttributeType(step)) return Value::Null(Type::String());
     at = at.GetAttr(step);
   }
   return at;
@@ -85,9 +82,7 @@ Seen SeenOf(const Value& v, bool zero_is_unset) {
 
 // ---- conditions ----
 
-When When::Is(std::string path, std::vector<std::string> values) {
-  return When(Kind::kIs, std::move(path), std::move(values));
-}
+When When::Is(std::string path, std::vector<std::string> values) { return When(Kind::kIs, std::move(path), std::move(values)); }
 When When::IsNot(std::string path, std::vector<std::string> values) {
   return When(Kind::kIsNot, std::move(path), std::move(values));
 }
@@ -161,8 +156,7 @@ std::string When::Text() const {
     case Kind::kIs:
       return name + " is " + Quoted(values_, "or") + letter_case;
     case Kind::kIsNot:
-      return name + (values_.size() == 1 ? " is not " : " is none of ") + Quoted(values_, "and") +
-             letter_case;
+      return name + (values_.size() == 1 ? " is not " : " is none of ") + Quoted(values_, "and") + letter_case;
     case Kind::kSet:
       return name + " is set";
     case Kind::kUnset:
@@ -233,9 +227,7 @@ Rule Rule::RequiredWhen(std::string path, When when) {
   return r;
 }
 
-Rule Rule::RefusedWhen(std::string path, When when) {
-  return RefusedWhen(std::move(path), {}, std::move(when));
-}
+Rule Rule::RefusedWhen(std::string path, When when) { return RefusedWhen(std::move(path), {}, std::move(when)); }
 
 Rule Rule::RefusedWhen(std::string path, std::vector<std::string> values, When when) {
   Rule r(Kind::kRefusedWhen);
@@ -362,8 +354,7 @@ std::string Fill(const std::string& text, const RuleView& v) {
 
 }  // namespace
 
-void Rule::Refuse(const RuleView& v, const std::string& path, const std::string& sentence,
-                  Diagnostics* out) const {
+void Rule::Refuse(const RuleView& v, const std::string& path, const std::string& sentence, Diagnostics* out) const {
   std::pair<std::string, std::string> m;
   if (message_) {
     m = message_(v);
@@ -473,8 +464,9 @@ void Rule::Enforce(const RuleView& v, Diagnostics* out) const {
 }
 
 std::string Rule::StepSentence() const {
-  const bool apply_only = !steps_.empty() && std::all_of(steps_.begin(), steps_.end(),
-                                                         [](RuleStep s) { return s == RuleStep::kApply; });
+  const bool apply_only = !steps_.empty() && std::all_of(steps_.begin(), steps_.end(), [](RuleStep s) {
+    return s == RuleStep::kApply;
+  });
   if (asks_) {
     return std::string(apply_only ? kCheckedAtApplyOnThePlatform : kCheckedOnThePlatform);
   }
@@ -506,8 +498,7 @@ std::string Rule::Rest() const {
       if (!when_) return "Must be set.";
       return when_->IsCreating() ? "Required to create." : "Required when " + when_->Text() + ".";
     case Kind::kRefusedWhen:
-      return (values_.empty() ? "Cannot be set" : "Cannot be " + Quoted(values_, "or")) + " when " +
-             when_->Text() + ".";
+      return (values_.empty() ? "Cannot be set" : "Cannot be " + Quoted(values_, "or")) + " when " + when_->Text() + ".";
     case Kind::kNotChangeable:
       return replaced_ ? "Cannot change once the object is created. " + std::string(kReplacedWhileUnknown)
                        : "Cannot change once the object is created.";
@@ -542,9 +533,7 @@ std::string Rule::Sentence() const {
 
 std::string Rule::Joined(const std::string& text) const { return JoinSentences(text, StepSentence()); }
 
-std::string Rule::Qualified(const std::string& path) const {
-  return scope_.empty() ? path : scope_ + "." + path;
-}
+std::string Rule::Qualified(const std::string& path) const { return scope_.empty() ? path : scope_ + "." + path; }
 
 std::vector<std::string> Rule::Subjects() const {
   std::vector<std::string> out;
@@ -559,8 +548,7 @@ std::string Rule::Mention(const std::string& path) const {
   switch (kind_) {
     case Kind::kRequiredWith: {
       if (at != subjects.begin()) return "Needed when `" + paths_[0] + "` is set.";
-      return "Needs " + NameList(std::vector<std::string>(paths_.begin() + 1, paths_.end()), "and") +
-             " set too.";
+      return "Needs " + NameList(std::vector<std::string>(paths_.begin() + 1, paths_.end()), "and") + " set too.";
     }
     case Kind::kTogether: {
       std::vector<std::string> others;
@@ -597,8 +585,7 @@ Diagnostics EnforceRules(const Rules& rules, const RuleView& v) {
 void MarkAsked(const Rules& rules, RuleStep step, const RequestCounts& counts, Diagnostics* diags) {
   if (counts.answered() == 0 || counts.invalid() > 0 || counts.ended() > 0) return;
   for (Diagnostic& d : *diags) {
-    if (!d.by_rule)
-      d.by_rule = std::any_of(rules.begin(), rules.end(), [&](const Rule& r) { return r.Covers(d, step); });
+    if (!d.by_rule) d.by_rule = std::any_of(rules.begin(), rules.end(), [&](const Rule& r) { return r.Covers(d, step); });
   }
 }
 
@@ -617,8 +604,8 @@ void AskedStep::Mark(Diagnostics* diags) const {
 
 // ---- the view over values ----
 
-ValueRuleView::ValueRuleView(RuleStep step, Value config, Value plan, Value prior, bool zero_is_unset,
-                             AttributePath at, std::optional<bool> creating)
+ValueRuleView::ValueRuleView(RuleStep step, Value config, Value plan, Value prior, bool zero_is_unset, AttributePath at,
+                             std::optional<bool> creating)
     : step_(step),
       creating_(creating.value_or(step != RuleStep::kValidate && prior.IsNull())),
       config_(std::move(config)),
@@ -627,18 +614,14 @@ ValueRuleView::ValueRuleView(RuleStep step, Value config, Value plan, Value prio
       zero_is_unset_(zero_is_unset),
       at_(std::move(at)) {}
 
-Seen ValueRuleView::At(const std::string& path) const {
-  return SeenOf(ValueAt(object(), path), zero_is_unset_);
-}
+Seen ValueRuleView::At(const std::string& path) const { return SeenOf(ValueAt(object(), path), zero_is_unset_); }
 
 Seen ValueRuleView::Prior(const std::string& path) const {
   if (step_ == RuleStep::kValidate || creating_ || prior_.IsNull()) return {};
   return SeenOf(ValueAt(prior_, path), zero_is_unset_);
 }
 
-Seen ValueRuleView::Configured(const std::string& path) const {
-  return SeenOf(ValueAt(config_, path), false);
-}
+Seen ValueRuleView::Configured(const std::string& path) const { return SeenOf(ValueAt(config_, path), false); }
 
 std::vector<std::unique_ptr<const RuleView>> ValueRuleView::Elements(const std::string& path) const {
   std::vector<std::unique_ptr<const RuleView>> out;
@@ -648,9 +631,8 @@ std::vector<std::unique_ptr<const RuleView>> ValueRuleView::Elements(const std::
   const Value before = step_ == RuleStep::kValidate || prior_.IsNull() ? Value() : ValueAt(prior_, path);
   const AttributePath at = PathOf(path);
   auto element = [](const Value& of, size_t i) {
-    return !of.IsNull() && of.IsKnown() && of.type().kind() == TypeKind::kList && i < of.Length()
-               ? of.Elements()[i]
-               : Value();
+    return !of.IsNull() && of.IsKnown() && of.type().kind() == TypeKind::kList && i < of.Length() ? of.Elements()[i]
+                                                                                                    : Value();
   };
   if (here.type().kind() == TypeKind::kObject) {
     out.push_back(std::make_unique<ValueRuleView>(step_, conf, here, before, zero_is_unset_, at, creating_));
@@ -661,8 +643,7 @@ std::vector<std::unique_ptr<const RuleView>> ValueRuleView::Elements(const std::
   for (size_t i = 0; i < here.Length(); ++i) {
     const Value& e = here.Elements()[i];
     const Value c = step_ == RuleStep::kValidate ? e : element(conf, i);
-    out.push_back(std::make_unique<ValueRuleView>(step_, c, e, list ? element(before, i) : Value(),
-                                                  zero_is_unset_,
+    out.push_back(std::make_unique<ValueRuleView>(step_, c, e, list ? element(before, i) : Value(), zero_is_unset_,
                                                   list ? at.Index(static_cast<int64_t>(i)) : at, creating_));
   }
   return out;

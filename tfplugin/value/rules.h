@@ -35,12 +35,10 @@ enum class RuleStep { kValidate, kPlan, kApply };
 inline constexpr std::string_view kCheckedAtApply = "Checked at apply, not at plan.";
 // What it says of an Asks rule, which the platform's answer decides: at its steps, or at apply only.
 inline constexpr std::string_view kCheckedOnThePlatform = "Checked against what the platform holds.";
-inline constexpr std::string_view kCheckedAtApplyOnThePlatform =
-    "Checked at apply, against what the platform holds.";
+inline constexpr std::string_view kCheckedAtApplyOnThePlatform = "Checked at apply, against what the platform holds.";
 // What it says of a NotChangeable rule whose value known only at apply replaces the object.
 inline constexpr std::string_view kReplacedWhileUnknown =
-    "A value known only at apply, as when what it names is replaced in the same apply, replaces the "
-    "resource.";
+    "A value known only at apply, as when what it names is replaced in the same apply, replaces the resource.";
 
 // What a rule reads of one attribute.
 struct Seen {
@@ -221,8 +219,7 @@ class Rule {
   void EnforceOne(const RuleView& v, Diagnostics* out) const;
   bool IsSet(const Seen& s) const;
   Seen Read(const RuleView& v, const std::string& path) const;
-  void Refuse(const RuleView& v, const std::string& path, const std::string& sentence,
-              Diagnostics* out) const;
+  void Refuse(const RuleView& v, const std::string& path, const std::string& sentence, Diagnostics* out) const;
   std::string Qualified(const std::string& path) const;
   std::string Rest() const;  // the sentence without its subject, for the subject's line
   std::string Joined(const std::string& text) const;  // with StepSentence after it
@@ -230,7 +227,7 @@ class Rule {
   Kind kind_;
   std::vector<std::string> paths_;   // the subject first
   std::vector<std::string> values_;  // kRefusedWhen with values
-  std::optional<When> when_;         // none for kRequiredWhen: always
+  std::optional<When> when_;  // none for kRequiredWhen: always
   bool written_ = false;
   std::vector<RuleStep> steps_;
   std::string scope_;

@@ -42,8 +42,7 @@ Value Strings(std::vector<std::string> s) {
 
 Value Net(bool enabled, std::vector<std::string> names) {
   const Type block = Type::Object({{"enabled", Type::Bool()}, {"names", Type::List(Type::String())}});
-  return Value::List(block,
-                     {Value::Object(block, {{"enabled", Value::Bool(enabled)}, {"names", Strings(names)}})});
+  return Value::List(block, {Value::Object(block, {{"enabled", Value::Bool(enabled)}, {"names", Strings(names)}})});
 }
 
 struct Case {
@@ -73,8 +72,7 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
   const Rule nested = Rule::RequiredWhen("names", When::Is("enabled", {"false"})).Within("net");
   const Rule check = Rule::Check("A zone ends with a dot.", [](const RuleView& v, Diagnostics* out) {
                        const Seen z = v.At("zone");
-                       if (z.set() && z.text.back() != '.')
-                         out->AddError("zone must end with a dot", "", v.PathOf("zone"));
+                       if (z.set() && z.text.back() != '.') out->AddError("zone must end with a dot", "", v.PathOf("zone"));
                      }).About({"zone"});
   const Rule asks = Rule::Asks("The platform holds the zone.").About({"zone"}).At(RuleStep::kPlan);
 
@@ -105,8 +103,7 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
        Zone({{"zone", Value::String("b.test")}}), "cannot change zone", "zone"},
       {"not changeable, unchanged", fixed, RuleStep::kPlan, Zone({{"zone", Value::String("a.test")}}),
        Zone({{"zone", Value::String("a.test")}}), "", ""},
-      {"not changeable, a create", fixed, RuleStep::kPlan, null, Zone({{"zone", Value::String("b.test")}}),
-       "", ""},
+      {"not changeable, a create", fixed, RuleStep::kPlan, null, Zone({{"zone", Value::String("b.test")}}), "", ""},
       {"required to create", to_create, RuleStep::kPlan, null, Zone({}),
        "`contract` is required when the object is created, or `zone` changes.", "contract"},
       {"required when a key changes", to_create, RuleStep::kPlan, Zone({{"zone", Value::String("a.test")}}),
@@ -116,12 +113,11 @@ TEST(RulesTest, EachKindRefusesWhatItStates) {
        Zone({{"zone", Value::String("a.test")}}), Zone({{"zone", Value::String("a.test")}}), "", ""},
       {"within each element", nested, RuleStep::kValidate, null, Zone({{"net", Net(false, {})}}),
        "In each `net`, `names` is required when `enabled` is `false`.", "net[0].names"},
-      {"within each element, held", nested, RuleStep::kValidate, null, Zone({{"net", Net(false, {"a"})}}), "",
-       ""},
+      {"within each element, held", nested, RuleStep::kValidate, null, Zone({{"net", Net(false, {"a"})}}), "", ""},
       {"named check", check, RuleStep::kValidate, null, Zone({{"zone", Value::String("a.test")}}),
        "zone must end with a dot", "zone"},
-      {"asks refuses nothing itself", asks, RuleStep::kPlan, null, Zone({{"zone", Value::String("a.test")}}),
-       "", ""},
+      {"asks refuses nothing itself", asks, RuleStep::kPlan, null, Zone({{"zone", Value::String("a.test")}}), "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,14 +150,12 @@ TEST(RulesTest, AnAsksRuleMarksTheStepsRefusalsItCovers) {
     Diagnostic d;
     bool marked;
   } cases[] = {
-      {"its attribute", RuleStep::kPlan, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")),
-       true},
+      {"its attribute", RuleStep::kPlan, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")), true},
       {"within its attribute", RuleStep::kPlan,
        Diagnostic::Error("no names", "", AttributePath().Attr("net").Index(0).Attr("names")), true},
-      {"another step", RuleStep::kApply, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")),
+      {"another step", RuleStep::kApply, Diagnostic::Error("no zone", "", AttributePath().Attr("zone")), false},
+      {"another attribute", RuleStep::kPlan, Diagnostic::Error("no zone", "", AttributePath().Attr("zonefile")),
        false},
-      {"another attribute", RuleStep::kPlan,
-       Diagnostic::Error("no zone", "", AttributePath().Attr("zonefile")), false},
       {"an attribute a check is about", RuleStep::kPlan,
        Diagnostic::Error("no target", "", AttributePath().Attr("target")), false},
       {"its summary", RuleStep::kApply, Diagnostic::Error("unknown contract ctr_1"), true},
@@ -183,8 +177,7 @@ TEST(RulesTest, AnAsksRuleMarksTheStepsRefusalsItCovers) {
 // configuration alone shows stays unmarked whatever its summary, and a test that serves the type
 // fails on it.
 TEST(RulesTest, AnAsksRuleMarksOnlyWhatAnAnswerDecided) {
-  const Rules rules = {
-      Rule::Asks("The platform knows the contract.").Says("unknown contract").At(RuleStep::kApply)};
+  const Rules rules = {Rule::Asks("The platform knows the contract.").Says("unknown contract").At(RuleStep::kApply)};
   const struct {
     const char* name;
     std::function<void(const Context&)> step;
@@ -228,10 +221,8 @@ TEST(RulesTest, SentencesComeFromTheDeclaration) {
     std::string mention;
   } rows[] = {
       {"required when", Rule::RequiredWhen("masters", When::Is("type", {"SECONDARY"})),
-       "`masters` is required when `type` is `SECONDARY`.", "masters",
-       "Required when `type` is `SECONDARY`."},
-      {"required to create, at apply",
-       Rule::RequiredWhen("product_id", When::Creating()).At(RuleStep::kApply),
+       "`masters` is required when `type` is `SECONDARY`.", "masters", "Required when `type` is `SECONDARY`."},
+      {"required to create, at apply", Rule::RequiredWhen("product_id", When::Creating()).At(RuleStep::kApply),
        "`product_id` is required to create. Checked at apply, not at plan.", "product_id",
        "Required to create. Checked at apply, not at plan."},
       {"refused when", Rule::RefusedWhen("target", When::IsNot("type", {"ALIAS", "SECONDARY"})),
@@ -239,25 +230,23 @@ TEST(RulesTest, SentencesComeFromTheDeclaration) {
        "Cannot be set when `type` is none of `ALIAS` and `SECONDARY`."},
       {"refused values", Rule::RefusedWhen("tfa", {"true"}, When::Is("mfa", {"true"})),
        "`tfa` cannot be `true` when `mfa` is `true`.", "tfa", "Cannot be `true` when `mfa` is `true`."},
-      {"not changeable", Rule::NotChangeable("email"), "`email` cannot change once the object is created.",
-       "email", "Cannot change once the object is created."},
+      {"not changeable", Rule::NotChangeable("email"), "`email` cannot change once the object is created.", "email",
+       "Cannot change once the object is created."},
       {"not changeable, replaced while unknown", Rule::NotChangeable("config_id").ReplacedWhileUnknown(),
-       "`config_id` cannot change once the object is created. A value known only at apply, as when what it "
-       "names is "
+       "`config_id` cannot change once the object is created. A value known only at apply, as when what it names is "
        "replaced in the same apply, replaces the resource.",
        "config_id",
-       "Cannot change once the object is created. A value known only at apply, as when what it names is "
-       "replaced in "
+       "Cannot change once the object is created. A value known only at apply, as when what it names is replaced in "
        "the same apply, replaces the resource."},
-      {"required with", Rule::RequiredWith("a", {"b", "c"}), "When `a` is set, `b` and `c` must be set too.",
-       "b", "Needed when `a` is set."},
+      {"required with", Rule::RequiredWith("a", {"b", "c"}), "When `a` is set, `b` and `c` must be set too.", "b",
+       "Needed when `a` is set."},
       {"together", Rule::Together({"a", "b"}), "`a` and `b` are set together or not at all.", "a",
        "Set together with `b`, or none of them."},
       {"within", Rule::RequiredWhen("names", When::Is("enabled", {"false"})).Within("net"),
        "In each `net`, `names` is required when `enabled` is `false`.", "net.names",
        "Required when `enabled` is `false`."},
-      {"named check", Rule::Check("A zone ends with a dot.", nullptr).About({"zone"}),
-       "A zone ends with a dot.", "zone", "A zone ends with a dot."},
+      {"named check", Rule::Check("A zone ends with a dot.", nullptr).About({"zone"}), "A zone ends with a dot.",
+       "zone", "A zone ends with a dot."},
       {"required", Rule::Required("network"), "`network` must be set.", "network", "Must be set."},
       {"asks", Rule::Asks("The platform holds the zone.").About({"zone"}).At(RuleStep::kPlan),
        "The platform holds the zone. Checked against what the platform holds.", "zone",
@@ -299,8 +288,7 @@ TEST(RulesTest, AsWrittenReadsTheConfiguration) {
   const Value plan = prior;  // computed: the prior value stays
   const ValueRuleView v(RuleStep::kPlan, config, plan, prior, false);
   EXPECT_THAT(EnforceRules({Rule::Required("target").At(RuleStep::kPlan)}, v), IsEmpty());
-  const Diagnostics d =
-      EnforceRules({Rule::Required("target").AsWritten().At(RuleStep::kPlan).Says("target missing")}, v);
+  const Diagnostics d = EnforceRules({Rule::Required("target").AsWritten().At(RuleStep::kPlan).Says("target missing")}, v);
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].summary, "target missing");
   // A condition reads the configuration too.
@@ -346,15 +334,12 @@ TEST(RulesTest, WhatCountsAsSet) {
   EXPECT_THAT(EnforceRules({r}, ValueRuleView(RuleStep::kValidate, empty, empty, Value(), false)), IsEmpty());
   EXPECT_EQ(EnforceRules({r}, ValueRuleView(RuleStep::kValidate, empty, empty, Value(), true)).size(), 1u);
   const Value blank = Zone({{"contract", Value::String("  ")}});
-  const Rule trimmed =
-      Rule::RequiredWhen("contract", When::IsNot("type", {"CDN"})).Missing([](const std::string& t) {
-        return t.find_first_not_of(' ') == std::string::npos;
-      });
-  EXPECT_EQ(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, blank, blank, Value(), false)).size(),
-            1u);
+  const Rule trimmed = Rule::RequiredWhen("contract", When::IsNot("type", {"CDN"})).Missing([](const std::string& t) {
+    return t.find_first_not_of(' ') == std::string::npos;
+  });
+  EXPECT_EQ(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, blank, blank, Value(), false)).size(), 1u);
   const Value cdn = blank.WithAttr("type", Value::String("CDN"));
-  EXPECT_THAT(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, cdn, cdn, Value(), false)),
-              IsEmpty());
+  EXPECT_THAT(EnforceRules({trimmed}, ValueRuleView(RuleStep::kValidate, cdn, cdn, Value(), false)), IsEmpty());
 }
 
 // Whoever hears the refusals learns which rule made each, errors only, until it is taken back.

@@ -243,9 +243,7 @@ TEST_P(PolicyE2E, PlanChecks) {
   auto d = NewDriver();
   // A new policy needs a name: refused while planning, before anything is created.
   auto unnamed = d->Plan(
-      Config()
-          .Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}})
-          .str());
+      Config().Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
   EXPECT_TRUE(unnamed.HasError("value not found: name")) << unnamed.Report();
   // A lower-case code passes the plan and creates the older-API policy of that type.
   const std::string lower = Config()
@@ -357,8 +355,7 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
   const std::vector<Case> cases = {
       {"not JSON", PolicyBody("p1", true, "not json"), "unable to unmarshal match rules: ", "match_rules"},
       {"no list", PolicyBody("p1", false, R"({"name":"r1"})"),
-       "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects",
-       "match_rules"},
+       "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects", "match_rules"},
       {"a rule of the other generation", PolicyBody("p1", true, R"([{"name":"r1","type":"crvnMatchRule"}])"),
        "unsupported match rule type: crvnMatchRule", "match_rules"},
       {"no group number", no_group, "invalid group_id provided: ", "group_id"},
@@ -391,8 +388,7 @@ TEST_P(PolicyE2E, ReferencesSeeTheStoredGroupAndCode) {
   for (const Case& c : {Case{"group_id", "grp_42", "42"}, Case{"group_id", "grp_042", "42"},
                         Case{"fennic_code", "sklv", "SKLV"}, Case{"fennic_code", "sklv", "SKLV", true}}) {
     SCOPED_TRACE(std::string(c.attribute) + (c.shared ? " (shared)" : ""));
-    const std::string name =
-        std::string("ref_") + c.attribute + "_" + c.written + (c.shared ? "_shared" : "");
+    const std::string name = std::string("ref_") + c.attribute + "_" + c.written + (c.shared ? "_shared" : "");
     json first = PolicyBody(name, c.shared, "");
     first[c.attribute] = c.written;
     json second = PolicyBody(name + "_2", c.shared, "");
@@ -700,10 +696,7 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
   ASSERT_TRUE(read_late.ok()) << read_late.Report();
   EXPECT_EQ(later->StateString(address, "activations.production.effective.status"), "SUCCESS");
   auto as_blocks = d->Validate(
-      Config()
-          .Native()
-          .Data("tivrak_fennics_shared_policy", "s", {{"policy_id", id}, {"activations", Block()}})
-          .str());
+      Config().Native().Data("tivrak_fennics_shared_policy", "s", {{"policy_id", id}, {"activations", Block()}}).str());
   EXPECT_TRUE(as_blocks.HasError("Unsupported block type")) << as_blocks.Report();
 
   auto named = d->Apply(cfg({{"policy_id", id}, {"version", 1}}));
@@ -768,8 +761,7 @@ data "tivrak_fennics_skelvar_match_rule" "r" {
     status_code  = 301
     matches {
       match_type     = "path"
-      match_value    = ")" +
-         path + R"("
+      match_value    = ")" + path + R"("
       match_operator = "equals"
     }
   }
@@ -780,8 +772,7 @@ resource "tivrak_fennics_policy" "p" {
   fennic_code = "SKLV"
   group_id    = "grp_42"
   is_shared   = true
-  description = ")" +
-         description + R"("
+  description = ")" + description + R"("
   match_rules = data.tivrak_fennics_skelvar_match_rule.r.json
 }
 
@@ -805,8 +796,7 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(PolicyE2E, SharedPoliciesCreateUpdateImportVan
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectAction(created, q, tfdriver::Action::kCreate);
-  const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")),
-                q_id = std::stoll(tf->StateString(q, "id"));
+  const int64_t p_id = std::stoll(tf->StateString(kPolicy, "id")), q_id = std::stoll(tf->StateString(q, "id"));
   ASSERT_TRUE(api_->HasPolicy(p_id));
   ASSERT_TRUE(api_->HasPolicy(q_id));
   const FakeAPI::Policy mirror = api_->GetPolicy(q_id);

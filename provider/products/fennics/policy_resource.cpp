@@ -288,7 +288,7 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 enum class Only { kNo, kYes, kUndecided };
 
 // What decides it beside the description.
-const std::vector<std::string> kBesideDescription = {"name",      "fennic_code", "match_rule_format",
+const std::vector<std::string> kBesideDescription = {"name",     "fennic_code", "match_rule_format",
                                                      "is_shared", "group_id",    "match_rules"};
 
 Only OnlyDescriptionChanged(const sdk::ResourceDiff& d, Status& failed) {
@@ -418,8 +418,7 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
        sdk::String()
            .Required()
            .Stored(tf::WithoutPrefix(std::string(kGroupPrefix)))
-           .Validate(
-               tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber(std::string(kGroupPrefix))}))
+           .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber(std::string(kGroupPrefix))}))
            .Description("Defines the group association for the policy. You must have edit privileges "
                         "for the group.")},
       {"match_rule_format", sdk::String()
@@ -442,10 +441,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                       .Computed()
                       .UnknownOnChange({"name", "match_rule_format", "match_rules"})
                       .Description("The version number of the policy.")},
-      {"warnings", sdk::String()
-                       .Computed()
-                       .UnknownOnChange({"match_rules"})
-                       .Description("A JSON encoded list of warnings.")},
+      {"warnings",
+       sdk::String().Computed().UnknownOnChange({"match_rules"}).Description("A JSON encoded list of warnings.")},
       {"timeouts", timeouts::Block("Enables to set timeout for processing.")},
   };
   // The host's bound of each step, beside the `timeouts` block that may shorten it.
@@ -466,37 +463,34 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                      .attributes = {{"warnings", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;
   r.stated = {tfplugin::value::Stated::Text(
-      "description",
-      "A change of it alone while the stored version cannot be edited (an older-API version "
-      "that has been activated, a shared one made immutable) plans nothing: the description goes "
-      "with the next change of `match_rules`, `name` or `match_rule_format`, in the new version "
-      "that change makes; while another argument is known only at apply, such a change plans the "
-      "description as known after apply, and the plan at apply decides.")};
+      "description", "A change of it alone while the stored version cannot be edited (an older-API version "
+                     "that has been activated, a shared one made immutable) plans nothing: the description goes "
+                     "with the next change of `match_rules`, `name` or `match_rule_format`, in the new version "
+                     "that change makes; while another argument is known only at apply, such a change plans the "
+                     "description as known after apply, and the plan at apply decides.")};
   r.rules = {
       value::Rule::Check("An update keeps `is_shared`, and a shared policy keeps its `name`.",
                          FennicTypeChangesValidation)
           .About({"is_shared", "name"})
           .At({value::RuleStep::kPlan, value::RuleStep::kApply}),
-      sdk::PlanCheck(
-          fmt::format("`fennic_code` is one of {} in a shared policy, one of {} in an older-API one "
-                      "(in any letter case).",
-                      value::NameList(kSharedCodes, "or"), value::NameList(kOlderCodes, "or")),
-          FennicCodeValidation)
+      sdk::PlanCheck(fmt::format("`fennic_code` is one of {} in a shared policy, one of {} in an older-API one "
+                                 "(in any letter case).",
+                                 value::NameList(kSharedCodes, "or"), value::NameList(kOlderCodes, "or")),
+                     FennicCodeValidation)
           .About({"fennic_code", "is_shared"}),
       value::Rule::RequiredWhen("name", value::When::Creating())
           .At({value::RuleStep::kPlan, value::RuleStep::kApply})
           .Says("value not found: name"),
       // What the configuration alone shows, before the create makes the policy.
-      value::Rule::Check(
-          "`match_rules` is a JSON array of match rules as the policy's API (`is_shared`) takes them.",
-          [](const value::RuleView& v, sdk::Diagnostics* out) {
-            const value::Seen rules = v.At("match_rules");
-            const value::Seen is_shared = v.At("is_shared");
-            if (!rules.set() || is_shared.unknown()) return;
-            if (Status st = DecodableMatchRules(rules.text, is_shared.text == "true"); !st.ok()) {
-              out->AddError(st.error().Message(), "", v.PathOf("match_rules"));
-            }
-          })
+      value::Rule::Check("`match_rules` is a JSON array of match rules as the policy's API (`is_shared`) takes them.",
+                         [](const value::RuleView& v, sdk::Diagnostics* out) {
+                           const value::Seen rules = v.At("match_rules");
+                           const value::Seen is_shared = v.At("is_shared");
+                           if (!rules.set() || is_shared.unknown()) return;
+                           if (Status st = DecodableMatchRules(rules.text, is_shared.text == "true"); !st.ok()) {
+                             out->AddError(st.error().Message(), "", v.PathOf("match_rules"));
+                           }
+                         })
           .About({"match_rules", "is_shared"})
           .At(value::RuleStep::kValidate),
       value::Rule::NotChangeable("fennic_code")

@@ -37,8 +37,7 @@ class ActivationE2E : public producte2e::ProductE2E {
     api_->set_activation_reads(2);
     api_->set_deactivation_reads(2);
   }
-  std::string Cfg(const std::string& version, const std::string& network = "STAGING",
-                  json extra = json::object()) {
+  std::string Cfg(const std::string& version, const std::string& network = "STAGING", json extra = json::object()) {
     json body{{"morvik_id", id_}, {"version", version}, {"network", network}};
     body.update(extra);
     return Config().Resource("tivrak_morviks_activation", "a", body).str();
@@ -50,8 +49,7 @@ class ActivationE2E : public producte2e::ProductE2E {
       if (a.network == network && a.status == "COMPLETE") version = a.version, at = a.created;
     }
     for (const auto& d : api_->Deactivations(id_)) {
-      if (d.network == network && d.version == version && d.status == "COMPLETE" && d.created > at)
-        version.clear();
+      if (d.network == network && d.version == version && d.status == "COMPLETE" && d.created > at) version.clear();
     }
     return version;
   }
@@ -86,10 +84,8 @@ TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
     auto d = NewDriver();
     const auto cfg = [&](const std::string& words, bool updated) {
       json root = json::parse(updated ? Cfg(c.version, c.network) : Cfg("1"));
-      root["resource"]["tivrak_pellor_group_items"]["g"] = {{"namespace_name", "ns1"},
-                                                            {"network", "staging"},
-                                                            {"group_name", "g1"},
-                                                            {"items", {{"note", words}}}};
+      root["resource"]["tivrak_pellor_group_items"]["g"] = {
+          {"namespace_name", "ns1"}, {"network", "staging"}, {"group_name", "g1"}, {"items", {{"note", words}}}};
       return root.dump();
     };
     ExpectReferenceFollowsUpdate(*d, cfg, kAct, c.attr, "tivrak_pellor_group_items.g", "items[\"note\"]");
@@ -194,13 +190,11 @@ TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
 
   // auto_pin alone is refused at planning; a version the function lacks at apply.
   auto pin_only = d->Plan(Cfg("2", "STAGING", {{"note", "second"}, {"auto_pin", true}}));
-  EXPECT_TRUE(
-      pin_only.HasError("morvik activation: 'auto_pin' can only be changed together with 'version', "
-                        "'network', or 'morvik_id'"))
+  EXPECT_TRUE(pin_only.HasError("morvik activation: 'auto_pin' can only be changed together with 'version', "
+                                "'network', or 'morvik_id'"))
       << pin_only.Report();
   auto unknown = d->Apply(Cfg("9", "STAGING", {{"note", "second"}, {"auto_pin", false}}));
-  EXPECT_TRUE(unknown.HasError("morvik activation: version '9' is not valid for morvik with id=" +
-                               std::to_string(id_)))
+  EXPECT_TRUE(unknown.HasError("morvik activation: version '9' is not valid for morvik with id=" + std::to_string(id_)))
       << unknown.Report();
   EXPECT_EQ(api_->ActivationBodies().size(), 2u);
 
@@ -243,9 +237,8 @@ TEST_P(ActivationE2E, ANoteChangedAloneAgreesWithAnActivationKnownOnlyAtApply) {
     ASSERT_TRUE(changed.ok()) << changed.Report();
     if (c.activates) {
       ASSERT_EQ(api_->ActivationBodies().size(), sent + 1);
-      EXPECT_EQ(
-          api_->ActivationBodies().back(),
-          json({{"network", c.network}, {"version", c.version}, {"note", "second"}, {"autoPin", true}}));
+      EXPECT_EQ(api_->ActivationBodies().back(),
+                json({{"network", c.network}, {"version", c.version}, {"note", "second"}, {"autoPin", true}}));
     } else {
       EXPECT_EQ(api_->ActivationBodies().size(), sent);
     }
@@ -273,11 +266,9 @@ TEST_P(ActivationE2E, AVersionAlreadyLiveIsNotActivatedAgain) {
   ASSERT_TRUE(next.ok()) << next.Report();
   ASSERT_EQ(api_->ActivationBodies().size(), 1u);
   EXPECT_EQ(api_->ActivationBodies()[0]["note"], "mine");
-  auto missing =
-      NewDriver()->Plan(Config()
-                            .Resource("tivrak_morviks_activation", "a",
-                                      {{"morvik_id", 999}, {"version", "1"}, {"network", "STAGING"}})
-                            .str());
+  auto missing = NewDriver()->Plan(Config().Resource("tivrak_morviks_activation", "a",
+                                                     {{"morvik_id", 999}, {"version", "1"}, {"network", "STAGING"}})
+                                       .str());
   EXPECT_TRUE(missing.HasError("morvik activation: morvik with id=999 was not found")) << missing.Report();
 }
 
@@ -326,26 +317,11 @@ TEST_P(ActivationE2E, StatesOfVersionsZeroAndOneAreUpgraded) {
   };
   const std::string id = std::to_string(id_) + ":STAGING";
   const std::vector<Case> cases = {
-      {0,
-       {{"id", id},
-        {"morvik_id", id_},
-        {"version", "1"},
-        {"network", "STAGING"},
-        {"activation_id", 1},
-        {"timeouts", {{"default", "1h"}}}},
-       true},
-      {0,
-       {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1}},
-       false},
-      {1,
-       {{"id", id},
-        {"morvik_id", id_},
-        {"version", "1"},
-        {"network", "STAGING"},
-        {"activation_id", 1},
-        {"note", ""},
-        {"timeouts", json::array({{{"default", "1h"}}})}},
-       true},
+      {0, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1},
+           {"timeouts", {{"default", "1h"}}}}, true},
+      {0, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1}}, false},
+      {1, {{"id", id}, {"morvik_id", id_}, {"version", "1"}, {"network", "STAGING"}, {"activation_id", 1},
+           {"note", ""}, {"timeouts", json::array({{{"default", "1h"}}})}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes.dump());

@@ -34,8 +34,7 @@ const std::vector<std::string> kActivating = {"version", "network"};
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("morvik_id",
-                      sdk::Int().Required().ForceNew().Description("Id of the Morvik to activate")),
+      schemamap::Attr("morvik_id", sdk::Int().Required().ForceNew().Description("Id of the Morvik to activate")),
       schemamap::Attr("version", tf::RequiredText("The version of Morvik to activate"))
           .From(&api::Activation::Version),
       schemamap::Attr("network", sdk::String()
@@ -48,17 +47,14 @@ const schemamap::Attrs& Rows() {
                                            .UnknownOnChange({"version", "network"})
                                            .Description("A unique identifier of the activation"))
           .From(&api::Activation::ActivationID),
-      schemamap::Attr("note",
-                      sdk::String().Optional().Description("Assigns a log message to the activation request"))
+      schemamap::Attr("note", sdk::String()
+                                  .Optional()
+                                  .Description("Assigns a log message to the activation request"))
           .From(&api::Activation::Note),
-      schemamap::Attr(
-          "auto_pin",
-          sdk::Bool()
-              .Optional()
-              .Default(sdk::Val(true))
-              .Description("Automatically pin the initial revision during parent Morvik activation.")),
-      schemamap::Attr("timeouts",
-                      timeouts::Block("Enables to set timeout for processing", {"default", "delete"})),
+      schemamap::Attr("auto_pin",
+                      sdk::Bool().Optional().Default(sdk::Val(true)).Description(
+                          "Automatically pin the initial revision during parent Morvik activation.")),
+      schemamap::Attr("timeouts", timeouts::Block("Enables to set timeout for processing", {"default", "delete"})),
   }};
   return rows;
 }
@@ -118,8 +114,7 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     return Errorf("{}: version '{}' is not valid for morvik with id={}", ErrMorvikActivation, version, t.id);
   }
   Result<api::Activation> current = GetCurrentActivation(c.ctx, *c.client, t.id, t.network, true, config);
-  if (!current.ok() && !Is(current.error(), ErrMorvikNotActive))
-    return Wrapped(ErrMorvikActivation, current.error());
+  if (!current.ok() && !Is(current.error(), ErrMorvikNotActive)) return Wrapped(ErrMorvikActivation, current.error());
   if (!current.ok() || current->Version != version) {
     TIVRAK_ASSIGN_OR_RETURN(std::string note, OptionalString("note", op.d));
     const sdk::Val pin = op.d.Get("auto_pin");
@@ -136,8 +131,7 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
     // planned), so a destroy deactivates it and no apply activates it again.
     op.d.SetId(ResourceID(t.id, t.network));
     op.Accepted();
-    Result<api::Activation> done =
-        WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
+    Result<api::Activation> done = WaitForMorvikActivation(c.ctx, *c.client, t.id, asked->ActivationID, config);
     if (!done.ok()) return Wrapped(ErrMorvikActivation, done.error());
   } else {
     // Nothing sent: the configured note stays for the next activation.
@@ -167,10 +161,8 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
     // any pending work before a request, where the function gone leaves nothing to deactivate.
     op.Sent();
   } else if (Is(asked.error(), api::ErrVersionAlreadyDeactivated)) {
-    c.log->Infof(
-        "Version '{}' has already been deactivated on network '{}' for morvik with id={}. Removing from "
-        "state",
-        version, t.network, t.id);
+    c.log->Infof("Version '{}' has already been deactivated on network '{}' for morvik with id={}. Removing from state",
+                 version, t.network, t.id);
     return Ok();
   } else if (Is(asked.error(), api::ErrVersionBeingDeactivated)) {
     Result<std::vector<api::Deactivation>> running =
@@ -198,19 +190,20 @@ Status Delete(schemamap::Op& op, const ActivationResourceConfig& config) {
 // An import without `auto_pin` takes it as true.
 const importid::Format& ActivationImportID() {
   static const importid::Format kID =
-      importid::Format(":", {importid::Part("morvik_id")
-                                 .Int()
-                                 .Say({"morvik id must be an integer, got '{value}'"})
-                                 .Attribute("morvik_id"),
-                             importid::Part("network")
-                                 .OneOf({"STAGING", "PRODUCTION"})
-                                 .Say({"network must be 'STAGING' or 'PRODUCTION', got '{value}'"})
-                                 .Attribute("network"),
-                             importid::Part("auto_pin")
-                                 .Bool()
-                                 .Say({"auto_pin must be a boolean, got '{value}'"})
-                                 .Attribute("auto_pin")
-                                 .Implied("true")})
+      importid::Format(
+          ":", {importid::Part("morvik_id")
+                    .Int()
+                    .Say({"morvik id must be an integer, got '{value}'"})
+                    .Attribute("morvik_id"),
+                importid::Part("network")
+                    .OneOf({"STAGING", "PRODUCTION"})
+                    .Say({"network must be 'STAGING' or 'PRODUCTION', got '{value}'"})
+                    .Attribute("network"),
+                importid::Part("auto_pin")
+                    .Bool()
+                    .Say({"auto_pin must be a boolean, got '{value}'"})
+                    .Attribute("auto_pin")
+                    .Implied("true")})
           .Optional(2)
           .WrongCount(
               {"invalid import id '{id}' - colon-separated list of morvik ID, network, and optionally "
@@ -283,21 +276,18 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
            },
        .read = [config](schemamap::Op& op) { return Read(op, config); },
        .update = schemamap::ActivatingOn(kActivating,
-                                         [config](schemamap::Op& op) {
-                                           op.log().Debug("Updating morvik activation");
-                                           return Upsert(op, config);
-                                         }),
+                                          [config](schemamap::Op& op) {
+                                            op.log().Debug("Updating morvik activation");
+                                            return Upsert(op, config);
+                                          }),
        .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
-       .destroys =
-           tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
-                                                  "deactivation is done")
-               .Also("A deactivation still running when the wait ends leaves the state with a warning.")});
+       .destroys = tfplugin::value::Destroys::Deactivates("the version on its network, waiting until the "
+                                                          "deactivation is done")
+                       .Also("A deactivation still running when the wait ends leaves the state with a warning.")});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);
-    meta::Must(meta)
-        ->Log({"Morviks", "resourceMorviksActivationUpdate"})
-        ->Debug("Only timeouts were updated, skipping");
+    meta::Must(meta)->Log({"Morviks", "resourceMorviksActivationUpdate"})->Debug("Only timeouts were updated, skipping");
     return sdk::Diagnostics{};
   };
   r.description = "Activates a version of an edge-compute function on the STAGING or PRODUCTION network.";
@@ -322,21 +312,18 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
   // The ID names the network.
   r.id_unknown_on = {.keys = {"network"}};
   r.stated = {schemamap::StoredUntilActivation("note", kActivating),
-              tfplugin::value::Stated::Text("network",
-                                            "A change activates the version on the new network and "
-                                            "leaves the old network's activation live: nothing "
-                                            "deactivates it there, and the resource follows the new "
-                                            "network only."),
+              tfplugin::value::Stated::Text("network", "A change activates the version on the new network and "
+                                                       "leaves the old network's activation live: nothing "
+                                                       "deactivates it there, and the resource follows the new "
+                                                       "network only."),
               // The plan's look-up of the function (CheckMorvikExistsOnDiff) runs in every plan of the
               // configuration, the one `terraform destroy` makes to refresh first among them.
               tfplugin::value::Stated::Text(
-                  "morvik_id",
-                  "Once the function is gone, every plan of a configuration that names it is "
-                  "refused, also the one `terraform destroy` makes to refresh first: destroy with "
-                  "`-refresh=false` (the deactivation then takes the function gone as nothing left "
-                  "to deactivate), or take the activation out of the configuration.")};
-  r.timeouts =
-      sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
+                  "morvik_id", "Once the function is gone, every plan of a configuration that names it is "
+                               "refused, also the one `terraform destroy` makes to refresh first: destroy with "
+                               "`-refresh=false` (the deactivation then takes the function gone as nothing left "
+                               "to deactivate), or take the activation out of the configuration.")};
+  r.timeouts = sdk::ResourceTimeout{.delete_ = std::chrono::minutes(60), .default_ = std::chrono::minutes(30)};
   r.schema_version = 2;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()},
                        {.version = 1, .upgrade = UpgradeMorviksActivationV1}};
