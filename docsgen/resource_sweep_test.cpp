@@ -448,25 +448,8 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static constexpr const char* kOperationNeedsMember =
-      "the type's code: an operation written without one of its members is refused at plan, by no declared rule, "
-      "as a document the write would send otherwise, where the operation needs the member";
   static const Exceptions table = [] {
-    Exceptions out{
-      {"tivrak_apidefinitions_resource_operations",
-       {"member of resource_operations.operations removed",
-        "the type's code: a document without `operations` is stored as the read renders it "
-        "(`{\"operations\": null}`), not as planned (`{}`), so its apply fails",
-        "produced an unexpected new value"}},
-      {"tivrak_apidefinitions_resource_operations",
-       {"member of resource_operations.operations./login.Customer login.method removed",
-        kOperationNeedsMember,
-        "Invalid JSON provided"}},
-      {"tivrak_apidefinitions_resource_operations",
-       {"member of resource_operations.operations./login.Customer login.purpose removed",
-        kOperationNeedsMember,
-        "Invalid JSON provided"}},
-    };
+    Exceptions out;
     // An argument the import after the changes stores otherwise than the changes left it (at its
     // own step, and in the plan after it), which the type does not declare.
     struct Unread {

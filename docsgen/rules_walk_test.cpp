@@ -198,11 +198,22 @@ std::string KeyOf(const value::Rule& r, const Breaker& b) {
   return out;
 }
 
+// The second configuration's values of the block at `address`, by display path: what a made
+// block's other members take, so that their own checks do not refuse it first.
+std::map<std::string, Json> GivenAt(const lifecycle::Given& given, const std::string& address) {
+  std::map<std::string, Json> out;
+  for (const auto& [at, v] : given) {
+    if (at.first == address) out.emplace(at.second, v);
+  }
+  return out;
+}
+
 class Broken : public Walk {
  public:
   Broken(const Walked& w, const Tables& tables)
       : Walk(w, tables),
-        breaker_(t(), Json::parse(config()), ex().main_addresses.front(), EveryArgument(ex(), t())),
+        breaker_(t(), Json::parse(config()), ex().main_addresses.front(), EveryArgument(ex(), t()),
+                 GivenAt(w.given_every, ex().main_addresses.front())),
         run_(breaker_.run()),
         address_(breaker_.address()) {
     options().parallelism = 1;
@@ -315,11 +326,31 @@ class Broken : public Walk {
       return out;
     };
     // Those that write two of its arguments first: a check says how arguments go together.
-    std::stable_partition(candidates.begin(), candidates.end(),
-                          [&](const Candidate& c) { return !c.update() && changed(c).size() >= 2; });
+    const auto pairs = std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      return !c.update() && changed(c).size() >= 2;
+    });
+    // Among those, the pairs that leave one out first (what a check needs beside what), and each
+    // way of writing an argument early: a pair whose writes earlier pairs made less often goes
+    // first, so that the few plays are not all of one argument's first value beside each value of
+    // the other.
+    std::map<std::string, size_t> made;  // each write, as often as the pairs before made it
+    std::vector<std::pair<std::pair<bool, size_t>, Candidate>> spread;
+    for (auto c = candidates.begin(); c != pairs; ++c) {
+      size_t seen = 0;
+      bool leaves_out = false;
+      for (const Edit& e : changed(*c)) {
+        leaves_out = leaves_out || !e.value;
+        seen = std::max(seen, made[e.where.to_string() + "=" + (e.value ? e.value->dump() : "")]++);
+      }
+      spread.emplace_back(std::pair{!leaves_out, seen}, std::move(*c));
+    }
+    std::stable_sort(spread.begin(), spread.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
     const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
     size_t played[2] = {0, 0};  // creates, updates
     std::vector<Candidate> tried;
+    std::optional<Played> also;  // the first that another check refused too, played where none is alone
     for (const Candidate& c : candidates) {
       if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) continue;
       const Candidate effective{changed(c), c.changes};
@@ -330,10 +361,12 @@ class Broken : public Walk {
       tried.push_back(effective);
       if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) continue;
       ++played[c.update()];
-      std::optional<Break> b = UnderPlan(r, step, c);
+      std::optional<Played> p = UnderPlan(r, step, c);
       ForgetHeard();  // what refused a candidate that broke nothing
-      if (b) return b;
+      if (p && p->alone) return Judged(std::move(*p));
+      if (p && !also) also = std::move(p);
     }
+    if (also) return Judged(std::move(*also));
     *why = std::to_string(played[0] + played[1]) + " " + lifecycle::kNoneRefused;
     return std::nullopt;
   }
@@ -366,9 +399,15 @@ class Broken : public Walk {
   }
 
   // `c` played at `step` under the driver (an update from the example applied): a break of `r`
-  // where `r` itself refuses it there (as the plug-in's rules say whose refusal each is), judged
-  // known (refused before any write of the type) by that play.
-  std::optional<Break> UnderPlan(const value::Rule& r, RuleStep step, const Candidate& c) {
+  // where `r` itself refuses it there (as the plug-in's rules say whose refusal each is), with
+  // that play, and whether `r` alone refused it.
+  struct Played {
+    Break b;
+    tfdriver::RunResult run;
+    std::vector<std::string> writes;
+    bool alone;  // no other check refused it
+  };
+  std::optional<Played> UnderPlan(const value::Rule& r, RuleStep step, const Candidate& c) {
     const Json next = Edited(Edited(run_, c.edits), c.changes);
     tfdriver::Driver* d = DriverFor(c, step == RuleStep::kApply);
     if (!d) return std::nullopt;
@@ -390,13 +429,23 @@ class Broken : public Walk {
       run = d->Apply(next.dump());
     }
     Break b{.rule = &r, .sentence = r.Sentence(), .step = step, .how = c, .inputs = lifecycle::InputsOf(c)};
-    for (const tfdriver::Problem& p : run.Errors()) {
+    const std::vector<tfdriver::Problem> errors = run.Errors();
+    for (const tfdriver::Problem& p : errors) {
       if (p.from_provider && p.by_rule && p.address == address_ && refused.count(p.summary))
         b.expected.push_back(value::Diagnostic::Error(p.summary, "", p.path));
     }
+    // A candidate another check refuses too breaks more than this rule: with its inputs unknown,
+    // that other check would still refuse it at plan.
+    const bool alone = std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& p) {
+      return p.address != address_ || (p.by_rule && refused.count(p.summary));
+    });
     if (b.expected.empty()) return std::nullopt;
-    Judge({&b}, run, writes_->seen, true, true, step == RuleStep::kPlan ? "at plan" : "at apply");
-    return b;
+    return Played{std::move(b), std::move(run), writes_->seen, alone};
+  }
+  // Judged known (refused before any write of the type) by its play.
+  Break Judged(Played p) {
+    Judge({&p.b}, p.run, p.writes, true, true, p.b.step == RuleStep::kPlan ? "at plan" : "at apply");
+    return std::move(p.b);
   }
 
   // ---- the plays ----
@@ -689,12 +738,9 @@ constexpr const char* kNoCertificateLeft =
     "whatever the chain: the walk's, which is to keep the other certificate set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_appsec_waf_ruleset", kRule, "check", kNoValueBreaks, lifecycle::kNoConfiguration},
       {"tivrak_cloudcertificates_activation", kRule,
        "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
-      {"tivrak_clientlist_list", kRule, "check of items", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_fennics_corvane", kRule, "check of data_centers", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_harlo_dv_enrollment", kRule,
        "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
        kUnbrokenUnderPlan, lifecycle::kNoneRefused},
@@ -704,12 +750,10 @@ const Exceptions& PendingTable() {
       {"tivrak_harlo_upload_certificate", kRefusalAtApply,
        "required with trust_chain_rsa_pem, certificate_rsa_pem", kNoCertificateLeft,
        "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
-      {"tivrak_iam_api_client", kRule, "check of group_access, api_access, purge_options", kNoValueBreaks,
-       lifecycle::kNoneRefused},
       {"tivrak_iam_api_client", kRule, "check of lock", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
-       kRefusedOtherwise, "invalid value for endpoint"},
+       kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRefusalAtApply,
        "together elasticsearch_connector.custom_header_name, elasticsearch_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
@@ -718,13 +762,8 @@ const Exceptions& PendingTable() {
        kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRefusalAtApply,
        "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
-       kRefusedOtherwise, "invalid value for endpoint"},
-      {"tivrak_larkflow", kRule, "check", kUnbrokenUnderPlan, lifecycle::kNoConfiguration},
-      {"tivrak_larkflow", kRule, "check of contract_id", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_larkflow", kRule, "check of delivery_configuration", kUnbrokenUnderPlan,
-       lifecycle::kNoneRefused},
-      {"tivrak_larkflow", kRule, "check of log_type, contract_id, group_id", kUnbrokenUnderPlan,
-       lifecycle::kNoneRefused},
+       kRefusedOtherwise, "supports only JSON log format"},
+      {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_mtlskeystore_client_certificate_third_party", kRule, "check of subject", kValidatedFirst,
        lifecycle::kRefusedAtValidate},
       {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
@@ -739,18 +778,7 @@ const Exceptions& PendingTable() {
        "hostnames should be empty for use_hostname_bucket enabled"},
       {"tivrak_property", kRefusalAtApply, "not changeable use_hostname_bucket", kRefusedOtherwise,
        "cannot be changed after creation (immutable)"},
-      {"tivrak_property", kRule, "check of hostnames", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_property", kRule, "check of hostnames (2)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_property", kRule, "check of rules", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_property_bootstrap", kRule, "check of group_id", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of agents", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of app_authentication, auth_enabled", kNoValueBreaks,
-       lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of cert_name", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of host", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of host (2)", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of servers", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,
        lifecycle::kNoneRefused},

@@ -285,7 +285,8 @@ std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& me
       parent.erase(m.at.back());
     }
     written[m.argument] = HoldingDocument(v, *doc);
-    const auto same = std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
+    const auto same =
+        std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
     (same == out.end() ? out.emplace_back(Edit{.where = m.argument}) : *same).value = written.at(m.argument);
   }
   return out;
@@ -323,8 +324,13 @@ Json WithoutUnreadData(Json cfg) {
   return cfg;
 }
 
-Builder::Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
-    : t_(t), run_(std::move(run)), address_(std::move(address)), every_(std::move(every)) {}
+Builder::Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every,
+                 std::map<std::string, Json> given)
+    : t_(t),
+      run_(std::move(run)),
+      address_(std::move(address)),
+      every_(std::move(every)),
+      given_(std::move(given)) {}
 
 const Argument* Builder::ArgumentAt(const std::string& schema) const {
   for (const Argument& a : every_) {
@@ -391,7 +397,7 @@ std::vector<Edit> Builder::Containing(const Argument& a) const {
   if (a.within.empty() || run_.contains(a.where)) return out;
   for (const Argument& c : every_) {
     if (c.address != a.address || c.path != a.within || run_.contains(c.where)) continue;
-    if (std::optional<Json> made = Made(c, t_, Json())) {
+    if (std::optional<Json> made = Made(c, t_, Json(), given_)) {
       out.push_back({c.where, std::move(*made)});
       for (Edit& e : WithoutAlternatives(t_, run_, c.schema, c.where)) out.push_back(std::move(e));
     }
@@ -562,6 +568,11 @@ std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
   Json again = written;
   again.push_back(written.back());
   out.push_back({{{list, again}}});
+  // A text the example gives by reference is no text to spell otherwise: one made, twice.
+  const Argument* a = ArgumentAt(schema);
+  const bool texts = a && a->shape.form == Shape::Form::kValue && a->shape.type.IsCollection() &&
+                     a->shape.type.Element().kind() == value::TypeKind::kString;
+  if (texts && !IsLiteral(written.back())) out.push_back({{{list, Json::array({"example", "EXAMPLE"})}}});
   if (written.back().is_string() && IsLiteral(written.back())) {
     const std::string& text = written.back().get_ref<const std::string&>();
     std::string upper = text;
@@ -589,8 +600,9 @@ std::optional<RuleStep> FirstStep(const value::Rule& r, std::initializer_list<Ru
 
 }  // namespace
 
-Breaker::Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every)
-    : b_(t, std::move(run), std::move(address), std::move(every)) {}
+Breaker::Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every,
+                 std::map<std::string, Json> given)
+    : b_(t, std::move(run), std::move(address), std::move(every), std::move(given)) {}
 
 namespace {
 
@@ -712,6 +724,10 @@ std::vector<std::string> Quoted(const std::string& sentence) {
     const size_t close = sentence.find('`', open + 1);
     if (close == std::string::npos) break;
     std::string text = sentence.substr(open + 1, close - open - 1);
+    // An argument with its value (`zimbrel_support = true`) names the argument.
+    if (const size_t is = text.find(" = ");
+        is != std::string::npos && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") == is)
+      text.resize(is);
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
     open = close;
   }
@@ -861,6 +877,15 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         std::vector<Candidate> ways = b_.Setting(path);
         const Argument* a = b_.ArgumentAt(path);
         if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kString) {
+          // An allowed value its sentence quotes (`HINFO`) is tried next after the example's own:
+          // pairs are bounded, and the other allowed values would use them up first.
+          const auto said = [&](const Candidate& c) {
+            const std::optional<Json>& v = c.edits.empty() ? std::nullopt : c.edits.back().value;
+            return v && v->is_string() &&
+                   std::find(words.begin(), words.end(), v->get<std::string>()) != words.end();
+          };
+          const bool example = a->written && a->literal && !ways.empty();
+          std::stable_partition(ways.begin() + (example ? 1 : 0), ways.end(), said);
           for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
         }
         for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
@@ -879,9 +904,32 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
             for (Candidate& c : Product(each[i], each[j], 64)) out.push_back(std::move(c));
           }
         }
+        // The form a text's name says (a host name with dots, a URL), where the example writes
+        // another, and a document of what the sentence quotes: after the pairs, which stay as they
+        // were.
+        std::vector<Candidate> made;
+        for (const std::string& path : args) {
+          const Argument* a = b_.ArgumentAt(path);
+          if (!a || a->shape.form != Shape::Form::kValue || a->shape.type.kind() != value::TypeKind::kString)
+            continue;
+          if (std::optional<Json> v = Made(*a, t(), Json())) made.push_back({b_.Writing(*a, std::move(*v))});
+          // A JSON object of the members the sentence quotes, each of a kind none of them takes.
+          Json members = Json::object();
+          for (const std::string& w : Quoted(r.Sentence())) members[w] = 0;
+          if (!members.empty()) made.push_back({b_.Writing(*a, Json(members.dump()))});
+        }
+        out.insert(out.end(), made.begin(), made.end());
         for (const std::string& path : args) {
           for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
         }
+        // Each other way of writing it, as an update of the example: a check of what an update
+        // may change to.
+        for (size_t i = from; i < each.size(); ++i) {
+          for (const Candidate& c : each[i]) {
+            if (!c.edits.empty() && !c.update()) out.push_back({{}, c.edits});
+          }
+        }
+        for (const Candidate& c : made) out.push_back({{}, c.edits});
       };
       add(about);
       add(named);

@@ -140,10 +140,12 @@ Json WithoutUnreadData(Json cfg);
 // ---- the example's block, argument by argument ----
 
 // The ways to write the arguments of the example's first block of its type (at `address`; `every`
-// is EveryArgument's), each a Candidate on the example `run`.
+// is EveryArgument's), each a Candidate on the example `run`. A block or object it makes takes the
+// members `given` holds (by display path, as the second configuration gives them) as they are.
 class Builder {
  public:
-  Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
+  Builder(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every,
+          std::map<std::string, Json> given = {});
 
   const TypeInfo& type() const { return t_; }
   const Json& run() const { return run_; }
@@ -180,7 +182,7 @@ class Builder {
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
   // A list the example writes there with its last element again, as it is and, a text, in
-  // capitals: what no two elements may be.
+  // capitals (one given by reference: a made text in both): what no two elements may be.
   std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:
@@ -192,6 +194,7 @@ class Builder {
   const Json run_;
   const std::string address_;
   const std::vector<Argument> every_;
+  const std::map<std::string, Json> given_;
 };
 
 // ---- configurations that break a declared rule ----
@@ -231,7 +234,8 @@ std::vector<Pointer> InputsOf(const Candidate& c);
 // block as the plug-in reads each configuration built from its declaration.
 class Breaker {
  public:
-  Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every);
+  Breaker(const TypeInfo& t, Json run, std::string address, std::vector<Argument> every,
+          std::map<std::string, Json> given = {});
 
   // A candidate's block as the plug-in reads it: before its update (none for a create), and after.
   using Read = std::pair<tfplugin::value::Value, tfplugin::value::Value>;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,57 @@ TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
   for (const Candidate& c : b.Changing("note")) EXPECT_TRUE(c.update());
 }
 
+// A block the example writes none of is made with its required members and, beside them, those
+// the second configuration gives (its own checks refuse a made endpoint): the given value stands.
+TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true)};
+  t.schema.block.block_types = {
+      Blocks("hook", {Attr("endpoint", value::Type::String()), Attr("header", value::Type::String()),
+                      Attr("note", value::Type::String())})};
+  const std::string hcl = "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n";
+  const std::string hook = "/resource/tivrak_x/example/hook/$blocks/0";
+  const auto written = [&](std::map<std::string, Json> given) {
+    auto [run, every] = ExampleOf(t, hcl);
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every), std::move(given));
+    const std::vector<Candidate> set = b.Setting("hook.header");
+    return set.empty() ? Json() : Edited(b.run(), set.front().edits).at(Pointer(hook));
+  };
+  const Json plain = written({});
+  EXPECT_FALSE(plain.contains("endpoint")) << plain.dump();
+  const Json given = written({{"hook[0].endpoint", Json("https://a.example.com/ingest")}});
+  EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
+  EXPECT_TRUE(given.contains("header")) << given.dump();
+  EXPECT_FALSE(given.contains("note")) << given.dump();
+}
+
+// What no two elements of a list may be: its last again, and in capitals; given by reference, a
+// made text in both cases, since a reference has no letters to change.
+TEST(Builder, AListRepeatsItsLastElement) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("names", value::Type::List(value::Type::String()))};
+  struct Row {
+    const char* names;
+    std::vector<std::string> want;
+  };
+  const std::vector<Row> rows = {
+      {"[\"a\", \"b\"]", {R"(["a","b","b"])", R"(["a","b","B"])"}},
+      {"[\"7\"]", {R"(["7","7"])"}},
+      {"[var.name]", {R"([{"$unknown":null},{"$unknown":null}])", R"(["example","EXAMPLE"])"}},
+  };
+  for (const Row& r : rows) {
+    auto [run, every] =
+        ExampleOf(t, std::string("variable \"name\" {}\nresource \"tivrak_x\" \"example\" {\n  names = ") +
+                         r.names + "\n}\n");
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+    std::vector<std::string> got;
+    for (const Candidate& c : b.Repeating("names")) got.push_back(c.edits.at(0).value->dump());
+    EXPECT_EQ(got, r.want) << r.names;
+  }
+}
+
 // Left out as the toolkit reads it: taken away where written, the block made without it where
 // the example writes none, and its zero for the schema-map toolkit, even where the schema needs it.
 TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
@@ -283,11 +335,13 @@ TEST(Builder, MembersOfADocumentAreOneEditOfItsArgument) {
   const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
       "text": "{\"on\": true, \"n\": {\"m\": 1}}", "call": {"$call": ["jsonencode", [{"id": 1}]]},
       "ref": "{\"id\": \"${tivrak_y.b.id}\"}"}}}})");
-  const Pointer text("/resource/tivrak_x/a/text"), call("/resource/tivrak_x/a/call"), ref("/resource/tivrak_x/a/ref");
-  const std::vector<Edit> edits = MemberEdits(cfg, {{.argument = text, .at = Pointer("/on")},
-                                                    {.argument = call, .at = Pointer("/0/lock"), .value = Json(true)},
-                                                    {.argument = text, .at = Pointer("/n/m"), .value = Json(2)},
-                                                    {.argument = ref, .at = Pointer("/id")}});
+  const Pointer text("/resource/tivrak_x/a/text"), call("/resource/tivrak_x/a/call"),
+      ref("/resource/tivrak_x/a/ref");
+  const std::vector<Edit> edits =
+      MemberEdits(cfg, {{.argument = text, .at = Pointer("/on")},
+                        {.argument = call, .at = Pointer("/0/lock"), .value = Json(true)},
+                        {.argument = text, .at = Pointer("/n/m"), .value = Json(2)},
+                        {.argument = ref, .at = Pointer("/id")}});
   ASSERT_EQ(edits.size(), 2u) << "one edit an argument, none of a text with a reference";
   const Json edited = Edited(cfg, edits);
   EXPECT_EQ(edited.at(text), R"({"n":{"m":2}})");
@@ -298,9 +352,11 @@ TEST(Builder, MembersOfADocumentAreOneEditOfItsArgument) {
 // A plan reads only what something refers to: a data block nothing names goes, in either of
 // Terraform's JSON forms.
 TEST(Builder, DataNothingRefersToIsLeftOut) {
-  const Json cfg = Json::parse(R"({"data": {"tivrak_d": {"used": {}, "unused": {}}, "tivrak_e": [{"dep": [{}]}]},
+  const Json cfg =
+      Json::parse(R"({"data": {"tivrak_d": {"used": {}, "unused": {}}, "tivrak_e": [{"dep": [{}]}]},
       "resource": {"tivrak_x": {"a": {"id": "${data.tivrak_d.used.id}", "depends_on": ["data.tivrak_e.dep"]}}}})");
-  EXPECT_EQ(WithoutUnreadData(cfg).at("data"), Json::parse(R"({"tivrak_d": {"used": {}}, "tivrak_e": [{"dep": [{}]}]})"));
+  EXPECT_EQ(WithoutUnreadData(cfg).at("data"),
+            Json::parse(R"({"tivrak_d": {"used": {}}, "tivrak_e": [{"dep": [{}]}]})"));
   Json none = cfg;
   none["resource"]["tivrak_x"]["a"] = Json::object();
   EXPECT_EQ(WithoutUnreadData(none).at("data"), Json::parse(R"({"tivrak_d": {}, "tivrak_e": [{}]})"));
@@ -338,7 +394,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
                                Attr("flag", value::Type::Bool())};
   t.schema.block.block_types = {
       Blocks("origin", {Attr("host", value::Type::String(), true), Attr("port", value::Type::Number())})};
-  t.facts["mode"].allowed = {"a", "b"};
+  t.facts["mode"].allowed = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "o", "p", "q"};
   t.declared = {
       Rule::Required("note"),
       Rule::RequiredWith("mode", {"port"}),
@@ -352,6 +408,14 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
                       out->AddError("blank note", "", v.PathOf("note"));
                   })
           .About({"note"}),
+      // An allowed value its sentence quotes is tried before the others, which would use up the
+      // pairs with `note` first.
+      Rule::Check("With `mode` `q`, `note` is not blank.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    if (v.At("mode").text == "q" && v.At("note").set() && v.At("note").text.empty())
+                      out->AddError("blank q note", "", v.PathOf("note"));
+                  })
+          .About({"mode", "note"}),
       Rule::Check("Nothing the walk writes breaks it.", [](const value::RuleView&, value::Diagnostics*) {})
           .About({"note"}),
   };
@@ -380,6 +444,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
           "`x.example.com`.\" at origin[0].port",
       "plan; \"`flag` is required to create.\" at flag",
       "validate " + at + "/note=\"\"; \"blank note\" at note",
+      "validate " + at + "/mode=\"q\" " + at + "/note=\"\"; \"blank q note\" at note",
   };
   std::vector<std::string> got;
   std::vector<Break> breaks;
@@ -410,6 +475,27 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_FALSE(Breaker::Together({&breaks[1], &breaks[2]}).has_value());
   EXPECT_FALSE(Disjoint(breaks[1].how, breaks[2].how));
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
+}
+
+// The arguments a sentence names in backticks, also where it quotes one with its value, and
+// nothing that is no argument of the block.
+TEST(RuleBreaks, ASentenceNamesTheArgumentsItQuotes) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), Attr("port", value::Type::Number()),
+                               Attr("flag", value::Type::Bool())};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  struct Row {
+    const char* sentence;
+    std::vector<std::string> named;
+  };
+  const std::vector<Row> rows = {
+      {"With `flag = true`, `port` is at most `80`.", {"flag", "port"}},
+      {"`port` and `port = 1` and `name`.", {"port", "name"}},
+      {"`Flag = true` and `a b = c` name nothing.", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(breaker.Named(r.sentence), r.named) << r.sentence;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ Result<v0::APIAttributes> Deserialize(std::string_view text);
 // A readable difference of the two documents (the new one first); empty when they are the same.
 std::string CheckSemanticEquality(v0::APIAttributes now, v0::APIAttributes prior);
 
-// The `resource_operations` attribute's type: texts of the same JSON are one value.
+// The `resource_operations` attribute's type: texts that write the same operations are one value.
 std::shared_ptr<const framework::StringType> OperationsStateType();
 
 // The import ID "API_ID:VERSION" of an API and of its resource operations, which word a wrong
@@ -71,6 +71,10 @@ importid::Format APIVersionID(std::string wrong_api_id, std::string api_id_attri
 framework::ValidatorPtr OperationsStateValidator();
 // Members ordered by key at every depth, no white space, numbers in one written form.
 Result<std::string> NormalizeJSON(std::string_view text);
+// NormalizeJSON of the operations as the write sends them, where every member of `text` is one
+// their records take: a member left out that the write sends as null (`method`) is then the same
+// as that null. Other texts as NormalizeJSON.
+Result<std::string> NormalizeOperations(std::string_view text);
 Result<std::string> SerializeOperationsIndent(const v0::ResourceOperationResponse& r);
 
 // ---- models ----

@@ -494,6 +494,36 @@ TEST_P(APIDefinitionsE2E, ResourceOperationsTheWriteCannotSendAreRefusedBeforeAn
   ExpectEmptyPlan(*d, OpsConfig(id, every));
 }
 
+// The members the write always sends go as null where the text leaves them out, and the platform
+// answers with that null: the text is stored as written and plans nothing, nor does its import.
+TEST_P(APIDefinitionsE2E, ResourceOperationsWithoutMembersTheWriteSendsAsNull) {
+  const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
+  auto d = NewDriver();
+  const std::string none = OpsConfig(id, "{}");
+  auto created = d->Apply(none);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  EXPECT_EQ(d->StateString(kOps, "resource_operations"), "{}");
+  EXPECT_TRUE(api_->Operations(id, 1).is_null()) << api_->Operations(id, 1).dump();
+  ExpectEmptyPlan(*d, none);
+
+  const std::string ops =
+      R"({"operations":{"/login":{"sign in":{"purpose":"LOGIN"},"look up":{"method":"GET"}}}})";
+  const std::string halves = OpsConfig(id, ops);
+  auto updated = d->Apply(halves);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  EXPECT_EQ(d->StateString(kOps, "resource_operations"), ops);
+  const ordered_json held = api_->Operations(id, 1);
+  EXPECT_TRUE(held["/login"]["sign in"]["method"].is_null()) << held.dump();
+  EXPECT_TRUE(held["/login"]["look up"]["purpose"].is_null()) << held.dump();
+  ExpectEmptyPlan(*d, halves);
+
+  auto other = NewDriver();
+  auto imported = other->Import(halves, kOps, std::to_string(id) + ":1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*other, halves);
+  ASSERT_TRUE(d->Destroy(halves).ok());
+}
+
 // The API removed outside Terraform and then destroyed without a refresh: each delete meets the
 // 404 itself and succeeds. An API that goes between the look-up and the deactivation is deactivated
 // already; a refused deactivation fails and keeps the activation.

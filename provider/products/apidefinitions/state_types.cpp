@@ -87,12 +87,12 @@ class OperationsType final : public framework::StringType {
   }
   bool StringSemanticEquals(const Context&, const String& prior, const String& proposed,
                             Diagnostics* diags) const override {
-    Result<std::string> was = NormalizeJSON(prior.ValueString());
+    Result<std::string> was = NormalizeOperations(prior.ValueString());
     if (!was.ok()) {
       diags->AddError("Semantic check for operations state failed", was.error().Message());
       return false;
     }
-    Result<std::string> now = NormalizeJSON(proposed.ValueString());
+    Result<std::string> now = NormalizeOperations(proposed.ValueString());
     if (!now.ok()) {
       diags->AddError("Semantic check for operations state failed", now.error().Message());
       return false;
@@ -205,12 +205,12 @@ Status CheckAPI(std::string_view text) {
   return Ok();
 }
 
-// The text is one resource-operations document the client sends whole.
-Status CheckOperations(std::string_view text) {
+// Every member of the text's first value is one the records of resource operations take: the
+// entries of the keyed maps (the operations by path and name, their parameters by name) included.
+Status KnownOperations(std::string_view text, v0::ResourceOperationResponse& record) {
   TIVRAK_RETURN_IF_ERROR(json::Valid(text));
-  TIVRAK_RETURN_IF_ERROR(
-      common::jsonutil::CheckKnownMembers(text, json::CodecFor<v0::ResourceOperationResponse>(), KeyCase::kExact));
-  v0::ResourceOperationResponse record;
+  TIVRAK_RETURN_IF_ERROR(common::jsonutil::CheckKnownMembers(
+      text, json::CodecFor<v0::ResourceOperationResponse>(), KeyCase::kExact));
   TIVRAK_RETURN_IF_ERROR(json::Unmarshal(text, record));
   const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text);
   if (!doc.contains("operations") || !doc["operations"].is_object()) return Ok();
@@ -224,11 +224,40 @@ Status CheckOperations(std::string_view text) {
                                      at + nlohmann::json(name).dump() + " parameter "));
     }
   }
+  return Ok();
+}
+
+// `sent` holds each member of `written` as written (numbers by value), and beside them only the
+// nulls the write sends for members left out (`operations`, an operation's `method`, `purpose`).
+bool SentAsWritten(const nlohmann::json& written, const nlohmann::json& sent) {
+  if (written.is_object() != sent.is_object() || written.is_array() != sent.is_array()) return false;
+  if (written.is_object()) {
+    for (const auto& [key, member] : written.items()) {
+      if (!sent.contains(key) || !SentAsWritten(member, sent[key])) return false;
+    }
+    for (const auto& [key, member] : sent.items()) {
+      if (!written.contains(key) && !member.is_null()) return false;
+    }
+    return true;
+  }
+  if (written.is_array()) {
+    if (written.size() != sent.size()) return false;
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (!SentAsWritten(written[i], sent[i])) return false;
+    }
+    return true;
+  }
+  if (written.is_number() && sent.is_number()) return written.get<double>() == sent.get<double>();
+  return written == sent;
+}
+
+// The text is one resource-operations document the client sends whole.
+Status CheckOperations(std::string_view text) {
+  v0::ResourceOperationResponse record;
+  TIVRAK_RETURN_IF_ERROR(KnownOperations(text, record));
   // What is left: members the write leaves out (empty, null) or sends once (repeated).
   TIVRAK_ASSIGN_OR_RETURN(std::string sent, json::Marshal(record));
-  TIVRAK_ASSIGN_OR_RETURN(std::string written, NormalizeJSON(text));
-  TIVRAK_ASSIGN_OR_RETURN(std::string normal, NormalizeJSON(sent));
-  if (written != normal) {
+  if (!SentAsWritten(nlohmann::json::parse(text), nlohmann::json::parse(sent))) {
     return Errorf("the write would send it otherwise (a member written empty or null left out, a repeated one "
                   "sent once): {}",
                   sent);
@@ -326,6 +355,14 @@ Result<std::string> NormalizeJSON(std::string_view text) {
   return out;
 }
 
+Result<std::string> NormalizeOperations(std::string_view text) {
+  TIVRAK_ASSIGN_OR_RETURN(std::string normal, NormalizeJSON(text));
+  v0::ResourceOperationResponse record;
+  if (!KnownOperations(text, record).ok()) return normal;
+  Result<std::string> sent = json::Marshal(record);
+  return sent.ok() ? NormalizeJSON(*sent) : normal;
+}
+
 Result<std::string> SerializeOperationsIndent(const v0::ResourceOperationResponse& r) {
   return json::MarshalIndent(r, "", "  ");
 }
@@ -346,10 +383,11 @@ framework::Attribute OperationsRules(framework::Attribute a) {
   return std::move(a)
       .CustomType(OperationsStateType())
       .Validators({validators::NotEmptyString(), OperationsStateValidator()})
-      .PlanModifiers({planmodifiers::StringUseStateIf([](const std::string& planned, const std::string& stored) {
-        Result<std::string> now = NormalizeJSON(planned), was = NormalizeJSON(stored);
-        return now.ok() && was.ok() && *now == *was;
-      })});
+      .PlanModifiers(
+          {planmodifiers::StringUseStateIf([](const std::string& planned, const std::string& stored) {
+            Result<std::string> now = NormalizeOperations(planned), was = NormalizeOperations(stored);
+            return now.ok() && was.ok() && *now == *was;
+          })});
 }
 
 }  // namespace tivrak::provider::products::apidefinitions

@@ -155,6 +155,18 @@ TEST(OperationsStateTypeTest, SameJSONIsTheSameValue) {
       {"a changed value", R"({"operations":{"/a":{"x":{"method":"GET"}}}})",
        R"({"operations":{"/a":{"x":{"method":"POST"}}}})", false},
       {"array order", R"({"v":[1,2]})", R"({"v":[2,1]})", false},
+      // The write sends null for these left out, and the platform answers with that null.
+      {"operations left out, read back null", "{}", R"({"operations":null})", true},
+      {"a method left out, read back null", R"({"operations":{"/a":{"x":{"purpose":"LOGIN"}}}})",
+       R"({"operations":{"/a":{"x":{"method":null,"purpose":"LOGIN"}}}})", true},
+      {"a purpose left out, read back null", R"({"operations":{"/a":{"x":{"method":"GET"}}}})",
+       R"({"operations":{"/a":{"x":{"method":"GET","purpose":null}}}})", true},
+      {"a method left out against one set", R"({"operations":{"/a":{"x":{"purpose":"LOGIN"}}}})",
+       R"({"operations":{"/a":{"x":{"method":"GET","purpose":"LOGIN"}}}})", false},
+      {"an operation left out of its path against one of no members", R"({"operations":{"/a":{}}})",
+       R"({"operations":{"/a":{"x":{}}}})", false},
+      {"an unknown member beside operations is compared as written", R"({"operations":null,"v":1})",
+       R"({"v":1})", false},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,9 +186,21 @@ TEST(OperationsStateTypeTest, SameJSONIsTheSameValue) {
     std::string name, text;
     bool valid;
   };
-  for (const V& v : std::vector<V>{{"operations", R"({"operations":{}})", true},
-                                   {"unknown top-level member", R"({"operations":{},"extra":1})", false},
-                                   {"unknown member inside an operation", R"({"operations":{"/a":{"x":{"foo":1}}}})", false}}) {
+  for (const V& v : std::vector<V>{
+           {"operations", R"({"operations":{}})", true},
+           {"unknown top-level member", R"({"operations":{},"extra":1})", false},
+           {"unknown member inside an operation", R"({"operations":{"/a":{"x":{"foo":1}}}})", false},
+           // Sent as null, as the members the write always sends.
+           {"operations left out", "{}", true},
+           {"an operation without method and purpose", R"({"operations":{"/a":{"x":{}}}})", true},
+           {"a method written null", R"({"operations":{"/a":{"x":{"method":null,"purpose":"LOGIN"}}}})",
+            true},
+           // The write leaves these out, so they would not be read back.
+           {"a group name written null", R"({"operations":{"/a":{"x":{"multistepGroupName":null}}}})", false},
+           {"conditions written empty", R"({"operations":{"/a":{"x":{"method":"GET","conditions":[]}}}})",
+            false},
+           {"a parameter written null", R"({"operations":{"/a":{"x":{"parameters":{"p":null}}}}})", false},
+       }) {
     SCOPED_TRACE(v.name);
     framework::Diagnostics d;
     OperationsStateValidator()->Validate(Context::Background(), {.config_value = String::Known(v.text).ToTerraform()}, &d);

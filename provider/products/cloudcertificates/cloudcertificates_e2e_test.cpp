@@ -50,7 +50,8 @@ class CloudCertificatesE2E : public tivrak::testing::producte2e::ProductE2E {
   }
   size_t Count(const std::string& method, const std::string& path_part) {
     size_t n = 0;
-    for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(path_part) != std::string::npos;
+    for (const auto& r : fp_.Requests())
+      n += r.method == method && r.path.find(path_part) != std::string::npos;
     return n;
   }
 
@@ -97,7 +98,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(CloudCertificatesE2E, LineageLifecycle) {
   auto rename_plan = d->Plan(renamed);
   ASSERT_NE(rename_plan.FindChange(kL), nullptr);
   EXPECT_EQ(rename_plan.FindChange(kL)->action, tfdriver::Action::kUpdate);
-  for (const auto& p : rename_plan.FindChange(kL)->requires_replace) ADD_FAILURE() << "replaces for " << p.ToString();
+  for (const auto& p : rename_plan.FindChange(kL)->requires_replace)
+    ADD_FAILURE() << "replaces for " << p.ToString();
   auto rename = d->Apply(renamed);
   ASSERT_TRUE(rename.ok()) << rename.Report();
   EXPECT_EQ(api_->Name(id), "www certs");
@@ -112,7 +114,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(CloudCertificatesE2E, LineageLifecycle) {
   api_->RemoveLineage(id);
   auto refreshed = d->Refresh(renamed);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-  EXPECT_TRUE(Warned(refreshed, "Lineage Not Found", "Removing lineage " + std::to_string(id) + " from state"));
+  EXPECT_TRUE(
+      Warned(refreshed, "Lineage Not Found", "Removing lineage " + std::to_string(id) + " from state"));
   auto again = d->Plan(renamed);
   ASSERT_TRUE(again.ok()) << again.Report();
   ASSERT_NE(again.FindChange(kL), nullptr);
@@ -135,9 +138,12 @@ TEST_P(CloudCertificatesE2E, CreateSendsSortedSANsAndOnlyTheSetMembers) {
   auto created = d->Apply(cfg);
   ASSERT_TRUE(created.ok()) << created.Report();
   const auto posted = json::parse(fp_.Requests()[0].body);
-  EXPECT_EQ(posted, json::parse(R"({"contractId":"C-1","groupId":42,"secureNetwork":"ENHANCED_TLS",)"
-                                R"("keySpecs":[{"keyType":"ECDSA","keySize":"P-256"},{"keyType":"RSA","keySize":"2048"}],)"
-                                R"("sans":["api.example.com","www.example.com"],"subject":{"commonName":"www.example.com"}})"));
+  EXPECT_EQ(
+      posted,
+      json::parse(
+          R"({"contractId":"C-1","groupId":42,"secureNetwork":"ENHANCED_TLS",)"
+          R"("keySpecs":[{"keyType":"ECDSA","keySize":"P-256"},{"keyType":"RSA","keySize":"2048"}],)"
+          R"("sans":["api.example.com","www.example.com"],"subject":{"commonName":"www.example.com"}})"));
   EXPECT_EQ(d->StateString(kL, "subject.common_name"), "www.example.com");
   EXPECT_TRUE(Null(*d, kL, "subject.country"));
   ExpectEmptyPlan(*d, cfg);
@@ -156,8 +162,11 @@ TEST_P(CloudCertificatesE2E, CreateSendsSortedSANsAndOnlyTheSetMembers) {
 TEST_P(CloudCertificatesE2E, RenameWithAPartSubjectIsOnePatch) {
   auto d = NewDriver();
   json body = LineageBody("storefront");
-  body["subject"] = {{"common_name", "www.example.com"}, {"organization", "Example Corp"}, {"country", "US"},
-                     {"state", "Massachusetts"}, {"locality", "Cambridge"}};
+  body["subject"] = {{"common_name", "www.example.com"},
+                     {"organization", "Example Corp"},
+                     {"country", "US"},
+                     {"state", "Massachusetts"},
+                     {"locality", "Cambridge"}};
   ASSERT_TRUE(d->Apply(Lineage(body)).ok());
   const int64_t id = Int(*d, kL, "lineage_id");
   const auto head = api_->Head(id);
@@ -167,8 +176,10 @@ TEST_P(CloudCertificatesE2E, RenameWithAPartSubjectIsOnePatch) {
     ASSERT_TRUE(plan.ok()) << plan.Report();
     ASSERT_NE(plan.FindChange(kL), nullptr);
     EXPECT_EQ(plan.FindChange(kL)->action, tfdriver::Action::kUpdate);
-    for (const auto& p : plan.FindChange(kL)->requires_replace) ADD_FAILURE() << "replaces for " << p.ToString();
-    const size_t patches = Count("PATCH", "/ostrel/v2/lineages/"), deletes = Count("DELETE", "/ostrel/v2/lineages/");
+    for (const auto& p : plan.FindChange(kL)->requires_replace)
+      ADD_FAILURE() << "replaces for " << p.ToString();
+    const size_t patches = Count("PATCH", "/ostrel/v2/lineages/"),
+                 deletes = Count("DELETE", "/ostrel/v2/lineages/");
     auto applied = d->Apply(Lineage(cfg));
     ASSERT_TRUE(applied.ok()) << applied.Report();
     EXPECT_EQ(Count("PATCH", "/ostrel/v2/lineages/"), patches + 1);
@@ -193,30 +204,36 @@ TEST_P(CloudCertificatesE2E, RenameWithAPartSubjectIsOnePatch) {
   ExpectEmptyPlan(*d, Lineage(fewer));
 }
 
-TEST_P(CloudCertificatesE2E, RenameToANameInUseFailsAtPlan) {
+// A name is taken or free as the apply leaves the other lineages: a rename to a name in use plans
+// and is refused when sent, with nothing changed; one to a name another lineage gives up in the
+// same apply goes through after that rename.
+TEST_P(CloudCertificatesE2E, ARenameToANameInUseIsRefusedAtApplyAndOneFreedThereGoesThrough) {
   api_->AddLineage("taken");
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Lineage(LineageBody("mine"))).ok());
-  const size_t before = Count("PATCH", "/ostrel/v2/lineages/");
+  const int64_t id = Int(*d, kL, "lineage_id");
   auto plan = d->Plan(Lineage(LineageBody("taken")));
-  EXPECT_FALSE(plan.ok());
-  ASSERT_FALSE(plan.Errors().empty());
-  EXPECT_EQ(plan.Errors()[0].summary, "Lineage Name Conflict");
-  EXPECT_EQ(plan.Errors()[0].detail, "A lineage named \"taken\" already exists for this account.");
-  EXPECT_EQ(Count("PATCH", "/ostrel/v2/lineages/"), before);
-
-  // A name that differs only in case is free; an unchanged name makes no search.
-  auto upper = d->Plan(Lineage(LineageBody("TAKEN")));
-  EXPECT_TRUE(upper.ok()) << upper.Report();
-  const size_t searches = Count("GET", "/ostrel/v2/lineages");
+  EXPECT_TRUE(plan.ok()) << plan.Report();
+  auto refused = d->Apply(Lineage(LineageBody("taken")));
+  ASSERT_FALSE(refused.Errors().empty()) << refused.Report();
+  EXPECT_EQ(refused.Errors()[0].summary, "Lineage Name Conflict");
+  EXPECT_EQ(refused.Errors()[0].detail, "A lineage named \"taken\" already exists for this account.");
+  EXPECT_EQ(api_->Name(id), "mine");
   ExpectEmptyPlan(*d, Lineage(LineageBody("mine")));
-  EXPECT_EQ(Count("GET", "/ostrel/v2/lineages"), searches + 1) << "only the refresh";
 
-  // A failing search only warns.
-  api_->set_fail_listings(true);
-  auto warned = d->Plan(Lineage(LineageBody("other")));
-  EXPECT_TRUE(warned.ok()) << warned.Report();
-  EXPECT_TRUE(Warned(warned, "Lineage Name Conflict Check Skipped", "\"other\""));
+  // Two lineages trading a name: the second waits for the first to give it up.
+  const auto pair = [](const char* first, const char* second) {
+    json later = LineageBody(second);
+    later["depends_on"] = {std::string(kLineageType) + ".l"};
+    return Config().Resource(kLineageType, "l", LineageBody(first)).Resource(kLineageType, "k", later).str();
+  };
+  ASSERT_TRUE(d->Apply(pair("mine", "spare")).ok());
+  const int64_t other = Int(*d, std::string(kLineageType) + ".k", "lineage_id");
+  auto traded = d->Apply(pair("renamed", "mine"));
+  ASSERT_TRUE(traded.ok()) << traded.Report();
+  EXPECT_EQ(api_->Name(id), "renamed");
+  EXPECT_EQ(api_->Name(other), "mine");
+  ExpectEmptyPlan(*d, pair("renamed", "mine"));
 }
 
 // A name in use that no plan checked (a new lineage's, or a rename known only at apply) is refused
@@ -229,8 +246,8 @@ TEST_P(CloudCertificatesE2E, ANameInUseSentIsRefusedInTheLineagesWords) {
     bool found = false;
     for (const auto& e : r.Errors()) {
       found |= e.summary == "Lineage Name Conflict" &&
-               e.detail == "A lineage named \"taken\" already exists for this account." &&
-               e.path && e.path->ToString() == "lineage_name";
+               e.detail == "A lineage named \"taken\" already exists for this account." && e.path &&
+               e.path->ToString() == "lineage_name";
     }
     EXPECT_TRUE(found) << r.Report();
   };
@@ -266,8 +283,10 @@ TEST_P(CloudCertificatesE2E, ConfigurationChecks) {
   subject["subject"] = json::object();
   json blanks = LineageBody(" padded");
   for (const C& c : std::vector<C>{
-           {"geo class", geo, "geo_class \"CONTIGUOUS_US\" is only valid when secure_network is \"ENHANCED_TLS\"."},
-           {"key size", size, "key_size \"P-256\" is not valid for key_type \"RSA\"; must be one of: 2048, 4096."},
+           {"geo class", geo,
+            "geo_class \"CONTIGUOUS_US\" is only valid when secure_network is \"ENHANCED_TLS\"."},
+           {"key size", size,
+            "key_size \"P-256\" is not valid for key_type \"RSA\"; must be one of: 2048, 4096."},
            {"key type", type, "key_type \"rsa\" is not valid; must be one of: RSA, ECDSA."},
            {"upper-case SAN", upper, "must be a valid lowercase domain name or wildcard domain"},
            {"empty subject", subject, "subject"},
@@ -339,7 +358,8 @@ std::vector<json> Promotions(tivrak::testing::fakeplatform::FakePlatform& fp, si
   std::vector<json> out;
   const auto all = fp.Requests();
   for (size_t i = from; i < all.size(); ++i) {
-    if (all[i].method == "POST" && all[i].path.ends_with("/activations")) out.push_back(json::parse(all[i].body));
+    if (all[i].method == "POST" && all[i].path.ends_with("/activations"))
+      out.push_back(json::parse(all[i].body));
   }
   return out;
 }
@@ -352,9 +372,9 @@ TEST_P(CloudCertificatesE2E, ActivateStagingThenProductionThenANewGeneration) {
   const std::string staging = Activation(lineage, first, std::nullopt);
   auto created = d->Apply(staging);
   ASSERT_TRUE(created.ok()) << created.Report();
-  EXPECT_EQ(Promotions(fp_), (std::vector<json>{json::parse(
-                                 R"({"operationType":"PROMOTE","generationId":)" + std::to_string(first) +
-                                 R"(,"networks":["STAGING"]})")}));
+  EXPECT_EQ(Promotions(fp_),
+            (std::vector<json>{json::parse(R"({"operationType":"PROMOTE","generationId":)" +
+                                           std::to_string(first) + R"(,"networks":["STAGING"]})")}));
   EXPECT_EQ(d->StateString(kA, "staging.activation_status"), "COMPLETE");
   EXPECT_EQ(Int(*d, kA, "staging.generation_id"), first);
   EXPECT_TRUE(Null(*d, kA, "production"));
@@ -414,7 +434,8 @@ TEST_P(CloudCertificatesE2E, APromotionWhoseWaitRunsOutStaysInState) {
   const auto ran_out = [&](const std::string& cfg) {
     api_->set_activate_after(1 << 30);
     clock->Hold();
-    auto r = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+    auto r = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); },
+                                                    [&] { return clock->AwaitHeld(); },
                                                     [&] { clock->Advance(std::chrono::minutes(1)); });
     clock->Pass();
     EXPECT_TRUE(r.HasError("Reached Activation Timeout")) << r.Report();
@@ -479,9 +500,10 @@ TEST_P(CloudCertificatesE2E, ActivationsOfALineageGoneLeaveTheState) {
                          .address = kA,
                          .warning = "Lineage Activation not found",
                          // As it is imported: the lineage and the activation it tracks.
-                         .named = [&](tfdriver::Driver& d) {
-                           return fmt::format("{},{}", lineage, Int(d, kA, "staging.activation_id"));
-                         },
+                         .named =
+                             [&](tfdriver::Driver& d) {
+                               return fmt::format("{},{}", lineage, Int(d, kA, "staging.activation_id"));
+                             },
                          .vanish = [&] { api_->RemoveLineage(lineage); },
                          .restore =
                              [&] {
@@ -529,8 +551,8 @@ TEST_P(CloudCertificatesE2E, ActivationRefusals) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
 
   // Not the head, on create and on update: refused at plan by what the lineage says, nothing promoted.
-  for (const auto& [staging, production] : {std::pair{head + 7, std::optional<int64_t>()},
-                                            std::pair{head, std::optional<int64_t>(head + 7)}}) {
+  for (const auto& [staging, production] :
+       {std::pair{head + 7, std::optional<int64_t>()}, std::pair{head, std::optional<int64_t>(head + 7)}}) {
     SCOPED_TRACE(production ? "update" : "create");
     if (production) {
       ASSERT_TRUE(d->Apply(Activation(lineage, head, std::nullopt)).ok());
@@ -609,10 +631,11 @@ TEST_P(CloudCertificatesE2E, AnAcceptedUploadShowsItsWholeReportAsWarnings) {
   const auto entry = [](const std::string& title, const std::string& detail) {
     return json{{"type", "/validation/" + title}, {"title", title}, {"detail", detail}, {"status", 200}};
   };
-  api_->set_upload_report({{"errors", {entry("Chain Incomplete", "the trust chain ends early")}},
-                           {"notices", {entry("Key Reused", "the key signed an earlier certificate")}},
-                           {"warnings", {entry("Expires Soon", "the certificate expires in 20 days"),
-                                         json{{"detail", "no title"}}}}});
+  api_->set_upload_report(
+      {{"errors", {entry("Chain Incomplete", "the trust chain ends early")}},
+       {"notices", {entry("Key Reused", "the key signed an earlier certificate")}},
+       {"warnings",
+        {entry("Expires Soon", "the certificate expires in 20 days"), json{{"detail", "no title"}}}}});
   const int64_t lineage = api_->AddLineage("www");
   auto d = NewDriver();
   const std::string cfg = Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}});
@@ -655,7 +678,8 @@ TEST_P(CloudCertificatesE2E, UploadToTheHeadWaitsUntilSigned) {
 
   // A changed certificate of an accepted algorithm is refused at plan.
   auto changed = d->Plan(Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("WFla")}}}}));
-  EXPECT_TRUE(changed.HasError("The RSA algorithm instance already has an accepted signed certificate")) << changed.Report();
+  EXPECT_TRUE(changed.HasError("The RSA algorithm instance already has an accepted signed certificate"))
+      << changed.Report();
 
   // A new head replaces the upload.
   api_->Renew(lineage);
@@ -674,10 +698,11 @@ TEST_P(CloudCertificatesE2E, FailedWaitAfterUploadLeavesItTainted) {
   auto clock = std::make_shared<tivrak::testing::WaitClock>();
   UseClock(clock);
   auto d = NewDriver();
-  const std::string cfg =
-      Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}}, {{"timeouts", {{"create", "5m"}}}});
+  const std::string cfg = Upload(lineage, {{"RSA", {{"signed_certificate_pem", Pem("QUJD")}}}},
+                                 {{"timeouts", {{"create", "5m"}}}});
   // The create's time runs out while the wait pauses.
-  auto failed = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); }, [&] { return clock->AwaitHeld(); },
+  auto failed = tivrak::testing::producte2e::WhenThere([&] { return d->Apply(cfg); },
+                                                       [&] { return clock->AwaitHeld(); },
                                                        [&] { clock->Advance(std::chrono::minutes(5)); });
   EXPECT_FALSE(failed.ok());
   EXPECT_TRUE(failed.HasError("Failed to read generation after upload")) << failed.Report();
@@ -726,8 +751,8 @@ TEST_P(CloudCertificatesE2E, UploadCompletesAProductionGenerationWithANewKeyType
   }
   ASSERT_TRUE(sent.has_value());
   EXPECT_EQ(*sent, json::parse(R"({"sourceGenerationId":)" + std::to_string(first) +
-                               R"(,"algorithms":{"ECDSA":{"signedCertificatePem":")" + Pem("RUNE").substr(0, 27) +
-                               R"(\nRUNE\n-----END CERTIFICATE-----"}}})"));
+                               R"(,"algorithms":{"ECDSA":{"signedCertificatePem":")" +
+                               Pem("RUNE").substr(0, 27) + R"(\nRUNE\n-----END CERTIFICATE-----"}}})"));
   EXPECT_EQ(Int(*d, kU, "generation_id"), *api_->Head(lineage));
   ExpectEmptyPlan(*d, cfg);
 }
@@ -757,8 +782,9 @@ TEST_P(CloudCertificatesE2E, UploadImportsAndVanishedGenerations) {
        }) {
     SCOPED_TRACE(id);
     d->state().Remove("tivrak_cloudcertificates_upload.v");
-    auto r = d->Import(Config().Resource(kUploadType, "v", {{"lineage_id", lineage}, {"algorithms", rsa}}).str(),
-                       "tivrak_cloudcertificates_upload.v", id);
+    auto r =
+        d->Import(Config().Resource(kUploadType, "v", {{"lineage_id", lineage}, {"algorithms", rsa}}).str(),
+                  "tivrak_cloudcertificates_upload.v", id);
     EXPECT_TRUE(r.HasError(error)) << r.Report();
   }
 
@@ -767,8 +793,9 @@ TEST_P(CloudCertificatesE2E, UploadImportsAndVanishedGenerations) {
   api_->SetGenerationStatus(lineage, head, "ARCHIVED");
   auto refreshed = d->Refresh(ack);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-  EXPECT_TRUE(Warned(refreshed, "Generation No Longer Current",
-                     "the generation has been ARCHIVED. Lineage " + L + " now has generation " + std::to_string(next)));
+  EXPECT_TRUE(Warned(
+      refreshed, "Generation No Longer Current",
+      "the generation has been ARCHIVED. Lineage " + L + " now has generation " + std::to_string(next)));
   EXPECT_EQ(d->state().Find(kU), nullptr);
 }
 
@@ -794,8 +821,9 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
   api_->SetGenerationStatus(lineage, first, "ARCHIVED");
 
   Config c;
-  c.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"staging_generation_id", first},
-                                    {"production_generation_id", first}});
+  c.Resource(
+      kActivationType, "a",
+      {{"lineage_id", lineage}, {"staging_generation_id", first}, {"production_generation_id", first}});
   c.Data("tivrak_cloudcertificates_lineage", "full", {{"lineage_id", lineage}, {"expand_generations", true}});
   c.Data("tivrak_cloudcertificates_lineage", "bare", {{"lineage_id", lineage}});
   c.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", second}});
@@ -803,7 +831,8 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
   c.Data("tivrak_cloudcertificates_bindings", "b", {{"lineage_id", lineage}});
   c.Data("tivrak_cloudcertificates_activity", "e", {{"lineage_id", lineage}, {"limit", 230}});
   c.Data("tivrak_cloudcertificates_activations", "n", {{"lineage_id", lineage}, {"limit", 1}});
-  c.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", staging}});
+  c.Data("tivrak_cloudcertificates_activation_status", "s",
+         {{"lineage_id", lineage}, {"activation_id", staging}});
   const std::string cfg = c.str();
   auto applied = d->Apply(cfg);
   ASSERT_TRUE(applied.ok()) << applied.Report();
@@ -818,7 +847,8 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
   EXPECT_FALSE(Null(*d, L + "bare", "subject")) << "always present, its fields null";
   EXPECT_TRUE(Null(*d, L + "bare", "subject.common_name"));
   EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_generation.g", "generation_status"), "CSR_READY");
-  EXPECT_EQ(Int(*d, "data.tivrak_cloudcertificates_archived_generations.h", "generations[0].generation_id"), first);
+  EXPECT_EQ(Int(*d, "data.tivrak_cloudcertificates_archived_generations.h", "generations[0].generation_id"),
+            first);
 
   const std::string base = "/ostrel/v2/lineages/" + std::to_string(lineage);
   auto bindings = d->StateAttr("data.tivrak_cloudcertificates_bindings.b", "bindings");
@@ -845,9 +875,12 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
   auto newest = d->StateAttr("data.tivrak_cloudcertificates_activations.n", "activations");
   ASSERT_TRUE(newest.has_value());
   EXPECT_EQ(newest->Elements().size(), 1u);
-  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activations.n", "activations[0].target_environment"),
-            "PRODUCTION") << "the newest first";
-  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activation_status.s", "target_environment"), "STAGING");
+  EXPECT_EQ(
+      d->StateString("data.tivrak_cloudcertificates_activations.n", "activations[0].target_environment"),
+      "PRODUCTION")
+      << "the newest first";
+  EXPECT_EQ(d->StateString("data.tivrak_cloudcertificates_activation_status.s", "target_environment"),
+            "STAGING");
 
   Config filtered;
   filtered.Data("tivrak_cloudcertificates_bindings", "f",
@@ -861,12 +894,14 @@ TEST_P(CloudCertificatesE2E, DataSourcesOfOneLineage) {
   EXPECT_EQ(filtered_pages[1], "after=100&network=STAGING&pageSize=100&sort=DESC");
 
   Config missing;
-  missing.Data("tivrak_cloudcertificates_activation_status", "s", {{"lineage_id", lineage}, {"activation_id", 4242}});
+  missing.Data("tivrak_cloudcertificates_activation_status", "s",
+               {{"lineage_id", lineage}, {"activation_id", 4242}});
   auto gone = d->Plan(missing.str());
   EXPECT_TRUE(gone.HasError("No activation found with ID 4242 for lineage " + std::to_string(lineage)))
       << gone.Report();
   Config no_generation;
-  no_generation.Data("tivrak_cloudcertificates_generation", "g", {{"lineage_id", lineage}, {"generation_id", 9}});
+  no_generation.Data("tivrak_cloudcertificates_generation", "g",
+                     {{"lineage_id", lineage}, {"generation_id", 9}});
   auto no_gen = d->Plan(no_generation.str());
   EXPECT_TRUE(no_gen.HasError("No generation found with ID 9 for lineage " + std::to_string(lineage)))
       << no_gen.Report();
@@ -887,10 +922,11 @@ TEST_P(CloudCertificatesE2E, LineagesFiltersAndALimitAcrossAPage) {
                  {"sort", "-modifiedDate"}});
   auto plan = d->Plan(filtered.str());
   ASSERT_TRUE(plan.ok()) << plan.Report();
-  EXPECT_EQ(Pages(fp_, "/ostrel/v2/lineages")[0],
-            "contractId=C-1&expandGenerations=HEAD%2CCURRENT_PRODUCTION%2CPREVIOUS_PRODUCTION%2CCURRENT_STAGING&"
-            "expiringInDays=0&generationStatus=ACTIVE%2CREADY_FOR_USE&keyType=RSA&lineageId=4%2C12%2C30&"
-            "pageSize=100&secureNetwork=ENHANCED_TLS&sort=-modifiedDate");
+  EXPECT_EQ(
+      Pages(fp_, "/ostrel/v2/lineages")[0],
+      "contractId=C-1&expandGenerations=HEAD%2CCURRENT_PRODUCTION%2CPREVIOUS_PRODUCTION%2CCURRENT_STAGING&"
+      "expiringInDays=0&generationStatus=ACTIVE%2CREADY_FOR_USE&keyType=RSA&lineageId=4%2C12%2C30&"
+      "pageSize=100&secureNetwork=ENHANCED_TLS&sort=-modifiedDate");
 
   const size_t mark = fp_.Requests().size();
   Config limited;
@@ -948,7 +984,8 @@ TEST_P(CloudCertificatesE2E, RollbackWaitsForProductionAndSaysWhatItDid) {
   ASSERT_EQ(r.progress().size(), 3u) << r.Report();
   EXPECT_EQ(r.progress()[0], "Rolling back lineage " + L + " to generation " + F + "...");
   EXPECT_THAT(r.progress()[1], HasSubstr("Rollback submitted as activation "));
-  EXPECT_EQ(r.progress()[2], "Rollback of lineage " + L + " to generation " + F + " finished with status COMPLETE.");
+  EXPECT_EQ(r.progress()[2],
+            "Rollback of lineage " + L + " to generation " + F + " finished with status COMPLETE.");
   EXPECT_TRUE(WarnedLast(r, "Terraform State Not Updated"));
   EXPECT_EQ(api_->Production(lineage), first);
 
@@ -961,7 +998,8 @@ TEST_P(CloudCertificatesE2E, RollbackWaitsForProductionAndSaysWhatItDid) {
   // An answer without the production activation.
   api_->set_wrong_network(true);
   auto wrong = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
-  EXPECT_TRUE(wrong.HasError("Did not receive a production activation for lineage " + L + ".")) << wrong.Report();
+  EXPECT_TRUE(wrong.HasError("Did not receive a production activation for lineage " + L + "."))
+      << wrong.Report();
   EXPECT_TRUE(wrong.Warnings().empty()) << "no closing warning after a failure";
 }
 
@@ -1024,7 +1062,8 @@ TEST_P(CloudCertificatesE2E, RenewWithAndWithoutTheNewHead) {
   auto refused = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
   EXPECT_TRUE(refused.HasError("Set confirm_abandon_head to true")) << refused.Report();
 
-  auto renewed = d->Invoke(Act(type, {{"lineage_id", lineage}, {"confirm_abandon_head", true}}), ActAddr(type));
+  auto renewed =
+      d->Invoke(Act(type, {{"lineage_id", lineage}, {"confirm_abandon_head", true}}), ActAddr(type));
   ASSERT_TRUE(renewed.ok()) << renewed.Report();
   const std::string H = std::to_string(*api_->Head(lineage));
   EXPECT_THAT(renewed.progress(),
@@ -1032,16 +1071,18 @@ TEST_P(CloudCertificatesE2E, RenewWithAndWithoutTheNewHead) {
                                      "Lineage " + L + " renewed: new head generation " + H +
                                          " created with fresh CSRs for every algorithm."));
   ASSERT_TRUE(WarnedLast(renewed, "Manual Follow-Up Required"));
-  EXPECT_THAT(renewed.Warnings().back().detail,
-              ::testing::EndsWith(" If a previous head generation existed, it was abandoned (along with any uploaded "
-                                  "certificates) and cannot be recovered."));
+  EXPECT_THAT(
+      renewed.Warnings().back().detail,
+      ::testing::EndsWith(" If a previous head generation existed, it was abandoned (along with any uploaded "
+                          "certificates) and cannot be recovered."));
 
   // The platform renewed but left the head out of its answer: a warning, not an error.
   api_->set_renew_without_head(true);
   auto headless = d->Invoke(Act(type, {{"lineage_id", lineage}}), ActAddr(type));
   EXPECT_TRUE(headless.ok()) << headless.Report();
-  EXPECT_TRUE(Warned(headless, "Unexpected Response",
-                     "Lineage " + L + " was renewed, but the response did not include a new head generation."));
+  EXPECT_TRUE(
+      Warned(headless, "Unexpected Response",
+             "Lineage " + L + " was renewed, but the response did not include a new head generation."));
   EXPECT_EQ(headless.progress().size(), 1u);
 }
 
@@ -1058,8 +1099,8 @@ TEST_P(CloudCertificatesE2E, DeleteGenerationRefusedThenDone) {
 
   auto done = d->Invoke(Act(type, {{"lineage_id", lineage}, {"generation_id", second}}), ActAddr(type));
   ASSERT_TRUE(done.ok()) << done.Report();
-  EXPECT_EQ(done.progress().back(), "Generation " + std::to_string(second) + " of lineage " + std::to_string(lineage) +
-                                        " deleted.");
+  EXPECT_EQ(done.progress().back(),
+            "Generation " + std::to_string(second) + " of lineage " + std::to_string(lineage) + " deleted.");
   EXPECT_TRUE(WarnedLast(done, "Check for a Bound Upload Resource"));
   EXPECT_FALSE(api_->HasGeneration(lineage, second));
 }
@@ -1110,7 +1151,8 @@ TEST_P(CloudCertificatesE2E, PlansThatCannotStayOnTheirGeneration) {
   // The same generation already live on a network: the activation that made it so is the
   // promotion done, unless the lineage's history shows none.
   Config twice;
-  twice.Resource(kActivationType, "a", {{"lineage_id", lineage}, {"production_generation_id", *api_->Production(lineage)}});
+  twice.Resource(kActivationType, "a",
+                 {{"lineage_id", lineage}, {"production_generation_id", *api_->Production(lineage)}});
   auto already = d->Apply(twice.str());
   ASSERT_TRUE(already.ok()) << already.Report();
   EXPECT_EQ(Int(*d, kA, "production.activation_id"), promoted);
@@ -1133,7 +1175,8 @@ std::string CertificatesHCL(const std::string& name) {
 resource "tivrak_cloudcertificates_lineage" "l" {
   contract_id    = "C-1"
   group_id       = 42
-  lineage_name   = ")" + name + R"("
+  lineage_name   = ")" +
+         name + R"("
   secure_network = "ENHANCED_TLS"
   sans           = ["www.example.com"]
 
@@ -1184,8 +1227,9 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(CloudCertificatesE2E, LineageUploadActivationI
   EXPECT_EQ(tf->StateInt(u, "generation_id"), head);
   EXPECT_EQ(api_->Signed(l_id, head), (std::vector<std::string>{"RSA"}));
   EXPECT_EQ(api_->Staging(l_id), head);
-  EXPECT_EQ(Promotions(fp_), (std::vector<json>{json::parse(R"({"operationType":"PROMOTE","generationId":)" +
-                                                            std::to_string(head) + R"(,"networks":["STAGING"]})")}));
+  EXPECT_EQ(Promotions(fp_),
+            (std::vector<json>{json::parse(R"({"operationType":"PROMOTE","generationId":)" +
+                                           std::to_string(head) + R"(,"networks":["STAGING"]})")}));
   ExpectEmptyPlan(*tf, hcl);
 
   // A rename is the lineage's one change in place; what refers to it stays.

@@ -7,7 +7,6 @@
 
 #include "base/text.h"
 #include "provider/core/common/convert/convert.h"
-#include "provider/core/pagination/pagination.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -30,8 +29,9 @@ framework::Attribute Replace(framework::Attribute a) {
   return std::move(a).PlanModifiers({framework::RequiresReplace()});
 }
 framework::Attribute ContractRules(framework::Attribute a) {
-  return Replace(std::move(a).Validators(
-      {framework::StringLengthAtLeast(1), framework::StringRegexMatches(Re(notBlankPattern), "must not be blank")}));
+  return Replace(
+      std::move(a).Validators({framework::StringLengthAtLeast(1),
+                               framework::StringRegexMatches(Re(notBlankPattern), "must not be blank")}));
 }
 framework::Attribute GroupRules(framework::Attribute a) {
   return Replace(std::move(a).Validators({framework::Int64AtLeast(1)}));
@@ -43,12 +43,15 @@ framework::Attribute GeoClassRules(framework::Attribute a) {
 framework::Attribute NameRules(framework::Attribute a) {
   return std::move(a).Validators(
       {framework::StringLengthBetween(1, 270),
-       framework::StringRegexMatches(Re(noOuterWhitespacePattern), "must not have leading or trailing whitespace"),
-       framework::StringRegexMatches(Re(lineageNameCharsPattern),
-                                     "must contain only letters, digits, spaces, underscores, periods, and hyphens")});
+       framework::StringRegexMatches(Re(noOuterWhitespacePattern),
+                                     "must not have leading or trailing whitespace"),
+       framework::StringRegexMatches(
+           Re(lineageNameCharsPattern),
+           "must contain only letters, digits, spaces, underscores, periods, and hyphens")});
 }
 framework::Attribute LineageTypeRules(framework::Attribute a) {
-  return Replace(std::move(a).Validators({framework::StringOneOf({"MULTIPLE_GENERATION", "SINGLE_GENERATION"})}));
+  return Replace(
+      std::move(a).Validators({framework::StringOneOf({"MULTIPLE_GENERATION", "SINGLE_GENERATION"})}));
 }
 framework::Attribute NetworkRules(framework::Attribute a) {
   return Replace(std::move(a).Validators({framework::StringOneOf({"STANDARD_TLS", "ENHANCED_TLS"})}));
@@ -60,22 +63,24 @@ framework::ValidatorPtr NoNullValues() {
         if (req.config_value.IsNull() || req.config_value.IsUnknown()) return;
         for (const auto& [key, v] : req.config_value.Elements()) {
           if (v.IsNull()) {
-            diags->AddError("Invalid Attribute Value", "Null values are not allowed for this attribute value.",
-                            req.path.Key(key));
+            diags->AddError("Invalid Attribute Value",
+                            "Null values are not allowed for this attribute value.", req.path.Key(key));
           }
         }
       });
 }
 framework::Attribute KeySpecRules(framework::Attribute a) {
-  return Replace(std::move(a).Validators({framework::MapSizeBetween(1, 2), NoNullValues(), keySpecsValidator()}));
+  return Replace(
+      std::move(a).Validators({framework::MapSizeBetween(1, 2), NoNullValues(), keySpecsValidator()}));
 }
 framework::Attribute SANRules(framework::Attribute a) {
   return Replace(std::move(a).Validators(
       {framework::SetSizeBetween(1, 100),
-       framework::ValuesAre({framework::StringLengthAtMost(253),
-                             framework::StringRegexMatches(Re(domainNamePattern),
-                                                           "must be a valid lowercase domain name or wildcard domain, "
-                                                           "e.g. example.com or *.example.com")})}));
+       framework::ValuesAre(
+           {framework::StringLengthAtMost(253),
+            framework::StringRegexMatches(Re(domainNamePattern),
+                                          "must be a valid lowercase domain name or wildcard domain, "
+                                          "e.g. example.com or *.example.com")})}));
 }
 // What the configuration leaves unset of the subject keeps the state's value: unknown would read
 // as a change and replace the lineage on every rename. A subject left out whole that the
@@ -119,14 +124,14 @@ framework::Attribute Long(framework::Attribute a) {
        framework::StringRegexMatches(Re(noLeadingWhitespacePattern), "must not have leading whitespace")});
 }
 framework::Attribute Country(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthBetween(2, 2),
-                                  framework::StringRegexMatches(Re(twoLettersPattern), "must contain only two letters")});
+  return std::move(a).Validators(
+      {framework::StringLengthBetween(2, 2),
+       framework::StringRegexMatches(Re(twoLettersPattern), "must contain only two letters")});
 }
 
 struct lineageSubjectModel {
   String common_name, organization, organizational_unit, country, state, locality;
-  TIVRAK_ROWS(lineageSubjectModel,
-              TIVRAK_ATTR(common_name).OptionalComputed("Common name (CN).").With(Short),
+  TIVRAK_ROWS(lineageSubjectModel, TIVRAK_ATTR(common_name).OptionalComputed("Common name (CN).").With(Short),
               TIVRAK_ATTR(organization).OptionalComputed("Organization (O).").With(Short),
               TIVRAK_ATTR(organizational_unit).OptionalComputed("Organizational unit (OU).").With(Short),
               TIVRAK_ATTR(country).OptionalComputed("Two-letter ISO 3166 country code (C).").With(Country),
@@ -156,20 +161,25 @@ struct lineageResourceModel {
           .With(GeoClassRules)
           .KeepState(),
       TIVRAK_ATTR(lineage_name)
-          .OptionalComputed("Human-readable name; generated when not set. The only attribute that changes in place.")
+          .OptionalComputed(
+              "Human-readable name; generated when not set. The only attribute that changes in place.")
           .With(NameRules)
           .KeepState(),
       TIVRAK_ATTR(lineage_type)
-          .OptionalComputed("MULTIPLE_GENERATION (the default) or SINGLE_GENERATION; controls future renewals.")
+          .OptionalComputed(
+              "MULTIPLE_GENERATION (the default) or SINGLE_GENERATION; controls future renewals.")
           .With(LineageTypeRules)
           .KeepState(),
-      TIVRAK_ATTR(secure_network).Required("Secure network tier: STANDARD_TLS or ENHANCED_TLS.").With(NetworkRules),
+      TIVRAK_ATTR(secure_network)
+          .Required("Secure network tier: STANDARD_TLS or ENHANCED_TLS.")
+          .With(NetworkRules),
       TIVRAK_ATTR(stack_mode)
           .Computed("SINGLE_STACK for one key_specs entry, MULTIPLE_STACK for two.")
           .KeepState(),
       TIVRAK_ATTR(key_specs)
-          .Required("Key type (RSA and/or ECDSA) to key size: one entry for a single-stack lineage, two for a "
-                    "multiple-stack lineage.")
+          .Required(
+              "Key type (RSA and/or ECDSA) to key size: one entry for a single-stack lineage, two for a "
+              "multiple-stack lineage.")
           .With(KeySpecRules),
       TIVRAK_ATTR(sans)
           .Required("Subject alternative names, wildcards allowed; the platform keeps them lower-case and "
@@ -181,21 +191,27 @@ struct lineageResourceModel {
       TIVRAK_ATTR(lineage_modified_by).Computed("User who last modified the lineage."),
       TIVRAK_ATTR(lineage_modified_time).Computed("Last modification time, RFC 3339."),
       TIVRAK_ATTR(head)
-          .Computed("Generation being prepared (CSR, certificate upload) ahead of activation; null when none exists.")
+          .Computed("Generation being prepared (CSR, certificate upload) ahead of activation; null when none "
+                    "exists.")
           .KeepState(),
-      TIVRAK_ATTR(current_production).Computed("Generation deployed on the production network; null when none.").KeepState(),
+      TIVRAK_ATTR(current_production)
+          .Computed("Generation deployed on the production network; null when none.")
+          .KeepState(),
       TIVRAK_ATTR(previous_production)
           .Computed("Generation deployed on production before, the rollback candidate; null when none.")
           .KeepState(),
-      TIVRAK_ATTR(current_staging).Computed("Generation deployed on the staging network; null when none.").KeepState(),
+      TIVRAK_ATTR(current_staging)
+          .Computed("Generation deployed on the staging network; null when none.")
+          .KeepState(),
       TIVRAK_ATTR(signing_target)
-          .Computed("The generation whose CSR has to be signed next: the head when there is one, else the current "
-                    "production generation, else null.")
+          .Computed(
+              "The generation whose CSR has to be signed next: the head when there is one, else the current "
+              "production generation, else null.")
           .KeepState())
 };
 
-const std::vector<api::ExpandGenerations> allExpandGenerations = {"HEAD", "CURRENT_PRODUCTION", "CURRENT_STAGING",
-                                                                  "PREVIOUS_PRODUCTION"};
+const std::vector<api::ExpandGenerations> allExpandGenerations = {"HEAD", "CURRENT_PRODUCTION",
+                                                                  "CURRENT_STAGING", "PREVIOUS_PRODUCTION"};
 
 Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResourceModel& m) {
   std::map<std::string, std::string> specs;
@@ -217,9 +233,9 @@ Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResou
   if (m.lineage_type.IsKnown()) b.LineageType = m.lineage_type.ValueString();
   if (m.subject.IsKnown()) {
     const lineageSubjectModel& s = *m.subject;
-    b.Subject = api::Subject{s.common_name.ValueString(), s.organization.ValueString(),
-                             s.organizational_unit.ValueString(), s.country.ValueString(),
-                             s.state.ValueString(),       s.locality.ValueString()};
+    b.Subject = api::Subject{
+        s.common_name.ValueString(), s.organization.ValueString(), s.organizational_unit.ValueString(),
+        s.country.ValueString(),     s.state.ValueString(),        s.locality.ValueString()};
   }
   return r;
 }
@@ -236,9 +252,9 @@ Status mapLineageToResourceModel(Op& op, const api::Lineage& l, lineageResourceM
       s.State.empty() && s.Locality.empty()) {
     m.subject = {};
   } else {
-    m.subject = lineageSubjectModel{NullIfEmpty(s.CommonName), NullIfEmpty(s.Organization),
-                                    NullIfEmpty(s.OrganizationalUnit), NullIfEmpty(s.Country),
-                                    NullIfEmpty(s.State),      NullIfEmpty(s.Locality)};
+    m.subject = lineageSubjectModel{
+        NullIfEmpty(s.CommonName), NullIfEmpty(s.Organization), NullIfEmpty(s.OrganizationalUnit),
+        NullIfEmpty(s.Country),    NullIfEmpty(s.State),        NullIfEmpty(s.Locality)};
   }
   return Ok();
 }
@@ -260,14 +276,16 @@ Status Create(Op& op, lineageResourceModel& m) {
     if (Is(created.error(), api::ErrLineageAccountNotAllowed)) {
       return op.AddError("Account Not Allowed", "This account is not permitted to use Certificate Lineage.");
     }
-    if (Is(created.error(), api::ErrLineageNameConflict)) return NameConflict(op, m.lineage_name.ValueString());
+    if (Is(created.error(), api::ErrLineageNameConflict))
+      return NameConflict(op, m.lineage_name.ValueString());
     return op.AddError("Failed to create lineage", created.error().Message());
   }
   if (created->ValidationResults) {
     for (api::ValidationResultItem& w : created->ValidationResults->Warnings) {
       if (w.Type == kActivationWarning) {
         w.Detail +=
-            " This is expected for every newly created lineage - if your configuration also activates it (e.g. via "
+            " This is expected for every newly created lineage - if your configuration also activates it "
+            "(e.g. via "
             "tivrak_cloudcertificates_activation) and that succeeds, you can safely ignore this warning.";
       }
     }
@@ -306,10 +324,11 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   }
   auto got = client->GetLineage(op.ctx, {id, allExpandGenerations});
   if (!got.ok()) {
-    op.AddWarning("Lineage Renamed, But Refresh Failed",
-                  fmt::format("Lineage {} was renamed successfully, but re-fetching generation detail failed: {}. Run "
-                              "terraform plan/apply again to refresh it.",
-                              id, got.error().Message()));
+    op.AddWarning(
+        "Lineage Renamed, But Refresh Failed",
+        fmt::format("Lineage {} was renamed successfully, but re-fetching generation detail failed: {}. Run "
+                    "terraform plan/apply again to refresh it.",
+                    id, got.error().Message()));
     TIVRAK_RETURN_IF_ERROR(mapLineageToResourceModel(op, *renamed, m));
     m.head = prior.head;
     m.current_production = prior.current_production;
@@ -335,14 +354,16 @@ Status Delete(Op& op, const lineageResourceModel& m) {
   Status st = op.Client(api::Client)->DeleteLineage(op.ctx, {id});
   if (st.ok() || Is(st.error(), api::ErrLineageNotFound)) return Ok();
   if (Is(st.error(), api::ErrLineageHasActiveProduction)) {
-    return op.AddError("Lineage Has Active Production",
-                       fmt::format("Lineage {} has an active production certificate. Deactivate before deleting. {}",
-                                   id, kNoDeactivation));
+    return op.AddError(
+        "Lineage Has Active Production",
+        fmt::format("Lineage {} has an active production certificate. Deactivate before deleting. {}", id,
+                    kNoDeactivation));
   }
   if (Is(st.error(), api::ErrLineageHasActiveStaging)) {
-    return op.AddError("Lineage Has Active Staging",
-                       fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting. {}",
-                                   id, kNoDeactivation));
+    return op.AddError(
+        "Lineage Has Active Staging",
+        fmt::format("Lineage {} has an active staging certificate. Deactivate before deleting. {}", id,
+                    kNoDeactivation));
   }
   return op.AddError("Failed to delete lineage", st.error().Message());
 }
@@ -357,51 +378,22 @@ Status Import(Op& op, std::string_view id, lineageResourceModel& m) {
   return Ok();
 }
 
-// The name-conflict search runs on rename only: a new lineage gets none.
-Status ModifyPlan(Op& op, typed::Change<lineageResourceModel>& c) {
-  if (!c.IsUpdate() || !op.Configured()) return Ok();
-  const String& name = c.plan->lineage_name;
-  if (!name.IsKnown()) return Ok();
-  if (c.prior->lineage_name.IsKnown() && c.prior->lineage_name.ValueString() == name.ValueString()) return Ok();
-  auto client = op.Client(api::Client);
-  pagination::Options<api::Lineage, api::ListLineagesResponse> opts;
-  opts.fetch = [&](const Context& ctx, const std::string& cursor,
-                   int size) -> Result<std::optional<api::ListLineagesResponse>> {
-    api::ListLineagesRequest r;
-    r.LineageName = name.ValueString();
-    r.PageSize = size;
-    r.After = cursor;
-    TIVRAK_ASSIGN_OR_RETURN(api::ListLineagesResponse page, client->ListLineages(ctx, std::move(r)));
-    return std::optional<api::ListLineagesResponse>(std::move(page));
-  };
-  opts.items = [](const api::ListLineagesResponse& p) { return std::vector<api::Lineage>(p.Lineages); };
-  opts.next_cursor = [](const api::ListLineagesResponse& p) { return p.NextCursor; };
-  opts.page_size = 100;
-  auto found = pagination::Find<api::Lineage, api::ListLineagesResponse>(
-      op.ctx, opts, [&](const api::Lineage& l) { return l.LineageName == name.ValueString(); });
-  if (!found.ok()) {
-    op.AddWarning("Lineage Name Conflict Check Skipped",
-                  fmt::format("Could not check whether the name {} is already in use: {}. Any conflict will still be "
-                              "caught when the change is applied.",
-                              Quote(name.ValueString()), found.error().Message()));
-    return Ok();
-  }
-  if (*found) return NameConflict(op, name.ValueString());
-  return Ok();
-}
-
 // The two narrower geographic classes need the enhanced network.
 tfplugin::value::Rules LineageRules() {
   using tfplugin::value::When;
-  return {tfplugin::value::Rule::Asks("`lineage_name` is one no other lineage of the account has: a rename is "
-                                      "checked at plan where the new name is known then, and the platform refuses a "
-                                      "create or a rename that sends a name in use, so nothing changes.")
+  // A name is free or taken as the apply leaves the other lineages: another one renamed in the
+  // same apply may free it, so only the platform's answer to the create or rename decides.
+  return {tfplugin::value::Rule::Asks(
+              "`lineage_name` is one no other lineage of the account has when the lineage "
+              "is written: the platform refuses a create or a rename that sends a name in "
+              "use, so nothing changes, and a rename to a name another lineage gives up in "
+              "the same apply goes through once that one is renamed (with `depends_on` on "
+              "it).")
               .Says("Lineage Name Conflict")
               .About({"lineage_name"})
-              .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
-          tfplugin::value::Rule::RefusedWhen(
-              "geo_class", {"CONTIGUOUS_US", "RESERVED_GLOBAL"},
-              When::IsNot("secure_network", {"ENHANCED_TLS"}))
+              .At(tfplugin::value::RuleStep::kApply),
+          tfplugin::value::Rule::RefusedWhen("geo_class", {"CONTIGUOUS_US", "RESERVED_GLOBAL"},
+                                             When::IsNot("secure_network", {"ENHANCED_TLS"}))
               .Says([](const tfplugin::value::RuleView& v) {
                 return std::pair{std::string("Invalid Geo Class"),
                                  fmt::format("geo_class {} is only valid when secure_network is {}.",
@@ -416,8 +408,8 @@ framework::ResourceFactory NewLineageResource() {
       {.type_name = "tivrak_cloudcertificates_lineage",
        .name = "Lineage",
        .identity = {"lineage_id"},
-       .schema = typed::RowsSchema<lineageResourceModel>(
-           "Manages the lifecycle of a Dwelmor certificate lineage."),
+       .schema =
+           typed::RowsSchema<lineageResourceModel>("Manages the lifecycle of a Dwelmor certificate lineage."),
        .create = Create,
        .read = Read,
        .update = Update,
@@ -426,7 +418,6 @@ framework::ResourceFactory NewLineageResource() {
                        .RefusedWhile("a certificate of it is active on the staging or production network")
                        .Also(std::string(kNoDeactivation)),
        .import = Import,
-       .modify_plan = ModifyPlan,
        .rules = LineageRules()});
 }
 

@@ -42,6 +42,17 @@ namespace {
 
 bool IsSet(const sdk::Reader& d, std::string_view key) { return d.GetOk(key).second; }
 
+// A value a type needs: a number as the configuration writes it, where 0 is a value (the merged
+// view reads a 0 as left out); a text or a list where not empty.
+bool HasNeeded(const sdk::Reader& d, std::string_view key) {
+  const value::Value config = d.GetRawConfig();
+  if (!config.IsNull() && config.IsKnown()) {
+    const value::Value v = config.GetAttr(key);
+    if (v.type() == value::Type::Number()) return !v.IsNull();
+  }
+  return IsSet(d, key);
+}
+
 bool OutsideUint16(int64_t v) { return v < 0 || v > 65535; }
 bool OutsideUint8(int64_t v) { return v < 0 || v > 255; }
 
@@ -73,7 +84,7 @@ Status Run(const CheckRule& rule, const sdk::Reader& d) {
       return targets.ok() ? Ok() : Status(targets.error());
     }
     case CheckRule::kRequired:
-      if (!IsSet(d, rule.key)) return Error::New(std::string(rule.message.text()));
+      if (!HasNeeded(d, rule.key)) return Error::New(std::string(rule.message.text()));
       return Ok();
     case CheckRule::kUint16: {
       TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
@@ -185,8 +196,10 @@ namespace {
 
 // What a TXT record's write refuses of its text, said before anything is looked up or sent.
 constexpr std::string_view kLongTXT =
-    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes each: "
-    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the rest\"`), "
+    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes "
+    "each: "
+    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the "
+    "rest\"`), "
     "which DNS clients read as one text.";
 
 sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
@@ -216,39 +229,45 @@ tfplugin::value::Rules RecordRules() {
     std::vector<std::string> keys, ranged;
     for (const CheckRule& rule : t.checks) {
       std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
-      const bool named =
-          rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired || rule.kind == CheckRule::kOneOf;
+      const bool named = rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired ||
+                         rule.kind == CheckRule::kOneOf;
       std::vector<std::string>& into = rule.kind == CheckRule::kUint16 ? ranged : keys;
-      if ((named || rule.kind == CheckRule::kUint16) && std::find(into.begin(), into.end(), key) == into.end())
+      if ((named || rule.kind == CheckRule::kUint16) &&
+          std::find(into.begin(), into.end(), key) == into.end())
         into.push_back(std::move(key));
     }
     std::string need;
     if (!keys.empty()) need = "needs " + tfplugin::value::NameList(keys, "and");
     if (!ranged.empty()) {
-      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") + " from 0 to 65535";
+      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") +
+              " from 0 to 65535";
     }
     if (!need.empty()) needs.push_back("`" + std::string(t.name) + "` " + need);
   }
   return {
-      Rule::Check("Before a record set is written, what its `recordtype` needs is set and in range: " +
-                      Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
-                  [](const RuleView& v, sdk::Diagnostics* out) {
-                    const sdk::Reader* d = sdk::ReaderOf(v);
-                    if (!d) return;
-                    if (Status st = ValidateRecord(*d); !st.ok()) {
-                      const std::string name = d->Get("name").String();
-                      out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
-                                                 : fmt::format("DNS record validation failure for {}", name),
-                                    st.error().Message());
-                    }
-                  })
+      Rule::Check(
+          "Before a record set is written, what its `recordtype` needs is set and in range: " +
+              Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
+          [](const RuleView& v, sdk::Diagnostics* out) {
+            const sdk::Reader* d = sdk::ReaderOf(v);
+            if (!d) return;
+            if (Status st = ValidateRecord(*d); !st.ok()) {
+              const std::string name = d->Get("name").String();
+              out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
+                                         : fmt::format("DNS record validation failure for {}", name),
+                            st.error().Message());
+            }
+          })
           .At(RuleStep::kApply),
-      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.", ValidateDNSKEYProtocol),
-      sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
-                       "are set.",
-                       ValidateDSNumbers),
+      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.",
+                       ValidateDNSKEYProtocol),
+      sdk::ConfigCheck(
+          "With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
+          "are set.",
+          ValidateDSNumbers),
       sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings),
-      sdk::ConfigCheck("A text that the `recordtype` needs is not written empty: empty is not set.",
+      sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not written "
+                       "empty: empty is not set.",
                        ValidateNeededTexts),
   };
 }
@@ -370,7 +389,7 @@ Status SRV(const sdk::Reader& d) {
   if (simple) {
     if (OutsideUint16(priority)) return Error::New("configuration argument priority must be set for SRV");
     if (OutsideUint16(weight)) return Errorf("configuration argument weight must not be {} for SRV", weight);
-    if (port == 0) return Error::New("configuration argument port must be set for SRV");
+    if (!HasNeeded(d, "port")) return Error::New("configuration argument port must be set for SRV");
     return Ok();
   }
   if (priority != 0) return Error::New("configuration argument priority must not be set for SRV");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "provider/products/dns/records.h"
 #include "provider/products/dns/testsupport/record_data.h"
 #include "provider/products/dns/txt.h"
@@ -108,6 +110,55 @@ TEST(ValidateRecordTest, EachTypesRules) {
       EXPECT_EQ(st.error().Message().substr(0, c.error.size()), c.error);
     }
   }
+}
+
+// A number a type needs takes 0 as written: only one left out (null) is not set.
+TEST(ValidateRecordTest, NeededNumbersTakeZero) {
+  struct C {
+    std::string type, fields;  // every needed number written 0
+    std::string key, error;    // `key` left out: the refusal
+  };
+  const std::string rrsig =
+      R"("expiration":"1","inception":"1","original_ttl":0,"algorithm":0,"labels":0,"keytag":0,"signature":"s",)"
+      R"("signer":"e.","type_covered":"A")";
+  const std::vector<C> cases = {
+      {"AFSDB", R"("subtype":0,"target":["afs.example"])", "subtype",
+       "configuration argument subtype must be set for AFSDB"},
+      {"NAPTR", R"("flagsnaptr":"U","order":0,"preference":0,"regexp":"x","replacement":".","service":"s")",
+       "preference", "configuration argument preference must be set for NAPTR"},
+      {"NSEC3",
+       R"("flags":0,"algorithm":1,"iterations":0,"salt":"ab","next_hashed_owner_name":"n","type_bitmaps":"A")",
+       "iterations", "configuration argument iterations must be set for NSEC3"},
+      {"NSEC3PARAM", R"("flags":0,"algorithm":1,"iterations":0,"salt":"ab")", "iterations",
+       "configuration argument iterations must be set for NSEC3PARAM"},
+      {"RRSIG", rrsig, "labels", "configuration argument labels must be set for RRSIG"},
+      {"RRSIG", rrsig, "original_ttl", "configuration argument originalTTL must be set for RRSIG"},
+      {"SSHFP", R"("algorithm":0,"fingerprint_type":0,"fingerprint":"ab")", "fingerprint_type",
+       "configuration argument fingerprintType must be set for SSHFP"},
+      {"TLSA", R"("usage":0,"certificate":"ab")", "usage",
+       "configuration argument usage must be set for TLSA"},
+      {"SRV", R"("priority":0,"weight":0,"port":0,"target":["sip.example"])", "port",
+       "configuration argument port must be set for SRV"},
+      {"MX", R"("priority":0,"target":["mx.example"])", "", ""},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.fields);
+    const std::string config = Config(c.type, c.fields);
+    Status zero = ValidateRecord(Planned(config));
+    EXPECT_TRUE(zero.ok()) << zero.error();
+    if (c.key.empty()) continue;
+    nlohmann::json left_out = nlohmann::json::parse(config);
+    ASSERT_EQ(left_out.erase(c.key), 1u);
+    Status unset = ValidateRecord(Planned(left_out.dump()));
+    ASSERT_FALSE(unset.ok()) << c.key << " left out";
+    EXPECT_EQ(unset.error().Message(), c.error);
+  }
+  EXPECT_FALSE(
+      ValidateRecord(
+          Planned(Config("NAPTR",
+                         R"("flagsnaptr":"U","preference":0,"regexp":"","replacement":".","service":"s")")))
+          .ok())
+      << "a needed text written empty is still not set";
 }
 
 TEST(ValidateRecordTest, NameIsCheckedFirst) {

@@ -68,8 +68,9 @@ Result<Time> ParseExpiry(const fw::String& text) {
 // The values the client's own checks take: what it could not send is refused while the
 // configuration is validated.
 fw::Attribute ClientTypeRule(fw::Attribute a) {
-  return std::move(a).Validators({fw::StringOneOf(
-      {api::kAPIClientClientType.str(), api::kServiceAccountClientType.str(), api::kUserClientClientType.str()})});
+  return std::move(a).Validators(
+      {fw::StringOneOf({api::kAPIClientClientType.str(), api::kServiceAccountClientType.str(),
+                        api::kUserClientClientType.str()})});
 }
 fw::Attribute CredentialStatusRule(fw::Attribute a) {
   return std::move(a).Validators({fw::StringOneOf(
@@ -227,8 +228,10 @@ Result<std::vector<GroupModel>> ReadLevel(const json::List<api::ClientGroup>& gr
   std::vector<GroupModel> out;
   for (const api::ClientGroup& g : groups) {
     if (depth == kGroupDepth && !g.Subgroups.empty()) {
-      return Errorf("group_access.groups: group {} has sub-groups below the deepest of the {} levels the attribute holds",
-                    g.GroupID, kGroupDepth);
+      return Errorf(
+          "group_access.groups: group {} has sub-groups below the deepest of the {} levels the attribute "
+          "holds",
+          g.GroupID, kGroupDepth);
     }
     std::vector<GroupModel> below;
     if (depth < kGroupDepth) {
@@ -242,7 +245,9 @@ Result<std::vector<GroupModel>> ReadLevel(const json::List<api::ClientGroup>& gr
 }
 }  // namespace
 
-Result<std::vector<GroupModel>> ReadGroups(const json::List<api::ClientGroup>& groups) { return ReadLevel(groups, 1); }
+Result<std::vector<GroupModel>> ReadGroups(const json::List<api::ClientGroup>& groups) {
+  return ReadLevel(groups, 1);
+}
 
 CredentialActionsModel CredentialActions(const api::CredentialActions& a) {
   return {fw::Bool::Known(a.Delete), fw::Bool::Known(a.Activate), fw::Bool::Known(a.Deactivate),
@@ -378,7 +383,8 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
   m.purge_options = PurgeOptionsFrom(got.PurgeOptions);
   m.ip_acl = IPACLFrom(got.IPACL);
   TIVRAK_ASSIGN_OR_RETURN(std::vector<GroupModel> groups, ReadGroups(got.GroupAccess.Groups));
-  m.group_access = GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups), std::move(groups)};
+  m.group_access =
+      GroupAccessModel{fw::Bool::Known(got.GroupAccess.CloneAuthorizedUserGroups), std::move(groups)};
   m.actions = ClientActionsFrom(got.Actions);
   TIVRAK_RETURN_IF_ERROR(SetCredential(got, made, m));
   m.api_access = APIAccessFrom(got.APIAccess);
@@ -387,9 +393,12 @@ Status SetData(const api::GetAPIClientResponse& got, const api::CreateAPIClientR
 
 api::GetAPIClientRequest Everything(const std::string& id) { return {id, true, true, true, true, true}; }
 
+Status CheckAllowed(Op& op, const APIClientModel& m);
+
 // ---- the steps ----
 
 Status Create(Op& op, APIClientModel& m) {
+  TIVRAK_RETURN_IF_ERROR(CheckAllowed(op, m));
   auto client = op.Client(api::Client);
   auto failed = [&](const Error& err) { return op.AddAPIError("Creating API Client Resource failed", err); };
   api::CreateAPIClientRequest req = CreateRequest(m);
@@ -465,6 +474,7 @@ bool BodyChanged(APIClientModel plan, APIClientModel prior) {
 }
 
 Status UpdateSteps(Op& op, APIClientModel& m, const APIClientModel& prior) {
+  TIVRAK_RETURN_IF_ERROR(CheckAllowed(op, m));
   auto client = op.Client(api::Client);
   auto failed = [&](const Error& err) { return op.AddAPIError("Updating API Client Resource failed", err); };
   const std::string id = prior.client_id.ValueString();
@@ -528,7 +538,8 @@ void KeepPlannedNames(std::vector<GroupModel>& stored, const std::vector<GroupMo
 Status Update(Op& op, APIClientModel& m, const APIClientModel& prior) {
   const fw::Nested<GroupAccessModel> planned = m.group_access;
   TIVRAK_RETURN_IF_ERROR(UpdateSteps(op, m, prior));
-  if (planned.IsKnown() && planned->groups.IsKnown() && m.group_access.IsKnown() && m.group_access->groups.IsKnown())
+  if (planned.IsKnown() && planned->groups.IsKnown() && m.group_access.IsKnown() &&
+      m.group_access->groups.IsKnown())
     KeepPlannedNames(*m.group_access->groups, *planned->groups);
   return Ok();
 }
@@ -551,8 +562,9 @@ Status Delete(Op& op, const APIClientModel& m) {
 
 // The credential's secret comes only with its create.
 tfplugin::value::ImportStores ImportedClient() {
-  return {.stores = "An import stores no `credential.client_secret`: the platform shows a secret only when it "
-                    "creates the credential. The credential it tracks is the client's oldest.",
+  return {.stores =
+              "An import stores no `credential.client_secret`: the platform shows a secret only when it "
+              "creates the credential. The credential it tracks is the client's oldest.",
           .apply = "The secret is no argument: no configuration plans a change of it.",
           .match = "Nothing to match; keep the secret a create gave where it is needed.",
           .attributes = {{"credential.client_secret", tfplugin::value::Stored::kNothing}}};
@@ -577,7 +589,7 @@ Status Import(Op& op, std::string_view import_id, APIClientModel& m) {
   return Ok();
 }
 
-// ---- plan ----
+// ---- checks against the platform ----
 
 // The configured purge options need the content-purge API among the configured ones, and every
 // configured API must be allowed for the client's user.
@@ -662,6 +674,16 @@ Status CheckCPCodes(Op& op, const APIClientModel& m) {
   return Ok();
 }
 
+// What the first authorized user may use follows their grants, which a user or role of the same
+// configuration may change in this apply: asked when the client is written, after those updates
+// and before anything of the client is sent.
+Status CheckAllowed(Op& op, const APIClientModel& m) {
+  TIVRAK_RETURN_IF_ERROR(CheckAPIs(op, m));
+  return CheckCPCodes(op, m);
+}
+
+// ---- plan ----
+
 // The names the platform gives a group and a role follow their IDs, which the prior state keeps
 // only position by position: a group or role changed in place is named anew by the apply, and so
 // is the parent of the groups below a changed group.
@@ -677,15 +699,12 @@ void UnknownWhereChanged(std::vector<GroupModel>& planned, const std::vector<Gro
       g.role_name = fw::String::Unknown();
       g.role_description = fw::String::Unknown();
     }
-    if (g.sub_groups.IsKnown() && p.sub_groups.IsKnown()) UnknownWhereChanged(*g.sub_groups, *p.sub_groups, group_changed);
+    if (g.sub_groups.IsKnown() && p.sub_groups.IsKnown())
+      UnknownWhereChanged(*g.sub_groups, *p.sub_groups, group_changed);
   }
 }
 
-Status ModifyPlan(Op& op, typed::Change<APIClientModel>& c) {
-  if (c.plan != nullptr && op.Configured()) {
-    TIVRAK_RETURN_IF_ERROR(CheckAPIs(op, *c.plan));
-    TIVRAK_RETURN_IF_ERROR(CheckCPCodes(op, *c.plan));
-  }
+Status ModifyPlan(Op&, typed::Change<APIClientModel>& c) {
   if (!c.IsUpdate()) return Ok();
   APIClientModel& plan = *c.plan;
   const APIClientModel& prior = *c.prior;
@@ -767,7 +786,8 @@ void CheckLocked(const typed::Checked<APIClientModel>& c, fw::Diagnostics* out) 
   (void)fw::ValueFrom(c.m, APIClientType(), &planned);
   (void)fw::ValueFrom(*c.prior, APIClientType(), &prior);
   if (planned == prior) return;
-  out->AddError("lock", "You cannot change API client without unlocking it first.", fw::AttributePath().Attr("lock"));
+  out->AddError("lock", "You cannot change API client without unlocking it first.",
+                fw::AttributePath().Attr("lock"));
 }
 
 // ---- configuration ----
@@ -808,62 +828,67 @@ void CheckConfig(const APIClientModel& m, fw::Diagnostics* diags) {
   }
 }
 
+constexpr std::string_view kAsGrantedThen =
+    " The user's grants are read when the client is written, after a change of the user or a role in "
+    "the same apply, so they can change together.";
+
+std::string AsGrantedThen(std::string_view rule) { return std::string(rule) + std::string(kAsGrantedThen); }
+
 }  // namespace
 
 fw::ResourceFactory APIClientResource() {
-  return typed::NewResource<APIClientModel>({.type_name = "tivrak_iam_api_client",
-                                             .name = "API Client",
-                                             .identity = {"client_id", "id"},
-                                             .import_id = {",", {"client_id"}},
-                                             .gone = Gone(),
-                                             .schema = [] { return APIClientSchema(); },
-                                             .create = Create,
-                                             .read = Read,
-                                             .update = Update,
-                                             .delete_ = Delete,
-                                             .destroys = tfplugin::value::Destroys::Deletes(
-                                                 "the API client, deactivating its credential first while it "
-                                                 "is active"),
-                                             .import = Import,
-                                             .import_stores = ImportedClient(),
-                                             .modify_plan = ModifyPlan,
-                                             .rules = {typed::Check<APIClientModel>(
-                                                 "In `group_access`, `groups` lists a group when "
-                                                 "`clone_authorized_user_groups` is false and none when it is true; "
-                                                 "in `api_access`, `apis` lists an API when `all_accessible_apis` is "
-                                                 "false and none when it is true, which also needs `purge_options`; "
-                                                 "`purge_options.cp_code_access.cp_codes` is empty when "
-                                                 "`all_current_and_new_cp_codes` is true.",
-                                                 CheckConfig)
-                                                           .About({"group_access", "api_access", "purge_options"}),
-                                                       typed::Check<APIClientModel>(
-                                                           "While `lock` is true and stays so, a plan that changes "
-                                                           "anything else is refused; one that sets `lock` to false "
-                                                           "may change the rest with it.",
-                                                           typed::ModelCheckFn<APIClientModel>(CheckLocked))
-                                                           .About({"lock"})
-                                                           .At(tfplugin::value::RuleStep::kPlan),
-                                                       // What the plan step checks against the platform's
-                                                       // lists for the first authorized user.
-                                                       tfplugin::value::Rule::Asks(
-                                                           "Each API of `api_access.apis` is one the first of "
-                                                           "`authorized_users` may use.")
-                                                           .Says("API Validation Error")
-                                                           .About({"api_access"})
-                                                           .At(tfplugin::value::RuleStep::kPlan),
-                                                       tfplugin::value::Rule::Asks(
-                                                           "`purge_options` is set only with `all_accessible_apis` "
-                                                           "true or the content-purge API among `api_access.apis`.")
-                                                           .Says("Invalid configuration attribute")
-                                                           .About({"purge_options"})
-                                                           .At(tfplugin::value::RuleStep::kPlan),
-                                                       tfplugin::value::Rule::Asks(
-                                                           "Each CP code of `purge_options.cp_code_access.cp_codes` "
-                                                           "is one the first of `authorized_users` may reach in "
-                                                           "the groups of `group_access`.")
-                                                           .Says("provided invalid data")
-                                                           .About({"purge_options"})
-                                                           .At(tfplugin::value::RuleStep::kPlan)}});
+  return typed::NewResource<APIClientModel>(
+      {.type_name = "tivrak_iam_api_client",
+       .name = "API Client",
+       .identity = {"client_id", "id"},
+       .import_id = {",", {"client_id"}},
+       .gone = Gone(),
+       .schema = [] { return APIClientSchema(); },
+       .create = Create,
+       .read = Read,
+       .update = Update,
+       .delete_ = Delete,
+       .destroys =
+           tfplugin::value::Destroys::Deletes("the API client, deactivating its credential first while it "
+                                              "is active"),
+       .import = Import,
+       .import_stores = ImportedClient(),
+       .modify_plan = ModifyPlan,
+       .rules = {
+           typed::Check<APIClientModel>("In `group_access`, `groups` lists a group when "
+                                        "`clone_authorized_user_groups` is false and none when it is true; "
+                                        "in `api_access`, `apis` lists an API when `all_accessible_apis` is "
+                                        "false and none when it is true, which also needs `purge_options`; "
+                                        "`purge_options.cp_code_access.cp_codes` is empty when "
+                                        "`all_current_and_new_cp_codes` is true.",
+                                        CheckConfig)
+               .About({"group_access", "api_access", "purge_options"}),
+           typed::Check<APIClientModel>("While `lock` is true and stays so, a plan that changes "
+                                        "anything else is refused; one that sets `lock` to false "
+                                        "may change the rest with it.",
+                                        typed::ModelCheckFn<APIClientModel>(CheckLocked))
+               .About({"lock"})
+               .At(tfplugin::value::RuleStep::kPlan),
+           // What the apply checks against the platform's lists for the first authorized user, as
+           // that user's grants stand after the rest of the same apply.
+           tfplugin::value::Rule::Asks(AsGrantedThen("Each API of `api_access.apis` is one the first of "
+                                                     "`authorized_users` may use."))
+               .Says("API Validation Error")
+               .About({"api_access"})
+               .At(tfplugin::value::RuleStep::kApply),
+           // One sentence of the grants for the two rules of `purge_options`, said by the second.
+           tfplugin::value::Rule::Asks("`purge_options` is set only with `all_accessible_apis` "
+                                       "true or the content-purge API among `api_access.apis`.")
+               .Says("Invalid configuration attribute")
+               .About({"purge_options"})
+               .At(tfplugin::value::RuleStep::kApply),
+           tfplugin::value::Rule::Asks(
+               AsGrantedThen("Each CP code of `purge_options.cp_code_access.cp_codes` "
+                             "is one the first of `authorized_users` may reach in "
+                             "the groups of `group_access`."))
+               .Says("provided invalid data")
+               .About({"purge_options"})
+               .At(tfplugin::value::RuleStep::kApply)}});
 }
 
 }  // namespace tivrak::provider::products::iam

@@ -173,9 +173,12 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAME2E, UserCreateUpdateImportVanishAndDestroy) {
     ASSERT_TRUE(updated.ok()) << s.name << ": " << updated.Report();
     EXPECT_EQ(ActionOf(updated, kUser), tfdriver::Action::kUpdate) << s.name;
     const auto sent = fp_.Requests();
-    const auto last_write = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.method != "GET"; });
+    const auto last_write =
+        std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.method != "GET"; });
     EXPECT_EQ(std::any_of(sent.rbegin(), last_write,
-                          [&](const auto& r) { return r.method == "GET" && r.path.ends_with("/ui-identities/" + id); }),
+                          [&](const auto& r) {
+                            return r.method == "GET" && r.path.ends_with("/ui-identities/" + id);
+                          }),
               s.read_back)
         << s.name;
     s.check(*api_->User(id));
@@ -479,9 +482,10 @@ TEST_P(IAME2E, BlockedPropertiesOrderReplacementImportAndForget) {
   ExpectEmptyPlan(*ordered, cfg(ordered_user, 20, {8, 6, 5}));
   EXPECT_EQ(ActionOf(ordered->Plan(cfg(ordered_user, 20, {6, 5, 9})), kAddr), tfdriver::Action::kUpdate);
   EXPECT_EQ(ActionOf(ordered->Plan(cfg(ordered_user, 20, {6, 5, 8, 8})), kAddr), tfdriver::Action::kUpdate);
-  EXPECT_TRUE(NewDriver()
-                  ->Import(existing, kAddr, held)
-                  .HasError("id '" + held + "' is incorrectly formatted: should be of form 'identityID:groupID'"));
+  EXPECT_TRUE(
+      NewDriver()
+          ->Import(existing, kAddr, held)
+          .HasError("id '" + held + "' is incorrectly formatted: should be of form 'identityID:groupID'"));
 
   // A user who is gone takes the list along: the platform knows no list of an identity it does not
   // hold (404).
@@ -537,13 +541,15 @@ TEST_P(IAMTypedE2E, AMalformedCIDRBlockIsRefusedAtValidate) {
   for (const char* block : {"10.0.0.0", "10.0.0.0/33", "10.0.0.300/8", "2001:db8::/129"}) {
     SCOPED_TRACE(block);
     const size_t before = fp_.RequestCount();
-    auto refused =
-        d->Validate(Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", block}, {"enabled", true}}).str());
+    auto refused = d->Validate(
+        Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", block}, {"enabled", true}}).str());
     EXPECT_TRUE(refused.HasError(std::string("invalid CIDR address: ") + block)) << refused.Report();
     EXPECT_EQ(fp_.RequestCount(), before);
   }
   const std::string ok =
-      Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "2001:db8::/32"}, {"enabled", true}}).str();
+      Config()
+          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "2001:db8::/32"}, {"enabled", true}})
+          .str();
   EXPECT_TRUE(d->Validate(ok).ok());
 }
 
@@ -713,10 +719,12 @@ TEST_P(IAMTypedE2E, APIClientSecretLockCredentialImportVanishAndDestroy) {
 }
 
 TEST_P(IAMTypedE2E, APIClientChecks) {
+  // What the platform's lists for the user decide is refused at apply, before the client is made.
   struct Bad {
     const char* name;
     json more;
     const char* text;
+    bool at_apply = false;
   };
   const Bad bad[] = {
       {"two users", {{"authorized_users", {"a", "b"}}}, "authorized_users"},
@@ -742,21 +750,29 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
       {"empty cidr", {{"ip_acl", {{"enable", true}, {"cidr", json::array()}}}}, "cidr"},
       {"api not allowed",
        {{"api_access", {{"apis", json::array({{{"api_id", 777}, {"access_level", "READ-ONLY"}}})}}}},
-       "the following API IDs are configured but not allowed for the user 'jdoe': 777"},
+       "the following API IDs are configured but not allowed for the user 'jdoe': 777",
+       true},
       {"purge without its API",
        {{"api_access", {{"apis", json::array({{{"api_id", 2}, {"access_level", "READ-ONLY"}}})}}}},
        "'purge_options' can only be specified when either 'all_accessible_apis' is set to true or the 'apis' "
        "list "
-       "contains KLENDO API."},
+       "contains KLENDO API.",
+       true},
       {"cp code not allowed",
        {{"purge_options", {{"cp_code_access", {{"cp_codes", {101, 5, 6}}}}}}},
        "cp codes provided in 'purge_options.cp_code_access.cp_codes' are not available for "
        "'authorized_users' [jdoe] "
-       "for given groups"},
+       "for given groups",
+       true},
   };
   auto d = NewDriver();
   for (const Bad& b : bad) {
     auto r = d->Plan(ClientConfig(b.more));
+    if (b.at_apply) {
+      EXPECT_TRUE(r.ok()) << b.name << ": " << r.Report();
+      r = d->Apply(ClientConfig(b.more));
+      EXPECT_EQ(api_->APIClientCount(), 0u) << b.name << ": nothing made";
+    }
     EXPECT_TRUE(r.HasError(b.text)) << b.name << ": " << r.Report();
   }
   // A refusal inside an element of the `apis` set is shown at the set: Terraform resolves no path
@@ -779,6 +795,48 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
   EXPECT_EQ((*api_->APIClient(id))["notificationEmails"], json::array());
   EXPECT_TRUE((*api_->APIClient(id))["apiAccess"]["apis"].is_null());
   ExpectEmptyPlan(*d, cfg);
+}
+
+// A user granted the role that allows an API, and their client given that API, in one apply: the
+// client is checked against the grants the user's update leaves. Without the grant the apply is
+// refused before the client sends anything.
+TEST_P(IAMTypedE2E, APIClientAndItsUsersGrantsChangeTogether) {
+  constexpr const char* kAddr = "tivrak_iam_api_client.a";
+  const auto cfg = [](int64_t role, const char* description) {
+    json client = ClientBody(
+        {{"authorized_users", {"${tivrak_iam_user.u.email}"}}, {"client_description", description}});
+    client["api_access"]["apis"].push_back({{"api_id", 4}, {"access_level", "READ-ONLY"}});
+    const std::string grants = R"([{"groupId":2,"roleId":)" + std::to_string(role) + "}]";
+    return Config()
+        .Resource("tivrak_iam_user", "u",
+                  UserBody({{"email", "builder@example.com"}, {"auth_grants_json", grants}}))
+        .Resource("tivrak_iam_api_client", "a", client)
+        .str();
+  };
+  auto d = NewDriver();
+  // Made together: the user is granted before the client is checked.
+  const std::string granted = cfg(testsupport::FakeAPI::kAPIRole, "builds");
+  auto created = d->Apply(granted);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kAddr, "client_id");
+  ExpectEmptyPlan(*d, granted);
+
+  // The grant taken away and the client changed with it: refused at apply, before the client
+  // sends anything.
+  auto refused = d->Apply(cfg(5, "other"));
+  EXPECT_TRUE(refused.HasError("not allowed for the user 'builder@example.com': 4")) << refused.Report();
+  ASSERT_FALSE(refused.Errors().empty());
+  EXPECT_EQ(refused.Errors()[0].path ? refused.Errors()[0].path->ToString() : "", "api_access");
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "builds");
+
+  // Granted again with the change: accepted in one apply.
+  auto together = d->Apply(cfg(testsupport::FakeAPI::kAPIRole, "other"));
+  ASSERT_TRUE(together.ok()) << together.Report();
+  EXPECT_EQ((*api_->APIClient(id))["clientDescription"], "other");
+  const json held = *api_->APIClient(id);
+  json apis = json::array();
+  for (const json& a : held["apiAccess"]["apis"]) apis.push_back(a["apiId"]);
+  EXPECT_EQ(apis, json({5801, 4}));
 }
 
 // A group or a role changed in place is named by what the apply reads: the plan leaves the names
@@ -861,7 +919,8 @@ TEST_P(IAMTypedE2E, APIClientKeepsTheConfiguredExpiry) {
   auto d = NewDriver();
   for (const char* expiry : {"2027-06-01T00:00:00Z", "2027-07-01T12:30:00Z"}) {
     SCOPED_TRACE(expiry);
-    const std::string cfg = ClientConfig({{"credential", {{"description", "first"}, {"expires_on", expiry}}}});
+    const std::string cfg =
+        ClientConfig({{"credential", {{"description", "first"}, {"expires_on", expiry}}}});
     auto applied = d->Apply(cfg);
     ASSERT_TRUE(applied.ok()) << applied.Report();
     EXPECT_EQ(d->StateString(kAddr, "credential.expires_on"), expiry);
@@ -889,8 +948,10 @@ TEST_P(IAMTypedE2E, APIClientGroupTreeDeeperThanTheSchemaIsRefused) {
   const std::string cfg = ClientConfig();
   ASSERT_TRUE(d->Apply(cfg).ok());
   const std::string id = d->StateString("tivrak_iam_api_client.a", "client_id");
-  const std::string both =
-      Config().Resource("tivrak_iam_api_client", "a", ClientBody()).Data("tivrak_iam_api_client", "x", {{"client_id", id}}).str();
+  const std::string both = Config()
+                               .Resource("tivrak_iam_api_client", "a", ClientBody())
+                               .Data("tivrak_iam_api_client", "x", {{"client_id", id}})
+                               .str();
   const struct {
     int levels;
     bool fits;
@@ -921,14 +982,17 @@ TEST_P(IAMTypedE2E, APIClientGroupTreeDeeperThanTheSchemaIsRefused) {
 std::string AccessHCL(int64_t root, int64_t standard_role, const std::string& group_name) {
   return R"(
 resource "tivrak_iam_group" "g" {
-  name            = ")" + group_name + R"("
-  parent_group_id = )" + std::to_string(root) + R"(
+  name            = ")" +
+         group_name + R"("
+  parent_group_id = )" +
+         std::to_string(root) + R"(
 }
 
 resource "tivrak_iam_role" "r" {
   name          = "auditors"
   description   = "read only"
-  granted_roles = [)" + std::to_string(standard_role) + R"(]
+  granted_roles = [)" +
+         std::to_string(standard_role) + R"(]
 }
 
 resource "tivrak_iam_user" "u" {
@@ -957,7 +1021,8 @@ TIVRAK_PRODUCT_E2E_TERRAFORM_FLOW(IAME2E, GroupRoleAndUserCreateUpdateImportVani
   auto created = tf->Apply(hcl);
   ASSERT_TRUE(created.ok()) << created.Report();
   ExpectAction(created, kUser, tfdriver::Action::kCreate);
-  const int64_t group_id = std::stoll(tf->StateString(g, "id")), role_id = std::stoll(tf->StateString(r, "id"));
+  const int64_t group_id = std::stoll(tf->StateString(g, "id")),
+                role_id = std::stoll(tf->StateString(r, "id"));
   const std::string user_id = tf->StateString(kUser, "id");
   ASSERT_TRUE(api_->User(user_id).has_value());
   EXPECT_EQ((*api_->User(user_id))["authGrants"],

@@ -157,7 +157,9 @@ const std::vector<std::string>& Delimiters() {
 
 // The delivery's format and delimiter as the stream's write checks them, before anything is sent.
 Status ValidateDelimiter(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (IsDestroy(d) || !d.NewValueKnown("delivery_configuration")) return Ok();
+  // A format or delimiter known only at apply is checked then, when the stream is written.
+  if (IsDestroy(d) || !d.NewValueKnown("delivery_configuration") || RawValueUnknownInDiff(d, "delivery_configuration"))
+    return Ok();
   auto [delivery, present] = d.GetOkExists("delivery_configuration");
   if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0) return Ok();
   const sdk::Val e = delivery.List().front();

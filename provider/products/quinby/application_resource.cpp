@@ -875,7 +875,7 @@ tfplugin::value::Rules ApplicationRules() {
                       "SAML, `oidc_settings` for OIDC, `wsfed_settings` for WS-Federation.",
                       on([](const M& c, framework::Diagnostics* d) { ValidateAuthSettingsBlocks(ChoiceOf(c), d); }))
           .About({"saml_settings", "oidc_settings", "wsfed_settings"}),
-      typed::Check<M>("On a `custom` domain, `cert_type` `uploaded` needs `cert_name` known at apply: a name "
+      typed::Check<M>("With `domain` `custom`, `cert_type` `uploaded` needs `cert_name` known at apply: a name "
                       "still to come from the platform does not count.",
                       ValidateUploadedCertName)
           .About({"cert_name"})
@@ -885,15 +885,14 @@ tfplugin::value::Rules ApplicationRules() {
       // platform's certificate stands, and a configured one would read back as that.
       tfplugin::value::Rule::RefusedWhen("cert_name", tfplugin::value::When::IsNot("domain", {"custom"})),
       tfplugin::value::Rule::RefusedWhen("cert_type", {"uploaded"}, tfplugin::value::When::IsNot("domain", {"custom"})),
-      typed::Check<M>(kWappHost, on([](const M& c, framework::Diagnostics* d) { ValidateWappHost(c.domain, c.host, d); }))
-          .About({"host"}),
       // The domain may be known only from the prior state: the plan of an update checks it again.
       typed::Check<M>(kWappHost,
                       [](const typed::Checked<M>& c, framework::Diagnostics* d) {
-                        if (c.prior && !(Whole(c.m) == Whole(*c.prior))) ValidateWappHost(c.m.domain, c.config.host, d);
+                        if (c.prior && Whole(c.m) == Whole(*c.prior)) return;
+                        ValidateWappHost(c.m.domain, c.config.host, d);
                       })
           .About({"host"})
-          .At(RuleStep::kPlan),
+          .At({RuleStep::kValidate, RuleStep::kPlan}),
   };
 }
 

@@ -236,13 +236,17 @@ json FakeAPI::SearchAnswer() const {
     for (const auto& [path, named] : latest.operations.items()) {
       if (!named.is_object()) continue;
       for (const auto& [name, op] : named.items()) {
+        // An operation written without its method or purpose holds them null.
+        const auto text = [&op = op](const char* key) {
+          return op.is_object() && op.contains(key) && op[key].is_string() ? op[key].get<std::string>() : "";
+        };
         operations.push_back({{"apiEndPointId", id},
                               {"apiResourceId", logic_of.count(path) ? logic_of[path] : 0},
                               {"apiResourceLogicId", logic_of.count(path) ? logic_of[path] : 0},
                               {"operationId", std::to_string(id) + ":" + path + ":" + name},
                               {"operationName", name},
-                              {"operationPurpose", op.is_object() ? op.value("purpose", "") : ""},
-                              {"method", op.is_object() ? op.value("method", "") : ""},
+                              {"operationPurpose", text("purpose")},
+                              {"method", text("method")},
                               {"metadata", {{"isActive", true}}}});
       }
     }

@@ -665,7 +665,8 @@ framework::ResourceFactory WAFRulesetResource() {
           "Each entry of the rule list and of the attack-group list names its rule or group once, with an action "
           "of `alert`, `deny`, `deny_custom_` and a custom deny ID, or `none`, and a `condition_exception` left out "
           "or a JSON condition exception with conditions or exceptions in it.",
-          RulesetChecks::Run),
+          RulesetChecks::Run)
+                    .About({"rules", "attack_groups"}),
                 // Only what the policy's rule set holds can be managed.
                 tfplugin::value::Rule::Asks("Each rule listed is one the policy's WAF rule set holds.")
                     .Says("Rule ")

@@ -186,7 +186,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::optional<json> g = groups_.Get(id);
     if (!g) return NotFound("group " + std::to_string(id));
     json answer = GroupAnswer(id, *g);
-    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", false}, {"edit", true}};
+    if (fp::QueryValue(r.raw_query, "actions") == "true")
+      answer["actions"] = {{"delete", false}, {"edit", true}};
     return fp::Reply(200, answer.dump());
   });
   platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
@@ -219,7 +220,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::optional<json> role = roles_.Get(id);
     if (!role) return NotFound("role " + std::to_string(id));
     json answer = RoleAnswer(id, *role);
-    if (fp::QueryValue(r.raw_query, "actions") == "true") answer["actions"] = {{"delete", true}, {"edit", true}};
+    if (fp::QueryValue(r.raw_query, "actions") == "true")
+      answer["actions"] = {{"delete", true}, {"edit", true}};
     if (fp::QueryValue(r.raw_query, "users") == "true") answer["users"] = RoleUsers(id);
     return fp::Reply(200, answer.dump());
   });
@@ -240,7 +242,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     const std::vector<std::string> parts = fp::Segments(r.path, users + "/");
                     // The identity is a user's or an API client's; the platform knows no list of
                     // any other.
-                    if (!users_.Has(parts[0]) && !clients_.Has(parts[0])) return NotFound("identity " + parts[0]);
+                    if (!users_.Has(parts[0]) && !clients_.Has(parts[0]))
+                      return NotFound("identity " + parts[0]);
                     const std::string key = parts[0] + ":" + parts[2];
                     if (r.method == "PUT") {
                       const json body = Parse(r.body);
@@ -264,7 +267,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json apis = json::array();
     for (const json& api : c["apiAccess"].value("apis", json::array())) apis.push_back(APIAnswer(api));
     a["apiAccess"]["apis"] = apis;
-    a["groupAccess"]["groups"] = GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0, groups_, roles_);
+    a["groupAccess"]["groups"] =
+        GroupsAnswer(c["groupAccess"].value("groups", json::array()), 0, groups_, roles_);
     a["actions"] = {{"delete", true},
                     {"deactivateAll", true},
                     {"edit", true},
@@ -359,12 +363,15 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                   });
 
   // The APIs and CP codes every user of the account may use: 5801 (content purge) and 1..99; CP
-  // codes 100..199.
+  // codes 100..199. API 4 only for a user granted role 9, so that a change of the user's grants
+  // changes what a client of theirs may use.
   platform.Handle("GET", kBase + "/users/[^/]+/allowed-apis", [this](const fp::RecordedRequest& r) {
     const std::string name = fp::Segments(r.path, kBase + "/users/")[0];
     if (!HoldsUserName(name)) return NotFound("user " + name);
+    std::vector<int64_t> ids = {5801, 1, 2, 3};
+    if (HoldsRole(name, kAPIRole)) ids.push_back(4);
     json apis = json::array();
-    for (int64_t id : {5801, 1, 2, 3}) {
+    for (int64_t id : ids) {
       json a = APIAnswer({{"apiId", id}});
       a["endpoint"] = a["endPoint"];
       a["accessLevels"] = {"READ-ONLY", "READ-WRITE"};
@@ -527,30 +534,30 @@ const json kContactTypes = {"Billing", "Technical", "Security"};
 const json kCountries = {"Canada", "USA", "Poland"};
 const std::map<std::string, json> kStates = {{"USA", {"MA", "NY", "TX"}}, {"Canada", {"ON", "QC"}}};
 const json kLanguages = {"English", "Deutsch", "Polski"};
-const json kTimeoutPolicies = json::array({{{"name", "after15Minutes"}, {"value", 900}},
-                                           {{"name", "after30Minutes"}, {"value", 1800}}});
-const json kTimezones = json::array({{{"timezone", "GMT"},
-                                      {"description", "GMT 0"},
-                                      {"offset", "0"},
-                                      {"posix", "Etc/GMT"}},
-                                     {{"timezone", "Europe/Warsaw"},
-                                      {"description", "Central European Time"},
-                                      {"offset", "+1"},
-                                      {"posix", "Europe/Warsaw"}}});
+const json kTimeoutPolicies = json::array(
+    {{{"name", "after15Minutes"}, {"value", 900}}, {{"name", "after30Minutes"}, {"value", 1800}}});
+const json kTimezones =
+    json::array({{{"timezone", "GMT"}, {"description", "GMT 0"}, {"offset", "0"}, {"posix", "Etc/GMT"}},
+                 {{"timezone", "Europe/Warsaw"},
+                  {"description", "Central European Time"},
+                  {"offset", "+1"},
+                  {"posix", "Europe/Warsaw"}}});
 const json kGrantableRoles = json::array(
     {{{"grantedRoleId", 1}, {"grantedRoleName", "role-1"}, {"grantedRoleDescription", "reads everything"}},
      {{"grantedRoleId", 2}, {"grantedRoleName", "role-2"}}});
-const json kPasswordPolicy = {{"caseDif", 1},     {"maxRepeating", 2}, {"minDigits", 1},
-                              {"minLength", 12},  {"minLetters", 2},   {"minNonAlpha", 1},
-                              {"minReuse", 4},    {"pwclass", "aka90"}, {"rotateFrequency", 90}};
-const json kSwitchKeys = json::array({{{"accountName", "Example Retail"}, {"accountSwitchKey", "1-ABCD:1-2345"}},
-                                      {{"accountName", "Example Media"}, {"accountSwitchKey", "1-EFGH:1-6789"}}});
+const json kPasswordPolicy = {{"caseDif", 1},    {"maxRepeating", 2},  {"minDigits", 1},
+                              {"minLength", 12}, {"minLetters", 2},    {"minNonAlpha", 1},
+                              {"minReuse", 4},   {"pwclass", "aka90"}, {"rotateFrequency", 90}};
+const json kSwitchKeys =
+    json::array({{{"accountName", "Example Retail"}, {"accountSwitchKey", "1-ABCD:1-2345"}},
+                 {{"accountName", "Example Media"}, {"accountSwitchKey", "1-EFGH:1-6789"}}});
 
 // Whether a grant tree names `group`.
 bool Grants(const json& grants, int64_t group) {
   if (!grants.is_array()) return false;
   for (const json& g : grants) {
-    if (g.value("groupId", int64_t{0}) == group || Grants(g.value("subGroups", json::array()), group)) return true;
+    if (g.value("groupId", int64_t{0}) == group || Grants(g.value("subGroups", json::array()), group))
+      return true;
   }
   return false;
 }
@@ -613,32 +620,34 @@ void FakeAPI::ServeReads(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, out.dump());
   });
-  platform.Handle(
-      "GET", kBase + "/user-admin/groups/move/\\d+/\\d+/affected-users", [this](const fp::RecordedRequest& r) {
-        const std::vector<std::string> parts = fp::Segments(r.path, kBase + "/user-admin/groups/move/");
-        const int64_t source = std::stoll(parts[0]);
-        const int64_t destination = std::stoll(parts[1]);
-        std::optional<json> moved = groups_.Get(source);
-        if (!moved || !groups_.Has(destination)) return NotFound("group");
-        const int64_t parent = moved->value("parentGroupId", int64_t{0});
-        const std::string type = fp::QueryValue(r.raw_query, "userType").value_or("");
-        json out = json::array();
-        for (const auto& [id, u] : users_.All()) {
-          const json grants = u.value("authGrants", json::array());
-          // Access to the group comes from a grant on it or above it.
-          const bool gains = Grants(grants, destination) && !Grants(grants, source);
-          const bool loses = Grants(grants, parent) && !Grants(grants, destination) && !Grants(grants, source);
-          if (!((gains && type != "lostAccess") || (loses && type != "gainAccess"))) continue;
-          out.push_back({{"uiIdentityId", id},
-                         {"uiUserName", u.value("email", "")},
-                         {"firstName", u.value("firstName", "")},
-                         {"lastName", u.value("lastName", "")},
-                         {"email", u.value("email", "")},
-                         {"accountId", "1-ACCOUNT"},
-                         {"lastLoginDate", kDate}});
-        }
-        return fp::Reply(200, out.dump());
-      });
+  platform.Handle("GET", kBase + "/user-admin/groups/move/\\d+/\\d+/affected-users",
+                  [this](const fp::RecordedRequest& r) {
+                    const std::vector<std::string> parts =
+                        fp::Segments(r.path, kBase + "/user-admin/groups/move/");
+                    const int64_t source = std::stoll(parts[0]);
+                    const int64_t destination = std::stoll(parts[1]);
+                    std::optional<json> moved = groups_.Get(source);
+                    if (!moved || !groups_.Has(destination)) return NotFound("group");
+                    const int64_t parent = moved->value("parentGroupId", int64_t{0});
+                    const std::string type = fp::QueryValue(r.raw_query, "userType").value_or("");
+                    json out = json::array();
+                    for (const auto& [id, u] : users_.All()) {
+                      const json grants = u.value("authGrants", json::array());
+                      // Access to the group comes from a grant on it or above it.
+                      const bool gains = Grants(grants, destination) && !Grants(grants, source);
+                      const bool loses =
+                          Grants(grants, parent) && !Grants(grants, destination) && !Grants(grants, source);
+                      if (!((gains && type != "lostAccess") || (loses && type != "gainAccess"))) continue;
+                      out.push_back({{"uiIdentityId", id},
+                                     {"uiUserName", u.value("email", "")},
+                                     {"firstName", u.value("firstName", "")},
+                                     {"lastName", u.value("lastName", "")},
+                                     {"email", u.value("email", "")},
+                                     {"accountId", "1-ACCOUNT"},
+                                     {"lastLoginDate", kDate}});
+                    }
+                    return fp::Reply(200, out.dump());
+                  });
 
   // ---- users ----
   platform.Handle("GET", kBase + "/users/[^/]+/group-access", [this](const fp::RecordedRequest& r) {
@@ -670,8 +679,9 @@ void FakeAPI::ServeReads(fp::FakePlatform& platform) {
       if (group && !Grants(stored.value("authGrants", json::array()), std::stoll(*group))) continue;
       const json u = UserAnswer(stored);
       json item;
-      for (const char* key : {"uiIdentityId", "firstName", "lastName", "uiUserName", "email", "tfaEnabled",
-                              "isLocked", "lastLoginDate", "tfaConfigured", "authGrants", "additionalAuthentication"}) {
+      for (const char* key :
+           {"uiIdentityId", "firstName", "lastName", "uiUserName", "email", "tfaEnabled", "isLocked",
+            "lastLoginDate", "tfaConfigured", "authGrants", "additionalAuthentication"}) {
         if (u.contains(key)) item[key] = u[key];
       }
       item["accountId"] = "1-ACCOUNT";
@@ -715,7 +725,8 @@ void FakeAPI::ServeReads(fp::FakePlatform& platform) {
     json out = json::array();
     for (const auto& [id, b] : cidr_.All()) {
       json item = b;
-      if (fp::QueryValue(r.raw_query, "actions") == "true") item["actions"] = {{"delete", true}, {"edit", false}};
+      if (fp::QueryValue(r.raw_query, "actions") == "true")
+        item["actions"] = {{"delete", true}, {"edit", false}};
       out.push_back(std::move(item));
     }
     return fp::Reply(200, out.dump());
@@ -724,13 +735,14 @@ void FakeAPI::ServeReads(fp::FakePlatform& platform) {
     json out = json::array();
     for (const auto& [id, c] : clients_.All()) {
       json item;
-      for (const char* key : {"accessToken", "allowAccountSwitch", "authorizedUsers", "canAutoCreateCredential",
-                              "clientDescription", "clientId", "clientName", "clientType", "createdBy",
-                              "createdDate", "isLocked", "notificationEmails"}) {
+      for (const char* key : {"accessToken", "allowAccountSwitch", "authorizedUsers",
+                              "canAutoCreateCredential", "clientDescription", "clientId", "clientName",
+                              "clientType", "createdBy", "createdDate", "isLocked", "notificationEmails"}) {
         if (c.contains(key)) item[key] = c[key];
       }
       int active = 0;
-      for (const json& cred : c.value("credentials", json::array())) active += cred.value("status", "") == "ACTIVE";
+      for (const json& cred : c.value("credentials", json::array()))
+        active += cred.value("status", "") == "ACTIVE";
       item["activeCredentialCount"] = active;
       item["serviceConsumerToken"] = "akab-consumer-" + id;
       if (fp::QueryValue(r.raw_query, "actions") == "true") {
@@ -741,25 +753,28 @@ void FakeAPI::ServeReads(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, out.dump());
   });
-  platform.Handle("GET", kBase + "/api-clients/[^/]+/account-switch-keys", [this](const fp::RecordedRequest& r) {
-    std::string id = fp::Segments(r.path, kBase + "/api-clients/")[0];
-    if (id != "self" && !clients_.Has(id)) return NotFound("API client " + id);
-    const std::string search = fp::QueryValue(r.raw_query, "search").value_or("");
-    json out = json::array();
-    for (const json& k : kSwitchKeys) {
-      if (k["accountName"].get<std::string>().find(search) != std::string::npos ||
-          k["accountSwitchKey"].get<std::string>().find(search) != std::string::npos) {
-        out.push_back(k);
-      }
-    }
-    return fp::Reply(200, out.dump());
-  });
+  platform.Handle("GET", kBase + "/api-clients/[^/]+/account-switch-keys",
+                  [this](const fp::RecordedRequest& r) {
+                    std::string id = fp::Segments(r.path, kBase + "/api-clients/")[0];
+                    if (id != "self" && !clients_.Has(id)) return NotFound("API client " + id);
+                    const std::string search = fp::QueryValue(r.raw_query, "search").value_or("");
+                    json out = json::array();
+                    for (const json& k : kSwitchKeys) {
+                      if (k["accountName"].get<std::string>().find(search) != std::string::npos ||
+                          k["accountSwitchKey"].get<std::string>().find(search) != std::string::npos) {
+                        out.push_back(k);
+                      }
+                    }
+                    return fp::Reply(200, out.dump());
+                  });
 }
 
-int64_t FakeAPI::AddRole(const std::string& name, const std::string& type, const std::vector<int64_t>& granted) {
+int64_t FakeAPI::AddRole(const std::string& name, const std::string& type,
+                         const std::vector<int64_t>& granted) {
   json grants = json::array();
   for (int64_t g : granted) grants.push_back({{"grantedRoleId", g}});
-  return roles_.Add({{"roleName", name}, {"roleDescription", name + " role"}, {"type", type}, {"grantedRoles", grants}});
+  return roles_.Add(
+      {{"roleName", name}, {"roleDescription", name + " role"}, {"type", type}, {"grantedRoles", grants}});
 }
 
 std::string FakeAPI::AddUser(json user) {
@@ -793,8 +808,22 @@ bool FakeAPI::HoldsUserName(const std::string& name) const {
   return false;
 }
 
-void FakeAPI::AddAPIClient(const std::string& id, json c) { clients_.Put(id, NewClient(std::move(c), id, id, 1)); }
+bool FakeAPI::HoldsRole(const std::string& name, int64_t role) const {
+  for (const auto& [id, u] : users_.All()) {
+    if (u.value("uiUserName", "") != name) continue;
+    for (const json& g : u.value("authGrants", json::array())) {
+      if (g.value("roleId", int64_t{0}) == role) return true;
+    }
+  }
+  return false;
+}
 
-void FakeAPI::SetPropertyUsers(int64_t property, json users) { property_users_.Put(property, std::move(users)); }
+void FakeAPI::AddAPIClient(const std::string& id, json c) {
+  clients_.Put(id, NewClient(std::move(c), id, id, 1));
+}
+
+void FakeAPI::SetPropertyUsers(int64_t property, json users) {
+  property_users_.Put(property, std::move(users));
+}
 
 }  // namespace tivrak::provider::products::iam::testsupport

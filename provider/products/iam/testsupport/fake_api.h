@@ -22,6 +22,8 @@ namespace tivrak::provider::products::iam::testsupport {
 class FakeAPI {
  public:
   explicit FakeAPI(testing::fakeplatform::FakePlatform& fp);
+  // The role whose holders may also use API 4.
+  static constexpr int64_t kAPIRole = 9;
 
   // Users: the stored record (basic info, "authGrants", "notifications", "isLocked").
   std::optional<nlohmann::json> User(const std::string& id) const;
@@ -66,6 +68,7 @@ class FakeAPI {
   // API clients: the stored record as the platform answers it, credentials included.
   std::optional<nlohmann::json> APIClient(const std::string& id) const { return clients_.Get(id); }
   bool RemoveAPIClient(const std::string& id) { return clients_.Remove(id); }
+  size_t APIClientCount() const { return clients_.size(); }
   // The client's group access changed outside Terraform: `groups` as a create sends them.
   void SetAPIClientGroups(const std::string& id, nlohmann::json groups) {
     clients_.Change(id, [&](nlohmann::json& c) { c["groupAccess"]["groups"] = std::move(groups); });
@@ -95,6 +98,8 @@ class FakeAPI {
   void ServeReads(testing::fakeplatform::FakePlatform& platform);
   // Whether a user of that user name is held.
   bool HoldsUserName(const std::string& name) const;
+  // Whether the user of that user name is granted the role in some group.
+  bool HoldsRole(const std::string& name, int64_t role) const;
 
   testing::fakeplatform::Collection<nlohmann::json, std::string> users_;
   testing::fakeplatform::Collection<nlohmann::json> groups_{1000};
