@@ -175,6 +175,20 @@ class Unknowns : public Walk {
       return Change(on, now, group, next);
     });
   }
+  // Whether `a`'s element in `cfg` is another element of its list again: no configuration writes
+  // one entry twice (two attack groups of one name and action).
+  static bool ElementTwice(const Json& cfg, const Arg& a) {
+    const Pointer element = a.where.parent_pointer();
+    if (element.empty() || !cfg.contains(element)) return false;
+    const Pointer list = element.parent_pointer();
+    if (!cfg.contains(list) || !cfg.at(list).is_array()) return false;
+    const Json& all = cfg.at(list);
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (std::to_string(i) != element.back() && all[i] == cfg.at(element)) return true;
+    }
+    return false;
+  }
+
   // A batch failed: what its play heard is dropped, since its halves are played again.
   bool BatchFailed() {
     ForgetHeard();
@@ -548,7 +562,14 @@ class Unknowns : public Walk {
       batch_rules[b].insert(rules.begin(), rules.end());
     }
     const std::string passed = "unknown alone at change, where a rule reads it beside another";
-    for (const std::vector<const Arg*>& batch : batches) {
+    for (std::vector<const Arg*>& batch : batches) {
+      // Changed alone, a member may make its element another one again, as the change before left
+      // that one: a configuration no user writes, so it is not played.
+      std::erase_if(batch, [&](const Arg* a) {
+        if (!ElementTwice(Flipped(held_ ? *held_ : run_, {a}), *a)) return false;
+        Line(a->name, "alone: not played, it makes its element another of its list again");
+        return true;
+      });
       InBatches(
           batch, AloneStep,
           [&](const std::vector<const Arg*>& group) {

@@ -880,11 +880,12 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
           // An allowed value its sentence quotes (`HINFO`) is tried next after the example's own:
           // pairs are bounded, and the other allowed values would use them up first.
           const auto said = [&](const Candidate& c) {
-            const std::optional<Json>& v = c.edits.empty() ? std::nullopt : c.edits.back().value;
-            return v && v->is_string() &&
-                   std::find(words.begin(), words.end(), v->get<std::string>()) != words.end();
+            if (c.edits.empty() || !c.edits.back().value || !c.edits.back().value->is_string()) return false;
+            return std::find(words.begin(), words.end(), c.edits.back().value->get<std::string>()) !=
+                   words.end();
           };
-          const bool example = a->written && a->literal && !ways.empty();
+          // Setting's first way is the example's own value where it writes one.
+          const bool example = a->written && a->literal && !a->value.is_null() && !ways.empty();
           std::stable_partition(ways.begin() + (example ? 1 : 0), ways.end(), said);
           for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
         }
