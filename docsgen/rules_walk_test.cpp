@@ -757,7 +757,6 @@ const Exceptions& PendingTable() {
       {"tivrak_harlo_upload_certificate", kRefusalAtApply,
        "required with trust_chain_rsa_pem, certificate_rsa_pem", kUnknownNotSet,
        "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
-      {"tivrak_iam_api_client", kRule, "check of lock", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},

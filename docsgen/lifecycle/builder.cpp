@@ -932,6 +932,24 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         for (const Candidate& c : made) out.push_back({{}, c.edits});
       };
       add(about);
+      // Each way of writing it at the create, kept while an update changes an argument the
+      // example writes outside it: a check of what may change beside it.
+      for (const Argument& other : b_.every()) {
+        if (!other.written || !other.literal || other.schema.find('.') != std::string::npos ||
+            std::find(about.begin(), about.end(), other.schema) != about.end())
+          continue;
+        const std::vector<Candidate> changes = b_.Changing(other.schema);
+        const auto plain = std::find_if(changes.begin(), changes.end(), [](const Candidate& c) {
+          return c.edits.empty() && !c.changes.empty();
+        });
+        if (plain == changes.end()) continue;
+        for (size_t i = 0; i < about.size(); ++i) {
+          for (const Candidate& c : each[i]) {
+            if (!c.edits.empty() && !c.update()) out.push_back({c.edits, plain->changes});
+          }
+        }
+        break;
+      }
       add(named);
       return out;
     }
