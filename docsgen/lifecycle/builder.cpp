@@ -848,8 +848,29 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
       }
       return out;
     }
-    case K::kNotChangeable:
-      return b_.Changing(q(0));
+    case K::kNotChangeable: {
+      const std::vector<Candidate> changing = b_.Changing(q(0));
+      // First the same with what a check reads beside it left out from the create on, which that
+      // check would refuse first (`hostnames` with a hostname bucket): a check of the toolkit's
+      // plan does not refuse in process, where the candidates are judged.
+      std::vector<Candidate> out;
+      for (const value::Rule& other : t().declared) {
+        const std::vector<std::string>& about = other.paths();
+        if (&other == &r || other.kind() != K::kCheck || other.scope() != r.scope() ||
+            std::find(about.begin(), about.end(), paths[0]) == about.end())
+          continue;
+        for (const std::string& p : about) {
+          if (p == paths[0]) continue;
+          for (const Candidate& left : b_.LeavingOut(Qualified(r, p))) {
+            for (const Candidate& c : changing) {
+              if (std::optional<Candidate> m = Merged(c, left)) out.push_back(std::move(*m));
+            }
+          }
+        }
+      }
+      out.insert(out.end(), changing.begin(), changing.end());
+      return out;
+    }
     case K::kCheck: {
       // Each argument it is about (or, where it says none, that its sentence names) set another
       // way (to a value its sentence names too), left out or emptied; alone and then in pairs;
