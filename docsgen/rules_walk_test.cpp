@@ -772,8 +772,6 @@ const Exceptions& PendingTable() {
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_morviks_activation", kRefusalAtApply, "check of auto_pin", kUnknownIsChange,
        "'auto_pin' can only be changed together with"},
-      {"tivrak_mtlskeystore_client_certificate_third_party", kRule, "check of subject", kValidatedFirst,
-       lifecycle::kRefusedAtValidate},
       {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
        kComputedUnread, "Invalid Version to Revoke"},
       {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusal, "check of revoked_versions",
