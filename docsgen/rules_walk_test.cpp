@@ -715,19 +715,10 @@ constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
     "up to the walk's number of plays): the walk's, which is to find the value that does";
-constexpr const char* kValidatedFirst =
-    "every configuration that breaks the rule in process is refused first by the plug-in's validate (an "
-    "attribute's own check of the value the walk made): the walk's, which is to make values those checks "
-    "take";
 constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kMadeIsStored =
-    "the walk changes `version_number`, which the example gives by reference, to the version it makes (1), "
-    "which is the stored one, and in process, where the reference and the variable `signed_certificate` "
-    "read unknown, the rule takes that as a new version with the same certificate; the plug-in rightly "
-    "sees nothing changed: the walk's, which is to make a value other than the one a reference stores";
 constexpr const char* kComputedUnread =
     "the rule reads `versions`, which the platform computes: the walk's view of the configuration has "
     "none, so the version it revokes breaks the rule in process but is the current one at plan: the walk's";
@@ -743,9 +734,6 @@ constexpr const char* kUnknownNotSet =
     "type's (provider/products/harlo), whose schema check is to take an unknown as set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_cloudcertificates_activation", kRule,
-       "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
-       lifecycle::kRefusedAtValidate},
       {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,
        "it is impossible to convert shared fennic to legacy one"},
       {"tivrak_harlo_dv_enrollment", kRule,
@@ -776,10 +764,6 @@ const Exceptions& PendingTable() {
        kComputedUnread, "Invalid Version to Revoke"},
       {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusal, "check of revoked_versions",
        kComputedUnread, "Invalid Version to Revoke"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusal, "check of trust_chain and 4 more",
-       kMadeIsStored, "No change in signed certificate"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
-       kMadeIsStored, "No change in signed certificate"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,

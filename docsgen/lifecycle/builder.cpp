@@ -443,7 +443,11 @@ std::vector<Candidate> Builder::Setting(const std::string& schema) const {
   }
   if (a->written && a->literal && !a->value.is_null()) add(Derived(a->value, f));
   // A reference is no value to make another from: a literal is made for it.
-  add(Made(*a, t_, a->written && a->literal ? a->value : Json()));
+  const bool own = a->written && a->literal;
+  std::optional<Json> made = Made(*a, t_, own ? a->value : Json());
+  // A number the example gives none of, two ways: what tells two of them apart needs both.
+  if (!own && made && made->is_number_integer()) add(Derived(*made, f));
+  add(std::move(made));
   return out;
 }
 

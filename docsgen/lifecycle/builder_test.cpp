@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,23 @@ TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
   EXPECT_TRUE(given.contains("header")) << given.dump();
   EXPECT_FALSE(given.contains("note")) << given.dump();
+}
+
+// A number the example leaves out is set two ways, so that a check of two such numbers (two
+// generations that must be one) sees them differ; one the example writes keeps its own first.
+TEST(Builder, ANumberTheExampleLeavesOutIsSetTwoWays) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("first", value::Type::Number()), Attr("second", value::Type::Number())};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  first = 5\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+  const auto values = [&](const std::string& schema) {
+    std::set<std::string> out;
+    for (const Candidate& c : b.Setting(schema)) out.insert(c.edits.back().value->dump());
+    return out;
+  };
+  EXPECT_EQ(values("second").size(), 2u) << ::testing::PrintToString(values("second"));
+  EXPECT_EQ(b.Setting("first").front().edits.back().value, Json(5));
 }
 
 // What no two elements of a list may be: its last again, and in capitals; given by reference, a
