@@ -719,9 +719,6 @@ constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kComputedUnread =
-    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has "
-    "none, so the version it revokes breaks the rule in process but is the current one at plan: the walk's";
 constexpr const char* kUnknownIsZero =
     "the check reads `is_shared` known only at apply as false and refuses the update at plan: the type's "
     "(provider/products/fennics), whose check is to leave a value not known yet to the plan at apply";
@@ -760,10 +757,6 @@ const Exceptions& PendingTable() {
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_morviks_activation", kRefusalAtApply, "check of auto_pin", kUnknownIsChange,
        "'auto_pin' can only be changed together with"},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
-       kComputedUnread, "Invalid Version to Revoke"},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusal, "check of revoked_versions",
-       kComputedUnread, "Invalid Version to Revoke"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,

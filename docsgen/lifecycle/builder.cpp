@@ -445,8 +445,11 @@ std::vector<Candidate> Builder::Setting(const std::string& schema) const {
   // A reference is no value to make another from: a literal is made for it.
   const bool own = a->written && a->literal;
   std::optional<Json> made = Made(*a, t_, own ? a->value : Json());
-  // A number the example gives none of, two ways: what tells two of them apart needs both.
-  if (!own && made && made->is_number_integer()) add(Derived(*made, f));
+  // A number (or a list of them) the example gives none of, two ways: what tells two of them
+  // apart needs both, and the platform may hold the one made.
+  const auto number = [](const Json& v) { return v.is_number_integer(); };
+  if (!own && made && (number(*made) || (made->is_array() && !made->empty() && number(made->back()))))
+    add(Derived(*made, f));
   add(std::move(made));
   return out;
 }

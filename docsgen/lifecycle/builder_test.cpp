@@ -179,12 +179,14 @@ TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   EXPECT_FALSE(given.contains("note")) << given.dump();
 }
 
-// A number the example leaves out is set two ways, so that a check of two such numbers (two
-// generations that must be one) sees them differ; one the example writes keeps its own first.
+// A number (or a set of them) the example leaves out is set two ways, so that a check of two such
+// numbers (two generations that must be one) sees them differ, and one of a version the platform
+// holds sees another; one the example writes keeps its own first.
 TEST(Builder, ANumberTheExampleLeavesOutIsSetTwoWays) {
   TypeInfo t;
   t.name = "tivrak_x";
-  t.schema.block.attributes = {Attr("first", value::Type::Number()), Attr("second", value::Type::Number())};
+  t.schema.block.attributes = {Attr("first", value::Type::Number()), Attr("second", value::Type::Number()),
+                               Attr("revoked", value::Type::Set(value::Type::Number()))};
   auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  first = 5\n}\n");
   const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
   const auto values = [&](const std::string& schema) {
@@ -192,7 +194,10 @@ TEST(Builder, ANumberTheExampleLeavesOutIsSetTwoWays) {
     for (const Candidate& c : b.Setting(schema)) out.insert(c.edits.back().value->dump());
     return out;
   };
-  EXPECT_EQ(values("second").size(), 2u) << ::testing::PrintToString(values("second"));
+  for (const char* unwritten : {"second", "revoked"}) {
+    EXPECT_EQ(values(unwritten).size(), 2u)
+        << unwritten << ": " << ::testing::PrintToString(values(unwritten));
+  }
   EXPECT_EQ(b.Setting("first").front().edits.back().value, Json(5));
 }
 
