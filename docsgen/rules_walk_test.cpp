@@ -719,20 +719,13 @@ constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kUnknownIsZero =
-    "the check reads `is_shared` known only at apply as false and refuses the update at plan: the type's "
-    "(provider/products/fennics), whose check is to leave a value not known yet to the plan at apply";
-constexpr const char* kUnknownIsChange =
-    "the check reads `auto_pin` known only at apply as a change of it and refuses the update at plan: the "
-    "type's (provider/products/morviks), whose check is to leave a value not known yet to the plan at apply";
-constexpr const char* kUnknownNotSet =
-    "with `certificate_rsa_pem` known only at apply, the toolkit's own at-least-one check of "
-    "`certificate_ecdsa_pem` and `certificate_rsa_pem` refuses the plan as though neither were set: the "
-    "type's (provider/products/harlo), whose schema check is to take an unknown as set";
+constexpr const char* kNoCertificateLeft =
+    "to break the rule the walk leaves `certificate_rsa_pem` out and gives `trust_chain_rsa_pem` known only "
+    "at apply; the example writes no ECDSA certificate, so no certificate is left and the schema's "
+    "at-least-one check of `certificate_ecdsa_pem` and `certificate_rsa_pem` rightly refuses at plan, "
+    "whatever the chain: the walk's, which is to keep the other certificate set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_fennics_policy", kRefusalAtApply, "check of is_shared, name", kUnknownIsZero,
-       "it is impossible to convert shared fennic to legacy one"},
       {"tivrak_harlo_dv_enrollment", kRule,
        "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
        kUnbrokenUnderPlan, lifecycle::kNoneRefused},
@@ -740,7 +733,7 @@ const Exceptions& PendingTable() {
        "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
        kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_harlo_upload_certificate", kRefusalAtApply,
-       "required with trust_chain_rsa_pem, certificate_rsa_pem", kUnknownNotSet,
+       "required with trust_chain_rsa_pem, certificate_rsa_pem", kNoCertificateLeft,
        "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
@@ -755,8 +748,6 @@ const Exceptions& PendingTable() {
        "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_morviks_activation", kRefusalAtApply, "check of auto_pin", kUnknownIsChange,
-       "'auto_pin' can only be changed together with"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,

@@ -928,14 +928,15 @@ class Unknowns : public Walk {
 
   // ---- a parent changed with it ----
 
-  // The rules the type declares that the platform's answer decides at plan (value::Rule::Asks):
-  // such a check reads another object as the platform holds it, before the apply that changes
-  // both. One checked at apply only reads it once its change is made, which Terraform applies
-  // first.
+  // The rules the type declares that the platform's answer decides (value::Rule::Asks): one
+  // checked at plan reads another object as the platform holds it, before the apply that changes
+  // both. One declared at apply is played too: its play passes where the check reads the other
+  // object once its change is made, which Terraform applies first, and fails where the check runs
+  // at plan all the same.
   std::vector<const value::Rule*> Asked() const {
     std::vector<const value::Rule*> out;
     for (const value::Rule& r : t().declared) {
-      if (r.asks() && r.RunsAt(value::RuleStep::kPlan)) out.push_back(&r);
+      if (r.asks()) out.push_back(&r);
     }
     return out;
   }

@@ -178,8 +178,9 @@ void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::stri
 bool Within(const Pointer& inner, const Pointer& outer);
 
 // `cases` (each with the `address` of its block and `where` it is in the configuration's JSON) in
-// groups that can be written at once: none at or within another of its group, each in the first
-// group it fits.
+// groups that can be written at once: none at or within another of its group, nor two that a kind
+// of case says must be played apart (`Apart(a, b)`, found beside the case's type), each in the
+// first group it fits.
 template <typename Case>
 std::vector<std::vector<const Case*>> Batches(const std::vector<const Case*>& cases) {
   std::vector<std::vector<const Case*>> out;
@@ -188,6 +189,9 @@ std::vector<std::vector<const Case*>> Batches(const std::vector<const Case*>& ca
     for (size_t b = 0; b < out.size(); ++b) {
       for (const Case* d : out[b]) {
         if (d->address == c->address && (Within(c->where, d->where) || Within(d->where, c->where))) level = b + 1;
+        if constexpr (requires { Apart(*c, *d); }) {
+          if (Apart(*c, *d)) level = b + 1;
+        }
       }
     }
     if (level == out.size()) out.emplace_back();

@@ -314,6 +314,11 @@ DocumentMembers::DocumentMembers(const TypeInfo& t, const std::vector<std::strin
   for (const MemberCase& c : cases_) pointers_.push_back(&c);
 }
 
+bool Apart(const MemberCase& a, const MemberCase& b) {
+  return a.how == MemberCase::How::kAdded && b.how == MemberCase::How::kAdded && a.address == b.address &&
+         a.where.parent_pointer() == b.where.parent_pointer();
+}
+
 std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch, std::string* did) {
   const std::string next = WithMembers(Json::parse(cfg_), batch).dump();
   size_t since = fp_.RequestCount();

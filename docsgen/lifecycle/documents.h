@@ -57,6 +57,11 @@ std::vector<MemberCase> MemberCases(const Argument& a, const Json& doc,
 // bounds the records within.
 std::optional<Json> MadeOf(const tfplugin::value::Document& kind, int depth = 4);
 
+// Whether `a` and `b` are played in different applies (Batches): both add a member to one object,
+// where a read may keep or drop one member by whether another is there, which a sibling added
+// beside it in the same apply would hide.
+bool Apart(const MemberCase& a, const MemberCase& b);
+
 // `cfg` with each case's member edited in its argument's document.
 Json WithMembers(Json cfg, const std::vector<const MemberCase*>& cases);
 

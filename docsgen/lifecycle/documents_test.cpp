@@ -131,6 +131,39 @@ TEST(DocumentMembers, OneBatchHoldsNoMemberWithinAnother) {
   EXPECT_EQ(batches.size(), 3u) << "doc.limits, doc.limits.max removed, and doc.limits.max changed";
 }
 
+// A read may drop one member where another is absent: members added beside each other in one
+// apply would hide that, so a batch adds at most one member to an object; members removed or
+// changed, and those added to other objects, share it.
+TEST(DocumentMembers, ABatchAddsOneMemberToAnObject) {
+  const Document record = Declared();
+  Json doc = kDoc;
+  doc.erase("size");
+  const std::vector<MemberCase> cases = MemberCases(Holding(Json()), doc, &record);
+  std::vector<const MemberCase*> all;
+  for (const MemberCase& c : cases) all.push_back(&c);
+  std::vector<std::vector<std::string>> batches;
+  for (const std::vector<const MemberCase*>& batch : Batches(all)) {
+    batches.emplace_back();
+    for (const MemberCase* c : batch) batches.back().push_back(c->Name());
+  }
+  using ::testing::ElementsAre;
+  EXPECT_THAT(
+      batches,
+      ElementsAre(ElementsAre("member of doc.mode changed", "member of doc.limits removed",
+                              "member of doc.rules removed", "member of doc.size added"),
+                  ElementsAre("member of doc.limits.max removed", "member of doc.limits.min added",
+                              "member of doc.rules[0].id changed", "member of doc.rules[0].tags removed",
+                              "member of doc.rules[0].note added", "member of doc.extra added"),
+                  ElementsAre("member of doc.limits.max changed", "member of doc.rules[0].tags changed")));
+  // The same member of another block is another object's.
+  std::vector<MemberCase> other = MemberCases(Holding(Json()), doc, &record);
+  for (MemberCase& c : other) c.address = "tivrak_x.second";
+  EXPECT_EQ(Batches(std::vector<const MemberCase*>{&Named(cases, "member of doc.extra added"),
+                                                   &Named(other, "member of doc.extra added")})
+                .size(),
+            1u);
+}
+
 // Several cases in one document compose, in the form it is written in: a JSON text keeps its
 // layout, a jsonencode stays a call.
 TEST(DocumentMembers, CasesOfOneDocumentAreWrittenTogether) {

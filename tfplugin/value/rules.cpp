@@ -128,13 +128,9 @@ std::optional<bool> When::Holds(const RuleView& v, bool written) const {
     }
     case Kind::kCreating:
       return v.step() != RuleStep::kValidate && v.creating();
-    case Kind::kChanging: {
-      if (v.step() == RuleStep::kValidate || v.creating()) return false;
-      const Seen now = v.At(path_);
-      if (now.unknown()) return true;
-      const Seen before = v.Prior(path_);
-      return now.set() != before.set() || now.text != before.text;
-    }
+    case Kind::kChanging:
+      // A value known only at apply may be a change.
+      return Changes(v, path_).value_or(true);
     case Kind::kAnd:
     case Kind::kOr: {
       bool undecided = false;
@@ -193,6 +189,14 @@ bool When::NeedsPlan() const {
 void When::Paths(std::vector<std::string>& out) const {
   if (!path_.empty() && std::find(out.begin(), out.end(), path_) == out.end()) out.push_back(path_);
   for (const When& p : parts_) p.Paths(out);
+}
+
+std::optional<bool> Changes(const RuleView& v, const std::string& path) {
+  if (v.step() == RuleStep::kValidate || v.creating()) return false;
+  const Seen now = v.At(path);
+  if (now.unknown()) return std::nullopt;
+  const Seen before = v.Prior(path);
+  return now.set() != before.set() || now.text != before.text;
 }
 
 // ---- rules ----

@@ -297,6 +297,10 @@ class ValueRuleView final : public RuleView {
   AttributePath at_;
 };
 
+// Whether the update `v` plans changes `path`: nullopt while its planned value is known only at
+// apply, where a check of the change waits for it; false at validate and in a create.
+std::optional<bool> Changes(const RuleView& v, const std::string& path);
+
 // What a rule reads of one value: unset for null (and, with `zero_is_unset`, a zero value).
 Seen SeenOf(const Value& v, bool zero_is_unset);
 // The value at `path` within `v`: through objects, and through a list or set of one object (a

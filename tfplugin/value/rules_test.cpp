@@ -299,6 +299,33 @@ TEST(RulesTest, AsWrittenReadsTheConfiguration) {
   EXPECT_THAT(EnforceRules({strict_refused}, w), IsEmpty());
 }
 
+// A check of an update's change waits for a value known only at apply (nullopt), where a
+// condition on the change takes it as one; a create and the validate change nothing.
+TEST(RulesTest, ChangesWaitsForAValueKnownOnlyAtApply) {
+  const Value prior = Zone({{"zone", Value::String("a.test")}});
+  const Value unknown = prior.WithAttr("zone", Value::Unknown(Type::String()));
+  struct Case {
+    const char* name;
+    RuleStep step;
+    Value prior, plan;
+    std::optional<bool> changes;
+    bool changing;  // what When::Changing holds
+  };
+  const Case cases[] = {
+      {"kept", RuleStep::kPlan, prior, prior, false, false},
+      {"changed", RuleStep::kApply, prior, prior.WithAttr("zone", Value::String("b.test")), true, true},
+      {"unknown", RuleStep::kPlan, prior, unknown, std::nullopt, true},
+      {"a create", RuleStep::kPlan, Value::Null(ZoneType()), unknown, false, false},
+      {"at validate", RuleStep::kValidate, prior, unknown, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ValueRuleView v(c.step, c.plan, c.plan, c.prior, /*zero_is_unset=*/true);
+    EXPECT_EQ(Changes(v, "zone"), c.changes);
+    EXPECT_EQ(When::Changing("zone").Holds(v), std::optional<bool>(c.changing));
+  }
+}
+
 // The typed toolkit reads null as not set and a written empty text as set; the schema-map
 // toolkit reads both as not set. A text a rule counts as missing is not set either.
 TEST(RulesTest, WhatCountsAsSet) {

@@ -286,6 +286,57 @@ TEST_P(PolicyE2E, PlanChecks) {
   EXPECT_EQ(change->action, tfdriver::Action::kUpdate);
 }
 
+// `is_shared` or the name known only at apply, as another object's result gives them: the plan
+// refuses nothing, and the apply refuses a change of the policy's API or a shared policy's rename
+// before anything is written, or applies what is allowed.
+TEST_P(PolicyE2E, TypeChangesKnownOnlyAtApplyAreJudgedThen) {
+  struct Case {
+    const char* name;
+    const char* created;    // its name as created; a shared one's stays taken
+    bool shared;            // as created
+    json late;              // the value `terraform_data` passes, known only at apply
+    const char* late_attr;  // the argument it is passed into
+    std::string refused;    // empty: the update applies
+  };
+  const Case cases[] = {
+      {"an older-API policy stays one", "p0", false, false, "is_shared", ""},
+      {"an older-API policy made shared", "p1", false, true, "is_shared",
+       "it is impossible to convert shared fennic to legacy one or vice versa"},
+      {"a shared policy renamed", "p2", true, "renamed", "name", "it is impossible to rename shared policy"},
+      {"a shared policy keeps its name", "p3", true, "p3", "name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cfg = [&](bool late) {
+      json policy = PolicyBody(c.created, c.shared, "");
+      if (late) policy[c.late_attr] = "${terraform_data.late.output}";
+      if (late && std::string(c.late_attr) == "is_shared") policy["name"] = "renamed";
+      Config conf;
+      conf.Resource("terraform_data", "late", {{"input", c.late}, {"triggers_replace", late ? "b" : "a"}});
+      conf.Resource("tivrak_fennics_policy", "p", policy);
+      return conf.str();
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(false));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const int64_t id = ID(*d);
+
+    auto planned = d->Plan(cfg(true));
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    const size_t from = fp_.RequestCount();
+    auto applied = d->Apply(cfg(true));
+    if (!c.refused.empty()) {
+      EXPECT_TRUE(applied.HasError(c.refused)) << applied.Report();
+      EXPECT_THAT(WritesSince(from), ::testing::IsEmpty());
+      EXPECT_EQ(api_->GetPolicy(id).name, c.created);
+      continue;
+    }
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(api_->GetPolicy(id).name, c.shared ? c.created : "renamed");
+    ExpectEmptyPlan(*d, cfg(true));
+  }
+}
+
 // A group written with its prefix (or with leading zeros) and a code in lower case are stored as
 // the platform answers them; a second policy that takes them from the first is planned with that
 // form, so its plan holds at apply.

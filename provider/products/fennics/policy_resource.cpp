@@ -352,19 +352,21 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   return d.Clear("description");
 }
 
-Status FennicTypeChangesValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.Id().empty()) return Ok();
-  if (d.HasChange("is_shared")) {
-    return Error::New(
+// Which API holds a policy, and a shared policy's name, stay as created. Where what decides it is
+// known only at apply, the check waits for the apply, which runs it before anything is sent.
+void FennicTypeChangesValidation(const value::RuleView& v, sdk::Diagnostics* out) {
+  const std::optional<bool> shared_changes = value::Changes(v, "is_shared");
+  if (!shared_changes) return;
+  if (*shared_changes) {
+    return out->AddError(
         "it is impossible to convert shared fennic to legacy one or vice versa; create new policy with "
         "modified "
         "named for target policy type");
   }
-  const Val is_shared = d.Get("is_shared");
-  if (is_shared.kind() == Val::Kind::kBool && is_shared.Bool() && d.HasChange("name")) {
-    return Error::New("it is impossible to rename shared policy");
+  const value::Seen is_shared = v.At("is_shared");
+  if (is_shared.text == "true" && value::Changes(v, "name").value_or(false)) {
+    out->AddError("it is impossible to rename shared policy");
   }
-  return Ok();
 }
 
 Status FennicCodeValidation(const sdk::ResourceDiff& d, const sdk::Meta&) {
@@ -467,8 +469,10 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                      "that change makes; while another argument is known only at apply, such a change plans the "
                      "description as known after apply, and the plan at apply decides.")};
   r.rules = {
-      sdk::PlanCheck("An update keeps `is_shared`, and a shared policy keeps its `name`.", FennicTypeChangesValidation)
-          .About({"is_shared", "name"}),
+      value::Rule::Check("An update keeps `is_shared`, and a shared policy keeps its `name`.",
+                         FennicTypeChangesValidation)
+          .About({"is_shared", "name"})
+          .At({value::RuleStep::kPlan, value::RuleStep::kApply}),
       sdk::PlanCheck(fmt::format("`fennic_code` is one of {} in a shared policy, one of {} in an older-API one "
                                  "(in any letter case).",
                                  value::NameList(kSharedCodes, "or"), value::NameList(kOlderCodes, "or")),

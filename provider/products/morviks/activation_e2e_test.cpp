@@ -94,6 +94,68 @@ TEST_P(ActivationE2E, ValuesAnUpdateGivesAnewReachReferringObjects) {
   }
 }
 
+// `auto_pin` or `version` known only at apply, as another object's result gives them: the plan
+// refuses nothing, and the apply refuses `auto_pin` changed alone before anything is sent, or
+// applies what is allowed.
+TEST_P(ActivationE2E, AutoPinKnownOnlyAtApplyIsJudgedThen) {
+  struct Case {
+    const char* name;
+    json late;            // what `terraform_data` passes, known only at apply
+    json known;           // what the update writes as it is
+    std::string refused;  // empty: the update applies
+    std::string active;   // the version active on STAGING afterwards
+    size_t activated;     // activations the apply sends
+  };
+  const std::string alone = "'auto_pin' can only be changed together with";
+  const Case cases[] = {
+      {"auto_pin alone", {{"auto_pin", false}}, json::object(), alone, "1", 0},
+      {"auto_pin with a new version", {{"auto_pin", false}}, {{"version", "2"}}, "", "2", 1},
+      {"auto_pin the stored value", {{"auto_pin", true}}, json::object(), "", "1", 0},
+      {"the stored version beside auto_pin changed",
+       {{"version", "1"}},
+       {{"auto_pin", false}},
+       alone,
+       "1",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cfg = [&](bool late) {
+      json root = json::parse(Cfg("1"));
+      if (late) {
+        json& a = root["resource"]["tivrak_morviks_activation"]["a"];
+        a.update(c.known);
+        for (const auto& [attr, value] : c.late.items())
+          a[attr] = "${terraform_data.late.output." + attr + "}";
+      }
+      root["resource"]["terraform_data"]["late"] = {{"input", c.late},
+                                                    {"triggers_replace", late ? "b" : "a"}};
+      return root.dump();
+    };
+    auto d = NewDriver();
+    auto created = d->Apply(cfg(false));
+    ASSERT_TRUE(created.ok()) << created.Report();
+    const size_t sent = api_->ActivationBodies().size();
+
+    auto planned = d->Plan(cfg(true));
+    ASSERT_TRUE(planned.ok()) << planned.Report();
+    const size_t from = fp_.RequestCount();
+    auto applied = d->Apply(cfg(true));
+    if (c.refused.empty()) {
+      ASSERT_TRUE(applied.ok()) << applied.Report();
+      ExpectEmptyPlan(*d, cfg(true));
+    } else {
+      EXPECT_TRUE(applied.HasError(c.refused)) << applied.Report();
+      EXPECT_TRUE(WritesSince(from).empty());
+    }
+    EXPECT_EQ(Active("STAGING"), c.active);
+    EXPECT_EQ(api_->ActivationBodies().size() - sent, c.activated);
+    // As first written: the refused change is no longer asked for.
+    auto destroyed = d->Destroy(cfg(false));
+    ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  }
+}
+
 TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {
   auto d = NewDriver();
   std::string cfg = Cfg("1", "STAGING", {{"note", "first"}});

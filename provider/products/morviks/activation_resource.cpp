@@ -241,12 +241,16 @@ Status CheckMorvikExistsOnDiff(const Context& ctx, sdk::ResourceDiff& d, const s
   return Errorf("{}: morvik with id={} was not found", ErrMorvikActivation, id);
 }
 
-Status ValidateAutoPinChanged(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (d.HasChange("auto_pin") && !d.HasChange("version") && !d.HasChange("network") && !d.HasChange("morvik_id")) {
-    return Errorf("{}: 'auto_pin' can only be changed together with 'version', 'network', or 'morvik_id'",
-                  ErrMorvikActivation);
+// A change of `auto_pin` alone is refused; one known only at apply, or beside a change of what
+// makes another activation that is known only then, is judged at apply, before anything is sent.
+void ValidateAutoPinChanged(const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+  if (!tfplugin::value::Changes(v, "auto_pin").value_or(false)) return;
+  for (const char* with : {"version", "network", "morvik_id"}) {
+    if (tfplugin::value::Changes(v, with).value_or(true)) return;
   }
-  return Ok();
+  out->AddError(
+      fmt::format("{}: 'auto_pin' can only be changed together with 'version', 'network', or 'morvik_id'",
+                  ErrMorvikActivation.Message()));
 }
 
 // Version 1 had no auto_pin: what it activated was pinned.
@@ -291,9 +295,10 @@ sdk::Resource MorviksActivationResource(ActivationResourceConfig config) {
   r.customize_diff = CheckMorvikExistsOnDiff;
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
-  r.rules = {sdk::PlanCheck("`auto_pin` changes only together with `version`, `network` or `morvik_id`.",
-                            ValidateAutoPinChanged)
-                 .About({"auto_pin"}),
+  r.rules = {Rule::Check("`auto_pin` changes only together with `version`, `network` or `morvik_id`.",
+                         ValidateAutoPinChanged)
+                 .About({"auto_pin"})
+                 .At({RuleStep::kPlan, RuleStep::kApply}),
              // The plan asks the platform for the function (CheckMorvikExistsOnDiff), the apply for its
              // versions.
              Rule::Asks("`morvik_id` is a function the platform holds.")
