@@ -715,22 +715,10 @@ constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
     "up to the walk's number of plays): the walk's, which is to find the value that does";
-constexpr const char* kValidatedFirst =
-    "every configuration that breaks the rule in process is refused first by the plug-in's validate (an "
-    "attribute's own check of the value the walk made): the walk's, which is to make values those checks "
-    "take";
 constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kMadeIsStored =
-    "the walk changes `version_number`, which the example gives by reference, to the version it makes (1), "
-    "which is the stored one, and in process, where the reference and the variable `signed_certificate` "
-    "read unknown, the rule takes that as a new version with the same certificate; the plug-in rightly "
-    "sees nothing changed: the walk's, which is to make a value other than the one a reference stores";
-constexpr const char* kComputedUnread =
-    "the rule reads `versions`, which the platform computes: the walk's view of the configuration has "
-    "none, so the version it revokes breaks the rule in process but is the current one at plan: the walk's";
 constexpr const char* kNoCertificateLeft =
     "to break the rule the walk leaves `certificate_rsa_pem` out and gives `trust_chain_rsa_pem` known only "
     "at apply; the example writes no ECDSA certificate, so no certificate is left and the schema's "
@@ -738,9 +726,6 @@ constexpr const char* kNoCertificateLeft =
     "whatever the chain: the walk's, which is to keep the other certificate set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_cloudcertificates_activation", kRule,
-       "check of staging_generation_id, production_generation_id (2)", kValidatedFirst,
-       lifecycle::kRefusedAtValidate},
       {"tivrak_harlo_dv_enrollment", kRule,
        "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
        kUnbrokenUnderPlan, lifecycle::kNoneRefused},
@@ -750,7 +735,6 @@ const Exceptions& PendingTable() {
       {"tivrak_harlo_upload_certificate", kRefusalAtApply,
        "required with trust_chain_rsa_pem, certificate_rsa_pem", kNoCertificateLeft,
        "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
-      {"tivrak_iam_api_client", kRule, "check of lock", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
@@ -764,20 +748,6 @@ const Exceptions& PendingTable() {
        "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_mtlskeystore_client_certificate_third_party", kRule, "check of subject", kValidatedFirst,
-       lifecycle::kRefusedAtValidate},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusalAtApply, "check of revoked_versions",
-       kComputedUnread, "Invalid Version to Revoke"},
-      {"tivrak_mtlskeystore_client_certificate_tivrak", kRefusal, "check of revoked_versions",
-       kComputedUnread, "Invalid Version to Revoke"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusal, "check of trust_chain and 4 more",
-       kMadeIsStored, "No change in signed certificate"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
-       kMadeIsStored, "No change in signed certificate"},
-      {"tivrak_property", kRefusal, "not changeable use_hostname_bucket", kRefusedOtherwise,
-       "hostnames should be empty for use_hostname_bucket enabled"},
-      {"tivrak_property", kRefusalAtApply, "not changeable use_hostname_bucket", kRefusedOtherwise,
-       "cannot be changed after creation (immutable)"},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
       {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,

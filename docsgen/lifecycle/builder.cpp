@@ -443,7 +443,14 @@ std::vector<Candidate> Builder::Setting(const std::string& schema) const {
   }
   if (a->written && a->literal && !a->value.is_null()) add(Derived(a->value, f));
   // A reference is no value to make another from: a literal is made for it.
-  add(Made(*a, t_, a->written && a->literal ? a->value : Json()));
+  const bool own = a->written && a->literal;
+  std::optional<Json> made = Made(*a, t_, own ? a->value : Json());
+  // A number (or a list of them) the example gives none of, two ways: what tells two of them
+  // apart needs both, and the platform may hold the one made.
+  const auto number = [](const Json& v) { return v.is_number_integer(); };
+  if (!own && made && (number(*made) || (made->is_array() && !made->empty() && number(made->back()))))
+    add(Derived(*made, f));
+  add(std::move(made));
   return out;
 }
 
@@ -848,8 +855,29 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
       }
       return out;
     }
-    case K::kNotChangeable:
-      return b_.Changing(q(0));
+    case K::kNotChangeable: {
+      const std::vector<Candidate> changing = b_.Changing(q(0));
+      // First the same with what a check reads beside it left out from the create on, which that
+      // check would refuse first (`hostnames` with a hostname bucket): a check of the toolkit's
+      // plan does not refuse in process, where the candidates are judged.
+      std::vector<Candidate> out;
+      for (const value::Rule& other : t().declared) {
+        const std::vector<std::string>& about = other.paths();
+        if (&other == &r || other.kind() != K::kCheck || other.scope() != r.scope() ||
+            std::find(about.begin(), about.end(), paths[0]) == about.end())
+          continue;
+        for (const std::string& p : about) {
+          if (p == paths[0]) continue;
+          for (const Candidate& left : b_.LeavingOut(Qualified(r, p))) {
+            for (const Candidate& c : changing) {
+              if (std::optional<Candidate> m = Merged(c, left)) out.push_back(std::move(*m));
+            }
+          }
+        }
+      }
+      out.insert(out.end(), changing.begin(), changing.end());
+      return out;
+    }
     case K::kCheck: {
       // Each argument it is about (or, where it says none, that its sentence names) set another
       // way (to a value its sentence names too), left out or emptied; alone and then in pairs;
@@ -933,6 +961,24 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         for (const Candidate& c : made) out.push_back({{}, c.edits});
       };
       add(about);
+      // Each way of writing it at the create, kept while an update changes an argument the
+      // example writes outside it: a check of what may change beside it.
+      for (const Argument& other : b_.every()) {
+        if (!other.written || !other.literal || other.schema.find('.') != std::string::npos ||
+            std::find(about.begin(), about.end(), other.schema) != about.end())
+          continue;
+        const std::vector<Candidate> changes = b_.Changing(other.schema);
+        const auto plain = std::find_if(changes.begin(), changes.end(), [](const Candidate& c) {
+          return c.edits.empty() && !c.changes.empty();
+        });
+        if (plain == changes.end()) continue;
+        for (size_t i = 0; i < about.size(); ++i) {
+          for (const Candidate& c : each[i]) {
+            if (!c.edits.empty() && !c.update()) out.push_back({c.edits, plain->changes});
+          }
+        }
+        break;
+      }
       add(named);
       return out;
     }

@@ -150,6 +150,7 @@ class Builder {
   const TypeInfo& type() const { return t_; }
   const Json& run() const { return run_; }
   const std::string& address() const { return address_; }
+  const std::vector<Argument>& every() const { return every_; }
 
   // The argument at the schema path `schema`.
   const Argument* ArgumentAt(const std::string& schema) const;

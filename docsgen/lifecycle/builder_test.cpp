@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,28 @@ TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
   EXPECT_TRUE(given.contains("header")) << given.dump();
   EXPECT_FALSE(given.contains("note")) << given.dump();
+}
+
+// A number (or a set of them) the example leaves out is set two ways, so that a check of two such
+// numbers (two generations that must be one) sees them differ, and one of a version the platform
+// holds sees another; one the example writes keeps its own first.
+TEST(Builder, ANumberTheExampleLeavesOutIsSetTwoWays) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("first", value::Type::Number()), Attr("second", value::Type::Number()),
+                               Attr("revoked", value::Type::Set(value::Type::Number()))};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  first = 5\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+  const auto values = [&](const std::string& schema) {
+    std::set<std::string> out;
+    for (const Candidate& c : b.Setting(schema)) out.insert(c.edits.back().value->dump());
+    return out;
+  };
+  for (const char* unwritten : {"second", "revoked"}) {
+    EXPECT_EQ(values(unwritten).size(), 2u)
+        << unwritten << ": " << ::testing::PrintToString(values(unwritten));
+  }
+  EXPECT_EQ(b.Setting("first").front().edits.back().value, Json(5));
 }
 
 // What no two elements of a list may be: its last again, and in capitals; given by reference, a

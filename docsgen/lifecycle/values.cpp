@@ -37,15 +37,16 @@ std::optional<std::string> NextNumbered(const std::string& s) {
   return "1" + out;
 }
 
-
 // A JSON document with one member changed: its first true or false the other, else its first
 // number one higher, else its first text in the same shape (none that stands for a reference);
 // none when it holds none of them.
 std::optional<Json> OtherDocument(const Json& doc) {
-  for (const auto want : {Json::value_t::boolean, Json::value_t::number_integer, Json::value_t::number_unsigned,
-                          Json::value_t::number_float, Json::value_t::string}) {
+  for (const auto want :
+       {Json::value_t::boolean, Json::value_t::number_integer, Json::value_t::number_unsigned,
+        Json::value_t::number_float, Json::value_t::string}) {
     std::optional<Json::json_pointer> at;
-    std::function<void(const Json&, const Json::json_pointer&)> find = [&](const Json& j, const Json::json_pointer& p) {
+    std::function<void(const Json&, const Json::json_pointer&)> find = [&](const Json& j,
+                                                                           const Json::json_pointer& p) {
       if (at) return;
       if (j.type() == want && !StandsForReference(j)) {
         at = p;
@@ -127,7 +128,8 @@ std::optional<Json> Derived(const Json& v, const AttrFacts* f) {
   if (v.is_number_integer()) {
     const int64_t n = v.get<int64_t>();
     if (allowed) {
-      if (auto other = OtherAllowed(f->allowed, std::to_string(n))) return Json(std::strtoll(other->c_str(), nullptr, 10));
+      if (auto other = OtherAllowed(f->allowed, std::to_string(n)))
+        return Json(std::strtoll(other->c_str(), nullptr, 10));
       return std::nullopt;
     }
     const std::optional<int64_t> most = UpperBound(f);
@@ -248,7 +250,8 @@ std::optional<Json> DerivedAround(const Json& v, const AttrFacts* f) {
     std::string out = other->dump(2);
     for (size_t n = 0; n < m.references.size(); ++n) {
       const std::string mark = "@@ref" + std::to_string(n) + "@@";
-      if (quoted.find("\"" + mark + "\"") != std::string::npos && text.find("\"" + mark + "\"") == std::string::npos) {
+      if (quoted.find("\"" + mark + "\"") != std::string::npos &&
+          text.find("\"" + mark + "\"") == std::string::npos) {
         const size_t at = out.find("\"" + mark + "\"");
         if (at != std::string::npos) out.replace(at, mark.size() + 2, mark);
       }
@@ -283,7 +286,9 @@ std::optional<int64_t> LowerBound(const AttrFacts* f) {
   return std::nullopt;
 }
 
-bool Empty(const Json& v) { return v.is_null() || ((v.is_array() || v.is_object() || v.is_string()) && v.empty()); }
+bool Empty(const Json& v) {
+  return v.is_null() || ((v.is_array() || v.is_object() || v.is_string()) && v.empty());
+}
 
 // A primitive of `type` for an argument named `name`: another allowed value, else one derived from
 // the platform's, else one of the kind alone (`guessed`).
@@ -294,7 +299,9 @@ std::optional<Json> MadePrimitive(const value::Type& type, const std::string& na
     if (auto other = Derived(stored, f && !f->allowed_elements ? f : nullptr)) return other;
   }
   if (allowed) {
-    const std::string current = stored.is_string() ? stored.get<std::string>() : Empty(stored) ? "" : stored.dump();
+    const std::string current = stored.is_string() ? stored.get<std::string>()
+                                : Empty(stored)    ? ""
+                                                   : stored.dump();
     const std::optional<std::string> other = OtherAllowed(f->allowed, current);
     if (!other) return std::nullopt;
     if (type.kind() == value::TypeKind::kNumber) return Json(std::strtoll(other->c_str(), nullptr, 10));
@@ -302,7 +309,8 @@ std::optional<Json> MadePrimitive(const value::Type& type, const std::string& na
     return Json(*other);
   }
   switch (type.kind()) {
-    case value::TypeKind::kBool: return Json(stored.is_boolean() ? !stored.get<bool>() : true);
+    case value::TypeKind::kBool:
+      return Json(stored.is_boolean() ? !stored.get<bool>() : true);
     case value::TypeKind::kNumber: {
       *guessed = true;
       const std::optional<int64_t> least = LowerBound(f), most = UpperBound(f);
@@ -326,6 +334,7 @@ std::optional<Json> MadePrimitive(const value::Type& type, const std::string& na
       if (f && (says_json(f->accepts) || std::any_of(f->limits.begin(), f->limits.end(), says_json))) {
         return Json("{}");
       }
+      if (name == "subject") return Json("/CN=www.example.com/");  // a certificate's, `/`-separated
       if (has({"email", "emails"})) return Json("ops@example.com");
       if (has({"phone"})) return Json("(617) 555-0100");
       if (has({"url", "endpoint", "webhook"})) return Json("https://www.example.com/hook");
@@ -336,7 +345,8 @@ std::optional<Json> MadePrimitive(const value::Type& type, const std::string& na
       if (has({"country"})) return Json("CA");
       return Json("Example");
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -345,15 +355,16 @@ std::optional<Json> MadeShape(const Shape& s, const std::string& name, const std
                               const std::map<std::string, Json>& given, bool* guessed);
 
 // One object of a container's: its required members (and blocks it must have), each made.
-std::optional<Json> MadeObject(const Shape& s, const std::string& path, const std::string& schema, const TypeInfo& t,
-                               const std::map<std::string, Json>& given, bool* guessed) {
+std::optional<Json> MadeObject(const Shape& s, const std::string& path, const std::string& schema,
+                               const TypeInfo& t, const std::map<std::string, Json>& given, bool* guessed) {
   Json out = Json::object();
   for (const Member& m : s.members) {
     const std::string p = path + "." + m.name, sp = schema + "." + m.name;
     const AttrFacts* f = FactsOf(t, sp);
     const bool needed = m.shape.required || (f && (f->required || f->required_to_create)) || given.count(p) ||
-                        std::any_of(given.begin(), given.end(),
-                                    [&](const auto& g) { return g.first.starts_with(p + ".") || g.first.starts_with(p + "["); });
+                        std::any_of(given.begin(), given.end(), [&](const auto& g) {
+                          return g.first.starts_with(p + ".") || g.first.starts_with(p + "[");
+                        });
     if (!needed) {
       if (s.every_member) out[m.name] = nullptr;
       continue;
@@ -390,10 +401,14 @@ std::optional<Json> MadeShape(const Shape& s, const std::string& name, const std
   std::optional<Json> one = MadeObject(s, element_path, schema, t, given, guessed);
   if (!one) return std::nullopt;
   switch (s.form) {
-    case Shape::Form::kObject: return one;
-    case Shape::Form::kObjects: return Json::array({*one});
-    case Shape::Form::kMap: return Json{{kMadeKey, *one}};
-    default: return Json{{std::string(tfdriver::kBlocksMarker), Json::array({*one})}};
+    case Shape::Form::kObject:
+      return one;
+    case Shape::Form::kObjects:
+      return Json::array({*one});
+    case Shape::Form::kMap:
+      return Json{{kMadeKey, *one}};
+    default:
+      return Json{{std::string(tfdriver::kBlocksMarker), Json::array({*one})}};
   }
 }
 

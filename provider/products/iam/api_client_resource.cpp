@@ -782,7 +782,10 @@ void CheckLocked(const typed::Checked<APIClientModel>& c, fw::Diagnostics* out) 
   if (c.prior == nullptr) return;
   const auto locked = [](const fw::Bool& b) { return b.IsKnown() && b.ValueBool(); };
   if (!locked(c.prior->lock) || !locked(c.m.lock)) return;
-  value::Value planned, prior;
+  value::Value planned, prior, config;
+  // A value known only at apply may come to the stored one: the apply decides.
+  (void)fw::ValueFrom(c.config, APIClientType(), &config);
+  if (!config.IsWhollyKnown()) return;
   (void)fw::ValueFrom(c.m, APIClientType(), &planned);
   (void)fw::ValueFrom(*c.prior, APIClientType(), &prior);
   if (planned == prior) return;
@@ -868,7 +871,7 @@ fw::ResourceFactory APIClientResource() {
                                         "may change the rest with it.",
                                         typed::ModelCheckFn<APIClientModel>(CheckLocked))
                .About({"lock"})
-               .At(tfplugin::value::RuleStep::kPlan),
+               .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
            // What the apply checks against the platform's lists for the first authorized user, as
            // that user's grants stand after the rest of the same apply.
            tfplugin::value::Rule::Asks(AsGrantedThen("Each API of `api_access.apis` is one the first of "

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "provider/core/planmodifiers/planmodifiers.h"
-#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/mtlskeystore/internal.h"
+#include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "tfplugin/framework/planmodifiers.h"
 #include "tfplugin/framework/validators.h"
 #include "tfplugin/hostlog/hostlog.h"
@@ -37,7 +37,9 @@ framework::Attribute GeographyRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute GroupRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::Int64AtLeast(0)}).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a)
+      .Validators({framework::Int64AtLeast(0)})
+      .PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)
@@ -62,7 +64,9 @@ class ImportedCAModifier final : public framework::PlanModifier {
     if (req.state_value.IsNull() && req.private_state && req.private_state->GetKey(kCAUnread)) return;
     inner_->Modify(ctx, req, resp);
   }
-  std::optional<value::Rule> StatedRule(const std::string& path) const override { return inner_->StatedRule(path); }
+  std::optional<value::Rule> StatedRule(const std::string& path) const override {
+    return inner_->StatedRule(path);
+  }
 
  private:
   framework::PlanModifierPtr inner_ = planmodifiers::PreventStringUpdate();
@@ -78,8 +82,9 @@ value::Type Int64Element() { return value::Type::Number(); }
 
 struct VersionModel {
   Int64 version;
-  String status, expiry_date, issuer, key_algorithm, created_by, created_date, delete_requested_date, issued_date,
-      elliptic_curve, key_size_in_bytes, scheduled_delete_date, signature_algorithm, subject, version_guid;
+  String status, expiry_date, issuer, key_algorithm, created_by, created_date, delete_requested_date,
+      issued_date, elliptic_curve, key_size_in_bytes, scheduled_delete_date, signature_algorithm, subject,
+      version_guid;
   Nested<cert::BlockModel> certificate_block;
   TIVRAK_ROWS(
       VersionModel, TIVRAK_ATTR(version).Computed("The version number.").Copy(&V::Version),
@@ -146,7 +151,10 @@ struct TivrakModel {
           .KeepState()
           .Copy(&C::CertificateID),
       // The platform does not return the contract and group: they stay as configured.
-      TIVRAK_ATTR(contract_id).Required("The contract; sent without its `ctr_` prefix.").StoredAsWritten(kContractPrefix).With(ContractRules),
+      TIVRAK_ATTR(contract_id)
+          .Required("The contract; sent without its `ctr_` prefix.")
+          .StoredAsWritten(kContractPrefix)
+          .With(ContractRules),
       TIVRAK_ATTR(geography)
           .Required("The networks to deploy to: `CORE`, `RUSSIA_AND_CORE` or `CHINA_AND_CORE`.")
           .With(GeographyRules)
@@ -217,7 +225,8 @@ std::string Bracketed(const std::vector<int64_t>& n) { return fmt::format("[{}]"
 
 // The versions the plan revokes that the state does not.
 std::vector<int64_t> NewlyRevoked(const TivrakModel& plan, const TivrakModel& state) {
-  const std::vector<int64_t> planned = Numbers(plan.revoked_versions), stored = Numbers(state.revoked_versions);
+  const std::vector<int64_t> planned = Numbers(plan.revoked_versions),
+                             stored = Numbers(state.revoked_versions);
   std::vector<int64_t> added;
   for (int64_t n : planned) {
     if (std::find(stored.begin(), stored.end(), n) == stored.end()) added.push_back(n);
@@ -246,10 +255,11 @@ void CheckRevoked(const typed::Checked<TivrakModel>& c, framework::Diagnostics* 
   }
   const std::vector<int64_t> known = KnownVersions(*c.prior);
   if (!known.empty() && added[0] == *std::max_element(known.begin(), known.end())) return;
-  out->AddError("Invalid Version to Revoke",
-                fmt::format("Version {} is not the current version of the client certificate (Recent versions: "
-                            "{}). Revoking only current version is supported.",
-                            added[0], Bracketed(known)));
+  out->AddError(
+      "Invalid Version to Revoke",
+      fmt::format("Version {} is not the current version of the client certificate (Recent versions: "
+                  "{}). Revoking only current version is supported.",
+                  added[0], Bracketed(known)));
 }
 
 // Whether the plan revokes the current version (CheckRevoked refuses any other revocation).
@@ -268,8 +278,10 @@ class Steps {
 
   Status Create(Op& op, TivrakModel& m) const {
     hostlog::FromContext(op.ctx)->Debug("MTLS Keystore Client Certificates Tivrak Resource Create");
-    TIVRAK_ASSIGN_OR_RETURN(api::CreateClientCertificateRequest req, cert::CreateRequest(op, m, api::kSignerTivrak));
-    if (!m.preferred_ca.IsNull() && !m.preferred_ca.IsUnknown()) req.PreferredCA = m.preferred_ca.ValueString();
+    TIVRAK_ASSIGN_OR_RETURN(api::CreateClientCertificateRequest req,
+                            cert::CreateRequest(op, m, api::kSignerTivrak));
+    if (!m.preferred_ca.IsNull() && !m.preferred_ca.IsUnknown())
+      req.PreferredCA = m.preferred_ca.ValueString();
     auto client = op.Client(api::Client);
     auto created = client->CreateClientCertificate(op.ctx, std::move(req));
     if (!created.ok()) {
@@ -282,7 +294,8 @@ class Steps {
     TIVRAK_RETURN_IF_ERROR(cert::Created(op, *created, m));
     Duration timeout{};
     TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(timing_.timeout, &timeout)));
-    auto deployed = cert::WaitUntilVersionDeployed(op.ctx, *client, created->CertificateID, timing_.tivrak_poll, timeout);
+    auto deployed =
+        cert::WaitUntilVersionDeployed(op.ctx, *client, created->CertificateID, timing_.tivrak_poll, timeout);
     if (!deployed.ok()) {
       return op.AddAPIError("Error waiting for client certificate version deployment", deployed.error());
     }
@@ -297,21 +310,25 @@ class Steps {
     if (!got.ok()) {
       if (Is(got.error(), api::ErrClientCertificateNotFound)) {
         logger->Debug("Client Certificate Tivrak Resource not found, removing from state");
-        return op.RemoveWithWarning(
-            "Resource Removal",
-            "The client certificate was not found on the server. The resource will be removed from the state.");
+        return op.RemoveWithWarning("Resource Removal",
+                                    "The client certificate was not found on the server. The resource will "
+                                    "be removed from the state.");
       }
       return op.AddAPIError("Unable to Get Client Certificate", got.error());
     }
     typed::FromAPI(*got, m);
-    auto listed = client->ListClientCertificateVersions(op.ctx, {m.certificate_id.ValueInt64(), false, false});
+    auto listed =
+        client->ListClientCertificateVersions(op.ctx, {m.certificate_id.ValueInt64(), false, false});
     if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
     const std::vector<V> versions = cert::Distinct(listed->Versions);
     if (versions.size() == 1 && versions.front().Status == api::kDeletePending) {
-      logger->Debug("Client Certificate Tivrak Resource's last version is in pending delete status, removing from state");
-      return op.RemoveWithWarning("Resource Removal",
-                                  "The last version of the Client Certificate is in `DELETE_PENDING` status. The "
-                                  "resource will be removed from the state.");
+      logger->Debug(
+          "Client Certificate Tivrak Resource's last version is in pending delete status, removing from "
+          "state");
+      return op.RemoveWithWarning(
+          "Resource Removal",
+          "The last version of the Client Certificate is in `DELETE_PENDING` status. The "
+          "resource will be removed from the state.");
     }
     return SetVersions(listed->Versions, m);
   }
@@ -391,7 +408,8 @@ class Steps {
     m.versions = Nested<std::vector<VersionModel>>::Unknown();
     // Each version below the current one was revoked by a rotation, as the configuration that
     // made the certificate lists them.
-    auto listed = op.Client(api::Client)->ListClientCertificateVersions(op.ctx, {got.certificate_id, false, false});
+    auto listed =
+        op.Client(api::Client)->ListClientCertificateVersions(op.ctx, {got.certificate_id, false, false});
     if (!listed.ok()) return op.AddAPIError("Unable to Get Client Certificate Versions", listed.error());
     std::vector<int64_t> below;
     int64_t current = 0;
@@ -403,7 +421,8 @@ class Steps {
     if (below.empty()) {
       m.revoked_versions = framework::Set::Null(value::Type::Number());
     } else {
-      TIVRAK_RETURN_IF_ERROR(op.Append(framework::SetValueFrom(value::Type::Number(), below, &m.revoked_versions)));
+      TIVRAK_RETURN_IF_ERROR(
+          op.Append(framework::SetValueFrom(value::Type::Number(), below, &m.revoked_versions)));
     }
     if (op.private_state) TIVRAK_RETURN_IF_ERROR(op.Append(op.private_state->SetKey(kCAUnread, "true")));
     return Ok();
@@ -428,8 +447,8 @@ class Steps {
     if (!c.IsUpdate()) return Ok();
     const bool rotate = NeedsRevokeCurrentVersion(*c.plan, *c.prior);
     // After a revocation the versions and which one is current are known only once the new one
-    // is deployed.
-    if (rotate) {
+    // is deployed; a revocation known only at apply may be one.
+    if (rotate || c.plan->revoked_versions.IsUnknown()) {
       c.plan->current_guid = String::Unknown();
       c.plan->previous_guid = String::Unknown();
       return Ok();
@@ -457,32 +476,36 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
            "A client certificate of the mutual-TLS origin keystore whose versions the platform's CA signs."),
        .create = [steps](Op& op, TivrakModel& m) { return steps->Create(op, m); },
        .read = Steps::Read,
-       .update = [steps](Op& op, TivrakModel& m, const TivrakModel& prior) { return steps->Update(op, m, prior); },
+       .update = [steps](Op& op, TivrakModel& m,
+                         const TivrakModel& prior) { return steps->Update(op, m, prior); },
        .delete_ = Steps::Delete,
        .destroys = tfplugin::value::Destroys::Deletes("every version of the client certificate, but one "
                                                       "already pending deletion")
                        .RefusedWhile("a version of it is associated with a property or an environment"),
        .import = Steps::Import,
-       .import_stores = {.stores = "An import stores in `revoked_versions` every version below the current one, "
-                                   "each of which a rotation revoked. It cannot read `preferred_ca`, which the "
-                                   "platform never answers: it stores none.",
-                         .apply = "An apply under a configuration that lists fewer revoked versions, or that sets "
-                                  "`preferred_ca`, stores them as configured and sends nothing.",
-                         .match = "To plan nothing, list in `revoked_versions` every version below the current "
-                                  "one and leave `preferred_ca` out; the configuration that made the certificate "
-                                  "plans only the update that stores its `preferred_ca`.",
-                         .attributes = {{"revoked_versions", value::Stored::kMore},
-                                        {"preferred_ca", value::Stored::kNothing}}},
-       .stated = {value::Stated::NeverSentText(
-                      "revoked_versions",
-                      "Read only by the plug-in: the platform never receives the numbers, so a change that adds no "
-                      "current version sends nothing. A revocation is for good: a number taken out of the list "
-                      "brings no version back, and the rotation it made stays."),
-                  value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
+       .import_stores =
+           {.stores = "An import stores in `revoked_versions` every version below the current one, "
+                      "each of which a rotation revoked. It cannot read `preferred_ca`, which the "
+                      "platform never answers: it stores none.",
+            .apply = "An apply under a configuration that lists fewer revoked versions, or that sets "
+                     "`preferred_ca`, stores them as configured and sends nothing.",
+            .match = "To plan nothing, list in `revoked_versions` every version below the current "
+                     "one and leave `preferred_ca` out; the configuration that made the certificate "
+                     "plans only the update that stores its `preferred_ca`.",
+            .attributes = {{"revoked_versions", value::Stored::kMore},
+                           {"preferred_ca", value::Stored::kNothing}}},
+       .stated =
+           {value::Stated::NeverSentText(
+                "revoked_versions",
+                "Read only by the plug-in: the platform never receives the numbers, so a change that adds no "
+                "current version sends nothing. A revocation is for good: a number taken out of the list "
+                "brings no version back, and the rotation it made stays."),
+            value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
        .modify_plan = Steps::ModifyPlan,
-       .rules = {typed::Check<TivrakModel>("An update adds at most one version to `revoked_versions`, and only the "
-                                           "current one (the greatest in `versions`).",
-                                           CheckRevoked)
+       .rules = {typed::Check<TivrakModel>(
+                     "An update adds at most one version to `revoked_versions`, and only the "
+                     "current one (the greatest in `versions`).",
+                     CheckRevoked)
                      .About({"revoked_versions"})
                      .At(tfplugin::value::RuleStep::kPlan)}});
 }
