@@ -218,10 +218,10 @@ tfplugin::value::Rules KeyRules() {
            "credentials_a.cloud_secret_access_key", "credentials_b.cloud_access_key_id",
            "credentials_b.cloud_secret_access_key"}),
       typed::Check<KeyModel>(
-          "A create needs `credentials_a` or `credentials_b`; at most one slot has `primary_key` true and "
-          "the two "
-          "slots' `cloud_access_key_id` differ; an update cannot swap the two slots, nor change a slot's "
-          "`cloud_secret_access_key` without its `cloud_access_key_id`.",
+          "A create needs `credentials_a` or `credentials_b`; "
+          "at most one slot has `primary_key` true and the two slots' `cloud_access_key_id` differ; "
+          "an update cannot swap the two slots, nor change a slot's `cloud_secret_access_key` without its "
+          "`cloud_access_key_id`.",
           [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
             if (std::optional<Problem> p = PlanProblem(c.prior, &c.m))
               out->AddError(p->summary, p->detail, p->path);

@@ -191,8 +191,8 @@ struct lineageResourceModel {
       TIVRAK_ATTR(lineage_modified_by).Computed("User who last modified the lineage."),
       TIVRAK_ATTR(lineage_modified_time).Computed("Last modification time, RFC 3339."),
       TIVRAK_ATTR(head)
-          .Computed("Generation being prepared (CSR, certificate upload) ahead of activation; null when none "
-                    "exists.")
+          .Computed("Generation being prepared (CSR, certificate upload) ahead of activation; "
+                    "null when none exists.")
           .KeepState(),
       TIVRAK_ATTR(current_production)
           .Computed("Generation deployed on the production network; null when none.")
@@ -284,9 +284,9 @@ Status Create(Op& op, lineageResourceModel& m) {
     for (api::ValidationResultItem& w : created->ValidationResults->Warnings) {
       if (w.Type == kActivationWarning) {
         w.Detail +=
-            " This is expected for every newly created lineage - if your configuration also activates it "
-            "(e.g. via "
-            "tivrak_cloudcertificates_activation) and that succeeds, you can safely ignore this warning.";
+            " This is expected for every newly created lineage - "
+            "if your configuration also activates it (e.g. via tivrak_cloudcertificates_activation) "
+            "and that succeeds, you can safely ignore this warning.";
       }
     }
   }

@@ -196,10 +196,10 @@ namespace {
 
 // What a TXT record's write refuses of its text, said before anything is looked up or sent.
 constexpr std::string_view kLongTXT =
-    "With `recordtype` `TXT`, each `target` reads as TXT text whose character-strings are at most 255 bytes "
-    "each: "
-    "write a longer value as several quoted strings in one target (`\"v=DKIM1; p=MIIB...\" \"...the "
-    "rest\"`), "
+    "With `recordtype` `TXT`, each `target` reads as TXT text "
+    "whose character-strings are at most 255 bytes each: "
+    "write a longer value as several quoted strings in one target "
+    "(`\"v=DKIM1; p=MIIB...\" \"...the rest\"`), "
     "which DNS clients read as one text.";
 
 sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {

@@ -94,8 +94,8 @@ Document OfRecord(const api::RecordKind& kind) {
   return {.is = Is::kRecord, .members = [&kind] {
             std::vector<tfplugin::value::DocumentMember> out;
             for (const api::FieldSpec& f : kind.fields) {
-              const bool required =
-                  f.required || f.type == api::FieldType::kTag;  // or unless another says so
+              // A tag names the record's kind, so no record is without it.
+              const bool required = f.required || f.type == api::FieldType::kTag;
               out.push_back({f.key, OfField(kind, f), required});
             }
             return out;

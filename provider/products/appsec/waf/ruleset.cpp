@@ -405,9 +405,9 @@ void WarnOfDropped(Op& op, const RulesetModel& plan, const RulesetModel& prior) 
   if (parts.empty()) return;
   op.AddWarning(
       "WAF ruleset entries set to none",
-      fmt::format("This plan sets {} to `none`: the refresh found them set, and the configuration no "
-                  "longer lists them. {}",
-                  Join(parts, " and "), kOwnsItsEntries));
+      fmt::format("This plan sets {0} to `none`: the refresh found {1} set, and the configuration no "
+                  "longer lists {1}. {2}",
+                  Join(parts, " and "), rules.size() + groups.size() == 1 ? "it" : "them", kOwnsItsEntries));
 }
 
 Status ModifyPlan(Op& op, typed::Change<RulesetModel>& c) {
