@@ -500,6 +500,76 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
 }
 
+// A check that one argument changes beside another: the platform fills `names` in, so only the
+// update that writes them as the create stored them keeps them from changing. Such a change is
+// tried, holds the stored names once resolved, and is never judged in process, where they are not
+// known.
+TEST(RuleBreaks, AChangeBesideWhatThePlatformFillsInWritesItAsStored) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  value::Attribute flag = Attr("flag", value::Type::Bool()),
+                   names = Attr("names", value::Type::Set(value::Type::String()));
+  flag.computed = names.computed = true;
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), flag, names,
+                               Attr("note", value::Type::String())};
+  // Refuses only what no configuration of known values writes: it is never played in process.
+  t.declared = {Rule::Check("When `flag` changes to `false`, `names` must change too.",
+                            [](const value::RuleView& v, value::Diagnostics* out) {
+                              if (v.At("names").unknown())
+                                out->AddError("names unknown", "", v.PathOf("names"));
+                            })
+                    .About({"flag", "names", "note"})
+                    .At(RuleStep::kPlan)};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, run, "tivrak_x.example", std::move(every));
+  const Pointer at_names("/resource/tivrak_x/example/names");
+  std::vector<std::string> stored;
+  const Candidate* the_break = nullptr;
+  const std::vector<Candidate> candidates = breaker.Candidates(t.declared[0]);
+  for (const Candidate& c : candidates) {
+    std::string line, as_stored;
+    for (const auto* each : {&c.edits, &c.changes}) {
+      line += each == &c.changes ? " then" : "";
+      for (const Edit& e : *each) {
+        line += " " + e.where.back() + (e.as_stored ? " stored" : e.value ? "=" + e.value->dump() : " out");
+        if (e.as_stored) as_stored = e.value ? e.value->dump() : "out";
+      }
+    }
+    if (as_stored.empty()) continue;
+    EXPECT_EQ(as_stored, R"({"$unknown":null})") << line << ": unknown until played";
+    stored.push_back(line);
+    if (line == " flag=true then flag=false names stored") the_break = &c;
+  }
+  EXPECT_THAT(stored, ::testing::Contains(" flag=true then flag=false names stored"));
+  EXPECT_THAT(stored, ::testing::Contains(::testing::HasSubstr("flag stored")));
+  // Not what the platform does not fill in, nor beside a change that leaves the other out.
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("note stored"))));
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("flag out names stored"))));
+
+  std::string why;
+  EXPECT_FALSE(breaker.BreakOf(t.declared[0], &why).has_value()) << "judged in process";
+  EXPECT_THAT(why, ::testing::EndsWith(std::string(" ") + kNoneRefused));
+
+  ASSERT_NE(the_break, nullptr);
+  const Value held = Value::ObjectOf(
+      {{"name", Value::String("a")},
+       {"flag", Value::Bool(true)},
+       {"names",
+        Value::Set(value::Type::String(), {Value::String("a.example.com"), Value::String("b.example.com")})},
+       {"note", Value::Null(value::Type::String())}});
+  const Candidate resolved = breaker.Resolved(*the_break, held);
+  const Json next = Edited(Edited(run, resolved.edits), resolved.changes);
+  EXPECT_EQ(next.at(at_names), Json::array({"a.example.com", "b.example.com"}));
+  EXPECT_THAT(InputsOf(resolved), ::testing::Contains(at_names)) << "given late by its unknown play";
+  const Value none = Value::ObjectOf({{"name", Value::String("a")},
+                                      {"flag", Value::Bool(true)},
+                                      {"names", Value::Null(value::Type::Set(value::Type::String()))},
+                                      {"note", Value::Null(value::Type::String())}});
+  const Candidate left = breaker.Resolved(*the_break, none);
+  EXPECT_FALSE(Edited(Edited(run, left.edits), left.changes).contains(at_names)) << "stored as nothing";
+}
+
 // The arguments a sentence names in backticks, also where it quotes one with its value, and
 // nothing that is no argument of the block.
 TEST(RuleBreaks, ASentenceNamesTheArgumentsItQuotes) {
