@@ -242,17 +242,15 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
   };
   const std::vector<Rule> needs_note_or_port = needed({"note", "port"});
   const std::vector<Rule> needs_note_or_name = needed({"note", "name"});
-  const std::vector<Rule> needs_note_or_port_exactly = {
+  const std::vector<Rule> exactly_note_or_port = {
       Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"note", "port"}}};
   const std::vector<Row> rows = {
       {"written", false, "note", {" note out"}},
       {"written, a zero unset", true, "note", {" note out", " note=\"\""}},
       // Left out, the last of a group the schema needs one of is refused by the group's check.
       {"the last of a group needed", true, "note", {" note=\"\"", " note out"}, needs_note_or_port},
-      {"the last of a group needed exactly", true, "note", {" note=\"\"", " note out"},
-       needs_note_or_port_exactly},
-      {"one of a group another of which is written", true, "note", {" note out", " note=\"\""},
-       needs_note_or_name},
+      {"the last of a group of exactly one", true, "note", {" note=\"\"", " note out"}, exactly_note_or_port},
+      {"another of the group written", true, "note", {" note out", " note=\"\""}, needs_note_or_name},
       {"required", false, "name", {}},
       {"required, a zero unset", true, "name", {" name=\"\""}},
       {"within a block not written",
