@@ -714,11 +714,6 @@ constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kNoCertificateLeft =
-    "to break the rule the walk leaves `certificate_rsa_pem` out and gives `trust_chain_rsa_pem` known only "
-    "at apply; the example writes no ECDSA certificate, so no certificate is left and the schema's "
-    "at-least-one check of `certificate_ecdsa_pem` and `certificate_rsa_pem` rightly refuses at plan, "
-    "whatever the chain: the walk's, which is to keep the other certificate set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
       {"tivrak_harlo_dv_enrollment", kRule,
@@ -727,9 +722,6 @@ const Exceptions& PendingTable() {
       {"tivrak_harlo_third_party_enrollment", kRule,
        "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
        kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_harlo_upload_certificate", kRefusalAtApply,
-       "required with trust_chain_rsa_pem, certificate_rsa_pem", kNoCertificateLeft,
-       "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},

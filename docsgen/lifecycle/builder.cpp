@@ -512,10 +512,27 @@ std::vector<Candidate> Builder::LeavingOut(const std::string& schema) const {
     }
   }
   // The schema-map toolkit reads a zero as not set, even where the schema requires the argument.
+  // Where it is the last of a group the schema needs one of, its zero comes first: left out, the
+  // schema's own check of the group refuses the configuration whatever else it holds, and a zero
+  // counts as written to that check alone.
   if (t_.zero_is_unset && a && a->shape.form == Shape::Form::kValue) {
-    if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
+    if (std::optional<Json> zero = ZeroOf(a->shape.type)) {
+      Candidate c{Writing(*a, std::move(*zero))};
+      out.insert(LastOfNeededGroup(schema) ? out.begin() : out.end(), std::move(c));
+    }
   }
   return out;
+}
+
+bool Builder::LastOfNeededGroup(const std::string& schema) const {
+  return std::any_of(t_.rules.begin(), t_.rules.end(), [&](const Rule& r) {
+    if (r.kind != Rule::Kind::kAtLeastOne && r.kind != Rule::Kind::kExactlyOne) return false;
+    if (std::find(r.paths.begin(), r.paths.end(), schema) == r.paths.end()) return false;
+    return std::none_of(r.paths.begin(), r.paths.end(), [&](const std::string& other) {
+      const std::optional<Pointer> at = other == schema ? std::nullopt : WhereOf(other);
+      return at && run_.contains(*at);
+    });
+  });
 }
 
 std::vector<Candidate> Builder::Changing(const std::string& schema) const {

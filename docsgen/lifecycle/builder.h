@@ -179,6 +179,9 @@ class Builder {
   // left out), back to that from another value, or, where the example writes none, set at the
   // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
+  // Whether it is in a group the schema needs at least (or exactly) one of, and the example writes
+  // no other of that group.
+  bool LastOfNeededGroup(const std::string& schema) const;
   // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;

@@ -248,9 +248,24 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     bool zero_is_unset;
     const char* schema;
     std::vector<std::string> want;
+    std::vector<Rule> rules{};
   };
+  const auto needed = [](std::vector<std::string> paths) {
+    return std::vector<Rule>{Rule{.kind = Rule::Kind::kAtLeastOne, .paths = std::move(paths)}};
+  };
+  const std::vector<Rule> needs_note_or_port = needed({"note", "port"});
+  const std::vector<Rule> needs_note_or_name = needed({"note", "name"});
+  const std::vector<Rule> needs_note_or_port_exactly = {
+      Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"note", "port"}}};
   const std::vector<Row> rows = {
       {"written", false, "note", {" note out"}},
+      {"written, a zero unset", true, "note", {" note out", " note=\"\""}},
+      // Left out, the last of a group the schema needs one of is refused by the group's check.
+      {"the last of a group needed", true, "note", {" note=\"\"", " note out"}, needs_note_or_port},
+      {"the last of a group needed exactly", true, "note", {" note=\"\"", " note out"},
+       needs_note_or_port_exactly},
+      {"one of a group another of which is written", true, "note", {" note out", " note=\"\""},
+       needs_note_or_name},
       {"required", false, "name", {}},
       {"required, a zero unset", true, "name", {" name=\"\""}},
       {"within a block not written",
@@ -263,6 +278,7 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     TypeInfo t;
     t.name = "tivrak_x";
     t.zero_is_unset = r.zero_is_unset;
+    t.rules = r.rules;
     t.schema.block.attributes = {Attr("name", value::Type::String(), true),
                                  Attr("note", value::Type::String()), Attr("port", value::Type::Number())};
     t.schema.block.block_types = {
