@@ -713,11 +713,6 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
 }
 
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
-constexpr const char* kNoValueBreaks =
-    "none of the walk's values for what the rule reads (the example's, the allowed ones, one derived, one "
-    "made, the words its sentence quotes, left out, the zero of its kind, a text that is no JSON object, a "
-    "list's element again) breaks it in process, or it reads nothing the example's block writes: the "
-    "walk's, which is to find the value that does";
 constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
@@ -742,9 +737,6 @@ const Exceptions& PendingTable() {
        kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,
-       lifecycle::kNoneRefused},
   });
   return table;
 }

@@ -189,13 +189,17 @@ class Builder {
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
   // A list the example writes there with its last element again, as it is and, a text, in
-  // capitals (one given by reference: a made text in both): what no two elements may be.
+  // capitals (one given by reference: a made text in both): what no two elements may be. Where
+  // the example writes no such block or object, the one made for it with each list of blocks or
+  // objects it may hold made with its one element twice.
   std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:
   // The object or block that holds the argument, made with its required members where the example
   // writes none, without what may not be set beside it; nothing where the example writes it.
   std::vector<Edit> Containing(const Argument& a) const;
+  // Repeating's ways for a block or object the example does not write.
+  std::vector<Candidate> RepeatingWithin(const Argument& a) const;
 
   const TypeInfo& t_;
   const Json run_;
@@ -292,8 +296,19 @@ class Breaker {
   // ReadOf each candidate, by its edits: the rules of a type try many of the same ones.
   const Read& ReadOf(const Candidate& c) const;
 
+  // The rules other than `broken` that refuse in process the create `c` starts from.
+  std::vector<const tfplugin::value::Rule*> RefusingCreate(const tfplugin::value::Rule& broken,
+                                                           const Candidate& c) const;
+  // `c`, an update that `broken` refuses at `step`, with its create written so that every rule that
+  // refused that create takes it (by the first of that rule's own candidates, a create writing
+  // nothing `c` writes, that it does not refuse); none where its create is refused by none, or
+  // cannot be so written.
+  std::optional<Candidate> WithCreateHeld(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
+                                          const Candidate& c) const;
+
   const Builder b_;
   mutable std::map<std::string, Read> reads_;
+  mutable std::map<const tfplugin::value::Rule*, std::vector<Candidate>> candidates_;
 };
 
 }  // namespace tivrak::docsgen::lifecycle

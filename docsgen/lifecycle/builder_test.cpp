@@ -159,7 +159,8 @@ TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
 TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   TypeInfo t;
   t.name = "tivrak_x";
-  t.schema.block.attributes = {Attr("name", value::Type::String(), true)};
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("label", value::Type::String())};
   t.schema.block.block_types = {
       Blocks("hook", {Attr("endpoint", value::Type::String()), Attr("header", value::Type::String()),
                       Attr("note", value::Type::String())})};
@@ -177,6 +178,18 @@ TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
   EXPECT_TRUE(given.contains("header")) << given.dump();
   EXPECT_FALSE(given.contains("note")) << given.dump();
+
+  // The block set itself is made so too; an argument given a value of its own is still made one,
+  // the second configuration's value being its change.
+  auto [run, every] = ExampleOf(t, hcl);
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every),
+                  {{"hook[0].endpoint", Json("https://a.example.com/ingest")}, {"label", Json("given")}});
+  const std::vector<Candidate> hooks = b.Setting("hook"), labels = b.Setting("label");
+  ASSERT_EQ(hooks.size(), 1u);
+  EXPECT_EQ(Edited(b.run(), hooks.front().edits).at(Pointer(hook)).value("endpoint", Json()),
+            Json("https://a.example.com/ingest"));
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_NE(labels.front().edits.back().value, Json("given"));
 }
 
 // A number (or a set of them) the example leaves out is set two ways, so that a check of two such
@@ -582,6 +595,68 @@ TEST(RuleBreaks, AChangeBesideWhatThePlatformFillsInWritesItAsStored) {
                                       {"note", Value::Null(value::Type::String())}});
   const Candidate left = breaker.Resolved(*the_break, none);
   EXPECT_FALSE(Edited(Edited(run, left.edits), left.changes).contains(at_names)) << "stored as nothing";
+}
+
+// What breaks a rule in a block the example does not write: a check of the names within one is
+// broken by the block made with two elements of one name, and a check of what an update may take
+// away by the block set at the create and then left out; that create written so that the type's
+// other rules take it (its hosts need `mode` `tunnel`), where it would be refused first.
+TEST(RuleBreaks, WhatTheExampleDoesNotWriteIsMadeToBreakARule) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("mode", value::Type::String())};
+  auto service = std::make_shared<value::Block>();
+  service->attributes = {Attr("status", value::Type::String(), true)};
+  service->block_types = {Blocks("rule", {Attr("name", value::Type::String(), true)})};
+  t.schema.block.block_types = {Blocks("hosts", {Attr("host", value::Type::String())}),
+                                value::NestedBlock{.type_name = "service", .block = std::move(service)}};
+  t.facts["mode"].allowed = {"tcp", "tunnel"};
+  t.declared = {
+      Rule::Check("Each rule of `service` has a name of its own.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    for (const auto& s : v.Elements("service")) {
+                      std::set<std::string> seen;
+                      for (const auto& r : s->Elements("rule")) {
+                        if (!seen.insert(r->At("name").text).second)
+                          out->AddError("name again", "", r->PathOf("name"));
+                      }
+                    }
+                  })
+          .About({"service"}),
+      Rule::Check("`hosts` is set only when `mode` is `tunnel`.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    if (!v.Elements("hosts").empty() && v.At("mode").text != "tunnel")
+                      out->AddError("hosts not tunnel", "", v.PathOf("hosts"));
+                  })
+          .About({"hosts"}),
+      Rule::Check("An update keeps a `hosts` block.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    const value::Seen before = v.Prior("hosts");
+                    if (v.Elements("hosts").empty() && before.set() && before.text != "0")
+                      out->AddError("hosts all gone", "", v.PathOf("hosts"));
+                  })
+          .About({"hosts"})
+          .At(RuleStep::kPlan),
+  };
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every),
+                        {{"hosts[0].host", Json("db.example.com")}});
+  const std::string at = "/resource/tivrak_x/example";
+  const std::vector<std::string> want = {
+      "validate " + at +
+          R"(/service={"$blocks":[{"status":"Example","rule":{"$blocks":[{"name":"Example"},{"name":"Example"}]}}]})" +
+          "; \"name again\" at service[0].rule[1].name",
+      "validate " + at + R"(/hosts={"$blocks":[{"host":"db.example.com"}]}; "hosts not tunnel" at hosts)",
+      "plan " + at + R"(/hosts={"$blocks":[{"host":"db.example.com"}]} )" + at + "/mode=\"tunnel\"; then " +
+          at + "/hosts left out; \"hosts all gone\" at hosts",
+  };
+  for (size_t i = 0; i < want.size(); ++i) {
+    std::string why;
+    const std::optional<Break> b = breaker.BreakOf(t.declared[i], &why);
+    EXPECT_EQ(b ? Said(*b) : "none: " + why, want[i]) << t.declared[i].Sentence();
+  }
 }
 
 // The arguments a sentence names in backticks, also where it quotes one with its value, and
