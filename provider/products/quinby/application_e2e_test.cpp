@@ -310,6 +310,10 @@ TEST_P(ApplicationE2E, Refusals) {
       {"tunnel hosts without tunnel mode",
        {{"app_type", "tunnel"}, {"tunnel_internal_hosts", {{{"host", "h"}}}}},
        "applies only to applications with client_app_mode \"tunnel\""},
+      // The platform's read drops it, so its apply could never be read back.
+      {"tunnel host without its host",
+       {{"app_type", "tunnel"}, {"client_app_mode", "tunnel"}, {"tunnel_internal_hosts", {{{"port_range", "22"}}}}},
+       "a tunnel host sets no host; the API ignores a tunnel host without one"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -791,6 +791,16 @@ void ValidateTunnelHosts(const M& c, framework::Diagnostics* diags) {
   }
 }
 
+// The platform's read drops a tunnel host without its host, so such a block could never be read back.
+void ValidateTunnelHostNames(const M& c, framework::Diagnostics* diags) {
+  if (!c.tunnel_internal_hosts.IsKnown()) return;
+  for (size_t i = 0; i < c.tunnel_internal_hosts->size(); ++i) {
+    if (!(*c.tunnel_internal_hosts)[i].host.IsNull()) continue;
+    diags->AddError("Invalid Tunnel Hosts", "a tunnel host sets no host; the API ignores a tunnel host without one",
+                    kTunnelPath.Index(static_cast<int64_t>(i)).Attr("host"));
+  }
+}
+
 constexpr const char* kWappHost =
     "On the `wapp` domain, `host` is a label without dots (the platform turns dots into dashes).";
 
@@ -827,6 +837,9 @@ tfplugin::value::Rules ApplicationRules() {
       typed::Check<M>("`tunnel_internal_hosts` is set only when `app_type` is `tunnel` and `client_app_mode` is "
                       "`tunnel`: the platform ignores the hosts of other applications.",
                       on(ValidateTunnelHosts))
+          .About({"tunnel_internal_hosts"}),
+      typed::Check<M>("Each of `tunnel_internal_hosts` sets `host`: the platform ignores a tunnel host without one.",
+                      on(ValidateTunnelHostNames))
           .About({"tunnel_internal_hosts"}),
       typed::Check<M>("An update cannot remove every `tunnel_internal_hosts` block: keep at least one, or "
                       "recreate the application.",
