@@ -513,10 +513,27 @@ std::vector<Candidate> Builder::LeavingOut(const std::string& schema) const {
     }
   }
   // The schema-map toolkit reads a zero as not set, even where the schema requires the argument.
+  // Where it is the last of a group the schema needs one of, its zero comes first: left out, the
+  // schema's own check of the group refuses the configuration whatever else it holds, and a zero
+  // counts as written to that check alone.
   if (t_.zero_is_unset && a && a->shape.form == Shape::Form::kValue) {
-    if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
+    if (std::optional<Json> zero = ZeroOf(a->shape.type)) {
+      Candidate c{Writing(*a, std::move(*zero))};
+      out.insert(LastOfNeededGroup(schema) ? out.begin() : out.end(), std::move(c));
+    }
   }
   return out;
+}
+
+bool Builder::LastOfNeededGroup(const std::string& schema) const {
+  return std::any_of(t_.rules.begin(), t_.rules.end(), [&](const Rule& r) {
+    if (r.kind != Rule::Kind::kAtLeastOne && r.kind != Rule::Kind::kExactlyOne) return false;
+    if (std::find(r.paths.begin(), r.paths.end(), schema) == r.paths.end()) return false;
+    return std::none_of(r.paths.begin(), r.paths.end(), [&](const std::string& other) {
+      const std::optional<Pointer> at = other == schema ? std::nullopt : WhereOf(other);
+      return at && run_.contains(*at);
+    });
+  });
 }
 
 std::vector<Candidate> Builder::Changing(const std::string& schema) const {
@@ -658,6 +675,8 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
   std::optional<Break> first;
   size_t unadmitted = 0;
   for (const Candidate& c : candidates) {
+    // What the state holds is not known in process.
+    if (std::any_of(c.changes.begin(), c.changes.end(), [](const Edit& e) { return e.as_stored; })) continue;
     const std::optional<RuleStep> step =
         c.update() ? FirstStep(r, {RuleStep::kPlan, RuleStep::kApply})
                    : FirstStep(r, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply});
@@ -699,6 +718,18 @@ std::vector<Pointer> InputsOf(const Candidate& c) {
     // Blocks are no value to give: only what they hold is.
     const bool blocks = !e.where.empty() && e.where.back() == tfdriver::kBlocksMarker;
     if (e.value && !e.value->is_object() && !blocks) out.push_back(e.where);
+  }
+  return out;
+}
+
+Candidate Breaker::Resolved(const Candidate& c, const value::Value& stored) const {
+  Candidate out = c;
+  for (Edit& e : out.changes) {
+    if (!e.as_stored) continue;
+    const auto a = std::find_if(b_.every().begin(), b_.every().end(),
+                                [&](const Argument& x) { return x.where == e.where; });
+    const Json held = a == b_.every().end() ? Json() : StoredAt(stored, *a);
+    e.value = held.is_null() ? std::nullopt : std::optional<Json>(held);
   }
   return out;
 }
@@ -957,6 +988,34 @@ std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When&
   return {};
 }
 
+namespace {
+
+// `c`, an update that changes the argument at `path` to a value, with each other argument of
+// `about` that the platform fills in when left out (optional and computed) and `c` does not write,
+// written as the create stored it, a candidate each: only the stored value written again keeps it
+// from changing beside the other.
+std::vector<Candidate> WritingAsStored(const Builder& b, const Candidate& c, const std::string& path,
+                                       const std::vector<std::string>& about) {
+  std::vector<Candidate> out;
+  const Argument* changed = b.ArgumentAt(path);
+  if (!changed || std::none_of(c.changes.begin(), c.changes.end(),
+                               [&](const Edit& e) { return e.where == changed->where && e.value; }))
+    return out;
+  const Json next = Edited(Edited(b.run(), c.edits), c.changes);
+  for (const std::string& other : about) {
+    const Argument* a = b.ArgumentAt(other);
+    if (!a || a == changed || a->shape.form != Shape::Form::kValue || !a->shape.optional ||
+        !a->shape.computed || !Disjoint(c, {{}, {{a->where}}}) || !next.contains(a->where.parent_pointer()))
+      continue;
+    Candidate with = c;
+    with.changes.push_back({a->where, Json{{std::string(tfdriver::kUnknownMarker), nullptr}}, true});
+    out.push_back(std::move(with));
+  }
+  return out;
+}
+
+}  // namespace
+
 // The words of a check's sentence tried as values, at most: a sentence that lists every record
 // type would otherwise multiply the ways to write each argument by them.
 constexpr size_t kWordsTried = 8;
@@ -1092,7 +1151,11 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         }
         out.insert(out.end(), made.begin(), made.end());
         for (const std::string& path : args) {
-          for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
+          for (Candidate& c : b_.Changing(path)) {
+            std::vector<Candidate> beside = WritingAsStored(b_, c, path, about);
+            out.push_back(std::move(c));
+            out.insert(out.end(), beside.begin(), beside.end());
+          }
         }
         // Each other way of writing it, as an update of the example: a check of what an update
         // may change to.

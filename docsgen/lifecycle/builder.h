@@ -29,6 +29,9 @@ namespace tivrak::docsgen::lifecycle {
 struct Edit {
   Pointer where{};
   std::optional<Json> value{};
+  // Of an update: written as the state after its create holds it, which only a play under the
+  // driver knows (Breaker::Resolved); until then unknown.
+  bool as_stored = false;
   bool operator==(const Edit&) const = default;
 };
 
@@ -179,6 +182,9 @@ class Builder {
   // left out), back to that from another value, or, where the example writes none, set at the
   // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
+  // Whether it is in a group the schema needs at least (or exactly) one of, and the example writes
+  // no other of that group.
+  bool LastOfNeededGroup(const std::string& schema) const;
   // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
@@ -258,12 +264,17 @@ class Breaker {
   // A configuration that breaks `r`, found in process, of those `admits` accepts where it is given
   // (one of a later step that the validate refuses never reaches the rule); none, saying why
   // (kNoConfiguration, or the count of those tried and kNoneRefused or kRefusedAtValidate), where
-  // none does.
+  // none does. One that writes an argument as stored is left to a play under the driver.
   std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why,
                                const Admits& admits = {}) const;
   // The configurations that may break `r`, from its parts; for a named check, values tried for
-  // what it is about, one argument at a time and then two.
+  // what it is about, one argument at a time and then two, and each change of one beside another
+  // that the platform fills in written as stored.
   std::vector<Candidate> Candidates(const tfplugin::value::Rule& r) const;
+
+  // `c` with each argument its update writes as stored (Edit::as_stored) holding what `stored`,
+  // the object as its create stored it, holds there; left out where it holds nothing.
+  Candidate Resolved(const Candidate& c, const tfplugin::value::Value& stored) const;
 
   // The configuration of every break of `group` together; none where two write one place two ways.
   static std::optional<Candidate> Together(const std::vector<const Break*>& group);

@@ -246,9 +246,22 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     bool zero_is_unset;
     const char* schema;
     std::vector<std::string> want;
+    std::vector<Rule> rules{};
   };
+  const auto needed = [](std::vector<std::string> paths) {
+    return std::vector<Rule>{Rule{.kind = Rule::Kind::kAtLeastOne, .paths = std::move(paths)}};
+  };
+  const std::vector<Rule> needs_note_or_port = needed({"note", "port"});
+  const std::vector<Rule> needs_note_or_name = needed({"note", "name"});
+  const std::vector<Rule> exactly_note_or_port = {
+      Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"note", "port"}}};
   const std::vector<Row> rows = {
       {"written", false, "note", {" note out"}},
+      {"written, a zero unset", true, "note", {" note out", " note=\"\""}},
+      // Left out, the last of a group the schema needs one of is refused by the group's check.
+      {"the last of a group needed", true, "note", {" note=\"\"", " note out"}, needs_note_or_port},
+      {"the last of a group of exactly one", true, "note", {" note=\"\"", " note out"}, exactly_note_or_port},
+      {"another of the group written", true, "note", {" note out", " note=\"\""}, needs_note_or_name},
       {"required", false, "name", {}},
       {"required, a zero unset", true, "name", {" name=\"\""}},
       {"within a block not written",
@@ -261,6 +274,7 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     TypeInfo t;
     t.name = "tivrak_x";
     t.zero_is_unset = r.zero_is_unset;
+    t.rules = r.rules;
     t.schema.block.attributes = {Attr("name", value::Type::String(), true),
                                  Attr("note", value::Type::String()), Attr("port", value::Type::Number())};
     t.schema.block.block_types = {
@@ -618,6 +632,76 @@ TEST(RuleBreaks, AListOverTheCountItsSentenceStatesIsTried) {
   const std::optional<Break> b = breaker.BreakOf(t.declared[0], &why);
   ASSERT_TRUE(b) << why;
   EXPECT_THAT(Said(*b), ::testing::EndsWith("; \"too many\" at items"));
+}
+
+// A check that one argument changes beside another: the platform fills `names` in, so only the
+// update that writes them as the create stored them keeps them from changing. Such a change is
+// tried, holds the stored names once resolved, and is never judged in process, where they are not
+// known.
+TEST(RuleBreaks, AChangeBesideWhatThePlatformFillsInWritesItAsStored) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  value::Attribute flag = Attr("flag", value::Type::Bool()),
+                   names = Attr("names", value::Type::Set(value::Type::String()));
+  flag.computed = names.computed = true;
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), flag, names,
+                               Attr("note", value::Type::String())};
+  // Refuses only what no configuration of known values writes: it is never played in process.
+  t.declared = {Rule::Check("When `flag` changes to `false`, `names` must change too.",
+                            [](const value::RuleView& v, value::Diagnostics* out) {
+                              if (v.At("names").unknown())
+                                out->AddError("names unknown", "", v.PathOf("names"));
+                            })
+                    .About({"flag", "names", "note"})
+                    .At(RuleStep::kPlan)};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, run, "tivrak_x.example", std::move(every));
+  const Pointer at_names("/resource/tivrak_x/example/names");
+  std::vector<std::string> stored;
+  const Candidate* the_break = nullptr;
+  const std::vector<Candidate> candidates = breaker.Candidates(t.declared[0]);
+  for (const Candidate& c : candidates) {
+    std::string line, as_stored;
+    for (const auto* each : {&c.edits, &c.changes}) {
+      line += each == &c.changes ? " then" : "";
+      for (const Edit& e : *each) {
+        line += " " + e.where.back() + (e.as_stored ? " stored" : e.value ? "=" + e.value->dump() : " out");
+        if (e.as_stored) as_stored = e.value ? e.value->dump() : "out";
+      }
+    }
+    if (as_stored.empty()) continue;
+    EXPECT_EQ(as_stored, R"({"$unknown":null})") << line << ": unknown until played";
+    stored.push_back(line);
+    if (line == " flag=true then flag=false names stored") the_break = &c;
+  }
+  EXPECT_THAT(stored, ::testing::Contains(" flag=true then flag=false names stored"));
+  EXPECT_THAT(stored, ::testing::Contains(::testing::HasSubstr("flag stored")));
+  // Not what the platform does not fill in, nor beside a change that leaves the other out.
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("note stored"))));
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("flag out names stored"))));
+
+  std::string why;
+  EXPECT_FALSE(breaker.BreakOf(t.declared[0], &why).has_value()) << "judged in process";
+  EXPECT_THAT(why, ::testing::EndsWith(std::string(" ") + kNoneRefused));
+
+  ASSERT_NE(the_break, nullptr);
+  const Value held = Value::ObjectOf(
+      {{"name", Value::String("a")},
+       {"flag", Value::Bool(true)},
+       {"names",
+        Value::Set(value::Type::String(), {Value::String("a.example.com"), Value::String("b.example.com")})},
+       {"note", Value::Null(value::Type::String())}});
+  const Candidate resolved = breaker.Resolved(*the_break, held);
+  const Json next = Edited(Edited(run, resolved.edits), resolved.changes);
+  EXPECT_EQ(next.at(at_names), Json::array({"a.example.com", "b.example.com"}));
+  EXPECT_THAT(InputsOf(resolved), ::testing::Contains(at_names)) << "given late by its unknown play";
+  const Value none = Value::ObjectOf({{"name", Value::String("a")},
+                                      {"flag", Value::Bool(true)},
+                                      {"names", Value::Null(value::Type::Set(value::Type::String()))},
+                                      {"note", Value::Null(value::Type::String())}});
+  const Candidate left = breaker.Resolved(*the_break, none);
+  EXPECT_FALSE(Edited(Edited(run, left.edits), left.changes).contains(at_names)) << "stored as nothing";
 }
 
 // The arguments a sentence names in backticks, also where it quotes one with its value, and
