@@ -347,6 +347,9 @@ class Broken : public Walk {
     std::stable_sort(spread.begin(), spread.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
+    // A list over the count its sentence states goes first: no other way of writing it comes near.
+    const std::vector<Candidate> counted = breaker_.Counting(r);
+    candidates.insert(candidates.begin(), counted.begin(), counted.end());
     const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
     size_t played[2] = {0, 0};  // creates, updates
     std::vector<Candidate> tried;
@@ -717,25 +720,8 @@ constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
     "up to the walk's number of plays): the walk's, which is to find the value that does";
-constexpr const char* kRefusedOtherwise =
-    "the configuration that breaks the rule is refused first by another check of the type's (a made "
-    "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
-    "is to give what it makes the values the other checks take";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_larkflow", kRefusalAtApply,
-       "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
-       kRefusedOtherwise, "supports only JSON log format"},
-      {"tivrak_larkflow", kRefusalAtApply,
-       "together elasticsearch_connector.custom_header_name, elasticsearch_connector.custom_header_value",
-       kRefusedOtherwise, "supports only JSON log format"},
-      {"tivrak_larkflow", kRefusalAtApply,
-       "together new_relic_connector.custom_header_name, new_relic_connector.custom_header_value",
-       kRefusedOtherwise, "supports only JSON log format"},
-      {"tivrak_larkflow", kRefusalAtApply,
-       "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
-       kRefusedOtherwise, "supports only JSON log format"},
-      {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
       {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
   });
   return table;

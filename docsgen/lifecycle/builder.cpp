@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <utility>
 
 #include "base/text.h"
@@ -732,9 +733,19 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
       ++unadmitted;
       continue;
     }
-    Break b{.rule = &r, .sentence = r.Sentence(), .step = *step, .how = c, .expected = std::move(refused)};
-    b.reads_references = c.update() && !ReadOf(c).first.IsWhollyKnown();
-    b.inputs = InputsOf(c);
+    // Another rule that refuses it at a step of its own would refuse it as well with its inputs
+    // unknown: it takes what that rule takes, where that keeps it broken.
+    Candidate how = c;
+    if (!before) {
+      if (std::optional<Candidate> taken = Completed(r, *step, c, kCompletions);
+          taken && (*step == RuleStep::kValidate || !admits || admits(*taken))) {
+        how = std::move(*taken);
+        refused = Refusals(r, *step, how);
+      }
+    }
+    Break b{.rule = &r, .sentence = r.Sentence(), .step = *step, .how = how, .expected = std::move(refused)};
+    b.reads_references = how.update() && !ReadOf(how).first.IsWhollyKnown();
+    b.inputs = InputsOf(how);
     if (!before) return b;
     first = std::move(b);
   }
@@ -838,6 +849,134 @@ bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Cand
     }
   }
   return false;
+}
+
+const value::Rule* Breaker::RefusedByAnother(const value::Rule& broken, const Candidate& c) const {
+  for (const value::Rule& r : t().declared) {
+    if (&r == &broken || r.asks()) continue;
+    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply}) {
+      if (r.RunsAt(s) && !RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty()) return &r;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<Candidate> Breaker::Taking(const value::Rule& r) const {
+  using K = value::Rule::Kind;
+  if (r.paths().empty()) return {};
+  const std::string subject = r.scope().empty() ? r.paths()[0] : r.scope() + "." + r.paths()[0];
+  if (r.kind() == K::kRequiredWhen) return b_.Setting(subject);
+  if (r.kind() != K::kRefusedWhen) return {};
+  std::vector<Candidate> out;
+  if (!r.values().empty()) {
+    for (Candidate& c : b_.Setting(subject)) {
+      if (c.edits.empty() || !c.edits.back().value) continue;
+      const Json& v = *c.edits.back().value;
+      const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+      if (std::find(r.values().begin(), r.values().end(), text) == r.values().end())
+        out.push_back(std::move(c));
+    }
+  }
+  for (Candidate& c : b_.LeavingOut(subject)) out.push_back(std::move(c));
+  return out;
+}
+
+namespace {
+
+// `n` distinct elements, the first `seed` and each after it derived from the one before; none
+// where derivation runs out or comes back to one already made.
+std::optional<Json> DistinctElements(const Json& seed, size_t n) {
+  Json out = Json::array();
+  std::set<std::string> made;
+  Json e = seed;
+  while (out.size() < n) {
+    if (!made.insert(e.dump()).second) return std::nullopt;
+    out.push_back(e);
+    std::optional<Json> next = Derived(e, nullptr);
+    if (!next) return std::nullopt;
+    e = std::move(*next);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<size_t> StatedLimit(const std::string& sentence, std::vector<std::string>* lists) {
+  static constexpr std::string_view kAtMost = "at most ";
+  std::string lower = sentence;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (size_t at = lower.find(kAtMost); at != std::string::npos; at = lower.find(kAtMost, at + 1)) {
+    size_t i = at + kAtMost.size();
+    std::string digits;
+    for (;
+         i < sentence.size() && (std::isdigit(static_cast<unsigned char>(sentence[i])) || sentence[i] == ',');
+         ++i) {
+      if (sentence[i] != ',') digits += sentence[i];
+    }
+    // A count of what the sentence names next in backticks, not of bytes or characters.
+    if (digits.empty() || sentence.compare(i, 2, " `") != 0) continue;
+    const size_t end = std::min(sentence.find(';', i), sentence.find(". ", i));
+    if (lists) {
+      for (size_t open = sentence.find('`', i); open < end; open = sentence.find('`', open + 1)) {
+        const size_t close = sentence.find('`', open + 1);
+        if (close == std::string::npos || close > end) break;
+        lists->push_back(sentence.substr(open + 1, close - open - 1));
+        open = close;
+      }
+    }
+    return static_cast<size_t>(std::stoull(digits));
+  }
+  return std::nullopt;
+}
+
+std::vector<Candidate> Breaker::Counting(const value::Rule& r) const {
+  const std::string sentence = r.Sentence();
+  std::vector<std::string> lists;
+  const std::optional<size_t> limit = StatedLimit(sentence, &lists);
+  if (!limit) return {};
+  // What the sentence writes beside the count (`zimbrel_support = true`), written so too.
+  Candidate stated;
+  for (size_t open = sentence.find('`'); open != std::string::npos; open = sentence.find('`', open + 1)) {
+    const size_t close = sentence.find('`', open + 1);
+    if (close == std::string::npos) break;
+    const std::string text = sentence.substr(open + 1, close - open - 1);
+    open = close;
+    const size_t is = text.find(" = ");
+    const Argument* a = is == std::string::npos ? nullptr : b_.ArgumentAt(text.substr(0, is));
+    if (!a) continue;
+    if (std::optional<Candidate> m =
+            Merged(stated, {b_.Writing(*a, Builder::Typed(*a, text.substr(is + 3)))}))
+      stated = std::move(*m);
+  }
+  std::vector<Candidate> out;
+  for (const std::string& path : lists) {
+    const Argument* a = b_.ArgumentAt(path);
+    if (!a || a->shape.form != Shape::Form::kValue || !a->shape.type.IsCollection()) continue;
+    std::optional<Json> seed;
+    if (a->written && a->literal && a->value.is_array() && !a->value.empty()) seed = a->value.back();
+    if (!seed) {
+      if (std::optional<Json> made = Made(*a, t(), Json()); made && made->is_array() && !made->empty())
+        seed = made->back();
+    }
+    std::optional<Json> many = seed ? DistinctElements(*seed, *limit + 1) : std::nullopt;
+    if (!many) continue;
+    if (std::optional<Candidate> m = Merged(stated, {b_.Writing(*a, std::move(*many))}))
+      out.push_back(std::move(*m));
+  }
+  return out;
+}
+
+std::optional<Candidate> Breaker::Completed(const value::Rule& broken, RuleStep step, const Candidate& c,
+                                            int depth) const {
+  const value::Rule* other = RefusedByAnother(broken, c);
+  if (!other) return c;
+  if (depth == 0) return std::nullopt;
+  for (const Candidate& way : Taking(*other)) {
+    std::optional<Candidate> m = Merged(c, way);
+    if (!m || Refusals(broken, step, *m).empty()) continue;
+    if (std::optional<Candidate> done = Completed(broken, step, *m, depth - 1)) return done;
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -1130,6 +1269,8 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         break;
       }
       add(named);
+      // A list one element over the count its sentence states: no value above writes so many.
+      for (Candidate& c : Counting(r)) out.push_back(std::move(c));
       return out;
     }
   }

@@ -241,6 +241,10 @@ struct Break {
 // of the update, for one that is.
 std::vector<Pointer> InputsOf(const Candidate& c);
 
+// The count `sentence` states of what it names next in backticks ("at most 1,000 `properties`"),
+// and those names (in `lists`, where given) up to the end of its clause; none where it states none.
+std::optional<size_t> StatedLimit(const std::string& sentence, std::vector<std::string>* lists = nullptr);
+
 // What breaks each rule of a type, found on its example in process: the rule enforced on the
 // block as the plug-in reads each configuration built from its declaration.
 class Breaker {
@@ -287,6 +291,23 @@ class Breaker {
   // rule broken would not be reached.
   bool RefusedBefore(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
                      const Candidate& c) const;
+
+  // For a check whose sentence states a count ("at most 1000 `properties` and `environments`"),
+  // each list it names after the count written with one element more, distinct ones derived from
+  // the example's, beside the values the sentence writes (`zimbrel_support = true`).
+  std::vector<Candidate> Counting(const tfplugin::value::Rule& r) const;
+  // The first rule of the type but `broken` that refuses `c` in process at a step it runs at.
+  const tfplugin::value::Rule* RefusedByAnother(const tfplugin::value::Rule& broken,
+                                                const Candidate& c) const;
+  // The ways to write what `r` takes where it refuses: a RequiredWhen's subject set, a RefusedWhen's
+  // left out or another value than those it refuses; none for the other kinds.
+  std::vector<Candidate> Taking(const tfplugin::value::Rule& r) const;
+  // `c` with what each other rule that refuses it takes, `depth` rules deep, while `broken` still
+  // refuses it at `step`: `c` itself where none refuses it; none where no such way is found.
+  std::optional<Candidate> Completed(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
+                                     const Candidate& c, int depth) const;
+  // How many rules deep a break is completed: a value one takes may be one the next refuses.
+  static constexpr int kCompletions = 2;
 
  private:
   const TypeInfo& t() const { return b_.type(); }

@@ -474,6 +474,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   note = "n"
   mode = "a"
   port = 1
+  flag = true
   origin {
     host = "h.example.com"
     port = 2
@@ -492,7 +493,7 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
       "validate " + at + "/origin/$blocks/0/host=\"x.example.com\" " + at +
           "/origin/$blocks/0/port left out; \"In each `origin`, `port` is required when `host` is "
           "`x.example.com`.\" at origin[0].port",
-      "plan; \"`flag` is required to create.\" at flag",
+      "plan " + at + "/flag left out; \"`flag` is required to create.\" at flag",
       "validate " + at + "/note=\"\"; \"blank note\" at note",
       "validate " + at + "/mode=\"q\" " + at + "/note=\"\"; \"blank q note\" at note",
   };
@@ -525,6 +526,114 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_FALSE(Breaker::Together({&breaks[1], &breaks[2]}).has_value());
   EXPECT_FALSE(Disjoint(breaks[1].how, breaks[2].how));
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
+}
+
+// A break that another rule refuses at a step of its own (a made block that needs another format)
+// takes what that rule takes, and what the next one takes after it, so that with its inputs
+// unknown nothing but the broken rule refuses it.
+TEST(RuleBreaks, ABreakTakesWhatTheOtherRulesThatRefuseItTake) {
+  using value::Rule;
+  using value::When;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("format", value::Type::String(), true),
+                               Attr("delimiter", value::Type::String())};
+  t.schema.block.block_types = {
+      Blocks("hook", {Attr("header", value::Type::String()), Attr("value", value::Type::String())})};
+  t.facts["format"].allowed = {"TEXT", "JSON"};
+  t.declared = {
+      Rule::Together({"header", "value"}).Within("hook"),
+      Rule::RefusedWhen("format", {"TEXT"}, When::Set("hook")),
+      Rule::RefusedWhen("delimiter", When::Is("format", {"JSON"})),
+  };
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  name      = "a"
+  format    = "TEXT"
+  delimiter = "SPACE"
+}
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  const std::string at = "/resource/tivrak_x/example";
+  std::string why;
+  const std::optional<Break> b = breaker.BreakOf(t.declared[0], &why);
+  ASSERT_TRUE(b) << why;
+  EXPECT_EQ(Said(*b),
+            "validate " + at + "/hook={\"$blocks\":[{}]} " + at + "/hook/$blocks/0/header=\"Example\" " + at +
+                "/hook/$blocks/0/value left out " + at + "/format=\"JSON\" " + at +
+                "/delimiter left out; \"In each `hook`, `header` and `value` are set together or not "
+                "at all.\" at hook[0].value");
+  EXPECT_EQ(breaker.RefusedByAnother(t.declared[0], b->how), nullptr);
+
+  // One rule deep is not enough here: the format the first takes is one the second refuses.
+  Candidate made;
+  for (const Edit& e : b->how.edits) {
+    if (e.where.to_string().find("/hook") != std::string::npos) made.edits.push_back(e);
+  }
+  EXPECT_EQ(breaker.RefusedByAnother(t.declared[0], made), &t.declared[1]);
+  EXPECT_FALSE(breaker.Completed(t.declared[0], RuleStep::kValidate, made, 1));
+  EXPECT_TRUE(breaker.Completed(t.declared[0], RuleStep::kValidate, made, 2));
+}
+
+// The count a check's sentence states of the lists it names, and a list one element over it.
+TEST(RuleBreaks, AListOverTheCountItsSentenceStatesIsTried) {
+  struct Row {
+    const char* sentence;
+    std::optional<size_t> limit;
+    std::vector<std::string> lists;
+  };
+  const std::vector<Row> rows = {
+      {"With `wide = true`, at most 3 `items` and `tags` together.", 3, {"items", "tags"}},
+      {"At most 1,000 `items`; `tags` is another matter.", 1000, {"items"}},
+      {"Each of `items` is at most 255 bytes.", std::nullopt, {}},
+      {"At most one `items` is primary.", std::nullopt, {}},
+      {"`items` is not blank.", std::nullopt, {}},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> lists;
+    EXPECT_EQ(StatedLimit(r.sentence, &lists), r.limit) << r.sentence;
+    EXPECT_EQ(lists, r.lists) << r.sentence;
+  }
+
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {
+      Attr("name", value::Type::String(), true), Attr("items", value::Type::List(value::Type::String())),
+      Attr("tags", value::Type::Set(value::Type::Number())), Attr("wide", value::Type::Bool())};
+  t.declared = {Rule::Check("With `wide = true`, at most 3 `items` and `tags` together.",
+                            [](const value::RuleView& v, value::Diagnostics* out) {
+                              const auto count = [&](const char* p) {
+                                return v.At(p).set() ? std::stoul(v.At(p).text) : 0ul;
+                              };
+                              if (v.At("wide").text == "true" && count("items") + count("tags") > 3)
+                                out->AddError("too many", "", v.PathOf("items"));
+                            })};
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  name  = "a"
+  items = ["i-1"]
+}
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  const std::string at = "/resource/tivrak_x/example";
+  const std::vector<Candidate> counted = breaker.Counting(t.declared[0]);
+  ASSERT_EQ(counted.size(), 2u);
+  for (const Candidate& c : counted) {
+    const Json made = Edited(breaker.run(), c.edits);
+    EXPECT_EQ(made.at(Pointer(at + "/wide")), Json(true)) << made.dump();
+  }
+  const Json items = Edited(breaker.run(), counted[0].edits).at(Pointer(at + "/items"));
+  EXPECT_EQ(items.size(), 4u) << items.dump();
+  EXPECT_EQ(items.front(), Json("i-1")) << items.dump();
+  EXPECT_EQ(std::set<Json>(items.begin(), items.end()).size(), 4u) << items.dump();
+  const Json tags = Edited(breaker.run(), counted[1].edits).at(Pointer(at + "/tags"));
+  EXPECT_EQ(std::set<Json>(tags.begin(), tags.end()).size(), 4u) << tags.dump();
+
+  // No other way of writing it breaks the check in process: the counted list does.
+  std::string why;
+  const std::optional<Break> b = breaker.BreakOf(t.declared[0], &why);
+  ASSERT_TRUE(b) << why;
+  EXPECT_THAT(Said(*b), ::testing::EndsWith("; \"too many\" at items"));
 }
 
 // A check that one argument changes beside another: the platform fills `names` in, so only the

@@ -288,6 +288,54 @@ TEST_P(LarkflowE2E, EveryConnectorIsAppliedAsPlanned) {
   EXPECT_EQ(api_->Count(), 0u);
 }
 
+// What the delivery's format takes beside a connector is refused when the configuration is
+// validated, before a plan, each connector that sends JSON only naming itself.
+TEST_P(LarkflowE2E, AFormatItsConnectorCannotSendIsRefusedAtValidate) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->LoadSchema().ok());
+  const tfplugin::value::Block& stream = d->schema()->resource_schemas.at("tivrak_larkflow").block;
+  const auto with = [&](const std::string& block, json delivery) {
+    json body = CdnStream(false);
+    body["delivery_configuration"] = std::move(delivery);
+    if (block.empty()) return body;
+    body.erase("https_connector");
+    json element = json::object();
+    for (const tfplugin::value::NestedBlock& nb : stream.block_types) {
+      if (nb.type_name != block) continue;
+      for (const tfplugin::value::Attribute& a : nb.block->attributes) {
+        if (a.required) element[a.name] = ArgumentValue(block, a);
+      }
+    }
+    body[block] = json::array({element});
+    return body;
+  };
+  struct Case {
+    json body;
+    std::string error;  // empty: validated
+  };
+  std::vector<Case> cases = {
+      {with("", Delivery("STRUCTURED", {{"field_delimiter", nullptr}})),
+       "`field_delimiter` is required for the \"STRUCTURED\" format"},
+      {with("", Delivery("JSON", {{"field_delimiter", "TAB"}})),
+       "`field_delimiter` must be left unset for the \"JSON\" format"},
+      {with("", Delivery("STRUCTURED")), ""},
+  };
+  ASSERT_FALSE(JsonOnlyConnectors().empty());
+  for (const std::string& c : JsonOnlyConnectors()) {
+    cases.push_back({with(c, Delivery("STRUCTURED")), "'" + c + "' supports only JSON log format"});
+    cases.push_back({with(c, Delivery("JSON")), ""});
+  }
+  for (const Case& c : cases) {
+    auto v = d->Validate(StreamConfig(c.body));
+    if (c.error.empty()) {
+      EXPECT_TRUE(v.ok()) << c.body.dump() << "\n" << v.Report();
+    } else {
+      EXPECT_TRUE(v.HasError(c.error)) << c.error << "\n" << v.Report();
+    }
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
 TEST_P(LarkflowE2E, ImportInBothFormsProbesTheLogType) {
   auto d = NewDriver();
   json appsec = {{"stream_name", "waf"}, {"active", false}, {"log_type", "APPSEC"}, {"contract_id", "C-9"},

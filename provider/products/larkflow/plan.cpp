@@ -50,7 +50,9 @@ Status ValidateLatencyProfileLogType(const sdk::ResourceDiff& d, const sdk::Meta
   return Ok();
 }
 
-Status ValidateLogTypeZimbrelSupport(const sdk::ResourceDiff& d, const std::string& log_type) {
+Status ValidateLogTypeZimbrelSupport(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+  const std::string log_type = LogTypeFromDiff(d);
   if (d.NewValueKnown("zimbrel_support") && !LogTypeToV4StreamType().count(log_type) &&
       PlannedTrue(d, "zimbrel_support")) {
     return LogTypeNotSupportedByV4(log_type);
@@ -58,22 +60,25 @@ Status ValidateLogTypeZimbrelSupport(const sdk::ResourceDiff& d, const std::stri
   return Ok();
 }
 
-Status ValidateEnvironmentsSupport(const sdk::ResourceDiff& d) {
-  if (d.NewValueKnown("environments") && d.NewValueKnown("zimbrel_support") && PlannedCount(d, "environments") > 0 &&
-      !PlannedTrue(d, "zimbrel_support")) {
+Status ValidateZimbrelSupportNeeded(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support") || PlannedTrue(d, "zimbrel_support")) return Ok();
+  if (d.NewValueKnown("environments") && PlannedCount(d, "environments") > 0) {
     return Error::New("`environments` requires `zimbrel_support = true`");
+  }
+  if (d.NewValueKnown("websocket_dataset_fields") && !RawValueUnknownInDiff(d, "websocket_dataset_fields") &&
+      PlannedCount(d, "websocket_dataset_fields") > 0) {
+    return Error::New("`websocket_dataset_fields` requires `zimbrel_support = true`");
   }
   return Ok();
 }
 
-Status ValidateWebSocketFieldsSupport(const sdk::ResourceDiff& d) {
-  if (!d.NewValueKnown("websocket_dataset_fields") || RawValueUnknownInDiff(d, "websocket_dataset_fields") ||
-      !d.NewValueKnown("zimbrel_support")) {
+Status ValidateWebSocketFieldsOnce(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d) || !d.NewValueKnown("websocket_dataset_fields") ||
+      RawValueUnknownInDiff(d, "websocket_dataset_fields")) {
     return Ok();
   }
   auto [v, set] = d.GetOk("websocket_dataset_fields");
-  if (!set || v.kind() != Kind::kList || v.Len() == 0) return Ok();
-  if (!PlannedTrue(d, "zimbrel_support")) return Error::New("`websocket_dataset_fields` requires `zimbrel_support = true`");
+  if (!set || v.kind() != Kind::kList) return Ok();
   std::set<int64_t> seen;
   for (const sdk::Val& e : v.List()) {
     if (e.kind() != Kind::kInt && e.kind() != Kind::kInt64) continue;
@@ -82,6 +87,42 @@ Status ValidateWebSocketFieldsSupport(const sdk::ResourceDiff& d) {
     }
   }
   return Ok();
+}
+
+Status ValidateNoMidgressField(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d)) return Ok();
+  auto [fields, present] = d.GetOkExists("dataset_fields");
+  if (!present || fields.IsNil()) return Ok();
+  if (fields.kind() != Kind::kList) {
+    return Errorf("dataset_fields has unexpected type, expected []interface{{}} but got {}",
+                  fields.TypeName());
+  }
+  for (const sdk::Val& e : fields.List()) {
+    if ((e.kind() == Kind::kInt || e.kind() == Kind::kInt64) && e.Int() == kMidgressField) {
+      return Errorf(
+          "dataset field {} (midgress) cannot be manually specified in dataset_fields. Use "
+          "collect_midgress = true to enable midgress data collection",
+          kMidgressField);
+    }
+  }
+  return Ok();
+}
+
+// A connector that names its own files takes the default prefix and suffix only.
+Status ValidateUploadFileNames(const sdk::ResourceDiff& d, const sdk::Meta&) {
+  if (IsDestroy(d)) return Ok();
+  std::string connector = FirstPresent(d, ConnectorsWithoutFilenameOptions());
+  if (connector.empty()) connector = FirstPresent(d, JsonOnlyConnectors());
+  if (connector.empty()) return Ok();
+  auto [delivery, present] = d.GetOkExists("delivery_configuration");
+  if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0)
+    return Ok();
+  const sdk::Val e = delivery.List().front();
+  const std::string prefix = e["upload_file_prefix"].String();
+  const std::string suffix = e["upload_file_suffix"].String();
+  if (prefix == kDefaultUploadFilePrefix && suffix == kDefaultUploadFileSuffix) return Ok();
+  return Errorf("upload_file_prefix ({}) / upload_file_suffix ({}) cannot be used with {}", prefix, suffix,
+                connector);
 }
 
 Status ValidateLogTypeLists(const sdk::ResourceDiff& d, const sdk::Meta&) {
@@ -111,42 +152,14 @@ std::string LogTypeListsSentence() {
          Join(types, "; ") + ".";
 }
 
-Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (IsDestroy(d)) return Ok();
-  if (d.NewValueKnown("log_type") && !RawValueUnknownInDiff(d, "log_type")) {
-    TIVRAK_RETURN_IF_ERROR(ValidateLogTypeZimbrelSupport(d, LogTypeFromDiff(d)));
+// What a stream monitors and how it names its files, each refusal the first of them.
+Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta& m) {
+  for (Status (*check)(const sdk::ResourceDiff&, const sdk::Meta&) :
+       {ValidateLogTypeZimbrelSupport, ValidateZimbrelSupportNeeded, ValidateWebSocketFieldsOnce,
+        ValidateNoMidgressField, ValidateUploadFileNames}) {
+    TIVRAK_RETURN_IF_ERROR(check(d, m));
   }
-  TIVRAK_RETURN_IF_ERROR(ValidateEnvironmentsSupport(d));
-  TIVRAK_RETURN_IF_ERROR(ValidateWebSocketFieldsSupport(d));
-  if (auto [fields, present] = d.GetOkExists("dataset_fields"); present && !fields.IsNil()) {
-    if (fields.kind() != Kind::kList) {
-      return Errorf("dataset_fields has unexpected type, expected []interface{{}} but got {}", fields.TypeName());
-    }
-    for (const sdk::Val& e : fields.List()) {
-      if ((e.kind() == Kind::kInt || e.kind() == Kind::kInt64) && e.Int() == kMidgressField) {
-        return Errorf(
-            "dataset field {} (midgress) cannot be manually specified in dataset_fields. Use collect_midgress = true "
-            "to enable midgress data collection",
-            kMidgressField);
-      }
-    }
-  }
-  const std::string http = FirstPresent(d, ConnectorsWithoutFilenameOptions());
-  const std::string json_only = FirstPresent(d, JsonOnlyConnectors());
-  if (http.empty() && json_only.empty()) return Ok();
-  auto [delivery, present] = d.GetOkExists("delivery_configuration");
-  if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0) return Ok();
-  const sdk::Val e = delivery.List().front();
-  const std::string prefix = e["upload_file_prefix"].String();
-  const std::string suffix = e["upload_file_suffix"].String();
-  if (prefix == kDefaultUploadFilePrefix && suffix == kDefaultUploadFileSuffix) {
-    if (!json_only.empty() && e["format"].String() != "JSON") {
-      return Errorf("'{}' supports only JSON log format", json_only);
-    }
-    return Ok();
-  }
-  return Errorf("upload_file_prefix ({}) / upload_file_suffix ({}) cannot be used with {}", prefix, suffix,
-                http.empty() ? json_only : http);
+  return Ok();
 }
 
 // The delimiters a structured line takes; a JSON line has none.
@@ -155,7 +168,8 @@ const std::vector<std::string>& Delimiters() {
   return kDelimiters;
 }
 
-// The delivery's format and delimiter as the stream's write checks them, before anything is sent.
+// The delivery's delimiter as the stream's write checks it, before anything is sent; whether the
+// format takes one at all is the rules' beside it.
 Status ValidateDelimiter(const sdk::ResourceDiff& d, const sdk::Meta&) {
   // A format or delimiter known only at apply is checked then, when the stream is written.
   if (IsDestroy(d) || !d.NewValueKnown("delivery_configuration") || RawValueUnknownInDiff(d, "delivery_configuration"))
@@ -163,13 +177,8 @@ Status ValidateDelimiter(const sdk::ResourceDiff& d, const sdk::Meta&) {
   auto [delivery, present] = d.GetOkExists("delivery_configuration");
   if (!present || (delivery.kind() != Kind::kSet && delivery.kind() != Kind::kList) || delivery.Len() == 0) return Ok();
   const sdk::Val e = delivery.List().front();
-  const std::string format = e["format"].String();
   const std::string delimiter = e["field_delimiter"].String();
-  if (format == "JSON" && !delimiter.empty()) {
-    return Errorf("`field_delimiter` must be left unset for the {} format", sdk::QuoteGo("JSON"));
-  }
-  if (format != "STRUCTURED") return Ok();
-  if (delimiter.empty()) return Errorf("`field_delimiter` is required for the {} format", sdk::QuoteGo("STRUCTURED"));
+  if (e["format"].String() != "STRUCTURED" || delimiter.empty()) return Ok();
   if (std::find(Delimiters().begin(), Delimiters().end(), delimiter) == Delimiters().end()) {
     return Errorf("`field_delimiter` must be one of {}, got: {}", Join(Delimiters(), ", "), delimiter);
   }
@@ -287,19 +296,24 @@ tfplugin::value::Rules PlanRules() {
   using sdk::PlanCheck;
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
+  using tfplugin::value::When;
   tfplugin::value::Rules rules = {
       PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
       PlanCheck(LogTypeListsSentence(), ValidateLogTypeLists),
       PlanCheck(fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
-                            "`websocket_dataset_fields` need it; "
-                            "`websocket_dataset_fields` lists each field once; `dataset_fields` cannot list the "
-                            "midgress field {} (`collect_midgress` asks for it); a connector that names its own files "
-                            "takes only the default `upload_file_prefix` and `upload_file_suffix`, and a JSON-only "
-                            "connector only the `JSON` format.",
+                            "`websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; "
+                            "`dataset_fields` cannot list the midgress field {} (`collect_midgress` asks for it); "
+                            "a connector that names its own files takes only the default `upload_file_prefix` and "
+                            "`upload_file_suffix`.",
                             kMidgressField),
                 ValidateConfig),
-      PlanCheck(fmt::format("In `delivery_configuration`, the `STRUCTURED` format takes a `field_delimiter` of {}, "
-                            "and the `JSON` format none.",
+      Rule::RequiredWhen("field_delimiter", When::Is("format", {"STRUCTURED"}))
+          .Within("delivery_configuration")
+          .Says(fmt::format("`field_delimiter` is required for the {} format", sdk::QuoteGo("STRUCTURED"))),
+      Rule::RefusedWhen("field_delimiter", When::Is("format", {"JSON"}))
+          .Within("delivery_configuration")
+          .Says(fmt::format("`field_delimiter` must be left unset for the {} format", sdk::QuoteGo("JSON"))),
+      PlanCheck(fmt::format("In `delivery_configuration`, a `field_delimiter` is {}.",
                             tfplugin::value::NameList(Delimiters(), "or")),
                 ValidateDelimiter)
           .About({"delivery_configuration"}),
@@ -324,11 +338,16 @@ tfplugin::value::Rules PlanRules() {
       PlanCheck("With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
                 "the streams are account-wide.",
                 ValidateNoScopeWithZimbrelSupport),
-      PlanCheck(fmt::format("With `zimbrel_support = true`, a stream monitors at most {} properties and environments "
-                            "together.",
+      PlanCheck(fmt::format("With `zimbrel_support = true`, a stream monitors at most {} `properties` and "
+                            "`environments` together.",
                             kObjectLimit),
                 ValidateObjectLimit),
   };
+  // A JSON-only connector sends no structured lines.
+  for (const std::string& c : JsonOnlyConnectors()) {
+    rules.push_back(Rule::RefusedWhen("delivery_configuration.format", {"STRUCTURED"}, When::Set(c))
+                        .Says(fmt::format("'{}' supports only JSON log format", c)));
+  }
   for (Rule& r : ConnectorRules()) rules.push_back(std::move(r));
   return rules;
 }

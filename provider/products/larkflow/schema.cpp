@@ -36,9 +36,9 @@ sdk::Resource DeliveryBlock() {
                      .Required()
                      .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"STRUCTURED", "JSON"}, false)))
                      .Description("The format in which logs will be received: `STRUCTURED` or `JSON`.")},
-      {"field_delimiter", sdk::String().Optional().Description(
-                              "The delimiter that separates the data set fields in log lines, by name: `SPACE` or "
-                              "`TAB`. Required for the `STRUCTURED` format; leave it unset for the `JSON` format.")},
+      {"field_delimiter",
+       sdk::String().Optional().Description(
+           "The delimiter that separates the data set fields in log lines, by name: `SPACE` or `TAB`.")},
       {"frequency", sdk::SetOf(sdk::Block({{"interval_in_secs",
                                             sdk::Int()
                                                 .Required()
