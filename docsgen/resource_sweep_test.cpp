@@ -432,12 +432,6 @@ const Exceptions& CannotTable() {
                    "own, and a second configuration cannot refer to them",
                    "no argument a user may write was set or changed"}});
     }
-    for (const char* field : {"host", "port_range", "proto_type"}) {
-      out.insert({"tivrak_quinby_application",
-                  {Name({Step::kChange, std::string("tunnel_internal_hosts[0].") + field}),
-                   "only a tunnel application takes tunnel hosts, and the example's is an enterprise application",
-                   "tunnel_internal_hosts applies only to tunnel applications"}});
-    }
     return out;
   }();
   return with_fields;

@@ -433,10 +433,11 @@ class Broken : public Walk {
     std::vector<std::string> writes;
     bool alone;  // no other check refused it
   };
-  std::optional<Played> UnderPlan(const value::Rule& r, RuleStep step, const Candidate& c) {
-    const Json next = Edited(Edited(run_, c.edits), c.changes);
-    tfdriver::Driver* d = DriverFor(c, step == RuleStep::kApply);
+  std::optional<Played> UnderPlan(const value::Rule& r, RuleStep step, const Candidate& candidate) {
+    tfdriver::Driver* d = DriverFor(candidate, step == RuleStep::kApply);
     if (!d) return std::nullopt;
+    const Candidate c = Resolved(candidate, *d);
+    const Json next = Edited(Edited(run_, c.edits), c.changes);
     std::set<std::string> refused;  // r's refusals' summaries
     const std::string sentence = r.Sentence();
     const value::RefusalHearer before =
@@ -467,6 +468,10 @@ class Broken : public Walk {
     });
     if (b.expected.empty()) return std::nullopt;
     return Played{std::move(b), std::move(run), writes_->seen, alone};
+  }
+  // `c` writing what it writes as stored as `d` holds the walked object.
+  Candidate Resolved(const Candidate& c, const tfdriver::Driver& d) const {
+    return breaker_.Resolved(c, d.StateValue(address_).value_or(value::Value()));
   }
   // Judged known (refused before any write of the type) by its play.
   Break Judged(Played p) {
@@ -594,21 +599,23 @@ class Broken : public Walk {
   // configuration it is changed from (for an update); none, saying why, where that does not apply.
   std::optional<Json> WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
                                      std::string* why) {
-    const Candidate c = *Breaker::Together(group);
+    Candidate c = *Breaker::Together(group);
     const Json made = Edited(run_, c.edits);
-    Json next = Edited(made, c.changes);
-    std::vector<lifecycle::Late> late;
-    for (const Break* b : group) {
-      for (const Pointer& p : b->inputs) {
-        Argument a;
-        a.where = p;
-        late.push_back({a, next.at(p)});
-      }
-    }
     if (group.front()->update()) {
       if (std::string h = Failed(d.Apply(made.dump())); !h.empty()) {
         *why = "the configuration it is changed from does not apply:\n" + h;
         return std::nullopt;
+      }
+      c = Resolved(c, d);  // what is written as stored, as this create stored it
+    }
+    Json next = Edited(made, c.changes);
+    std::vector<lifecycle::Late> late;
+    for (const Break* b : group) {
+      for (const Pointer& p : b->inputs) {
+        if (!next.contains(p)) continue;  // stored as nothing by this create
+        Argument a;
+        a.where = p;
+        late.push_back({a, next.at(p)});
       }
     }
     return lifecycle::WithLate(next, late);
@@ -765,11 +772,6 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
 }
 
 // Faults found and not mended yet, by the type and the step; the cause names what holds it.
-constexpr const char* kNoValueBreaks =
-    "none of the walk's values for what the rule reads (the example's, the allowed ones, one derived, one "
-    "made, the words its sentence quotes, left out, the zero of its kind, a text that is no JSON object, a "
-    "list's element again) breaks it in process, or it reads nothing the example's block writes: the "
-    "walk's, which is to find the value that does";
 constexpr const char* kUnbrokenUnderPlan =
     "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
     "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
@@ -778,22 +780,8 @@ constexpr const char* kRefusedOtherwise =
     "the configuration that breaks the rule is refused first by another check of the type's (a made "
     "block's own checks, another rule at plan, the platform's answer to a made value): the walk's, which "
     "is to give what it makes the values the other checks take";
-constexpr const char* kNoCertificateLeft =
-    "to break the rule the walk leaves `certificate_rsa_pem` out and gives `trust_chain_rsa_pem` known only "
-    "at apply; the example writes no ECDSA certificate, so no certificate is left and the schema's "
-    "at-least-one check of `certificate_ecdsa_pem` and `certificate_rsa_pem` rightly refuses at plan, "
-    "whatever the chain: the walk's, which is to keep the other certificate set";
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_harlo_dv_enrollment", kRule,
-       "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
-       kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_harlo_third_party_enrollment", kRule,
-       "check of network_configuration.enable_for_all_sans, network_configuration.dns_names",
-       kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_harlo_upload_certificate", kRefusalAtApply,
-       "required with trust_chain_rsa_pem, certificate_rsa_pem", kNoCertificateLeft,
-       "one of `certificate_ecdsa_pem,certificate_rsa_pem` must be specified"},
       {"tivrak_larkflow", kRefusalAtApply,
        "together dynatrace_connector.custom_header_name, dynatrace_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
@@ -807,9 +795,6 @@ const Exceptions& PendingTable() {
        "together sorvane_connector.custom_header_name, sorvane_connector.custom_header_value",
        kRefusedOtherwise, "supports only JSON log format"},
       {"tivrak_larkflow", kRule, "check of zimbrel_support", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of service", kNoValueBreaks, lifecycle::kNoneRefused},
-      {"tivrak_quinby_application", kRule, "check of tunnel_internal_hosts (2)", kNoValueBreaks,
-       lifecycle::kNoneRefused},
   });
   return table;
 }

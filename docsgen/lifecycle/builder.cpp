@@ -444,7 +444,11 @@ std::vector<Candidate> Builder::Setting(const std::string& schema) const {
   if (a->written && a->literal && !a->value.is_null()) add(Derived(a->value, f));
   // A reference is no value to make another from: a literal is made for it.
   const bool own = a->written && a->literal;
-  std::optional<Json> made = Made(*a, t_, own ? a->value : Json());
+  // A made block or object takes the members given it, as Containing's does; its own value given
+  // is the second configuration's change, not one made.
+  std::map<std::string, Json> members = given_;
+  members.erase(a->path);
+  std::optional<Json> made = Made(*a, t_, own ? a->value : Json(), members);
   // A number (or a list of them) the example gives none of, two ways: what tells two of them
   // apart needs both, and the platform may hold the one made.
   const auto number = [](const Json& v) { return v.is_number_integer(); };
@@ -508,10 +512,27 @@ std::vector<Candidate> Builder::LeavingOut(const std::string& schema) const {
     }
   }
   // The schema-map toolkit reads a zero as not set, even where the schema requires the argument.
+  // Where it is the last of a group the schema needs one of, its zero comes first: left out, the
+  // schema's own check of the group refuses the configuration whatever else it holds, and a zero
+  // counts as written to that check alone.
   if (t_.zero_is_unset && a && a->shape.form == Shape::Form::kValue) {
-    if (std::optional<Json> zero = ZeroOf(a->shape.type)) out.push_back({Writing(*a, std::move(*zero))});
+    if (std::optional<Json> zero = ZeroOf(a->shape.type)) {
+      Candidate c{Writing(*a, std::move(*zero))};
+      out.insert(LastOfNeededGroup(schema) ? out.begin() : out.end(), std::move(c));
+    }
   }
   return out;
+}
+
+bool Builder::LastOfNeededGroup(const std::string& schema) const {
+  return std::any_of(t_.rules.begin(), t_.rules.end(), [&](const Rule& r) {
+    if (r.kind != Rule::Kind::kAtLeastOne && r.kind != Rule::Kind::kExactlyOne) return false;
+    if (std::find(r.paths.begin(), r.paths.end(), schema) == r.paths.end()) return false;
+    return std::none_of(r.paths.begin(), r.paths.end(), [&](const std::string& other) {
+      const std::optional<Pointer> at = other == schema ? std::nullopt : WhereOf(other);
+      return at && run_.contains(*at);
+    });
+  });
 }
 
 std::vector<Candidate> Builder::Changing(const std::string& schema) const {
@@ -522,8 +543,8 @@ std::vector<Candidate> Builder::Changing(const std::string& schema) const {
     out.push_back({{}, std::move(c.edits)});
   }
   if (a && a->written && !SchemaRequires(schema)) out.push_back({{}, {{a->where, std::nullopt}}});
-  if (!a || a->shape.form != Shape::Form::kValue) return out;
-  if (a->written && a->literal && !a->value.is_null()) {
+  if (!a) return out;
+  if (a->shape.form == Shape::Form::kValue && a->written && a->literal && !a->value.is_null()) {
     // Back to what the example writes, from another value.
     if (std::optional<Json> other = Derived(a->value, FactsOf(t_, schema)))
       out.push_back({Writing(*a, std::move(*other)), {{a->where, a->value}}});
@@ -563,8 +584,45 @@ std::vector<Candidate> Builder::Emptying(const std::string& schema) const {
   return out;
 }
 
+namespace {
+
+// The list of blocks or objects `v` writes, or none.
+Json* ListIn(Json& v) {
+  Json* list = v.is_object() && v.contains(tfdriver::kBlocksMarker) ? &v[tfdriver::kBlocksMarker] : &v;
+  return list->is_array() ? list : nullptr;
+}
+
+}  // namespace
+
+std::vector<Candidate> Builder::RepeatingWithin(const Argument& a) const {
+  std::vector<Candidate> out;
+  const std::optional<Json> made = Made(a, t_, Json(), given_);
+  if (!made) return out;
+  const std::string element = a.shape.form == Shape::Form::kObject ? a.path : a.path + "[0]";
+  for (const Member& m : a.shape.members) {
+    if (m.shape.form != Shape::Form::kBlocks && m.shape.form != Shape::Form::kObjects) continue;
+    const Argument member{.address = a.address,
+                          .path = element + "." + m.name,
+                          .schema = a.schema + "." + m.name,
+                          .written = false,
+                          .shape = m.shape};
+    std::optional<Json> list = Made(member, t_, Json(), given_);
+    Json* elements = list ? ListIn(*list) : nullptr;
+    if (!elements || elements->empty()) continue;
+    elements->push_back(elements->back());
+    Json value = *made;
+    Json* one = ListIn(value);
+    (one && !one->empty() ? one->front() : value)[m.name] = std::move(*list);
+    out.push_back({Writing(a, std::move(value))});
+  }
+  return out;
+}
+
 std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
   std::vector<Candidate> out;
+  if (const Argument* a = ArgumentAt(schema);
+      a && !a->written && a->shape.form != Shape::Form::kValue && a->shape.form != Shape::Form::kMap)
+    return RepeatingWithin(*a);
   const std::optional<Pointer> at = WhereOf(schema);
   if (!at || !run_.contains(*at)) return out;
   const bool blocks = run_.at(*at).is_object() && run_.at(*at).contains(tfdriver::kBlocksMarker);
@@ -652,13 +710,20 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
   }
   std::optional<Break> first;
   size_t unadmitted = 0;
-  for (const Candidate& c : candidates) {
+  for (const Candidate& tried : candidates) {
+    // What the state holds is not known in process.
+    if (std::any_of(tried.changes.begin(), tried.changes.end(), [](const Edit& e) { return e.as_stored; }))
+      continue;
     const std::optional<RuleStep> step =
-        c.update() ? FirstStep(r, {RuleStep::kPlan, RuleStep::kApply})
-                   : FirstStep(r, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply});
+        tried.update() ? FirstStep(r, {RuleStep::kPlan, RuleStep::kApply})
+                       : FirstStep(r, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply});
     if (!step) continue;
-    value::Diagnostics refused = Refusals(r, *step, c);
+    value::Diagnostics refused = Refusals(r, *step, tried);
     if (refused.empty()) continue;
+    // An update from a create another rule refuses is never reached: that create is made to hold it.
+    const std::optional<Candidate> held = tried.update() ? WithCreateHeld(r, *step, tried) : std::nullopt;
+    const Candidate& c = held ? *held : tried;
+    if (held) refused = Refusals(r, *step, c);
     // Where the rule refuses at its step only while nothing before it refuses; the validate, the
     // dearest, asked last and only of what may be taken.
     const bool before = RefusedBefore(r, *step, c);
@@ -688,6 +753,18 @@ std::vector<Pointer> InputsOf(const Candidate& c) {
   return out;
 }
 
+Candidate Breaker::Resolved(const Candidate& c, const value::Value& stored) const {
+  Candidate out = c;
+  for (Edit& e : out.changes) {
+    if (!e.as_stored) continue;
+    const auto a = std::find_if(b_.every().begin(), b_.every().end(),
+                                [&](const Argument& x) { return x.where == e.where; });
+    const Json held = a == b_.every().end() ? Json() : StoredAt(stored, *a);
+    e.value = held.is_null() ? std::nullopt : std::optional<Json>(held);
+  }
+  return out;
+}
+
 std::optional<Candidate> Breaker::Together(const std::vector<const Break*>& group) {
   Candidate all;
   for (const Break* b : group) {
@@ -709,6 +786,47 @@ bool Breaker::StillRefused(const std::vector<const Break*>& group) const {
       });
     });
   });
+}
+
+std::vector<const value::Rule*> Breaker::RefusingCreate(const value::Rule& broken, const Candidate& c) const {
+  const Candidate create{c.edits};
+  std::vector<const value::Rule*> out;
+  for (const value::Rule& r : t().declared) {
+    if (&r == &broken || r.asks()) continue;
+    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
+      if (r.RunsAt(s) && !RefusalsOf(r, s, ReadOf(create), t().zero_is_unset).empty()) {
+        out.push_back(&r);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<Candidate> Breaker::WithCreateHeld(const value::Rule& broken, RuleStep step,
+                                                 const Candidate& c) const {
+  const std::vector<const value::Rule*> refusing = RefusingCreate(broken, c);
+  if (refusing.empty()) return std::nullopt;
+  Candidate held = c;
+  for (const value::Rule* other : refusing) {
+    // Of the ways the other rule's own candidates write what it reads, the first that it takes.
+    auto known = candidates_.find(other);
+    if (known == candidates_.end()) known = candidates_.emplace(other, Candidates(*other)).first;
+    bool holds = false;
+    for (const Candidate& fix : known->second) {
+      if (fix.update() || fix.edits.empty() || !Disjoint(fix, c)) continue;
+      std::optional<Candidate> m = Merged(held, fix);
+      if (!m) continue;
+      const std::vector<const value::Rule*> still = RefusingCreate(broken, *m);
+      if (std::find(still.begin(), still.end(), other) != still.end()) continue;
+      held = std::move(*m);
+      holds = true;
+      break;
+    }
+    if (!holds) return std::nullopt;
+  }
+  if (!RefusingCreate(broken, held).empty() || Refusals(broken, step, held).empty()) return std::nullopt;
+  return held;
 }
 
 bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Candidate& c) const {
@@ -813,6 +931,34 @@ std::vector<Candidate> Breaker::Holding(const value::Rule& r, const value::When&
   }
   return {};
 }
+
+namespace {
+
+// `c`, an update that changes the argument at `path` to a value, with each other argument of
+// `about` that the platform fills in when left out (optional and computed) and `c` does not write,
+// written as the create stored it, a candidate each: only the stored value written again keeps it
+// from changing beside the other.
+std::vector<Candidate> WritingAsStored(const Builder& b, const Candidate& c, const std::string& path,
+                                       const std::vector<std::string>& about) {
+  std::vector<Candidate> out;
+  const Argument* changed = b.ArgumentAt(path);
+  if (!changed || std::none_of(c.changes.begin(), c.changes.end(),
+                               [&](const Edit& e) { return e.where == changed->where && e.value; }))
+    return out;
+  const Json next = Edited(Edited(b.run(), c.edits), c.changes);
+  for (const std::string& other : about) {
+    const Argument* a = b.ArgumentAt(other);
+    if (!a || a == changed || a->shape.form != Shape::Form::kValue || !a->shape.optional ||
+        !a->shape.computed || !Disjoint(c, {{}, {{a->where}}}) || !next.contains(a->where.parent_pointer()))
+      continue;
+    Candidate with = c;
+    with.changes.push_back({a->where, Json{{std::string(tfdriver::kUnknownMarker), nullptr}}, true});
+    out.push_back(std::move(with));
+  }
+  return out;
+}
+
+}  // namespace
 
 // The words of a check's sentence tried as values, at most: a sentence that lists every record
 // type would otherwise multiply the ways to write each argument by them.
@@ -961,7 +1107,11 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
         }
         out.insert(out.end(), made.begin(), made.end());
         for (const std::string& path : args) {
-          for (Candidate& c : b_.Changing(path)) out.push_back(std::move(c));
+          for (Candidate& c : b_.Changing(path)) {
+            std::vector<Candidate> beside = WritingAsStored(b_, c, path, about);
+            out.push_back(std::move(c));
+            out.insert(out.end(), beside.begin(), beside.end());
+          }
         }
         // Each other way of writing it, as an update of the example: a check of what an update
         // may change to.

@@ -29,6 +29,9 @@ namespace tivrak::docsgen::lifecycle {
 struct Edit {
   Pointer where{};
   std::optional<Json> value{};
+  // Of an update: written as the state after its create holds it, which only a play under the
+  // driver knows (Breaker::Resolved); until then unknown.
+  bool as_stored = false;
   bool operator==(const Edit&) const = default;
 };
 
@@ -179,17 +182,24 @@ class Builder {
   // left out), back to that from another value, or, where the example writes none, set at the
   // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
+  // Whether it is in a group the schema needs at least (or exactly) one of, and the example writes
+  // no other of that group.
+  bool LastOfNeededGroup(const std::string& schema) const;
   // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
   // A list the example writes there with its last element again, as it is and, a text, in
-  // capitals (one given by reference: a made text in both): what no two elements may be.
+  // capitals (one given by reference: a made text in both): what no two elements may be. Where
+  // the example writes no such block or object, the one made for it with each list of blocks or
+  // objects it may hold made with its one element twice.
   std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:
   // The object or block that holds the argument, made with its required members where the example
   // writes none, without what may not be set beside it; nothing where the example writes it.
   std::vector<Edit> Containing(const Argument& a) const;
+  // Repeating's ways for a block or object the example does not write.
+  std::vector<Candidate> RepeatingWithin(const Argument& a) const;
 
   const TypeInfo& t_;
   const Json run_;
@@ -254,12 +264,17 @@ class Breaker {
   // A configuration that breaks `r`, found in process, of those `admits` accepts where it is given
   // (one of a later step that the validate refuses never reaches the rule); none, saying why
   // (kNoConfiguration, or the count of those tried and kNoneRefused or kRefusedAtValidate), where
-  // none does.
+  // none does. One that writes an argument as stored is left to a play under the driver.
   std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why,
                                const Admits& admits = {}) const;
   // The configurations that may break `r`, from its parts; for a named check, values tried for
-  // what it is about, one argument at a time and then two.
+  // what it is about, one argument at a time and then two, and each change of one beside another
+  // that the platform fills in written as stored.
   std::vector<Candidate> Candidates(const tfplugin::value::Rule& r) const;
+
+  // `c` with each argument its update writes as stored (Edit::as_stored) holding what `stored`,
+  // the object as its create stored it, holds there; left out where it holds nothing.
+  Candidate Resolved(const Candidate& c, const tfplugin::value::Value& stored) const;
 
   // The configuration of every break of `group` together; none where two write one place two ways.
   static std::optional<Candidate> Together(const std::vector<const Break*>& group);
@@ -281,8 +296,19 @@ class Breaker {
   // ReadOf each candidate, by its edits: the rules of a type try many of the same ones.
   const Read& ReadOf(const Candidate& c) const;
 
+  // The rules other than `broken` that refuse in process the create `c` starts from.
+  std::vector<const tfplugin::value::Rule*> RefusingCreate(const tfplugin::value::Rule& broken,
+                                                           const Candidate& c) const;
+  // `c`, an update that `broken` refuses at `step`, with its create written so that every rule that
+  // refused that create takes it (by the first of that rule's own candidates, a create writing
+  // nothing `c` writes, that it does not refuse); none where its create is refused by none, or
+  // cannot be so written.
+  std::optional<Candidate> WithCreateHeld(const tfplugin::value::Rule& broken, tfplugin::value::RuleStep step,
+                                          const Candidate& c) const;
+
   const Builder b_;
   mutable std::map<std::string, Read> reads_;
+  mutable std::map<const tfplugin::value::Rule*, std::vector<Candidate>> candidates_;
 };
 
 }  // namespace tivrak::docsgen::lifecycle

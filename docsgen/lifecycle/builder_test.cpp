@@ -159,7 +159,8 @@ TEST(Builder, AnUpdateChangesAnArgumentEachWay) {
 TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   TypeInfo t;
   t.name = "tivrak_x";
-  t.schema.block.attributes = {Attr("name", value::Type::String(), true)};
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("label", value::Type::String())};
   t.schema.block.block_types = {
       Blocks("hook", {Attr("endpoint", value::Type::String()), Attr("header", value::Type::String()),
                       Attr("note", value::Type::String())})};
@@ -177,6 +178,18 @@ TEST(Builder, AMadeBlockTakesTheMembersGivenIt) {
   EXPECT_EQ(given.value("endpoint", Json()), Json("https://a.example.com/ingest")) << given.dump();
   EXPECT_TRUE(given.contains("header")) << given.dump();
   EXPECT_FALSE(given.contains("note")) << given.dump();
+
+  // The block set itself is made so too; an argument given a value of its own is still made one,
+  // the second configuration's value being its change.
+  auto [run, every] = ExampleOf(t, hcl);
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every),
+                  {{"hook[0].endpoint", Json("https://a.example.com/ingest")}, {"label", Json("given")}});
+  const std::vector<Candidate> hooks = b.Setting("hook"), labels = b.Setting("label");
+  ASSERT_EQ(hooks.size(), 1u);
+  EXPECT_EQ(Edited(b.run(), hooks.front().edits).at(Pointer(hook)).value("endpoint", Json()),
+            Json("https://a.example.com/ingest"));
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_NE(labels.front().edits.back().value, Json("given"));
 }
 
 // A number (or a set of them) the example leaves out is set two ways, so that a check of two such
@@ -235,9 +248,22 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     bool zero_is_unset;
     const char* schema;
     std::vector<std::string> want;
+    std::vector<Rule> rules{};
   };
+  const auto needed = [](std::vector<std::string> paths) {
+    return std::vector<Rule>{Rule{.kind = Rule::Kind::kAtLeastOne, .paths = std::move(paths)}};
+  };
+  const std::vector<Rule> needs_note_or_port = needed({"note", "port"});
+  const std::vector<Rule> needs_note_or_name = needed({"note", "name"});
+  const std::vector<Rule> exactly_note_or_port = {
+      Rule{.kind = Rule::Kind::kExactlyOne, .paths = {"note", "port"}}};
   const std::vector<Row> rows = {
       {"written", false, "note", {" note out"}},
+      {"written, a zero unset", true, "note", {" note out", " note=\"\""}},
+      // Left out, the last of a group the schema needs one of is refused by the group's check.
+      {"the last of a group needed", true, "note", {" note=\"\"", " note out"}, needs_note_or_port},
+      {"the last of a group of exactly one", true, "note", {" note=\"\"", " note out"}, exactly_note_or_port},
+      {"another of the group written", true, "note", {" note out", " note=\"\""}, needs_note_or_name},
       {"required", false, "name", {}},
       {"required, a zero unset", true, "name", {" name=\"\""}},
       {"within a block not written",
@@ -250,6 +276,7 @@ TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {
     TypeInfo t;
     t.name = "tivrak_x";
     t.zero_is_unset = r.zero_is_unset;
+    t.rules = r.rules;
     t.schema.block.attributes = {Attr("name", value::Type::String(), true),
                                  Attr("note", value::Type::String()), Attr("port", value::Type::Number())};
     t.schema.block.block_types = {
@@ -498,6 +525,138 @@ TEST(RuleBreaks, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   EXPECT_FALSE(Breaker::Together({&breaks[1], &breaks[2]}).has_value());
   EXPECT_FALSE(Disjoint(breaks[1].how, breaks[2].how));
   EXPECT_TRUE(Disjoint(breaks[0].how, breaks[4].how));
+}
+
+// A check that one argument changes beside another: the platform fills `names` in, so only the
+// update that writes them as the create stored them keeps them from changing. Such a change is
+// tried, holds the stored names once resolved, and is never judged in process, where they are not
+// known.
+TEST(RuleBreaks, AChangeBesideWhatThePlatformFillsInWritesItAsStored) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  value::Attribute flag = Attr("flag", value::Type::Bool()),
+                   names = Attr("names", value::Type::Set(value::Type::String()));
+  flag.computed = names.computed = true;
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), flag, names,
+                               Attr("note", value::Type::String())};
+  // Refuses only what no configuration of known values writes: it is never played in process.
+  t.declared = {Rule::Check("When `flag` changes to `false`, `names` must change too.",
+                            [](const value::RuleView& v, value::Diagnostics* out) {
+                              if (v.At("names").unknown())
+                                out->AddError("names unknown", "", v.PathOf("names"));
+                            })
+                    .About({"flag", "names", "note"})
+                    .At(RuleStep::kPlan)};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, run, "tivrak_x.example", std::move(every));
+  const Pointer at_names("/resource/tivrak_x/example/names");
+  std::vector<std::string> stored;
+  const Candidate* the_break = nullptr;
+  const std::vector<Candidate> candidates = breaker.Candidates(t.declared[0]);
+  for (const Candidate& c : candidates) {
+    std::string line, as_stored;
+    for (const auto* each : {&c.edits, &c.changes}) {
+      line += each == &c.changes ? " then" : "";
+      for (const Edit& e : *each) {
+        line += " " + e.where.back() + (e.as_stored ? " stored" : e.value ? "=" + e.value->dump() : " out");
+        if (e.as_stored) as_stored = e.value ? e.value->dump() : "out";
+      }
+    }
+    if (as_stored.empty()) continue;
+    EXPECT_EQ(as_stored, R"({"$unknown":null})") << line << ": unknown until played";
+    stored.push_back(line);
+    if (line == " flag=true then flag=false names stored") the_break = &c;
+  }
+  EXPECT_THAT(stored, ::testing::Contains(" flag=true then flag=false names stored"));
+  EXPECT_THAT(stored, ::testing::Contains(::testing::HasSubstr("flag stored")));
+  // Not what the platform does not fill in, nor beside a change that leaves the other out.
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("note stored"))));
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(::testing::HasSubstr("flag out names stored"))));
+
+  std::string why;
+  EXPECT_FALSE(breaker.BreakOf(t.declared[0], &why).has_value()) << "judged in process";
+  EXPECT_THAT(why, ::testing::EndsWith(std::string(" ") + kNoneRefused));
+
+  ASSERT_NE(the_break, nullptr);
+  const Value held = Value::ObjectOf(
+      {{"name", Value::String("a")},
+       {"flag", Value::Bool(true)},
+       {"names",
+        Value::Set(value::Type::String(), {Value::String("a.example.com"), Value::String("b.example.com")})},
+       {"note", Value::Null(value::Type::String())}});
+  const Candidate resolved = breaker.Resolved(*the_break, held);
+  const Json next = Edited(Edited(run, resolved.edits), resolved.changes);
+  EXPECT_EQ(next.at(at_names), Json::array({"a.example.com", "b.example.com"}));
+  EXPECT_THAT(InputsOf(resolved), ::testing::Contains(at_names)) << "given late by its unknown play";
+  const Value none = Value::ObjectOf({{"name", Value::String("a")},
+                                      {"flag", Value::Bool(true)},
+                                      {"names", Value::Null(value::Type::Set(value::Type::String()))},
+                                      {"note", Value::Null(value::Type::String())}});
+  const Candidate left = breaker.Resolved(*the_break, none);
+  EXPECT_FALSE(Edited(Edited(run, left.edits), left.changes).contains(at_names)) << "stored as nothing";
+}
+
+// What breaks a rule in a block the example does not write: a check of the names within one is
+// broken by the block made with two elements of one name, and a check of what an update may take
+// away by the block set at the create and then left out; that create written so that the type's
+// other rules take it (its hosts need `mode` `tunnel`), where it would be refused first.
+TEST(RuleBreaks, WhatTheExampleDoesNotWriteIsMadeToBreakARule) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true),
+                               Attr("mode", value::Type::String())};
+  auto service = std::make_shared<value::Block>();
+  service->attributes = {Attr("status", value::Type::String(), true)};
+  service->block_types = {Blocks("rule", {Attr("name", value::Type::String(), true)})};
+  t.schema.block.block_types = {Blocks("hosts", {Attr("host", value::Type::String())}),
+                                value::NestedBlock{.type_name = "service", .block = std::move(service)}};
+  t.facts["mode"].allowed = {"tcp", "tunnel"};
+  t.declared = {
+      Rule::Check("Each rule of `service` has a name of its own.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    for (const auto& s : v.Elements("service")) {
+                      std::set<std::string> seen;
+                      for (const auto& r : s->Elements("rule")) {
+                        if (!seen.insert(r->At("name").text).second)
+                          out->AddError("name again", "", r->PathOf("name"));
+                      }
+                    }
+                  })
+          .About({"service"}),
+      Rule::Check("`hosts` is set only when `mode` is `tunnel`.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    if (!v.Elements("hosts").empty() && v.At("mode").text != "tunnel")
+                      out->AddError("hosts not tunnel", "", v.PathOf("hosts"));
+                  })
+          .About({"hosts"}),
+      Rule::Check("An update keeps a `hosts` block.",
+                  [](const value::RuleView& v, value::Diagnostics* out) {
+                    const value::Seen before = v.Prior("hosts");
+                    if (v.Elements("hosts").empty() && before.set() && before.text != "0")
+                      out->AddError("hosts all gone", "", v.PathOf("hosts"));
+                  })
+          .About({"hosts"})
+          .At(RuleStep::kPlan),
+  };
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every),
+                        {{"hosts[0].host", Json("db.example.com")}});
+  const std::string at = "/resource/tivrak_x/example";
+  const std::vector<std::string> want = {
+      "validate " + at +
+          R"(/service={"$blocks":[{"status":"Example","rule":{"$blocks":[{"name":"Example"},{"name":"Example"}]}}]})" +
+          "; \"name again\" at service[0].rule[1].name",
+      "validate " + at + R"(/hosts={"$blocks":[{"host":"db.example.com"}]}; "hosts not tunnel" at hosts)",
+      "plan " + at + R"(/hosts={"$blocks":[{"host":"db.example.com"}]} )" + at + "/mode=\"tunnel\"; then " +
+          at + "/hosts left out; \"hosts all gone\" at hosts",
+  };
+  for (size_t i = 0; i < want.size(); ++i) {
+    std::string why;
+    const std::optional<Break> b = breaker.BreakOf(t.declared[i], &why);
+    EXPECT_EQ(b ? Said(*b) : "none: " + why, want[i]) << t.declared[i].Sentence();
+  }
 }
 
 // The arguments a sentence names in backticks, also where it quotes one with its value, and
