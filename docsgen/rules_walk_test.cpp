@@ -208,6 +208,44 @@ std::map<std::string, Json> GivenAt(const lifecycle::Given& given, const std::st
   return out;
 }
 
+// What `c` writes that the example `run` does not hold already: candidates that come to the same
+// configuration are played once.
+std::vector<Edit> Changed(const Candidate& c, const Json& run) {
+  std::vector<Edit> out;
+  for (const Edit& e : c.edits) {
+    const bool holds =
+        e.value ? run.contains(e.where) && run.at(e.where) == *e.value : !run.contains(e.where);
+    if (!holds) out.push_back(e);
+  }
+  return out;
+}
+
+// The candidates of a check played under the driver, in the order they are played: those that
+// write two of its arguments first, since a check says how arguments go together. Among those,
+// the pairs that leave one out first (what a check needs beside what; also out of a block made
+// for it, which the example does not hold either), and each way of writing an argument early: a
+// pair whose writes earlier pairs made less often goes first, so that the few plays are not all
+// of one argument's first value beside each value of the other.
+std::vector<Candidate> InPlayOrder(std::vector<Candidate> candidates, const Json& run) {
+  const auto pairs = std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+    return !c.update() && Changed(c, run).size() >= 2;
+  });
+  std::map<std::string, size_t> made;  // each write, as often as the pairs before made it
+  std::vector<std::pair<std::pair<bool, size_t>, Candidate>> spread;
+  for (auto c = candidates.begin(); c != pairs; ++c) {
+    size_t seen = 0;
+    const bool leaves_out =
+        std::any_of(c->edits.begin(), c->edits.end(), [](const Edit& e) { return !e.value; });
+    for (const Edit& e : Changed(*c, run))
+      seen = std::max(seen, made[e.where.to_string() + "=" + (e.value ? e.value->dump() : "")]++);
+    spread.emplace_back(std::pair{!leaves_out, seen}, std::move(*c));
+  }
+  std::stable_sort(spread.begin(), spread.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
+  return candidates;
+}
+
 class Broken : public Walk {
  public:
   Broken(const Walked& w, const Tables& tables)
@@ -301,6 +339,8 @@ class Broken : public Walk {
 
   // The candidates of such a check played at most, creates and updates apart: each a plan of the
   // example on a driver kept for them, or, for a check of the apply step, an apply on new fakes.
+  // A create of a check of the apply step is planned first on the kept driver, as many as a check
+  // of the plan step plays: one refused there never reaches the check, and costs no apply.
   static constexpr size_t kPlansPerCheck = 6, kAppliesPerCheck = 2;
 
   // A check of the schema-map toolkit's plan or apply reads what only that step holds (the change
@@ -314,55 +354,32 @@ class Broken : public Walk {
       *why = lifecycle::kNoConfiguration;
       return std::nullopt;
     }
-    // What each writes that the example does not hold already: candidates that come to the same
-    // configuration are played once.
-    const auto changed = [&](const Candidate& c) {
-      std::vector<Edit> out;
-      for (const Edit& e : c.edits) {
-        const bool holds =
-            e.value ? run_.contains(e.where) && run_.at(e.where) == *e.value : !run_.contains(e.where);
-        if (!holds) out.push_back(e);
-      }
-      return out;
-    };
-    // Those that write two of its arguments first: a check says how arguments go together.
-    const auto pairs = std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
-      return !c.update() && changed(c).size() >= 2;
-    });
-    // Among those, the pairs that leave one out first (what a check needs beside what), and each
-    // way of writing an argument early: a pair whose writes earlier pairs made less often goes
-    // first, so that the few plays are not all of one argument's first value beside each value of
-    // the other.
-    std::map<std::string, size_t> made;  // each write, as often as the pairs before made it
-    std::vector<std::pair<std::pair<bool, size_t>, Candidate>> spread;
-    for (auto c = candidates.begin(); c != pairs; ++c) {
-      size_t seen = 0;
-      bool leaves_out = false;
-      for (const Edit& e : changed(*c)) {
-        leaves_out = leaves_out || !e.value;
-        seen = std::max(seen, made[e.where.to_string() + "=" + (e.value ? e.value->dump() : "")]++);
-      }
-      spread.emplace_back(std::pair{!leaves_out, seen}, std::move(*c));
-    }
-    std::stable_sort(spread.begin(), spread.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
+    candidates = InPlayOrder(std::move(candidates), run_);
     // A list over the count its sentence states goes first: no other way of writing it comes near.
     const std::vector<Candidate> counted = breaker_.Counting(r);
     candidates.insert(candidates.begin(), counted.begin(), counted.end());
     const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
-    size_t played[2] = {0, 0};  // creates, updates
+    size_t played[2] = {0, 0};                // creates, updates
+    size_t planned = 0, refused_at_plan = 0;  // creates of a check of the apply step, planned first
     std::vector<Candidate> tried;
     std::optional<Played> also;  // the first that another check refused too, played where none is alone
     for (const Candidate& c : candidates) {
       if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) continue;
-      const Candidate effective{changed(c), c.changes};
+      const Candidate effective{Changed(c, run_), c.changes};
       if (std::any_of(tried.begin(), tried.end(), [&](const Candidate& o) {
             return o.edits == effective.edits && o.changes == effective.changes;
           }))
         continue;
       tried.push_back(effective);
       if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) continue;
+      if (step == RuleStep::kApply && !c.update()) {
+        if (planned == kPlansPerCheck) continue;
+        ++planned;
+        if (!PlanAccepts(c)) {
+          ++refused_at_plan;
+          continue;
+        }
+      }
       ++played[c.update()];
       std::optional<Played> p = UnderPlan(r, step, c);
       ForgetHeard();  // what refused a candidate that broke nothing
@@ -370,8 +387,17 @@ class Broken : public Walk {
       if (p && !also) also = std::move(p);
     }
     if (also) return Judged(std::move(*also));
-    *why = std::to_string(played[0] + played[1]) + " " + lifecycle::kNoneRefused;
+    *why = std::to_string(played[0] + played[1] + refused_at_plan) + " " + lifecycle::kNoneRefused;
     return std::nullopt;
+  }
+
+  // Whether the plan of the create `c` on the kept driver goes through.
+  bool PlanAccepts(const Candidate& c) {
+    tfdriver::Driver* d = DriverFor(c, false);
+    if (!d) return false;
+    const bool ok = d->Plan(Edited(run_, c.edits).dump()).ok();
+    ForgetHeard();  // what refused it at plan breaks nothing of this check
+    return ok;
   }
 
   // A driver kept for the plans of candidates of one kind, and the writes its plug-in keeps.
@@ -697,6 +723,39 @@ TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
   EXPECT_FALSE(Refuses({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
 }
 
+// Under the driver, pairs go first: those that leave an argument out (also out of a block made
+// for it), then those whose writes were made less often; what writes the example's own value
+// changes nothing there.
+TEST(RuleBreaks, CandidatesUnderTheDriverArePlayedPairsFirstLeavingOutFirst) {
+  const Json run = Json::parse(R"({"resource": {"tivrak_x": {"a": {"kind": "A", "note": "n"}}}})");
+  const Pointer at("/resource/tivrak_x/a");
+  const auto set = [&](const char* name, const char* v) { return Edit{at / name, Json(v)}; };
+  const Edit certs{at / "certs", Json::parse(R"({"$blocks": [{}]})")};
+  const Edit rsa_out{at / "certs" / "$blocks" / 0 / "rsa", std::nullopt};
+  const std::vector<std::pair<std::string, Candidate>> given = {
+      {"kind alone", {{set("kind", "B")}}},
+      {"kind and note", {{set("kind", "B"), set("note", "m")}}},
+      {"kind, rsa left out of made certs", {{set("kind", "B"), certs, rsa_out}}},
+      {"kind, note left out", {{set("kind", "C"), Edit{at / "note", std::nullopt}}}},
+      {"an update", {{set("kind", "D"), set("note", "o")}, {set("note", "p")}}},
+      {"the example's kind and note", {{set("kind", "A"), set("note", "x")}}},
+  };
+  std::vector<Candidate> candidates;
+  for (const auto& [name, c] : given) candidates.push_back(c);
+  std::vector<std::string> got;
+  for (const Candidate& c : InPlayOrder(candidates, run)) {
+    for (const auto& [name, o] : given) {
+      if (o.edits == c.edits && o.changes == c.changes) got.push_back(name);
+    }
+  }
+  EXPECT_THAT(
+      got, ::testing::ElementsAre("kind, note left out", "kind, rsa left out of made certs", "kind and note",
+                                  "kind alone", "an update", "the example's kind and note"));
+  EXPECT_THAT(Changed(given[5].second, run), ::testing::ElementsAre(set("note", "x")));
+  // A member left out of a made block changes nothing the example holds, yet leaves it out.
+  EXPECT_THAT(Changed(given[2].second, run), ::testing::ElementsAre(set("kind", "B"), certs));
+}
+
 // ---- what a type cannot pass ----
 
 // One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
@@ -715,15 +774,9 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
   return out;
 }
 
-// Faults found and not mended yet, by the type and the step; the cause names what holds it.
-constexpr const char* kUnbrokenUnderPlan =
-    "a check of the schema-map toolkit's plan, played under the driver's plan: it refuses none of the "
-    "candidates the walk plays (the same values, two arguments at a time first, creates and updates each "
-    "up to the walk's number of plays): the walk's, which is to find the value that does";
+// Faults found and not mended yet, by the type and the step, each with its cause: none now.
 const Exceptions& PendingTable() {
-  static const Exceptions table = TableOf({
-      {"tivrak_property", kRule, "check of hostnames (3)", kUnbrokenUnderPlan, lifecycle::kNoneRefused},
-  });
+  static const Exceptions table;
   return table;
 }
 

@@ -1168,20 +1168,32 @@ std::vector<Candidate> Breaker::Candidates(const value::Rule& r) const {
       // way (to a value its sentence names too), left out or emptied; alone and then in pairs;
       // then each changed as an update, for a check that reads the stored object. After those,
       // the same with the other arguments its sentence names, at its top level or within what it
-      // is about (`origin_host` of `servers`), so that what they were tried before stays first.
+      // is about (`origin_host` of `servers`, then deeper), so that what they were tried before
+      // stays first.
       std::vector<std::string> about;
       for (size_t i = 0; i < paths.size(); ++i) about.push_back(q(i));
       if (about.empty()) about = Named(r.Sentence());
       std::vector<std::string> words = Quoted(r.Sentence());
       std::vector<std::string> named;
+      const auto name = [&](const std::string& p) {
+        if (b_.ArgumentAt(p) && std::find(about.begin(), about.end(), p) == about.end() &&
+            std::find(named.begin(), named.end(), p) == named.end())
+          named.push_back(p);
+      };
       for (const std::string& w : words) {
         if (named.size() == kNamedTried) break;
-        std::vector<std::string> at = {w};
-        for (const std::string& p : about) at.push_back(p + "." + w);
-        for (const std::string& p : at) {
-          if (b_.ArgumentAt(p) && std::find(about.begin(), about.end(), p) == about.end() &&
-              std::find(named.begin(), named.end(), p) == named.end())
-            named.push_back(p);
+        name(w);
+        for (const std::string& p : about) name(p + "." + w);
+      }
+      // Then deeper within what it is about (`rsa_cert_id` of `hostnames.ostrel_certificates`),
+      // where slots are left: a block made for what it names holds none of its members.
+      for (const std::string& w : words) {
+        for (const std::string& p : about) {
+          for (const Argument& a : b_.every()) {
+            if (named.size() < kNamedTried && a.address == b_.address() && a.schema.starts_with(p + ".") &&
+                a.schema.ends_with("." + w))
+              name(a.schema);
+          }
         }
       }
       std::erase_if(words, [&](const std::string& w) { return b_.Names(w); });

@@ -789,5 +789,45 @@ TEST(RuleBreaks, ASentenceNamesTheArgumentsItQuotes) {
   for (const Row& r : rows) EXPECT_EQ(breaker.Named(r.sentence), r.named) << r.sentence;
 }
 
+// A check's sentence that names a member deeper within what it is about (`rsa` of `servers.certs`)
+// has it left out of a block made for it, beside the value the sentence quotes; nothing of the
+// same name outside what it is about is tried.
+TEST(RuleBreaks, ACheckTriesWhatItsSentenceNamesDeeperWithinWhatItIsAbout) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  value::NestedBlock servers = Blocks("servers", {Attr("kind", value::Type::String(), true)});
+  auto block = std::make_shared<value::Block>(*servers.block);
+  block->block_types = {
+      Blocks("certs", {Attr("rsa", value::Type::String()), Attr("ecdsa", value::Type::String())})};
+  servers.block = std::move(block);
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true)};
+  t.schema.block.block_types = {servers, Blocks("other", {Attr("rsa", value::Type::String())})};
+  const value::Rule check =
+      value::Rule::Check("A `servers` element whose `kind` is `X` has `certs` with `rsa` or `ecdsa`.",
+                         [](const value::RuleView&, value::Diagnostics*) {})
+          .About({"servers"});
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  name = "a"
+  servers {
+    kind = "Y"
+  }
+}
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  const Pointer server("/resource/tivrak_x/example/servers/$blocks/0");
+  const Edit x{server / "kind", Json("X")};
+  const Edit rsa_out{server / "certs" / "$blocks" / 0 / "rsa", std::nullopt};
+  const std::vector<Candidate> candidates = breaker.Candidates(check);
+  const auto has = [](const Candidate& c, const Edit& e) {
+    return std::find(c.edits.begin(), c.edits.end(), e) != c.edits.end();
+  };
+  EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+                          [&](const Candidate& c) { return has(c, x) && has(c, rsa_out); }));
+  for (const Candidate& c : candidates) {
+    for (const Pointer& p : c.Touches())
+      EXPECT_THAT(p.to_string(), ::testing::Not(::testing::HasSubstr("/other")));
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

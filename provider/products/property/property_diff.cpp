@@ -64,21 +64,20 @@ bool TopBehaviorsHaveNulls(const tumvel::Rules& r) {
   return false;
 }
 
-// The `cname_from` of each configured hostname whose `ostrel_cert_id` is known only after apply:
-// its certificate comes from a resource not applied yet.
-std::set<std::string> UnknownOSTRELCertIDByCnameFrom(const tfplugin::value::Value& raw) {
+// The `cname_from` of each configured hostname whose `attribute` is known only after apply: it
+// comes from a resource not applied yet, and the plan of the apply judges it known.
+std::set<std::string> UnknownByCnameFrom(const tfplugin::value::Value& raw, const std::string& attribute) {
   std::set<std::string> out;
   if (raw.IsNullOrUnknown() || !raw.type().AttributeType("hostnames")) return out;
   const tfplugin::value::Value hostnames = raw.GetAttr("hostnames");
   if (hostnames.IsNullOrUnknown()) return out;
   for (const tfplugin::value::Value& e : hostnames.Elements()) {
-    if (e.IsNullOrUnknown() || !e.type().AttributeType("cname_from") ||
-        !e.type().AttributeType("ostrel_cert_id")) {
+    if (e.IsNullOrUnknown() || !e.type().AttributeType("cname_from") || !e.type().AttributeType(attribute)) {
       continue;
     }
     const tfplugin::value::Value from = e.GetAttr("cname_from");
     if (from.IsNullOrUnknown()) continue;
-    if (!e.GetAttr("ostrel_cert_id").IsKnown()) out.insert(from.AsString());
+    if (!e.GetAttr(attribute).IsKnown()) out.insert(from.AsString());
   }
   return out;
 }
@@ -244,9 +243,12 @@ Status EnsureHostnamesSingleDefinition(const sdk::ResourceDiff& d, const sdk::Me
 
 Status EnsureOSTRELCertificatesConsistency(const sdk::ResourceDiff& d, const sdk::Meta&) {
   TIVRAK_ASSIGN_OR_RETURN(sdk::Set hostnames, PlannedHostnames(d));
-  const std::set<std::string> pending = UnknownOSTRELCertIDByCnameFrom(d.GetRawConfig());
+  const std::set<std::string> pending = UnknownByCnameFrom(d.GetRawConfig(), "ostrel_cert_id");
+  const std::set<std::string> untyped = UnknownByCnameFrom(d.GetRawConfig(), "cert_provisioning_type");
   for (const Val& e : hostnames.List()) {
     const std::string& from = e["cname_from"].String();
+    // What a hostname of a type known only after apply may set is told by that type.
+    if (untyped.count(from)) continue;
     const bool has_certs = e["ostrel_certificates"].Len() > 0;
     const bool has_id = !e["ostrel_cert_id"].String().empty();
     if (e["cert_provisioning_type"].String() == kCertTypeOSTREL) {

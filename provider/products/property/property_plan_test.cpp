@@ -238,23 +238,44 @@ TEST_F(PropertyPlanTest, HostnameChecksOfThePlan) {
   }
 }
 
-TEST_F(PropertyPlanTest, AnOSTRELCertificateIDFromAResourceNotAppliedYetPasses) {
+// A hostname's value that comes from a resource planned in the same run is judged by the plan of
+// the apply, once it is known.
+TEST_F(PropertyPlanTest, AHostnameValueFromAResourceNotAppliedYetPasses) {
+  namespace value = tfplugin::value;
   Json config = {{"name", "site"}, {"contract_id", "1"}, {"group_id", "2"}, {"product_id", "3"}};
-  auto value = t_.J(config.dump());
-  // The hostname's certificate ID is unknown: it comes from a resource planned in the same run.
   auto type = *sdk::testutil::TypeOf(t_.res).AttributeType("hostnames");
   auto element_type = type.Element();
-  std::map<std::string, tfplugin::value::Value> attrs;
-  for (const auto& [name, t] : element_type.Attributes()) attrs[name] = tfplugin::value::Value::Null(t);
-  attrs["cname_from"] = tfplugin::value::Value::String("a.example.com");
-  attrs["cname_to"] = tfplugin::value::Value::String("a.edge.net");
-  attrs["cert_provisioning_type"] = tfplugin::value::Value::String("OSTREL");
-  attrs["ostrel_cert_id"] = tfplugin::value::Value::Unknown(tfplugin::value::Type::String());
-  value = value.WithAttr(
-      "hostnames",
-      tfplugin::value::Value::Set(element_type, {tfplugin::value::Value::Object(element_type, attrs)}));
-  auto r = Plan(t_.Null(), value);
-  EXPECT_FALSE(r.diagnostics.HasError()) << sdk::testutil::Summaries(r.diagnostics);
+  const value::Type certs_type = *element_type.AttributeType("ostrel_certificates");
+  const value::Value no_ids = value::Value::List(
+      certs_type.Element(),
+      {value::Value::Object(certs_type.Element(),
+                            {{"rsa_cert_id", value::Value::Null(value::Type::String())},
+                             {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})});
+  const value::Value unknown = value::Value::Unknown(value::Type::String());
+  struct Case {
+    const char* name;
+    std::map<std::string, value::Value> attrs;
+  };
+  const std::vector<Case> cases = {
+      {"an OSTREL certificate ID",
+       {{"cert_provisioning_type", value::Value::String("OSTREL")}, {"ostrel_cert_id", unknown}}},
+      {"the certificate type, beside certificates",
+       {{"cert_provisioning_type", unknown}, {"ostrel_certificates", no_ids}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, value::Value> attrs;
+    for (const auto& [name, t] : element_type.Attributes()) attrs[name] = value::Value::Null(t);
+    attrs["cname_from"] = value::Value::String("a.example.com");
+    attrs["cname_to"] = value::Value::String("a.edge.net");
+    for (const auto& [name, v] : c.attrs) attrs[name] = v;
+    const value::Value with =
+        t_.J(config.dump())
+            .WithAttr("hostnames",
+                      value::Value::Set(element_type, {value::Value::Object(element_type, attrs)}));
+    auto r = Plan(t_.Null(), with);
+    EXPECT_FALSE(r.diagnostics.HasError()) << sdk::testutil::Summaries(r.diagnostics);
+  }
 }
 
 TEST(HashHostnameTest, WhatTheIdentityOfAHostnameIsMadeOf) {
