@@ -799,19 +799,22 @@ bool Breaker::StillRefused(const std::vector<const Break*>& group) const {
   });
 }
 
-std::vector<const value::Rule*> Breaker::RefusingCreate(const value::Rule& broken, const Candidate& c) const {
-  const Candidate create{c.edits};
+std::vector<const value::Rule*> Breaker::Refusing(const value::Rule& broken, const Candidate& c,
+                                                  const std::vector<RuleStep>& steps, size_t at_most) const {
   std::vector<const value::Rule*> out;
   for (const value::Rule& r : t().declared) {
+    if (out.size() == at_most) break;
     if (&r == &broken || r.asks()) continue;
-    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
-      if (r.RunsAt(s) && !RefusalsOf(r, s, ReadOf(create), t().zero_is_unset).empty()) {
-        out.push_back(&r);
-        break;
-      }
-    }
+    if (std::any_of(steps.begin(), steps.end(), [&](RuleStep s) {
+          return r.RunsAt(s) && !RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty();
+        }))
+      out.push_back(&r);
   }
   return out;
+}
+
+std::vector<const value::Rule*> Breaker::RefusingCreate(const value::Rule& broken, const Candidate& c) const {
+  return Refusing(broken, Candidate{c.edits}, {RuleStep::kValidate, RuleStep::kPlan});
 }
 
 std::optional<Candidate> Breaker::WithCreateHeld(const value::Rule& broken, RuleStep step,
@@ -841,24 +844,17 @@ std::optional<Candidate> Breaker::WithCreateHeld(const value::Rule& broken, Rule
 }
 
 bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Candidate& c) const {
-  for (const value::Rule& r : t().declared) {
-    if (&r == &broken || r.asks()) continue;
-    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
-      if (s >= step || !r.RunsAt(s)) continue;
-      if (!RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty()) return true;
-    }
+  std::vector<RuleStep> before;
+  for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan}) {
+    if (s < step) before.push_back(s);
   }
-  return false;
+  return !before.empty() && !Refusing(broken, c, before, 1).empty();
 }
 
 const value::Rule* Breaker::RefusedByAnother(const value::Rule& broken, const Candidate& c) const {
-  for (const value::Rule& r : t().declared) {
-    if (&r == &broken || r.asks()) continue;
-    for (RuleStep s : {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply}) {
-      if (r.RunsAt(s) && !RefusalsOf(r, s, ReadOf(c), t().zero_is_unset).empty()) return &r;
-    }
-  }
-  return nullptr;
+  const std::vector<const value::Rule*> first =
+      Refusing(broken, c, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply}, 1);
+  return first.empty() ? nullptr : first.front();
 }
 
 std::vector<Candidate> Breaker::Taking(const value::Rule& r) const {

@@ -9,6 +9,7 @@
 // builder_test.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -182,9 +183,6 @@ class Builder {
   // left out), back to that from another value, or, where the example writes none, set at the
   // create and then left out or emptied.
   std::vector<Candidate> Changing(const std::string& schema) const;
-  // Whether it is in a group the schema needs at least (or exactly) one of, and the example writes
-  // no other of that group.
-  bool LastOfNeededGroup(const std::string& schema) const;
   // Its zero ("", [], {}, false, 0) and, a text, texts that are no JSON object or an empty one, and
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
@@ -195,6 +193,9 @@ class Builder {
   std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:
+  // Whether the argument at `schema` is in a group the schema needs at least (or exactly) one of,
+  // and the example writes no other of that group.
+  bool LastOfNeededGroup(const std::string& schema) const;
   // The object or block that holds the argument, made with its required members where the example
   // writes none, without what may not be set beside it; nothing where the example writes it.
   std::vector<Edit> Containing(const Argument& a) const;
@@ -317,6 +318,11 @@ class Breaker {
   // ReadOf each candidate, by its edits: the rules of a type try many of the same ones.
   const Read& ReadOf(const Candidate& c) const;
 
+  // The rules other than `broken` that refuse `c` in process at one of `steps`, in the order the
+  // type declares them, at most `at_most`.
+  std::vector<const tfplugin::value::Rule*> Refusing(const tfplugin::value::Rule& broken, const Candidate& c,
+                                                     const std::vector<tfplugin::value::RuleStep>& steps,
+                                                     size_t at_most = SIZE_MAX) const;
   // The rules other than `broken` that refuse in process the create `c` starts from.
   std::vector<const tfplugin::value::Rule*> RefusingCreate(const tfplugin::value::Rule& broken,
                                                            const Candidate& c) const;
