@@ -2,9 +2,9 @@
 // values: one object's result passed into another through Terraform's `terraform_data` (whose
 // `output` is unknown until applied), a list reordered or a neighbour replaced in the same apply,
 // a data source read at apply because what it depends on changes. The configurations they play
-// are built by lifecycle/builder.h (WithLate, WithReadAtApply, Parents, Lists), named here too for
-// those walks; the walks are on the walks' runner (docsgen/walk.h): unknowns_walk_test.cpp for a
-// resource type, read_at_apply_walk_test.cpp for a data source.
+// are the library's (lifecycle/late.h, changes.h, lists.h, parents.h); the walks are on the walks'
+// runner (docsgen/walk.h): unknowns_walk_test.cpp for a resource type, read_at_apply_walk_test.cpp
+// for a data source.
 #pragma once
 
 #include <set>
@@ -13,36 +13,14 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
-#include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/late.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
 namespace tivrak::docsgen::unknowns {
 
-using lifecycle::Argument;
-using lifecycle::Json;
-using lifecycle::Pointer;
-
-// ---- the configurations (builder.h) ----
-
-// Whether a schema path is of the toolkits' own timeouts, which no walk here gives unknown.
-bool IsTimeouts(const std::string& schema);
-// The literal arguments of the block at `address` in `run` (lifecycle::ArgumentsOf), its timeouts
-// aside.
-std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address);
-
-using lifecycle::ConfiguredValue;
-using lifecycle::DataAddress;
-using lifecycle::kBuilt;
-using lifecycle::kLate;
 using lifecycle::Late;
-using lifecycle::Lists;
-using lifecycle::Parents;
-using lifecycle::Reversed;
-using lifecycle::WithLate;
-using lifecycle::WithReadAtApply;
-using lifecycle::WithResource;
 
 // ---- judging a run ----
 
