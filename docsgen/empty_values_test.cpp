@@ -106,7 +106,7 @@ std::optional<Json> EmptyOf(const value::Attribute& a) {
 
 // `v`, which holds a document, with the document's member added at each of `levels`.
 Json WithMembers(const Json& v, const std::vector<std::string>& levels) {
-  return *HoldingDocument(v, WithMembersAt(*DocumentIn(v), levels));
+  return *HoldingDocument(v, WithMembersAt(*DocumentIn(v, References::kInTexts), levels));
 }
 
 // `c`, a document's case, at `levels` of it.
@@ -166,7 +166,8 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
     n.required = a.required;
     out.push_back(std::move(n));
     // One case of the member at every level of the document; only where it fails, a level at a time.
-    if (const std::optional<Json> doc = DocumentIn(*written)) {
+    // A document as it is written: JSON, each reference within a text.
+    if (const std::optional<Json> doc = DocumentIn(*written, References::kInTexts)) {
       Case u = c;
       u.unknown_member = true;
       u.written = *written;

@@ -122,9 +122,6 @@ struct At {
 
 std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), at.argument); }
 
-// Names as a sentence lists them: "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& names) { return Join(names, ", ", " and "); }
-
 // The changes that planned a value unknown (`on`) among every change applied in place, as its
 // failure names them: all of them, all but a few, or the few alone.
 std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<std::string>& in_place) {
@@ -134,9 +131,9 @@ std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<s
     for (const std::string& c : in_place) {
       if (std::find(on.begin(), on.end(), c) == on.end()) others.push_back(c);
     }
-    return "on every change applied in place but " + Listed(others);
+    return "on every change applied in place but " + Join(others, ", ", " and ");
   }
-  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Listed(on) + " alone";
+  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Join(on, ", ", " and ") + " alone";
 }
 
 void AddOnce(std::vector<std::string>& to, const std::string& name) {
@@ -652,13 +649,14 @@ class Sweep : public Walk {
     const tfdriver::RunResult after = made.ok() ? d.Plan(next.dump()) : made;
     if (!after.Empty()) {
       const std::vector<tfdriver::Problem> errors = after.Errors();
-      Line(Listed(names), (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
-                              (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
-                              ", not imported made so");
+      Line(Join(names, ", ", " and "),
+           (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
+               (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
+               ", not imported made so");
       Realign(d, before, cfg);
       return cfg;
     }
-    Line(Listed(names), "made anew with it, to be imported so");
+    Line(Join(names, ", ", " and "), "made anew with it, to be imported so");
     return next.dump();
   }
 

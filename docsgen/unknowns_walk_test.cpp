@@ -38,9 +38,6 @@ namespace value = tfplugin::value;
 // The terraform_data that holds the values a change moves to.
 constexpr const char* kMoved = "terraform_data.moved";
 
-// Names as a failure lists them: "a, b".
-std::string Joined(const std::vector<std::string>& names) { return Join(names, ", "); }
-
 // A plan's changes at `addresses` that do something, as a failure's text; empty when none.
 std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses,
                       const std::string& what) {
@@ -197,7 +194,8 @@ class Unknowns : public Walk {
   // The value a change of `a` takes: the second configuration's, else one derived from its own.
   std::optional<Json> ChangeOf(const Argument& a) const {
     const Given& given = walked().given;
-    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value) return g->second;
+    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value)
+      return g->second;
     return Derived(a.value, FactsOf(t(), a.schema));
   }
 
@@ -263,7 +261,7 @@ class Unknowns : public Walk {
     const tfdriver::RunResult r = d.Apply(cfg.dump());
     if (!r.ok()) return "the create with them unknown:\n" + r.Report();
     if (const std::vector<std::string> known = unknowns::ReadAsKnown(r, made); !known.empty()) {
-      return "unknown at plan, planned known: " + Joined(known);
+      return "unknown at plan, planned known: " + Join(known, ", ");
     }
     return NotEmpty(d.Plan(cfg.dump()), "the plan after the create");
   }
@@ -386,8 +384,8 @@ class Unknowns : public Walk {
       // A declared rule's refusal once the values are known (an apply went out) is of the value; at
       // plan, while they are unknown, it refuses what they could make valid.
       const std::vector<tfdriver::Call> calls = on.Calls();
-      const bool applied = std::any_of(calls.begin(), calls.end(),
-                                       [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
+      const bool applied = std::any_of(
+          calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
       const std::vector<tfdriver::Problem> errors = c.Errors();
       const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(),
                                                         [](const tfdriver::Problem& e) { return e.by_rule; });
@@ -403,7 +401,7 @@ class Unknowns : public Walk {
       if (it == group.end() || !nothing_.count((*it)->name)) judged.push_back(l);
     }
     if (const std::vector<std::string> known = unknowns::ReadAsKnown(c, judged); !known.empty()) {
-      return PlayOutcome::Failure("unknown at plan, planned known: " + Joined(known));
+      return PlayOutcome::Failure("unknown at plan, planned known: " + Join(known, ", "));
     }
     if (std::string h = Replaced(c, group); !h.empty()) return PlayOutcome::Failure(std::move(h));
     const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
@@ -429,7 +427,7 @@ class Unknowns : public Walk {
         if (MayReplace(t(), a->schema)) return "";
         changed.push_back(a->name);
       }
-      return address + " is replaced for a change of " + Joined(changed) +
+      return address + " is replaced for a change of " + Join(changed, ", ") +
              ", none of which declares a replacement (ForceNew, RequiresReplace, value::Stated::Replaces): a "
              "change that is to replace nothing plans an update\n" +
              r.Report();
@@ -547,7 +545,8 @@ class Unknowns : public Walk {
       if (rules.empty()) continue;
       size_t b = 0;
       for (; b < batches.size(); ++b) {
-        if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); })) break;
+        if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); }))
+          break;
       }
       if (b == batches.size()) {
         batches.emplace_back();
@@ -662,7 +661,7 @@ class Unknowns : public Walk {
           next = Flipped(now, {a});
           return PlayOutcome::Failure(NothingDone(on, WithLate(next, activating, ++round_, kMoved)));
         });
-        const std::string what = Joined(sending);
+        const std::string what = Join(sending, ", ");
         if (!Check(StoredWhileStep(what, *a), o)) {
           Line(a->name, "changed alone while " + what + " unknown with its stored value, nothing done");
         }
@@ -691,14 +690,16 @@ class Unknowns : public Walk {
     if (!sender) {
       std::vector<std::string> names;
       for (const Arg* a : quiet) names.push_back(a->name);
-      Line("", Joined(names) + ": plan nothing alone, and no other change that applies unknown sends them");
+      Line("",
+           Join(names, ", ") + ": plan nothing alone, and no other change that applies unknown sends them");
       return;
     }
     const auto sent = [&](const std::vector<const Arg*>& group) -> std::string {
       tfdriver::Driver q = Fresh();
       if (!q.Apply(run_.dump()).ok()) return "";
       const Json now = WithChanges(run_, group);
-      if (std::string h = Failed(q.Apply(now.dump())); !h.empty()) return "the change that plans nothing:\n" + h;
+      if (std::string h = Failed(q.Apply(now.dump())); !h.empty())
+        return "the change that plans nothing:\n" + h;
       const Json next = WithLate(now, {sender->AsChanged()});
       const size_t since = p().fp.RequestCount();
       const tfdriver::RunResult r = q.Apply(next.dump());

@@ -44,6 +44,36 @@ std::string Said(const Break& b) {
   return out;
 }
 
+// The one search for a break: the first that breaks the rule alone, else the first of the others,
+// the search told once it holds one, so that what such a candidate would cost can be spared.
+TEST(Breaker, TheFirstBreakIsTheFirstAloneElseTheFirstFound) {
+  struct Found {
+    int n;
+    bool alone;
+  };
+  const std::vector<Candidate> five(5);
+  const auto search = [&](std::vector<std::optional<Found>> found, std::vector<bool>* held) {
+    size_t i = 0;
+    return FirstBreak<Found>(five, [&](const Candidate&, bool h) {
+      held->push_back(h);
+      return found[i++];
+    });
+  };
+  std::vector<bool> held;
+  const std::optional<Found> alone =
+      search({std::nullopt, Found{1, false}, Found{2, false}, Found{3, true}, Found{4, true}}, &held);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->n, 3);
+  EXPECT_EQ(held, (std::vector<bool>{false, false, true, true})) << "no candidate tried after the break";
+  held.clear();
+  const std::optional<Found> first =
+      search({std::nullopt, Found{1, false}, Found{2, false}, std::nullopt, std::nullopt}, &held);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->n, 1);
+  held.clear();
+  EXPECT_FALSE(search({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, &held));
+}
+
 TEST(Breaker, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   using value::Rule;
   using value::When;

@@ -96,11 +96,12 @@ std::string WithoutReferences(const std::string& text, size_t* count) {
   return out;
 }
 
-std::optional<Json> DocumentIn(const Json& v) {
+std::optional<Json> DocumentIn(const Json& v, References references) {
   if (v.is_string()) {
     const std::string& text = v.get_ref<const std::string&>();
     const Marked m = MarkReferences(text);
-    Json doc = Json::parse(m.references.empty() ? text : QuotedMarks(m), nullptr, false);
+    const bool as_written = m.references.empty() || references == References::kInTexts;
+    Json doc = Json::parse(as_written ? m.text : QuotedMarks(m), nullptr, false);
     if (doc.is_discarded() || !doc.is_structured()) return std::nullopt;
     return doc;
   }

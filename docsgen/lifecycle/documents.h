@@ -28,11 +28,14 @@ namespace tivrak::docsgen::lifecycle {
 
 // Whether `v` is an object of the driver's, not of the configuration: an unknown or a call.
 bool DriversOwn(const Json& v);
+// Where the references of a text DocumentIn reads may stand: where a value goes too ("id": ${x.n}),
+// or only within its texts, so that the text reads as JSON as it is written.
+enum class References { kAnywhere, kInTexts };
 // The document `v` holds, or none: a text that is a JSON object or list, each reference in it
-// ("${...}", where a value or a text goes) standing as a text of a mark that no change touches
+// ("${...}", where `references` lets it stand) standing as a text of a mark that no change touches
 // (StandsForReference); or a jsonencode of an object or a list, its references as it writes them.
 // A walk that plays only what it can change whole asks IsLiteral of `v` first.
-std::optional<Json> DocumentIn(const Json& v);
+std::optional<Json> DocumentIn(const Json& v, References references = References::kAnywhere);
 // Whether `v`, a value within a document DocumentIn read, is the mark of a reference.
 bool StandsForReference(const Json& v);
 // `text` without the references DocumentIn marks, and how many there were (`count`).

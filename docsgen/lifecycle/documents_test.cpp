@@ -180,6 +180,14 @@ TEST(Documents, AreReadAndWrittenBackOneWay) {
       << "a reference back where it stood";
   more.erase("id");
   EXPECT_FALSE(HoldingDocument(text, more)) << "a reference taken away";
+  EXPECT_FALSE(DocumentIn(text, References::kInTexts)) << "a reference where a value goes";
+  const Json in_texts("{\"url\": \"https://${var.host}/x\", \"name\": \"${var.name}\"}");
+  const std::optional<Json> read = DocumentIn(in_texts, References::kInTexts);
+  ASSERT_TRUE(read);
+  Json added = *read;
+  added["on"] = true;
+  EXPECT_EQ(HoldingDocument(in_texts, added),
+            Json(R"({"url":"https://${var.host}/x","name":"${var.name}","on":true})"));
   size_t count = 0;
   EXPECT_EQ(WithoutReferences(text.get<std::string>(), &count), R"({"id": , "name": "", "on": true})");
   EXPECT_EQ(count, 2u);

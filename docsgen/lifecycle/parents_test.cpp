@@ -71,18 +71,16 @@ TEST(Parents, AChangeWithAParentChangesOrLeavesOutBoth) {
   EXPECT_EQ(parent[0].changed, Json("p2"));
   TypeInfo t;
   t.facts["zone"].required = true;
-  Changeable mode{Argument{.address = "tivrak_c.c",
-                           .where = Pointer("/resource/tivrak_c/c/mode"),
-                           .path = "mode",
-                           .schema = "mode",
-                           .value = "a"}};
-  mode.changed = Json("b");
-  Changeable zone{Argument{.address = "tivrak_c.c",
-                           .where = Pointer("/resource/tivrak_c/c/zone"),
-                           .path = "zone",
-                           .schema = "zone",
-                           .value = "z"}};
-  zone.changed = Json("z2");
+  const auto theirs = [](const char* name, const char* value, const char* changed) {
+    Changeable a{Argument{.address = "tivrak_c.c",
+                          .where = Pointer("/resource/tivrak_c/c") / name,
+                          .path = name,
+                          .schema = name,
+                          .value = value}};
+    a.changed = Json(changed);
+    return a;
+  };
+  const Changeable mode = theirs("mode", "a", "b"), zone = theirs("zone", "z", "z2");
   const std::optional<ParentChange> changed = ChangedWithParent(t, cfg, body, parent, {&mode, &zone}, {});
   ASSERT_TRUE(changed);
   EXPECT_EQ(changed->what, "its literal values and theirs changed");
