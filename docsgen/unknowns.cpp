@@ -16,6 +16,7 @@
 namespace tivrak::docsgen::unknowns {
 
 namespace value = tfplugin::value;
+using lifecycle::Late;
 
 namespace {
 

@@ -20,15 +20,13 @@
 
 namespace tivrak::docsgen::unknowns {
 
-using lifecycle::Late;
-
 // ---- judging a run ----
 
 // The display paths of `late`'s arguments that the plan in `run` (a plan's or an apply's changes)
 // planned known although they are unknown: an unknown read as a value (a zero, an empty or
 // default value, the prior one). A path the change cannot be stepped into (a set's element) is
 // not judged.
-std::vector<std::string> ReadAsKnown(const tfdriver::RunResult& run, const std::vector<Late>& late);
+std::vector<std::string> ReadAsKnown(const tfdriver::RunResult& run, const std::vector<lifecycle::Late>& late);
 
 // The display paths of a data source's results that its plan of a read at apply (`planned`, of
 // `config`) knew: a computed attribute that the configuration leaves null planned known, or a
@@ -55,6 +53,6 @@ bool SaysReplaceTriggeredBy(const TypeInfo& t);
 // Which of `changed` (each an argument changed to a literal value in one plan, by its display
 // path) the change `c` of their block did not plan: its planned value is the prior one although
 // the configuration changed it. Only those of `c`'s address are judged.
-std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<Late>& changed);
+std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<lifecycle::Late>& changed);
 
 }  // namespace tivrak::docsgen::unknowns

@@ -19,6 +19,7 @@ namespace value = tfplugin::value;
 namespace test_schema = lifecycle::test_schema;
 using lifecycle::Argument;
 using lifecycle::Json;
+using lifecycle::Late;
 using lifecycle::Pointer;
 using lifecycle::WithLate;
 using value::Value;
