@@ -197,8 +197,11 @@ class SuppressJSONListReorderModifier final : public fw::StringPlanModifier {
 
 class KeptWhenLeftOutModifier final : public fw::PlanModifier {
  public:
-  std::string Description() const override { return "Left out of an existing resource, the prior value stays."; }
-  void Modify(const Context&, const fw::PlanModifierRequest& req, fw::PlanModifierResponse* resp) const override {
+  std::string Description() const override {
+    return "Left out of an existing resource, the prior value stays.";
+  }
+  void Modify(const Context&, const fw::PlanModifierRequest& req,
+              fw::PlanModifierResponse* resp) const override {
     if (NoPriorState(req.state) || !req.plan || req.plan->IsNull() || !req.config_value.IsNull()) return;
     resp->plan_value = req.state_value;
   }

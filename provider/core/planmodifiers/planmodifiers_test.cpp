@@ -272,8 +272,11 @@ TEST(KeptWhenLeftOutTest, TheDefaultFillsOnlyACreate) {
   ft::FuncResource r;
   r.schema.attributes = {
       fw::StringAttribute("name").Required(),
-      fw::StringAttribute("note").Optional().Computed().Default(NullString()).PlanModifiers(
-          {KeptWhenLeftOut(), PreventStringUpdate()}),
+      fw::StringAttribute("note")
+          .Optional()
+          .Computed()
+          .Default(NullString())
+          .PlanModifiers({KeptWhenLeftOut(), PreventStringUpdate()}),
   };
   fw::Provider p = ft::Serve(r);
   struct Case {

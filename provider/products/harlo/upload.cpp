@@ -183,7 +183,8 @@ Status Read(schemamap::Op& op) {
   if (awaits_upload) {
     for (const std::string& key : kPEMs) attrs[key] = std::string();
   }
-  if (Status st = schemamap::SetAttrs(op.d, attrs); !st.ok()) return Failed("could not set attributes", st.error());
+  if (Status st = schemamap::SetAttrs(op.d, attrs); !st.ok())
+    return Failed("could not set attributes", st.error());
   return Ok();
 }
 
@@ -431,9 +432,10 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
   // once the certificate is deployed a change of them is kept in the state alone.
   r.stated = {
       tfplugin::value::Stated::Text(
-          "", "A refresh while the enrollment's pending change waits for certificates (after an update of the "
-              "enrollment, or a renewal) stores none, since those it reads back are an earlier change's: the "
-              "next plan uploads the configured ones to that change."),
+          "",
+          "A refresh while the enrollment's pending change waits for certificates (after an update of the "
+          "enrollment, or a renewal) stores none, since those it reads back are an earlier change's: the "
+          "next plan uploads the configured ones to that change."),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_post_verification_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings while an upload waits for "

@@ -132,8 +132,11 @@ TEST_P(HarloUploadE2E, AnEnrollmentChangeThatWaitsForCertificatesGetsThemAgain) 
     json enrollment = Enrollment();
     enrollment["change_management"] = false;
     enrollment["tech_contact"] = Contact(tech_email);
-    json upload = {{"enrollment_id", "${tivrak_harlo_third_party_enrollment.e.id}"}, {"certificate_rsa_pem", kRSA}};
-    if (triggered) upload["lifecycle"] = {{"replace_triggered_by", {"tivrak_harlo_third_party_enrollment.e"}}};
+    json upload = {{"enrollment_id", "${tivrak_harlo_third_party_enrollment.e.id}"},
+                   {"certificate_rsa_pem", kRSA}};
+    if (triggered) {
+      upload["lifecycle"] = {{"replace_triggered_by", {"tivrak_harlo_third_party_enrollment.e"}}};
+    }
     return producte2e::Config()
         .Resource("tivrak_harlo_third_party_enrollment", "e", enrollment)
         .Resource("tivrak_harlo_upload_certificate", "u", upload)

@@ -117,7 +117,8 @@ framework::Attribute NetworkRules(framework::Attribute a) {
 
 framework::Attribute SubjectCNRules(framework::Attribute a) {
   a.validators.push_back(framework::StringRegexMatches(
-      "/CN=[^/]{1,64}/", "The `subject` must contain a valid `CN` attribute with a maximum length of 64 characters."));
+      "/CN=[^/]{1,64}/",
+      "The `subject` must contain a valid `CN` attribute with a maximum length of 64 characters."));
   return a;
 }
 

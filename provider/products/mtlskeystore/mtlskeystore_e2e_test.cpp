@@ -303,7 +303,9 @@ TEST_P(KeystoreE2E, ASubjectWithoutItsCNIsRefusedAtValidate) {
     std::string subject;
     bool refused;
   };
-  const Case cases[] = {{"/C=US/O=Example/", true}, {"/C=US/CN=/", true}, {"/CN=" + std::string(65, 'c') + "/", true},
+  const Case cases[] = {{"/C=US/O=Example/", true},
+                        {"/C=US/CN=/", true},
+                        {"/CN=" + std::string(65, 'c') + "/", true},
                         {"/C=US/O=Example/CN=origin/", false}};
   for (const auto& [type, body] : {std::pair{std::string(kTivrak), TivrakBody("origin-a")},
                                    std::pair{std::string(kThirdParty), ThirdPartyBody("tp", {"v1"})}}) {

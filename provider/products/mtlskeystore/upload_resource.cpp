@@ -124,12 +124,13 @@ class Steps {
     // refuse the old certificate would let that rotation delete the deployed version first.
     if (plan.version_number.IsUnknown()) {
       if (state.version_number.IsKnown() && plan.signed_certificate == state.signed_certificate) {
-        diags->AddError("No change in signed certificate",
-                        fmt::format("The version_number is known only at apply, and the signed_certificate is the "
-                                    "one uploaded to version {}, which no other version can take. Please provide "
-                                    "the new version's signed certificate in the same change.",
-                                    state.version_number.ValueInt64()),
-                        framework::AttributePath().Attr("signed_certificate"));
+        diags->AddError(
+            "No change in signed certificate",
+            fmt::format("The version_number is known only at apply, and the signed_certificate is the one "
+                        "uploaded to version {}, which no other version can take. Please provide the new "
+                        "version's signed certificate in the same change.",
+                        state.version_number.ValueInt64()),
+            framework::AttributePath().Attr("signed_certificate"));
       }
       return;
     }
@@ -288,8 +289,8 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
                                                           "certificate on the platform"),
        .rules = {typed::Check<UploadModel>(
                      "`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and "
-                     "`timeouts` change only with a new `version_number`, which needs a new `signed_certificate`, "
-                     "also where `version_number` is known only at apply.",
+                     "`timeouts` change only with a new `version_number`, which needs a new "
+                     "`signed_certificate`, also where `version_number` is known only at apply.",
                      Steps::CheckVersion)
                      .At(tfplugin::value::RuleStep::kPlan),
                  tfplugin::value::Rule::Asks("`version_number` is a version the client certificate has on the "

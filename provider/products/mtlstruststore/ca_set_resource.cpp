@@ -163,7 +163,8 @@ bool False(const Bool& b) { return b.IsNullOrUnknown() || !b.ValueBool(); }
 // The platform's refusal of a deletion in its words, not as its record, and what to do about one
 // that a running activation or deactivation makes.
 std::string Refusal(const api::Error& e) {
-  std::string text = e.Detail.empty() || e.Detail == e.Title ? e.Title : fmt::format("{}: {}", e.Title, e.Detail);
+  std::string text =
+      e.Detail.empty() || e.Detail == e.Title ? e.Title : fmt::format("{}: {}", e.Title, e.Detail);
   if (e.Is(api::ErrCASetDeletionInProgressActivations)) {
     text += ": an activation or deactivation of one of its versions is running, and the platform deletes the "
             "CA set only once it has ended. Destroy it again then.";
@@ -429,7 +430,9 @@ class Steps {
       if (Status st = client->DeleteCASet(op.ctx, {id}); !st.ok()) {
         const std::string summary = fmt::format("delete CA set {} failed", id);
         const api::Error* refused = As<api::Error>(st.error());
-        if (refused == nullptr || Is(st.error(), api::ErrCASetNotFound)) return op.AddAPIError(summary, st.error());
+        if (refused == nullptr || Is(st.error(), api::ErrCASetNotFound)) {
+          return op.AddAPIError(summary, st.error());
+        }
         return op.AddError(summary, Refusal(*refused));
       }
       // A deletion of its own, not one found under way: a 404 while it is followed is a read
@@ -631,8 +634,9 @@ framework::ResourceFactory NewCASetResource() {
        .update = Steps::Update,
        .delete_ = Steps::Delete,
        .destroys = tfplugin::value::Destroys::Deletes("the CA set, waiting until the deletion is done")
-                       .RefusedWhile("an enrollment or a property is associated with the CA set, a version of it is "
-                                     "active on a network, or an activation or deactivation of one is running"),
+                       .RefusedWhile("an enrollment or a property is associated with the CA set, a version "
+                                     "of it is active on a network, or an activation or deactivation of one "
+                                     "is running"),
        .import = Steps::Import,
        // An activation changes them after the CA set's own apply has stored them.
        .stated = {tfplugin::value::Stated::Text("staging_version", kActivatedByANeighbour),
