@@ -74,8 +74,10 @@ class ImportedCAModifier final : public framework::PlanModifier {
 framework::Attribute PreferredCARules(framework::Attribute a) {
   return std::move(a).PlanModifiers({std::make_shared<ImportedCAModifier>()});
 }
-// Left out, the platform builds the subject; an empty one would be read back as that.
-framework::Attribute SubjectRules(framework::Attribute a) { return NoUpdate(typed::NotEmpty(std::move(a))); }
+// Left out, the platform builds the subject; one written names its CN, so it is never empty.
+framework::Attribute SubjectRules(framework::Attribute a) {
+  return NoUpdate(cert::SubjectCNRules(std::move(a)));
+}
 value::Type Int64Element() { return value::Type::Number(); }
 
 // ---- models ----
