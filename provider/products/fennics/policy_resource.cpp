@@ -425,9 +425,12 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                                 .Optional()
                                 .DiffSuppress(SuppressMatchRuleFormat)
                                 .Description("The version of the Fennic specific matchRules.")},
+      // The create keeps rules written in another form than the read's (compact, another order),
+      // and so does a refresh, which would show them as changed outside Terraform otherwise.
       {"match_rules", sdk::String()
                           .Optional()
                           .DiffSuppress(SuppressMatchRules)
+                          .DiffSuppressOnRefresh()
                           .Description("A JSON structure that defines the rules for this policy.")},
       {"is_shared",
        sdk::Bool().Optional().Default(Val(false)).Description("The type of policy that you want to create.")},
