@@ -175,7 +175,8 @@ const nlohmann::ordered_json* MemberAsDecoded(const nlohmann::ordered_json& obje
 std::string APISentence() {
   return fmt::format(
       "One API document and nothing after it. `resources` is an object keyed by path, each entry of which "
-      "takes {}; a method's `requestBody` is an object keyed by name, each entry of which takes {}. A member the document's records do not take, there or anywhere else in the "
+      "takes {}; a method's `requestBody` is an object keyed by name, each entry of which takes {}. A member "
+      "the document's records do not take, there or anywhere else in the "
       "document, is refused, since the write would not send it.",
       KeysOf(json::CodecFor<v0::Resource>()), KeysOf(json::CodecFor<v0::Property>()));
 }
@@ -198,7 +199,9 @@ Status CheckAPI(std::string_view text) {
         const nlohmann::ordered_json* request = MemberAsDecoded(body, "requestBody");
         if (!request) continue;
         const std::string where = "resources " + nlohmann::json(path).dump() + " " + method + " requestBody";
-        if (request->is_array()) return Errorf("{}: an object keyed by name, each entry a property, not a list", where);
+        if (request->is_array()) {
+          return Errorf("{}: an object keyed by name, each entry a property, not a list", where);
+        }
         TIVRAK_RETURN_IF_ERROR(KnownIn(*request, json::CodecFor<v0::Property>(), where + " ", KeyCase::kAny));
       }
     }

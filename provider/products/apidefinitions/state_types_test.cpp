@@ -135,15 +135,14 @@ TEST(APIStateTypeTest, ValidatorAndCodecs) {
   }
   // A request body written as a list of properties, not keyed by name: the refusal names the member.
   framework::Diagnostics listed;
-  APIStateValidator()->Validate(
-      Context::Background(),
-      {.config_value =
-           String::Known(R"({"name":"n","resources":{"/":{"name":"r","post":{"requestBody":[{"name":"x"}]}}}})")
-               .ToTerraform()},
-      &listed);
+  const std::string as_list =
+      R"({"name":"n","resources":{"/":{"name":"r","post":{"requestBody":[{"name":"x"}]}}}})";
+  APIStateValidator()->Validate(Context::Background(), {.config_value = String::Known(as_list).ToTerraform()},
+                                &listed);
   ASSERT_TRUE(listed.HasError());
-  EXPECT_THAT(listed[0].detail, ::testing::HasSubstr(R"(resources "/" post requestBody: )")) << listed[0].detail;
-  EXPECT_THAT(listed[0].detail, ::testing::HasSubstr("an object keyed by name")) << listed[0].detail;
+  const std::string& detail = listed[0].detail;
+  EXPECT_THAT(detail, ::testing::HasSubstr(R"(resources "/" post requestBody: )")) << detail;
+  EXPECT_THAT(detail, ::testing::HasSubstr("an object keyed by name")) << detail;
   framework::Diagnostics none;
   APIStateValidator()->Validate(Context::Background(), {.config_value = String::Null().ToTerraform()}, &none);
   EXPECT_FALSE(none.HasError());

@@ -271,6 +271,7 @@ TEST_P(CorvaneE2E, AnOriginWhoseVersionWasRefusedIsCompletedByTheNextApply) {
 // What the version record's own checks refuse is refused at plan, before the origin is made; a
 // value known only at apply is refused there, still before the origin is made.
 TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
+  const std::string kShortInterval = "expected interval to be 0 or in the range (10 - 3600), got 5";
   struct Case {
     const char* name;
     std::function<void(json&)> edit;
@@ -290,7 +291,7 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
     };
   };
   const std::vector<Case> cases = {
-      {"interval under 10", liveness("interval", 5), "expected interval to be 0 or in the range (10 - 3600), got 5"},
+      {"interval under 10", liveness("interval", 5), kShortInterval},
       {"interval over 3600", liveness("interval", 3601), "in the range (10 - 3600), got 3601"},
       {"port 0", liveness("port", 0), "expected port to be in the range (1 - 65535), got 0"},
       {"port over 65535", liveness("port", 65536), "expected port to be in the range (1 - 65535), got 65536"},
@@ -327,7 +328,7 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
   late["liveness_settings"][0]["interval"] = json::parse(tfdriver::Unknown("5"));
   const size_t before = fp_.Requests().size();
   auto applied = d->Apply(Cfg(late));
-  EXPECT_TRUE(applied.HasError("expected interval to be 0 or in the range (10 - 3600), got 5")) << applied.Report();
+  EXPECT_TRUE(applied.HasError(kShortInterval)) << applied.Report();
   EXPECT_FALSE(api_->HasOrigin("lb_one"));
   for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET");
 }

@@ -76,54 +76,46 @@ int64_t Integer(const Val& v) {
   return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64 ? v.Int() : 0;
 }
 
-std::string KeyOf(const tfplugin::value::AttributePath& path) {
-  std::string key;
-  for (const auto& s : path.steps()) {
-    if (s.kind == tfplugin::value::PathStep::Kind::kAttribute) key = s.name;
-  }
-  return key;
+sdk::ValidateResult Refused(std::string message) {
+  sdk::ValidateResult out;
+  out.errors.push_back(Error::New(std::move(message)));
+  return out;
 }
 
 // The version record's bounds of a number: `zero_leaves_it` where 0 is left out of the request,
 // so the platform applies its own default.
 sdk::ValidateDiagFunc NumberBetween(double min, double max, bool zero_leaves_it) {
   const std::string bounds = fmt::format("{} to {}.", FormatFloat(min, 'g'), FormatFloat(max, 'g'));
-  return sdk::Ruling((zero_leaves_it ? "`0`, or from " : "From ") + bounds,
-                     [=](const Val& v, const tfplugin::value::AttributePath& path) -> sdk::Diagnostics {
-                       const double n = Number(v);
-                       if ((zero_leaves_it && n == 0) || (n >= min && n <= max)) return {};
-                       return {sdk::Diagnostic::Error(
-                           fmt::format("expected {} to be {}in the range ({} - {}), got {}", KeyOf(path),
-                                       zero_leaves_it ? "0 or " : "", FormatFloat(min, 'g'),
-                                       FormatFloat(max, 'g'), FormatFloat(n, 'g')),
-                           {}, path)};
-                     });
+  return sdk::ToDiagFunc(sdk::Ruling(
+      (zero_leaves_it ? "`0`, or from " : "From ") + bounds, [=](const Val& v, std::string_view key) {
+        const double n = Number(v);
+        if ((zero_leaves_it && n == 0) || (n >= min && n <= max)) return sdk::ValidateResult{};
+        return Refused(fmt::format("expected {} to be {}in the range ({} - {}), got {}", key,
+                                   zero_leaves_it ? "0 or " : "", FormatFloat(min, 'g'),
+                                   FormatFloat(max, 'g'), FormatFloat(n, 'g')));
+      }));
 }
 
 // The version record's bounds of a text's length; the empty text is another check's (it is left
 // out of the request, or refused as blank).
 sdk::ValidateDiagFunc TextLength(int64_t min, int64_t max) {
-  return sdk::Ruling(tfplugin::value::LengthRule(min, max),
-                     [=](const Val& v, const tfplugin::value::AttributePath& path) -> sdk::Diagnostics {
-                       const auto n = static_cast<int64_t>(Text(v).size());
-                       if (n == 0 || (n >= min && n <= max)) return {};
-                       return {sdk::Diagnostic::Error(
-                           fmt::format("expected length of {} to be in the range ({} - {}), got {}", KeyOf(path),
-                                       min, max, n),
-                           {}, path)};
-                     });
+  return sdk::ToDiagFunc(
+      sdk::Ruling(tfplugin::value::LengthRule(min, max), [=](const Val& v, std::string_view key) {
+        const auto n = static_cast<int64_t>(Text(v).size());
+        if (n == 0 || (n >= min && n <= max)) return sdk::ValidateResult{};
+        return Refused(
+            fmt::format("expected length of {} to be in the range ({} - {}), got {}", key, min, max, n));
+      }));
 }
 
 // The version record takes a `Host` header, in any letter case, of at most 256 bytes.
 constexpr int64_t kMaxHostHeader = 256;
-sdk::Diagnostics ValidateHostHeaders(const Val& v, const tfplugin::value::AttributePath& path) {
+sdk::ValidateResult ValidateHostHeaders(const Val& v, std::string_view) {
   if (v.kind() != Val::Kind::kMap) return {};
   for (const auto& [name, value] : v.Map()) {
     if (ToLowerASCII(name) != "host" || Text(value).size() <= static_cast<size_t>(kMaxHostHeader)) continue;
-    return {sdk::Diagnostic::Error(
-        fmt::format("expected length of the {} header to be at most {}, got {}", name, kMaxHostHeader,
-                    Text(value).size()),
-        {}, path)};
+    return Refused(fmt::format("expected length of the {} header to be at most {}, got {}", name,
+                               kMaxHostHeader, Text(value).size()));
   }
   return {};
 }
@@ -150,8 +142,9 @@ sdk::Resource DataCenterBlock() {
        sdk::String()
            .Required()
            .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(1, 128)}))
-           .Description("The ID of an origin that represents the data center. The conditional origin, which is "
-                        "defined in the Tumvel API, must have an originType of either CUSTOMER or DRAVIK")},
+           .Description("The ID of an origin that represents the data center. The conditional origin, "
+                        "which is defined in the Tumvel API, must have an originType of either CUSTOMER or "
+                        "DRAVIK")},
       {"percent",
        sdk::Float().Required().Validate(NumberBetween(0, 100, false)).Description(
            "The percent of traffic that is sent to the data center. The total for all data centers must "
@@ -169,7 +162,8 @@ sdk::Resource DataCenterBlock() {
       {"hostname", sdk::String()
                        .Optional()
                        .Validate(TextLength(0, 256))
-                       .Description("This should match the 'hostname' value defined for this datacenter in Tumvel")},
+                       .Description(
+                           "This should match the 'hostname' value defined for this datacenter in Tumvel")},
       {"state_or_province", sdk::String().Optional().Description(
                                 "The state, province, or region where the data center is located")},
       {"city", sdk::String().Optional().Description("The city in which the data center is located.")},
@@ -202,9 +196,9 @@ sdk::Resource LivenessBlock() {
       {"additional_headers",
        sdk::MapOf(sdk::String())
            .Optional()
-           .Validate(sdk::Ruling(fmt::format("A `Host` header, in any letter case, is at most {} bytes.",
-                                             kMaxHostHeader),
-                                 ValidateHostHeaders))
+           .Validate(sdk::ToDiagFunc(sdk::Ruling(
+               fmt::format("A `Host` header, in any letter case, is at most {} bytes.", kMaxHostHeader),
+               ValidateHostHeaders)))
            .Description("Maps additional case-insensitive HTTP header names included to the liveness testing "
                         "requests")},
       // Zero is left out of the request, so the platform applies its own default.
@@ -253,11 +247,12 @@ const schemamap::Attrs& Rows() {
                                               "liveness_settings"};
   static const schemamap::Attrs rows{{
       // The version's requests take an origin ID of 2 to 62 bytes, one fewer than the origin's own.
-      schemamap::Attr("origin_id", sdk::String()
-                                       .Required()
-                                       .ForceNew()
-                                       .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(2, 62)}))
-                                       .Description("The conditional origin's unique identifier")),
+      schemamap::Attr("origin_id",
+                      sdk::String()
+                          .Required()
+                          .ForceNew()
+                          .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(2, 62)}))
+                          .Description("The conditional origin's unique identifier")),
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
@@ -326,7 +321,8 @@ Result<int64_t> HighestVersion(const Context& ctx, api::Fennics& client, const s
 // The client's own check of the version's request, made before anything is written: a value known
 // only at apply is refused before the origin is made, which the platform never deletes.
 Status CheckVersionRequest(const std::string& origin_id, const sdk::ResourceData& d) {
-  const api::CreateLoadBalancerVersionRequest req{.OriginID = origin_id, .LoadBalancerVersion = VersionRecord(d)};
+  const api::CreateLoadBalancerVersionRequest req{.OriginID = origin_id,
+                                                  .LoadBalancerVersion = VersionRecord(d)};
   if (Status st = req.Validate(); !st.ok()) {
     return Errorf("create origin version: {}: {}", api::ErrStructValidation.Message(), st.error().Message());
   }
@@ -344,8 +340,8 @@ Status Create(schemamap::Op& op) {
   const auto held = std::find_if(origins.begin(), origins.end(),
                                  [&](const api::OriginResponse& o) { return o.OriginID == origin_id; });
   if (held == origins.end()) {
-    TIVRAK_ASSIGN_OR_RETURN(api::Origin made,
-                            client->CreateOrigin(op.ctx, {.OriginID = origin_id, .Description = description}));
+    TIVRAK_ASSIGN_OR_RETURN(
+        api::Origin made, client->CreateOrigin(op.ctx, {.OriginID = origin_id, .Description = description}));
     op.d.SetId(made.OriginID);
   } else {
     // An origin without a version (a create whose version the platform refused) is this one's to
@@ -410,7 +406,8 @@ Status Update(schemamap::Op& op) {
   const std::string id = op.d.Id();
   // The number the last read stored, also while the plan shows it as unknown.
   const int64_t held = Integer(op.d.GetChange("version").first);
-  const bool writes_version = op.d.HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"});
+  const bool writes_version =
+      op.d.HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"});
   if (writes_version) {
     TIVRAK_RETURN_IF_ERROR(CheckVersionRequest(id, op.d));
   }
@@ -430,17 +427,18 @@ Status Update(schemamap::Op& op) {
   if (!new_version) {
     TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> activations,
                             client->ListLoadBalancerActivations(op.ctx, Activations(id)));
-    new_version = std::any_of(activations.begin(), activations.end(), [held](const api::LoadBalancerActivation& a) {
-      return a.Version == held && a.Status.str() == "active";
-    });
+    new_version = std::any_of(activations.begin(), activations.end(),
+                              [held](const api::LoadBalancerActivation& a) {
+                                return a.Version == held && a.Status.str() == "active";
+                              });
   }
   Result<api::LoadBalancerVersion> written =
-      new_version ? client->CreateLoadBalancerVersion(op.ctx,
-                                                 {.OriginID = id, .LoadBalancerVersion = VersionRecord(op.d)})
-             : client->UpdateLoadBalancerVersion(op.ctx, {.OriginID = id,
-                                                          .ShouldValidate = true,
-                                                          .Version = held,
-                                                          .LoadBalancerVersion = VersionRecord(op.d)});
+      new_version ? client->CreateLoadBalancerVersion(
+                        op.ctx, {.OriginID = id, .LoadBalancerVersion = VersionRecord(op.d)})
+                  : client->UpdateLoadBalancerVersion(op.ctx, {.OriginID = id,
+                                                               .ShouldValidate = true,
+                                                               .Version = held,
+                                                               .LoadBalancerVersion = VersionRecord(op.d)});
   if (!written.ok()) return written.error();
   return StoreVersion(op.d, written->Version);
 }

@@ -97,8 +97,8 @@ TEST_P(PolicyE2E, HandWrittenRulesShowNoDriftRightAfterTheCreate) {
       R"("matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}]}])";
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared" : "older");
-    const std::string cfg =
-        Config().Resource("tivrak_fennics_policy", "p", PolicyBody(shared ? "s1" : "o1", shared, rules)).str();
+    const json body = PolicyBody(shared ? "s1" : "o1", shared, rules);
+    const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", body).str();
     auto d = NewDriver();
     auto created = d->Apply(cfg);
     ASSERT_TRUE(created.ok()) << created.Report();

@@ -461,14 +461,14 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
   // The shared API holds no rule format: its versions are written and read without one.
-  r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them. An import "
-                               "of a shared policy stores no `match_rule_format`, which the shared API does not "
-                               "hold.",
+  r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them. "
+                               "An import of a shared policy stores no `match_rule_format`, which the shared "
+                               "API does not hold.",
                      .apply = "The next change that writes a version stores its warnings. A shared policy's "
-                              "configuration that writes `match_rule_format` plans it as an update, which writes "
-                              "the version again (a new one where the stored version is immutable).",
-                     .match = "Nothing to match: `warnings` is no argument; leave `match_rule_format` out of a "
-                              "shared policy's configuration, which sends it nowhere.",
+                              "configuration that writes `match_rule_format` plans it as an update, which "
+                              "writes the version again (a new one where the stored version is immutable).",
+                     .match = "Nothing to match: `warnings` is no argument; leave `match_rule_format` out of "
+                              "a shared policy's configuration, which sends it nowhere.",
                      .attributes = {{"warnings", tfplugin::value::Stored::kNothing},
                                     {"match_rule_format", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;

@@ -623,7 +623,10 @@ TEST_P(LarkflowE2E, PlanChecks) {
       {with({{"zimbrel_support", true}, {"properties", json::array()}}, {}),
        {"`contract_id` isn't supported with `zimbrel_support = true`"}},
       // Decided by what it reads, while an argument it does not read is known only at apply.
-      {with({{"zimbrel_support", true}, {"properties", json::array()}, {"stream_name", json::parse(tfdriver::Unknown("\"late\""))}}, {}),
+      {with({{"zimbrel_support", true},
+              {"properties", json::array()},
+              {"stream_name", json::parse(tfdriver::Unknown("\"late\""))}},
+            {}),
        {"`contract_id` isn't supported with `zimbrel_support = true`"}},
       {with({{"log_type", "APPSEC"}, {"zimbrel_support", true}, {"app_sec_configs", {1}}}, {"dataset_fields", "properties"}),
        {"log_type \"APPSEC\" isn't supported with `zimbrel_support = true`"}},
