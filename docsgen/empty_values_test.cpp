@@ -672,13 +672,6 @@ const Exceptions& PendingTable() {
       "the type: a domain made without it takes an update only while it is written: its update "
       "reads it from the configuration and fails where it is null";
   static const Exceptions table{
-      {"tivrak_fennics_policy_activation",
-       {"null of associated_properties",
-        "the type: its update refuses `associated_properties` written null without asking the "
-        "platform, where its create asks (the declared rule is the platform's answer's), so the "
-        "refusal is no declared rule's; it is to be one the configuration and the stored policy "
-        "decide, or the platform's answer",
-        "'associated_properties' is required for non-shared policies"}},
       {"tivrak_iam_user",
        {"null of phone", kKeptPlannedNull, "was null, but now cty.StringVal(\"(617) 555-0123\")"}},
       {"tivrak_sarn_domain", {"null of contract", kUpdateNeedsIt, "contract not present in resource data"}},

@@ -474,9 +474,6 @@ const Exceptions& PendingTable() {
          "the type's import stores no `protocol` (nor the `service` the platform adds, which the configuration "
          "does not write), and its ImportStores declares neither",
          "null", "\"SAML\""},
-        {"tivrak_fennics_policy", "match_rule_format",
-         "the type's import stores no `match_rule_format` for a shared policy, which the platform answers", "null",
-         "\"1.0\""},
     };
     static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
     for (const Unread& u : unread) {
