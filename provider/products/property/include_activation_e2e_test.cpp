@@ -291,6 +291,49 @@ TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerrafor
   ExpectSigned();
 }
 
+// What the client would refuse of the activation's request the plan refuses at the attribute the
+// configuration names.
+TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
+  const auto record = [](Json none) { return Json::array({{{"noncompliance_reason_none", Json::array({none})}}}); };
+  const Json tested =
+      record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}, {"unit_tested", true}});
+  const Json untested = record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}});
+  struct Case {
+    const char* name;
+    Json extra;
+    std::string at;  // the refused attribute; empty when the plan passes
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"version 0", {{"version", 0}}, "version", "provided value cannot be 0"},
+      {"no customer",
+       {{"compliance_record", record({{"peer_reviewed_by", "Lee"}})}},
+       "compliance_record[0].noncompliance_reason_none[0].customer_email", "customer_email cannot be blank"},
+      {"not unit tested on PRODUCTION",
+       {{"network", "PRODUCTION"}, {"compliance_record", untested}},
+       "compliance_record[0].noncompliance_reason_none[0].unit_tested",
+       "unit_tested must be true on the PRODUCTION network"},
+      {"not unit tested on staging", {{"compliance_record", untested}}, "", ""},
+      {"unit tested on PRODUCTION",
+       {{"network", "PRODUCTION"}, {"compliance_record", tested}}, "", ""},
+  };
+  auto d = NewDriver();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = d->Plan(Config(Activation(include_, 1, c.extra)));
+    if (c.at.empty()) {
+      EXPECT_TRUE(r.ok()) << r.Report();
+      continue;
+    }
+    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+    EXPECT_EQ(r.Errors()[0].summary, c.summary);
+    ASSERT_TRUE(r.Errors()[0].path);
+    EXPECT_EQ(r.Errors()[0].path->ToString(), c.at);
+  }
+  for (const auto& req : fp_.Requests()) EXPECT_TRUE(req.read) << req.method << " " << req.path;
+  EXPECT_EQ(api_->IncludeActivationRequests(), 0);
+}
+
 // Another version activated and then deactivated outside Terraform, with no refresh since: the
 // network holds nothing live, so the destroy sends nothing.
 TEST_P(IncludeActivationE2E, ADestroyThatFindsNothingLiveSendsNothing) {

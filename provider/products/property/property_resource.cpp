@@ -406,9 +406,8 @@ sdk::Resource PropertyResource() {
       sdk::PlanCheck("An update that had `hostnames` keeps at least one.", HostNamesCustomDiff).About({"hostnames"}),
       sdk::PlanCheck("With `use_hostname_bucket = true`, `hostnames` is left out.", EnsureHostnamesSingleDefinition)
           .About({"hostnames", "use_hostname_bucket"}),
-      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{0}` sets `ostrel_cert_id` "
-                                 "or `ostrel_certificates` (not both); any other leaves out those, `mtls` and "
-                                 "`tls_configuration`.",
+      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is not `{}` leaves out "
+                                 "`ostrel_cert_id`, `ostrel_certificates`, `mtls` and `tls_configuration`.",
                                  kCertTypeOSTREL),
                      EnsureOSTRELCertificatesConsistency)
           .About({"hostnames"}),
@@ -424,8 +423,9 @@ sdk::Resource PropertyResource() {
                   })
           .About({"rules"})
           .At(RuleStep::kValidate),
-      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has its certificate: "
-                              "`ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`.",
+      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has one certificate: "
+                              "`ostrel_cert_id`, or else `ostrel_certificates` with `rsa_cert_id` or "
+                              "`ecdsa_cert_id`.",
                               kCertTypeOSTREL),
                   [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
                     const sdk::Reader* d = sdk::ReaderOf(v);
@@ -435,7 +435,7 @@ sdk::Resource PropertyResource() {
                     }
                   })
           .About({"hostnames"})
-          .At(RuleStep::kApply),
+          .At(RuleStep::kPlan),
       // The version's write sends every hostname as an edge hostname's; another type would be kept in
       // the plan for good, since the read stores the platform's.
       Rule::Check(fmt::format("A `hostnames` element's `cname_type`, where written, is `{}`: the platform takes no "
