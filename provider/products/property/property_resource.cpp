@@ -271,8 +271,17 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
   const std::string rules_json = d.Get("rules").String();
   const std::string notes = d.Get("version_notes").String();
-  if (rules_json.empty() && notes.empty()) return Ok();
-  Result<tumvel::RulesUpdate> update = NewRulesUpdate(rules_json, notes);
+  Result<tumvel::RulesUpdate> update = tumvel::RulesUpdate{};
+  if (!rules_json.empty() || !notes.empty()) {
+    update = NewRulesUpdate(rules_json, notes);
+  } else {
+    // A property taken over has the rule format it was made with: its own tree, written again in
+    // the configured one, or the next plan changes it.
+    if (!taken_over.ok() || taken_over->empty() || rule_format.empty()) return Ok();
+    Result<VersionRules> current = FetchPropertyVersionRules(c, *TUMVELClient(*m), property, 1);
+    if (current.ok() && current->rule_format == rule_format) return Ok();
+    update = current.ok() ? Result<tumvel::RulesUpdate>(std::move(current->rules)) : current.error();
+  }
   Status written = update.ok()
                        ? UpdatePropertyRules(c, *TUMVELClient(*m), property, std::move(*update), rule_format)
                        : update.error();
