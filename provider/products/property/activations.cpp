@@ -416,10 +416,12 @@ tfplugin::value::Rules ComplianceRecordRules(std::function<bool(const std::strin
   using tfplugin::value::Rule;
   static constexpr const char* kNone = "compliance_record.noncompliance_reason_none";
   static constexpr const char* kOther = "compliance_record.noncompliance_reason_other";
-  const auto named = [](const char* block, std::string_view reason, const char* member, std::string_view what) {
+  const auto named = [](const char* block, std::string_view reason, const char* member,
+                        std::string_view what) {
     return Rule::Required(member).Within(block).Says(
         fmt::format("{} cannot be blank", member),
-        fmt::format("A compliance record of reason {} names {}: the platform refuses the activation without it.",
+        fmt::format("A compliance record of reason {} names {}: the platform refuses the activation "
+                    "without it.",
                     reason, what));
   };
   return {named(kNone, "NONE", "customer_email", "the customer"),
@@ -435,9 +437,9 @@ tfplugin::value::Rules ComplianceRecordRules(std::function<bool(const std::strin
                           const tfplugin::value::Seen tested = e->At("unit_tested");
                           if (tested.unknown() || tested.text == "true") continue;
                           out->AddError("unit_tested must be true on the PRODUCTION network",
-                                        "A compliance record of reason NONE says the version was fully tested: "
-                                        "the platform takes no other on the PRODUCTION network. Set "
-                                        "`unit_tested = true`, or give another reason.",
+                                        "A compliance record of reason NONE says the version was fully "
+                                        "tested: the platform takes no other on the PRODUCTION network. "
+                                        "Set `unit_tested = true`, or give another reason.",
                                         e->PathOf("unit_tested"));
                         }
                       })

@@ -480,8 +480,8 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),
       // No change restores the product's default time to live, so a removed one is left as it is.
       tfplugin::value::Stated::Text("ttl",
-                                    "Taken out of the configuration, it plans `-> null` and sends nothing: the "
-                                    "platform keeps the time to live it has."),
+                                    "Taken out of the configuration, it plans `-> null` and sends nothing: "
+                                    "the platform keeps the time to live it has."),
       tfplugin::value::Stated::Replaces("certificate",
                                         "A change of it replaces the edge hostname, "
                                         "except where the state holds none, as after an import."),

@@ -294,7 +294,9 @@ TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerrafor
 // What the client would refuse of the activation's request the plan refuses at the attribute the
 // configuration names.
 TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
-  const auto record = [](Json none) { return Json::array({{{"noncompliance_reason_none", Json::array({none})}}}); };
+  const auto record = [](Json none) {
+    return Json::array({{{"noncompliance_reason_none", Json::array({none})}}});
+  };
   const Json tested =
       record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}, {"unit_tested", true}});
   const Json untested = record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}});

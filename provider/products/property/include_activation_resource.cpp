@@ -53,7 +53,8 @@ sdk::SchemaMap Schema() {
       {"group_id", RequiredID(kGroupPrefix)
                        .ForceNew()
                        .Description("The group under which the include is activated")},
-      {"version", sdk::Int().Required().Validate(tf::NotZero()).Description("The unique identifier of the include")},
+      {"version",
+       sdk::Int().Required().Validate(tf::NotZero()).Description("The unique identifier of the include")},
       {"network", sdk::String()
                       .Required()
                       .ForceNew()

@@ -106,11 +106,12 @@ Result<std::string> NetworkAlias(std::string_view network) {
 sdk::ValidateDiagFunc ValidateNetworkAlias() {
   std::vector<std::string> names;
   for (const Alias& a : kAliases) names.emplace_back(a.name);
-  return sdk::Accepting(std::move(names), "In any letter case.", [](const Val& v, const value::AttributePath&) {
+  const auto known = [](const Val& v, const value::AttributePath&) {
     if (NetworkAlias(v.String()).ok()) return sdk::Diagnostics{};
-    return sdk::Diagnostics{sdk::Diagnostic::Error(
-        fmt::format("{}: {}", ErrNetworkNotRecognized.Message(), Quote(v.String())))};
-  });
+    return sdk::Diagnostics{
+        sdk::Diagnostic::Error(fmt::format("{}: {}", ErrNetworkNotRecognized.Message(), Quote(v.String())))};
+  };
+  return sdk::Accepting(std::move(names), "In any letter case.", known);
 }
 
 Error ExplainCreateNotFound(const Context& ctx, tumvel::TUMVEL& client, const Error& create_error,

@@ -321,20 +321,26 @@ TEST_P(ActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
     std::string summary;
   };
   const Case cases[] = {
-      {"no customer on PRODUCTION", "PRODUCTION", {{"noncompliance_reason_none", Json::array({with(none, "customer_email")})}},
+      {"no customer on PRODUCTION", "PRODUCTION",
+       {{"noncompliance_reason_none", Json::array({with(none, "customer_email")})}},
        "compliance_record[0].noncompliance_reason_none[0].customer_email", "customer_email cannot be blank"},
-      {"no reviewer on staging", "STAGING", {{"noncompliance_reason_none", Json::array({with(none, "peer_reviewed_by")})}},
-       "compliance_record[0].noncompliance_reason_none[0].peer_reviewed_by", "peer_reviewed_by cannot be blank"},
+      {"no reviewer on staging", "STAGING",
+       {{"noncompliance_reason_none", Json::array({with(none, "peer_reviewed_by")})}},
+       "compliance_record[0].noncompliance_reason_none[0].peer_reviewed_by",
+       "peer_reviewed_by cannot be blank"},
       {"not unit tested on a short form of PRODUCTION", "prod",
        {{"noncompliance_reason_none", Json::array({with(none, "unit_tested")})}},
        "compliance_record[0].noncompliance_reason_none[0].unit_tested",
        "unit_tested must be true on the PRODUCTION network"},
-      {"another reason without its reason", "P", {{"noncompliance_reason_other", Json::array({{{"ticket_id", "CHG-1"}}})}},
+      {"another reason without its reason", "P",
+       {{"noncompliance_reason_other", Json::array({{{"ticket_id", "CHG-1"}}})}},
        "compliance_record[0].noncompliance_reason_other[0].other_noncompliance_reason",
        "other_noncompliance_reason cannot be blank"},
       {"a network the platform does not know", "PRE", Json(), "network", "network not recognized: \"PRE\""},
-      {"not unit tested on staging", "stage", {{"noncompliance_reason_none", Json::array({with(none, "unit_tested")})}}, "", ""},
-      {"a whole record on PRODUCTION", "PRODUCTION", {{"noncompliance_reason_none", Json::array({none})}}, "", ""},
+      {"not unit tested on staging", "stage",
+       {{"noncompliance_reason_none", Json::array({with(none, "unit_tested")})}}, "", ""},
+      {"a whole record on PRODUCTION", "PRODUCTION", {{"noncompliance_reason_none", Json::array({none})}}, "",
+       ""},
   };
   auto d = NewDriver();
   for (const Case& c : cases) {

@@ -260,6 +260,11 @@ TEST_F(PropertyPlanTest, AHostnameValueFromAResourceNotAppliedYetPasses) {
                             {{"rsa_cert_id", value::Value::Null(value::Type::String())},
                              {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})});
   const value::Value unknown = value::Value::Unknown(value::Type::String());
+  const value::Value unknown_id = value::Value::List(
+      certs_type.Element(),
+      {value::Value::Object(certs_type.Element(),
+                            {{"rsa_cert_id", unknown},
+                             {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})});
   struct Case {
     const char* name;
     std::map<std::string, value::Value> attrs;
@@ -270,12 +275,7 @@ TEST_F(PropertyPlanTest, AHostnameValueFromAResourceNotAppliedYetPasses) {
       {"the certificate type, beside certificates",
        {{"cert_provisioning_type", unknown}, {"ostrel_certificates", no_ids}}},
       {"an ID of the OSTREL certificates",
-       {{"cert_provisioning_type", value::Value::String("OSTREL")},
-        {"ostrel_certificates",
-         value::Value::List(certs_type.Element(),
-                            {value::Value::Object(certs_type.Element(),
-                                                  {{"rsa_cert_id", unknown},
-                                                   {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})})}}},
+       {{"cert_provisioning_type", value::Value::String("OSTREL")}, {"ostrel_certificates", unknown_id}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

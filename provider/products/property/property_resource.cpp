@@ -415,8 +415,9 @@ sdk::Resource PropertyResource() {
       sdk::PlanCheck("An update that had `hostnames` keeps at least one.", HostNamesCustomDiff).About({"hostnames"}),
       sdk::PlanCheck("With `use_hostname_bucket = true`, `hostnames` is left out.", EnsureHostnamesSingleDefinition)
           .About({"hostnames", "use_hostname_bucket"}),
-      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is not `{}` leaves out "
-                                 "`ostrel_cert_id`, `ostrel_certificates`, `mtls` and `tls_configuration`.",
+      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is not `{}` leaves "
+                                 "out `ostrel_cert_id`, `ostrel_certificates`, `mtls` and "
+                                 "`tls_configuration`.",
                                  kCertTypeOSTREL),
                      EnsureOSTRELCertificatesConsistency)
           .About({"hostnames"}),
@@ -432,9 +433,9 @@ sdk::Resource PropertyResource() {
                   })
           .About({"rules"})
           .At(RuleStep::kValidate),
-      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has one certificate: "
-                              "`ostrel_cert_id`, or else `ostrel_certificates` with `rsa_cert_id` or "
-                              "`ecdsa_cert_id`.",
+      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has one "
+                              "certificate: `ostrel_cert_id`, or else `ostrel_certificates` with "
+                              "`rsa_cert_id` or `ecdsa_cert_id`.",
                               kCertTypeOSTREL),
                   [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
                     const sdk::Reader* d = sdk::ReaderOf(v);
