@@ -9,6 +9,7 @@
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/refused.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
@@ -303,36 +304,24 @@ TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
   struct Case {
     const char* name;
     Json extra;
-    std::string at;  // the refused attribute; empty when the plan passes
-    std::string summary;
+    std::string refused;  // "<summary> at <attribute>"; empty when the plan passes
   };
   const Case cases[] = {
-      {"version 0", {{"version", 0}}, "version", "provided value cannot be 0"},
-      {"no customer",
-       {{"compliance_record", record({{"peer_reviewed_by", "Lee"}})}},
-       "compliance_record[0].noncompliance_reason_none[0].customer_email", "customer_email cannot be blank"},
-      {"not unit tested on PRODUCTION",
-       {{"network", "PRODUCTION"}, {"compliance_record", untested}},
-       "compliance_record[0].noncompliance_reason_none[0].unit_tested",
-       "unit_tested must be true on the PRODUCTION network"},
-      {"not unit tested on staging", {{"compliance_record", untested}}, "", ""},
-      {"unit tested on PRODUCTION",
-       {{"network", "PRODUCTION"}, {"compliance_record", tested}}, "", ""},
+      {"version 0", {{"version", 0}}, "provided value cannot be 0 at version"},
+      {"no customer", {{"compliance_record", record({{"peer_reviewed_by", "Lee"}})}},
+       "customer_email cannot be blank at compliance_record[0].noncompliance_reason_none[0].customer_email"},
+      {"not unit tested on PRODUCTION", {{"network", "PRODUCTION"}, {"compliance_record", untested}},
+       "unit_tested must be true on the PRODUCTION network at "
+       "compliance_record[0].noncompliance_reason_none[0].unit_tested"},
+      {"not unit tested on staging", {{"compliance_record", untested}}, ""},
+      {"unit tested on PRODUCTION", {{"network", "PRODUCTION"}, {"compliance_record", tested}}, ""},
   };
   auto d = NewDriver();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     auto r = d->Plan(Config(Activation(include_, 1, c.extra)));
-    if (c.at.empty()) {
-      EXPECT_TRUE(r.ok()) << r.Report();
-      continue;
-    }
-    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-    EXPECT_EQ(r.Errors()[0].summary, c.summary);
-    ASSERT_TRUE(r.Errors()[0].path);
-    EXPECT_EQ(r.Errors()[0].path->ToString(), c.at);
+    EXPECT_EQ(testsupport::RefusalOf(r), c.refused) << c.name << "\n" << r.Report();
   }
-  for (const auto& req : fp_.Requests()) EXPECT_TRUE(req.read) << req.method << " " << req.path;
+  EXPECT_THAT(WritesSince(0), ::testing::IsEmpty());
   EXPECT_EQ(api_->IncludeActivationRequests(), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/refused.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
@@ -307,57 +308,46 @@ TEST_P(ActivationE2E, ProductionActivationCarriesTheComplianceRecord) {
 // What the client would refuse of the activation's request, after the property it activates was
 // made in the same apply, the plan refuses at the attribute the configuration names.
 TEST_P(ActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
-  const Json none = {{"ticket_id", "CHG-1"}, {"customer_email", "ops@example.com"},
-                     {"peer_reviewed_by", "Lee"}, {"unit_tested", true}};
-  const auto with = [](Json record, const char* drop) {
+  const Json none = {{"ticket_id", "CHG-1"},
+                     {"customer_email", "ops@example.com"},
+                     {"peer_reviewed_by", "Lee"},
+                     {"unit_tested", true}};
+  const auto without = [&](const char* drop) {
+    Json record = none;
     record.erase(drop);
-    return record;
+    return Json{{"noncompliance_reason_none", Json::array({record})}};
   };
+  constexpr const char* kNone = "compliance_record[0].noncompliance_reason_none[0]";
   struct Case {
     const char* name;
     std::string network;
-    Json record;     // the compliance record block
-    std::string at;  // the refused attribute; empty when the plan passes
-    std::string summary;
+    Json record;          // the compliance record block
+    std::string refused;  // "<summary> at <attribute>"; empty when the plan passes
   };
   const Case cases[] = {
-      {"no customer on PRODUCTION", "PRODUCTION",
-       {{"noncompliance_reason_none", Json::array({with(none, "customer_email")})}},
-       "compliance_record[0].noncompliance_reason_none[0].customer_email", "customer_email cannot be blank"},
-      {"no reviewer on staging", "STAGING",
-       {{"noncompliance_reason_none", Json::array({with(none, "peer_reviewed_by")})}},
-       "compliance_record[0].noncompliance_reason_none[0].peer_reviewed_by",
-       "peer_reviewed_by cannot be blank"},
-      {"not unit tested on a short form of PRODUCTION", "prod",
-       {{"noncompliance_reason_none", Json::array({with(none, "unit_tested")})}},
-       "compliance_record[0].noncompliance_reason_none[0].unit_tested",
-       "unit_tested must be true on the PRODUCTION network"},
+      {"no customer on PRODUCTION", "PRODUCTION", without("customer_email"),
+       std::string("customer_email cannot be blank at ") + kNone + ".customer_email"},
+      {"no reviewer on staging", "STAGING", without("peer_reviewed_by"),
+       std::string("peer_reviewed_by cannot be blank at ") + kNone + ".peer_reviewed_by"},
+      {"not unit tested on a short form of PRODUCTION", "prod", without("unit_tested"),
+       std::string("unit_tested must be true on the PRODUCTION network at ") + kNone + ".unit_tested"},
       {"another reason without its reason", "P",
        {{"noncompliance_reason_other", Json::array({{{"ticket_id", "CHG-1"}}})}},
-       "compliance_record[0].noncompliance_reason_other[0].other_noncompliance_reason",
-       "other_noncompliance_reason cannot be blank"},
-      {"a network the platform does not know", "PRE", Json(), "network", "network not recognized: \"PRE\""},
-      {"not unit tested on staging", "stage",
-       {{"noncompliance_reason_none", Json::array({with(none, "unit_tested")})}}, "", ""},
-      {"a whole record on PRODUCTION", "PRODUCTION", {{"noncompliance_reason_none", Json::array({none})}}, "",
-       ""},
+       "other_noncompliance_reason cannot be blank at "
+       "compliance_record[0].noncompliance_reason_other[0].other_noncompliance_reason"},
+      {"a network the platform does not know", "PRE", Json(), "network not recognized: \"PRE\" at network"},
+      {"not unit tested on staging", "stage", without("unit_tested"), ""},
+      {"a whole record on PRODUCTION", "PRODUCTION",
+       {{"noncompliance_reason_none", Json::array({none})}}, ""},
   };
   auto d = NewDriver();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     Json a = Activation(property_, 1, {{"network", c.network}});
     if (!c.record.is_null()) a["compliance_record"] = Json::array({c.record});
     auto r = d->Plan(Config(a));
-    if (c.at.empty()) {
-      EXPECT_TRUE(r.ok()) << r.Report();
-      continue;
-    }
-    ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
-    EXPECT_EQ(r.Errors()[0].summary, c.summary);
-    ASSERT_TRUE(r.Errors()[0].path);
-    EXPECT_EQ(r.Errors()[0].path->ToString(), c.at);
+    EXPECT_EQ(testsupport::RefusalOf(r), c.refused) << c.name << "\n" << r.Report();
   }
-  for (const auto& req : fp_.Requests()) EXPECT_TRUE(req.read) << req.method << " " << req.path;
+  EXPECT_THAT(WritesSince(0), ::testing::IsEmpty());
   EXPECT_EQ(api_->ActivationRequests(), 0);
 }
 
