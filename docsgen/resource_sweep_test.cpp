@@ -215,7 +215,8 @@ const Exceptions& CannotTable() {
     static constexpr const char* kStillActive =
         "the version stays active on the network it goes back to, so going back activates nothing";
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
-                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation"}) {
+                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation",
+                             "tivrak_property_activation"}) {
       out.insert({type, {Name({Step::kChangeBack, "network"}), kStillActive, "(back) sent nothing"}});
     }
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
