@@ -462,10 +462,6 @@ const Exceptions& PendingTable() {
          "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
          "neither never sent nor stored as nothing (value::ImportStores)",
          "null", "\"UKW_AUTO\""},
-        {"tivrak_iam_user", "password",
-         "the type's import stores no `password`, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"Example\""},
         {"tivrak_fennics_policy", "match_rule_format",
          "the type's import stores no `match_rule_format` for a shared policy, which the platform answers", "null",
          "\"1.0\""},
