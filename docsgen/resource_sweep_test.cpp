@@ -367,7 +367,7 @@ const Exceptions& CannotTable() {
          kFrameworkUnknown,
          "on every change applied in place but advanced_settings, app_authentication[0].app_directories[0].enable_mfa "
          "and app_authentication[0].app_directories[0].app_groups[0].enable_mfa"},
-        {"tivrak_quinby_application", {"cert_name", "cert_type"}, kFrameworkUnknown,
+        {"tivrak_quinby_application", {"cert_type"}, kFrameworkUnknown,
          "on the changes of name, description and host alone"},
         {"tivrak_quinby_application", {"tls_suite_name"}, kFrameworkUnknown,
          "on every change applied in place but tls_suite_name, advanced_settings, "
@@ -463,18 +463,6 @@ const Exceptions& PendingTable() {
          "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
          "neither never sent nor stored as nothing (value::ImportStores)",
          "null", "\"UKW_AUTO\""},
-        {"tivrak_iam_user", "password",
-         "the type's import stores no `password`, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"Example\""},
-        {"tivrak_quinby_custom_app_certificate", "password",
-         "the type's import stores `password` empty, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "\"\"", "\"Example\""},
-        {"tivrak_quinby_application", "protocol",
-         "the type's import stores no `protocol` (nor the `service` the platform adds, which the configuration "
-         "does not write), and its ImportStores declares neither",
-         "null", "\"SAML\""},
     };
     static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
     for (const Unread& u : unread) {
@@ -484,12 +472,6 @@ const Exceptions& PendingTable() {
       out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
                            texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
     }
-    out.insert({"tivrak_quinby_application",
-                {Name({Step::kImportChanged, "service"}),
-                 "the type's import stores the platform's `service` where the configuration writes none, which it does "
-                 "not declare",
-                 "service (imported [{ access_rule = null, service_type = \"access\", status = \"on\" }], "
-                 "created null)"}});
     return out;
   }();
   return table;
