@@ -71,9 +71,11 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_apidefinitions_api", {"left out of production_version", kPlatformsOwn, "cannot be set to"}},
       {"tivrak_apidefinitions_api", {"left out of staging_version", kPlatformsOwn, "cannot be set to"}},
-      {"tivrak_property_activation", {"left out of activation_id", kPlatformsOwn, "is given by the platform"}},
+      {"tivrak_property_activation",
+       {"left out of activation_id", kPlatformsOwn, "is given by the platform"}},
       {"tivrak_quinby_application",
-       {"left out of cert_name", "set only under a custom domain with an uploaded certificate, which the example has not",
+       {"left out of cert_name",
+        "set only under a custom domain with an uploaded certificate, which the example has not",
         "cannot be set when `domain` is not `custom`"}},
       {"tivrak_appsec_url_protection_policy",
        {"left out of api_definitions[0].defined_resources", "set only without the example's hostname_paths",
@@ -97,7 +99,8 @@ const Exceptions& PendingTable() {
        {"left out of description", "the type refuses the description left out as a change",
         "updating field `description` is not possible"}},
       {"tivrak_mtlstruststore_ca_set",
-       {"left out of version_description", "the type sends the next version without it", "left out is not kept"}},
+       {"left out of version_description", "the type sends the next version without it",
+        "left out is not kept"}},
   };
   return table;
 }
@@ -237,7 +240,9 @@ class LeftOut : public Walk {
                 now.dump()};
       }
     }
-    if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) return {h};
+    if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
+      return {h};
+    }
     return {.how = "kept: plans an update that keeps it"};
   }
 

@@ -354,7 +354,8 @@ framework::ResourceFactory ActivationResource(Settings settings) {
                                                           "deactivation is done"),
        .import = Import,
        .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients"),
-                  SentWithActivation("auto_acknowledge_warnings")},
+                  SentWithActivation("auto_acknowledge_warnings"),
+                  tfplugin::value::Stated::StoredByImport("auto_acknowledge_warnings")},
        // The platform's verification of the version decides.
        .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
                                              "activated, nor one it finds warnings in unless "

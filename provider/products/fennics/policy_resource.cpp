@@ -458,7 +458,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
   r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them.",
-                     .apply = "The next change that writes a version stores its warnings.",
+                     .apply = "The plan after it shows no change for them; the next change that writes "
+                              "a version stores its warnings.",
                      .match = "Nothing to match: `warnings` is no argument.",
                      .attributes = {{"warnings", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;

@@ -515,6 +515,8 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
                       "it, and a change of it alone is stored and sends nothing."),
+                  // An import stores its default, which the configuration Terraform generates writes.
+                  tfplugin::value::Stated::StoredByImport("timeout_for_activation"),
                   // Terraform writes every optional argument it stores into the configuration it
                   // generates, and a literal count no longer matches once the hostnames change.
                   tfplugin::value::Stated::Text(
