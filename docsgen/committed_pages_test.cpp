@@ -113,6 +113,20 @@ TEST(CommittedPagesTest, EveryResourceSaysWhatItsDestroyDoes) {
 }
 
 
+// Every paragraph of what an import stores, and of what the configuration Terraform generates from
+// it leaves out, says what the plan then shows.
+TEST(CommittedPagesTest, WhatAnImportLeavesSaysWhatThePlanThenShows) {
+  for (const Page& p : ServedPages()) {
+    std::istringstream in(p.text);
+    for (std::string line; std::getline(in, line);) {
+      const bool about_import =
+          line.starts_with("**After an import.**") || line.starts_with("**Generated configuration.**");
+      if (!about_import) continue;
+      EXPECT_NE(ToLowerASCII(line).find("plan"), std::string::npos) << p.path << ": " << line;
+    }
+  }
+}
+
 // Every JSON document of every served type, in both toolkits, either refuses the empty text while
 // the configuration is validated, its page saying "not empty", or takes it with what it then does
 // said on its page ("or empty: then ...").

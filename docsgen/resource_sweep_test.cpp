@@ -587,9 +587,10 @@ class Sweep : public Walk {
     const std::vector<std::string> left = t().LeftOutWhenGenerated();
     const std::set<std::string> fill_in(left.begin(), left.end());
     Json generated = Json::parse(cfg);
-    std::string bodies;
+    std::string bodies, named;
     for (const auto& [a, stored] : imported) {
       const Json body = GeneratedBody(t().schema.block, stored);
+      named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
       generated = WithGenerated(generated, a, body, fill_in);
       bodies += a + ": " + body.dump() + "\n";
     }
@@ -597,7 +598,7 @@ class Sweep : public Walk {
     const tfdriver::RunResult r = d.Plan(generated.dump());
     std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
     if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
-    Check({step}, h.empty() ? "" : h + "generated:\n" + bodies);
+    Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
   }
 
   // `cfg` with the switches an update refused set, its objects made anew with them (a

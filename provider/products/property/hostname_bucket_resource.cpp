@@ -515,6 +515,8 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
                       "it, and a change of it alone is stored and sends nothing."),
+                  // An import stores its default, which the configuration Terraform generates writes.
+                  tfplugin::value::Stated::StoredByImport("timeout_for_activation"),
                   // What the import stores is the plug-in's default, not the configuration's.
                   tfplugin::value::Stated::Text(
                       "timeout_for_activation",

@@ -430,6 +430,9 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   r.description =
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";
+  // Where the import ID names them.
+  r.stated.push_back(tfplugin::value::Stated::StoredByImport("contract"));
+  r.stated.push_back(tfplugin::value::Stated::StoredByImport("group"));
   r.rules = DomainRules();
   r.rules.push_back(AlreadyHeld("domain already exists error", "the account"));
   // Terraform makes a dependency of a create_before_destroy object that way too.

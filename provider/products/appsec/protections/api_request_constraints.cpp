@@ -166,7 +166,9 @@ sdk::Resource ApiRequestConstraintsResource() {
   // Update writes the policy-wide action to every endpoint, as create does.
   r.stated = {tfplugin::value::Stated::Text(
       "", "Changing the policy-wide action writes it to every endpoint of the policy again, those with a resource "
-          "of their own too: they hold the policy's action until their next apply writes their own back.")};
+          "of their own too: they hold the policy's action until their next apply writes their own back."),
+              // The action the endpoints carry, where they carry one.
+              tfplugin::value::Stated::StoredByImport("action")};
   r.import_stores = {
       .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and none where "
                 "they carry different ones (endpoints with actions of their own).",
