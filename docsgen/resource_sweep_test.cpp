@@ -454,14 +454,6 @@ const Exceptions& PendingTable() {
       const char* written;
     };
     static const std::vector<Unread> unread = {
-        {"tivrak_appsec_ip_geo", "block_action",
-         "the type's read leaves `block_action` out where the platform answers it, so an import of a policy given "
-         "one plans it again",
-         "null", "\"deny2\""},
-        {"tivrak_appsec_rule_upgrade", "upgrade_mode",
-         "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"UKW_AUTO\""},
         {"tivrak_iam_user", "password",
          "the type's import stores no `password`, which the platform never answers, and the type declares it "
          "neither never sent nor stored as nothing (value::ImportStores)",
