@@ -280,7 +280,9 @@ TEST(ValidationTest, WarningOnlyConfigChecksRefuseNothing) {
   r.schema = {{"protocol", Int().Optional()}};
   r.warn_raw_resource_config_funcs = {[](const Context&, const value::Value& cfg) {
     Diagnostics d;
-    if (!cfg.GetAttr("protocol").IsNull()) d.AddError("protocol is not used", "", value::AttributePath().Attr("protocol"));
+    if (!cfg.GetAttr("protocol").IsNull()) {
+      d.AddError("protocol is not used", "", value::AttributePath().Attr("protocol"));
+    }
     return d;
   }};
   OneResource t(r);

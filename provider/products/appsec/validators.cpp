@@ -188,14 +188,14 @@ void ConfiguredIDWarned(std::vector<std::pair<std::string, sdk::Resource>>& type
       sdk::Diagnostics out;
       if (!config.IsKnown() || config.IsNull() || config.GetAttr("id").IsNull()) return out;
       out.AddWarning("The argument `id` is not used",
-                     "The resource's ID is made from what it names, as its import ID is: the `id` written here "
-                     "counts for nothing.",
+                     "The resource's ID is made from what it names, as its import ID is: the `id` written "
+                     "here counts for nothing.",
                      tfplugin::value::AttributePath::Root().Attr("id"));
       return out;
     });
     r.stated.push_back(tfplugin::value::Stated::Text(
-        "id", "Made from what the resource names, as its import ID is: one written in the configuration counts for "
-              "nothing, and is warned of."));
+        "id", "Made from what the resource names, as its import ID is: one written in the configuration "
+              "counts for nothing, and is warned of."));
   }
 }
 

@@ -172,8 +172,8 @@ sdk::Resource ApiRequestConstraintsResource() {
       "", "Changing the policy-wide action writes it to every endpoint of the policy again, those with a resource "
           "of their own too: they hold the policy's action until their next apply writes their own back.")};
   r.import_stores = {
-      .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and no action "
-                "(null) where they carry different ones (endpoints with actions of their own).",
+      .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and no "
+                "action (null) where they carry different ones (endpoints with actions of their own).",
       .apply = "The apply after such an import stores the configured action without writing it where an endpoint "
                "carries it already, so no endpoint's own action is overridden, and writes it to every endpoint, as a "
                "create does, where none carries it.",

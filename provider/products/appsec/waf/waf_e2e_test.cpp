@@ -204,8 +204,8 @@ TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
 TEST_P(WAFE2E, AnImportedConditionExceptionIsTheRecordsForm) {
   const Member& m = Members().front();
   const std::string addr = m.type + ".x";
-  const json written = {
-      {"advancedExceptions", {{"headerCookieOrParamValues", {{{"selector", "REQUEST_HEADERS"}, {"values", {"x"}}}}}}}};
+  const json entry = {{"selector", "REQUEST_HEADERS"}, {"values", {"x"}}};
+  const json written = {{"advancedExceptions", {{"headerCookieOrParamValues", {entry}}}}};
   const std::string cfg = Config()
                               .Resource(m.type, "x",
                                         {{"config_id", config_id_},
