@@ -241,6 +241,16 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"a wildcard (`*.example.com`) as its domain at WILDCARD scope", "or `*.` before such a name."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
+      {"resources/appsec_eval.md", "- `eval_mode` (String)",
+       {"A change of it alone still updates the resource, which sends the configured `eval_operation` again",
+        "a `COMPLETE` once no evaluation is in progress"}},
+      {"resources/appsec_rule.md", "**After an import.**",
+       {"a `selector` in an entry of `advancedExceptions.headerCookieOrParamValues`", "`valueWildcard`"}},
+      {"resources/appsec_url_protection_policy.md", "- `intelligent_load_shedding` (Attributes)",
+       {"at the resource's block, not at the member", "the message names the member"}},
+      // An import stores no secret: the configured ones are an update, never "nothing".
+      {"resources/cloudaccess_key.md", "**After an import.**",
+       {"the plan after the import then shows one update in place"}, {"To plan nothing"}},
       // Checks that said nothing of what they take.
       {"resources/pellor.md", "- `retention_in_seconds` (Number)", {"0, or from 86400 (one day) to 315360000 (ten years)."}},
       {"resources/pellor.md", "- `group_id` (Number, Forces replacement)", {"At least 0."}},

@@ -443,37 +443,7 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table = [] {
-    Exceptions out;
-    // An argument the import after the changes stores otherwise than the changes left it (at its
-    // own step, and in the plan after it), which the type does not declare.
-    struct Unread {
-      const char* type;
-      const char* attribute;
-      const char* why;
-      const char* imported;  // as the failures show them
-      const char* written;
-    };
-    static const std::vector<Unread> unread = {
-        {"tivrak_appsec_ip_geo", "block_action",
-         "the type's read leaves `block_action` out where the platform answers it, so an import of a policy given "
-         "one plans it again",
-         "null", "\"deny2\""},
-        {"tivrak_appsec_rule_upgrade", "upgrade_mode",
-         "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"UKW_AUTO\""},
-    };
-    static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
-    for (const Unread& u : unread) {
-      const std::string a = u.attribute;
-      out.insert({u.type, {Name({Step::kImportChanged}), u.why,
-                           texts.emplace_back(a + " (" + u.imported + " planned as " + u.written + ")").c_str()}});
-      out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
-                           texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
-    }
-    return out;
-  }();
+  static const Exceptions table{};
   return table;
 }
 
