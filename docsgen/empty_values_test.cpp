@@ -645,28 +645,7 @@ class Emptied : public Walk {
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  // Written null over a value the platform keeps, planned null: the apply gives the value back.
-  static constexpr const char* kKeptPlannedNull =
-      "the type: the argument written null on an existing object is planned null while the update "
-      "sends the stored value again (or none), so the apply gives it back and every plan after it "
-      "shows the change again";
-  // An update that reads what a null leaves out, which its create does without.
-  static constexpr const char* kUpdateNeedsIt =
-      "the type: a domain made without it takes an update only while it is written: its update "
-      "reads it from the configuration and fails where it is null";
-  static const Exceptions table{
-      {"tivrak_fennics_policy_activation",
-       {"null of associated_properties",
-        "the type: its update refuses `associated_properties` written null without asking the "
-        "platform, where its create asks (the declared rule is the platform's answer's), so the "
-        "refusal is no declared rule's; it is to be one the configuration and the stored policy "
-        "decide, or the platform's answer",
-        "'associated_properties' is required for non-shared policies"}},
-      {"tivrak_iam_user",
-       {"null of phone", kKeptPlannedNull, "was null, but now cty.StringVal(\"(617) 555-0123\")"}},
-      {"tivrak_sarn_domain", {"null of contract", kUpdateNeedsIt, "contract not present in resource data"}},
-      {"tivrak_sarn_domain", {"null of group", kUpdateNeedsIt, "group not present in resource data"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 

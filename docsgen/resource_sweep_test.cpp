@@ -210,7 +210,8 @@ const Exceptions& CannotTable() {
     static constexpr const char* kStillActive =
         "the version stays active on the network it goes back to, so going back activates nothing";
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
-                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation"}) {
+                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation",
+                             "tivrak_property_activation"}) {
       out.insert({type, {Name({Step::kChangeBack, "network"}), kStillActive, "(back) sent nothing"}});
     }
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
@@ -361,7 +362,7 @@ const Exceptions& CannotTable() {
          kFrameworkUnknown,
          "on every change applied in place but advanced_settings, app_authentication[0].app_directories[0].enable_mfa "
          "and app_authentication[0].app_directories[0].app_groups[0].enable_mfa"},
-        {"tivrak_quinby_application", {"cert_name", "cert_type"}, kFrameworkUnknown,
+        {"tivrak_quinby_application", {"cert_type"}, kFrameworkUnknown,
          "on the changes of name, description and host alone"},
         {"tivrak_quinby_application", {"tls_suite_name"}, kFrameworkUnknown,
          "on every change applied in place but tls_suite_name, advanced_settings, "
@@ -437,58 +438,7 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table = [] {
-    Exceptions out;
-    // An argument the import after the changes stores otherwise than the changes left it (at its
-    // own step, and in the plan after it), which the type does not declare.
-    struct Unread {
-      const char* type;
-      const char* attribute;
-      const char* why;
-      const char* imported;  // as the failures show them
-      const char* written;
-    };
-    static const std::vector<Unread> unread = {
-        {"tivrak_appsec_ip_geo", "block_action",
-         "the type's read leaves `block_action` out where the platform answers it, so an import of a policy given "
-         "one plans it again",
-         "null", "\"deny2\""},
-        {"tivrak_appsec_rule_upgrade", "upgrade_mode",
-         "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"UKW_AUTO\""},
-        {"tivrak_iam_user", "password",
-         "the type's import stores no `password`, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"Example\""},
-        {"tivrak_quinby_custom_app_certificate", "password",
-         "the type's import stores `password` empty, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "\"\"", "\"Example\""},
-        {"tivrak_quinby_application", "protocol",
-         "the type's import stores no `protocol` (nor the `service` the platform adds, which the configuration "
-         "does not write), and its ImportStores declares neither",
-         "null", "\"SAML\""},
-        {"tivrak_fennics_policy", "match_rule_format",
-         "the type's import stores no `match_rule_format` for a shared policy, which the platform answers", "null",
-         "\"1.0\""},
-    };
-    static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
-    for (const Unread& u : unread) {
-      const std::string a = u.attribute;
-      out.insert({u.type, {Name({Step::kImportChanged}), u.why,
-                           texts.emplace_back(a + " (" + u.imported + " planned as " + u.written + ")").c_str()}});
-      out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
-                           texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
-    }
-    out.insert({"tivrak_quinby_application",
-                {Name({Step::kImportChanged, "service"}),
-                 "the type's import stores the platform's `service` where the configuration writes none, which it does "
-                 "not declare",
-                 "service (imported [{ access_rule = null, service_type = \"access\", status = \"on\" }], "
-                 "created null)"}});
-    return out;
-  }();
+  static const Exceptions table{};
   return table;
 }
 
@@ -606,9 +556,10 @@ class Sweep : public Walk {
     const std::vector<std::string> left = t().LeftOutWhenGenerated();
     const std::set<std::string> fill_in(left.begin(), left.end());
     Json generated = Json::parse(cfg);
-    std::string bodies;
+    std::string bodies, named;
     for (const auto& [a, stored] : imported) {
       const Json body = GeneratedBody(t().schema.block, stored);
+      named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
       generated = WithGenerated(generated, a, body, fill_in);
       bodies += a + ": " + body.dump() + "\n";
     }
@@ -616,7 +567,7 @@ class Sweep : public Walk {
     const tfdriver::RunResult r = d.Plan(generated.dump());
     std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
     if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
-    Check({step}, h.empty() ? "" : h + "generated:\n" + bodies);
+    Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
   }
 
   // `cfg` with the switches an update refused set, its objects made anew with them (a
