@@ -130,11 +130,25 @@ ImportExamples ImportsOf(const ExampleFiles& examples) {
 
 namespace {
 
-// What the type says its import stores that a configuration must match, after the commands.
-std::string AfterImport(const tfplugin::value::ImportStores& s) {
-  if (s.empty()) return "";
-  const std::string said = JoinSentences(JoinSentences(Trim(s.stores), Trim(s.apply)), Trim(s.match));
-  return "**After an import.** " + said + "\n\n";
+// Whether the type has a `timeouts` argument (the toolkits' block or attribute).
+bool HasTimeouts(const TypeInfo& t) {
+  const tfplugin::value::Block& b = t.schema.block;
+  return std::any_of(b.attributes.begin(), b.attributes.end(), [](const auto& a) { return a.name == "timeouts"; }) ||
+         std::any_of(b.block_types.begin(), b.block_types.end(),
+                     [](const auto& nb) { return nb.type_name == "timeouts"; });
+}
+
+// What the type says its import stores that a configuration must match, after the commands. No
+// read gives `timeouts`, which only the plug-in reads, so a configured one comes in with an update
+// of its own, said here where the type's own sentences leave it out.
+std::string AfterImport(const TypeInfo& t) {
+  const tfplugin::value::ImportStores& s = t.import_stores;
+  std::string said = JoinSentences(JoinSentences(Trim(s.stores), Trim(s.apply)), Trim(s.match));
+  if (HasTimeouts(t) && said.find("`timeouts`") == std::string::npos) {
+    said = JoinSentences(said, "An import stores no `timeouts`, which only the plug-in reads: a configuration "
+                               "that writes it plans an update in place that stores it and sends nothing.");
+  }
+  return said.empty() ? "" : "**After an import.** " + said + "\n\n";
 }
 
 // The arguments whose values the configuration Terraform generates from an import leaves out, why,
@@ -185,7 +199,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
   }
   if (blocks.empty() && commands.empty()) {
     return out + "This resource can be imported; its import example is not written yet.\n\n" +
-           AfterImport(t.import_stores) + GeneratedLeavesOut(t);
+           AfterImport(t) + GeneratedLeavesOut(t);
   }
   if (!prose.empty()) out += prose + "\n\n";
   if (!blocks.empty()) {
@@ -199,7 +213,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
     out += blocks.empty() ? "With the import command:\n\n" : "Or with the import command:\n\n";
     out += "```shell\n" + commands + "\n```\n\n";
   }
-  return out + AfterImport(t.import_stores) + GeneratedLeavesOut(t);
+  return out + AfterImport(t) + GeneratedLeavesOut(t);
 }
 
 std::string RelatedSection(const TypeInfo& t, const Catalog& c) {
