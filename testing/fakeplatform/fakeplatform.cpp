@@ -33,7 +33,8 @@ namespace {
 bool EqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -48,8 +49,8 @@ std::string Base64(const unsigned char* data, size_t n) {
 std::string HmacB64(std::string_view key, std::string_view msg) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(msg.data()),
-       msg.size(), md, &len);
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(msg.data()), msg.size(), md, &len);
   return Base64(md, len);
 }
 
@@ -131,7 +132,8 @@ X509* NewCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuer_key,
     AddExt(cert, iss, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
     AddExt(cert, iss, NID_authority_key_identifier, "keyid");
   }
-  if (!X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256())) throw std::runtime_error("fakeplatform: signing failed");
+  if (!X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256()))
+    throw std::runtime_error("fakeplatform: signing failed");
   return cert;
 }
 
@@ -206,7 +208,8 @@ std::string RecordedRequest::Header(std::string_view name) const {
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& kv) { return EqualFold(kv.first, name); });
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& kv) { return EqualFold(kv.first, name); });
 }
 
 std::map<std::string, std::string> RecordedRequest::QueryValues() const {
@@ -231,7 +234,8 @@ std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, 
     fields[key] = std::string(item.substr(eq + 1));
     order.push_back(key);
   }
-  const std::vector<std::string> want_order = {"client_token", "access_token", "timestamp", "nonce", "signature"};
+  const std::vector<std::string> want_order = {"client_token", "access_token", "timestamp", "nonce",
+                                               "signature"};
   if (order != want_order) return "Authorization fields out of order";
   if (fields["client_token"] != creds.client_token) return "unknown client token";
   if (fields["access_token"] != creds.access_token) return "unknown access token";
@@ -262,8 +266,8 @@ std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, 
   std::string unsigned_header = std::string(kScheme) + "client_token=" + fields["client_token"] +
                                 ";access_token=" + fields["access_token"] + ";timestamp=" + ts +
                                 ";nonce=" + fields["nonce"] + ";";
-  std::string data = r.method + "\t" + std::string(scheme) + "\t" + std::string(host) + "\t" + r.Target() + "\t" +
-                     canon + "\t" + content_hash + "\t" + unsigned_header;
+  std::string data = r.method + "\t" + std::string(scheme) + "\t" + std::string(host) + "\t" + r.Target() +
+                     "\t" + canon + "\t" + content_hash + "\t" + unsigned_header;
   std::string key = HmacB64(creds.client_secret, ts);
   std::string want = HmacB64(key, data);
   if (fields["signature"] != want) return "The signature does not match";
@@ -286,7 +290,8 @@ Expectation& Expectation::WithHeader(std::string name, std::string value) {
   headers_.emplace_back(std::move(name), std::move(value));
   return *this;
 }
-Expectation& Expectation::Reply(int status, std::string body, std::vector<std::pair<std::string, std::string>> headers) {
+Expectation& Expectation::Reply(int status, std::string body,
+                                std::vector<std::pair<std::string, std::string>> headers) {
   reply_.status = status;
   reply_.body = std::move(body);
   reply_.headers = std::move(headers);
@@ -373,6 +378,9 @@ class GrowingPool final : public httplib::TaskQueue {
 
 }  // namespace
 
+// The name a missed read is answered for: one the handlers hold no object under.
+constexpr const char* kMissingName = "tivrak-missing-member";
+
 struct FakePlatform::Impl {
   Options options;
   std::unique_ptr<httplib::Server> server;
@@ -397,6 +405,25 @@ struct FakePlatform::Impl {
   std::condition_variable release_cv;
   size_t stalled = 0;  // answers held by a stall now
   std::atomic<bool> adds_members{false};
+  // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
+  // read whose path matches `miss_of`. None while countdown is 0 and no pattern is set.
+  struct Interference {
+    bool write = false;
+    size_t countdown = 0;
+    std::optional<std::regex> miss_of;
+  } interference;
+
+  // Whether the request `r`, whose kind is known, is the one to answer otherwise: counts it down.
+  bool Interfered(const RecordedRequest& r) {
+    Interference& i = interference;
+    if (i.miss_of) {
+      if (!r.read || !std::regex_match(r.path, *i.miss_of)) return false;
+      i.miss_of.reset();
+      return true;
+    }
+    if (i.countdown == 0 || i.write == r.read) return false;
+    return --i.countdown == 0;
+  }
 
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
@@ -420,7 +447,8 @@ struct FakePlatform::Impl {
     r.body = req.body;
     r.remote_port = req.remote_port;
     if (options.verify_signatures) {
-      r.signature_problem = VerifySignature(r, options.credentials, options.tls ? "https" : "http", r.Header("Host"));
+      r.signature_problem =
+          VerifySignature(r, options.credentials, options.tls ? "https" : "http", r.Header("Host"));
       if (r.signature_problem.empty() && options.reject_replayed_nonce) {
         std::string auth = r.Header("Authorization");
         size_t n = auth.find("nonce=");
@@ -436,6 +464,7 @@ struct FakePlatform::Impl {
     Handler handler;
     size_t index = 0;
     uint64_t since = 0;
+    std::optional<RecordedRequest> missed;  // the read answered as one of an object not held
     {
       std::lock_guard<std::mutex> g(mu);
       r.read = r.method == "GET" || r.method == "HEAD";
@@ -469,6 +498,41 @@ struct FakePlatform::Impl {
         }
       }
       if (!found) ++unmatched;
+      if ((!options.verify_signatures || r.signature_ok) && Interfered(requests.back())) {
+        handler = nullptr;
+        found = true;
+        if (requests.back().read) {
+          // The product's own answer for a sibling it holds no object at: its not-found, in its words.
+          missed = r;
+          const size_t cut = r.path.rfind('/');
+          missed->path = r.path.substr(0, cut + 1) + kMissingName;
+          missed->raw_path = r.raw_path.substr(0, r.raw_path.rfind('/') + 1) + kMissingName;
+          for (const auto& route : routes) {
+            if ((route.method.empty() || route.method == r.method) &&
+                std::regex_match(missed->path, route.pattern)) {
+              handler = route.handler;
+              break;
+            }
+          }
+        } else {
+          nlohmann::json body = {{"type", "https://problems.tivrak.test/invalid"},
+                                 {"title", "Bad Request"},
+                                 {"status", 400},
+                                 {"detail", kRefusalDetail}};
+          reply = {400, body.dump(), {}, "application/problem+json"};
+        }
+      }
+    }
+    if (missed) {
+      if (handler) reply = handler(*missed);
+      handler = nullptr;
+      if (reply.status != 404) {
+        nlohmann::json body = {{"type", "https://problems.tivrak.test/not-found"},
+                               {"title", "Not Found"},
+                               {"status", 404},
+                               {"detail", "no object at " + r.path}};
+        reply = {404, body.dump(), {}, "application/problem+json"};
+      }
     }
     if (handler) reply = handler(r);
     if (!found) {
@@ -515,10 +579,13 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   s.new_task_queue = [] { return new GrowingPool(48); };
   s.set_keep_alive_max_count(1000000);
   s.set_tcp_nodelay(true);
-  const auto read_us = std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();
+  const auto read_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();
   s.set_read_timeout(static_cast<time_t>(read_us / 1000000), static_cast<time_t>(read_us % 1000000));
   s.set_keep_alive_timeout(5);
-  auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
+  auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+    impl->Serve(req, res);
+  };
   // Bodies are read here rather than by the server, which would take a multipart form apart and
   // leave the request without the bytes the signature covers.
   auto read = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,
@@ -618,6 +685,26 @@ bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const
 void FakePlatform::AddMembers(bool on) { impl_->adds_members = on; }
 bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 
+void FakePlatform::RefuseWrite(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = true, .countdown = n, .miss_of = std::nullopt};
+}
+
+void FakePlatform::MissRead(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = false, .countdown = n, .miss_of = std::nullopt};
+}
+
+void FakePlatform::MissReadOf(std::string path_pattern) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = false, .countdown = 0, .miss_of = std::regex(path_pattern)};
+}
+
+bool FakePlatform::Interferes() const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  return impl_->interference.countdown > 0 || impl_->interference.miss_of.has_value();
+}
+
 size_t FakePlatform::UnmatchedCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   return impl_->unmatched;
@@ -628,6 +715,7 @@ void FakePlatform::Reset() {
   impl_->expectations.clear();
   impl_->routes.clear();
   impl_->requests.clear();
+  impl_->interference = {};
   ++impl_->resets;
   impl_->unmatched = 0;
 }

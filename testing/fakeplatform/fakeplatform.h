@@ -30,9 +30,9 @@ struct Credentials {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;       // decoded
-  std::string raw_path;   // as sent
-  std::string raw_query;  // as sent, without "?"
+  std::string path;                                          // decoded
+  std::string raw_path;                                      // as sent
+  std::string raw_query;                                     // as sent, without "?"
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
   int remote_port = 0;
@@ -62,7 +62,10 @@ struct Reply {
   Reply() = default;
   Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {},
         std::string content_type = "application/json")
-      : status(status), body(std::move(body)), headers(std::move(headers)), content_type(std::move(content_type)) {}
+      : status(status),
+        body(std::move(body)),
+        headers(std::move(headers)),
+        content_type(std::move(content_type)) {}
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -89,7 +92,8 @@ class Expectation {
   // The body must be JSON equal to `json` (member order and spacing ignored).
   Expectation& WithJsonBody(std::string json);
   Expectation& WithHeader(std::string name, std::string value);
-  Expectation& Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {});
+  Expectation& Reply(int status, std::string body = "",
+                     std::vector<std::pair<std::string, std::string>> headers = {});
   Expectation& Reply(fakeplatform::Reply reply);
   // Answered at most n times; later requests fall through to the next match.
   Expectation& Times(int n);
@@ -144,12 +148,28 @@ class FakePlatform {
   size_t RequestCount() const;
   // Blocks until at least `n` answers are held by a stall at once: the client has sent the request
   // and waits for the answer. False when `limit` of real time passed first (a test gone wrong).
-  [[nodiscard]] bool AwaitStalled(size_t n = 1, std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
+  [[nodiscard]] bool AwaitStalled(size_t n = 1,
+                                  std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
   // Whether the models of the platform's products answer every JSON document they were sent with
   // members of their own added, as the platform fills in its defaults (kit.h, WithPlatformMembers).
   // Off for a new platform.
   void AddMembers(bool on = true);
   bool AddsMembers() const;
+  // The `n`-th write from now (a request that is not a read, RecordedRequest::read; 1 is the next
+  // one) is answered 400 with a problem body (kRefusalDetail), once, whatever would have answered
+  // it: the platform refusing one write part-way through an apply. The writes after it are answered
+  // as before. A refusal or miss not yet answered is replaced; 0 asks for none.
+  void RefuseWrite(size_t n = 1);
+  // The `n`-th read from now is answered 404 with the platform's not-found body, once: what its
+  // handler answers for a sibling path it holds nothing at (its last segment another name), in the
+  // product's own words, or else a problem of the platform's.
+  void MissRead(size_t n = 1);
+  // The first read from now whose decoded path fully matches `path_pattern` (ECMAScript) is
+  // answered 404 so, once: one member of a listed collection missing while it is read.
+  void MissReadOf(std::string path_pattern);
+  // Whether the refusal or miss asked for has not been answered yet.
+  bool Interferes() const;
+  static constexpr const char* kRefusalDetail = "the platform refused this request once, as the test asked";
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
   void Reset();

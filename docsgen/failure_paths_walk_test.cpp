@@ -1,0 +1,337 @@
+// Every resource type the plug-in serves, taken from the registry, on the paths where the platform
+// answers otherwise than the walks before let it: each use of its example alone on its parents
+// (lifecycle::OneUse), its writes counted at the create, at the first change that updates it and
+// at the destroy of its own block, then:
+//
+// - a write refused at each step: where a step sends more than one write, each of them refused in
+//   turn, once (FakePlatform::RefuseWrite): the apply reports the refusal at the type's block; what
+//   the platform accepted before it is in state (a refused update or destroy keeps the object); a
+//   plan and an import of what it left succeed; with the refusal gone the next apply completes it,
+//   sending the refused write again, the plan after it is empty and the destroy succeeds; and a
+//   destroy right after the refusal succeeds too;
+// - a read that meets one missing member: where a refresh of the type's own object reads a member
+//   of a collection an earlier read of it listed (lifecycle::MemberReads), that member answers 404
+//   on a refresh (FakePlatform::MissReadOf): the refresh fails naming the member, or reads the
+//   object without it, which stays in state. Only an object the platform no longer lists is gone.
+//
+// A type whose steps send one write each and whose refresh reads no listed member says so in one
+// line and plays nothing more. A step a type cannot pass is named in CannotTable() with its reason,
+// a fault still to mend in PendingTable() with its cause.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/failures.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/walk.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+using fakeplatform::FakePlatform;
+using fakeplatform::RecordedRequest;
+using lifecycle::Argument;
+using lifecycle::Arguments;
+using lifecycle::CaseName;
+using lifecycle::Derived;
+using lifecycle::Exceptions;
+using lifecycle::FactsOf;
+using lifecycle::Failed;
+using lifecycle::Json;
+using lifecycle::MemberRead;
+using lifecycle::NeverReceived;
+using lifecycle::NotEmpty;
+using lifecycle::NothingLeft;
+using lifecycle::RegisterTables;
+using lifecycle::RunWalk;
+using lifecycle::ShardedByProduct;
+using lifecycle::Tables;
+using lifecycle::Walk;
+using lifecycle::WriteShape;
+using lifecycle::WritesOf;
+using lifecycle::WritesSince;
+
+// Steps a type cannot pass for good.
+const Exceptions& CannotTable() {
+  static const Exceptions table{};
+  return table;
+}
+
+// Faults found and not mended yet, with their cause: the type's own code, its example, or its
+// product's fake (provider/products/<product>/testsupport).
+const Exceptions& PendingTable() {
+  static const Exceptions table{};
+  return table;
+}
+
+// A step of the apply whose writes are refused in turn.
+enum class Stage { kCreate, kUpdate, kDestroy };
+const char* NameOf(Stage s) {
+  return s == Stage::kCreate ? "create" : s == Stage::kUpdate ? "update" : "destroy";
+}
+
+// `text` as a regular expression that matches it alone.
+std::string Literally(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+class FailurePaths : public Walk {
+ public:
+  using Walk::Walk;
+
+  void Play() override {
+    // One write at a time, so that the n-th write is the same one in every play.
+    options().parallelism = 1;
+    const Json cfg = Json::parse(config());
+    for (const std::string& use : ex().main_addresses) {
+      Use u{use, lifecycle::OneUse(cfg, t().name, "").dump(), lifecycle::OneUse(cfg, t().name, use).dump()};
+      if (!Counted(u)) continue;
+      for (Stage s : {Stage::kCreate, Stage::kUpdate, Stage::kDestroy}) {
+        const size_t n = WritesAt(u, s);
+        for (size_t i = 1; n > 1 && i <= n; ++i) Refused(u, s, i, n);
+      }
+    }
+  }
+
+ private:
+  struct Use {
+    std::string address;
+    std::string parents, whole;  // the configurations without its block and with it
+    std::string changed{};       // with the first change that updates it; empty where none does
+    std::string change_of{};     // the argument that change changes
+    size_t creates = 0, updates = 0, destroys = 0;
+  };
+
+  static size_t WritesAt(const Use& u, Stage s) {
+    return s == Stage::kCreate ? u.creates : s == Stage::kUpdate ? u.updates : u.destroys;
+  }
+  static const std::string& TargetOf(const Use& u, Stage s) {
+    return s == Stage::kCreate ? u.whole : s == Stage::kUpdate ? u.changed : u.parents;
+  }
+
+  // A step's name, after the block's address for a use other than the first.
+  std::string Named(const Use& u, const std::string& step) const {
+    return u.address == ex().main_addresses.front() ? step : u.address + " " + step;
+  }
+
+  // The use's writes counted at each step, and its members missed on the state its create left.
+  // False where the use's own create fails: the sweep's to judge.
+  bool Counted(Use& u) {
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    FakePlatform& fp = p().fp;
+    if (Check(Named(u, "parents"), Failed(d.Apply(u.parents)))) return false;
+    size_t since = fp.RequestCount();
+    if (Check(Named(u, "create"), Failed(d.Apply(u.whole)))) return false;
+    u.creates = WritesSince(fp, since);
+    const std::string members = Members(d, u);
+    FirstUpdate(d, u);
+    since = fp.RequestCount();
+    if (d.Apply(u.parents).ok()) u.destroys = WritesSince(fp, since);
+    ForgetHeard();
+    std::string line = std::to_string(u.creates) + " writes to create, " +
+                       (u.change_of.empty() ? "no change updates it"
+                                            : std::to_string(u.updates) + " to update " + u.change_of) +
+                       ", " + std::to_string(u.destroys) + " to destroy";
+    if (u.creates <= 1 && u.updates <= 1 && u.destroys <= 1) line += ": one write a step, none refused";
+    Line(u.address, members.empty() ? line : line + "; " + members);
+    return true;
+  }
+
+  // The first literal argument whose change the plan updates in place (derived, or from the
+  // second configuration), applied: its writes counted.
+  void FirstUpdate(tfdriver::Driver& d, Use& u) {
+    Json current = Json::parse(u.whole);
+    for (const Argument& a : Arguments(ex())) {
+      if (a.address != u.address || NeverReceived(t(), a.schema)) continue;
+      const auto declared = walked().given.find({a.address, a.path});
+      const std::optional<Json> changed = declared != walked().given.end()
+                                              ? std::optional(declared->second)
+                                              : Derived(a.value, FactsOf(t(), a.schema));
+      if (!changed) continue;
+      Json next = current;
+      next[a.where] = *changed;
+      const std::string text = next.dump();
+      const tfdriver::RunResult plan = d.Plan(text);
+      const tfdriver::Change* c = plan.FindChange(a.address);
+      // A change refused, planned as nothing or replacing is no update: the sweep judges those.
+      if (!plan.ok() || !c || c->action != tfdriver::Action::kUpdate) continue;
+      const size_t since = p().fp.RequestCount();
+      if (!d.Apply(text).ok()) return;
+      u.updates = WritesSince(p().fp, since);
+      u.changed = text;
+      u.change_of = a.path;
+      return;
+    }
+  }
+
+  // Plays `u` up to the stage and applies it with its `i`-th write of `n` refused, then holds what
+  // the refusal left to a plan, an import, the next apply and a destroy.
+  void Refused(const Use& u, Stage s, size_t i, size_t n) {
+    const std::string at = Named(u, std::string(NameOf(s)) + "'s write " + std::to_string(i) + " of " +
+                                        std::to_string(n) + " refused");
+    const std::string& target = TargetOf(u, s);
+    FakePlatform& fp = p().fp;
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    if (Check(at, Reach(d, u, s))) return;
+    const size_t since = fp.RequestCount();
+    fp.RefuseWrite(i);
+    const tfdriver::RunResult r = d.Apply(target);
+    ForgetHeard();
+    if (fp.Interferes()) {
+      fp.RefuseWrite(0);
+      Check(at, "sent fewer than " + std::to_string(i) + " writes when played again:\n" + Failed(r));
+      return;
+    }
+    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
+    const std::vector<RecordedRequest> writes = WritesOf(fp, since);
+    size_t refused = 0;
+    while (refused < writes.size() && writes[refused].status != 400) ++refused;
+    const std::string shape = refused < writes.size() ? WriteShape(writes[refused]) : "";
+    const tfdriver::State left = d.state();
+    const bool kept = left.Find(u.address) != nullptr;
+    if (s == Stage::kCreate && !kept && refused > 0 && refused + 1 == writes.size()) {
+      Check(at,
+            u.address + ": not in state after its create's write " + shape +
+                " was refused, though the platform had accepted " +
+                lifecycle::Shown({writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(refused)}));
+    }
+    if (s != Stage::kCreate && !kept)
+      Check(at, u.address + ": not in state after its " + NameOf(s) + "'s refused write " + shape);
+    if (Check(at, Prefixed("the plan after the refusal", Failed(d.Plan(target))))) return;
+    if (kept && t().importable) Check(at, Imported(d, u.whole, u.address));
+    d.state() = left;
+    const size_t again = fp.RequestCount();
+    if (Check(at, Prefixed("the apply after the refusal", Failed(d.Apply(target))))) return;
+    bool resent = false;
+    for (const RecordedRequest& w : WritesOf(fp, again)) resent = resent || WriteShape(w) == shape;
+    if (!resent) Check(at, "the apply after the refusal did not send its refused write " + shape + " again");
+    if (Check(at, NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"))) return;
+    if (Check(at, Prefixed("the destroy after it", NothingLeft(d.Destroy(target), d)))) return;
+    std::string line = std::string("refused, reported, ") +
+                       (kept ? left.Find(u.address)->tainted ? "kept tainted" : "kept" : "nothing kept") +
+                       ", completed";
+    // What the refusal left destroyed as it is (the retried destroy above is that for a destroy).
+    if (kept && s != Stage::kDestroy) {
+      Renew();
+      tfdriver::Driver e = NewDriver();
+      if (Check(at, Reach(e, u, s))) return;
+      fp.RefuseWrite(i);
+      e.Apply(target);
+      ForgetHeard();
+      if (Check(at, Prefixed("the destroy right after the refusal", NothingLeft(e.Destroy(target), e))))
+        return;
+      line += ", destroyed as it was left";
+    }
+    Line(at, line);
+  }
+
+  // The use played up to the stage: its parents made, and its object made for an update or a destroy.
+  std::string Reach(tfdriver::Driver& d, const Use& u, Stage s) {
+    if (std::string h = Failed(d.Apply(u.parents)); !h.empty()) return "making its parents:\n" + h;
+    if (s == Stage::kCreate) return "";
+    return Prefixed("the create before the refusal", Failed(d.Apply(u.whole)));
+  }
+
+  // The object at `address` forgotten and imported again by the ID its state forms; the state put back.
+  std::string Imported(tfdriver::Driver& d, const std::string& cfg, const std::string& address) {
+    const tfdriver::State before = d.state();
+    const std::optional<tfplugin::value::Value> state = d.StateValue(address);
+    const std::optional<std::string> id = state ? t().import_id.Of(*state) : std::nullopt;
+    std::string how;
+    if (!id) {
+      how = address + ": no import ID (" + t().import_id.Form() + ") is formed from what the refusal left";
+    } else {
+      d.StateRm(address);
+      how = Prefixed("importing " + address + " as " + *id + " after the refusal",
+                     Failed(d.Import(cfg, address, *id)));
+    }
+    d.state() = before;
+    ForgetHeard();
+    return how;
+  }
+
+  // Each member a refresh of the use's object reads from a collection it listed, missed once on a
+  // refresh: the refresh fails naming it, or keeps the object. What it found, for the use's line.
+  std::string Members(tfdriver::Driver& d, const Use& u) {
+    FakePlatform& fp = p().fp;
+    const tfdriver::State all = d.state();
+    tfdriver::State own = all;
+    for (const auto& [address, o] : all.objects()) {
+      if (!o.IsData() && address != u.address) own.Remove(address);
+    }
+    d.state() = own;
+    const size_t since = fp.RequestCount();
+    const bool read = d.Refresh(u.whole).ok();
+    ForgetHeard();
+    const std::vector<MemberRead> members =
+        read ? lifecycle::MemberReads(fp.RequestsSince(since)) : std::vector<MemberRead>{};
+    const tfdriver::State refreshed = d.state();
+    std::string out;
+    for (const MemberRead& m : members) {
+      const std::string at = Named(u, "member of " + lifecycle::PathShape(m.list) + " missing");
+      d.state() = refreshed;
+      fp.MissReadOf(Literally(m.member));
+      const tfdriver::RunResult r = d.Refresh(u.whole);
+      ForgetHeard();
+      if (fp.Interferes()) {
+        fp.RefuseWrite(0);
+        Check(at, "the refresh did not read " + m.member + " again");
+        continue;
+      }
+      if (!r.ok()) {
+        bool named = false;
+        for (const tfdriver::Problem& e : r.Errors())
+          named = named || (e.summary + e.detail).find(m.name) != std::string::npos;
+        if (!Check(at, named ? ""
+                             : "the refresh failed without naming the missing member " + m.name + ":\n" +
+                                   r.Report()))
+          out += (out.empty() ? "" : ", ") + std::string("refused naming a missing member of ") + m.list;
+        continue;
+      }
+      if (!Check(at, d.state().Find(u.address)
+                         ? ""
+                         : u.address + ": taken for gone when its member " + m.member +
+                               " answered 404 once, though " + m.list + " lists it:\n" + r.Report()))
+        out += (out.empty() ? "" : ", ") + std::string("kept without a missing member of ") + m.list;
+    }
+    d.state() = all;
+    return members.empty() ? "its refresh reads no member of a listed collection" : out;
+  }
+
+  static std::string Prefixed(const std::string& what, const std::string& how) {
+    return how.empty() ? "" : what + ":\n" + how;
+  }
+};
+
+const Tables& FailureTables() {
+  static const Tables tables{CannotTable(), PendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kFailureTables =
+    RegisterTables("failure paths", {Kind::kResource}, &FailureTables);
+
+class FailurePathsWalk : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FailurePathsWalk, ARefusedWriteOrAMissingMemberLeavesNothingBehind) {
+  RunWalk<FailurePaths>(Kind::kResource, GetParam(), FailureTables(), "failpath");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, FailurePathsWalk, ::testing::ValuesIn(ShardedByProduct()), CaseName());
+
+}  // namespace
+}  // namespace tivrak::docsgen
