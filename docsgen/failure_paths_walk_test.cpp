@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,43 @@ using lifecycle::WritesSince;
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_pellor",
+       {"destroy's write 2 of 2 refused",
+        "the namespace's delete was accepted before the refused write, which only brings the deletion "
+        "forward: the next destroy finds the namespace deleted and has nothing to send",
+        "did not send its refused write PUT /pellor/v1/networks/{}/namespaces/{}/status/scheduled-delete"}},
+  };
   return table;
 }
+
+// A read that takes one listed member answering 404 for the whole object gone: the object's read
+// wraps the member's not-found, which the gone check matches.
+constexpr const char* kMemberTakenForGone =
+    "the read takes a listed member that answers 404 for the whole object gone (the type's read)";
 
 // Faults found and not mended yet, with their cause: the type's own code, its example, or its
 // product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_harlo_dv_enrollment",
+       {"member of /harlo/v2/enrollments/{}/changes/{} missing", kMemberTakenForGone, "taken for gone"}},
+      {"tivrak_property",
+       {"member of /tumvel/v1/properties/{} missing", kMemberTakenForGone, "taken for gone"}},
+      {"tivrak_property_include",
+       {"member of /tumvel/v1/includes/{} missing", kMemberTakenForGone, "taken for gone"}},
+      {"tivrak_property_include_activation",
+       {"member of /tumvel/v1/includes/{}/activations missing", kMemberTakenForGone, "taken for gone"}},
+      {"tivrak_pellor_group_items",
+       {"member of /pellor/v1/networks/staging/namespaces/storefront_sessions/groups/redirects missing",
+        "a listed key that does not read yet drops the group (the type's read): mended on its own branch",
+        "taken for gone"}},
+      {"tivrak_mtlstruststore_ca_set",
+       {"create's write 2 of 2 refused",
+        "a CA set made without its first version, its version refused, cannot be imported (the type's import "
+        "refuses a CA set without a version)",
+        "It is not possible to import CA set without version"}},
+  };
   return table;
 }
 
@@ -97,7 +127,8 @@ class FailurePaths : public Walk {
     options().parallelism = 1;
     const Json cfg = Json::parse(config());
     for (const std::string& use : ex().main_addresses) {
-      Use u{use, lifecycle::OneUse(cfg, t().name, "").dump(), lifecycle::OneUse(cfg, t().name, use).dump()};
+      const Json whole = lifecycle::OneUse(cfg, t().name, use);
+      Use u{use, lifecycle::Without(whole, use).dump(), whole.dump()};
       if (!Counted(u)) continue;
       for (Stage s : {Stage::kCreate, Stage::kUpdate, Stage::kDestroy}) {
         const size_t n = WritesAt(u, s);
@@ -113,6 +144,7 @@ class FailurePaths : public Walk {
     std::string changed{};       // with the first change that updates it; empty where none does
     std::string change_of{};     // the argument that change changes
     size_t creates = 0, updates = 0, destroys = 0;
+    std::set<std::string> created{};  // the create's writes, each with its body
   };
 
   static size_t WritesAt(const Use& u, Stage s) {
@@ -136,6 +168,7 @@ class FailurePaths : public Walk {
     if (Check(Named(u, "parents"), Failed(d.Apply(u.parents)))) return false;
     size_t since = fp.RequestCount();
     if (Check(Named(u, "create"), Failed(d.Apply(u.whole)))) return false;
+    for (const RecordedRequest& w : WritesOf(fp, since)) u.created.insert(WriteShape(w) + " " + w.body);
     u.creates = WritesSince(fp, since);
     const std::string members = Members(d, u);
     FirstUpdate(d, u);
@@ -213,11 +246,14 @@ class FailurePaths : public Walk {
     if (s != Stage::kCreate && !kept)
       Check(at, u.address + ": not in state after its " + NameOf(s) + "'s refused write " + shape);
     if (Check(at, Prefixed("the plan after the refusal", Failed(d.Plan(target))))) return;
-    if (kept && t().importable) Check(at, Imported(d, u.whole, u.address));
+    // A destroy under way (a write of it accepted) may have removed what an import reads.
+    if (kept && t().importable && (s != Stage::kDestroy || refused == 0))
+      Check(at, Imported(d, u.whole, u.address));
     d.state() = left;
     const size_t again = fp.RequestCount();
     if (Check(at, Prefixed("the apply after the refusal", Failed(d.Apply(target))))) return;
-    bool resent = false;
+    // An update's write that sends what the create sent (a lock, a part the change leaves) lost nothing.
+    bool resent = s == Stage::kUpdate && u.created.count(shape + " " + writes[refused].body);
     for (const RecordedRequest& w : WritesOf(fp, again)) resent = resent || WriteShape(w) == shape;
     if (!resent) Check(at, "the apply after the refusal did not send its refused write " + shape + " again");
     if (Check(at, NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"))) return;
@@ -274,12 +310,23 @@ class FailurePaths : public Walk {
     for (const auto& [address, o] : all.objects()) {
       if (!o.IsData() && address != u.address) own.Remove(address);
     }
+    // The reads of the data sources alone, which are not the object's.
+    tfdriver::State data = own;
+    data.Remove(u.address);
+    d.state() = data;
+    size_t since = fp.RequestCount();
+    d.Refresh(u.whole);
+    std::set<std::string> theirs;
+    for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
     d.state() = own;
-    const size_t since = fp.RequestCount();
+    since = fp.RequestCount();
     const bool read = d.Refresh(u.whole).ok();
     ForgetHeard();
-    const std::vector<MemberRead> members =
-        read ? lifecycle::MemberReads(fp.RequestsSince(since)) : std::vector<MemberRead>{};
+    std::vector<MemberRead> members;
+    for (const MemberRead& m :
+         lifecycle::MemberReads(read ? fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
+      if (!theirs.count(m.member)) members.push_back(m);
+    }
     const tfdriver::State refreshed = d.state();
     std::string out;
     for (const MemberRead& m : members) {

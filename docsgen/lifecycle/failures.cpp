@@ -73,9 +73,19 @@ std::string Decoded(const std::string& segment) {
 Json OneUse(const Json& cfg, const std::string& type, const std::string& keep) {
   Json out = cfg;
   out.erase("output");
+  // The type's blocks the kept one refers to, and what they refer to, are its parents.
+  std::set<std::string> needed;
+  for (std::vector<std::string> next = {keep}; !next.empty();) {
+    const std::string a = next.back();
+    next.pop_back();
+    if (a.empty() || !needed.insert(a).second) continue;
+    if (const std::optional<Pointer> body = BodyAt(out, a)) {
+      for (const std::string& ref : ReferencesIn(out.at(*body).dump())) next.push_back(ref);
+    }
+  }
   std::set<std::string> gone;
   for (const BlockAt& b : BlocksOf(out)) {
-    if (b.kind == "resource" && b.type == type && b.Address() != keep) gone.insert(b.Address());
+    if (b.kind == "resource" && b.type == type && !needed.count(b.Address())) gone.insert(b.Address());
   }
   // A dependent of the type's blocks, the kept one too, and what depends on it in turn.
   std::set<std::string> own = gone;
@@ -100,6 +110,13 @@ Json OneUse(const Json& cfg, const std::string& type, const std::string& keep) {
     if (gone.count(b.Address())) Erase(out, b);
   }
   return out;
+}
+
+Json Without(Json cfg, const std::string& address) {
+  for (const BlockAt& b : BlocksOf(cfg)) {
+    if (b.Address() == address) Erase(cfg, b);
+  }
+  return cfg;
 }
 
 std::string PathShape(const std::string& path) {

@@ -13,10 +13,13 @@
 
 namespace tivrak::docsgen::lifecycle {
 
-// `cfg` with the block of `type` at `keep` and the blocks it needs, without the type's other
-// blocks, any block that refers to one of the type's (its dependents, which their own walks play)
-// and the outputs. With `keep` empty: the parents alone.
+// `cfg` with the block of `type` at `keep` and the blocks it refers to (another of the type's,
+// such as an alias's primary, too), without the type's other blocks, any block that refers to one
+// of the type's (its dependents, which their own walks play) and the outputs. With `keep` empty:
+// the parents of none.
 Json OneUse(const Json& cfg, const std::string& type, const std::string& keep);
+// `cfg` without the block at `address`: a use's parents, once OneUse left no dependent of it.
+Json Without(Json cfg, const std::string& address);
 
 // "METHOD path" with each segment of the path that holds a digit written "{}": the same write to
 // another object of its kind (the object made again after a replacement).

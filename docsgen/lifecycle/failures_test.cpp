@@ -31,9 +31,22 @@ TEST(OneUse, KeepsTheUseAndItsParentsAlone) {
   })"));
   EXPECT_EQ(OneUse(cfg, "tivrak_x", "tivrak_x.b").at("resource").at("tivrak_x"),
             Json::parse(R"({"b": {"name": "b"}})"));
-  const Json parents = OneUse(cfg, "tivrak_x", "");
+  const Json parents = Without(OneUse(cfg, "tivrak_x", "tivrak_x.a"), "tivrak_x.a");
   EXPECT_EQ(parents.at("resource").at("tivrak_x"), Json::object());
   EXPECT_EQ(parents.at("resource").at("tivrak_group"), cfg.at("resource").at("tivrak_group"));
+}
+
+// A use that refers to another block of its type (an alias of a primary) keeps it as a parent.
+TEST(OneUse, KeepsTheTypesBlocksTheUseRefersTo) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_zone": {
+    "primary": {"name": "p"}, "alias": {"target": "${tivrak_zone.primary.name}"},
+    "other": {"name": "o"}}}})");
+  EXPECT_EQ(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias").at("resource").at("tivrak_zone"),
+            Json::parse(R"({"primary": {"name": "p"}, "alias": {"target": "${tivrak_zone.primary.name}"}})"));
+  EXPECT_EQ(Without(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias"), "tivrak_zone.alias")
+                .at("resource")
+                .at("tivrak_zone"),
+            Json::parse(R"({"primary": {"name": "p"}})"));
 }
 
 TEST(WriteShape, WritesEachSegmentThatHoldsADigitAsAPlaceholder) {

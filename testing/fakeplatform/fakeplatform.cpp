@@ -33,8 +33,7 @@ namespace {
 bool EqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
 }
@@ -49,8 +48,8 @@ std::string Base64(const unsigned char* data, size_t n) {
 std::string HmacB64(std::string_view key, std::string_view msg) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(msg.data()), msg.size(), md, &len);
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(msg.data()),
+       msg.size(), md, &len);
   return Base64(md, len);
 }
 
@@ -132,8 +131,7 @@ X509* NewCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuer_key,
     AddExt(cert, iss, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
     AddExt(cert, iss, NID_authority_key_identifier, "keyid");
   }
-  if (!X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256()))
-    throw std::runtime_error("fakeplatform: signing failed");
+  if (!X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256())) throw std::runtime_error("fakeplatform: signing failed");
   return cert;
 }
 
@@ -208,8 +206,7 @@ std::string RecordedRequest::Header(std::string_view name) const {
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& kv) { return EqualFold(kv.first, name); });
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& kv) { return EqualFold(kv.first, name); });
 }
 
 std::map<std::string, std::string> RecordedRequest::QueryValues() const {
@@ -234,8 +231,7 @@ std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, 
     fields[key] = std::string(item.substr(eq + 1));
     order.push_back(key);
   }
-  const std::vector<std::string> want_order = {"client_token", "access_token", "timestamp", "nonce",
-                                               "signature"};
+  const std::vector<std::string> want_order = {"client_token", "access_token", "timestamp", "nonce", "signature"};
   if (order != want_order) return "Authorization fields out of order";
   if (fields["client_token"] != creds.client_token) return "unknown client token";
   if (fields["access_token"] != creds.access_token) return "unknown access token";
@@ -266,8 +262,8 @@ std::string VerifySignature(const RecordedRequest& r, const Credentials& creds, 
   std::string unsigned_header = std::string(kScheme) + "client_token=" + fields["client_token"] +
                                 ";access_token=" + fields["access_token"] + ";timestamp=" + ts +
                                 ";nonce=" + fields["nonce"] + ";";
-  std::string data = r.method + "\t" + std::string(scheme) + "\t" + std::string(host) + "\t" + r.Target() +
-                     "\t" + canon + "\t" + content_hash + "\t" + unsigned_header;
+  std::string data = r.method + "\t" + std::string(scheme) + "\t" + std::string(host) + "\t" + r.Target() + "\t" +
+                     canon + "\t" + content_hash + "\t" + unsigned_header;
   std::string key = HmacB64(creds.client_secret, ts);
   std::string want = HmacB64(key, data);
   if (fields["signature"] != want) return "The signature does not match";
@@ -290,8 +286,7 @@ Expectation& Expectation::WithHeader(std::string name, std::string value) {
   headers_.emplace_back(std::move(name), std::move(value));
   return *this;
 }
-Expectation& Expectation::Reply(int status, std::string body,
-                                std::vector<std::pair<std::string, std::string>> headers) {
+Expectation& Expectation::Reply(int status, std::string body, std::vector<std::pair<std::string, std::string>> headers) {
   reply_.status = status;
   reply_.body = std::move(body);
   reply_.headers = std::move(headers);
@@ -425,6 +420,7 @@ struct FakePlatform::Impl {
     return --i.countdown == 0;
   }
 
+
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
     ++stalled;
@@ -447,8 +443,7 @@ struct FakePlatform::Impl {
     r.body = req.body;
     r.remote_port = req.remote_port;
     if (options.verify_signatures) {
-      r.signature_problem =
-          VerifySignature(r, options.credentials, options.tls ? "https" : "http", r.Header("Host"));
+      r.signature_problem = VerifySignature(r, options.credentials, options.tls ? "https" : "http", r.Header("Host"));
       if (r.signature_problem.empty() && options.reject_replayed_nonce) {
         std::string auth = r.Header("Authorization");
         size_t n = auth.find("nonce=");
@@ -579,13 +574,10 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
   s.new_task_queue = [] { return new GrowingPool(48); };
   s.set_keep_alive_max_count(1000000);
   s.set_tcp_nodelay(true);
-  const auto read_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();
+  const auto read_us = std::chrono::duration_cast<std::chrono::microseconds>(impl_->options.read_timeout).count();
   s.set_read_timeout(static_cast<time_t>(read_us / 1000000), static_cast<time_t>(read_us % 1000000));
   s.set_keep_alive_timeout(5);
-  auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-    impl->Serve(req, res);
-  };
+  auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
   // Bodies are read here rather than by the server, which would take a multipart form apart and
   // leave the request without the bytes the signature covers.
   auto read = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,

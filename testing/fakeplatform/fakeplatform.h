@@ -30,9 +30,9 @@ struct Credentials {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;                                          // decoded
-  std::string raw_path;                                      // as sent
-  std::string raw_query;                                     // as sent, without "?"
+  std::string path;       // decoded
+  std::string raw_path;   // as sent
+  std::string raw_query;  // as sent, without "?"
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
   int remote_port = 0;
@@ -62,10 +62,7 @@ struct Reply {
   Reply() = default;
   Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {},
         std::string content_type = "application/json")
-      : status(status),
-        body(std::move(body)),
-        headers(std::move(headers)),
-        content_type(std::move(content_type)) {}
+      : status(status), body(std::move(body)), headers(std::move(headers)), content_type(std::move(content_type)) {}
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -92,8 +89,7 @@ class Expectation {
   // The body must be JSON equal to `json` (member order and spacing ignored).
   Expectation& WithJsonBody(std::string json);
   Expectation& WithHeader(std::string name, std::string value);
-  Expectation& Reply(int status, std::string body = "",
-                     std::vector<std::pair<std::string, std::string>> headers = {});
+  Expectation& Reply(int status, std::string body = "", std::vector<std::pair<std::string, std::string>> headers = {});
   Expectation& Reply(fakeplatform::Reply reply);
   // Answered at most n times; later requests fall through to the next match.
   Expectation& Times(int n);
@@ -148,8 +144,7 @@ class FakePlatform {
   size_t RequestCount() const;
   // Blocks until at least `n` answers are held by a stall at once: the client has sent the request
   // and waits for the answer. False when `limit` of real time passed first (a test gone wrong).
-  [[nodiscard]] bool AwaitStalled(size_t n = 1,
-                                  std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
+  [[nodiscard]] bool AwaitStalled(size_t n = 1, std::chrono::milliseconds limit = std::chrono::minutes(5)) const;
   // Whether the models of the platform's products answer every JSON document they were sent with
   // members of their own added, as the platform fills in its defaults (kit.h, WithPlatformMembers).
   // Off for a new platform.

@@ -30,8 +30,7 @@ namespace {
 template <typename J>
 void AddPlatformMember(J& node, const std::set<std::string>& keyed, bool map = false) {
   if (node.is_object()) {
-    for (auto it = node.begin(); it != node.end(); ++it)
-      AddPlatformMember(it.value(), keyed, !map && keyed.contains(it.key()));
+    for (auto it = node.begin(); it != node.end(); ++it) AddPlatformMember(it.value(), keyed, !map && keyed.contains(it.key()));
     if (!map && !node.contains(kPlatformMember)) node[kPlatformMember] = "default";
   } else if (node.is_array()) {
     for (J& e : node) AddPlatformMember(e, keyed);
@@ -39,8 +38,7 @@ void AddPlatformMember(J& node, const std::set<std::string>& keyed, bool map = f
 }
 }  // namespace
 
-nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc,
-                                   const std::set<std::string>& keyed) {
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc, const std::set<std::string>& keyed) {
   if (fp.AddsMembers()) AddPlatformMember(doc, keyed);
   return doc;
 }

@@ -73,8 +73,7 @@ inline constexpr const char* kPlatformMember = "platformDefault";
 // platform fills in its defaults; else as sent. An object that holds the member keeps its value.
 // The objects under a member named in `keyed` map the writer's own keys (resource paths, names):
 // they gain no member themselves, their values do.
-nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc,
-                                   const std::set<std::string>& keyed = {});
+nlohmann::json WithPlatformMembers(const FakePlatform& fp, nlohmann::json doc, const std::set<std::string>& keyed = {});
 // The same for a document whose members keep their order.
 nlohmann::ordered_json WithPlatformMembers(const FakePlatform& fp, nlohmann::ordered_json doc,
                                            const std::set<std::string>& keyed = {});
@@ -123,7 +122,8 @@ class Collection {
   // no such object.
   template <typename F>
   auto Change(const Id& id, F&& change) -> std::optional<std::invoke_result_t<F, T&>>
-  requires(!std::is_void_v<std::invoke_result_t<F, T&>>) {
+    requires(!std::is_void_v<std::invoke_result_t<F, T&>>)
+  {
     std::lock_guard lock(mu_);
     auto it = objects_.find(id);
     if (it == objects_.end()) return std::nullopt;
@@ -131,7 +131,9 @@ class Collection {
   }
   // The same for a change that returns nothing: whether there was such an object.
   template <typename F>
-  bool Change(const Id& id, F&& change) requires std::is_void_v<std::invoke_result_t<F, T&>> {
+  bool Change(const Id& id, F&& change)
+    requires std::is_void_v<std::invoke_result_t<F, T&>>
+  {
     std::lock_guard lock(mu_);
     auto it = objects_.find(id);
     if (it == objects_.end()) return false;

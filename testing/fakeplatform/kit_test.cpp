@@ -18,10 +18,8 @@ TEST(Kit, ProblemAnswerInTheAPIsForm) {
   EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json::parse(R"({"type":"https://problems.example/404",
       "title":"Not Found","detail":"list 7 not found","status":404})"));
 
-  const Problems bare({.type_prefix = "/t/",
-                       .status_member = false,
-                       .instance = "/i/1",
-                       .content_type = "application/problem+json"});
+  const Problems bare(
+      {.type_prefix = "/t/", .status_member = false, .instance = "/i/1", .content_type = "application/problem+json"});
   r = bare(409, "Conflict");
   EXPECT_EQ(r.content_type, "application/problem+json");
   EXPECT_EQ(nlohmann::json::parse(r.body),
@@ -70,11 +68,10 @@ TEST(Kit, DocumentsGainAMemberAtEveryDepthWhereThePlatformAddsThem) {
   EXPECT_EQ(WithPlatformMembers(fp, nlohmann::json("text")), "text");
   // A map of the writer's own keys gains no entry, at any depth; its values are objects as any
   // other.
-  const nlohmann::ordered_json keyed =
-      WithPlatformMembers(fp, nlohmann::ordered_json::parse(R"({"m":{"/z":{"m":{"k":{}}},"/a":{}}})"), {"m"});
-  EXPECT_EQ(keyed.dump(),
-            R"({"m":{"/z":{"m":{"k":{"platformDefault":"default"}},"platformDefault":"default"},)"
-            R"("/a":{"platformDefault":"default"}},"platformDefault":"default"})")
+  const nlohmann::ordered_json keyed = WithPlatformMembers(
+      fp, nlohmann::ordered_json::parse(R"({"m":{"/z":{"m":{"k":{}}},"/a":{}}})"), {"m"});
+  EXPECT_EQ(keyed.dump(), R"({"m":{"/z":{"m":{"k":{"platformDefault":"default"}},"platformDefault":"default"},)"
+                          R"("/a":{"platformDefault":"default"}},"platformDefault":"default"})")
       << "in the order sent";
 }
 

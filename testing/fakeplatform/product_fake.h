@@ -103,7 +103,7 @@ inline constexpr int kHeldOpen = 1 << 30;
 template <typename F>
 struct HeldWork {
   std::vector<std::string> types;
-  std::function<void(F&api)> hold, end;
+  std::function<void(F& api)> hold, end;
 };
 
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
