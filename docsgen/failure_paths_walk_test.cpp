@@ -67,7 +67,8 @@ const Exceptions& CannotTable() {
        {"destroy's write 2 of 2 refused",
         "the namespace's delete was accepted before the refused write, which only brings the deletion "
         "forward: the next destroy finds the namespace deleted and has nothing to send",
-        "did not send its refused write PUT /pellor/v1/networks/{}/namespaces/{}/status/scheduled-delete"}},
+        "did not send its refused write PUT /pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
+        "scheduled-delete"}},
   };
   return table;
 }
@@ -325,7 +326,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> members;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member)) members.push_back(m);
+      if (!theirs.count(m.member) && !NamesObject(own, u.address, m.name)) members.push_back(m);
     }
     const tfdriver::State refreshed = d.state();
     std::string out;
@@ -358,6 +359,22 @@ class FailurePaths : public Walk {
     }
     d.state() = all;
     return members.empty() ? "its refresh reads no member of a listed collection" : out;
+  }
+
+  // Whether `name` is a part of the ID the object at `address` is stored under: a read of it reads
+  // the object itself, or what holds it (its configuration), not one of its members.
+  static bool NamesObject(const tfdriver::State& state, const std::string& address, const std::string& name) {
+    const tfdriver::ObjectState* o = state.Find(address);
+    const nlohmann::json attrs = o ? nlohmann::json::parse(o->attributes_json, nullptr, false) : nlohmann::json();
+    if (!attrs.is_object() || !attrs.contains("id") || !attrs.at("id").is_string()) return false;
+    const std::string id = attrs.at("id").get<std::string>();
+    size_t from = 0;
+    for (size_t i = 0; i <= id.size(); ++i) {
+      if (i < id.size() && std::string_view(":,;/").find(id[i]) == std::string_view::npos) continue;
+      if (id.compare(from, i - from, name) == 0 && i - from == name.size()) return true;
+      from = i + 1;
+    }
+    return false;
   }
 
   static std::string Prefixed(const std::string& what, const std::string& how) {

@@ -373,8 +373,28 @@ class GrowingPool final : public httplib::TaskQueue {
 
 }  // namespace
 
-// The name a missed read is answered for: one the handlers hold no object under.
-constexpr const char* kMissingName = "tivrak-missing-member";
+// The last segment a missed read is answered for, decoded and as sent: one of the same form that
+// no handler holds an object under (its digits changed, else a word added).
+std::pair<std::string, std::string> Sibling(const std::string& name, const std::string& raw) {
+  if (raw.find('%') == std::string::npos &&
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::string out = name;
+    for (char& c : out) {
+      if (c >= '0' && c <= '9') c = c == '9' ? '8' : '9';
+    }
+    return {out, out};
+  }
+  return {name + "-missing", raw + "-missing"};
+}
+
+// Every `from` in `text` written `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
 
 struct FakePlatform::Impl {
   Options options;
@@ -460,6 +480,7 @@ struct FakePlatform::Impl {
     size_t index = 0;
     uint64_t since = 0;
     std::optional<RecordedRequest> missed;  // the read answered as one of an object not held
+    std::string missed_name, sibling;       // its last segment, and the one it is answered for
     {
       std::lock_guard<std::mutex> g(mu);
       r.read = r.method == "GET" || r.method == "HEAD";
@@ -499,9 +520,12 @@ struct FakePlatform::Impl {
         if (requests.back().read) {
           // The product's own answer for a sibling it holds no object at: its not-found, in its words.
           missed = r;
-          const size_t cut = r.path.rfind('/');
-          missed->path = r.path.substr(0, cut + 1) + kMissingName;
-          missed->raw_path = r.raw_path.substr(0, r.raw_path.rfind('/') + 1) + kMissingName;
+          const size_t cut = r.path.rfind('/'), raw_cut = r.raw_path.rfind('/');
+          missed_name = r.path.substr(cut + 1);
+          const auto [decoded, raw] = Sibling(missed_name, r.raw_path.substr(raw_cut + 1));
+          sibling = decoded;
+          missed->path = r.path.substr(0, cut + 1) + decoded;
+          missed->raw_path = r.raw_path.substr(0, raw_cut + 1) + raw;
           for (const auto& route : routes) {
             if ((route.method.empty() || route.method == r.method) &&
                 std::regex_match(missed->path, route.pattern)) {
@@ -519,7 +543,9 @@ struct FakePlatform::Impl {
       }
     }
     if (missed) {
+      // In the product's words, naming the member read.
       if (handler) reply = handler(*missed);
+      reply.body = Replaced(reply.body, sibling, missed_name);
       handler = nullptr;
       if (reply.status != 404) {
         nlohmann::json body = {{"type", "https://problems.tivrak.test/not-found"},

@@ -156,8 +156,9 @@ class FakePlatform {
   // as before. A refusal or miss not yet answered is replaced; 0 asks for none.
   void RefuseWrite(size_t n = 1);
   // The `n`-th read from now is answered 404 with the platform's not-found body, once: what its
-  // handler answers for a sibling path it holds nothing at (its last segment another name), in the
-  // product's own words, or else a problem of the platform's.
+  // handler answers for a sibling path it holds nothing at (its last segment of the same form, its
+  // digits changed or a word added), in the product's own words naming the path read, or else a
+  // problem of the platform's.
   void MissRead(size_t n = 1);
   // The first read from now whose decoded path fully matches `path_pattern` (ECMAScript) is
   // answered 404 so, once: one member of a listed collection missing while it is read.

@@ -269,7 +269,7 @@ TEST(FakePlatform, MissesOneChosenReadOnce) {
     FakePlatform fp(plain);
     fp.Handle("", "/items(/.*)?", [](const RecordedRequest& r) {
       if (r.path != "/items" && r.path != "/items/a" && r.path != "/items/b")
-        return Reply(404, R"({"status":404,"code":"ITEM_404"})");
+        return Reply(404, R"({"status":404,"code":"ITEM_404","detail":")" + r.path + R"( not found"})");
       return Reply(200, R"({"items":["a","b"]})");
     });
     c.miss(fp);
@@ -284,6 +284,9 @@ TEST(FakePlatform, MissesOneChosenReadOnce) {
       const nlohmann::json answer = nlohmann::json::parse(r.answer);
       EXPECT_EQ(answer.at("status"), 404);
       EXPECT_EQ(answer.value("code", ""), c.answer ? c.answer : "") << r.answer;
+      if (c.answer) {
+        EXPECT_EQ(answer.value("detail", ""), r.path + " not found") << "named as the read names it";
+      }
     }
     EXPECT_EQ(statuses, c.statuses);
     EXPECT_EQ(fp.Interferes(), std::string(c.name) == "a path no read takes");
