@@ -95,6 +95,8 @@ const Exceptions& PendingTable() {
         "a listed key that does not read yet drops the group (the type's read): mended on its own branch",
         "taken for gone"}},
       {"tivrak_mtlstruststore_ca_set",
+       {"member of /mtls-edge-truststore/v2/ca-sets/{} missing", kMemberTakenForGone, "taken for gone"}},
+      {"tivrak_mtlstruststore_ca_set",
        {"create's write 2 of 2 refused",
         "a CA set made without its first version, its version refused, cannot be imported (the type's import "
         "refuses a CA set without a version)",
@@ -326,7 +328,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> members;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member) && !NamesObject(own, u.address, m.name)) members.push_back(m);
+      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) members.push_back(m);
     }
     const tfdriver::State refreshed = d.state();
     std::string out;
@@ -361,17 +363,19 @@ class FailurePaths : public Walk {
     return members.empty() ? "its refresh reads no member of a listed collection" : out;
   }
 
-  // Whether `name` is a part of the ID the object at `address` is stored under: a read of it reads
-  // the object itself, or what holds it (its configuration), not one of its members.
-  static bool NamesObject(const tfdriver::State& state, const std::string& address, const std::string& name) {
-    const tfdriver::ObjectState* o = state.Find(address);
+  // Whether `name` is a part of the ID the object at `address` is stored under, or of its import
+  // ID: a read of it reads the object itself, or what holds it (its configuration), not a member.
+  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const std::string& name) const {
+    const std::optional<tfplugin::value::Value> state = d.StateValue(address);
+    const tfdriver::ObjectState* o = d.state().Find(address);
     const nlohmann::json attrs = o ? nlohmann::json::parse(o->attributes_json, nullptr, false) : nlohmann::json();
-    if (!attrs.is_object() || !attrs.contains("id") || !attrs.at("id").is_string()) return false;
-    const std::string id = attrs.at("id").get<std::string>();
+    std::string ids = state ? t().import_id.Of(*state).value_or("") : "";
+    if (attrs.is_object() && attrs.contains("id") && attrs.at("id").is_string())
+      ids += ":" + attrs.at("id").get<std::string>();
     size_t from = 0;
-    for (size_t i = 0; i <= id.size(); ++i) {
-      if (i < id.size() && std::string_view(":,;/").find(id[i]) == std::string_view::npos) continue;
-      if (id.compare(from, i - from, name) == 0 && i - from == name.size()) return true;
+    for (size_t i = 0; i <= ids.size(); ++i) {
+      if (i < ids.size() && std::string_view(":,;/").find(ids[i]) == std::string_view::npos) continue;
+      if (i - from == name.size() && ids.compare(from, i - from, name) == 0) return true;
       from = i + 1;
     }
     return false;
