@@ -137,16 +137,29 @@ std::string AfterImport(const tfplugin::value::ImportStores& s) {
   return "**After an import.** " + said + "\n\n";
 }
 
-// The arguments whose values the configuration Terraform generates from an import leaves out.
+// The arguments whose values the configuration Terraform generates from an import leaves out, why,
+// and what the plan shows once a user has written them there.
 std::string GeneratedLeavesOut(const TypeInfo& t) {
-  const std::vector<std::string> left = t.LeftOutWhenGenerated();
+  const std::vector<std::string> left = t.LeftOutWhenGenerated(), unread = t.UnreadWhenImported();
   if (left.empty()) return "";
+  std::vector<std::string> secret;
+  for (const std::string& name : left) {
+    if (std::find(unread.begin(), unread.end(), name) == unread.end()) secret.push_back(name);
+  }
+  std::string why;
+  if (!unread.empty()) why = tfplugin::value::NameList(unread, "and") + ", which an import cannot read back";
+  if (!secret.empty()) {
+    why += (why.empty() ? "" : ", and of ") + tfplugin::value::NameList(secret, "and") +
+           (secret.size() == 1 ? ", which is sensitive" : ", which are sensitive");
+  }
   const bool one = left.size() == 1;
+  const std::string them = one ? "it" : "them";
   return "**Generated configuration.** The configuration `terraform plan -generate-config-out` writes for an "
          "imported object leaves out the value" +
-         std::string(one ? " of " : "s of ") + tfplugin::value::NameList(left, "and") + " (an import cannot read " +
-         (one ? "it" : "them") + " back, or " + (one ? "it is" : "they are") + " sensitive): write " +
-         (one ? "it" : "them") + " there as the object's configuration has " + (one ? "it" : "them") + ".\n\n";
+         std::string(one ? " of " : "s of ") + why + ": write " + them +
+         " there as the object's configuration has " + them + ". With " + them +
+         " written, the plan shows at most an update of " + them +
+         (t.import_stores.empty() ? "" : ", besides what it shows after an import") + ".\n\n";
 }
 
 // The import block (Terraform 1.5 and later) and the import command, each from the file that

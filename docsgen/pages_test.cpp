@@ -9,6 +9,7 @@
 
 #include "docsgen/page_files.h"
 #include "docsgen/related.h"
+#include "docsgen/schema_section.h"
 #include "docsgen/test_product.h"
 #include "docsgen/text.h"
 
@@ -441,6 +442,10 @@ TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
     ASSERT_NE(t, nullptr) << r.type;
     EXPECT_THAT(TypePage(*t, {}, TestCatalog()), ::testing::HasSubstr(r.line)) << r.type;
   }
+  // What the walks leave out to see it kept is what the lines say.
+  const auto kept = [](const char* type) { return KeptWhenLeftOut(*TestCatalog().Find(Kind::kResource, type)); };
+  EXPECT_EQ(kept("tivrak_test_widget"), std::vector<std::string>{"color"});
+  EXPECT_EQ(kept("tivrak_test_pair"), std::vector<std::string>{"tint"});
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required

@@ -464,7 +464,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them. "
                                "An import of a shared policy stores no `match_rule_format`, which the shared "
                                "API does not hold.",
-                     .apply = "The next change that writes a version stores its warnings. A shared policy's "
+                     .apply = "The plan after it shows no change for `warnings`, which the next change that "
+                              "writes a version stores. A shared policy's "
                               "configuration that writes `match_rule_format` plans it as an update, which "
                               "writes the version again (a new one where the stored version is immutable).",
                      .match = "Nothing to match: `warnings` is no argument; leave `match_rule_format` out of "

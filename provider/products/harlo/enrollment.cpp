@@ -396,6 +396,10 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
           "acknowledge_pre_verification_warnings",
           "Read only by the plug-in, which acknowledges the warnings the platform gives before the certificate is "
           "verified"),
+      // An import stores their defaults, which the configuration Terraform generates writes.
+      tfplugin::value::Stated::StoredByImport("allow_duplicate_common_name"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_deletion_warnings"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_pre_verification_warnings"),
   };
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.

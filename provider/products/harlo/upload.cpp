@@ -451,6 +451,10 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
           "wait_for_deployment",
           "Read only by the plug-in, which then waits, in the create and the update, until the uploaded certificate "
           "is deployed (a refresh reads the change once and never waits)"),
+      // An import stores their defaults, which the configuration Terraform generates writes.
+      tfplugin::value::Stated::StoredByImport("acknowledge_post_verification_warnings"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_change_management"),
+      tfplugin::value::Stated::StoredByImport("wait_for_deployment"),
   };
   return r;
 }

@@ -502,6 +502,7 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                 "Read only by the plug-in: the platform never receives the numbers, so a change that adds no "
                 "current version sends nothing. A revocation is for good: a number taken out of the list "
                 "brings no version back, and the rotation it made stays."),
+            value::Stated::StoredByImport("revoked_versions"),
             value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>(
