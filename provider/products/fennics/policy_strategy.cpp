@@ -77,7 +77,7 @@ Status Dropped(Result<T> r) {
 // The latest version was listed a moment ago: its read failing, a 404 too, says nothing of the
 // policy being gone, so it fails the read naming the version instead of leaving the state.
 Error ListedVersionUnread(int64_t id, int64_t version, const Error& e) {
-  return Errorf("could not read version {} of policy {}, which its versions list: {}", version, id, Text(e));
+  return common::gone::ListedUnread(fmt::format("version {} of policy {}", version, id), e);
 }
 
 // One poll interval, or the end of the operation.
