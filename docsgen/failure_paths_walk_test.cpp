@@ -8,29 +8,31 @@
 //   the platform accepted before it is in state (a refused update or destroy keeps the object); a
 //   plan and an import of what it left succeed; with the refusal gone the next apply completes it,
 //   sending the refused write again, the plan after it is empty and the destroy succeeds; and a
-//   destroy right after the refusal succeeds too;
+//   destroy right after the refusal succeeds too, once for each state the step's refusals leave;
 // - a read that meets one missing member: where a refresh of the type's own object reads a member
-//   of a collection an earlier read of it listed (lifecycle::MemberReads), that member answers 404
-//   on a refresh (FakePlatform::MissReadOf): the refresh fails naming the member, or reads the
-//   object without it, which stays in state. Only an object the platform no longer lists is gone.
+//   of a collection an earlier read of it listed (lifecycle::MemberReads), those members answer 404
+//   on one refresh (FakePlatform::MissReadsOf), each it cannot tell of on one of its own: the
+//   refresh fails naming the member, or reads the object without it, which stays in state. Only an
+//   object the platform no longer lists is gone.
 //
 // A type whose steps send one write each and whose refresh reads no listed member says so in one
 // line and plays nothing more. A step a type cannot pass is named in CannotTable() with its reason,
 // a fault still to mend in PendingTable() with its cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "docsgen/catalog.h"
-#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/changes.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/failures.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/shards.h"
-#include "docsgen/lifecycle/values.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/driver.h"
 
@@ -39,12 +41,10 @@ namespace {
 
 using fakeplatform::FakePlatform;
 using fakeplatform::RecordedRequest;
-using lifecycle::Argument;
-using lifecycle::Arguments;
 using lifecycle::CaseName;
-using lifecycle::Derived;
+using lifecycle::Changeable;
+using lifecycle::ChangeablesAt;
 using lifecycle::Exceptions;
-using lifecycle::FactsOf;
 using lifecycle::Failed;
 using lifecycle::Json;
 using lifecycle::MemberRead;
@@ -58,6 +58,7 @@ using lifecycle::Tables;
 using lifecycle::Walk;
 using lifecycle::WriteShape;
 using lifecycle::WritesOf;
+using lifecycle::WithChanges;
 using lifecycle::WritesSince;
 
 // Steps a type cannot pass for good.
@@ -73,35 +74,10 @@ const Exceptions& CannotTable() {
   return table;
 }
 
-// A read that takes one listed member answering 404 for the whole object gone: the object's read
-// wraps the member's not-found, which the gone check matches.
-constexpr const char* kMemberTakenForGone =
-    "the read takes a listed member that answers 404 for the whole object gone (the type's read)";
-
 // Faults found and not mended yet, with their cause: the type's own code, its example, or its
 // product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_harlo_dv_enrollment",
-       {"member of /harlo/v2/enrollments/{}/changes/{} missing", kMemberTakenForGone, "taken for gone"}},
-      {"tivrak_property",
-       {"member of /tumvel/v1/properties/{} missing", kMemberTakenForGone, "taken for gone"}},
-      {"tivrak_property_include",
-       {"member of /tumvel/v1/includes/{} missing", kMemberTakenForGone, "taken for gone"}},
-      {"tivrak_property_include_activation",
-       {"member of /tumvel/v1/includes/{}/activations missing", kMemberTakenForGone, "taken for gone"}},
-      {"tivrak_pellor_group_items",
-       {"member of /pellor/v1/networks/staging/namespaces/storefront_sessions/groups/redirects missing",
-        "a listed key that does not read yet drops the group (the type's read): mended on its own branch",
-        "taken for gone"}},
-      {"tivrak_mtlstruststore_ca_set",
-       {"member of /mtls-edge-truststore/v2/ca-sets/{} missing", kMemberTakenForGone, "taken for gone"}},
-      {"tivrak_mtlstruststore_ca_set",
-       {"create's write 2 of 2 refused",
-        "a CA set made without its first version, its version refused, cannot be imported (the type's import "
-        "refuses a CA set without a version)",
-        "It is not possible to import CA set without version"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
@@ -135,7 +111,8 @@ class FailurePaths : public Walk {
       if (!Counted(u)) continue;
       for (Stage s : {Stage::kCreate, Stage::kUpdate, Stage::kDestroy}) {
         const size_t n = WritesAt(u, s);
-        for (size_t i = 1; n > 1 && i <= n; ++i) Refused(u, s, i, n);
+        Destroyed destroyed;
+        for (size_t i = 1; n > 1 && i <= n; ++i) Refused(u, s, i, n, destroyed);
       }
     }
   }
@@ -149,6 +126,11 @@ class FailurePaths : public Walk {
     size_t creates = 0, updates = 0, destroys = 0;
     std::set<std::string> created{};  // the create's writes, each with its body
   };
+
+  // What the refusals of a step left in state, each by the write whose refusal was destroyed as it
+  // left it: a refusal that leaves what another's did is not destroyed again, as its destroy plans
+  // the same.
+  using Destroyed = std::map<std::string, size_t>;
 
   static size_t WritesAt(const Use& u, Stage s) {
     return s == Stage::kCreate ? u.creates : s == Stage::kUpdate ? u.updates : u.destroys;
@@ -187,20 +169,14 @@ class FailurePaths : public Walk {
     return true;
   }
 
-  // The first literal argument whose change the plan updates in place (derived, or from the
-  // second configuration), applied: its writes counted.
+  // The first literal argument whose change the plan updates in place (ChangeablesAt), applied:
+  // its writes counted.
   void FirstUpdate(tfdriver::Driver& d, Use& u) {
-    Json current = Json::parse(u.whole);
-    for (const Argument& a : Arguments(ex())) {
-      if (a.address != u.address || NeverReceived(t(), a.schema)) continue;
-      const auto declared = walked().given.find({a.address, a.path});
-      const std::optional<Json> changed = declared != walked().given.end()
-                                              ? std::optional(declared->second)
-                                              : Derived(a.value, FactsOf(t(), a.schema));
-      if (!changed) continue;
-      Json next = current;
-      next[a.where] = *changed;
-      const std::string text = next.dump();
+    const Json whole = Json::parse(u.whole);
+    const std::string& first = ex().main_addresses.front();
+    for (const Changeable& a : ChangeablesAt(t(), whole, u.address, walked().given, first)) {
+      if (!a.changed || NeverReceived(t(), a.schema)) continue;
+      const std::string text = WithChanges(whole, {&a}).dump();
       const tfdriver::RunResult plan = d.Plan(text);
       const tfdriver::Change* c = plan.FindChange(a.address);
       // A change refused, planned as nothing or replacing is no update: the sweep judges those.
@@ -216,7 +192,7 @@ class FailurePaths : public Walk {
 
   // Plays `u` up to the stage and applies it with its `i`-th write of `n` refused, then holds what
   // the refusal left to a plan, an import, the next apply and a destroy.
-  void Refused(const Use& u, Stage s, size_t i, size_t n) {
+  void Refused(const Use& u, Stage s, size_t i, size_t n, Destroyed& destroyed) {
     const std::string at = Named(u, std::string(NameOf(s)) + "'s write " + std::to_string(i) + " of " +
                                         std::to_string(n) + " refused");
     const std::string& target = TargetOf(u, s);
@@ -266,6 +242,13 @@ class FailurePaths : public Walk {
                        ", completed";
     // What the refusal left destroyed as it is (the retried destroy above is that for a destroy).
     if (kept && s != Stage::kDestroy) {
+      const tfdriver::ObjectState& o = *left.Find(u.address);
+      const auto [as, first] =
+          destroyed.try_emplace(o.attributes_json + (o.tainted ? "\ntainted\n" : "\n") + o.private_, i);
+      if (!first) {
+        Line(at, line + ", left as write " + std::to_string(as->second) + "'s was");
+        return;
+      }
       Renew();
       tfdriver::Driver e = NewDriver();
       if (Check(at, Reach(e, u, s))) return;
@@ -316,13 +299,15 @@ class FailurePaths : public Walk {
     // The reads of the data sources alone, which are not the object's.
     tfdriver::State data = own;
     data.Remove(u.address);
-    d.state() = data;
-    size_t since = fp.RequestCount();
-    d.Refresh(u.whole);
     std::set<std::string> theirs;
-    for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
-    d.state() = own;
-    since = fp.RequestCount();
+    size_t since = fp.RequestCount();
+    if (!data.empty()) {
+      d.state() = data;
+      d.Refresh(u.whole);
+      for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
+      d.state() = own;
+      since = fp.RequestCount();
+    }
     const bool read = d.Refresh(u.whole).ok();
     ForgetHeard();
     std::vector<MemberRead> members;
@@ -332,33 +317,43 @@ class FailurePaths : public Walk {
     }
     const tfdriver::State refreshed = d.state();
     std::string out;
-    for (const MemberRead& m : members) {
-      const std::string at = Named(u, "member of " + lifecycle::PathShape(m.list) + " missing");
+    // Each member the refresh of `ms` missed at once tells of: read again, and the refresh kept
+    // the object or failed naming it. Of several, one it cannot tell of is missed alone after.
+    std::vector<const MemberRead*> alone;
+    const auto missed = [&](const std::vector<const MemberRead*>& ms) {
       d.state() = refreshed;
-      fp.MissReadOf(Literally(m.member));
+      std::vector<std::string> patterns;
+      for (const MemberRead* m : ms) patterns.push_back(Literally(m->member));
+      fp.MissReadsOf(patterns);
       const tfdriver::RunResult r = d.Refresh(u.whole);
       ForgetHeard();
-      if (fp.Interferes()) {
-        fp.RefuseWrite(0);
-        Check(at, "the refresh did not read " + m.member + " again");
-        continue;
+      const std::vector<std::string> unread = fp.Unmissed();
+      fp.RefuseWrite(0);
+      for (const MemberRead* m : ms) {
+        std::string how;
+        if (std::find(unread.begin(), unread.end(), Literally(m->member)) != unread.end()) {
+          how = "the refresh did not read " + m->member + " again";
+        } else if (!r.ok()) {
+          bool named = false;
+          for (const tfdriver::Problem& e : r.Errors())
+            named = named || (e.summary + e.detail).find(m->name) != std::string::npos;
+          if (!named) how = "the refresh failed without naming the missing member " + m->name + ":\n" + r.Report();
+        } else if (!d.state().Find(u.address)) {
+          how = u.address + ": taken for gone when its member " + m->member + " answered 404 once, though " +
+                m->list + " lists it:\n" + r.Report();
+        }
+        if (ms.size() > 1 && !how.empty()) {
+          alone.push_back(m);
+        } else if (!Check(Named(u, "member of " + lifecycle::PathShape(m->list) + " missing"), how)) {
+          out += (out.empty() ? "" : ", ") + std::string(r.ok() ? "kept without" : "refused naming") +
+                 " a missing member of " + m->list;
+        }
       }
-      if (!r.ok()) {
-        bool named = false;
-        for (const tfdriver::Problem& e : r.Errors())
-          named = named || (e.summary + e.detail).find(m.name) != std::string::npos;
-        if (!Check(at, named ? ""
-                             : "the refresh failed without naming the missing member " + m.name + ":\n" +
-                                   r.Report()))
-          out += (out.empty() ? "" : ", ") + std::string("refused naming a missing member of ") + m.list;
-        continue;
-      }
-      if (!Check(at, d.state().Find(u.address)
-                         ? ""
-                         : u.address + ": taken for gone when its member " + m.member +
-                               " answered 404 once, though " + m.list + " lists it:\n" + r.Report()))
-        out += (out.empty() ? "" : ", ") + std::string("kept without a missing member of ") + m.list;
-    }
+    };
+    std::vector<const MemberRead*> each;
+    for (const MemberRead& m : members) each.push_back(&m);
+    if (each.size() > 1) missed(each);
+    for (const MemberRead* m : each.size() > 1 ? std::vector(alone) : each) missed({m});
     d.state() = all;
     return members.empty() ? "its refresh reads no member of a listed collection" : out;
   }

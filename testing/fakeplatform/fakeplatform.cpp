@@ -421,20 +421,24 @@ struct FakePlatform::Impl {
   size_t stalled = 0;  // answers held by a stall now
   std::atomic<bool> adds_members{false};
   // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
-  // read whose path matches `miss_of`. None while countdown is 0 and no pattern is set.
+  // read whose path matches each of `miss_of`. None while countdown is 0 and no pattern is left.
   struct Interference {
     bool write = false;
     size_t countdown = 0;
-    std::optional<std::regex> miss_of;
+    std::vector<std::pair<std::string, std::regex>> miss_of{};
   } interference;
 
   // Whether the request `r`, whose kind is known, is the one to answer otherwise: counts it down.
   bool Interfered(const RecordedRequest& r) {
     Interference& i = interference;
-    if (i.miss_of) {
-      if (!r.read || !std::regex_match(r.path, *i.miss_of)) return false;
-      i.miss_of.reset();
-      return true;
+    if (!i.miss_of.empty()) {
+      if (!r.read) return false;
+      for (auto it = i.miss_of.begin(); it != i.miss_of.end(); ++it) {
+        if (!std::regex_match(r.path, it->second)) continue;
+        i.miss_of.erase(it);
+        return true;
+      }
+      return false;
     }
     if (i.countdown == 0 || i.write == r.read) return false;
     return --i.countdown == 0;
@@ -705,22 +709,35 @@ bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 
 void FakePlatform::RefuseWrite(size_t n) {
   std::lock_guard<std::mutex> g(impl_->mu);
-  impl_->interference = {.write = true, .countdown = n, .miss_of = std::nullopt};
+  impl_->interference = {.write = true, .countdown = n};
 }
 
 void FakePlatform::MissRead(size_t n) {
   std::lock_guard<std::mutex> g(impl_->mu);
-  impl_->interference = {.write = false, .countdown = n, .miss_of = std::nullopt};
+  impl_->interference = {.write = false, .countdown = n};
 }
 
-void FakePlatform::MissReadOf(std::string path_pattern) {
+void FakePlatform::MissReadOf(std::string path_pattern) { MissReadsOf({std::move(path_pattern)}); }
+
+void FakePlatform::MissReadsOf(std::vector<std::string> path_patterns) {
   std::lock_guard<std::mutex> g(impl_->mu);
-  impl_->interference = {.write = false, .countdown = 0, .miss_of = std::regex(path_pattern)};
+  impl_->interference = {};
+  for (std::string& p : path_patterns) {
+    std::regex re(p);
+    impl_->interference.miss_of.emplace_back(std::move(p), std::move(re));
+  }
 }
 
 bool FakePlatform::Interferes() const {
   std::lock_guard<std::mutex> g(impl_->mu);
-  return impl_->interference.countdown > 0 || impl_->interference.miss_of.has_value();
+  return impl_->interference.countdown > 0 || !impl_->interference.miss_of.empty();
+}
+
+std::vector<std::string> FakePlatform::Unmissed() const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  std::vector<std::string> out;
+  for (const auto& [pattern, re] : impl_->interference.miss_of) out.push_back(pattern);
+  return out;
 }
 
 size_t FakePlatform::UnmatchedCount() const {

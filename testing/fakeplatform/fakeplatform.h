@@ -163,8 +163,13 @@ class FakePlatform {
   // The first read from now whose decoded path fully matches `path_pattern` (ECMAScript) is
   // answered 404 so, once: one member of a listed collection missing while it is read.
   void MissReadOf(std::string path_pattern);
-  // Whether the refusal or miss asked for has not been answered yet.
+  // The same for each of `path_patterns`, each once: several members missing while one refresh
+  // reads them.
+  void MissReadsOf(std::vector<std::string> path_patterns);
+  // Whether the refusal or a miss asked for has not been answered yet.
   bool Interferes() const;
+  // The patterns of the misses asked for that no read has matched yet.
+  std::vector<std::string> Unmissed() const;
   static constexpr const char* kRefusalDetail = "the platform refused this request once, as the test asked";
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;

@@ -260,6 +260,10 @@ TEST(FakePlatform, MissesOneChosenReadOnce) {
       {"a path no read takes",
        [](FakePlatform& fp) { fp.MissReadOf("/items/c"); },
        {200, 200, 200, 200, 200}},
+      {"the first read of each of two paths, and one that no read takes",
+       [](FakePlatform& fp) { fp.MissReadsOf({"/items/b", "/items/c", "/items/a"}); },
+       {200, 200, 404, 404, 200},
+       "ITEM_404"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +293,9 @@ TEST(FakePlatform, MissesOneChosenReadOnce) {
       }
     }
     EXPECT_EQ(statuses, c.statuses);
-    EXPECT_EQ(fp.Interferes(), std::string(c.name) == "a path no read takes");
+    const bool left = std::string(c.name).find("no read takes") != std::string::npos;
+    EXPECT_EQ(fp.Interferes(), left);
+    EXPECT_EQ(fp.Unmissed(), left ? std::vector<std::string>{"/items/c"} : std::vector<std::string>{});
   }
 }
 
