@@ -81,6 +81,9 @@ const Exceptions& PendingTable() {
   return table;
 }
 
+// For a run on a state a refresh or an apply just read: reading it again tells nothing new.
+const tfdriver::PlanOptions kFresh{.replace = {}, .refresh = false};
+
 // A step of the apply whose writes are refused in turn.
 enum class Stage { kCreate, kUpdate, kDestroy };
 const char* NameOf(Stage s) {
@@ -150,15 +153,19 @@ class FailurePaths : public Walk {
     Renew();
     tfdriver::Driver d = NewDriver();
     FakePlatform& fp = p().fp;
-    if (Check(Named(u, "parents"), Failed(d.Apply(u.parents)))) return false;
     size_t since = fp.RequestCount();
+    if (Check(Named(u, "parents"), Failed(d.Apply(u.parents)))) return false;
+    // What the parents' apply read (the data sources' reads among it) is not the object's.
+    std::set<std::string> theirs;
+    for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
+    since = fp.RequestCount();
     if (Check(Named(u, "create"), Failed(d.Apply(u.whole)))) return false;
     for (const RecordedRequest& w : WritesOf(fp, since)) u.created.insert(WriteShape(w) + " " + w.body);
     u.creates = WritesSince(fp, since);
-    const std::string members = Members(d, u);
+    const std::string members = Members(d, u, theirs);
     FirstUpdate(d, u);
     since = fp.RequestCount();
-    if (d.Apply(u.parents).ok()) u.destroys = WritesSince(fp, since);
+    if (d.Apply(u.parents, kFresh).ok()) u.destroys = WritesSince(fp, since);
     ForgetHeard();
     std::string line = std::to_string(u.creates) + " writes to create, " +
                        (u.change_of.empty() ? "no change updates it"
@@ -177,12 +184,12 @@ class FailurePaths : public Walk {
     for (const Changeable& a : ChangeablesAt(t(), whole, u.address, walked().given, first)) {
       if (!a.changed || NeverReceived(t(), a.schema)) continue;
       const std::string text = WithChanges(whole, {&a}).dump();
-      const tfdriver::RunResult plan = d.Plan(text);
+      const tfdriver::RunResult plan = d.Plan(text, kFresh);
       const tfdriver::Change* c = plan.FindChange(a.address);
       // A change refused, planned as nothing or replacing is no update: the sweep judges those.
       if (!plan.ok() || !c || c->action != tfdriver::Action::kUpdate) continue;
       const size_t since = p().fp.RequestCount();
-      if (!d.Apply(text).ok()) return;
+      if (!d.Apply(text, kFresh).ok()) return;
       u.updates = WritesSince(p().fp, since);
       u.changed = text;
       u.change_of = a.path;
@@ -236,7 +243,7 @@ class FailurePaths : public Walk {
     for (const RecordedRequest& w : WritesOf(fp, again)) resent = resent || WriteShape(w) == shape;
     if (!resent) Check(at, "the apply after the refusal did not send its refused write " + shape + " again");
     if (Check(at, NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"))) return;
-    if (Check(at, Prefixed("the destroy after it", NothingLeft(d.Destroy(target), d)))) return;
+    if (Check(at, Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d)))) return;
     std::string line = std::string("refused, reported, ") +
                        (kept ? left.Find(u.address)->tainted ? "kept tainted" : "kept" : "nothing kept") +
                        ", completed";
@@ -287,27 +294,18 @@ class FailurePaths : public Walk {
     return how;
   }
 
-  // Each member a refresh of the use's object reads from a collection it listed, missed once on a
+  // Each member a refresh of the use's object (its parents out of the state) reads from a
+  // collection it listed, but a path of `theirs` (what its parents' apply read), missed once on a
   // refresh: the refresh fails naming it, or keeps the object. What it found, for the use's line.
-  std::string Members(tfdriver::Driver& d, const Use& u) {
+  std::string Members(tfdriver::Driver& d, const Use& u, const std::set<std::string>& theirs) {
     FakePlatform& fp = p().fp;
     const tfdriver::State all = d.state();
     tfdriver::State own = all;
     for (const auto& [address, o] : all.objects()) {
       if (!o.IsData() && address != u.address) own.Remove(address);
     }
-    // The reads of the data sources alone, which are not the object's.
-    tfdriver::State data = own;
-    data.Remove(u.address);
-    std::set<std::string> theirs;
-    size_t since = fp.RequestCount();
-    if (!data.empty()) {
-      d.state() = data;
-      d.Refresh(u.whole);
-      for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
-      d.state() = own;
-      since = fp.RequestCount();
-    }
+    d.state() = own;
+    const size_t since = fp.RequestCount();
     const bool read = d.Refresh(u.whole).ok();
     ForgetHeard();
     std::vector<MemberRead> members;
