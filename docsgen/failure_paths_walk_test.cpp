@@ -56,9 +56,9 @@ using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::Tables;
 using lifecycle::Walk;
+using lifecycle::WithChanges;
 using lifecycle::WriteShape;
 using lifecycle::WritesOf;
-using lifecycle::WithChanges;
 using lifecycle::WritesSince;
 
 // Steps a type cannot pass for good.
@@ -68,7 +68,8 @@ const Exceptions& CannotTable() {
        {"destroy's write 2 of 2 refused",
         "the namespace's delete was accepted before the refused write, which only brings the deletion "
         "forward: the next destroy finds the namespace deleted and has nothing to send",
-        "did not send its refused write PUT /pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
+        "did not send its refused write PUT "
+        "/pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
         "scheduled-delete"}},
   };
   return table;
@@ -296,7 +297,8 @@ class FailurePaths : public Walk {
 
   // Each member a refresh of the use's object (its parents out of the state) reads from a
   // collection it listed, but a path of `theirs` (what its parents' apply read), missed once on a
-  // refresh: the refresh fails naming it, or keeps the object. What it found, for the use's line.
+  // refresh, all on one where it tells each: the refresh fails naming it, or keeps the object.
+  // What it found, for the use's line.
   std::string Members(tfdriver::Driver& d, const Use& u, const std::set<std::string>& theirs) {
     FakePlatform& fp = p().fp;
     const tfdriver::State all = d.state();
@@ -335,7 +337,8 @@ class FailurePaths : public Walk {
           bool named = false;
           for (const tfdriver::Problem& e : r.Errors())
             named = named || (e.summary + e.detail).find(m->name) != std::string::npos;
-          if (!named) how = "the refresh failed without naming the missing member " + m->name + ":\n" + r.Report();
+          if (!named)
+            how = "the refresh failed without naming the missing member " + m->name + ":\n" + r.Report();
         } else if (!d.state().Find(u.address)) {
           how = u.address + ": taken for gone when its member " + m->member + " answered 404 once, though " +
                 m->list + " lists it:\n" + r.Report();
@@ -361,7 +364,8 @@ class FailurePaths : public Walk {
   bool NamesObject(const tfdriver::Driver& d, const std::string& address, const std::string& name) const {
     const std::optional<tfplugin::value::Value> state = d.StateValue(address);
     const tfdriver::ObjectState* o = d.state().Find(address);
-    const nlohmann::json attrs = o ? nlohmann::json::parse(o->attributes_json, nullptr, false) : nlohmann::json();
+    const nlohmann::json attrs =
+        o ? nlohmann::json::parse(o->attributes_json, nullptr, false) : nlohmann::json();
     std::string ids = state ? t().import_id.Of(*state).value_or("") : "";
     if (attrs.is_object() && attrs.contains("id") && attrs.at("id").is_string())
       ids += ":" + attrs.at("id").get<std::string>();

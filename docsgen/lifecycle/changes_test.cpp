@@ -56,7 +56,8 @@ TEST(Changes, TakeTheSecondConfigurationsValueElseADerivedOne) {
   const std::vector<Changeable> b = ChangeablesAt(t, run, "tivrak_x.b", given, "tivrak_x.a");
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].name, "tivrak_x.b.name");
-  EXPECT_NE(b[0].changed, Json("n")) << "a second configuration's value that is the written one changes nothing";
+  EXPECT_NE(b[0].changed, Json("n")) << "a second configuration's value that is the written one "
+                                         "changes nothing";
 }
 
 }  // namespace

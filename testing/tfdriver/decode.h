@@ -59,8 +59,8 @@ class SchemaTypes {
 // attribute; the value returned then holds nulls in their place. `types` types the schema's
 // blocks (none: a cache of the decode's own).
 tfplugin::value::Value DecodeBlock(const Json& body, const tfplugin::value::Block& block, const Scope& scope,
-                                   tfplugin::value::Diagnostics& diags,
-                                   const tfplugin::value::AttributePath& at = {}, SchemaTypes* types = nullptr);
+                                   tfplugin::value::Diagnostics& diags, const tfplugin::value::AttributePath& at = {},
+                                   SchemaTypes* types = nullptr);
 
 // A block's value when its body is empty: attributes null, collections of blocks empty.
 tfplugin::value::Value EmptyBlockValue(const tfplugin::value::Block& block);
