@@ -95,11 +95,8 @@ class Unknowns : public Walk {
   Unknowns(const Walked& w, const Tables& tables) : Walk(w, tables), run_(Json::parse(config())) {
     options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
     for (const std::string& address : ex().main_addresses) {
-      for (Argument& a : ArgumentsAt(run_, address)) {
-        Arg arg{std::move(a)};
-        arg.name = address == ex().main_addresses.front() ? arg.path : address + "." + arg.path;
-        arg.changed = ChangeOf(arg);
-        args_.push_back(std::move(arg));
+      for (Arg& a : ChangeablesAt(t(), run_, address, walked().given, ex().main_addresses.front())) {
+        args_.push_back(std::move(a));
       }
     }
   }
@@ -189,14 +186,6 @@ class Unknowns : public Walk {
   bool BatchFailed() {
     ForgetHeard();
     return false;
-  }
-
-  // The value a change of `a` takes: the second configuration's, else one derived from its own.
-  std::optional<Json> ChangeOf(const Argument& a) const {
-    const Given& given = walked().given;
-    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value)
-      return g->second;
-    return Derived(a.value, FactsOf(t(), a.schema));
   }
 
   // Whether the example applies and plans empty, with the arguments of `literal` changed, a write

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/second_configuration.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -19,6 +21,13 @@ struct Changeable : Argument {
   Late AsCreated() const { return {*this, value}; }
   Late AsChanged() const { return {*this, *changed}; }
 };
+
+// The literal arguments of the block at `address` in `run` (ArgumentsAt), each with the value a
+// change gives it: the second configuration's (`given`) where it differs from the written one, else
+// one derived from it and what the type knows of its checks (Derived). Each named by its path, after
+// the block's address where that is not `first` (the example's first block).
+std::vector<Changeable> ChangeablesAt(const TypeInfo& t, const Json& run, const std::string& address,
+                                      const Given& given, const std::string& first);
 
 // Each of `group`, as created.
 std::vector<Late> AsCreated(const std::vector<const Changeable*>& group);

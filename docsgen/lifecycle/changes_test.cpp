@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tivrak::docsgen::lifecycle {
@@ -32,6 +35,29 @@ TEST(Changes, EachGoesToItsOtherValueAndBack) {
   ASSERT_EQ(created.size(), 2u);
   EXPECT_EQ(created[1].value, 1);
   EXPECT_EQ(port.AsChanged().value, 2);
+}
+
+// A change takes the second configuration's value where it differs from the written one, else one
+// derived from it and the type's facts (another allowed value); a block of another use is named
+// after its address.
+TEST(Changes, TakeTheSecondConfigurationsValueElseADerivedOne) {
+  const Json run = Json::parse(R"({"resource": {"tivrak_x": {
+    "a": {"name": "n", "tier": "GOLD", "on": true, "depends": "${tivrak_y.b.id}"},
+    "b": {"name": "n"}}}})");
+  TypeInfo t;
+  t.facts["tier"].allowed = {"GOLD", "SILVER"};
+  const Given given = {{{"tivrak_x.a", "name"}, Json("m")}, {{"tivrak_x.b", "name"}, Json("n")}};
+  const std::vector<Changeable> a = ChangeablesAt(t, run, "tivrak_x.a", given, "tivrak_x.a");
+  ASSERT_EQ(a.size(), 3u) << "a reference is no literal to change";
+  std::map<std::string, std::optional<Json>> changed;
+  for (const Changeable& c : a) changed[c.name] = c.changed;
+  EXPECT_EQ(changed, (std::map<std::string, std::optional<Json>>{
+                         {"name", Json("m")}, {"on", Json(false)}, {"tier", Json("SILVER")}}));
+  const std::vector<Changeable> b = ChangeablesAt(t, run, "tivrak_x.b", given, "tivrak_x.a");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].name, "tivrak_x.b.name");
+  EXPECT_NE(b[0].changed, Json("n")) << "a second configuration's value that is the written one "
+                                         "changes nothing";
 }
 
 }  // namespace

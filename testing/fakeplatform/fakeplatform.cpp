@@ -373,6 +373,29 @@ class GrowingPool final : public httplib::TaskQueue {
 
 }  // namespace
 
+// The last segment a missed read is answered for, decoded and as sent: one of the same form that
+// no handler holds an object under (its digits changed, else a word added).
+std::pair<std::string, std::string> Sibling(const std::string& name, const std::string& raw) {
+  if (raw.find('%') == std::string::npos &&
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::string out = name;
+    for (char& c : out) {
+      if (c >= '0' && c <= '9') c = c == '9' ? '8' : '9';
+    }
+    return {out, out};
+  }
+  return {name + "-missing", raw + "-missing"};
+}
+
+// Every `from` in `text` written `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 struct FakePlatform::Impl {
   Options options;
   std::unique_ptr<httplib::Server> server;
@@ -397,6 +420,30 @@ struct FakePlatform::Impl {
   std::condition_variable release_cv;
   size_t stalled = 0;  // answers held by a stall now
   std::atomic<bool> adds_members{false};
+  // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
+  // read whose path matches each of `miss_of`. None while countdown is 0 and no pattern is left.
+  struct Interference {
+    bool write = false;
+    size_t countdown = 0;
+    std::vector<std::pair<std::string, std::regex>> miss_of{};
+  } interference;
+
+  // Whether the request `r`, whose kind is known, is the one to answer otherwise: counts it down.
+  bool Interfered(const RecordedRequest& r) {
+    Interference& i = interference;
+    if (!i.miss_of.empty()) {
+      if (!r.read) return false;
+      for (auto it = i.miss_of.begin(); it != i.miss_of.end(); ++it) {
+        if (!std::regex_match(r.path, it->second)) continue;
+        i.miss_of.erase(it);
+        return true;
+      }
+      return false;
+    }
+    if (i.countdown == 0 || i.write == r.read) return false;
+    return --i.countdown == 0;
+  }
+
 
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
@@ -436,6 +483,8 @@ struct FakePlatform::Impl {
     Handler handler;
     size_t index = 0;
     uint64_t since = 0;
+    std::optional<RecordedRequest> missed;  // the read answered as one of an object not held
+    std::string missed_name, sibling;       // its last segment, and the one it is answered for
     {
       std::lock_guard<std::mutex> g(mu);
       r.read = r.method == "GET" || r.method == "HEAD";
@@ -469,6 +518,46 @@ struct FakePlatform::Impl {
         }
       }
       if (!found) ++unmatched;
+      if ((!options.verify_signatures || r.signature_ok) && Interfered(requests.back())) {
+        handler = nullptr;
+        found = true;
+        if (requests.back().read) {
+          // The product's own answer for a sibling it holds no object at: its not-found, in its words.
+          missed = r;
+          const size_t cut = r.path.rfind('/'), raw_cut = r.raw_path.rfind('/');
+          missed_name = r.path.substr(cut + 1);
+          const auto [decoded, raw] = Sibling(missed_name, r.raw_path.substr(raw_cut + 1));
+          sibling = decoded;
+          missed->path = r.path.substr(0, cut + 1) + decoded;
+          missed->raw_path = r.raw_path.substr(0, raw_cut + 1) + raw;
+          for (const auto& route : routes) {
+            if ((route.method.empty() || route.method == r.method) &&
+                std::regex_match(missed->path, route.pattern)) {
+              handler = route.handler;
+              break;
+            }
+          }
+        } else {
+          nlohmann::json body = {{"type", "https://problems.tivrak.test/invalid"},
+                                 {"title", "Bad Request"},
+                                 {"status", 400},
+                                 {"detail", kRefusalDetail}};
+          reply = {400, body.dump(), {}, "application/problem+json"};
+        }
+      }
+    }
+    if (missed) {
+      // In the product's words, naming the member read.
+      if (handler) reply = handler(*missed);
+      reply.body = Replaced(reply.body, sibling, missed_name);
+      handler = nullptr;
+      if (reply.status != 404) {
+        nlohmann::json body = {{"type", "https://problems.tivrak.test/not-found"},
+                               {"title", "Not Found"},
+                               {"status", 404},
+                               {"detail", "no object at " + r.path}};
+        reply = {404, body.dump(), {}, "application/problem+json"};
+      }
     }
     if (handler) reply = handler(r);
     if (!found) {
@@ -618,6 +707,39 @@ bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const
 void FakePlatform::AddMembers(bool on) { impl_->adds_members = on; }
 bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 
+void FakePlatform::RefuseWrite(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = true, .countdown = n};
+}
+
+void FakePlatform::MissRead(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = false, .countdown = n};
+}
+
+void FakePlatform::MissReadOf(std::string path_pattern) { MissReadsOf({std::move(path_pattern)}); }
+
+void FakePlatform::MissReadsOf(std::vector<std::string> path_patterns) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {};
+  for (std::string& p : path_patterns) {
+    std::regex re(p);
+    impl_->interference.miss_of.emplace_back(std::move(p), std::move(re));
+  }
+}
+
+bool FakePlatform::Interferes() const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  return impl_->interference.countdown > 0 || !impl_->interference.miss_of.empty();
+}
+
+std::vector<std::string> FakePlatform::Unmissed() const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  std::vector<std::string> out;
+  for (const auto& [pattern, re] : impl_->interference.miss_of) out.push_back(pattern);
+  return out;
+}
+
 size_t FakePlatform::UnmatchedCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   return impl_->unmatched;
@@ -628,6 +750,7 @@ void FakePlatform::Reset() {
   impl_->expectations.clear();
   impl_->routes.clear();
   impl_->requests.clear();
+  impl_->interference = {};
   ++impl_->resets;
   impl_->unmatched = 0;
 }

@@ -150,6 +150,27 @@ class FakePlatform {
   // Off for a new platform.
   void AddMembers(bool on = true);
   bool AddsMembers() const;
+  // The `n`-th write from now (a request that is not a read, RecordedRequest::read; 1 is the next
+  // one) is answered 400 with a problem body (kRefusalDetail), once, whatever would have answered
+  // it: the platform refusing one write part-way through an apply. The writes after it are answered
+  // as before. A refusal or miss not yet answered is replaced; 0 asks for none.
+  void RefuseWrite(size_t n = 1);
+  // The `n`-th read from now is answered 404 with the platform's not-found body, once: what its
+  // handler answers for a sibling path it holds nothing at (its last segment of the same form, its
+  // digits changed or a word added), in the product's own words naming the path read, or else a
+  // problem of the platform's.
+  void MissRead(size_t n = 1);
+  // The first read from now whose decoded path fully matches `path_pattern` (ECMAScript) is
+  // answered 404 so, once: one member of a listed collection missing while it is read.
+  void MissReadOf(std::string path_pattern);
+  // The same for each of `path_patterns`, each once: several members missing while one refresh
+  // reads them.
+  void MissReadsOf(std::vector<std::string> path_patterns);
+  // Whether the refusal or a miss asked for has not been answered yet.
+  bool Interferes() const;
+  // The patterns of the misses asked for that no read has matched yet.
+  std::vector<std::string> Unmissed() const;
+  static constexpr const char* kRefusalDetail = "the platform refused this request once, as the test asked";
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
   void Reset();

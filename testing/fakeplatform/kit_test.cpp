@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -186,6 +187,116 @@ TEST(FakePlatform, RecordsWhatEachRequestWasAnswered) {
   ASSERT_EQ(fp.RequestsSince(1).size(), 2u);
   EXPECT_EQ(fp.RequestsSince(1)[0].path, "/lists/3");
   EXPECT_TRUE(fp.RequestsSince(5).empty());
+}
+
+// A walk of the failure paths has the platform refuse one write part-way through an apply: the
+// n-th write from now gets a 400 problem its handler never sees (nothing it would make is made),
+// reads and searches answered as reads do not count, and the writes after it are answered again.
+TEST(FakePlatform, RefusesTheNthWriteFromNowOnce) {
+  FakePlatform::Options plain;
+  plain.tls = false;
+  plain.verify_signatures = false;
+  FakePlatform fp(plain);
+  int made = 0;
+  fp.Handle("", "/lists(/.*)?", [&made](const RecordedRequest& r) {
+    if (r.method != "GET") ++made;
+    return Reply(200, "{}");
+  });
+  fp.HandleRead("POST", "/search", [](const RecordedRequest&) { return Reply(200, "[]"); });
+  fp.Expect("PUT", "/scripted").Reply(204);
+  fp.RefuseWrite(3);
+  EXPECT_TRUE(fp.Interferes());
+  httplib::Client client("127.0.0.1", fp.port());
+  ASSERT_TRUE(client.Post("/lists", "{}", "application/json"));
+  ASSERT_TRUE(client.Get("/lists/1"));
+  ASSERT_TRUE(client.Post("/search", "{}", "application/json"));
+  ASSERT_TRUE(client.Put("/scripted", "{}", "application/json"));
+  httplib::Result refused = client.Delete("/lists/1");
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(fp.Interferes());
+  ASSERT_TRUE(client.Delete("/lists/1"));
+  EXPECT_EQ(made, 2);  // the POST and the DELETE after the refused one
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(refused->get_header_value("Content-Type"), "application/problem+json");
+  const nlohmann::json problem = nlohmann::json::parse(refused->body);
+  EXPECT_EQ(problem.at("status"), 400);
+  EXPECT_EQ(problem.at("title"), "Bad Request");
+  EXPECT_EQ(problem.at("detail"), FakePlatform::kRefusalDetail);
+  EXPECT_TRUE(problem.at("type").is_string());
+  std::vector<std::pair<std::string, int>> seen;
+  for (const RecordedRequest& r : fp.Requests()) seen.emplace_back(r.method + " " + r.path, r.status);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"POST /lists", 200},
+                                                            {"GET /lists/1", 200},
+                                                            {"POST /search", 200},
+                                                            {"PUT /scripted", 204},
+                                                            {"DELETE /lists/1", 400},
+                                                            {"DELETE /lists/1", 200}}));
+}
+
+// One member of a listed collection missing while it is read: the chosen read answers 404 once,
+// by its place among the reads from now or by its path, in the product's own words where its
+// handler has a not-found for the path (what it answers for a name it holds nothing at), else in
+// the platform's; every other request (writes, reads of other paths, the same read again) is
+// answered as before.
+TEST(FakePlatform, MissesOneChosenReadOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePlatform&)> miss;
+    std::vector<int> statuses;     // of GET /items, POST /items/b, GET /items/a, /items/b, /items/b
+    const char* answer = nullptr;  // the missed read's code, where the product words it
+  };
+  const std::vector<Case> cases = {
+      {"the second read from now",
+       [](FakePlatform& fp) { fp.MissRead(2); },
+       {200, 200, 404, 200, 200},
+       "ITEM_404"},
+      {"the next read, which the product has no not-found for",
+       [](FakePlatform& fp) { fp.MissRead(); },
+       {404, 200, 200, 200, 200}},
+      {"the first read of a path",
+       [](FakePlatform& fp) { fp.MissReadOf("/items/b"); },
+       {200, 200, 200, 404, 200},
+       "ITEM_404"},
+      {"a path no read takes",
+       [](FakePlatform& fp) { fp.MissReadOf("/items/c"); },
+       {200, 200, 200, 200, 200}},
+      {"the first read of each of two paths, and one that no read takes",
+       [](FakePlatform& fp) { fp.MissReadsOf({"/items/b", "/items/c", "/items/a"}); },
+       {200, 200, 404, 404, 200},
+       "ITEM_404"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform::Options plain;
+    plain.tls = false;
+    plain.verify_signatures = false;
+    FakePlatform fp(plain);
+    fp.Handle("", "/items(/.*)?", [](const RecordedRequest& r) {
+      if (r.path != "/items" && r.path != "/items/a" && r.path != "/items/b")
+        return Reply(404, R"({"status":404,"code":"ITEM_404","detail":")" + r.path + R"( not found"})");
+      return Reply(200, R"({"items":["a","b"]})");
+    });
+    c.miss(fp);
+    httplib::Client client("127.0.0.1", fp.port());
+    ASSERT_TRUE(client.Get("/items"));
+    ASSERT_TRUE(client.Post("/items/b", "{}", "application/json"));
+    for (const char* path : {"/items/a", "/items/b", "/items/b"}) ASSERT_TRUE(client.Get(path));
+    std::vector<int> statuses;
+    for (const RecordedRequest& r : fp.Requests()) {
+      statuses.push_back(r.status);
+      if (r.status != 404) continue;
+      const nlohmann::json answer = nlohmann::json::parse(r.answer);
+      EXPECT_EQ(answer.at("status"), 404);
+      EXPECT_EQ(answer.value("code", ""), c.answer ? c.answer : "") << r.answer;
+      if (c.answer) {
+        EXPECT_EQ(answer.value("detail", ""), r.path + " not found") << "named as the read names it";
+      }
+    }
+    EXPECT_EQ(statuses, c.statuses);
+    const bool left = std::string(c.name).find("no read takes") != std::string::npos;
+    EXPECT_EQ(fp.Interferes(), left);
+    EXPECT_EQ(fp.Unmissed(), left ? std::vector<std::string>{"/items/c"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Command::Applied Command::ApplyOne(Proc& p, const std::string& address, const st
                              const Value& prior, const Value& planned, const Value& config,
                              const std::string& planned_private) {
   const value::Schema* sc = ResourceSchema(type);
-  const Type t = value::ImpliedType(sc->block);
+  const Type t = TypeOf(sc->block);
   server::ApplyResourceChangeRequest req;
   req.type_name = type;
   req.prior_state = prior;
@@ -298,7 +298,7 @@ bool ApplyWalk(Command& w, std::vector<Planned>& planned, State& prior_state) {
   for (const auto& [address, os] : prior_state.objects()) {
     const value::Schema* sc = os.IsData() ? w.DataSchema(os.type) : w.ResourceSchema(os.type);
     if (!sc) continue;
-    auto v = value::DecodeJSON(os.attributes_json, value::ImpliedType(sc->block));
+    auto v = value::DecodeJSON(os.attributes_json, w.TypeOf(sc->block));
     if (v.ok()) w.SetValue(address, *v);
   }
   auto set_state = [&](ObjectState os) {
@@ -340,7 +340,7 @@ bool ApplyWalk(Command& w, std::vector<Planned>& planned, State& prior_state) {
       nodes.push_back(Node{step.key, step.deps, [&, plp] {
                              Proc* p = w.ProcFor(plp->alias);
                              const std::string& address = plp->address;
-                             const Type t = value::ImpliedType(w.ResourceSchema(plp->type)->block);
+                             const Type t = w.TypeOf(w.ResourceSchema(plp->type)->block);
                              Value prior = plp->prior;  // as read, for an object only in state or deposed
                              std::string priv = plp->planned_private;
                              std::string deposed_json;
@@ -395,7 +395,7 @@ bool ApplyWalk(Command& w, std::vector<Planned>& planned, State& prior_state) {
                            Proc* p = w.ProcFor(rb->provider_alias);
                            const std::string& address = plp->address;
                            const value::Schema* sc = w.ResourceSchema(rb->type);
-                           const Type t = value::ImpliedType(sc->block);
+                           const Type t = w.TypeOf(sc->block);
                            auto config = w.Eval(rb->body, sc->block, scope, address);
                            if (!config) return false;
                            // A delete-then-create replacement's old object is gone by now.

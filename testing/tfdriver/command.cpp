@@ -179,6 +179,25 @@ const value::Schema* Command::DataSchema(const std::string& type) const {
   return it == schema->data_source_schemas.end() ? nullptr : &it->second;
 }
 
+SchemaTypes& Command::Types() {
+  std::lock_guard<std::mutex> lock(mu);
+  if (types) return *types;
+  // Before a schema is loaded, only the built-in ones (which live for good) are typed; the
+  // command keeps its schema alive for what it types later.
+  if (!schema) {
+    types = std::make_shared<SchemaTypes>();
+    return *types;
+  }
+  std::lock_guard<std::mutex> driver(d.mu);
+  // A driver's commands share one schema answer while the plug-in sends the same one.
+  if (!d.types || d.typed != schema) {
+    d.types = std::make_shared<SchemaTypes>();
+    d.typed = schema;
+  }
+  types = d.types;
+  return *types;
+}
+
 const value::Schema* Command::ActionSchema(const std::string& type) const {
   auto it = schema->action_schemas.find(type);
   return it == schema->action_schemas.end() ? nullptr : &it->second;
@@ -238,7 +257,7 @@ Scope Command::ValidateScope() {
     if (!r) return std::nullopt;
     const value::Schema* sc = r->mode == ResourceBlock::Mode::kData ? DataSchema(r->type) : ResourceSchema(r->type);
     if (!sc) return Value::Unknown(Type::Dynamic());
-    return Value::Unknown(value::ImpliedType(sc->block));
+    return Value::Unknown(TypeOf(sc->block));
   };
   return s;
 }
@@ -268,7 +287,7 @@ std::optional<Value> Command::Eval(const Json& body, const value::Block& block, 
   Diagnostics diags;
   Scope written = scope;
   written.native_syntax = cfg.native_syntax;
-  Value v = DecodeBlock(body, block, written, diags);
+  Value v = DecodeBlock(body, block, written, diags, {}, &Types());
   if (!diags.empty()) {
     std::lock_guard<std::mutex> lock(mu);
     for (const auto& dg : diags) run.AddProblem(Problem{dg.severity, dg.summary, dg.detail, address, dg.attribute, false});
@@ -356,7 +375,7 @@ ObjectState Command::Store(const std::string& address, const std::string& type, 
   o.provider_alias = alias;
   const value::Schema* sc = data ? DataSchema(type) : ResourceSchema(type);
   o.schema_version = data ? 0 : sc->version;
-  auto json = value::EncodeJSON(UnknownAsNull(v), value::ImpliedType(sc->block));
+  auto json = value::EncodeJSON(UnknownAsNull(v), TypeOf(sc->block));
   if (!json.ok()) {
     Error("Failed to save state", fmt::format("{}: {}", address, json.error().Message()), address);
   } else {

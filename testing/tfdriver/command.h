@@ -89,6 +89,9 @@ struct Driver::Impl {
   std::vector<Call> calls;
   int processes = 0;
   std::shared_ptr<const server::GetProviderSchemaResponse> schema;
+  // The types of `typed`'s blocks, which it keeps alive (Command::Types).
+  std::shared_ptr<const server::GetProviderSchemaResponse> typed;
+  std::shared_ptr<SchemaTypes> types;
 
   Result<std::unique_ptr<Instance>> Launch() {
     TIVRAK_ASSIGN_OR_RETURN(std::unique_ptr<Instance> inst, LaunchUntracked());
@@ -153,6 +156,7 @@ struct Command {
   std::mutex mu;
   std::shared_ptr<const server::GetProviderSchemaResponse> schema;
   bool reuse_schema = false;  // get_provider_schema_optional seen earlier in this run
+  std::shared_ptr<SchemaTypes> types;  // of `schema` (Types)
   const server::ClientCapabilities caps{false, true};
 
   Command(Driver::Impl& impl, State& s) : d(impl), state(s) {}
@@ -194,6 +198,10 @@ struct Command {
   const value::Schema* ResourceSchema(const std::string& type) const;
   const value::Schema* DataSchema(const std::string& type) const;
   const value::Schema* ActionSchema(const std::string& type) const;
+  // The implied type of a block of the command's schema (or a built-in one), computed once for
+  // every command of the driver while that schema is the driver's.
+  Type TypeOf(const value::Block& block) { return Types().Of(block); }
+  SchemaTypes& Types();
 
   // Starts a process; its first calls are the schema calls unless the run may reuse the schema.
   std::unique_ptr<Proc> Start();

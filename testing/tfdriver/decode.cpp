@@ -144,10 +144,16 @@ std::string Where(const std::string& attr) { return attr.empty() ? "" : fmt::for
 
 class Decoder {
  public:
-  Decoder(const Scope& scope, Diagnostics& diags) : scope_(scope), diags_(diags) {}
+  Decoder(const Scope& scope, Diagnostics& diags, SchemaTypes* types)
+      : scope_(scope), diags_(diags), types_(types ? *types : own_) {}
 
+  // A block of the schema: its type is computed once for the whole decode, not again at each
+  // level of nesting, which a deep schema pays for over and over.
   Value Block(const Json& body, const value::Block& block, const AttributePath& at) {
-    Type type = value::ImpliedType(block);
+    return Block(body, block, types_.Of(block), at);
+  }
+
+  Value Block(const Json& body, const value::Block& block, const Type& type, const AttributePath& at) {
     if (!body.IsObject()) {
       diags_.AddError("Incorrect JSON value type", "A JSON object is required here, to define arguments and blocks.", at);
       return Value::Null(type);
@@ -392,9 +398,11 @@ class Decoder {
       element.attributes.push_back(std::move(ea));
     }
     const bool list = a.type.kind() == TypeKind::kList;
+    // Not the schema's block: typed on its own, as its address is no key for the decode's types.
+    const Type type = value::ImpliedType(element);
     std::vector<Value> elems;
     for (size_t i = 0; i < bodies.items.size(); ++i) {
-      elems.push_back(Block(bodies.items[i], element, list ? at.Index(static_cast<int64_t>(i)) : at));
+      elems.push_back(Block(bodies.items[i], element, type, list ? at.Index(static_cast<int64_t>(i)) : at));
     }
     auto v = Convert(Value::Tuple(std::move(elems)), a.type);
     if (!v.ok()) return Mismatch(a.type, at, a.name, v.error().Message());
@@ -600,6 +608,8 @@ class Decoder {
 
   const Scope& scope_;
   Diagnostics& diags_;
+  SchemaTypes own_;
+  SchemaTypes& types_;
 };
 
 void Collect(const Json& j, std::set<std::string>& out) {
@@ -670,9 +680,14 @@ Result<Reference> ParseReference(std::string_view text) {
 
 void CollectReferences(const Json& body, std::set<std::string>& out) { Collect(body, out); }
 
+Type SchemaTypes::Of(const value::Block& block) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return types_.Of(block);
+}
+
 Value DecodeBlock(const Json& body, const value::Block& block, const Scope& scope, Diagnostics& diags,
-                  const AttributePath& at) {
-  return Decoder(scope, diags).Block(body, block, at);
+                  const AttributePath& at, SchemaTypes* types) {
+  return Decoder(scope, diags, types).Block(body, block, at);
 }
 
 Value EmptyBlockValue(const value::Block& block) {

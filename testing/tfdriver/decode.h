@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,11 +43,24 @@ struct Scope {
 // Addresses of the objects `body` refers to, at any depth.
 void CollectReferences(const Json& body, std::set<std::string>& out);
 
+// The implied type of each block of a schema, computed once while its blocks live (they are its
+// key): a deep schema, an imaging policy's, costs more to type again than to decode. For every
+// thread of a command.
+class SchemaTypes {
+ public:
+  tfplugin::value::Type Of(const tfplugin::value::Block& block);
+
+ private:
+  std::mutex mu_;
+  tfplugin::value::ImpliedTypes types_;
+};
+
 // The value of a block body. Problems are added to `diags` with the path of the offending
-// attribute; the value returned then holds nulls in their place.
+// attribute; the value returned then holds nulls in their place. `types` types the schema's
+// blocks (none: a cache of the decode's own).
 tfplugin::value::Value DecodeBlock(const Json& body, const tfplugin::value::Block& block, const Scope& scope,
-                                   tfplugin::value::Diagnostics& diags,
-                                   const tfplugin::value::AttributePath& at = {});
+                                   tfplugin::value::Diagnostics& diags, const tfplugin::value::AttributePath& at = {},
+                                   SchemaTypes* types = nullptr);
 
 // A block's value when its body is empty: attributes null, collections of blocks empty.
 tfplugin::value::Value EmptyBlockValue(const tfplugin::value::Block& block);

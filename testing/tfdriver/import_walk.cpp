@@ -82,7 +82,7 @@ std::optional<std::vector<std::pair<std::string, Command::Read>>> ImportLegacy(C
       w.Error("Unknown resource type", fmt::format("The provider does not support resource type {}.", QuoteJson(im.type_name)), at);
       return std::nullopt;
     }
-    Type t = value::ImpliedType(sc->block);
+    Type t = w.TypeOf(sc->block);
     Value state = Typed(im.state, t);
     if (!ImportedConforms(w, at, state, t)) return std::nullopt;
     auto rd = ReadImported(w, p, at, im.type_name, state, im.private_);
@@ -116,7 +116,7 @@ std::optional<Command::Read> Import(Command& w, Proc& p, const std::string& addr
   }
   const auto& im = resp->imported_resources[0];
   const value::Schema* sc = w.ResourceSchema(type);  // the target's type, whatever the answer names
-  Type t = value::ImpliedType(sc->block);
+  Type t = w.TypeOf(sc->block);
   Value state = Typed(im.state, t);
   if (state.IsNull()) {
     return fail("Import returned null resource",

@@ -36,7 +36,7 @@ bool Command::PlanManaged(Proc& p, const ResourceBlock& r, const Value& prior,
                        bool force_replace, Planned& out) {
   const std::string address = r.Address();
   const value::Schema* sc = ResourceSchema(r.type);
-  const Type t = value::ImpliedType(sc->block);
+  const Type t = TypeOf(sc->block);
   Record(p, "ValidateResourceConfig", r.type);
   auto vr = p.p().ValidateResourceConfig(Context::Background(), {r.type, config_in, caps});
   if (!Diags(vr.diagnostics, address)) return false;
@@ -213,7 +213,7 @@ std::optional<Value> Command::ReadData(Proc& p, const ResourceBlock& r, const Va
     Deferred(address);
     return std::nullopt;
   }
-  Type t = value::ImpliedType(sc->block);
+  Type t = TypeOf(sc->block);
   Value v = Typed(resp.state, t);
   auto conf = TestConformance(v, t);
   for (const auto& e : conf) {
@@ -360,7 +360,7 @@ bool PlanWalk(Command& w, const PlanWalkOptions& o, std::vector<Planned>& planne
                              w.Error("Invalid resource type", fmt::format("The provider {} does not support resource type {}.", w.Addr(), QuoteJson(rb->type)), address);
                              return false;
                            }
-                           const Type t = value::ImpliedType(sc->block);
+                           const Type t = w.TypeOf(sc->block);
                            Value prior = Value::Null(t);
                            std::string prior_private;
                            bool tainted = false;

@@ -29,12 +29,12 @@ std::optional<Value> Command::Upgrade(Proc& p, const ObjectState& o) {
   server::UpgradeResourceStateRequest req;
   req.type_name = o.type;
   req.version = o.schema_version;
-  req.raw_state.json = o.schema_version == sc->version ? StripRemoved(o.attributes_json, value::ImpliedType(sc->block))
+  req.raw_state.json = o.schema_version == sc->version ? StripRemoved(o.attributes_json, TypeOf(sc->block))
                                                        : o.attributes_json;
   Record(p, "UpgradeResourceState", o.type);
   auto resp = p.p().UpgradeResourceState(Context::Background(), req);
   if (!Diags(resp.diagnostics, o.address)) return std::nullopt;
-  Type t = value::ImpliedType(sc->block);
+  Type t = TypeOf(sc->block);
   Value v = Typed(resp.upgraded_state, t);
   // Terraform names the provider here by the local name its resource types start with.
   const std::string& name = d.options.provider_name;
@@ -95,7 +95,7 @@ std::optional<Command::Read> Command::Refresh(Proc& p, const std::string& addres
     Deferred(address);
     return std::nullopt;
   }
-  Type t = value::ImpliedType(sc->block);
+  Type t = TypeOf(sc->block);
   Value v = Typed(resp.new_state, t);
   if (!v.IsWhollyKnown()) {
     auto unknown = UnknownPaths(v);

@@ -74,6 +74,12 @@ Status Dropped(Result<T> r) {
   return Ok();
 }
 
+// The latest version was listed a moment ago: its read failing, a 404 too, says nothing of the
+// policy being gone, so it fails the read naming the version instead of leaving the state.
+Error ListedVersionUnread(int64_t id, int64_t version, const Error& e) {
+  return common::gone::ListedUnread(fmt::format("version {} of policy {}", version, id), e);
+}
+
 // One poll interval, or the end of the operation.
 Status Pause(const Context& ctx, Duration poll) {
   if (Status st = ctx.Sleep(poll); !st.ok()) return Errorf("retry timeout reached: {}", Text(st.error()));
@@ -148,9 +154,10 @@ class Older final : public PolicyStrategy {
                                       {"fennic_id", Val::Int64(p.FennicID)},
                                       {"is_shared", Val(false)}};
     if (!version) return out;
-    TIVRAK_ASSIGN_OR_RETURN(
-        older::PolicyVersion v,
-        client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = *version, .OmitRules = false}));
+    Result<older::PolicyVersion> read =
+        client_->GetPolicyVersion(ctx, {.PolicyID = id, .Version = *version, .OmitRules = false});
+    if (!read.ok()) return ListedVersionUnread(id, *version, read.error());
+    const older::PolicyVersion& v = *read;
     TIVRAK_ASSIGN_OR_RETURN(std::string rules, RulesText(v.MatchRules));
     out["description"] = Val(v.Description);
     out["match_rule_format"] = Val(v.MatchRuleFormat.str());
@@ -280,8 +287,10 @@ class Shared final : public PolicyStrategy {
                                       {"description", Val("")},
                                       {"match_rules", Val("")}};
     if (!version) return out;
-    TIVRAK_ASSIGN_OR_RETURN(shared::PolicyVersion v,
-                            client_->GetPolicyVersion(ctx, {.PolicyID = id, .PolicyVersion = *version}));
+    Result<shared::PolicyVersion> read =
+        client_->GetPolicyVersion(ctx, {.PolicyID = id, .PolicyVersion = *version});
+    if (!read.ok()) return ListedVersionUnread(id, *version, read.error());
+    const shared::PolicyVersion& v = *read;
     TIVRAK_ASSIGN_OR_RETURN(std::string rules, RulesText(v.MatchRules));
     out["description"] = Val(v.Description.value_or(""));
     out["match_rules"] = Val(rules);

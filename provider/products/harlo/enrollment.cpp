@@ -12,6 +12,7 @@
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
@@ -194,11 +195,18 @@ Status Read(const Kind& k, schemamap::Op& op) {
     op.log().Debug("No pending changes found on the enrollment");
     return done();
   }
-  TIVRAK_ASSIGN_OR_RETURN(api::Change change, client->GetChangeStatus(ctx, {id, *change_id}));
-  if (change.AllowedInput.empty() || change.AllowedInput.front().Type != "lets-encrypt-challenges")
+  // The enrollment lists the change as pending: a read of it failing, a 404 too, is no enrollment
+  // gone (which would plan a second one).
+  const auto listed = [&](std::string what, const Error& e) {
+    return common::gone::ListedUnread(fmt::format("{} of enrollment {}", what, id), e);
+  };
+  Result<api::Change> change = client->GetChangeStatus(ctx, {id, *change_id});
+  if (!change.ok()) return listed(fmt::format("change {}", *change_id), change.error());
+  if (change->AllowedInput.empty() || change->AllowedInput.front().Type != "lets-encrypt-challenges")
     return done();
-  TIVRAK_ASSIGN_OR_RETURN(api::DVArray dv, client->GetChangeLetsEncryptChallenges(ctx, {id, *change_id}));
-  Challenges c = SplitChallenges(dv);
+  Result<api::DVArray> dv = client->GetChangeLetsEncryptChallenges(ctx, {id, *change_id});
+  if (!dv.ok()) return listed(fmt::format("the challenges of change {}", *change_id), dv.error());
+  Challenges c = SplitChallenges(*dv);
   return op.Set({{"http_challenges", Val(c.http)}, {"dns_challenges", Val(c.dns)}});
 }
 

@@ -266,6 +266,32 @@ TEST_P(HarloE2E, AnImportWithoutPendingChangeStoresNoChallenges) {
   }
 }
 
+// The pending change the enrollment lists, or its challenges, answering 404 says nothing of the
+// enrollment being gone: the refresh fails naming what did not read and keeps it.
+TEST_P(HarloE2E, APendingChangeThatDoesNotReadKeepsTheEnrollment) {
+  const struct {
+    const char* missed;
+    const char* named;
+  } cases[] = {
+      {".*/changes/\\d+", "could not read change"},
+      {".*/changes/\\d+/input/info/lets-encrypt-challenges", "could not read the challenges of change"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missed);
+    auto d = NewDriver();
+    const std::string cfg = DVConfig();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const int64_t id = Id(*d, kDV);
+    fp_.MissReadOf(c.missed);
+    auto refreshed = d->Refresh(cfg);
+    EXPECT_TRUE(refreshed.HasError(c.named)) << refreshed.Report();
+    EXPECT_FALSE(refreshed.HasWarning("not found")) << refreshed.Report();
+    EXPECT_EQ(Id(*d, kDV), id);
+    ExpectEmptyPlan(*d, cfg);
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 // A contact known only at apply is stored as every read stores it: the refresh after the apply
 // finds nothing changed outside Terraform.
 TEST_P(HarloE2E, AContactKnownOnlyAtApplyIsNoDriftAfterIt) {

@@ -138,8 +138,14 @@ sdk::Diagnostics Delete(const Media& m, const Context& ctx, sdk::ResourceData& d
   }
   Result<Where> w = ReadWhere(d);
   if (!w.ok()) return sdk::DiagFromErr(w.error());
-  // A network that no longer holds the policy, or a policy set gone (404), has nothing left to delete.
-  for (const api::PolicyNetwork& network : {api::kPolicyNetworkStaging, api::kPolicyNetworkProduction}) {
+  Result<api::PolicyNetwork> read = NetworkOf(d);
+  if (!read.ok()) return sdk::DiagFromErr(read.error());
+  // The network the read reads goes last: a delete refused before it leaves the policy there, where
+  // a refresh still finds it and the next destroy deletes what is left. A network that no longer
+  // holds the policy, or a policy set gone (404), has nothing left to delete.
+  const api::PolicyNetwork other =
+      *read == api::kPolicyNetworkStaging ? api::kPolicyNetworkProduction : api::kPolicyNetworkStaging;
+  for (const api::PolicyNetwork& network : {other, *read}) {
     if (auto deleted = op.client->DeletePolicy(op.ctx, Request(*w, network));
         !deleted.ok() && !common::gone::Matches(deleted.error(), Gone())) {
       return sdk::DiagFromErr(deleted.error());

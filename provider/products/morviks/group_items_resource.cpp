@@ -134,9 +134,19 @@ Status Create(schemamap::Op& op, const PellorGroupItemsResourceConfig& config) {
   Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Creating Pellor group items");
   TIVRAK_ASSIGN_OR_RETURN(GroupItemsAttrs a, Attributes(op.d));
-  for (const auto& [key, value] : a.items) TIVRAK_RETURN_IF_ERROR(Upsert(c, a, key, value));
-  // Every item is written: from here on a failure keeps the group in state (tainted), so the
-  // next apply removes what was written instead of leaving it behind.
+  // From the first item written on, a failure keeps the group in state (tainted) with the items
+  // written so far, so the next apply removes them instead of leaving them behind.
+  std::map<std::string, std::string> written;
+  for (const auto& [key, value] : a.items) {
+    if (Status st = Upsert(c, a, key, value); !st.ok()) {
+      if (!written.empty()) {
+        if (Status kept = tf::SetAttrs(op.d, {{"items", ItemsVal(written)}}); !kept.ok()) return kept;
+        op.d.SetId(fmt::format("{}:{}:{}", a.namespace_name, a.network.value, a.group_name));
+      }
+      return st;
+    }
+    written[key] = value;
+  }
   op.d.SetId(fmt::format("{}:{}:{}", a.namespace_name, a.network.value, a.group_name));
   if (Status st = WaitForGroup(c, a, true, config); !st.ok()) {
     return Errorf("waitForPellorGroupCreation error: {}", st.error());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/typed/typed.h"
@@ -302,11 +303,7 @@ class Steps {
       op.KeepModel();
       return op.AddAPIError(summary, err);
     };
-    api::CreateCASetVersionRequest version_req{ca_set.CASetID, {}};
-    version_req.Body.AllowInsecureSHA1 = !False(m.allow_insecure_sha1);
-    version_req.Body.Description = Text(m.version_description);
-    version_req.Body.Certificates = Requests(m);
-    auto version = client->CreateCASetVersion(op.ctx, version_req);
+    auto version = client->CreateCASetVersion(op.ctx, NewVersion(ca_set.CASetID, m));
     if (!version.ok()) return keep("create CA set version failed", version.error());
     hostlog::FromContext(op.ctx)->Debug("Created CA set version", {"current_version", std::to_string(version->Version)});
     auto read = client->GetCASet(op.ctx, {ca_set.CASetID});
@@ -341,19 +338,19 @@ class Steps {
     }
     typed::FromAPI(*got, m);
     if (!got->LatestVersion) {
-      logger->Debug("CA set or version is not found");
+      // No version yet (its create refused it, or an import found none): no version's content is
+      // held, so the plan shows the configuration's and the next apply writes the first version.
+      logger->Debug("CA set has no version");
+      WithoutVersion(m);
       return Ok();
     }
     auto version = client->GetCASetVersion(op.ctx, {id, *got->LatestVersion});
     if (!version.ok()) {
-      if (Is(version.error(), api::ErrCASetVersionNotFound) || Is(version.error(), api::ErrMissingCASetVersion) ||
-          Is(version.error(), api::ErrCASetNotFound)) {
-        logger->Debug("CA set version is not found");
-        return op.RemoveWithWarning(
-            "CA set version is not found, we can mark the resource as deleted",
-            fmt::format("CA set with ID {} has no version. It may have been deleted outside of Terraform.", id));
-      }
-      return op.AddAPIError("read CA set error", version.error());
+      // The CA set lists it as its latest: the CA set is there, whatever the version's read says.
+      return op.AddAPIError(
+          "read CA set error",
+          common::gone::ListedUnread(fmt::format("version {} of CA set {}", *got->LatestVersion, id),
+                                     version.error()));
     }
     typed::FromAPI(*version, m);
     return Ok();
@@ -371,6 +368,16 @@ class Steps {
     auto client = op.Client(api::Client);
     TIVRAK_RETURN_IF_ERROR(ValidateCerts(op, *client, plan));
     const std::string id = prior.id.ValueString();
+    if (prior.latest_version.IsNull()) {
+      // A CA set without a version gets its first one, as its create would have given it.
+      auto version = client->CreateCASetVersion(op.ctx, NewVersion(id, plan));
+      if (!version.ok()) return op.AddAPIError("create CA set version failed", version.error());
+      auto read = client->GetCASet(op.ctx, {id});
+      if (!read.ok()) return op.AddAPIError("get CA set failed", read.error());
+      typed::FromAPI(*read, plan);
+      typed::FromAPI(*version, plan);
+      return Ok();
+    }
     const int64_t current = prior.latest_version.ValueInt64();
     auto activated = IsActivationForVersion(op.ctx, *client, id, current);
     if (!activated.ok()) {
@@ -475,14 +482,13 @@ class Steps {
     auto client = op.Client(api::Client);
     auto got = client->GetCASet(op.ctx, {std::string(id)});
     if (!got.ok()) return op.AddAPIError("import CA set resource failed", got.error());
-    if (!got->LatestVersion) {
-      return op.AddError("It is not possible to import CA set without version", "The CA set does not have any version");
-    }
+    m.id = String::Known(std::string(id));
+    m.timeouts = framework::Timeouts::Null(kTimeouts);
+    // Without a version (its first one refused at create) the plan after the import writes one.
+    if (!got->LatestVersion) return Ok();
     auto version = client->GetCASetVersion(op.ctx, {std::string(id), *got->LatestVersion});
     if (!version.ok()) return op.AddAPIError("read CA set version error", version.error());
-    m.id = String::Known(std::string(id));
     m.latest_version = Int64::Known(*got->LatestVersion);
-    m.timeouts = framework::Timeouts::Null(kTimeouts);
     std::vector<CertificateModel> certs;
     for (const api::CertificateResponse& c : version->Certificates) {
       CertificateModel e;
@@ -530,6 +536,10 @@ class Steps {
       same.allow_insecure_sha1 = state.allow_insecure_sha1;
       if (HasEqualContent(state, same)) plan.allow_insecure_sha1 = state.allow_insecure_sha1;
     }
+    plan.staging_version = state.staging_version;
+    plan.production_version = state.production_version;
+    // Without a version the next apply writes the first one: what it holds is known only then.
+    if (state.latest_version.IsNull()) return Ok();
     const int64_t current = state.latest_version.ValueInt64();
     auto activated = IsActivationForVersion(op.ctx, *op.Client(api::Client), state.id.ValueString(), current);
     if (!activated.ok()) {
@@ -551,12 +561,27 @@ class Steps {
         op.AddWarning("Local update only", "Only the timeout settings have changed, no API call will be made.");
       }
     }
-    plan.staging_version = state.staging_version;
-    plan.production_version = state.production_version;
     return Ok();
   }
 
  private:
+  // The version `m` configures, as the CA set `id`'s new one.
+  static api::CreateCASetVersionRequest NewVersion(const std::string& id, const CASetModel& m) {
+    api::CreateCASetVersionRequest req{id, {}};
+    req.Body.AllowInsecureSHA1 = !False(m.allow_insecure_sha1);
+    req.Body.Description = Text(m.version_description);
+    req.Body.Certificates = Requests(m);
+    return req;
+  }
+
+  // What a CA set without a version holds of one: nothing.
+  static void WithoutVersion(CASetModel& m) {
+    m.certificates = Certs::Null();
+    m.allow_insecure_sha1 = Bool::Null();
+    m.version_description = m.version_created_by = m.version_created_date = m.version_modified_by =
+        m.version_modified_date = String::Null();
+  }
+
   // A planned certificate as stored after a failed create: what was configured, nothing else.
   static CertificateModel PlannedOnly(const CertificateModel& c) {
     CertificateModel out;

@@ -183,6 +183,40 @@ TEST_P(TruststoreE2E, FailedFirstVersionLeavesTheCASetInState) {
   EXPECT_TRUE(v->IsNull());
 }
 
+// A CA set whose first version was refused is a CA set all the same: imported by its ID, the plan
+// after it updates it in place, and that apply gives it the first version.
+TEST_P(TruststoreE2E, ACASetWithoutAVersionImportsAndGetsItsFirstOne) {
+  auto d = NewDriver();
+  ASSERT_FALSE(d->Apply(CASet(SetBody("edge-ca", {Cert("LIMIT")}))).ok());
+  const std::string id = d->StateString(kS, "id");
+  ASSERT_FALSE(id.empty());
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA", "root")}));
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(cfg, kS, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectAction(fresh->Plan(cfg), kS, tfdriver::Action::kUpdate, "the first version is written in place");
+  auto completed = fresh->Apply(cfg);
+  ASSERT_TRUE(completed.ok()) << completed.Report();
+  EXPECT_EQ(Int(*fresh, kS, "latest_version"), 1);
+  EXPECT_EQ(api_->Certificates(id, 1), (std::vector<std::string>{PEM("AAAA")}));
+  ExpectEmptyPlan(*fresh, cfg);
+}
+
+// The latest version the CA set lists answering 404 says nothing of the CA set being gone: the
+// refresh fails naming the version and keeps it, and the next one reads it again.
+TEST_P(TruststoreE2E, AListedVersionThatDoesNotReadKeepsTheCASet) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kS, "id");
+  fp_.MissReadOf(".*/ca-sets/" + id + "/versions/1");
+  auto refreshed = d->Refresh(cfg);
+  EXPECT_TRUE(refreshed.HasError("could not read version 1 of CA set " + id)) << refreshed.Report();
+  EXPECT_FALSE(Warned(refreshed, "CA set version is not found, we can mark the resource as deleted"));
+  EXPECT_EQ(d->StateString(kS, "id"), id);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(TruststoreE2E, DestroyWhileInUse) {
   auto d = NewDriver();
   const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));

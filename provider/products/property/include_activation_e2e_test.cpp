@@ -146,6 +146,21 @@ TEST_P(IncludeActivationE2E, ADeactivationThatFindsTheIncludeGoneSucceeds) {
   ExpectSigned();
 }
 
+// The active activation the include's history lists answering 404 says nothing of the activation
+// being gone: the refresh fails naming it and keeps it, where it would be activated again.
+TEST_P(IncludeActivationE2E, AListedActivationThatDoesNotReadStaysInState) {
+  auto d = NewDriver();
+  const std::string cfg = Config(Activation(include_, 1));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  fp_.MissReadOf(ActivationsPath() + "/[^/]+");
+  auto refreshed = d->Refresh(cfg);
+  EXPECT_TRUE(refreshed.HasError("could not read activation ")) << refreshed.Report();
+  EXPECT_TRUE(refreshed.HasError("of include " + include_)) << refreshed.Report();
+  EXPECT_FALSE(refreshed.HasWarning("Property Include Activation not found")) << refreshed.Report();
+  EXPECT_TRUE(d->StateValue(kAddr).has_value());
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // An activation sent, then its include's history answers 404: the apply cannot tell the
 // activation ended, so it fails rather than passing off the unread history as nothing pending.
 TEST_P(IncludeActivationE2E, AnUnreadHistoryAfterTheActivationWasSentFailsTheApply) {

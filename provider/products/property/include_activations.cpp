@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/log/log.h"
 #include "provider/products/property/activations.h"
 
@@ -157,7 +158,14 @@ Result<tumvel::GetIncludeActivationResponse> GetLatestActiveIncludeActivation(co
                           FindLatestIncludeActivation(ctx, client, attrs, [&](const tumvel::IncludeActivation& a) {
                             return a.Network.str() == attrs.network && a.Status.str() == kStatusActive;
                           }));
-  return client.GetIncludeActivation(ctx, {.IncludeID = attrs.include_id, .ActivationID = active.ActivationID});
+  Result<tumvel::GetIncludeActivationResponse> got =
+      client.GetIncludeActivation(ctx, {.IncludeID = attrs.include_id, .ActivationID = active.ActivationID});
+  // Listed a moment ago: its read failing, a 404 too, is neither the include nor the activation gone.
+  if (!got.ok()) {
+    return common::gone::ListedUnread(
+        fmt::format("activation {} of include {}", active.ActivationID, attrs.include_id), got.error());
+  }
+  return got;
 }
 
 Result<bool> IsLatestActiveIncludeActivation(const Context& ctx, tumvel::TUMVEL& client,

@@ -235,6 +235,32 @@ TEST_P(IncludeE2E, ImportAndAnIncludeGoneOutsideTerraform) {
 
 // Removed outside Terraform, then destroyed without a refresh: the delete's look-up finds it gone
 // and the destroy succeeds.
+// The latest version the include lists answering 404, or its rules, says nothing of the include
+// being gone: the refresh fails naming what did not read and keeps it.
+TEST_P(IncludeE2E, AListedVersionThatDoesNotReadKeepsTheInclude) {
+  const struct {
+    const char* missed;
+    const char* named;
+  } cases[] = {
+      {"/versions/1", "could not read version 1 of include "},
+      {"/versions/1/rules", "could not read the rules of version 1 of include "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missed);
+    auto d = NewDriver();
+    const std::string cfg = WithRules(Rules("caching"));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const std::string id = d->StateString(kAddr, "id");
+    fp_.MissReadOf(".*/includes/" + id + c.missed);
+    auto refreshed = d->Refresh(cfg);
+    EXPECT_TRUE(refreshed.HasError(c.named + id)) << refreshed.Report();
+    EXPECT_FALSE(refreshed.HasWarning("not found")) << refreshed.Report();
+    EXPECT_EQ(d->StateString(kAddr, "id"), id);
+    ExpectEmptyPlan(*d, cfg);
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 TEST_P(IncludeE2E, ADeleteThatFindsTheIncludeGoneSucceeds) {
   auto d = NewDriver();
   ASSERT_TRUE(d->Apply(Config(Json::object())).ok());

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -90,15 +91,21 @@ Status ReadStep(schemamap::Op& op) {
       op.ctx, {.ContractID = w.contract_id, .GroupID = w.group_id, .IncludeID = d.Id()});
   if (!got.ok()) return failed(got.error());
   const tumvel::Include& inc = got->Include;
+  // The include lists its latest version: a read of it failing, a 404 too, is no include gone
+  // (which would plan a second one).
+  const auto listed = [&](std::string_view what, const Error& e) {
+    return failed(common::gone::ListedUnread(
+        fmt::format("{}version {} of include {}", what, inc.LatestVersion, d.Id()), e));
+  };
   Result<tumvel::GetIncludeRuleTreeResponse> tree = client->GetIncludeRuleTree(
       op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
-  if (!tree.ok()) return failed(tree.error());
+  if (!tree.ok()) return listed("the rules of ", tree.error());
   Result<tumvel::GetIncludeVersionResponse> version =
       client->GetIncludeVersion(op.ctx, {.IncludeID = d.Id(),
                                             .Version = inc.LatestVersion,
                                             .ContractID = w.contract_id,
                                             .GroupID = w.group_id});
-  if (!version.ok()) return failed(version.error());
+  if (!version.ok()) return listed("", version.error());
 
   const std::string& product = version->IncludeVersion.ProductID;
   const std::string product_id = product.empty() ? product : common::str::AddPrefix(product, kProductPrefix);

@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -317,15 +318,21 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
     version = v.version != 0 ? v.version : property.LatestVersion;
   }
 
+  // The property lists the version it reads: a read of the version failing, a 404 too, is no
+  // property gone (which would plan a second one).
+  const auto listed = [&](std::string_view what, const Error& e) {
+    return common::gone::ListedUnread(fmt::format("{}version {} of property {}", what, version, property_id), e);
+  };
   const bool bucket = property.PropertyType.value_or("") == kHostnameBucketType;
   std::vector<tumvel::HostnameResponseItem> hostnames;
   if (!bucket) {
     auto got = FetchPropertyVersionHostnames(c, *TUMVELClient(*m), property, version);
-    if (!got.ok()) return Errorf("error reading property: {}", got.error());
+    if (!got.ok()) return listed("the hostnames of ", got.error());
     hostnames = std::move(*got);
   }
-  TIVRAK_ASSIGN_OR_RETURN(VersionRules tree,
-                          FetchPropertyVersionRules(c, *TUMVELClient(*m), property, version));
+  Result<VersionRules> read_tree = FetchPropertyVersionRules(c, *TUMVELClient(*m), property, version);
+  if (!read_tree.ok()) return listed("the rules of ", read_tree.error());
+  VersionRules& tree = *read_tree;
 
   const auto set = [&d](const char* key, const Val& v) -> Status {
     if (Status st = d.Set(key, v); !st.ok()) return Errorf("{}: {}", tf::ErrValueSet(), Text(st.error()));
@@ -341,9 +348,10 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
   TIVRAK_RETURN_IF_ERROR(set("rule_errors", Val(std::move(rule_errors))));
   TIVRAK_RETURN_IF_ERROR(set("rule_warnings", Val(RuleMessages(tree.warnings))));
 
-  TIVRAK_ASSIGN_OR_RETURN(
-      tumvel::GetPropertyVersionsResponse got_version,
-      FetchPropertyVersion(c, *TUMVELClient(*m), property_id, group_id, contract_id, version));
+  Result<tumvel::GetPropertyVersionsResponse> version_read =
+      FetchPropertyVersion(c, *TUMVELClient(*m), property_id, group_id, contract_id, version);
+  if (!version_read.ok()) return listed("", version_read.error());
+  const tumvel::GetPropertyVersionsResponse& got_version = *version_read;
   Result<std::string> rules_json = json::Marshal(tree.rules);
   if (!rules_json.ok()) {
     logger->Error("could not render rules as JSON", "error", rules_json.error());

@@ -481,6 +481,33 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(PropertyE2E, RefreshAfterThePropertyVanishedAndDe
   ExpectSigned();
 }
 
+// The version the property lists answering 404, or its hostnames or its rules, says nothing of
+// the property being gone: the refresh fails naming what did not read and keeps it.
+TEST_P(PropertyE2E, AListedVersionThatDoesNotReadKeepsTheProperty) {
+  const struct {
+    const char* missed;
+    const char* named;
+  } cases[] = {
+      {"/versions/1", "could not read version 1 of property "},
+      {"/versions/1/hostnames", "could not read the hostnames of version 1 of property "},
+      {"/versions/1/rules", "could not read the rules of version 1 of property "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missed);
+    auto d = NewDriver();
+    const std::string cfg = Config(Base({{"rules", kRules}}));
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    const std::string id = ID(*d);
+    fp_.MissReadOf(".*/properties/" + id + c.missed);
+    auto refreshed = d->Refresh(cfg);
+    EXPECT_TRUE(refreshed.HasError(c.named + id)) << refreshed.Report();
+    EXPECT_FALSE(refreshed.HasWarning("Property not found")) << refreshed.Report();
+    EXPECT_EQ(ID(*d), id);
+    ExpectEmptyPlan(*d, cfg);
+    ASSERT_TRUE(d->Destroy(cfg).ok());
+  }
+}
+
 TEST_P(PropertyE2E, FailuresAfterCreateTaintAndAFailedDeleteKeepsTheProperty) {
   auto d = NewDriver();
   api_->SetSecureByDefault(false);

@@ -13,13 +13,19 @@ const Error& AfterItsRequest() {
   return kSent;
 }
 
+// What the object lists, so its failure is no object gone.
+const Error& Listed() {
+  static const Error kListed = Error::New("of what the platform lists");
+  return kListed;
+}
+
 // `err` as it is, and matching no gone target.
 Error Marked(const Error& err) { return Error::Wrapping(err.Message(), {err, AfterItsRequest()}); }
 
 }  // namespace
 
 bool Matches(const Error& err, const std::vector<Error>& targets) {
-  if (Is(err, AfterItsRequest())) return false;
+  if (Is(err, AfterItsRequest()) || Is(err, Listed())) return false;
   for (const Error& target : targets) {
     if (Is(err, target)) return true;
   }
@@ -38,6 +44,11 @@ bool Destroy::Gone(const Error& err, const std::vector<Error>& targets) const {
 Status Destroy::Deleted(const Status& st, const std::vector<Error>& targets) const {
   if (st.ok()) return st;
   return gone::Deleted(sent_ ? Marked(st.error()) : st.error(), targets);
+}
+
+Error ListedUnread(std::string_view what, const Error& err) {
+  return Error::Wrapping(fmt::format("could not read {}, which the platform lists: {}", what, err.Message()),
+                         {err, Listed()});
 }
 
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id) {

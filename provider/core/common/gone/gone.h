@@ -47,6 +47,12 @@ class Destroy {
   bool sent_ = false;
 };
 
+// The failure of a read of what the object lists (its latest version, a pending change, an
+// activation the list names), a 404 too: the object is there, so the refresh fails naming `what`
+// and keeps it, instead of taking it for gone and planning it again. "could not read <what>, which
+// the platform lists: <err>", wrapping `err`, but matching no gone target (Matches).
+Error ListedUnread(std::string_view what, const Error& err);
+
 // Summary "<name> not found" and a detail naming the object by `id` (may be empty).
 std::pair<std::string, std::string> Warning(std::string_view name, std::string_view id);
 

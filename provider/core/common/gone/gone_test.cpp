@@ -74,5 +74,19 @@ TEST(GoneTest, AFailureAfterTheSendKeepsItsTextAndWhatItWraps) {
   EXPECT_EQ(As<Answer>(marked)->status, 404);
 }
 
+// A listed member that does not read is never the object gone, also where its failure is the
+// API's not-found; its words name it, and a product's own test still sees the 404.
+TEST(GoneTest, AListedMemberThatDoesNotReadIsNoObjectGone) {
+  const Error wrapped = Errorf("polling: {}", Error::FromRecord(Answer{}));
+  const Error unread = ListedUnread("version 3 of policy 7", wrapped);
+  EXPECT_EQ(unread.Message(),
+            "could not read version 3 of policy 7, which the platform lists: polling: API error: 404");
+  EXPECT_FALSE(Matches(unread, {kNotFound}));
+  EXPECT_FALSE(Deleted(Status(unread), {kNotFound}).ok());
+  EXPECT_TRUE(Is(unread, kNotFound));
+  ASSERT_NE(As<Answer>(unread), nullptr);
+  EXPECT_TRUE(Matches(wrapped, {kNotFound})) << "the failure it wraps is left as it was";
+}
+
 }  // namespace
 }  // namespace tivrak::provider::common::gone

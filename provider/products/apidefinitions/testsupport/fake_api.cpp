@@ -110,6 +110,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     ++searches_;
     return fp::Reply(200, search_ ? search_->dump() : SearchAnswer().dump());
   });
+  // A verification of an activation asks and writes nothing: a read, though sent as a POST.
+  platform.HandleRead("POST", kV2 + "/\\d+/versions/\\d+/activate/verify",
+                      [this](const fp::RecordedRequest&) { return fp::Reply(200, alerts_.dump()); });
   platform.Handle("", kV2 + "/\\d+(/hide|/versions.*)?", [this](const fp::RecordedRequest& r) {
     const auto seg = fp::Segments(r.path, kV2 + "/");
     const int64_t id = std::stoll(seg[0]);
@@ -153,7 +156,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       json body = json::parse(r.body, nullptr, false);
       if (body.is_discarded()) return Problem(400, "Bad Request", "malformed body");
-      if (action == "activate" && seg.size() > 4) return fp::Reply(200, alerts_.dump());  // verify
       if (action == "activate" || action == "deactivate") {
         if (fail_starts_ > 0) {
           --fail_starts_;

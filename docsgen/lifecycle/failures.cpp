@@ -1,0 +1,177 @@
+#include "docsgen/lifecycle/failures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "base/text.h"
+#include "docsgen/references.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+namespace fakeplatform = testing::fakeplatform;
+
+namespace {
+
+// Every block of `cfg` under "resource" and "data" as (kind, type, name), whichever of
+// Terraform's JSON forms holds it.
+struct BlockAt {
+  std::string kind, type, name;
+  std::string Address() const { return (kind == "data" ? "data." : "") + type + "." + name; }
+};
+std::vector<BlockAt> BlocksOf(const Json& cfg) {
+  std::vector<BlockAt> out;
+  for (const char* kind : {"resource", "data"}) {
+    if (!cfg.contains(kind)) continue;
+    for (const auto& [type, named] : cfg.at(kind).items()) {
+      const auto add = [&](const Json& blocks) {
+        for (const auto& [name, body] : blocks.items()) out.push_back({kind, type, name});
+      };
+      if (named.is_array()) {
+        for (const Json& each : named) add(each);
+      } else {
+        add(named);
+      }
+    }
+  }
+  return out;
+}
+
+void Erase(Json& cfg, const BlockAt& b) {
+  Json& named = cfg[b.kind][b.type];
+  if (named.is_array()) {
+    for (Json& each : named) each.erase(b.name);
+  } else {
+    named.erase(b.name);
+  }
+}
+
+void ValuesIn(const nlohmann::json& v, std::set<std::string>& out) {
+  if (v.is_string()) out.insert(v.get<std::string>());
+  if (v.is_number_integer()) out.insert(v.dump());
+  if (v.is_structured()) {
+    for (const auto& e : v) ValuesIn(e, out);
+  }
+}
+
+std::string Decoded(const std::string& segment) {
+  std::string out;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] == '%' && i + 2 < segment.size() && std::isxdigit(segment[i + 1]) &&
+        std::isxdigit(segment[i + 2])) {
+      out += static_cast<char>(std::stoi(segment.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += segment[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Json OneUse(const Json& cfg, const std::string& type, const std::string& keep) {
+  Json out = cfg;
+  out.erase("output");
+  // The type's blocks the kept one refers to, and what they refer to, are its parents.
+  std::set<std::string> needed;
+  for (std::vector<std::string> next = {keep}; !next.empty();) {
+    const std::string a = next.back();
+    next.pop_back();
+    if (a.empty() || !needed.insert(a).second) continue;
+    if (const std::optional<Pointer> body = BodyAt(out, a)) {
+      for (const std::string& ref : ReferencesIn(out.at(*body).dump())) next.push_back(ref);
+    }
+  }
+  std::set<std::string> gone;
+  for (const BlockAt& b : BlocksOf(out)) {
+    if (b.kind == "resource" && b.type == type && !needed.count(b.Address())) gone.insert(b.Address());
+  }
+  // A dependent of the type's blocks, the kept one too, and what depends on it in turn.
+  std::set<std::string> own = gone;
+  if (!keep.empty()) own.insert(keep);
+  for (bool more = true; more;) {
+    more = false;
+    for (const BlockAt& b : BlocksOf(out)) {
+      const std::string a = b.Address();
+      if (gone.count(a) || a == keep) continue;
+      const std::optional<Pointer> body = BodyAt(out, a);
+      if (!body) continue;
+      for (const std::string& ref : ReferencesIn(out.at(*body).dump())) {
+        if (!own.count(ref)) continue;
+        gone.insert(a);
+        own.insert(a);
+        more = true;
+        break;
+      }
+    }
+  }
+  for (const BlockAt& b : BlocksOf(out)) {
+    if (gone.count(b.Address())) Erase(out, b);
+  }
+  return out;
+}
+
+Json Without(Json cfg, const std::string& address) {
+  for (const BlockAt& b : BlocksOf(cfg)) {
+    if (b.Address() == address) Erase(cfg, b);
+  }
+  return cfg;
+}
+
+std::string PathShape(const std::string& path) {
+  std::string out;
+  const std::vector<std::string> segments = Split(path, "/");
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const std::string& s = segments[i];
+    const bool digit = std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // An API's version ("v1") names no object.
+    const bool version = s.size() > 1 && s[0] == 'v' && std::all_of(s.begin() + 1, s.end(), ::isdigit);
+    out += (i ? "/" : "") + (digit && !version ? "{}" : s);
+  }
+  return out;
+}
+
+std::string WriteShape(const fakeplatform::RecordedRequest& r) { return r.method + " " + PathShape(r.path); }
+
+std::vector<MemberRead> MemberReads(const std::vector<fakeplatform::RecordedRequest>& requests) {
+  std::vector<MemberRead> out;
+  std::set<std::string> lists_taken;
+  std::vector<std::pair<std::string, std::set<std::string>>> lists;  // path, what it answered
+  const auto ok = [](const fakeplatform::RecordedRequest& r) {
+    return r.method == "GET" && r.status >= 200 && r.status < 300;
+  };
+  for (const fakeplatform::RecordedRequest& r : requests) {
+    if (!ok(r)) continue;
+    // The last segment as sent, decoded: a key may hold a "/" of its own.
+    const size_t cut = r.raw_path.rfind('/');
+    const std::string name = cut == std::string::npos ? "" : Decoded(r.raw_path.substr(cut + 1));
+    const std::pair<std::string, std::set<std::string>>* under = nullptr;
+    for (const auto& l : lists) {
+      if (!r.path.starts_with(l.first + "/") || !l.second.count(name)) continue;
+      if (!under || l.first.size() > under->first.size()) under = &l;
+    }
+    if (under && !name.empty() && lists_taken.insert(under->first).second)
+      out.push_back({under->first, r.path, name});
+    const nlohmann::json answer = nlohmann::json::parse(r.answer, nullptr, false);
+    if (answer.is_discarded()) continue;
+    std::set<std::string> values;
+    ValuesIn(answer, values);
+    lists.emplace_back(r.path, std::move(values));
+  }
+  return out;
+}
+
+std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& address) {
+  if (r.ok()) return "succeeded though the platform refused one of its writes";
+  for (const tfdriver::Problem& e : r.Errors()) {
+    if (!e.address.empty() && e.address != address) continue;
+    const std::string text = e.summary + "\n" + e.detail;
+    if (text.find(fakeplatform::FakePlatform::kRefusalDetail) != std::string::npos ||
+        text.find("400") != std::string::npos || ToLowerASCII(text).find("bad request") != std::string::npos)
+      return "";
+  }
+  return "failed without the platform's refusal at " + address + ":\n" + r.Report();
+}
+
+}  // namespace tivrak::docsgen::lifecycle

@@ -1,0 +1,46 @@
+// What the walk of the failure paths plays and judges: one use of a type alone on its parents, a
+// write as it would be sent to another object of the same kind, the reads of a refresh that read
+// one member of a collection an earlier read listed, and whether a failed run reported the
+// platform's refusal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "docsgen/lifecycle/arguments.h"
+#include "testing/fakeplatform/fakeplatform.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::docsgen::lifecycle {
+
+// `cfg` with the block of `type` at `keep` and the blocks it refers to (another of the type's,
+// such as an alias's primary, too), without the type's other blocks, any block that refers to one
+// of the type's (its dependents, which their own walks play) and the outputs. With `keep` empty:
+// the parents of none.
+Json OneUse(const Json& cfg, const std::string& type, const std::string& keep);
+// `cfg` without the block at `address`: a use's parents, once OneUse left no dependent of it.
+Json Without(Json cfg, const std::string& address);
+
+// "METHOD path" with each segment of the path that holds a digit written "{}": the same write to
+// another object of its kind (the object made again after a replacement).
+std::string WriteShape(const testing::fakeplatform::RecordedRequest& r);
+// The path alone so: "/lists/{}/items".
+std::string PathShape(const std::string& path);
+
+// A read of one member of a collection: `member`'s path lies under `list`'s, and its last segment,
+// `name`, is a value of what the read of `list` answered.
+struct MemberRead {
+  std::string list;
+  std::string member;
+  std::string name;
+};
+// The reads of `requests` (GETs answered with success) that read a member of a collection an
+// earlier one listed, under the longest such list; the first member of each list only.
+std::vector<MemberRead> MemberReads(const std::vector<testing::fakeplatform::RecordedRequest>& requests);
+
+// Why the run `r`, a write of which the platform refused (FakePlatform::RefuseWrite), does not
+// report it: it succeeded, or none of its errors at `address` (or at no object) holds the refusal's
+// status or words. Empty where it reports it.
+std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& address);
+
+}  // namespace tivrak::docsgen::lifecycle

@@ -1,0 +1,120 @@
+#include "docsgen/lifecycle/failures.h"
+
+#include <gtest/gtest.h>
+
+namespace tivrak::docsgen::lifecycle {
+namespace {
+
+namespace fakeplatform = testing::fakeplatform;
+
+// One use alone keeps its block and its parents, and drops the type's other uses, what refers to
+// any of the type's blocks (an activation of it, and what refers to that) and the outputs.
+TEST(OneUse, KeepsTheUseAndItsParentsAlone) {
+  const Json cfg = Json::parse(R"({
+    "resource": {
+      "tivrak_group": {"g": {"name": "g"}},
+      "tivrak_x": {"a": {"group": "${tivrak_group.g.id}"}, "b": {"name": "b"}},
+      "tivrak_x_activation": {"on": {"x": "${tivrak_x.a.id}"}},
+      "tivrak_note": {"n": {"of": "${tivrak_x_activation.on.id}"}, "free": {"text": "t"}}
+    },
+    "data": {"tivrak_lookup": [{"l": {"name": "l"}}]},
+    "output": {"id": {"value": "${tivrak_x.a.id}"}}
+  })");
+  EXPECT_EQ(OneUse(cfg, "tivrak_x", "tivrak_x.a"), Json::parse(R"({
+    "resource": {
+      "tivrak_group": {"g": {"name": "g"}},
+      "tivrak_x": {"a": {"group": "${tivrak_group.g.id}"}},
+      "tivrak_x_activation": {},
+      "tivrak_note": {"free": {"text": "t"}}
+    },
+    "data": {"tivrak_lookup": [{"l": {"name": "l"}}]}
+  })"));
+  EXPECT_EQ(OneUse(cfg, "tivrak_x", "tivrak_x.b").at("resource").at("tivrak_x"),
+            Json::parse(R"({"b": {"name": "b"}})"));
+  const Json parents = Without(OneUse(cfg, "tivrak_x", "tivrak_x.a"), "tivrak_x.a");
+  EXPECT_EQ(parents.at("resource").at("tivrak_x"), Json::object());
+  EXPECT_EQ(parents.at("resource").at("tivrak_group"), cfg.at("resource").at("tivrak_group"));
+}
+
+// A use that refers to another block of its type (an alias of a primary) keeps it as a parent.
+TEST(OneUse, KeepsTheTypesBlocksTheUseRefersTo) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_zone": {
+    "primary": {"name": "p"}, "alias": {"target": "${tivrak_zone.primary.name}"},
+    "other": {"name": "o"}}}})");
+  EXPECT_EQ(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias").at("resource").at("tivrak_zone"),
+            Json::parse(R"({"primary": {"name": "p"}, "alias": {"target": "${tivrak_zone.primary.name}"}})"));
+  EXPECT_EQ(Without(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias"), "tivrak_zone.alias")
+                .at("resource")
+                .at("tivrak_zone"),
+            Json::parse(R"({"primary": {"name": "p"}})"));
+}
+
+TEST(WriteShape, WritesEachSegmentThatHoldsADigitAsAPlaceholder) {
+  EXPECT_EQ(PathShape("/lb/v1/origins/o-1/versions/12"), "/lb/v1/origins/{}/versions/{}");
+  EXPECT_EQ(PathShape("/groups/web/items/"), "/groups/web/items/");
+  fakeplatform::RecordedRequest put;
+  put.method = "PUT";
+  put.path = "/lists/7_IPLIST";
+  EXPECT_EQ(WriteShape(put), "PUT /lists/{}");
+}
+
+fakeplatform::RecordedRequest Read(std::string path, std::string answer, int status = 200) {
+  fakeplatform::RecordedRequest r;
+  r.method = "GET";
+  r.raw_path = path;
+  r.path = std::move(path);
+  r.answer = std::move(answer);
+  r.status = status;
+  r.read = true;
+  return r;
+}
+
+// A member is read under the longest earlier read that listed its last segment; a read under a
+// path whose answer does not name it, or under one that failed, is no member's.
+TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
+  std::vector<fakeplatform::RecordedRequest> reads = {
+      Read("/kv/v1/ns/web", R"({"name":"web"})"),
+      Read("/kv/v1/ns/web/groups/g1", R"({"keys":["a","b"]})"),
+      Read("/kv/v1/ns/web/groups/g1/a", R"({"value":"1"})"),
+      Read("/kv/v1/ns/web/groups/g1/b", R"({"value":"2"})"),
+      Read("/kv/v1/ns/web/other", R"({})"),
+      Read("/rules", R"([{"id":7}])", 500),
+      Read("/rules/7", R"({})"),
+      Read("/versions", R"({"items":[{"version":3}]})"),
+      Read("/versions/3", R"({})"),
+      Read("/items", R"({"keys":["/sale"]})"),
+      Read("/items//sale", R"({})"),
+  };
+  reads.back().raw_path = "/items/%2Fsale";
+  const std::vector<MemberRead> got = MemberReads(reads);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].list, "/kv/v1/ns/web/groups/g1");
+  EXPECT_EQ(got[0].member, "/kv/v1/ns/web/groups/g1/a");
+  EXPECT_EQ(got[0].name, "a");
+  EXPECT_EQ(got[1].member, "/versions/3") << "a listed number names its member too";
+  EXPECT_EQ(got[2].name, "/sale") << "a key that holds a slash, sent encoded";
+}
+
+// A refused write is reported where an error at the type's block (or at none) says the platform
+// refused it: its words, its status or its title.
+TEST(RefusalUnreported, HoldsTheRunToAnErrorAtTheBlockThatSaysSo) {
+  const auto with = [](std::string address, std::string detail) {
+    tfdriver::RunResult r;
+    tfdriver::Problem p;
+    p.summary = "Error creating";
+    p.detail = std::move(detail);
+    p.address = std::move(address);
+    r.AddProblem(p);
+    return r;
+  };
+  const std::string at = "tivrak_x.a";
+  EXPECT_EQ(RefusalUnreported(with(at, fakeplatform::FakePlatform::kRefusalDetail), at), "");
+  EXPECT_EQ(RefusalUnreported(with(at, "the platform answered 400"), at), "");
+  EXPECT_EQ(RefusalUnreported(with("", "Bad Request"), at), "");
+  EXPECT_NE(RefusalUnreported(with("tivrak_other.b", "Bad Request"), at), "");
+  EXPECT_NE(RefusalUnreported(with(at, "connection reset"), at), "");
+  EXPECT_NE(RefusalUnreported(tfdriver::RunResult{}, at), "") << "a run that succeeded";
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen::lifecycle
