@@ -520,28 +520,17 @@ class Unknowns : public Walk {
     return out;
   }
 
-  // Each argument that a rule reads beside another the walk changed unknown, changed unknown
-  // alone, the others known: a check that reads one where another is known runs only so. Those
-  // whose rules are disjoint go together: one change for each batch, on the state the change
-  // before left, back to the values it moved them from; a failing batch in halves, each on a new
-  // create.
+  // Each argument the walk changed unknown that a rule reads, changed unknown alone, the others
+  // known: a check that reads one where another is known runs only so, and one that reads it
+  // alone is not left to what the others' unknowns made of it. Those whose rules are disjoint go
+  // together: one change for each batch, on the state the change before left, back to the values
+  // it moved them from; a failing batch in halves, each on a new create.
   void EachAloneUnknown(tfdriver::Driver& d) {
-    std::map<const Arg*, std::set<size_t>> read;
-    std::map<size_t, int> readers;
-    for (const Arg* a : changing_) {
-      if (!applied_.count(a->name)) continue;
-      read[a] = RulesReading(*a);
-      for (size_t r : read[a]) ++readers[r];
-    }
     std::vector<std::vector<const Arg*>> batches;
     std::vector<std::set<size_t>> batch_rules;
     for (const Arg* a : changing_) {
-      const auto it = read.find(a);
-      if (it == read.end()) continue;
-      std::set<size_t> rules;
-      for (size_t r : it->second) {
-        if (readers[r] > 1) rules.insert(r);
-      }
+      if (!applied_.count(a->name)) continue;
+      const std::set<size_t> rules = RulesReading(*a);
       if (rules.empty()) continue;
       size_t b = 0;
       for (; b < batches.size(); ++b) {
@@ -555,7 +544,7 @@ class Unknowns : public Walk {
       batches[b].push_back(a);
       batch_rules[b].insert(rules.begin(), rules.end());
     }
-    const std::string passed = "unknown alone at change, where a rule reads it beside another";
+    const std::string passed = "unknown alone at change, where a rule reads it";
     for (std::vector<const Arg*>& batch : batches) {
       // Changed alone, a member may make its element another one again, as the change before left
       // that one: a configuration no user writes, so it is not played.
@@ -1087,6 +1076,10 @@ const Exceptions& CannotTable() {
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown with its stored value of rules[0].conditions[0].type", kConditionTypeKnown,
         "Invalid condition at index 0: Type: cannot be blank."}},
+      {"tivrak_property_activation",
+       {"unknown alone at change of network",
+        "the version stays active on the network it goes back to, so going back activates nothing",
+        "no write of the change carries network's \"PRODUCTION\""}},
       {"tivrak_appsec_security_policy",
        {"sent unknown after default_settings planned nothing",
         "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "
