@@ -87,6 +87,8 @@ std::string PageSilentStep(const std::string& parent) {
   return "page silent on parent " + parent + " replaced";
 }
 std::string ChangedWithStep(const std::string& parent) { return "changed with " + parent; }
+std::string UpdatedAloneStep(const std::string& parent) { return "parent " + parent + " updated alone"; }
+std::string ReplacedFirstStep(const std::string& parent) { return "parent " + parent + " replaced first"; }
 
 // ---- the walk ----
 
@@ -854,8 +856,9 @@ class Unknowns : public Walk {
   // changed together with the arguments a rule the platform's answer decides at plan reads
   // (ChangedWithParents), then its literal arguments changed and it replaced in one apply (apart,
   // in halves, only where that fails): the type's objects plan what applies, no error is theirs, a
-  // write carries the quiet values, and their plan after it is empty. The parents are played on
-  // one create while each leaves it as its play planned.
+  // write carries the quiet values, and their plan after it is empty; where that passes, its update
+  // alone (UpdatedAlone). One the type names by what a replacement keeps is replaced first too
+  // (ReplacedFirst). The parents are played on one create while each leaves it as its play planned.
   void ParentsChanged() {
     const std::vector<std::string> parents = Parents(run_, ex().main_addresses);
     for (const auto& [path, type] : t().names_kept) {
@@ -871,35 +874,185 @@ class Unknowns : public Walk {
     for (const std::string& parent : parents) {
       if (!cfg) cfg = QuietChanged(d);
       if (!cfg) return;
-      const std::vector<Arg> args = ParentArguments(run_, parent);
-      std::vector<const Arg*> all;
-      for (const Arg& a : args) all.push_back(&a);
-      // Changed and replaced in one apply; where that fails, the changes (in place, a failing
-      // batch in halves) and the replacement apart.
-      const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
-      if (both.passed()) {
-        Line(parent, "changed and replaced under it, in one apply");
-        continue;
+      ParentChanged(d, cfg, parent, ParentArguments(run_, parent));
+      if (NamesKept(parent)) {
+        ReplacedFirst(parent);
+        cfg.reset();  // on fakes of its own
       }
-      cfg.reset();
-      if (both.ended == PlayOutcome::Ended::kUnplayed) {
-        // The parent's own change fails (its walk's): its replacement alone.
-        if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
-          Line(parent, "its own change fails, replaced under it");
-        }
-        continue;
-      }
-      ForgetHeard();  // the changes and the replacement apart say which fails
-      const auto changed_at = [&](const Arg& a) { return ParentChangedStep(parent, a); };
-      InBatches(
-          all, changed_at,
-          [&](const std::vector<const Arg*>& group) {
-            if (!ParentApart(parent, group, false).passed()) return BatchFailed();
-            return true;
-          },
-          [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
-      ReplacedFails(parent, ParentApart(parent, {}, true));
     }
+  }
+
+  // One parent of ParentsChanged, from `cfg` on `d`, which holds it, or none: reset where `d`
+  // holds it no longer.
+  void ParentChanged(tfdriver::Driver& d, std::optional<Json>& cfg, const std::string& parent,
+                     const std::vector<Arg>& args) {
+    std::vector<const Arg*> all;
+    for (const Arg& a : args) all.push_back(&a);
+    // Changed and replaced in one apply; where that fails, the changes (in place, a failing
+    // batch in halves) and the replacement apart.
+    const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
+    if (both.passed()) {
+      Line(parent, "changed and replaced under it, in one apply");
+      if (!UpdatedAlone(d, *cfg, parent, args)) cfg.reset();
+      return;
+    }
+    cfg.reset();
+    if (both.ended == PlayOutcome::Ended::kUnplayed) {
+      // The parent's own change fails (its walk's): its replacement alone.
+      if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
+        Line(parent, "its own change fails, replaced under it");
+      }
+      return;
+    }
+    ForgetHeard();  // the changes and the replacement apart say which fails
+    const auto changed_at = [&](const Arg& a) { return ParentChangedStep(parent, a); };
+    InBatches(
+        all, changed_at,
+        [&](const std::vector<const Arg*>& group) {
+          if (!ParentApart(parent, group, false).passed()) return BatchFailed();
+          return true;
+        },
+        [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
+    ReplacedFails(parent, ParentApart(parent, {}, true));
+  }
+
+  // `cfg` with the `replace_triggered_by` `trigger` (TriggerOn) in each of the type's blocks.
+  Json WithTrigger(Json cfg, const std::string& trigger) const {
+    for (const std::string& own : ex().main_addresses) {
+      if (const std::optional<Pointer> body = BodyAt(cfg, own)) {
+        cfg[*body]["lifecycle"]["replace_triggered_by"] = Json::array({trigger});
+      }
+    }
+    return cfg;
+  }
+  std::optional<std::string> TriggerOn(const std::string& parent) const {
+    const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+    return pt ? unknowns::TriggerOn(t(), *pt, parent) : std::nullopt;
+  }
+
+  // The parent's update alone, from `cfg` on `d`, which holds it: its literal arguments that
+  // replace nothing back to the example's values. Where it leaves a sign that what the type's
+  // objects made on the platform is gone (a warning their read gives that it did not give before),
+  // the plan after it plans the write that restores it, whose apply leaves the plan empty, or the
+  // trigger a page writes for it does, played as written (UpdatedUnderTrigger); with no sign, the
+  // plan after it is empty. Whether `d` holds `cfg` as the update leaves it.
+  bool UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<Arg>& args) {
+    const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+    if (!pt) return true;
+    Json back = cfg;
+    for (const Arg& a : args) {
+      if (!MayReplace(*pt, a.schema)) back[a.where] = a.value;
+    }
+    if (back == cfg) return true;
+    const std::vector<std::string>& own = ex().main_addresses;
+    const Json from = cfg;
+    const tfdriver::RunResult before = d.Plan(cfg.dump());
+    const tfdriver::RunResult r = d.Apply(back.dump());
+    if (!r.ok()) {
+      if (!Check(UpdatedAloneStep(parent), FailsAt(r, own) ? "the apply:\n" + r.Report() : "")) {
+        ForgetHeard();  // the parent's own failure, its walk's
+        Line(parent, "updated alone: its own update fails");
+      }
+      return false;
+    }
+    cfg = back;
+    const tfdriver::RunResult next = d.Plan(back.dump());
+    const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
+    const std::string planned = ChangesAt(next, own, "the plan after it");
+    PlayOutcome o;
+    bool held = true;
+    std::string how = "updated alone under it: nothing of its own undone";
+    if (!planned.empty() && gone.empty()) {
+      o = PlayOutcome::Failure(planned);
+    } else if (!planned.empty()) {
+      how = "updated alone under it: " + Join(gone, ", ") + "; the plan after it restores it";
+      const tfdriver::RunResult again = d.Apply(back.dump());
+      o = PlayOutcome::Failure(again.ok() ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
+                                          : "the apply of what restores it:\n" + again.Report());
+    } else if (!gone.empty()) {
+      const std::optional<std::string> trigger = TriggerOn(parent);
+      held = !trigger;  // its play is on fakes of its own
+      how = "updated alone under it: " + Join(gone, ", ") + "; its trigger " + trigger.value_or("") +
+            " replaces it with it";
+      o = trigger ? UpdatedUnderTrigger(from, back, parent, *trigger)
+                  : PlayOutcome::Failure("after " + parent + "'s update alone, " + Join(gone, ", ") +
+                                         ", and the plan after it plans nothing that restores it, nor does a page "
+                                         "name a trigger for it\n" + next.Report());
+    }
+    if (!Check(UpdatedAloneStep(parent), o)) Line(parent, how);
+    return held;
+  }
+
+  // `from` and then `to` (the parent's update alone) on new fakes, the type's objects under
+  // `trigger`: they are replaced with the parent's update in the same apply, and the plan after it
+  // is empty and gives no warning of theirs that the plan before it did not.
+  PlayOutcome UpdatedUnderTrigger(const Json& from, const Json& to, const std::string& parent,
+                                  const std::string& trigger) {
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    const std::vector<std::string>& own = ex().main_addresses;
+    const Json created = WithTrigger(from, trigger), updated = WithTrigger(to, trigger);
+    const std::string under = "under its trigger " + trigger + ", ";
+    if (std::string h = Failed(d.Apply(created.dump())); !h.empty())
+      return PlayOutcome::Failure(under + "the create:\n" + h);
+    const tfdriver::RunResult before = d.Plan(created.dump());
+    const tfdriver::RunResult r = d.Apply(updated.dump());
+    if (!r.ok()) return PlayOutcome::Failure(under + "the parent's update:\n" + r.Report());
+    const tfdriver::RunResult next = d.Plan(updated.dump());
+    if (std::string h = ChangesAt(next, own, under + "the plan after it"); !h.empty())
+      return PlayOutcome::Failure(std::move(h));
+    const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
+    if (gone.empty()) return {};
+    return PlayOutcome::Failure(under + "after " + parent + "'s update alone, " + Join(gone, ", ") + "\n" +
+                                next.Report());
+  }
+
+  // A parent the type names by what a replacement keeps, replaced with `create_before_destroy` on
+  // it (two objects of its name while the apply runs), on new fakes, the type's objects under the
+  // trigger a page writes for it: they are written with the new one in the same apply, and the
+  // plan after it is empty; without a trigger, the plan after it follows the replacement and the
+  // apply of what it plans leaves the plan empty. Not the type's where the parent's own create
+  // refuses a second object of its name.
+  void ReplacedFirst(const std::string& parent) {
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    Json cfg = run_;
+    const std::optional<Pointer> body = BodyAt(cfg, parent);
+    if (!body) return;
+    cfg[*body]["lifecycle"]["create_before_destroy"] = true;
+    const std::optional<std::string> trigger = TriggerOn(parent);
+    if (trigger) cfg = WithTrigger(std::move(cfg), *trigger);
+    const std::vector<std::string>& own = ex().main_addresses;
+    PlayOutcome o;
+    std::string how = "replaced first under it";
+    if (std::string h = Failed(d.Apply(cfg.dump())); !h.empty()) {
+      o = PlayOutcome::Failure("the create with create_before_destroy on " + parent + ":\n" + h);
+    } else if (const tfdriver::RunResult r = d.Apply(cfg.dump(), {.replace = {parent}}); FailsAt(r, own)) {
+      o = PlayOutcome::Failure("the apply:\n" + r.Report());
+    } else if (!r.ok()) {
+      ForgetHeard();  // the parent's own, its walk's
+      how += ": the parent's own create fails while the first of its name is there";
+    } else if (const bool written = std::any_of(own.begin(), own.end(),
+                                                [&](const std::string& a) {
+                                                  const tfdriver::Change* c = r.FindChange(a);
+                                                  return c && c->action != tfdriver::Action::kNoOp;
+                                                });
+               trigger && !written) {
+      o = PlayOutcome::Failure("under its trigger " + *trigger + ", nothing of its own is written in the apply "
+                               "that replaces " + parent + " first\n" + r.Report());
+    } else {
+      const tfdriver::RunResult next = d.Plan(cfg.dump());
+      std::string h = ChangesAt(next, own, "the plan after it");
+      if (!trigger && !h.empty() && next.ok()) {
+        const tfdriver::RunResult again = d.Apply(cfg.dump());
+        h = again.ok() ? ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned")
+                       : "the apply of what the plan after it planned:\n" + again.Report();
+      }
+      o = PlayOutcome::Failure(std::move(h));
+      how += trigger ? ", written with the new one in the same apply under " + *trigger
+                     : ", followed by the plan after it";
+    }
+    if (!Check(ReplacedFirstStep(parent), o)) Line(parent, how);
   }
 
   // A parent whose replacement the type's objects do not follow (they name it by what the
@@ -1060,7 +1213,14 @@ class Unknowns : public Walk {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& PendingTable() {
-  static const Exceptions table{};
+  static const Exceptions table{
+      {"tivrak_quinby_application",
+       {"parent tivrak_quinby_connector.dc1 replaced first",
+        "the application's code assigns the first connector of each name, and a connector the platform lists "
+        "carries no creation time that tells the one replacing it from the old one, so the old one is "
+        "assigned and then deleted with it",
+        "agents: [] -> [\"dc1-docker-01\"]"}},
+  };
   return table;
 }
 
