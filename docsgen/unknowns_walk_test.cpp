@@ -875,10 +875,9 @@ class Unknowns : public Walk {
       if (!cfg) cfg = QuietChanged(d);
       if (!cfg) return;
       ParentChanged(d, cfg, parent, ParentArguments(run_, parent));
-      if (NamesKept(parent)) {
-        ReplacedFirst(parent);
-        cfg.reset();  // on fakes of its own
-      }
+      if (!NamesKept(parent)) continue;
+      if (!cfg) cfg = QuietChanged(d);
+      if (cfg && !ReplacedFirst(d, *cfg, parent)) cfg.reset();
     }
   }
 
@@ -1007,31 +1006,29 @@ class Unknowns : public Walk {
                                 next.Report());
   }
 
-  // A parent the type names by what a replacement keeps, replaced with `create_before_destroy` on
-  // it (two objects of its name while the apply runs), on new fakes, the type's objects under the
-  // trigger a page writes for it: they are written with the new one in the same apply, and the
-  // plan after it is empty; without a trigger, the plan after it follows the replacement and the
-  // apply of what it plans leaves the plan empty. Not the type's where the parent's own create
-  // refuses a second object of its name.
-  void ReplacedFirst(const std::string& parent) {
-    Renew();
-    tfdriver::Driver d = NewDriver();
-    Json cfg = run_;
+  // A parent the type names by what a replacement keeps, replaced from `cfg` on `d`, which holds
+  // it, with `create_before_destroy` on it (two objects of its name while the apply runs), the
+  // type's objects under the trigger a page writes for it: they are written with the new one in
+  // the same apply, and the plan after it is empty; without a trigger, the plan after it follows
+  // the replacement and the apply of what it plans leaves the plan empty. Not the type's where the
+  // parent's own create refuses a second object of its name. Whether `d` still holds `cfg`.
+  bool ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent) {
     const std::optional<Pointer> body = BodyAt(cfg, parent);
-    if (!body) return;
-    cfg[*body]["lifecycle"]["create_before_destroy"] = true;
+    if (!body) return true;
+    Json played = cfg;
+    played[*body]["lifecycle"]["create_before_destroy"] = true;
     const std::optional<std::string> trigger = TriggerOn(parent);
-    if (trigger) cfg = WithTrigger(std::move(cfg), *trigger);
+    if (trigger) played = WithTrigger(std::move(played), *trigger);
     const std::vector<std::string>& own = ex().main_addresses;
     PlayOutcome o;
     std::string how = "replaced first under it";
-    if (std::string h = Failed(d.Apply(cfg.dump())); !h.empty()) {
-      o = PlayOutcome::Failure("the create with create_before_destroy on " + parent + ":\n" + h);
-    } else if (const tfdriver::RunResult r = d.Apply(cfg.dump(), {.replace = {parent}}); FailsAt(r, own)) {
-      o = PlayOutcome::Failure("the apply:\n" + r.Report());
+    const tfdriver::RunResult r = d.Apply(played.dump(), {.replace = {parent}});
+    if (FailsAt(r, own)) {
+      o = PlayOutcome::Failure("the apply with create_before_destroy on " + parent + ":\n" + r.Report());
     } else if (!r.ok()) {
       ForgetHeard();  // the parent's own, its walk's
-      how += ": the parent's own create fails while the first of its name is there";
+      Line(parent, how + ": the parent's own create fails while the first of its name is there");
+      return false;
     } else if (const bool written = std::any_of(own.begin(), own.end(),
                                                 [&](const std::string& a) {
                                                   const tfdriver::Change* c = r.FindChange(a);
@@ -1041,18 +1038,22 @@ class Unknowns : public Walk {
       o = PlayOutcome::Failure("under its trigger " + *trigger + ", nothing of its own is written in the apply "
                                "that replaces " + parent + " first\n" + r.Report());
     } else {
-      const tfdriver::RunResult next = d.Plan(cfg.dump());
+      const tfdriver::RunResult next = d.Plan(played.dump());
       std::string h = ChangesAt(next, own, "the plan after it");
       if (!trigger && !h.empty() && next.ok()) {
-        const tfdriver::RunResult again = d.Apply(cfg.dump());
-        h = again.ok() ? ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned")
+        const tfdriver::RunResult again = d.Apply(played.dump());
+        h = again.ok() ? ChangesAt(d.Plan(played.dump()), own, "the plan after the apply of what it planned")
                        : "the apply of what the plan after it planned:\n" + again.Report();
       }
       o = PlayOutcome::Failure(std::move(h));
       how += trigger ? ", written with the new one in the same apply under " + *trigger
                      : ", followed by the plan after it";
     }
-    if (!Check(ReplacedFirstStep(parent), o)) Line(parent, how);
+    if (!Check(ReplacedFirstStep(parent), o)) {
+      Line(parent, how);
+      return true;  // its lifecycle changes nothing on the platform
+    }
+    return false;
   }
 
   // A parent whose replacement the type's objects do not follow (they name it by what the
