@@ -154,8 +154,8 @@ TEST(UnknownsChecks, ATriggerIsTheOneAPageWritesForTheParentsType) {
   TypeInfo child, parent;
   child.name = "tivrak_c";
   parent.name = "tivrak_p";
-  parent.stated = {"To follow it in the same apply, name it in the child's `lifecycle { replace_triggered_by = "
-                   "[tivrak_p.<name>] }`."};
+  parent.stated = {"To follow it in the same apply, name it in the child's `lifecycle { "
+                   "replace_triggered_by = [tivrak_p.<name>] }`."};
   EXPECT_EQ(TriggerOn(child, parent, "tivrak_p.a"), "tivrak_p.a");
   child.facts["cert"].accepts = "write `lifecycle { replace_triggered_by = [tivrak_p.<name>.uuid_url] }`";
   EXPECT_EQ(TriggerOn(child, parent, "tivrak_p.a"), "tivrak_p.a.uuid_url");

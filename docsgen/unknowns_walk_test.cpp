@@ -966,8 +966,9 @@ class Unknowns : public Walk {
     } else if (!planned.empty()) {
       how = "updated alone under it: " + Join(gone, ", ") + "; the plan after it restores it";
       const tfdriver::RunResult again = d.Apply(back.dump());
-      o = PlayOutcome::Failure(again.ok() ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
-                                          : "the apply of what restores it:\n" + again.Report());
+      o = PlayOutcome::Failure(again.ok()
+                                   ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
+                                   : "the apply of what restores it:\n" + again.Report());
     } else if (!gone.empty()) {
       const std::optional<std::string> trigger = TriggerOn(parent);
       held = !trigger;  // its play is on fakes of its own
@@ -975,8 +976,8 @@ class Unknowns : public Walk {
             " replaces it with it";
       o = trigger ? UpdatedUnderTrigger(from, back, parent, *trigger)
                   : PlayOutcome::Failure("after " + parent + "'s update alone, " + Join(gone, ", ") +
-                                         ", and the plan after it plans nothing that restores it, nor does a page "
-                                         "name a trigger for it\n" + next.Report());
+                                         ", and the plan after it plans nothing that restores it, nor "
+                                         "does a page name a trigger for it\n" + next.Report());
     }
     if (!Check(UpdatedAloneStep(parent), o)) Line(parent, how);
     return held;
@@ -1035,8 +1036,9 @@ class Unknowns : public Walk {
                                                   return c && c->action != tfdriver::Action::kNoOp;
                                                 });
                trigger && !written) {
-      o = PlayOutcome::Failure("under its trigger " + *trigger + ", nothing of its own is written in the apply "
-                               "that replaces " + parent + " first\n" + r.Report());
+      o = PlayOutcome::Failure("under its trigger " + *trigger +
+                               ", nothing of its own is written in the apply that replaces " + parent +
+                               " first\n" + r.Report());
     } else {
       const tfdriver::RunResult next = d.Plan(played.dump());
       std::string h = ChangesAt(next, own, "the plan after it");
