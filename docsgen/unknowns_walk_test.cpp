@@ -1216,14 +1216,7 @@ class Unknowns : public Walk {
 // Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
 // type's own code, its example or its product's fake.
 const Exceptions& PendingTable() {
-  static const Exceptions table{
-      {"tivrak_quinby_application",
-       {"parent tivrak_quinby_connector.dc1 replaced first",
-        "the application's code assigns the first connector of each name, and a connector the platform lists "
-        "carries no creation time that tells the one replacing it from the old one, so the old one is "
-        "assigned and then deleted with it",
-        "agents: [] -> [\"dc1-docker-01\"]"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
