@@ -8,7 +8,11 @@
 //   rule that reads the stored object), at the attribute it names, with its own words, and no write
 //   of the type's reaches the platform;
 // - its inputs known only after apply (through `terraform_data`, as docsgen/unknowns.h writes them),
-//   nothing is refused at plan, and the apply refuses it before the type writes anything.
+//   all at once and, of several, each alone with the others known: nothing is refused at plan, and
+//   the apply refuses it before the type writes anything; but where the rule refuses it whatever
+//   value the unknown one takes, the values the plan knows decide it, and the plan refuses it, also
+//   where that value comes from a parent the example wires it to, changed in the same apply, so
+//   that nothing of the parent's is written first.
 //
 // Rules that touch different arguments are broken in one configuration, and a rule of the validate
 // step is only validated. A rule the platform's answer decides (Rule::Asks) is left out: no
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +34,8 @@
 #include "base/text.h"
 #include "docsgen/lifecycle/breaker.h"
 #include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/parents.h"
+#include "docsgen/references.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/command.h"
@@ -56,9 +63,11 @@ using lifecycle::Exceptions;
 using lifecycle::Failed;
 using lifecycle::Json;
 using lifecycle::Late;
+using lifecycle::PlayOutcome;
 using lifecycle::Pointer;
 using lifecycle::RegisterTables;
 using lifecycle::RequestText;
+using lifecycle::Rewired;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
@@ -100,6 +109,38 @@ std::string Expected(const value::Diagnostics& d) {
            (e.attribute ? e.attribute->ToString() : std::string("the block")) + "\n";
   }
   return out;
+}
+
+// The summaries each declared rule refuses with while it lives, by the rule's sentence, as the
+// plug-in's rules say whose each refusal is.
+class HeardRefusals {
+ public:
+  HeardRefusals()
+      : before_(value::HearRefusals([this](const value::Rule& by, const value::Diagnostic& e) {
+          std::lock_guard hold(mu_);
+          by_[by.Sentence()].insert(e.summary);
+        })) {}
+  ~HeardRefusals() { value::HearRefusals(before_); }
+  HeardRefusals(const HeardRefusals&) = delete;
+  HeardRefusals& operator=(const HeardRefusals&) = delete;
+
+  std::set<std::string> Of(const std::string& sentence) const {
+    std::lock_guard hold(mu_);
+    const auto it = by_.find(sentence);
+    return it == by_.end() ? std::set<std::string>() : it->second;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, std::set<std::string>> by_;
+  const value::RefusalHearer before_;
+};
+
+// `cfg` without the block at `address`.
+Json Without(Json cfg, const std::string& address) {
+  if (const std::optional<Pointer> body = lifecycle::BodyAt(cfg, address))
+    cfg.at(body->parent_pointer()).erase(body->back());
+  return cfg;
 }
 
 // ---- the plug-in, watched ----
@@ -154,6 +195,14 @@ constexpr const char* kRule = "rule";
 constexpr const char* kRefusal = "refusal";
 constexpr const char* kRefusalAtApply = "refusal at apply";
 constexpr const char* kReplacementAtApply = "replacement at apply";
+// Refused at plan with its input unknown, where the values the plan knows decide it.
+constexpr const char* kRefusalDecided = "refusal at plan of what the known values decide";
+// Of a break of several inputs, with the one named unknown alone; and with the one named coming
+// from the parent it is wired to.
+std::string AloneStep(const std::string& input) { return "refusal with " + input + " alone unknown"; }
+std::string FromParentStep(const std::string& input, const std::string& parent) {
+  return "refusal with " + input + " from " + parent;
+}
 
 // What the tables name a rule by: what declares it (its kind, what it is about, within which
 // block, and what its condition reads), so that its sentence is written only where it is declared.
@@ -285,11 +334,14 @@ class Broken : public Walk {
     for (const Break& b : breaks) {
       if (b.inputs.empty()) {
         Line(b.sentence, "no input to give unknown: it breaks by what it leaves out");
+      } else if (b.rule->replaced_while_unknown()) {
+        replaced.push_back(&b);
       } else {
-        (b.rule->replaced_while_unknown() ? replaced : late).push_back(&b);
+        Defer(b, late);
       }
     }
     PlayInGroups(late, [&](const std::vector<const Break*>& g, bool alone) { return PlayUnknown(g, alone); });
+    FromParents(late);
     PlayInGroups(replaced,
                  [&](const std::vector<const Break*>& g, bool alone) { return PlayReplaced(g, alone); });
   }
@@ -396,16 +448,7 @@ class Broken : public Walk {
     if (!d) return std::nullopt;
     const Candidate c = Resolved(candidate, *d);
     const Json next = Edited(Edited(run_, c.edits), c.changes);
-    std::set<std::string> refused;  // r's refusals' summaries
-    const std::string sentence = r.Sentence();
-    const value::RefusalHearer before =
-        value::HearRefusals([&](const value::Rule& by, const value::Diagnostic& e) {
-          if (by.Sentence() == sentence) refused.insert(e.summary);
-        });
-    const struct Restored {
-      const value::RefusalHearer& hearer;
-      ~Restored() { value::HearRefusals(hearer); }
-    } restored{before};
+    const HeardRefusals heard;
     writes_->seen.clear();
     tfdriver::RunResult run = d->Plan(next.dump());
     if (step == RuleStep::kApply) {
@@ -413,6 +456,7 @@ class Broken : public Walk {
       writes_->seen.clear();
       run = d->Apply(next.dump());
     }
+    const std::set<std::string> refused = heard.Of(r.Sentence());  // r's refusals' summaries
     Break b{.rule = &r, .sentence = r.Sentence(), .step = step, .how = c, .inputs = lifecycle::InputsOf(c)};
     const std::vector<tfdriver::Problem> errors = run.Errors();
     for (const tfdriver::Problem& p : errors) {
@@ -447,7 +491,9 @@ class Broken : public Walk {
     for (const Break* b : breaks) {
       bool placed = false;
       for (std::vector<const Break*>& g : groups) {
-        if (g.front()->update() != b->update() || g.front()->step != b->step) continue;
+        if (g.front()->update() != b->update() || g.front()->step != b->step ||
+            DeferralOf(g.front()).decided != DeferralOf(b).decided)
+          continue;
         if (!std::all_of(g.begin(), g.end(), [&](const Break* o) { return Disjoint(o->how, b->how); }))
           continue;
         std::vector<const Break*> with = g;
@@ -496,15 +542,22 @@ class Broken : public Walk {
             "writes of the type reached the platform before the refusal:\n" + Lines(writes) + r.Report();
       }
     }
+    return Settled(group, failed, alone, known, at);
+  }
+
+  // Each break of the group passed (refused `at`, its failure empty) or failed as `failed` says;
+  // where one failed of a group played together, none is said yet. Whether all passed.
+  bool Settled(const std::vector<const Break*>& group, const std::vector<std::string>& failed, bool alone,
+               bool known, const std::string& at) {
     const bool all =
         std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
     if (!all && !alone) return false;
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
       if (failed[i].empty()) {
-        Line(b.sentence, "refused " + at + (known ? ", known" : ", its inputs unknown at plan"));
+        Line(b.sentence, "refused " + at + ", " + (known ? "known" : DeferralOf(&b).what));
       } else {
-        Check(StepOf(known ? kRefusal : kRefusalAtApply, keys_.at(b.rule)), b.sentence + "\n" + failed[i]);
+        Check(StepFor(b, known), b.sentence + "\n" + failed[i]);
       }
     }
     return all;
@@ -513,8 +566,7 @@ class Broken : public Walk {
   // Fails each break of the group (alone) with `how`, or says the group failed.
   bool Fail(const std::vector<const Break*>& group, bool alone, bool known, const std::string& how) {
     if (alone) {
-      for (const Break* b : group)
-        Check(StepOf(known ? kRefusal : kRefusalAtApply, keys_.at(b->rule)), b->sentence + "\n" + how);
+      for (const Break* b : group) Check(StepFor(*b, known), b->sentence + "\n" + how);
     }
     return false;
   }
@@ -580,19 +632,193 @@ class Broken : public Walk {
   }
 
   // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
-  // before the type writes.
+  // before the type writes; where the values the plan knows decide it, the plan refuses it.
   bool PlayUnknown(const std::vector<const Break*>& group, bool alone) {
     Renew();
     tfdriver::Driver d = WatchedDriver();
     std::string why;
     const std::optional<Json> next = WithInputsLate(group, d, &why);
     if (!next) return Fail(group, alone, false, why);
+    if (DeferralOf(group.front()).decided) return PlayDecided(group, alone, d, *next);
+    const HeardRefusals heard;
     const tfdriver::RunResult planned = d.Plan(next->dump());
-    if (!planned.ok())
+    if (!planned.ok()) {
+      // One input unknown alone, the others known may be what another rule refuses, where the break
+      // could take nothing that rule takes: its inputs all unknown are played.
+      const Break& b = *group.front();
+      if (const std::string by = RefusedByAnother(planned, b, heard);
+          alone && group.size() == 1 && DeferralOf(&b).one_of_several && !by.empty()) {
+        Line(b.sentence,
+             DeferralOf(&b).what + ": not played, another rule refuses what it knows (\"" + by + "\")");
+        return true;
+      }
       return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
+    }
     writes_->seen.clear();
     const tfdriver::RunResult r = d.Apply(next->dump());
     return Judge(group, r, writes_->seen, alone, false, "at apply");
+  }
+
+  // The group, each with an input unknown that the values the plan knows decide (DecidedWithout),
+  // in `next` on `d`: the plan refuses each by its rule, and nothing is written.
+  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
+                   const Json& next) {
+    const HeardRefusals heard;
+    writes_->seen.clear();
+    const tfdriver::RunResult r = d.Plan(next.dump());
+    std::vector<std::string> failed(group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+      const Break& b = *group[i];
+      if (!RefusedByItsRule(r, b, heard)) {
+        std::vector<std::string> values;
+        for (const Json& v : breaker_.ValuesAt(b, b.inputs.front())) values.push_back(v.dump());
+        failed[i] = "not refused at plan by the rule, which refuses it in process whatever value " +
+                    NameOf(b, b.inputs.front()) + " takes of " + Join(values, ", ") + "\n" + r.Report();
+      } else if (!writes_->seen.empty()) {
+        failed[i] = "writes of the type reached the platform before the refusal:\n" + Lines(writes_->seen) +
+                    r.Report();
+      }
+    }
+    return Settled(group, failed, alone, false, "at plan");
+  }
+
+  // Whether an error of `r` at the walked object is one `b`'s rule made, as `heard` heard it.
+  bool RefusedByItsRule(const tfdriver::RunResult& r, const Break& b, const HeardRefusals& heard) const {
+    const std::set<std::string> refused = heard.Of(b.sentence);
+    const std::vector<tfdriver::Problem> errors = r.Errors();
+    return std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& p) {
+      return p.from_provider && p.by_rule && p.address == address_ && refused.count(p.summary);
+    });
+  }
+
+  // The summary of an error of `r` at the walked object where each is a declared rule's but none
+  // `b`'s rule's, as `heard` heard them; empty where one is not.
+  std::string RefusedByAnother(const tfdriver::RunResult& r, const Break& b,
+                               const HeardRefusals& heard) const {
+    const std::set<std::string> own = heard.Of(b.sentence);
+    std::string first;
+    for (const tfdriver::Problem& p : r.Errors()) {
+      if (p.address != address_) continue;
+      if (!p.by_rule || own.count(p.summary)) return "";
+      if (first.empty()) first = p.summary;
+    }
+    return first;
+  }
+
+  // ---- with its inputs unknown ----
+
+  // How a break is played with its inputs unknown: the step its failure is kept under, what its line
+  // says of them, and whether the values the plan knows decide it.
+  struct Deferral {
+    std::string step = kRefusalAtApply;
+    std::string what = "its inputs unknown at plan";
+    bool decided = false;
+    bool one_of_several = false;  // one input unknown alone, the others known
+  };
+  const Deferral& DeferralOf(const Break* b) const {
+    static const Deferral kAll;
+    const auto it = deferrals_.find(b);
+    return it == deferrals_.end() ? kAll : it->second;
+  }
+  std::string StepFor(const Break& b, bool known) const {
+    return StepOf(known ? kRefusal : DeferralOf(&b).step, keys_.at(b.rule));
+  }
+
+  // `b` played with its inputs unknown (to `out`): all at once, and, of several, each alone with the
+  // others known (a break of its own); with one unknown, refused at plan where the values the plan
+  // knows decide it whatever value that one takes (Breaker::DecidedWithout).
+  void Defer(const Break& b, std::vector<const Break*>& out) {
+    static constexpr const char* kDeciding = ", the values it knows deciding it";
+    if (b.inputs.size() == 1 && breaker_.DecidedWithout(b, b.inputs.front())) {
+      deferrals_[&b] = {kRefusalDecided, NameOf(b, b.inputs.front()) + " unknown at plan" + kDeciding, true};
+    }
+    out.push_back(&b);
+    if (b.inputs.size() == 1) return;
+    for (const Pointer& input : b.inputs) {
+      Break& one = alone_.emplace_back(b);
+      one.inputs = {input};
+      const std::string name = NameOf(b, input);
+      const bool decided = breaker_.DecidedWithout(b, input);
+      deferrals_[&one] = {AloneStep(name), name + " alone unknown at plan" + (decided ? kDeciding : ""),
+                          decided, true};
+      out.push_back(&one);
+    }
+  }
+
+  // The display path of `input` in `b`'s configuration ("traffic_target[1].precedence").
+  std::string NameOf(const Break& b, const Pointer& input) const {
+    for (const Argument& a :
+         lifecycle::ArgumentsAt(Edited(Edited(run_, b.how.edits), b.how.changes), address_)) {
+      if (a.where == input) return a.path;
+    }
+    return input.to_string();
+  }
+
+  // Each break of `deferred` the known values decide with one input unknown, where the example
+  // wires that input to a parent (a managed block it declares): played with the input so wired and
+  // the parent changed in the same apply (ChangesUnder), as a user changes both.
+  void FromParents(const std::vector<const Break*>& deferred) {
+    const std::vector<std::string> parents = lifecycle::Parents(run_, {address_});
+    for (const Break* b : deferred) {
+      if (!DeferralOf(b).decided || b->inputs.size() != 1) continue;
+      const Pointer& input = b->inputs.front();
+      if (!run_.contains(input) || !run_.at(input).is_string()) continue;
+      const std::string wired = run_.at(input).get<std::string>();
+      const std::vector<std::string> named = ReferencesIn(wired);
+      if (named.size() != 1 || std::find(parents.begin(), parents.end(), named.front()) == parents.end())
+        continue;
+      const std::string& parent = named.front();
+      const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+      if (!pt) continue;
+      const std::string name = NameOf(*b, input);
+      std::string line;
+      const PlayOutcome o =
+          FromParent(*b, input, parent, lifecycle::ChangesUnder(run_, parent, input, wired, *pt), &line);
+      if (!Check(StepOf(FromParentStep(name, parent), keys_.at(b->rule)),
+                 o.failed() ? b->sentence + "\n" + o.how : "") &&
+          !line.empty())
+        Line(b->sentence, line);
+    }
+  }
+
+  // `b` with `input` as the example wires it to `parent` and the parent changed in one apply by each
+  // of `changes` in turn, on new fakes, until one leaves the input unknown at plan so that the rule
+  // refuses it: refused at plan, nothing of the parent's or the type's written. What its line says
+  // (`line`) where it passed or no change left the input unknown.
+  PlayOutcome FromParent(const Break& b, const Pointer& input, const std::string& parent,
+                         const std::vector<Rewired>& changes, std::string* line) {
+    const std::string from = NameOf(b, input) + " from " + parent;
+    for (const Rewired& x : changes) {
+      Renew();
+      tfdriver::Driver d = NewDriver();
+      const Json made = Edited(run_, b.how.edits);
+      // A create's parent is changed in the apply that creates it.
+      if (!d.Apply((b.update() ? made : Without(made, address_)).dump()).ok()) {
+        ForgetHeard();  // the sweep's and the known play's to judge
+        *line = "with " + from + ": what it is changed from does not apply";
+        return {};
+      }
+      Json next = b.update() ? Edited(made, Resolved(b.how, d).changes) : made;
+      next[input] = run_.at(input);
+      next = Edited(std::move(next), x.edits);
+      const HeardRefusals heard;
+      const size_t since = p().fp.RequestCount();
+      const tfdriver::RunResult r = d.Apply(next.dump());
+      const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+      if (!RefusedByItsRule(r, b, heard)) {
+        ForgetHeard();  // left known, the change breaks nothing of this rule
+        continue;
+      }
+      if (!writes.empty()) {
+        return PlayOutcome::Failure(
+            "refused by the rule only after writes reached the platform, with " + from + " (" + x.what +
+            "), though the values the plan knows decide it:\n" + lifecycle::Shown(writes) + r.Report());
+      }
+      *line = "refused at plan with " + from + " (" + x.what + "), nothing written";
+      return {};
+    }
+    *line = "with " + from + ": no change of it the walk makes leaves it unknown at plan";
+    return {};
   }
 
   // How the plan and apply of `next` fail to replace the walked object; empty where they do.
@@ -638,6 +864,8 @@ class Broken : public Walk {
   const Json& run_;
   const std::string& address_;
   std::map<const value::Rule*, std::string> keys_;  // RuleKey of each rule, told apart
+  std::deque<Break> alone_;                         // of several inputs, one unknown alone
+  std::map<const Break*, Deferral> deferrals_;      // Defer's, where not of all inputs undecided
   Kept creating_, updating_, fresh_;                // DriverFor's
   std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
 };
@@ -726,11 +954,6 @@ const Exceptions& CannotTable() {
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and more",
-       "a `version_number` known only at apply with the uploaded `signed_certificate` kept is refused "
-       "at plan, as its sentence says: no other version takes that certificate, and waiting for the apply "
-       "would let the parent's rotation delete the deployed version first",
-       "No change in signed certificate"},
   });
   return table;
 }

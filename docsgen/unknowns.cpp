@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "docsgen/references.h"
@@ -146,6 +148,37 @@ bool SaysReplaceTriggeredBy(const TypeInfo& t) {
     if (facts.accepts.find(kName) != std::string::npos) return true;
   }
   return false;
+}
+
+std::optional<std::string> TriggerOn(const TypeInfo& t, const TypeInfo& pt, const std::string& parent) {
+  const std::string head = "replace_triggered_by = [" + pt.name + ".<name>";
+  const std::string name = parent.substr(parent.find('.') + 1);
+  std::optional<std::string> out;
+  const auto find = [&](const std::string& said) {
+    for (size_t at = said.find(head); !out && at != std::string::npos; at = said.find(head, at + 1)) {
+      const size_t from = at + head.size() - std::string(".<name>").size();
+      const size_t end = said.find_first_of("],", from);
+      if (end == std::string::npos) continue;
+      out = pt.name + "." + name + said.substr(from + 7, end - from - 7);
+    }
+  };
+  for (const TypeInfo* of : {&t, &pt}) {
+    for (const std::string& said : of->stated) find(said);
+    for (const auto& [path, facts] : of->facts) find(facts.accepts);
+  }
+  return out;
+}
+
+std::vector<std::string> NewWarnings(const tfdriver::RunResult& before, const tfdriver::RunResult& after,
+                                     const std::vector<std::string>& addresses) {
+  std::set<std::pair<std::string, std::string>> known;
+  for (const tfdriver::Problem& w : before.Warnings()) known.insert({w.address, w.summary});
+  std::vector<std::string> out;
+  for (const tfdriver::Problem& w : after.Warnings()) {
+    const bool own = std::find(addresses.begin(), addresses.end(), w.address) != addresses.end();
+    if (own && !known.count({w.address, w.summary})) out.push_back(w.address + ": " + w.summary);
+  }
+  return out;
 }
 
 std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<Late>& changed) {

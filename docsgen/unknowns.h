@@ -7,6 +7,7 @@
 // for a data source.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,17 @@ std::vector<std::string> UncomputedResults(const tfplugin::value::Block& schema,
 // of one of its attributes: what a user replaces its objects with where they do not follow a
 // replaced parent.
 bool SaysReplaceTriggeredBy(const TypeInfo& t);
+
+// The entry of `replace_triggered_by` that a user writes in a block of `t` to follow the parent
+// at `parent` (of type `pt`), as a sentence of either type's page or a line of their attributes
+// writes it ("replace_triggered_by = [tivrak_p.<name>.uuid_url]"), with the parent's name in it
+// ("tivrak_p.a.uuid_url"); none where no page writes one for that parent's type.
+std::optional<std::string> TriggerOn(const TypeInfo& t, const TypeInfo& pt, const std::string& parent);
+
+// The warnings of `after` at one of `addresses` that `before` did not give there, each "<address>:
+// <summary>": what a read says once what it made is gone.
+std::vector<std::string> NewWarnings(const tfdriver::RunResult& before, const tfdriver::RunResult& after,
+                                     const std::vector<std::string>& addresses);
 
 // Which of `changed` (each an argument changed to a literal value in one plan, by its display
 // path) the change `c` of their block did not plan: its planned value is the prior one although

@@ -148,6 +148,22 @@ TEST(UnknownsChecks, AChangeThePlanKeptAsThePriorPlannedNothing) {
   EXPECT_THAT(PlannedNothing(none, changed), ::testing::ElementsAre("name", "notes"));
 }
 
+// The trigger a user writes to follow a parent is the one a page of either type writes for the
+// parent's type, with the parent's name: the child's attribute line first, then the parent's page.
+TEST(UnknownsChecks, ATriggerIsTheOneAPageWritesForTheParentsType) {
+  TypeInfo child, parent;
+  child.name = "tivrak_c";
+  parent.name = "tivrak_p";
+  parent.stated = {"To follow it in the same apply, name it in the child's `lifecycle { "
+                   "replace_triggered_by = [tivrak_p.<name>] }`."};
+  EXPECT_EQ(TriggerOn(child, parent, "tivrak_p.a"), "tivrak_p.a");
+  child.facts["cert"].accepts = "write `lifecycle { replace_triggered_by = [tivrak_p.<name>.uuid_url] }`";
+  EXPECT_EQ(TriggerOn(child, parent, "tivrak_p.a"), "tivrak_p.a.uuid_url");
+  parent.name = "tivrak_q";
+  child.facts.clear();
+  EXPECT_EQ(TriggerOn(child, parent, "tivrak_q.a"), std::nullopt) << "a trigger on another type";
+}
+
 // A configuration WithLate writes plays on the driver as a user's does: the argument is unknown at
 // plan and the applied object holds the value.
 TEST(UnknownsChecks, ALateValueIsUnknownAtPlanAndAppliedAsGiven) {

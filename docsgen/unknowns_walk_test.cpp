@@ -87,6 +87,8 @@ std::string PageSilentStep(const std::string& parent) {
   return "page silent on parent " + parent + " replaced";
 }
 std::string ChangedWithStep(const std::string& parent) { return "changed with " + parent; }
+std::string UpdatedAloneStep(const std::string& parent) { return "parent " + parent + " updated alone"; }
+std::string ReplacedFirstStep(const std::string& parent) { return "parent " + parent + " replaced first"; }
 
 // ---- the walk ----
 
@@ -509,28 +511,17 @@ class Unknowns : public Walk {
     return out;
   }
 
-  // Each argument that a rule reads beside another the walk changed unknown, changed unknown
-  // alone, the others known: a check that reads one where another is known runs only so. Those
-  // whose rules are disjoint go together: one change for each batch, on the state the change
-  // before left, back to the values it moved them from; a failing batch in halves, each on a new
-  // create.
+  // Each argument the walk changed unknown that a rule reads, changed unknown alone, the others
+  // known: a check that reads one where another is known runs only so, and one that reads it
+  // alone is not left to what the others' unknowns made of it. Those whose rules are disjoint go
+  // together: one change for each batch, on the state the change before left, back to the values
+  // it moved them from; a failing batch in halves, each on a new create.
   void EachAloneUnknown(tfdriver::Driver& d) {
-    std::map<const Arg*, std::set<size_t>> read;
-    std::map<size_t, int> readers;
-    for (const Arg* a : changing_) {
-      if (!applied_.count(a->name)) continue;
-      read[a] = RulesReading(*a);
-      for (size_t r : read[a]) ++readers[r];
-    }
     std::vector<std::vector<const Arg*>> batches;
     std::vector<std::set<size_t>> batch_rules;
     for (const Arg* a : changing_) {
-      const auto it = read.find(a);
-      if (it == read.end()) continue;
-      std::set<size_t> rules;
-      for (size_t r : it->second) {
-        if (readers[r] > 1) rules.insert(r);
-      }
+      if (!applied_.count(a->name)) continue;
+      const std::set<size_t> rules = RulesReading(*a);
       if (rules.empty()) continue;
       size_t b = 0;
       for (; b < batches.size(); ++b) {
@@ -544,7 +535,7 @@ class Unknowns : public Walk {
       batches[b].push_back(a);
       batch_rules[b].insert(rules.begin(), rules.end());
     }
-    const std::string passed = "unknown alone at change, where a rule reads it beside another";
+    const std::string passed = "unknown alone at change, where a rule reads it";
     for (std::vector<const Arg*>& batch : batches) {
       // Changed alone, a member may make its element another one again, as the change before left
       // that one: a configuration no user writes, so it is not played.
@@ -854,8 +845,9 @@ class Unknowns : public Walk {
   // changed together with the arguments a rule the platform's answer decides at plan reads
   // (ChangedWithParents), then its literal arguments changed and it replaced in one apply (apart,
   // in halves, only where that fails): the type's objects plan what applies, no error is theirs, a
-  // write carries the quiet values, and their plan after it is empty. The parents are played on
-  // one create while each leaves it as its play planned.
+  // write carries the quiet values, and their plan after it is empty; where that passes, its update
+  // alone (UpdatedAlone). One the type names by what a replacement keeps is replaced first too
+  // (ReplacedFirst). The parents are played on one create while each leaves it as its play planned.
   void ParentsChanged() {
     const std::vector<std::string> parents = Parents(run_, ex().main_addresses);
     for (const auto& [path, type] : t().names_kept) {
@@ -871,35 +863,188 @@ class Unknowns : public Walk {
     for (const std::string& parent : parents) {
       if (!cfg) cfg = QuietChanged(d);
       if (!cfg) return;
-      const std::vector<Arg> args = ParentArguments(run_, parent);
-      std::vector<const Arg*> all;
-      for (const Arg& a : args) all.push_back(&a);
-      // Changed and replaced in one apply; where that fails, the changes (in place, a failing
-      // batch in halves) and the replacement apart.
-      const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
-      if (both.passed()) {
-        Line(parent, "changed and replaced under it, in one apply");
-        continue;
-      }
-      cfg.reset();
-      if (both.ended == PlayOutcome::Ended::kUnplayed) {
-        // The parent's own change fails (its walk's): its replacement alone.
-        if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
-          Line(parent, "its own change fails, replaced under it");
-        }
-        continue;
-      }
-      ForgetHeard();  // the changes and the replacement apart say which fails
-      const auto changed_at = [&](const Arg& a) { return ParentChangedStep(parent, a); };
-      InBatches(
-          all, changed_at,
-          [&](const std::vector<const Arg*>& group) {
-            if (!ParentApart(parent, group, false).passed()) return BatchFailed();
-            return true;
-          },
-          [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
-      ReplacedFails(parent, ParentApart(parent, {}, true));
+      ParentChanged(d, cfg, parent, ParentArguments(run_, parent));
+      if (!NamesKept(parent)) continue;
+      if (!cfg) cfg = QuietChanged(d);
+      if (cfg && !ReplacedFirst(d, *cfg, parent)) cfg.reset();
     }
+  }
+
+  // One parent of ParentsChanged, from `cfg` on `d`, which holds it, or none: reset where `d`
+  // holds it no longer.
+  void ParentChanged(tfdriver::Driver& d, std::optional<Json>& cfg, const std::string& parent,
+                     const std::vector<Arg>& args) {
+    std::vector<const Arg*> all;
+    for (const Arg& a : args) all.push_back(&a);
+    // Changed and replaced in one apply; where that fails, the changes (in place, a failing
+    // batch in halves) and the replacement apart.
+    const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
+    if (both.passed()) {
+      Line(parent, "changed and replaced under it, in one apply");
+      if (!UpdatedAlone(d, *cfg, parent, args)) cfg.reset();
+      return;
+    }
+    cfg.reset();
+    if (both.ended == PlayOutcome::Ended::kUnplayed) {
+      // The parent's own change fails (its walk's): its replacement alone.
+      if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
+        Line(parent, "its own change fails, replaced under it");
+      }
+      return;
+    }
+    ForgetHeard();  // the changes and the replacement apart say which fails
+    const auto changed_at = [&](const Arg& a) { return ParentChangedStep(parent, a); };
+    InBatches(
+        all, changed_at,
+        [&](const std::vector<const Arg*>& group) {
+          if (!ParentApart(parent, group, false).passed()) return BatchFailed();
+          return true;
+        },
+        [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
+    ReplacedFails(parent, ParentApart(parent, {}, true));
+  }
+
+  // `cfg` with the `replace_triggered_by` `trigger` (TriggerOn) in each of the type's blocks.
+  Json WithTrigger(Json cfg, const std::string& trigger) const {
+    for (const std::string& own : ex().main_addresses) {
+      if (const std::optional<Pointer> body = BodyAt(cfg, own)) {
+        cfg[*body]["lifecycle"]["replace_triggered_by"] = Json::array({trigger});
+      }
+    }
+    return cfg;
+  }
+  std::optional<std::string> TriggerOn(const std::string& parent) const {
+    const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+    return pt ? unknowns::TriggerOn(t(), *pt, parent) : std::nullopt;
+  }
+
+  // The parent's update alone, from `cfg` on `d`, which holds it: its literal arguments that
+  // replace nothing back to the example's values. Where it leaves a sign that what the type's
+  // objects made on the platform is gone (a warning their read gives that it did not give before),
+  // the plan after it plans the write that restores it, whose apply leaves the plan empty, or the
+  // trigger a page writes for it does, played as written (UpdatedUnderTrigger); with no sign, the
+  // plan after it is empty. Whether `d` holds `cfg` as the update leaves it.
+  bool UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<Arg>& args) {
+    const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+    if (!pt) return true;
+    Json back = cfg;
+    for (const Arg& a : args) {
+      if (!MayReplace(*pt, a.schema)) back[a.where] = a.value;
+    }
+    if (back == cfg) return true;
+    const std::vector<std::string>& own = ex().main_addresses;
+    const Json from = cfg;
+    const tfdriver::RunResult before = d.Plan(cfg.dump());
+    const tfdriver::RunResult r = d.Apply(back.dump());
+    if (!r.ok()) {
+      if (!Check(UpdatedAloneStep(parent), FailsAt(r, own) ? "the apply:\n" + r.Report() : "")) {
+        ForgetHeard();  // the parent's own failure, its walk's
+        Line(parent, "updated alone: its own update fails");
+      }
+      return false;
+    }
+    cfg = back;
+    const tfdriver::RunResult next = d.Plan(back.dump());
+    const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
+    const std::string planned = ChangesAt(next, own, "the plan after it");
+    PlayOutcome o;
+    bool held = true;
+    std::string how = "updated alone under it: nothing of its own undone";
+    if (!planned.empty() && gone.empty()) {
+      o = PlayOutcome::Failure(planned);
+    } else if (!planned.empty()) {
+      how = "updated alone under it: " + Join(gone, ", ") + "; the plan after it restores it";
+      const tfdriver::RunResult again = d.Apply(back.dump());
+      o = PlayOutcome::Failure(again.ok()
+                                   ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
+                                   : "the apply of what restores it:\n" + again.Report());
+    } else if (!gone.empty()) {
+      const std::optional<std::string> trigger = TriggerOn(parent);
+      held = !trigger;  // its play is on fakes of its own
+      how = "updated alone under it: " + Join(gone, ", ") + "; its trigger " + trigger.value_or("") +
+            " replaces it with it";
+      o = trigger ? UpdatedUnderTrigger(from, back, parent, *trigger)
+                  : PlayOutcome::Failure("after " + parent + "'s update alone, " + Join(gone, ", ") +
+                                         ", and the plan after it plans nothing that restores it, nor "
+                                         "does a page name a trigger for it\n" + next.Report());
+    }
+    if (!Check(UpdatedAloneStep(parent), o)) Line(parent, how);
+    return held;
+  }
+
+  // `from` and then `to` (the parent's update alone) on new fakes, the type's objects under
+  // `trigger`: they are replaced with the parent's update in the same apply, and the plan after it
+  // is empty and gives no warning of theirs that the plan before it did not.
+  PlayOutcome UpdatedUnderTrigger(const Json& from, const Json& to, const std::string& parent,
+                                  const std::string& trigger) {
+    Renew();
+    tfdriver::Driver d = NewDriver();
+    const std::vector<std::string>& own = ex().main_addresses;
+    const Json created = WithTrigger(from, trigger), updated = WithTrigger(to, trigger);
+    const std::string under = "under its trigger " + trigger + ", ";
+    if (std::string h = Failed(d.Apply(created.dump())); !h.empty())
+      return PlayOutcome::Failure(under + "the create:\n" + h);
+    const tfdriver::RunResult before = d.Plan(created.dump());
+    const tfdriver::RunResult r = d.Apply(updated.dump());
+    if (!r.ok()) return PlayOutcome::Failure(under + "the parent's update:\n" + r.Report());
+    const tfdriver::RunResult next = d.Plan(updated.dump());
+    if (std::string h = ChangesAt(next, own, under + "the plan after it"); !h.empty())
+      return PlayOutcome::Failure(std::move(h));
+    const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
+    if (gone.empty()) return {};
+    return PlayOutcome::Failure(under + "after " + parent + "'s update alone, " + Join(gone, ", ") + "\n" +
+                                next.Report());
+  }
+
+  // A parent the type names by what a replacement keeps, replaced from `cfg` on `d`, which holds
+  // it, with `create_before_destroy` on it (two objects of its name while the apply runs), the
+  // type's objects under the trigger a page writes for it: they are written with the new one in
+  // the same apply, and the plan after it is empty; without a trigger, the plan after it follows
+  // the replacement and the apply of what it plans leaves the plan empty. Not the type's where the
+  // parent's own create refuses a second object of its name. Whether `d` still holds `cfg`.
+  bool ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent) {
+    const std::optional<Pointer> body = BodyAt(cfg, parent);
+    if (!body) return true;
+    Json played = cfg;
+    played[*body]["lifecycle"]["create_before_destroy"] = true;
+    const std::optional<std::string> trigger = TriggerOn(parent);
+    if (trigger) played = WithTrigger(std::move(played), *trigger);
+    const std::vector<std::string>& own = ex().main_addresses;
+    PlayOutcome o;
+    std::string how = "replaced first under it";
+    const tfdriver::RunResult r = d.Apply(played.dump(), {.replace = {parent}});
+    if (FailsAt(r, own)) {
+      o = PlayOutcome::Failure("the apply with create_before_destroy on " + parent + ":\n" + r.Report());
+    } else if (!r.ok()) {
+      ForgetHeard();  // the parent's own, its walk's
+      Line(parent, how + ": the parent's own create fails while the first of its name is there");
+      return false;
+    } else if (const bool written = std::any_of(own.begin(), own.end(),
+                                                [&](const std::string& a) {
+                                                  const tfdriver::Change* c = r.FindChange(a);
+                                                  return c && c->action != tfdriver::Action::kNoOp;
+                                                });
+               trigger && !written) {
+      o = PlayOutcome::Failure("under its trigger " + *trigger +
+                               ", nothing of its own is written in the apply that replaces " + parent +
+                               " first\n" + r.Report());
+    } else {
+      const tfdriver::RunResult next = d.Plan(played.dump());
+      std::string h = ChangesAt(next, own, "the plan after it");
+      if (!trigger && !h.empty() && next.ok()) {
+        const tfdriver::RunResult again = d.Apply(played.dump());
+        h = again.ok() ? ChangesAt(d.Plan(played.dump()), own, "the plan after the apply of what it planned")
+                       : "the apply of what the plan after it planned:\n" + again.Report();
+      }
+      o = PlayOutcome::Failure(std::move(h));
+      how += trigger ? ", written with the new one in the same apply under " + *trigger
+                     : ", followed by the plan after it";
+    }
+    if (!Check(ReplacedFirstStep(parent), o)) {
+      Line(parent, how);
+      return true;  // its lifecycle changes nothing on the platform
+    }
+    return false;
   }
 
   // A parent whose replacement the type's objects do not follow (they name it by what the
@@ -1076,6 +1221,10 @@ const Exceptions& CannotTable() {
       {"tivrak_appsec_advanced_settings_url_evasion_defense",
        {"unknown with its stored value of rules[0].conditions[0].type", kConditionTypeKnown,
         "Invalid condition at index 0: Type: cannot be blank."}},
+      {"tivrak_property_activation",
+       {"unknown alone at change of network",
+        "the version stays active on the network it goes back to, so going back activates nothing",
+        "no write of the change carries network's \"PRODUCTION\""}},
       {"tivrak_appsec_security_policy",
        {"sent unknown after default_settings planned nothing",
         "`default_settings` has effect only when the policy is created: a change of it is suppressed once the state "

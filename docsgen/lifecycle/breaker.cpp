@@ -1,6 +1,7 @@
 #include "docsgen/lifecycle/breaker.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "docsgen/lifecycle/configured.h"
@@ -115,6 +116,67 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
   if (found) return found->b;
   *why = std::to_string(candidates.size()) + " " + (unadmitted ? kRefusedAtValidate : kNoneRefused);
   return std::nullopt;
+}
+
+std::vector<Json> Breaker::ValuesAt(const Break& b, const Pointer& input) const {
+  std::vector<Json> out;
+  // A reference is no value: it stands for one unknown.
+  const auto add = [&](Json v) {
+    if (IsLiteral(v) && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(std::move(v));
+  };
+  const Json next = Edited(Edited(run(), b.how.edits), b.how.changes);
+  add(next.contains(input) ? next.at(input) : Json());
+  // What a condition of the rule names there, which may make it hold no longer (`type` `STATIC`).
+  const std::function<void(const value::When&)> named = [&](const value::When& w) {
+    for (const value::When& part : w.parts()) named(part);
+    const bool is = w.kind() == value::When::Kind::kIs || w.kind() == value::When::Kind::kIsNot;
+    if (!is || w.path().empty()) return;
+    const std::string path = b.rule->Qualified(w.path());
+    const Argument* a = b_.ArgumentAt(path);
+    if (a && b_.WhereOf(path) == input) {
+      for (const std::string& v : w.values()) add(Builder::Typed(*a, v));
+    }
+  };
+  if (const value::When* w = b.rule->when()) named(*w);
+  // The rule's own candidates, and the ways to set the argument or leave it out, which a rule that
+  // does not read it never tries.
+  std::vector<Candidate> ways = Candidates(*b.rule);
+  const auto a =
+      std::find_if(b_.every().begin(), b_.every().end(), [&](const Argument& x) { return x.where == input; });
+  if (a != b_.every().end()) {
+    for (std::vector<Candidate> more : {b_.Setting(a->schema), b_.LeavingOut(a->schema)})
+      ways.insert(ways.end(), more.begin(), more.end());
+    if (!b_.SchemaRequires(a->schema)) add(Json());  // left out where the example leaves it out
+  }
+  for (const Candidate& c : ways) {
+    for (const std::vector<Edit>* each : {&c.edits, &c.changes}) {
+      for (const Edit& e : *each) {
+        if (e.as_stored || !Within(input, e.where)) continue;
+        if (!e.value) {
+          add(Json());
+        } else if (e.where == input) {
+          add(*e.value);
+        } else if (const Pointer within(input.to_string().substr(e.where.to_string().size()));
+                   e.value->contains(within)) {
+          add(e.value->at(within));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+bool Breaker::DecidedWithout(const Break& b, const Pointer& input) const {
+  size_t refused = 0;
+  for (const Json& v : ValuesAt(b, input)) {
+    Candidate with = b.how;
+    std::vector<Edit>& at = b.update() ? with.changes : with.edits;
+    std::erase_if(at, [&](const Edit& e) { return e.where == input; });
+    at.push_back({input, v.is_null() ? std::nullopt : std::optional<Json>(v)});
+    if (Refusals(*b.rule, b.step, with).empty()) return false;
+    ++refused;
+  }
+  return refused > 1;
 }
 
 std::vector<Pointer> InputsOf(const Candidate& c) {

@@ -105,6 +105,16 @@ class Breaker {
   std::optional<Break> BreakOf(const tfplugin::value::Rule& r, std::string* why,
                                const Admits& admits = {}) const;
 
+  // The literal values written at `input` (one of `b.inputs`) by `b` (first), the conditions of its
+  // rule, the rule's candidates and the ways to set the argument or leave it out, each once: a
+  // value left out is null. What that input may take once known, as far as the walk knows it.
+  std::vector<Json> ValuesAt(const Break& b, const Pointer& input) const;
+  // Whether `b`'s rule refuses it in process whatever value `input` takes among ValuesAt, one at
+  // least besides its own: the values the configuration knows decide it, so a plan refuses it
+  // with `input` unknown. Of an update, the value its create stored among them: unknown, the
+  // input may be no change at all.
+  bool DecidedWithout(const Break& b, const Pointer& input) const;
+
   // `c` with each argument its update writes as stored (Edit::as_stored) holding what `stored`,
   // the object as its create stored it, holds there; left out where it holds nothing.
   Candidate Resolved(const Candidate& c, const tfplugin::value::Value& stored) const;

@@ -160,6 +160,14 @@ TEST(Breaker, EachRuleIsBrokenFromItsDeclarationOnTheExample) {
   ASSERT_EQ(breaks[3].inputs.size(), 1u);
   EXPECT_EQ(breaks[3].inputs[0].to_string(), at + "/name");
 
+  // With an input unknown the values the configuration knows do not decide a break that a value of
+  // it takes: `mode` as another allowed value, `port` left out.
+  EXPECT_THAT(breaker.ValuesAt(breaks[2], breaks[2].inputs[0]),
+              ::testing::IsSupersetOf({Json("b"), Json("a"), Json("q")}));
+  EXPECT_FALSE(breaker.DecidedWithout(breaks[2], breaks[2].inputs[0]));
+  EXPECT_THAT(breaker.ValuesAt(breaks[2], breaks[2].inputs[1]), ::testing::Contains(Json()));
+  EXPECT_FALSE(breaker.DecidedWithout(breaks[2], breaks[2].inputs[1]));
+
   // Breaks of different arguments are played together where each still refuses; two that write
   // one argument two ways are not.
   EXPECT_TRUE(breaker.StillRefused({&breaks[0], &breaks[4]}));
@@ -204,6 +212,15 @@ TEST(Breaker, ABreakTakesWhatTheOtherRulesThatRefuseItTake) {
                 "/delimiter left out; \"In each `hook`, `header` and `value` are set together or not "
                 "at all.\" at hook[0].value");
   EXPECT_EQ(breaker.RefusedByAnother(t.declared[0], b->how), nullptr);
+
+  // What it took that its own rule does not read leaves the break refused whatever value that takes:
+  // with it unknown, the values known decide it; with its own `header` unknown, which may be none,
+  // they do not.
+  ASSERT_EQ(b->inputs.size(), 2u);
+  EXPECT_EQ(b->inputs[1].to_string(), at + "/format");
+  EXPECT_THAT(breaker.ValuesAt(*b, b->inputs[1]), ::testing::IsSupersetOf({Json("JSON"), Json("TEXT")}));
+  EXPECT_TRUE(breaker.DecidedWithout(*b, b->inputs[1]));
+  EXPECT_FALSE(breaker.DecidedWithout(*b, b->inputs[0]));
 
   // One rule deep is not enough here: the format the first takes is one the second refuses.
   Candidate made;

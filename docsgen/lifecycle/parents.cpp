@@ -37,6 +37,75 @@ std::vector<Changeable> ParentArguments(const Json& run, const std::string& pare
   return out;
 }
 
+namespace {
+
+// The keys `wired` indexes after `parent`'s name, each with the attributes before it and where in
+// `wired` its quoted text starts: `versions["v1"]` is {{"versions"}, "v1", at}. Only a key after
+// attributes alone, as a map's.
+struct Indexed {
+  std::vector<std::string> attributes;
+  std::string key;
+  size_t at = 0;
+};
+std::vector<Indexed> KeysIndexed(const std::string& wired, const std::string& parent) {
+  std::vector<Indexed> out;
+  const std::string head = "${" + parent + ".";
+  if (!wired.starts_with(head)) return out;
+  std::vector<std::string> attributes;
+  bool plain = true;  // attributes alone so far
+  for (size_t i = head.size() - 1; i < wired.size() && wired[i] != '}';) {
+    if (wired[i] == '.') {
+      const size_t end = wired.find_first_of(".[}", i + 1);
+      if (end == std::string::npos) break;
+      attributes.push_back(wired.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (wired.compare(i, 2, "[\"") == 0) {
+      const size_t end = wired.find("\"]", i + 2);
+      if (end == std::string::npos) break;
+      if (plain) out.push_back({attributes, wired.substr(i + 2, end - i - 2), i + 2});
+      plain = false;
+      i = end + 2;
+    } else if (wired[i] == '[') {
+      plain = false;
+      const size_t end = wired.find(']', i);
+      if (end == std::string::npos) break;
+      i = end + 1;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Rewired> ChangesUnder(const Json& cfg, const std::string& parent, const Pointer& at,
+                                  const std::string& wired, const TypeInfo& pt) {
+  std::vector<Rewired> out;
+  const std::optional<Pointer> body = BodyAt(cfg, parent);
+  if (!body) return out;
+  for (const Indexed& k : KeysIndexed(wired, parent)) {
+    Pointer map = *body;
+    for (const std::string& a : k.attributes) map /= a;
+    if (!cfg.contains(map) || !cfg.at(map).is_object() || !cfg.at(map).contains(k.key)) continue;
+    const std::optional<Json> renamed = Derived(Json(k.key), nullptr);
+    if (!renamed || !renamed->is_string() || cfg.at(map).contains(renamed->get<std::string>())) continue;
+    const std::string to = renamed->get<std::string>();
+    Json keys = Json::object();
+    for (const auto& [key, v] : cfg.at(map).items()) keys[key == k.key ? to : key] = v;
+    std::string rewired = wired;
+    rewired.replace(k.at, k.key.size(), to);
+    out.push_back(
+        {"its `" + k.key + "` renamed `" + to + "`", {{map, std::move(keys)}, {at, Json(rewired)}}});
+  }
+  Rewired changed{"its literal arguments changed", {}};
+  for (const Changeable& a : ParentArguments(cfg, parent)) {
+    if (!MayReplace(pt, a.schema)) changed.edits.push_back({a.where, *a.changed});
+  }
+  if (!changed.edits.empty()) out.push_back(std::move(changed));
+  return out;
+}
+
 std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body, const value::Block& schema) {
   std::vector<Edit> out;
   const Json& block = cfg.at(body);

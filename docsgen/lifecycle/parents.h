@@ -27,6 +27,20 @@ std::vector<Changeable> ParentArguments(const Json& run, const std::string& pare
 std::vector<Edit> LeavingOutOptional(const Json& cfg, const Pointer& body,
                                      const tfplugin::value::Block& schema);
 
+// A parent's change that may leave what a reference to it gives known only after apply: the
+// edits of the parent's block and of the reference, as a user makes both.
+struct Rewired {
+  std::string what;
+  std::vector<Edit> edits;
+};
+// The changes of the parent at `parent` in `cfg` (of type `pt`) that may leave `wired`, the
+// reference to it written at `at` ("${tivrak_x.p.versions[\"v1\"].version}"), known only after
+// apply: each key the reference indexes of a map the parent writes renamed in both (a version the
+// user renames), then the parent's literal arguments changed (ParentArguments) but those whose
+// change replaces it.
+std::vector<Rewired> ChangesUnder(const Json& cfg, const std::string& parent, const Pointer& at,
+                                  const std::string& wired, const TypeInfo& pt);
+
 // A parent and the type changed in one apply: what the change is, the configuration it goes to,
 // and the parent's optional arguments it leaves out.
 struct ParentChange {

@@ -100,5 +100,36 @@ TEST(Parents, AChangeWithAParentChangesOrLeavesOutBoth) {
       << "the parent stays as it is";
 }
 
+// What may leave a reference to a parent known only after apply, as a user changes both: the key
+// of the parent's map it indexes renamed in the parent and in the reference, then the parent's
+// literals changed but for one that replaces it.
+TEST(Parents, AChangeUnderAReferenceRenamesTheKeyItIndexes) {
+  const Json cfg = Json::parse(R"({"resource": {
+      "tivrak_p": {"p": {"name": "p", "note": "n", "versions": {"v0": {}, "v1": {}}}},
+      "tivrak_c": {"c": {"version": "${tivrak_p.p.versions[\"v1\"].version}"}}}})");
+  const Pointer at("/resource/tivrak_c/c/version");
+  TypeInfo pt;
+  pt.replacing = {"name"};
+  const std::vector<Rewired> out = ChangesUnder(cfg, "tivrak_p.p", at, cfg.at(at).get<std::string>(), pt);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].what, "its `v1` renamed `v2`");
+  const Json renamed = Edited(cfg, out[0].edits);
+  EXPECT_EQ(renamed.at(Pointer("/resource/tivrak_p/p/versions")).dump(), R"({"v0":{},"v2":{}})");
+  EXPECT_EQ(renamed.at(at), R"(${tivrak_p.p.versions["v2"].version})");
+  EXPECT_EQ(out[1].what, "its literal arguments changed");
+  const Json changed = Edited(cfg, out[1].edits);
+  EXPECT_EQ(changed.at(Pointer("/resource/tivrak_p/p/name")), "p") << "its change replaces the parent";
+  EXPECT_EQ(changed.at(Pointer("/resource/tivrak_p/p/note")), "n2");
+  EXPECT_EQ(changed.at(at), cfg.at(at));
+
+  // A key after an index is no map's key, nor one the parent does not write.
+  for (const char* wired :
+       {R"(${tivrak_p.p.list[0]["v1"].version})", R"(${tivrak_p.p.other["v1"].version})"}) {
+    const std::vector<Rewired> none = ChangesUnder(cfg, "tivrak_p.p", at, wired, pt);
+    ASSERT_EQ(none.size(), 1u) << wired;
+    EXPECT_EQ(none[0].what, "its literal arguments changed");
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

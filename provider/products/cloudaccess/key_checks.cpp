@@ -95,8 +95,10 @@ std::vector<Problem> ConfigProblems(const KeyModel& c) {
       }
     }
   }
+  // An additional CDN known only at apply may be none.
   if (method.IsKnown() && WithoutKeyID(method) && c.network_configuration.IsKnown() &&
-      !c.network_configuration->additional_cdn.IsNull()) {
+      !c.network_configuration->additional_cdn.IsNull() &&
+      !c.network_configuration->additional_cdn.IsUnknown()) {
     out.push_back({"additional cdn not allowed error",
                    "for the selected authentication method `additional_cdn` must not be specified",
                    framework::AttributePath().Attr("network_configuration").Attr("additional_cdn")});

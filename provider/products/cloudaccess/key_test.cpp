@@ -105,6 +105,7 @@ TEST(KeyConfigTest, EachRule) {
       {"additional CDN refused", with_cdn(Key(Slot(kNull, S("s")), std::nullopt, "ZEVLO_QUEUE_IT")),
        {"for the selected authentication method `additional_cdn` must not be specified"}},
       {"additional CDN allowed", with_cdn(Key(Slot(S("A"), S("s")), std::nullopt)), {}},
+      {"additional CDN unknown", Key(Slot(kNull, S("s")), std::nullopt, "ZEVLO_QUEUE_IT"), {}},
       {"QELT bounds pass", Key(Slot(S("1"), String::Known(s32)), Slot(S("12345678"), String::Known(s64)), "QELT"), {}},
       {"QELT too long, too short",
        Key(Slot(S("123456789"), String::Known(std::string(31, 's'))), Slot(S("B"), String::Known(std::string(65, 's'))), "QELT"),
@@ -119,6 +120,7 @@ TEST(KeyConfigTest, EachRule) {
   for (Row r : rows) {
     SCOPED_TRACE(r.name);
     if (r.name == "unknown method") r.config.authentication_method = kUnknown;
+    if (r.name == "additional CDN unknown") r.config.network_configuration->additional_cdn = kUnknown;
     std::vector<std::string> got;
     for (const Problem& p : ConfigProblems(r.config)) {
       got.push_back(p.detail);

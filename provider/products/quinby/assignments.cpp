@@ -1,6 +1,7 @@
 #include "provider/products/quinby/assignments.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -87,8 +88,12 @@ Result<bool> ReconcileAgents(Op& op, api::QUINBY& client, const AppRef& app, con
     auto all = ListConnectors(op.ctx, client, app.contract);
     if (!all.ok()) return op.AddError("Failed to List Connectors", AppDetail(app.uuid, all.error()));
     for (const std::string& n : names) {
-      auto c = std::find_if(all->begin(), all->end(),
-                            [&](const api::Connector& c) { return EqualFold(c.Name, n); });
+      // A connector replaced with create_before_destroy lists beside the old one of its name until the
+      // old one is deleted, later in the same apply; the platform lists connectors as they were made, and
+      // the last of the name is the one meant.
+      auto last = std::find_if(all->rbegin(), all->rend(),
+                               [&](const api::Connector& c) { return EqualFold(c.Name, n); });
+      auto c = last == all->rend() ? all->end() : std::prev(last.base());
       if (c == all->end()) {
         return op.AddError("Failed to Find Connector", fmt::format("connector {} not found", Quote(n)));
       }
