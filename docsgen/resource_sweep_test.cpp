@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,6 +46,7 @@
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/client_rules.h"
 #include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
@@ -521,7 +523,9 @@ class Sweep : public Walk {
     const std::string& cfg = config();
     Renew();
     tfdriver::Driver d = NewDriver();
+    recording_.emplace(p(), t().name);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
+    client_rules_.Saw(recording_->Take(), Json::parse(cfg), WrittenValues(Arguments(ex())));
     const tfdriver::State stored = d.state();
     std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
     for (const std::string& a : ex().main_addresses) {
@@ -540,6 +544,8 @@ class Sweep : public Walk {
     std::string current = cfg;
     if (steady && t().importable) Import(d, cfg, created, Step::kImport);
     if (steady) current = Changes(d, cfg);
+    recording_.reset();
+    if (steady) BrokenClientRules(d, current);
     // Imported again where the changes left other values than the create stored, after a refresh
     // as the first import is: what a user who changed the object and imports it meets.
     if (steady && t().importable) {
@@ -744,8 +750,13 @@ class Sweep : public Walk {
     const std::vector<Edit> without = WithoutAlternatives(t(), out.next, a.schema, a.where);
     out.next = Edited(std::move(out.next), without);
     const size_t since = p().fp.RequestCount();
+    if (recording_) recording_->Take();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
+    if (recording_) {
+      client_rules_.Saw(recording_->Take(), out.next,
+                        WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
+    }
     if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
     out.replaces =
         out.action == tfdriver::Action::kDeleteThenCreate || out.action == tfdriver::Action::kCreateThenDelete;
@@ -827,6 +838,17 @@ class Sweep : public Walk {
       return {.failure = std::move(h), .realign = true};
     }
     return {.did = std::move(did)};
+  }
+
+  // Each rule the API client applied to a write, traced to the argument that wrote its member,
+  // broken there and planned (lifecycle/client_rules.h).
+  void BrokenClientRules(tfdriver::Driver& d, const std::string& cfg) {
+    PlayClientRules(client_rules_, d, Json::parse(cfg),
+                    {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
+                     .line = [this](const std::string& what, const std::string& how) {
+                       std::cout << "[ client   ] " << t().name << "." << what << ": " << how << "\n";
+                     },
+                     .heard = [this] { return TakeHeard(); }});
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone
@@ -1108,6 +1130,10 @@ class Sweep : public Walk {
   }
 
   const Given& given_ = walked().given_every;
+  // What the writes of the type's applies validated, while the apply and the changes play, and
+  // the client's rules traced from it.
+  std::optional<RecordingWrites> recording_;
+  lifecycle::ClientRules client_rules_;
   // What updates planned unknown and gave back as it was, by path (Unmoved): the changes that did
   // so, and the value; and each change applied in place, by name.
   struct Unmoving {
