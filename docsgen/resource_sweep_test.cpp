@@ -525,7 +525,7 @@ class Sweep : public Walk {
     tfdriver::Driver d = NewDriver();
     recording_.emplace(p(), t().name);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
-    client_rules_.Saw(recording_->Take(), Json::parse(cfg), WrittenValues(Arguments(ex())));
+    client_rules_.Saw(recording_->Take(), Json::parse(cfg), WrittenValues(WrittenByExample(ex(), t()), d));
     const tfdriver::State stored = d.state();
     std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
     for (const std::string& a : ex().main_addresses) {
@@ -545,7 +545,6 @@ class Sweep : public Walk {
     if (steady && t().importable) Import(d, cfg, created, Step::kImport);
     if (steady) current = Changes(d, cfg);
     recording_.reset();
-    if (steady) BrokenClientRules(d, current);
     // Imported again where the changes left other values than the create stored, after a refresh
     // as the first import is: what a user who changed the object and imports it meets.
     if (steady && t().importable) {
@@ -559,6 +558,7 @@ class Sweep : public Walk {
       }
     }
     if (steady) Members(d, current);
+    if (steady) BrokenClientRules(d, current);
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
     Vanished(cfg, stored, names);
@@ -848,7 +848,9 @@ class Sweep : public Walk {
                      .line = [this](const std::string& what, const std::string& how) {
                        std::cout << "[ client   ] " << t().name << "." << what << ": " << how << "\n";
                      },
-                     .heard = [this] { return TakeHeard(); }});
+                     .heard = [this] { return TakeHeard(); },
+                     .requests = [this] { return p().fp.RequestCount(); },
+                     .wrote = [this](size_t since) { return WritesSince(p().fp, since); }});
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone

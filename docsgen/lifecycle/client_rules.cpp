@@ -196,7 +196,10 @@ void ClientRules::Saw(const std::vector<ValidationRecorder::Request>& writes, co
         const std::string key = r.Key();
         auto [seen, added] = seen_.try_emplace(key, Filled{r, {}});
         if (added) order_.push_back(key);
-        seen->second.held.insert(f->text.value_or(""));
+        seen->second.held.insert(f->text                        ? *f->text
+                                 : f->kind == Kind::kRecord     ? "(a record)"
+                                 : f->kind == Kind::kCollection ? "(" + std::to_string(f->size) + " entries)"
+                                                                : "");
         if (traced_.count(key) || !f->text || f->kind == Kind::kBool) continue;
         for (const Written& at : written) {
           if (!Holds(*f->text, at.value)) continue;
@@ -228,10 +231,18 @@ std::vector<Filled> ClientRules::Untraced() const {
   return out;
 }
 
+namespace {
+// A value a member held as a line shows it.
+std::string Shown(const std::string& v) {
+  if (v.empty()) return "nothing";
+  return v.front() == '(' ? v.substr(1, v.size() - 2) : Json(v).dump();
+}
+}  // namespace
+
 std::string Filled::Why() const {
   if (held.size() == 1) {
     const std::string& v = *held.begin();
-    return rule.member + (v.empty() ? " held nothing" : " held " + Json(v).dump()) + " in every play";
+    return rule.member + " held " + Shown(v) + " in every play";
   }
   std::string out = rule.member + " held ";
   size_t n = 0;
@@ -240,7 +251,7 @@ std::string Filled::Why() const {
       out += ", ... (" + std::to_string(held.size()) + " values)";
       break;
     }
-    out += (n++ ? ", " : "") + (v.empty() ? std::string("nothing") : Json(v).dump());
+    out += (n++ ? ", " : "") + Shown(v);
   }
   return out + ", none an argument's";
 }
@@ -276,13 +287,37 @@ std::vector<Json> Breaks(const Traced& t) {
   return alone;
 }
 
+namespace {
+// A path as an argument's display path writes it: a map's key as a name ("key_specs.RSA").
+std::string Displayed(const tfplugin::value::AttributePath& path) {
+  std::string out;
+  for (const tfplugin::value::PathStep& s : path.steps()) {
+    if (s.kind == tfplugin::value::PathStep::Kind::kIntKey) {
+      out += "[" + std::to_string(s.index) + "]";
+    } else {
+      out += (out.empty() ? "" : ".") + s.name;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 bool RefusedAt(const tfdriver::RunResult& r, const Written& at) {
   for (const tfdriver::Problem& e : r.Errors()) {
-    if (!e.from_provider || e.address != at.address || !e.path) continue;
-    const std::string p = e.path->ToString();
+    if (e.address != at.address || !e.path) continue;
+    const std::string p = Displayed(*e.path);
     if (p == at.path || p.starts_with(at.path + ".") || p.starts_with(at.path + "[")) return true;
   }
   return false;
+}
+
+std::string RefusedWhere(const tfdriver::RunResult& r, const std::string& address) {
+  for (const tfdriver::Problem& e : r.Errors()) {
+    if (e.address != address) continue;
+    if (e.path && !e.path->empty()) return "at " + Displayed(*e.path);
+    return "by \"" + e.summary + "\"";
+  }
+  return "";
 }
 
 namespace {
@@ -318,10 +353,19 @@ Json WithBreak(Json cfg, const Break& b) {
 
 }  // namespace
 
-std::vector<Written> WrittenValues(const std::vector<Argument>& args) {
+std::vector<Written> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d) {
   std::vector<Written> out;
   for (const Argument& a : args) {
-    if (a.literal) AddScalars(a.address, a.where, a.path, a.value, out);
+    // A reference stands for what it gave the object, which a break writes over as a literal.
+    AddScalars(a.address, a.where, a.path, a.literal ? a.value : StoredAt(d, a), out);
+  }
+  return out;
+}
+
+std::vector<Argument> WrittenByExample(const LoadedExample& ex, const TypeInfo& t) {
+  std::vector<Argument> out;
+  for (Argument& a : EveryArgument(ex, t)) {
+    if (a.written && a.shape.form == Shape::Form::kValue) out.push_back(std::move(a));
   }
   return out;
 }
@@ -364,22 +408,41 @@ void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& 
     const std::string value = b.value.is_null() ? "left out" : b.value.dump();
     const tfdriver::RunResult planned = d.Plan(broken.dump());
     plays.heard();
+    const std::string what = b.traced->rule.Key() + " (\"" + b.traced->rule.rule.Rendered() + "\")";
     if (RefusedAt(planned, b.traced->at)) return refused(b);
-    const tfdriver::State before = d.state();
+    if (!planned.ok()) {
+      // Alone on a configuration that planned clean, the break is what the plan refuses.
+      const std::string where = RefusedWhere(planned, b.traced->at.address);
+      if (where.empty()) {
+        plays.check("client rule " + b.traced->rule.Name(),
+                    what + ": the plan of " + value + " at " + b.traced->at.path + " fails elsewhere:\n" +
+                        planned.Report());
+        return;
+      }
+      return plays.line(b.traced->rule.Key(), "refused at plan " + where + " (" + value + " at " + b.traced->at.path + ")");
+    }
+    const size_t since = plays.requests();
     const tfdriver::RunResult applied = d.Apply(broken.dump());
+    const bool wrote = plays.wrote(since);
     std::string client;
     for (const testing::productprovider::Refusal& r : plays.heard()) {
       if (r.invalid > 0 && client.empty()) client = r.message;
     }
-    d.state() = before;
-    d.Apply(current.dump());
+    // Back to the configuration the changes left, on what the break's apply made.
+    const tfdriver::RunResult back = d.Apply(current.dump());
     plays.heard();
-    const std::string what = b.traced->rule.Key() + " (\"" + b.traced->rule.rule.Rendered() + "\")";
+    if (!back.ok()) plays.check("client rules", "the apply after a break failed:\n" + back.Report());
+    const std::vector<tfdriver::Problem> errors = applied.Errors();
+    if (client.empty() && !applied.ok() && !wrote &&
+        std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; })) {
+      return plays.line(b.traced->rule.Key(), "accepted at plan, and refused at apply by a declared rule before "
+                                              "anything is written (" + errors.front().summary + ")");
+    }
     if (!client.empty() || !applied.ok()) {
       plays.check("client rule " + b.traced->rule.Name(),
                   what + ": the plan accepts " + value + " at " + b.traced->at.path + ", and the apply " +
-                      (client.empty() ? "fails" : "is refused by the client before it writes: " + client) +
-                      (planned.ok() ? "" : "\nthe plan:\n" + planned.Report()) + "\n" + applied.Report());
+                      (client.empty() ? "fails" : "is refused by the client before it writes: " + client) + "\n" +
+                      applied.Report());
       return;
     }
     plays.line(b.traced->rule.Key(), "accepted at plan, and the plug-in sends another value (" + value + " at " +

@@ -107,10 +107,16 @@ std::vector<Json> Breaks(const Traced& t);
 // Whether the plan `r` refused `at`: an error of the plug-in at the argument or within it (its
 // declared rule's, or the attribute's own check), at the argument's block.
 bool RefusedAt(const tfdriver::RunResult& r, const Written& at);
+// Where the plan `r` refused the block at `address`: "at <path>" of its first error of the plug-in
+// there, or "by <summary>" of one without a path; empty where none.
+std::string RefusedWhere(const tfdriver::RunResult& r, const std::string& address);
 
-// The values of a configuration's arguments that a trace looks for: each literal text or number
-// of `args`, and each element of a list of them.
-std::vector<Written> WrittenValues(const std::vector<Argument>& args);
+// The values of a configuration's arguments that a trace looks for: each text or number of
+// `args`, and each element of a list of them, one written as a reference as `d`'s state holds it.
+std::vector<Written> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d);
+// The arguments the example writes in its blocks of the type, literals and references
+// (EveryArgument's written ones).
+std::vector<Argument> WrittenByExample(const LoadedExample& ex, const TypeInfo& t);
 // Those of `a` set to `value` where it held `before`: the value, or the elements of a list that
 // changed.
 std::vector<Written> WrittenValues(const Argument& a, const Json& value, const Json& before);
@@ -127,6 +133,9 @@ struct ClientRulePlays {
   std::function<void(const std::string& what, const std::string& how)> line;
   // The refusals no declared rule made heard since the last take (Walk::TakeHeard), taken.
   std::function<std::vector<testing::productprovider::Refusal>()> heard;
+  // The requests the platform has had, and whether one since `since` writes.
+  std::function<size_t()> requests;
+  std::function<bool(size_t since)> wrote;
 };
 void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current, const ClientRulePlays& plays);
 

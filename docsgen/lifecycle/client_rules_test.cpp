@@ -131,6 +131,14 @@ TEST(ClientRules, APlanRefusesABreakAtItsArgumentOrWithinIt) {
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), false), at));
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", std::nullopt, true), at));
   EXPECT_FALSE(RefusedAt(tfdriver::RunResult(), at));
+  // A map's key is a name of the argument's display path.
+  const Written keyed{"tivrak_x.example", Pointer("/resource/tivrak_x/example/key_specs/RSA"), "key_specs.RSA",
+                      Json("2048")};
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", tfplugin::value::AttributePath().Attr("key_specs").Key("RSA"), true),
+                        keyed));
+  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.example", path("rule", 1, "name"), true), "tivrak_x.example"),
+            "at rule[1].name");
+  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.other", path("rule", 1, "name"), true), "tivrak_x.example"), "");
 }
 
 }  // namespace
