@@ -30,6 +30,11 @@ framework::AttributePath At(Slot s, const char* attr) { return framework::Attrib
 
 }  // namespace
 
+// The platform takes a name of at most 50 characters; a rename to a longer one is refused.
+framework::Attribute NameRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::StringLengthBetween(1, 50)});
+}
+
 framework::Attribute MethodRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringOneOf({"ZEQOR4_HMAC_SHA256", "KOVRAD_CLOUDINARY", "AWS4_HMAC_SHA256",

@@ -8,6 +8,7 @@
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::iam {
 
@@ -21,7 +22,7 @@ const schemamap::Attrs& Rows() {
   using schemamap::Attr;
   static const schemamap::Attrs rows{{
       Attr("parent_group_id",
-           sdk::Int().Required().Description(
+           sdk::Int().Required().Validate(sdk::IntAtLeast(1)).Description(
                "The ID of the group that this group sits under; a change moves the group there"))
           .From(&api::Group::ParentGroupID),
       Attr("name", tf::RequiredText("Human readable name for a group"))

@@ -390,7 +390,10 @@ const schemamap::Attrs& Rows() {
                .DiffSuppress(LivenessTestsDiffSuppress)
                .Description("A liveness test of the property's servers.")),
       Attr("state_change_notification_webhook",
-           block({{"url", String().Required().Description("The URL that the notifications are sent to.")},
+           block({{"url", String()
+                              .Required()
+                              .Validate(tf::NotBlank())
+                              .Description("The URL that the notifications are sent to.")},
                   {"format", String()
                                  .Required()
                                  .Validate(sdk::ToDiagFunc(sdk::StringInSlice(
