@@ -102,9 +102,10 @@ Rule MakeSpecRule(RuleSpec spec, std::string message, F f, std::map<std::string,
 
 template <typename F>
 Rule MakeRule(RuleSpec::Kind kind, std::string message, F f, std::map<std::string, std::string> params = {}) {
-  return MakeSpecRule(RuleSpec{.kind = kind}, std::move(message),
-                      [f = std::move(f)](const RuleSpec&, const Value& v, const std::string& m) { return f(v, m); },
-                      std::move(params));
+  return MakeSpecRule(
+      RuleSpec{.kind = kind}, std::move(message),
+      [f = std::move(f)](const RuleSpec&, const Value& v, const std::string& m) { return f(v, m); },
+      std::move(params));
 }
 
 bool Equals(const Value& v, const Choice& c) {
@@ -176,15 +177,16 @@ const re2::RE2& CachedPattern(std::string_view pattern) {
 }
 
 Rule MatchRule(const re2::RE2* re) {
-  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kMatch, .pattern = re}, "must be in a valid format",
-                      [](const RuleSpec& spec, const Value& v, const std::string& m) -> Status {
-                        const re2::RE2* re = spec.pattern;
-                        if (v.IsEmpty()) return Ok();
-                        if (v.kind != Value::Kind::kString) return NotAString();
-                        if (re->ok() && re2::RE2::PartialMatch(re2::StringPiece(v.text.data(), v.text.size()), *re))
-                          return Ok();
-                        return Fail(m);
-                      });
+  return MakeSpecRule(
+      RuleSpec{.kind = RuleSpec::Kind::kMatch, .pattern = re}, "must be in a valid format",
+      [](const RuleSpec& spec, const Value& v, const std::string& m) -> Status {
+        const re2::RE2* re = spec.pattern;
+        if (v.IsEmpty()) return Ok();
+        if (v.kind != Value::Kind::kString) return NotAString();
+        if (re->ok() && re2::RE2::PartialMatch(re2::StringPiece(v.text.data(), v.text.size()), *re))
+          return Ok();
+        return Fail(m);
+      });
 }
 
 Rule LengthRule(int min, int max, bool runes) {
@@ -199,27 +201,29 @@ Rule LengthRule(int min, int max, bool runes) {
   } else {
     msg = "the value must be empty";
   }
-  RuleSpec spec{.kind = runes ? RuleSpec::Kind::kRuneLength : RuleSpec::Kind::kLength, .min = min, .max = max};
-  return MakeSpecRule(std::move(spec), msg,
-                  [min, max, runes](const RuleSpec&, const Value& v, const std::string& m) -> Status {
-                    if (v.IsEmpty()) return Ok();
-                    int64_t len;
-                    if (v.kind == Value::Kind::kString) {
-                      if (runes) {
-                        len = static_cast<int64_t>(RuneCount(v.text));
-                      } else {
-                        len = static_cast<int64_t>(v.text.size());
-                      }
-                    } else if (v.kind == Value::Kind::kCollection) {
-                      len = static_cast<int64_t>(v.size);
-                    } else {
-                      return Fail("cannot get the length of the value");
-                    }
-                    if ((min > 0 && len < min) || (max > 0 && len > max) || (min == 0 && max == 0 && len > 0))
-                      return Fail(m);
-                    return Ok();
-                  },
-                  {{"min", FormatInt(min)}, {"max", FormatInt(max)}});
+  RuleSpec spec{
+      .kind = runes ? RuleSpec::Kind::kRuneLength : RuleSpec::Kind::kLength, .min = min, .max = max};
+  return MakeSpecRule(
+      std::move(spec), msg,
+      [min, max, runes](const RuleSpec&, const Value& v, const std::string& m) -> Status {
+        if (v.IsEmpty()) return Ok();
+        int64_t len;
+        if (v.kind == Value::Kind::kString) {
+          if (runes) {
+            len = static_cast<int64_t>(RuneCount(v.text));
+          } else {
+            len = static_cast<int64_t>(v.text.size());
+          }
+        } else if (v.kind == Value::Kind::kCollection) {
+          len = static_cast<int64_t>(v.size);
+        } else {
+          return Fail("cannot get the length of the value");
+        }
+        if ((min > 0 && len < min) || (max > 0 && len > max) || (min == 0 && max == 0 && len > 0))
+          return Fail(m);
+        return Ok();
+      },
+      {{"min", FormatInt(min)}, {"max", FormatInt(max)}});
 }
 
 // Order of a value against a threshold: -1, 0, 1; nullopt when they cannot be compared.
@@ -317,7 +321,9 @@ thread_local Recording::State* tl_state = nullptr;
 using Node = Recording::State::Node;
 
 // Two rules alike: of one kind, message and parameters (a validation run twice records once).
-bool SameRule(const Rule& a, const Rule& b) { return a.Described() == b.Described() && a.Rendered() == b.Rendered(); }
+bool SameRule(const Rule& a, const Rule& b) {
+  return a.Described() == b.Described() && a.Rendered() == b.Rendered();
+}
 
 // `from`'s rules and fields added to `into`'s, the fields merged by key.
 void MergeField(Field& into, Field from) {
@@ -418,7 +424,8 @@ const Field* Field::Find(std::string_view path) const {
   while (!path.empty()) {
     const size_t dot = path.find('.');
     const std::string_view key = path.substr(0, dot);
-    const auto it = std::find_if(at->fields.begin(), at->fields.end(), [&](const Field& f) { return f.key == key; });
+    const auto it =
+        std::find_if(at->fields.begin(), at->fields.end(), [&](const Field& f) { return f.key == key; });
     if (it == at->fields.end()) return nullptr;
     at = &*it;
     path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
@@ -636,13 +643,14 @@ Rule Empty() {
 }
 
 Rule NilOrNotEmpty() {
-  return MakeRule(RuleSpec::Kind::kNilOrNotEmpty, "cannot be blank", [](const Value& v, const std::string& m) {
-    return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok();
-  });
+  return MakeRule(
+      RuleSpec::Kind::kNilOrNotEmpty, "cannot be blank",
+      [](const Value& v, const std::string& m) { return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok(); });
 }
 
 Rule In(std::vector<Choice> choices) {
-  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kIn, .choices = std::move(choices)}, "must be a valid value",
+  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kIn, .choices = std::move(choices)},
+                      "must be a valid value",
                       [](const RuleSpec& spec, const Value& v, const std::string& m) {
                         if (v.IsEmpty()) return Ok();
                         for (const Choice& c : spec.choices)
@@ -669,8 +677,8 @@ std::string OneOfMessage(std::string_view value, const std::vector<std::string_v
 }
 
 Rule NotIn(std::vector<Choice> choices) {
-  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kNotIn, .choices = std::move(choices)}, "must not be in list",
-                      [](const RuleSpec& spec, const Value& v, const std::string& m) {
+  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kNotIn, .choices = std::move(choices)},
+                      "must not be in list", [](const RuleSpec& spec, const Value& v, const std::string& m) {
                         if (v.IsEmpty()) return Ok();
                         for (const Choice& c : spec.choices)
                           if (Equals(v, c)) return Fail(m);
@@ -703,16 +711,16 @@ ThresholdRule::operator Rule() const {
                 .time = time_,
                 .exclusive = exclusive_};
   return MakeSpecRule(std::move(spec), msg,
-                  [op = op_, t = threshold_, time = time_, exclusive = exclusive_](
-                      const RuleSpec&, const Value& v, const std::string& m) -> Status {
-                    if (v.IsEmpty()) return Ok();
-                    std::optional<int> c = Compare(v, t, time);
-                    if (!c) return Fail("cannot compare the value with the threshold");
-                    bool ok =
-                        op == Op::kMin ? (exclusive ? *c > 0 : *c >= 0) : (exclusive ? *c < 0 : *c <= 0);
-                    return ok ? Ok() : Fail(m);
-                  },
-                  {{"threshold", shown}});
+                      [op = op_, t = threshold_, time = time_, exclusive = exclusive_](
+                          const RuleSpec&, const Value& v, const std::string& m) -> Status {
+                        if (v.IsEmpty()) return Ok();
+                        std::optional<int> c = Compare(v, t, time);
+                        if (!c) return Fail("cannot compare the value with the threshold");
+                        bool ok =
+                            op == Op::kMin ? (exclusive ? *c > 0 : *c >= 0) : (exclusive ? *c < 0 : *c <= 0);
+                        return ok ? Ok() : Fail(m);
+                      },
+                      {{"threshold", shown}});
 }
 
 ThresholdRule Min(Choice threshold) { return ThresholdRule(ThresholdRule::Op::kMin, std::move(threshold)); }
@@ -722,11 +730,12 @@ ThresholdRule Max(Time threshold) { return ThresholdRule(ThresholdRule::Op::kMax
 
 namespace {
 Rule TextRule(RuleSpec::Kind kind, std::function<bool(std::string_view)> ok, std::string message) {
-  return MakeRule(kind, std::move(message), [ok = std::move(ok)](const Value& v, const std::string& m) -> Status {
-    if (v.IsEmpty()) return Ok();
-    if (v.kind != Value::Kind::kString) return NotAString();
-    return ok(v.text) ? Ok() : Fail(m);
-  });
+  return MakeRule(kind, std::move(message),
+                  [ok = std::move(ok)](const Value& v, const std::string& m) -> Status {
+                    if (v.IsEmpty()) return Ok();
+                    if (v.kind != Value::Kind::kString) return NotAString();
+                    return ok(v.text) ? Ok() : Fail(m);
+                  });
 }
 }  // namespace
 
@@ -735,7 +744,8 @@ Rule StringRule(std::function<bool(std::string_view)> ok, std::string message) {
 }
 
 Rule Digit() {
-  return TextRule(RuleSpec::Kind::kDigit, 
+  return TextRule(
+      RuleSpec::Kind::kDigit,
       [](std::string_view s) {
         for (char c : s)
           if (c < '0' || c > '9') return false;
@@ -759,8 +769,8 @@ Rule EmailFormat() {
 }
 
 Rule DateRFC3339() {
-  return TextRule(RuleSpec::Kind::kDate, [](std::string_view s) { return ParseRFC3339(s).ok(); },
-                  "must be a valid date");
+  return TextRule(
+      RuleSpec::Kind::kDate, [](std::string_view s) { return ParseRFC3339(s).ok(); }, "must be a valid date");
 }
 
 namespace {
@@ -785,9 +795,10 @@ Status ValidateHere(const Value& v, const std::vector<Rule>& rules) {
 }  // namespace
 
 Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) {
-  return MakeRule(RuleSpec::Kind::kWhen, "",
-                  [condition, rules = std::move(rules), otherwise = std::move(otherwise)](
-                      const Value& v, const std::string&) { return ValidateHere(v, condition ? rules : otherwise); });
+  return MakeRule(
+      RuleSpec::Kind::kWhen, "",
+      [condition, rules = std::move(rules), otherwise = std::move(otherwise)](
+          const Value& v, const std::string&) { return ValidateHere(v, condition ? rules : otherwise); });
 }
 
 Rule By(std::function<Status()> check) {
@@ -796,18 +807,20 @@ Rule By(std::function<Status()> check) {
 }
 
 Rule Each(std::vector<Rule> rules) {
-  return MakeRule(RuleSpec::Kind::kEach, "", [rules = std::move(rules)](const Value& v, const std::string&) -> Status {
-    if (v.IsNil()) return Ok();
-    if (v.kind != Value::Kind::kCollection) return Fail("must be an iterable (map, slice or array)");
-    EachCtx ctx{&rules};
-    v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
-      auto* c = static_cast<EachCtx*>(p);
-      Status s = tl_state ? Recorded(ev, key, [&] { return ValidateHere(ev, *c->rules); })
-                          : ValidateValue(ev, *c->rules);
-      if (!s.ok()) ErrorsAccess::Set(c->errors, key, s);
-    });
-    return ctx.errors.Filter();
-  });
+  return MakeRule(RuleSpec::Kind::kEach, "",
+                  [rules = std::move(rules)](const Value& v, const std::string&) -> Status {
+                    if (v.IsNil()) return Ok();
+                    if (v.kind != Value::Kind::kCollection)
+                      return Fail("must be an iterable (map, slice or array)");
+                    EachCtx ctx{&rules};
+                    v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+                      auto* c = static_cast<EachCtx*>(p);
+                      Status s = tl_state ? Recorded(ev, key, [&] { return ValidateHere(ev, *c->rules); })
+                                          : ValidateValue(ev, *c->rules);
+                      if (!s.ok()) ErrorsAccess::Set(c->errors, key, s);
+                    });
+                    return ctx.errors.Filter();
+                  });
 }
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
@@ -818,7 +831,8 @@ Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
     for (const Rule& r : rules) {
       const RuleSpec::Kind k = r.spec().kind;
       if (k == RuleSpec::Kind::kWhen || k == RuleSpec::Kind::kEach) continue;
-      if (std::none_of(kept.begin(), kept.end(), [&](const Rule& x) { return SameRule(x, r); })) kept.push_back(r);
+      if (std::none_of(kept.begin(), kept.end(), [&](const Rule& x) { return SameRule(x, r); }))
+        kept.push_back(r);
     }
   }
   for (const Rule& r : rules) {
@@ -840,26 +854,46 @@ std::string_view RuleSpec::Pattern() const { return pattern ? std::string_view(p
 std::string_view KindName(RuleSpec::Kind kind) {
   using K = RuleSpec::Kind;
   switch (kind) {
-    case K::kRequired: return "required";
-    case K::kNotNil: return "not nil";
-    case K::kNil: return "nil";
-    case K::kEmpty: return "empty";
-    case K::kNilOrNotEmpty: return "nil or not empty";
-    case K::kIn: return "in";
-    case K::kOneOf: return "one of";
-    case K::kNotIn: return "not in";
-    case K::kMatch: return "match";
-    case K::kLength: return "length";
-    case K::kRuneLength: return "length in characters";
-    case K::kMin: return "min";
-    case K::kMax: return "max";
-    case K::kDigit: return "digits";
-    case K::kEmail: return "email";
-    case K::kDate: return "date";
-    case K::kText: return "text check";
-    case K::kWhen: return "when";
-    case K::kBy: return "by";
-    case K::kEach: return "each";
+    case K::kRequired:
+      return "required";
+    case K::kNotNil:
+      return "not nil";
+    case K::kNil:
+      return "nil";
+    case K::kEmpty:
+      return "empty";
+    case K::kNilOrNotEmpty:
+      return "nil or not empty";
+    case K::kIn:
+      return "in";
+    case K::kOneOf:
+      return "one of";
+    case K::kNotIn:
+      return "not in";
+    case K::kMatch:
+      return "match";
+    case K::kLength:
+      return "length";
+    case K::kRuneLength:
+      return "length in characters";
+    case K::kMin:
+      return "min";
+    case K::kMax:
+      return "max";
+    case K::kDigit:
+      return "digits";
+    case K::kEmail:
+      return "email";
+    case K::kDate:
+      return "date";
+    case K::kText:
+      return "text check";
+    case K::kWhen:
+      return "when";
+    case K::kBy:
+      return "by";
+    case K::kEach:
+      return "each";
   }
   return "";
 }
@@ -879,12 +913,14 @@ std::string Rule::Described() const {
       break;
     case K::kLength:
     case K::kRuneLength:
-      out += " " + (s.min ? FormatInt(s.min) : std::string()) + ".." + (s.max ? FormatInt(s.max) : std::string());
+      out += " " + (s.min ? FormatInt(s.min) : std::string()) + ".." +
+             (s.max ? FormatInt(s.max) : std::string());
       break;
     case K::kMin:
     case K::kMax:
-      out += std::string(s.exclusive ? " exclusive " : " ") +
-             (s.time ? FormatRFC3339Nano(*s.time) : s.threshold ? ChoiceText(*s.threshold) : std::string());
+      out += std::string(s.exclusive ? " exclusive " : " ") + (s.time        ? FormatRFC3339Nano(*s.time)
+                                                               : s.threshold ? ChoiceText(*s.threshold)
+                                                                             : std::string());
       break;
     case K::kText:
       out += ": " + Rendered();

@@ -44,9 +44,9 @@ namespace tivrak::validation {
 // just before it, the one its result came from; a copy names the same one.
 class Key : public std::string {
  public:
-  Key(const char* s) : std::string(s) { Claim(); }                 // NOLINT: implicit by design
-  Key(std::string s) : std::string(std::move(s)) { Claim(); }      // NOLINT
-  Key(std::string_view s) : std::string(s) { Claim(); }            // NOLINT
+  Key(const char* s) : std::string(s) { Claim(); }             // NOLINT: implicit by design
+  Key(std::string s) : std::string(std::move(s)) { Claim(); }  // NOLINT
+  Key(std::string_view s) : std::string(s) { Claim(); }        // NOLINT
   Key(const Key&) = default;
   Key(Key&&) = default;
   Key& operator=(const Key&) = default;
@@ -142,18 +142,34 @@ struct Choice {
 // What a rule is and what it holds, for a caller that reads rules rather than runs them.
 struct RuleSpec {
   enum class Kind {
-    kRequired, kNotNil, kNil, kEmpty, kNilOrNotEmpty,
-    kIn, kOneOf, kNotIn, kMatch, kLength, kRuneLength, kMin, kMax,
-    kDigit, kEmail, kDate, kText,  // kText: a StringRule of the code's own
-    kWhen, kBy, kEach,
+    kRequired,
+    kNotNil,
+    kNil,
+    kEmpty,
+    kNilOrNotEmpty,
+    kIn,
+    kOneOf,
+    kNotIn,
+    kMatch,
+    kLength,
+    kRuneLength,
+    kMin,
+    kMax,
+    kDigit,
+    kEmail,
+    kDate,
+    kText,  // kText: a StringRule of the code's own
+    kWhen,
+    kBy,
+    kEach,
   };
   Kind kind = Kind::kBy;
-  std::vector<Choice> choices;      // In, OneOf, NotIn
+  std::vector<Choice> choices;        // In, OneOf, NotIn
   const re2::RE2* pattern = nullptr;  // Match
-  int min = 0, max = 0;             // Length, RuneLength (0: no bound)
-  std::optional<Choice> threshold;  // Min, Max
-  std::optional<Time> time;         // Min, Max of a time
-  bool exclusive = false;           // Min, Max
+  int min = 0, max = 0;               // Length, RuneLength (0: no bound)
+  std::optional<Choice> threshold;    // Min, Max
+  std::optional<Time> time;           // Min, Max of a time
+  bool exclusive = false;             // Min, Max
 
   std::string_view Pattern() const;
 };

@@ -328,7 +328,6 @@ TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {
   EXPECT_EQ(BlockText(Errors{{"k", Plain("bad\n")}}), "k: bad\n");
 }
 
-
 // ---- recording ----
 
 // A request of the shapes the clients' Validate takes: a nested record, lists of records and of
@@ -403,7 +402,8 @@ TEST(RecordingTest, RecordsEachFieldByItsKeyWithTheRulesTheCodeApplied) {
   EXPECT_EQ(Described(req.Find("Items.1.Label")), (std::vector<std::string>{"required"}));
   EXPECT_EQ(*req.Find("Items.1.Label")->text, "i1");
   // An element's own rules (Each), then the enumeration's own Validate on it.
-  EXPECT_EQ(Described(req.Find("Networks.0")), (std::vector<std::string>{"required", "in STAGING, PRODUCTION"}));
+  EXPECT_EQ(Described(req.Find("Networks.0")),
+            (std::vector<std::string>{"required", "in STAGING, PRODUCTION"}));
   EXPECT_EQ(Described(req.Find("Direct.Label")), (std::vector<std::string>{"required"}));
   // A key whose result came from no validation names none.
   EXPECT_EQ(req.Find("Note"), nullptr);
@@ -442,7 +442,7 @@ TEST(RecordingTest, RecordedRulesJudgeOtherValues) {
     return false;
   };
   EXPECT_FALSE(fails("c12"));
-  EXPECT_TRUE(fails(""));           // required
+  EXPECT_TRUE(fails(""));            // required
   EXPECT_TRUE(fails("c123456789"));  // over the length
   EXPECT_TRUE(fails("d12"));         // not the pattern
   EXPECT_EQ(id->rules[1].spec().min, 3);

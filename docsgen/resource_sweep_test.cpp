@@ -488,6 +488,51 @@ const Exceptions& PendingTable() {
       out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
                            texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
     }
+    // A rule of the API client that the plan does not hold the configuration to, so that the apply
+    // is refused after the plan accepted it.
+    static const char* kVersionRules =
+        "the type's code: the load balancer's origin and version refuse at apply, by the API client's own "
+        "check, what the plan accepts (lengths of the origin's ID, description and hosts, the data centers' "
+        "coordinates, the liveness test's path, port and interval), which are to be declared beside its "
+        "schema";
+    for (const char* rule : {
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Hostname",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Latitude",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Longitude",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.OriginID",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Hostname",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Latitude",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Longitude",
+             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.OriginID",
+             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.HostHeader",
+             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Path",
+             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Port",
+             "CreateLoadBalancerVersion OriginID",
+             "CreateOrigin Description",
+             "CreateOrigin OriginID",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Hostname",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Latitude",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Longitude",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.OriginID",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Hostname",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Latitude",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Longitude",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.OriginID",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.HostHeader",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Interval",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Path",
+             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Port",
+             "UpdateOrigin Description",
+         }) {
+      out.insert({"tivrak_fennics_corvane",
+                  {std::string("client rule ") + rule, kVersionRules, "the plan accepts"}});
+    }
+    out.insert(
+        {"tivrak_property_activation",
+         {"client rule CreateActivation Activation.Network",
+          "the type's code: a `network` other than `STAGING` or `PRODUCTION` is refused at apply, which the "
+          "plan accepts",
+          "the plan accepts"}});
     out.insert({"tivrak_quinby_application",
                 {Name({Step::kImportChanged, "service"}),
                  "the type's import stores the platform's `service` where the configuration writes none, which it does "
@@ -843,14 +888,17 @@ class Sweep : public Walk {
   // Each rule the API client applied to a write, traced to the argument that wrote its member,
   // broken there and planned (lifecycle/client_rules.h).
   void BrokenClientRules(tfdriver::Driver& d, const std::string& cfg) {
-    PlayClientRules(client_rules_, d, Json::parse(cfg),
-                    {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
-                     .line = [this](const std::string& what, const std::string& how) {
-                       std::cout << "[ client   ] " << t().name << "." << what << ": " << how << "\n";
-                     },
-                     .heard = [this] { return TakeHeard(); },
-                     .requests = [this] { return p().fp.RequestCount(); },
-                     .wrote = [this](size_t since) { return WritesSince(p().fp, since); }});
+    PlayClientRules(
+        client_rules_, d, Json::parse(cfg),
+        {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
+         .line =
+             [this](const std::string& what, const std::string& how) {
+               std::cout << "[ client   ] " << t().name << "." << what << ": " << how << "\n";
+             },
+         .heard = [this] { return TakeHeard(); },
+         .excepted = [this](const std::string& at) { return Excepted(at); },
+         .requests = [this] { return p().fp.RequestCount(); },
+         .wrote = [this](size_t since) { return WritesSince(p().fp, since); }});
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone

@@ -151,6 +151,29 @@ class Watched final : public server::ForwardingServer {
 constexpr const char* kRule = "rule";
 constexpr const char* kRefusal = "refusal";
 constexpr const char* kRefusalAtApply = "refusal at apply";
+constexpr const char* kClauses = "clauses";
+
+// Why a named check says several things, which the walk would break once, so that one of them
+// could stop refusing unseen: its sentence goes on after a semicolon outside backticks and
+// quotes. Empty where it says one.
+std::string SeveralThings(const value::Rule& r) {
+  if (r.kind() != value::Rule::Kind::kCheck || r.asks()) return "";
+  const std::string sentence = r.Sentence();
+  char open = 0;
+  for (size_t i = 0; i + 1 < sentence.size(); ++i) {
+    const char c = sentence[i];
+    if (open) {
+      if (c == open) open = 0;
+    } else if (c == '`' || c == '"') {
+      open = c;
+    } else if (c == ';' && sentence[i + 1] == ' ') {
+      return sentence +
+             "\nsays several things, which the walk breaks once: declare each a rule of its own "
+             "(RequiredWhen, RefusedWhen, or a check that says one)";
+    }
+  }
+  return "";
+}
 constexpr const char* kReplacementAtApply = "replacement at apply";
 
 // What the tables name a rule by: what declares it (its kind, what it is about, within which
@@ -276,6 +299,7 @@ class Broken : public Walk {
       const int n = ++named[key];
       keys_[&r] = n == 1 ? key : key + " (" + std::to_string(n) + ")";
     }
+    for (const value::Rule& r : t().declared) Check(StepOf(kClauses, keys_.at(&r)), SeveralThings(r));
     // A candidate of a later step is tried against the plug-in's validate before it is played.
     tfdriver::Driver validating = NewDriver();
     std::map<std::string, bool> validated;  // by the configuration: rules try the same ones
@@ -759,7 +783,7 @@ TEST(RuleBreaks, CandidatesUnderTheDriverArePlayedPairsFirstLeavingOutFirst) {
 // ---- what a type cannot pass ----
 
 // One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
-// kReplacementAtApply) of the rule it names by KeyOf, and why.
+// kReplacementAtApply, kClauses) of the rule it names by KeyOf, and why.
 struct Entry {
   const char* type;
   const char* step;
@@ -774,9 +798,31 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
   return out;
 }
 
-// Faults found and not mended yet, by the type and the step, each with its cause: none now.
+// A named check whose sentence says several things, which one break tells nothing of: the type's
+// code is to declare each a rule of its own.
+constexpr const char* kSeveral =
+    "the type's named check says several things, each to be declared a rule of its own";
+constexpr const char* kSaysSeveral = "says several things";
+
+// Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
-  static const Exceptions table;
+  static const Exceptions table = TableOf({
+      {"tivrak_appsec_url_protection_policy", kClauses,
+       "check of max_rate_threshold, api_definitions, bypass_conditions", kSeveral, kSaysSeveral},
+      {"tivrak_cloudaccess_key", kClauses, "check of credentials_a, credentials_b", kSeveral, kSaysSeveral},
+      {"tivrak_dns_record", kClauses, "check of recordtype and 30 more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of group_id", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of log_type and 8 more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of zimbrel_support and 4 more", kSeveral, kSaysSeveral},
+      {"tivrak_iam_api_client", kRule,
+       "refused purge_options.cp_code_access.cp_codes when "
+       "purge_options.cp_code_access.all_current_and_new_cp_codes",
+       "the walk's values: the example writes no `purge_options`, and the walk makes no `cp_code_access` in "
+       "one",
+       "no configuration the example's arguments can write"},
+      {"tivrak_quinby_connector", kRule, "check of name, package",
+       "the walk's values: no `name` it writes or derives starts with a digit", "none refused"},
+  });
   return table;
 }
 

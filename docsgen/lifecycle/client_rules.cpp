@@ -39,7 +39,8 @@ std::optional<double> Number(std::string_view s) {
 }
 
 // Every member with rules of a request record, by its path.
-void Members(const Field& f, const std::string& prefix, std::vector<std::pair<std::string, const Field*>>& out) {
+void Members(const Field& f, const std::string& prefix,
+             std::vector<std::pair<std::string, const Field*>>& out) {
   for (const Field& inner : f.fields) {
     const std::string path = prefix + (inner.key.empty() ? "(unnamed)" : inner.key);
     if (!inner.rules.empty()) out.emplace_back(path, &inner);
@@ -124,7 +125,8 @@ std::vector<std::optional<std::string>> Candidates(const RuleSpec& spec, const s
 
 // Whether `rule` refuses `candidate` seen as a member of `kind`; nullopt where the candidate is
 // no value of that kind.
-std::optional<bool> Refuses(const validation::Rule& rule, Kind kind, const std::optional<std::string>& candidate) {
+std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
+                            const std::optional<std::string>& candidate) {
   if (!candidate) return !rule.Check(validation::Value{}).ok();
   const std::string& c = *candidate;
   switch (kind) {
@@ -384,7 +386,8 @@ std::vector<Written> WrittenValues(const Argument& a, const Json& value, const J
   return out;
 }
 
-void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current, const ClientRulePlays& plays) {
+void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current,
+                     const ClientRulePlays& plays) {
   std::vector<Break> breaks;
   for (const Traced* t : rules.Traces()) {
     const std::vector<Json> values = Breaks(*t);
@@ -414,12 +417,18 @@ void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& 
       // Alone on a configuration that planned clean, the break is what the plan refuses.
       const std::string where = RefusedWhere(planned, b.traced->at.address);
       if (where.empty()) {
-        plays.check("client rule " + b.traced->rule.Name(),
-                    what + ": the plan of " + value + " at " + b.traced->at.path + " fails elsewhere:\n" +
-                        planned.Report());
+        plays.check("client rule " + b.traced->rule.Name(), what + ": the plan of " + value + " at " +
+                                                                b.traced->at.path + " fails elsewhere:\n" +
+                                                                planned.Report());
         return;
       }
-      return plays.line(b.traced->rule.Key(), "refused at plan " + where + " (" + value + " at " + b.traced->at.path + ")");
+      return plays.line(b.traced->rule.Key(),
+                        "refused at plan " + where + " (" + value + " at " + b.traced->at.path + ")");
+    }
+    const std::string at = "client rule " + b.traced->rule.Name();
+    if (plays.excepted(at)) {
+      plays.check(at, what + ": the plan accepts " + value + " at " + b.traced->at.path + " (not applied)");
+      return;
     }
     const size_t since = plays.requests();
     const tfdriver::RunResult applied = d.Apply(broken.dump());
@@ -435,18 +444,20 @@ void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& 
     const std::vector<tfdriver::Problem> errors = applied.Errors();
     if (client.empty() && !applied.ok() && !wrote &&
         std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; })) {
-      return plays.line(b.traced->rule.Key(), "accepted at plan, and refused at apply by a declared rule before "
-                                              "anything is written (" + errors.front().summary + ")");
+      return plays.line(b.traced->rule.Key(),
+                        "accepted at plan, and refused at apply by a declared rule before "
+                        "anything is written (" +
+                            errors.front().summary + ")");
     }
     if (!client.empty() || !applied.ok()) {
-      plays.check("client rule " + b.traced->rule.Name(),
-                  what + ": the plan accepts " + value + " at " + b.traced->at.path + ", and the apply " +
-                      (client.empty() ? "fails" : "is refused by the client before it writes: " + client) + "\n" +
-                      applied.Report());
+      plays.check(
+          at, what + ": the plan accepts " + value + " at " + b.traced->at.path + ", and the apply " +
+                  (client.empty() ? "fails" : "is refused by the client before it writes: " + client) + "\n" +
+                  applied.Report());
       return;
     }
-    plays.line(b.traced->rule.Key(), "accepted at plan, and the plug-in sends another value (" + value + " at " +
-                                         b.traced->at.path + " applied)");
+    plays.line(b.traced->rule.Key(), "accepted at plan, and the plug-in sends another value (" + value +
+                                         " at " + b.traced->at.path + " applied)");
   };
   std::vector<const Break*> together, lone;
   for (const Break& b : breaks) (b.on_current ? together : lone).push_back(&b);
@@ -468,7 +479,8 @@ void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& 
         alone);
   }
   for (const Break* b : lone) alone(*b);
-  for (const Filled& f : rules.Untraced()) plays.line(f.rule.Key(), "filled by the plug-in (" + f.Why() + ")");
+  for (const Filled& f : rules.Untraced())
+    plays.line(f.rule.Key(), "filled by the plug-in (" + f.Why() + ")");
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -59,9 +59,9 @@ struct Written {
 // A client's rule traced to an argument.
 struct Traced {
   ClientRule rule;
-  std::vector<validation::Rule> beside;  // the member's other rules
+  std::vector<validation::Rule> beside;                             // the member's other rules
   validation::Value::Kind kind = validation::Value::Kind::kString;  // the member's, as its rules saw it
-  std::string text;                      // the member's value in that play
+  std::string text;                                                 // the member's value in that play
   Written at;
   Json config;  // the configuration played
 };
@@ -133,10 +133,14 @@ struct ClientRulePlays {
   std::function<void(const std::string& what, const std::string& how)> line;
   // The refusals no declared rule made heard since the last take (Walk::TakeHeard), taken.
   std::function<std::vector<testing::productprovider::Refusal>()> heard;
+  // Whether the walk's tables name a step (Walk::Excepted): a break they name is not applied, so
+  // that a fault still to mend leaves the steps after it as they are.
+  std::function<bool(const std::string& at)> excepted;
   // The requests the platform has had, and whether one since `since` writes.
   std::function<size_t()> requests;
   std::function<bool(size_t since)> wrote;
 };
-void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current, const ClientRulePlays& plays);
+void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current,
+                     const ClientRulePlays& plays);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -31,10 +31,15 @@ TEST(ClientRules, AMembersValueIsTheWrittenOneInTheFormsAWriteSendsIt) {
 }
 
 // A trace of one rule: the member's kind and value, its other rules, and the argument's value.
-Traced TraceOf(v::Rule rule, v::Value::Kind kind, std::string text, Json written, std::vector<v::Rule> beside = {}) {
-  return Traced{{"PutThing", "Body.Name", std::move(rule)}, std::move(beside), kind, std::move(text),
-                Written{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name", std::move(written)},
-                Json::object()};
+Traced TraceOf(v::Rule rule, v::Value::Kind kind, std::string text, Json written,
+               std::vector<v::Rule> beside = {}) {
+  return Traced{
+      {"PutThing", "Body.Name", std::move(rule)},
+      std::move(beside),
+      kind,
+      std::move(text),
+      Written{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name", std::move(written)},
+      Json::object()};
 }
 
 TEST(ClientRules, ABreakIsWhatTheRuleItselfRefuses) {
@@ -48,21 +53,24 @@ TEST(ClientRules, ABreakIsWhatTheRuleItselfRefuses) {
       {"required text: its zero", TraceOf(v::Required(), K::kString, "abc", "abc"), Json("")},
       {"required number: its zero", TraceOf(v::Required(), K::kInt, "60", 60), Json(0)},
       {"not nil: left out", TraceOf(v::NotNil(), K::kInt, "60", 60), Json()},
-      {"a length's maximum: a byte over, inside its first word", TraceOf(v::Length(1, 12), K::kString, "ex.com", "ex.com"),
-       Json("exaaaaaaa.com")},
+      {"a length's maximum: a byte over, inside its first word",
+       TraceOf(v::Length(1, 12), K::kString, "ex.com", "ex.com"), Json("exaaaaaaa.com")},
       {"a length's minimum: a byte under", TraceOf(v::Length(3, 0), K::kString, "abcd", "abcd"), Json("ab")},
       {"a minimum: one below", TraceOf(v::Min(30), K::kInt, "60", 60), Json(29)},
       {"an exclusive minimum: itself", TraceOf(v::Min(0).Exclusive(), K::kInt, "60", 60), Json(-1)},
       {"a maximum: one above", TraceOf(v::Max(10), K::kInt, "5", 5), Json(11)},
       {"a maximum of a number written as text", TraceOf(v::Max(10), K::kInt, "5", "5"), Json("11")},
-      {"a choice: another value", TraceOf(v::In({"staging", "prod"}), K::kString, "prod", "prod"), Json("prodx")},
+      {"a choice: another value", TraceOf(v::In({"staging", "prod"}), K::kString, "prod", "prod"),
+       Json("prodx")},
       {"a numeric choice: above them", TraceOf(v::In({1, 2}), K::kInt, "2", "2"), Json("3")},
-      {"not in: one of the list", TraceOf(v::NotIn({"default"}), K::kString, "mine", "mine"), Json("default")},
-      {"a pattern: a text it does not match", TraceOf(v::Match("^[a-z]+$"), K::kString, "abc", "abc"), Json("abc ")},
-      {"a prefixed ID: the break keeps its prefix", TraceOf(v::Match("^[0-9]+$"), K::kString, "12345", "grp_12345"),
-       Json("grp_12345 ")},
-      {"another rule's refusal last", TraceOf(v::Length(0, 5), K::kString, "abc", "abc", {v::Match("^[a-c]+$")}),
-       Json("abcaaa")},
+      {"not in: one of the list", TraceOf(v::NotIn({"default"}), K::kString, "mine", "mine"),
+       Json("default")},
+      {"a pattern: a text it does not match", TraceOf(v::Match("^[a-z]+$"), K::kString, "abc", "abc"),
+       Json("abc ")},
+      {"a prefixed ID: the break keeps its prefix",
+       TraceOf(v::Match("^[0-9]+$"), K::kString, "12345", "grp_12345"), Json("grp_12345 ")},
+      {"another rule's refusal last",
+       TraceOf(v::Length(0, 5), K::kString, "abc", "abc", {v::Match("^[a-c]+$")}), Json("abcaaa")},
   };
   for (const Case& c : cases) {
     const std::vector<Json> got = Breaks(c.traced);
@@ -85,8 +93,8 @@ ValidationRecorder::Request Write(std::string name, int64_t ttl) {
     int64_t ttl;
     std::string id;
     Status Validate() const {
-      return v::Errors{TIVRAK_VALIDATE(name, v::Required(), v::Length(1, 20)), TIVRAK_VALIDATE(ttl, v::Min(30)),
-                       TIVRAK_VALIDATE(id, v::Required())}
+      return v::Errors{TIVRAK_VALIDATE(name, v::Required(), v::Length(1, 20)),
+                       TIVRAK_VALIDATE(ttl, v::Min(30)), TIVRAK_VALIDATE(id, v::Required())}
           .Filter();
     }
   };
@@ -96,13 +104,16 @@ ValidationRecorder::Request Write(std::string name, int64_t ttl) {
 
 TEST(ClientRules, EachRuleIsTracedToTheArgumentThatWroteItsMemberOrTabledAsFilled) {
   ClientRules rules;
-  const Written name{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name", Json("example.com")};
+  const Written name{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name",
+                     Json("example.com")};
   const Written ttl{"tivrak_x.example", Pointer("/resource/tivrak_x/example/ttl"), "ttl", Json(301)};
   rules.Saw({Write("example.com", 300)}, Json::object(), {name});
   rules.Saw({Write("example.com", 301)}, Json::object({{"played", 2}}), {ttl});
   std::vector<std::string> traced;
-  for (const Traced* t : rules.Traces()) traced.push_back(t->rule.Key() + " at " + t->at.path + " " + t->config.dump());
-  EXPECT_THAT(traced, ::testing::ElementsAre("PutZone name: required at name {}", "PutZone name: length 1..20 at name {}",
+  for (const Traced* t : rules.Traces())
+    traced.push_back(t->rule.Key() + " at " + t->at.path + " " + t->config.dump());
+  EXPECT_THAT(traced, ::testing::ElementsAre("PutZone name: required at name {}",
+                                             "PutZone name: length 1..20 at name {}",
                                              "PutZone ttl: min 30 at ttl {\"played\":2}"));
   const std::vector<Filled> filled = rules.Untraced();
   ASSERT_EQ(filled.size(), 1u);
@@ -111,8 +122,10 @@ TEST(ClientRules, EachRuleIsTracedToTheArgumentThatWroteItsMemberOrTabledAsFille
 }
 
 TEST(ClientRules, APlanRefusesABreakAtItsArgumentOrWithinIt) {
-  const Written at{"tivrak_x.example", Pointer("/resource/tivrak_x/example/rule/0/name"), "rule[0].name", Json("a")};
-  const auto refusal = [](std::string address, std::optional<tfplugin::value::AttributePath> path, bool provider) {
+  const Written at{"tivrak_x.example", Pointer("/resource/tivrak_x/example/rule/0/name"), "rule[0].name",
+                   Json("a")};
+  const auto refusal = [](std::string address, std::optional<tfplugin::value::AttributePath> path,
+                          bool provider) {
     tfdriver::RunResult r;
     tfdriver::Problem p;
     p.address = std::move(address);
@@ -132,10 +145,11 @@ TEST(ClientRules, APlanRefusesABreakAtItsArgumentOrWithinIt) {
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", std::nullopt, true), at));
   EXPECT_FALSE(RefusedAt(tfdriver::RunResult(), at));
   // A map's key is a name of the argument's display path.
-  const Written keyed{"tivrak_x.example", Pointer("/resource/tivrak_x/example/key_specs/RSA"), "key_specs.RSA",
-                      Json("2048")};
-  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", tfplugin::value::AttributePath().Attr("key_specs").Key("RSA"), true),
-                        keyed));
+  const Written keyed{"tivrak_x.example", Pointer("/resource/tivrak_x/example/key_specs/RSA"),
+                      "key_specs.RSA", Json("2048")};
+  EXPECT_TRUE(RefusedAt(
+      refusal("tivrak_x.example", tfplugin::value::AttributePath().Attr("key_specs").Key("RSA"), true),
+      keyed));
   EXPECT_EQ(RefusedWhere(refusal("tivrak_x.example", path("rule", 1, "name"), true), "tivrak_x.example"),
             "at rule[1].name");
   EXPECT_EQ(RefusedWhere(refusal("tivrak_x.other", path("rule", 1, "name"), true), "tivrak_x.example"), "");
