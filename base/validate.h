@@ -296,6 +296,8 @@ Status ApplyRules(const Value& v, const std::vector<Rule>& rules);
 // saw it, and the fields within it (a record's, a list's elements).
 struct Field {
   std::string key;  // empty for a validation no key took
+  // A `By` rule's check is the code's own closure over the record validated: run none of them
+  // once that record is gone.
   std::vector<Rule> rules;
   Value::Kind kind = Value::Kind::kNil;
   std::optional<std::string> text;  // a text, number, bool or time as the rules saw it

@@ -127,6 +127,8 @@ std::vector<std::optional<std::string>> Candidates(const RuleSpec& spec, const s
 // no value of that kind.
 std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
                             const std::optional<std::string>& candidate) {
+  // A check of the code's own reads the record it was made for, long gone: it is never run here.
+  if (rule.spec().kind == RuleSpec::Kind::kBy) return std::nullopt;
   if (!candidate) return !rule.Check(validation::Value{}).ok();
   const std::string& c = *candidate;
   switch (kind) {
@@ -281,7 +283,7 @@ std::vector<Json> Breaks(const Traced& t) {
       continue;
     }
     const bool others_take = std::all_of(t.beside.begin(), t.beside.end(), [&](const validation::Rule& r) {
-      return Refuses(r, t.kind, c) == false;
+      return Refuses(r, t.kind, c) != true;
     });
     (others_take ? alone : with_others).push_back(std::move(v));
   }

@@ -81,6 +81,12 @@ TEST(ClientRules, ABreakIsWhatTheRuleItselfRefuses) {
   // check of the code's own.
   EXPECT_THAT(Breaks(TraceOf(v::Length(1, 0), K::kString, "abc", "abc")), ::testing::IsEmpty());
   EXPECT_THAT(Breaks(TraceOf(v::By([] { return Ok(); }), K::kString, "abc", "abc")), ::testing::IsEmpty());
+  // A check of the code's own beside it is never run: it reads a record that is gone.
+  const v::Rule unrunnable = v::By([]() -> Status {
+    ADD_FAILURE() << "a recorded check of the code's own was run";
+    return Ok();
+  });
+  EXPECT_THAT(Breaks(TraceOf(v::Max(10), K::kInt, "5", 5, {unrunnable})), ::testing::ElementsAre(Json(11)));
   // A list's element is never left out.
   Traced element = TraceOf(v::NotNil(), K::kString, "a.example.com", "a.example.com");
   element.at.where = element.at.where / 0;
@@ -141,7 +147,8 @@ TEST(ClientRules, APlanRefusesABreakAtItsArgumentOrWithinIt) {
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "names"), true), at));
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 1, "name"), true), at));
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.other", path("rule", 0, "name"), true), at));
-  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), false), at));
+  // Terraform's own refusal at the argument (a required one left out) counts too.
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), false), at));
   EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", std::nullopt, true), at));
   EXPECT_FALSE(RefusedAt(tfdriver::RunResult(), at));
   // A map's key is a name of the argument's display path.
