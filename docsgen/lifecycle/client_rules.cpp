@@ -123,6 +123,16 @@ std::vector<std::optional<std::string>> Candidates(const RuleSpec& spec, const s
   return out;
 }
 
+// A number of type N written as `text` (the empty text its zero); nullopt where it is none.
+template <typename N>
+std::optional<N> NumberOf(const std::string& text) {
+  if (text.empty()) return N{};
+  N n{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
 // Whether `rule` refuses `candidate` seen as a member of `kind`; nullopt where the candidate is
 // no value of that kind.
 std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
@@ -130,30 +140,19 @@ std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
   // A check of the code's own reads the record it was made for, long gone: it is never run here.
   if (rule.spec().kind == RuleSpec::Kind::kBy) return std::nullopt;
   if (!candidate) return !rule.Check(validation::Value{}).ok();
-  const std::string& c = *candidate;
+  const auto refuses = [&](const auto& n) -> std::optional<bool> {
+    if (!n) return std::nullopt;
+    return !rule.Check(validation::ValueOf(*n)).ok();
+  };
   switch (kind) {
     case Kind::kString:
-      return !rule.Check(validation::ValueOf(c)).ok();
-    case Kind::kInt: {
-      if (c.empty()) return !rule.Check(validation::ValueOf(int64_t{0})).ok();
-      int64_t i = 0;
-      const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), i);
-      if (ec != std::errc() || end != c.data() + c.size()) return std::nullopt;
-      return !rule.Check(validation::ValueOf(i)).ok();
-    }
-    case Kind::kUint: {
-      if (c.empty()) return !rule.Check(validation::ValueOf(uint64_t{0})).ok();
-      uint64_t u = 0;
-      const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), u);
-      if (ec != std::errc() || end != c.data() + c.size()) return std::nullopt;
-      return !rule.Check(validation::ValueOf(u)).ok();
-    }
-    case Kind::kFloat: {
-      if (c.empty()) return !rule.Check(validation::ValueOf(0.0)).ok();
-      const std::optional<double> d = Number(c);
-      if (!d) return std::nullopt;
-      return !rule.Check(validation::ValueOf(*d)).ok();
-    }
+      return !rule.Check(validation::ValueOf(*candidate)).ok();
+    case Kind::kInt:
+      return refuses(NumberOf<int64_t>(*candidate));
+    case Kind::kUint:
+      return refuses(NumberOf<uint64_t>(*candidate));
+    case Kind::kFloat:
+      return refuses(candidate->empty() ? std::optional<double>(0.0) : Number(*candidate));
     default:
       return std::nullopt;
   }
