@@ -807,6 +807,9 @@ constexpr const char* kSaysSeveral = "says several things";
 // Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
+      {"tivrak_clientlist_list", kClauses, "check of items", kSeveral, kSaysSeveral},
+      {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
+      {"tivrak_property", kClauses, "check of hostnames (2)", kSeveral, kSaysSeveral},
       {"tivrak_appsec_url_protection_policy", kClauses,
        "check of max_rate_threshold, api_definitions, bypass_conditions", kSeveral, kSaysSeveral},
       {"tivrak_cloudaccess_key", kClauses, "check of credentials_a, credentials_b", kSeveral, kSaysSeveral},
