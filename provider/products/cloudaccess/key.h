@@ -19,7 +19,6 @@ namespace tivrak::provider::products::cloudaccess::key {
 namespace api = apiclient::cloudaccess;
 namespace framework = tfplugin::framework;
 
-tfplugin::framework::Attribute NameRules(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute MethodRules(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute ContractRules(tfplugin::framework::Attribute a);
 tfplugin::framework::Attribute GroupRules(tfplugin::framework::Attribute a);
@@ -67,7 +66,7 @@ struct KeyModel {
       KeyModel,
       TIVRAK_ATTR(access_key_name)
           .Required("Name of the access key; the only attribute a change of which is sent to the platform.")
-          .With(NameRules),
+          .With(typed::NotEmpty),
       TIVRAK_ATTR(authentication_method)
           .Required("Signing process used with the cloud origin: ZEQOR4_HMAC_SHA256 (the platform's object "
                     "storage), KOVRAD_CLOUDINARY (the platform's video service with Cloudinary), AWS4_HMAC_SHA256 "

@@ -30,11 +30,6 @@ framework::AttributePath At(Slot s, const char* attr) { return framework::Attrib
 
 }  // namespace
 
-// The platform takes a name of at most 50 characters; a rename to a longer one is refused.
-framework::Attribute NameRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthBetween(1, 50)});
-}
-
 framework::Attribute MethodRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringOneOf({"ZEQOR4_HMAC_SHA256", "KOVRAD_CLOUDINARY", "AWS4_HMAC_SHA256",
@@ -232,6 +227,19 @@ tfplugin::value::Rules KeyRules() {
               out->AddError(p->summary, p->detail, p->path);
           })
           .About({"credentials_a", "credentials_b"})
+          .At(tfplugin::value::RuleStep::kPlan),
+      // A create takes a longer name; a rename is refused over 50 bytes before it is sent.
+      typed::Check<KeyModel>(
+          "A rename gives `access_key_name` at most 50 bytes.",
+          [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
+            const String& name = c.m.access_key_name;
+            if (!c.prior || !name.IsKnown() || name == c.prior->access_key_name) return;
+            if (name.ValueString().size() > 50) {
+              out->AddError("Invalid Attribute Value", "the length must be between 1 and 50",
+                            framework::AttributePath().Attr("access_key_name"));
+            }
+          })
+          .About({"access_key_name"})
           .At(tfplugin::value::RuleStep::kPlan),
   };
 }
