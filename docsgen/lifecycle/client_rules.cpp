@@ -85,7 +85,10 @@ std::vector<std::optional<std::string>> Candidates(const RuleSpec& spec, const s
       if (spec.min > 1) out.push_back(text.substr(0, static_cast<size_t>(spec.min) - 1));
       break;
     case K::kMin:
-      if (const std::optional<double> t = threshold()) out = {shown(*t - 1), shown(*t - 0.5), shown(*t)};
+      // One under a minimum of 1 is 0, which every rule but a required one lets pass.
+      if (const std::optional<double> t = threshold()) {
+        out = {shown(*t - 1), shown(*t - 2), shown(*t - 0.5), shown(*t)};
+      }
       break;
     case K::kMax:
       if (const std::optional<double> t = threshold()) out = {shown(*t + 1), shown(*t + 0.5), shown(*t)};

@@ -57,6 +57,7 @@ TEST(ClientRules, ABreakIsWhatTheRuleItselfRefuses) {
        TraceOf(v::Length(1, 12), K::kString, "ex.com", "ex.com"), Json("exaaaaaaa.com")},
       {"a length's minimum: a byte under", TraceOf(v::Length(3, 0), K::kString, "abcd", "abcd"), Json("ab")},
       {"a minimum: one below", TraceOf(v::Min(30), K::kInt, "60", 60), Json(29)},
+      {"a minimum of 1: below 0, which passes", TraceOf(v::Min(1), K::kInt, "60", 60), Json(-1)},
       {"an exclusive minimum: itself", TraceOf(v::Min(0).Exclusive(), K::kInt, "60", 60), Json(-1)},
       {"a maximum: one above", TraceOf(v::Max(10), K::kInt, "5", 5), Json(11)},
       {"a maximum of a number written as text", TraceOf(v::Max(10), K::kInt, "5", "5"), Json("11")},
