@@ -106,7 +106,10 @@ class Held final : public tfplugin::server::ForwardingServer {
  public:
   Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
        bool reads, std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder)
-      : ForwardingServer(std::move(inner)), heard_(std::move(heard)), reads_(reads), recorder_(std::move(recorder)) {}
+      : ForwardingServer(std::move(inner)),
+        heard_(std::move(heard)),
+        reads_(reads),
+        recorder_(std::move(recorder)) {}
 
   tfplugin::server::ReadDataSourceResponse ReadDataSource(
       const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override {
@@ -182,7 +185,8 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
   std::function<void(const Refusal&)> heard = std::move(options.heard);
-  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder = std::move(options.recorder);
+  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder =
+      std::move(options.recorder);
   const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{

@@ -45,8 +45,11 @@ const schemamap::Attrs& Rows() {
       Attr("identity_id", tf::RequiredText("A unique identifier for a user's profile, which corresponds to a "
                                            "user's actual profile or client ID")
                               .ForceNew()),
-      Attr("group_id",
-           sdk::Int().Required().ForceNew().Validate(sdk::IntAtLeast(1)).Description("A unique identifier for a group")),
+      Attr("group_id", sdk::Int()
+                           .Required()
+                           .ForceNew()
+                           .Validate(sdk::IntAtLeast(1))
+                           .Description("A unique identifier for a group")),
       // At least one property: the check states itself on the page, which a bare MinItems does not.
       Attr("blocked_properties", sdk::ListOf(sdk::Int())
                                      .Required()

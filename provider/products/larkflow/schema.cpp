@@ -160,7 +160,8 @@ sdk::SchemaMap ResourceSchema() {
                                   .Description("E-mail addresses to which the stream's notifications are sent.")},
       {"properties", sdk::ListOf(sdk::String()
                                      .Stored(tf::WithoutPrefix("prp_"))
-                                     .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber("prp_")})))
+                                     .Validate(tf::AggregateValidations(
+                                         {tf::NotBlank(), tf::PrefixedNumber("prp_")})))
                          .Optional()
                          .DiffSuppress(IsPropertiesOrderDifferent)
                          .Description("The IDs of the properties the stream monitors.")},
