@@ -749,9 +749,13 @@ std::vector<std::string> SplitN(std::string_view s, std::string_view sep, int n)
 std::vector<std::string> Split(std::string_view s, std::string_view sep) { return SplitN(s, sep, -1); }
 
 std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
+  return Join(parts, sep, sep);
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view sep, std::string_view last) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
+    if (i) out += i + 1 == parts.size() ? last : sep;
     out += parts[i];
   }
   return out;

@@ -72,6 +72,8 @@ std::vector<std::string> Split(std::string_view s, std::string_view sep);
 // At most n parts (the last holds the rest); n < 0 means all, n == 0 gives none.
 std::vector<std::string> SplitN(std::string_view s, std::string_view sep, int n);
 std::string Join(const std::vector<std::string>& parts, std::string_view sep);
+// The same with `last` before the last part, as a sentence lists them: "a, b and c".
+std::string Join(const std::vector<std::string>& parts, std::string_view sep, std::string_view last);
 // "content-type" -> "Content-Type". A name with a byte that cannot appear in a header name
 // (space, colon, non-ASCII, ...) is returned unchanged.
 std::string CanonicalHeaderKey(std::string_view name);

@@ -248,6 +248,9 @@ TEST(StringsTest, TrimSplitJoinFoldAndHeaderNames) {
   EXPECT_EQ(SplitN("a,b,c", ",", 0), V{});
   EXPECT_EQ(Join({"a", "b", "c"}, ", "), "a, b, c");
   EXPECT_EQ(Join({}, ","), "");
+  EXPECT_EQ(Join({"a", "b", "c"}, ", ", " and "), "a, b and c");
+  EXPECT_EQ(Join({"a", "b"}, ", ", " and "), "a and b");
+  EXPECT_EQ(Join({"a"}, ", ", " and "), "a");
 
   EXPECT_TRUE(EqualFold("Content-TYPE", "content-type"));
   EXPECT_FALSE(EqualFold("ab", "abc"));

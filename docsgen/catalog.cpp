@@ -66,23 +66,54 @@ bool HoldsSensitive(const std::vector<value::Attribute>& attributes, const std::
   });
 }
 
+namespace {
+
+// A sensitive attribute, or a nested one whose members a configuration writes hold one: Terraform
+// writes its members with only the sensitive ones null.
+bool SecretArgument(const value::Attribute& a) {
+  return a.sensitive || (a.nested && std::any_of(a.nested->attributes.begin(), a.nested->attributes.end(),
+                                                 [](const value::Attribute& m) {
+                                                   return (m.optional || m.required) && SecretArgument(m);
+                                                 }));
+}
+
+}  // namespace
+
 std::vector<std::string> TypeInfo::LeftOutWhenGenerated() const {
   std::set<std::string> out;
-  const auto never_returned = [&](const std::string& name) {
-    return std::find(never_sent.begin(), never_sent.end(), name) != never_sent.end() ||
-           std::any_of(import_stores.attributes.begin(), import_stores.attributes.end(),
-                       [&](const value::StoredAttribute& s) { return s.name == name && s.as == value::Stored::kNothing; });
-  };
+  for (const std::string& name : UnreadWhenImported()) out.insert(name);
   for (const value::Attribute& a : schema.block.attributes) {
-    if ((a.optional || a.required) && a.name != "timeouts" &&
-        (never_returned(a.name) || HoldsSensitive({a}, {}))) {
-      out.insert(a.name);
+    if ((a.optional || a.required) && a.name != "timeouts" && SecretArgument(a)) out.insert(a.name);
+  }
+  for (const value::NestedBlock& nb : schema.block.block_types) {
+    if (nb.type_name != "timeouts" && HoldsSensitive({}, {nb})) out.insert(nb.type_name);
+  }
+  return {out.begin(), out.end()};
+}
+
+std::vector<std::string> TypeInfo::UnreadWhenImported() const {
+  const auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  const auto unread = [&](const std::string& name) {
+    const bool stores_nothing = std::any_of(
+        import_stores.attributes.begin(), import_stores.attributes.end(),
+        [&](const value::StoredAttribute& s) { return s.name == name && s.as == value::Stored::kNothing; });
+    return (listed(never_sent, name) || stores_nothing) && !listed(stored_by_import, name);
+  };
+  std::vector<std::string> out;
+  for (const value::Attribute& a : schema.block.attributes) {
+    if ((a.optional || a.required) && a.name != "timeouts" && unread(a.name) && !SecretArgument(a)) {
+      out.push_back(a.name);
     }
   }
   for (const value::NestedBlock& nb : schema.block.block_types) {
-    if (nb.type_name != "timeouts" && (never_returned(nb.type_name) || HoldsSensitive({}, {nb}))) out.insert(nb.type_name);
+    if (nb.type_name != "timeouts" && unread(nb.type_name) && !HoldsSensitive({}, {nb})) {
+      out.push_back(nb.type_name);
+    }
   }
-  return {out.begin(), out.end()};
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 const TypeInfo* Catalog::Find(Kind kind, std::string_view name) const {
@@ -307,6 +338,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
       accepts += (accepts.empty() ? "" : " ") + s.text;
     }
     if (s.never_sent) t.never_sent.push_back(s.path);
+    if (s.stored_by_import) t.stored_by_import.push_back(s.path);
     if (!s.with.empty()) t.sent_with[s.path] = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
     if (!s.clears.empty()) t.facts[s.path].cleared_by = s.clears;

@@ -112,6 +112,9 @@ struct TypeInfo {
   // Resources only: the arguments the platform never receives on their own (value::Stated::NeverSent),
   // as schema paths; the timeouts besides, which no toolkit sends.
   std::vector<std::string> never_sent;
+  // The arguments an import stores a value for all the same (value::Stated::StoredByImport), by
+  // schema path.
+  std::vector<std::string> stored_by_import;
   // Of those, the ones a change of others sends (an activation's note, with its version), by schema
   // path: what sends each (value::Stated::With).
   std::map<std::string, std::vector<std::string>> sent_with;
@@ -139,9 +142,13 @@ struct TypeInfo {
   std::string ShortName() const;
   // Resources that import: the top-level arguments whose values the configuration Terraform
   // generates from an import (`terraform plan -generate-config-out`) leaves out, which a user fills
-  // in: the sensitive ones and those that hold one (written empty), and those the platform never
-  // returns (never sent, or what the import stores nothing for), but the timeouts. In name order.
+  // in: the sensitive ones and those that hold a sensitive argument (written null or empty), and
+  // those the platform never returns (never sent and not stored by an import, or what the import
+  // stores nothing for), but the timeouts. In name order.
   std::vector<std::string> LeftOutWhenGenerated() const;
+  // Of those, the ones an import leaves null because the platform never returns them, but those
+  // that are or hold a secret: what that configuration then writes `null`.
+  std::vector<std::string> UnreadWhenImported() const;
 };
 
 // Whether a block's or nested object's members hold a sensitive attribute, at any depth.

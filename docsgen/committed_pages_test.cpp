@@ -113,6 +113,20 @@ TEST(CommittedPagesTest, EveryResourceSaysWhatItsDestroyDoes) {
 }
 
 
+// Every paragraph of what an import stores, and of what the configuration Terraform generates from
+// it leaves out, says what the plan then shows.
+TEST(CommittedPagesTest, WhatAnImportLeavesSaysWhatThePlanThenShows) {
+  for (const Page& p : ServedPages()) {
+    std::istringstream in(p.text);
+    for (std::string line; std::getline(in, line);) {
+      const bool about_import =
+          line.starts_with("**After an import.**") || line.starts_with("**Generated configuration.**");
+      if (!about_import) continue;
+      EXPECT_NE(ToLowerASCII(line).find("plan"), std::string::npos) << p.path << ": " << line;
+    }
+  }
+}
+
 // Every JSON document of every served type, in both toolkits, either refuses the empty text while
 // the configuration is validated, its page saying "not empty", or takes it with what it then does
 // said on its page ("or empty: then ...").
@@ -227,6 +241,16 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
        {"a wildcard (`*.example.com`) as its domain at WILDCARD scope", "or `*.` before such a name."}},
       {"resources/cloudaccess_key.md", "The `timeouts` attribute",
        {"It is an attribute, not a block: `timeouts = { create = \"30m\" }`"}},
+      {"resources/appsec_eval.md", "- `eval_mode` (String)",
+       {"A change of it alone still updates the resource, which sends the configured `eval_operation` again",
+        "a `COMPLETE` once no evaluation is in progress"}},
+      {"resources/appsec_rule.md", "**After an import.**",
+       {"a `selector` in an entry of `advancedExceptions.headerCookieOrParamValues`", "`valueWildcard`"}},
+      {"resources/appsec_url_protection_policy.md", "- `intelligent_load_shedding` (Attributes)",
+       {"at the resource's block, not at the member", "the message names the member"}},
+      // An import stores no secret: the configured ones are an update, never "nothing".
+      {"resources/cloudaccess_key.md", "**After an import.**",
+       {"the plan after the import then shows one update in place"}, {"To plan nothing"}},
       // Checks that said nothing of what they take.
       {"resources/pellor.md", "- `retention_in_seconds` (Number)", {"0, or from 86400 (one day) to 315360000 (ten years)."}},
       {"resources/pellor.md", "- `group_id` (Number, Forces replacement)", {"At least 0."}},

@@ -30,10 +30,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
@@ -102,23 +104,9 @@ std::optional<Json> EmptyOf(const value::Attribute& a) {
   }
 }
 
-// The JSON document `v` holds (a JSON text, or a jsonencode of an object), or none.
-std::optional<Json> DocumentOf(const Json& v) {
-  if (v.is_string()) {
-    Json doc = Json::parse(v.get<std::string>(), nullptr, false);
-    return doc.is_discarded() ? std::nullopt : std::optional(std::move(doc));
-  }
-  const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
-  if (call == v.end() || !call->is_array() || call->size() != 2 || call->at(0) != "jsonencode") return std::nullopt;
-  return call->at(1);
-}
-
 // `v`, which holds a document, with the document's member added at each of `levels`.
 Json WithMembers(const Json& v, const std::vector<std::string>& levels) {
-  if (v.is_string()) return Json(WithMembersAt(*DocumentOf(v), levels).dump());
-  Json out = v;
-  out[tfdriver::kCallMarker][1] = WithMembersAt(out[tfdriver::kCallMarker][1], levels);
-  return out;
+  return *HoldingDocument(v, WithMembersAt(*DocumentIn(v, References::kInTexts), levels));
 }
 
 // `c`, a document's case, at `levels` of it.
@@ -129,7 +117,10 @@ Case AtLevels(const Case& c, std::vector<std::string> levels) {
   return out;
 }
 
-std::string Joined(const std::string& head, const std::string& name) { return head.empty() ? name : head + "." + name; }
+// `name` within the path `head`.
+std::string PathIn(const std::string& head, const std::string& name) {
+  return head.empty() ? name : head + "." + name;
+}
 
 void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
              const Json& body, const Case& at, std::vector<Case>& out);
@@ -160,8 +151,8 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
     if (!a.optional && !a.required) continue;  // the platform's to fill
     Case c{.address = at.address,
            .where = at.where / a.name,
-           .path = Joined(at.path, a.name),
-           .schema = Joined(at.schema, a.name)};
+           .path = PathIn(at.path, a.name),
+           .schema = PathIn(at.schema, a.name)};
     const auto written = body.find(a.name);
     if (const std::optional<Json> empty = EmptyOf(a); empty && (written == body.end() || *written != *empty)) {
       Case e = c;
@@ -175,7 +166,8 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
     n.required = a.required;
     out.push_back(std::move(n));
     // One case of the member at every level of the document; only where it fails, a level at a time.
-    if (const std::optional<Json> doc = DocumentOf(*written)) {
+    // A document as it is written: JSON, each reference within a text.
+    if (const std::optional<Json> doc = DocumentIn(*written, References::kInTexts)) {
       Case u = c;
       u.unknown_member = true;
       u.written = *written;
@@ -191,8 +183,8 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
     if (written == body.end() || b.nesting == value::NestingMode::kMap) continue;
     const Case c{.address = at.address,
                  .where = at.where / b.type_name,
-                 .path = Joined(at.path, b.type_name),
-                 .schema = Joined(at.schema, b.type_name)};
+                 .path = PathIn(at.path, b.type_name),
+                 .schema = PathIn(at.schema, b.type_name)};
     CasesWithin(b.block->attributes, b.block->block_types, *written,
                 b.nesting == value::NestingMode::kSingle || b.nesting == value::NestingMode::kGroup, c, out);
   }
@@ -240,20 +232,10 @@ std::vector<std::string> NamesOf(const value::AttributePath& p) {
   return out;
 }
 
-std::vector<std::string> Split(const std::string& schema) {
-  std::vector<std::string> out;
-  for (size_t from = 0;;) {
-    const size_t dot = schema.find('.', from);
-    out.push_back(schema.substr(from, dot - from));
-    if (dot == std::string::npos) return out;
-    from = dot + 1;
-  }
-}
-
 // Whether `e` is about the case's argument: at its block, at or within its path.
 bool About(const tfdriver::Problem& e, const Case& c) {
   if (e.address != c.address || !e.path || e.path->empty()) return false;
-  const std::vector<std::string> names = NamesOf(*e.path), want = Split(c.schema);
+  const std::vector<std::string> names = NamesOf(*e.path), want = Split(c.schema, ".");
   return names.size() >= want.size() && std::equal(want.begin(), want.end(), names.begin());
 }
 
@@ -616,9 +598,10 @@ class Emptied : public Walk {
     const std::vector<Refusal> heard = TakeHeard();
     // An argument that matches nothing fails the read where the type says so, after the platform
     // answered what it was asked.
-    const bool declared_miss =
-        cases.size() == 1 && DeclaredMiss(t().nothing_matches, Split(cases.front()->schema).front()) &&
-        std::all_of(heard.begin(), heard.end(), [](const Refusal& h) { return h.invalid == 0 && h.sent > 0; });
+    const bool declared_miss = cases.size() == 1 &&
+                               DeclaredMiss(t().nothing_matches, Split(cases.front()->schema, ".").front()) &&
+                               std::all_of(heard.begin(), heard.end(),
+                                           [](const Refusal& h) { return h.invalid == 0 && h.sent > 0; });
     if (declared_miss) return "";
     if (const std::string why = Unexplained(heard); !why.empty()) return why + r.Report();
     const std::vector<tfdriver::Problem> errors = r.Errors();
@@ -662,28 +645,7 @@ class Emptied : public Walk {
 // Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
 // type's own code, its example or the product's fake (provider/products/<product>/testsupport).
 const Exceptions& PendingTable() {
-  // Written null over a value the platform keeps, planned null: the apply gives the value back.
-  static constexpr const char* kKeptPlannedNull =
-      "the type: the argument written null on an existing object is planned null while the update "
-      "sends the stored value again (or none), so the apply gives it back and every plan after it "
-      "shows the change again";
-  // An update that reads what a null leaves out, which its create does without.
-  static constexpr const char* kUpdateNeedsIt =
-      "the type: a domain made without it takes an update only while it is written: its update "
-      "reads it from the configuration and fails where it is null";
-  static const Exceptions table{
-      {"tivrak_fennics_policy_activation",
-       {"null of associated_properties",
-        "the type: its update refuses `associated_properties` written null without asking the "
-        "platform, where its create asks (the declared rule is the platform's answer's), so the "
-        "refusal is no declared rule's; it is to be one the configuration and the stored policy "
-        "decide, or the platform's answer",
-        "'associated_properties' is required for non-shared policies"}},
-      {"tivrak_iam_user",
-       {"null of phone", kKeptPlannedNull, "was null, but now cty.StringVal(\"(617) 555-0123\")"}},
-      {"tivrak_sarn_domain", {"null of contract", kUpdateNeedsIt, "contract not present in resource data"}},
-      {"tivrak_sarn_domain", {"null of group", kUpdateNeedsIt, "group not present in resource data"}},
-  };
+  static const Exceptions table{};
   return table;
 }
 
@@ -783,7 +745,7 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
     e.by_rule = by_rule;
     e.summary = "refused";
     value::AttributePath p;
-    for (const std::string& step : Split(at)) p = step == "0" ? p.Index(0) : p.Attr(step);
+    for (const std::string& step : Split(at, ".")) p = step == "0" ? p.Index(0) : p.Attr(step);
     e.path = p;
     return e;
   };

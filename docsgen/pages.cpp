@@ -130,23 +130,50 @@ ImportExamples ImportsOf(const ExampleFiles& examples) {
 
 namespace {
 
-// What the type says its import stores that a configuration must match, after the commands.
-std::string AfterImport(const tfplugin::value::ImportStores& s) {
-  if (s.empty()) return "";
-  const std::string said = JoinSentences(JoinSentences(Trim(s.stores), Trim(s.apply)), Trim(s.match));
-  return "**After an import.** " + said + "\n\n";
+// Whether the type has a `timeouts` argument (the toolkits' block or attribute).
+bool HasTimeouts(const TypeInfo& t) {
+  const tfplugin::value::Block& b = t.schema.block;
+  return std::any_of(b.attributes.begin(), b.attributes.end(), [](const auto& a) { return a.name == "timeouts"; }) ||
+         std::any_of(b.block_types.begin(), b.block_types.end(),
+                     [](const auto& nb) { return nb.type_name == "timeouts"; });
 }
 
-// The arguments whose values the configuration Terraform generates from an import leaves out.
+// What the type says its import stores that a configuration must match, after the commands. No
+// read gives `timeouts`, which only the plug-in reads, so a configured one comes in with an update
+// of its own, said here where the type's own sentences leave it out.
+std::string AfterImport(const TypeInfo& t) {
+  const tfplugin::value::ImportStores& s = t.import_stores;
+  std::string said = JoinSentences(JoinSentences(Trim(s.stores), Trim(s.apply)), Trim(s.match));
+  if (HasTimeouts(t) && said.find("`timeouts`") == std::string::npos) {
+    said = JoinSentences(said, "An import stores no `timeouts`, which only the plug-in reads: a configuration "
+                               "that writes it plans an update in place that stores it and sends nothing.");
+  }
+  return said.empty() ? "" : "**After an import.** " + said + "\n\n";
+}
+
+// The arguments whose values the configuration Terraform generates from an import leaves out, why,
+// and what the plan shows once a user has written them there.
 std::string GeneratedLeavesOut(const TypeInfo& t) {
-  const std::vector<std::string> left = t.LeftOutWhenGenerated();
+  const std::vector<std::string> left = t.LeftOutWhenGenerated(), unread = t.UnreadWhenImported();
   if (left.empty()) return "";
+  std::vector<std::string> secret;
+  for (const std::string& name : left) {
+    if (std::find(unread.begin(), unread.end(), name) == unread.end()) secret.push_back(name);
+  }
+  std::string why;
+  if (!unread.empty()) why = tfplugin::value::NameList(unread, "and") + ", which an import cannot read back";
+  if (!secret.empty()) {
+    why += (why.empty() ? "" : ", and of ") + tfplugin::value::NameList(secret, "and") +
+           (secret.size() == 1 ? ", which is sensitive" : ", which are sensitive");
+  }
   const bool one = left.size() == 1;
+  const std::string them = one ? "it" : "them";
   return "**Generated configuration.** The configuration `terraform plan -generate-config-out` writes for an "
          "imported object leaves out the value" +
-         std::string(one ? " of " : "s of ") + tfplugin::value::NameList(left, "and") + " (an import cannot read " +
-         (one ? "it" : "them") + " back, or " + (one ? "it is" : "they are") + " sensitive): write " +
-         (one ? "it" : "them") + " there as the object's configuration has " + (one ? "it" : "them") + ".\n\n";
+         std::string(one ? " of " : "s of ") + why + ": write " + them +
+         " there as the object's configuration has " + them + ". With " + them +
+         " written, the plan shows at most an update of " + them +
+         (t.import_stores.empty() ? "" : ", besides what it shows after an import") + ".\n\n";
 }
 
 // The import block (Terraform 1.5 and later) and the import command, each from the file that
@@ -172,7 +199,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
   }
   if (blocks.empty() && commands.empty()) {
     return out + "This resource can be imported; its import example is not written yet.\n\n" +
-           AfterImport(t.import_stores) + GeneratedLeavesOut(t);
+           AfterImport(t) + GeneratedLeavesOut(t);
   }
   if (!prose.empty()) out += prose + "\n\n";
   if (!blocks.empty()) {
@@ -186,7 +213,7 @@ std::string ImportSection(const TypeInfo& t, const ExampleFiles& examples) {
     out += blocks.empty() ? "With the import command:\n\n" : "Or with the import command:\n\n";
     out += "```shell\n" + commands + "\n```\n\n";
   }
-  return out + AfterImport(t.import_stores) + GeneratedLeavesOut(t);
+  return out + AfterImport(t) + GeneratedLeavesOut(t);
 }
 
 std::string RelatedSection(const TypeInfo& t, const Catalog& c) {

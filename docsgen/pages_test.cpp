@@ -9,6 +9,7 @@
 
 #include "docsgen/page_files.h"
 #include "docsgen/related.h"
+#include "docsgen/schema_section.h"
 #include "docsgen/test_product.h"
 #include "docsgen/text.h"
 
@@ -118,7 +119,7 @@ Or with the import command:
 terraform import tivrak_test_rule.example r
 ```
 
-**After an import.** An import stores the rule's hosts under keys of its own. An apply under other keys removes those hosts and adds them again. Write the keys the import stored.
+**After an import.** An import stores the rule's hosts under keys of its own. An apply under other keys removes those hosts and adds them again. Write the keys the import stored. An import stores no `timeouts`, which only the plug-in reads: a configuration that writes it plans an update in place that stores it and sends nothing.
 )");
 }
 
@@ -441,6 +442,10 @@ TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
     ASSERT_NE(t, nullptr) << r.type;
     EXPECT_THAT(TypePage(*t, {}, TestCatalog()), ::testing::HasSubstr(r.line)) << r.type;
   }
+  // What the walks leave out to see it kept is what the lines say.
+  const auto kept = [](const char* type) { return KeptWhenLeftOut(*TestCatalog().Find(Kind::kResource, type)); };
+  EXPECT_EQ(kept("tivrak_test_widget"), std::vector<std::string>{"color"});
+  EXPECT_EQ(kept("tivrak_test_pair"), std::vector<std::string>{"tint"});
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required
@@ -499,11 +504,14 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
   const std::string from_tf = TypePage(*rule, tf, TestCatalog());
   EXPECT_THAT(from_tf, HasSubstr("By name: `NAME`.\n\nWith Terraform 1.5 or later"));
   EXPECT_THAT(from_tf, HasSubstr("Or with the import command:\n\n```shell\nterraform import tivrak_test_rule.example 'r'\n```"));
-  // Then what the import stores, what an apply after it does and how to plan nothing, in that order.
+  // Then what the import stores, what an apply after it does and how to plan nothing, in that order,
+  // and the timeouts no read gives.
   for (const std::string& page : {from_sh, from_tf}) {
     EXPECT_TRUE(page.ends_with("```\n\n**After an import.** An import stores the rule's hosts under keys of its own. "
                                "An apply under other keys removes those hosts and adds them again. "
-                               "Write the keys the import stored.\n"))
+                               "Write the keys the import stored. An import stores no `timeouts`, which only the "
+                               "plug-in reads: a configuration that writes it plans an update in place that stores "
+                               "it and sends nothing.\n"))
         << page;
   }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "docsgen/lifecycle/configured.h"
+#include "docsgen/lifecycle/late.h"
 #include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/checks.h"
@@ -28,8 +30,8 @@ namespace value = tfplugin::value;
 class ReadAtApplyWalk : public Walk {
  public:
   ReadAtApplyWalk(const Walked& w, const Tables& tables)
-      : Walk(w, tables), run_(Json::parse(config())), address_(unknowns::DataAddress(ex().main_addresses.front())) {
-    for (Argument& a : unknowns::ArgumentsAt(run_, address_)) args_.push_back(std::move(a));
+      : Walk(w, tables), run_(Json::parse(config())), address_(DataAddress(ex().main_addresses.front())) {
+    for (Argument& a : ArgumentsAt(run_, address_)) args_.push_back(std::move(a));
   }
 
   // Its literal arguments unknown, and a dependency on terraform_data.late: validate and plan
@@ -90,14 +92,14 @@ class ReadAtApplyWalk : public Walk {
     for (const Argument* a : group) late.push_back({*a, a->value});
     const value::Block& schema = t().schema.block;
     tfdriver::Driver d = Fresh();
-    const Json cfg = unknowns::WithReadAtApply(run_, address_, late, schema);
+    const Json cfg = WithReadAtApply(run_, address_, late, schema);
     const tfdriver::RunResult r = d.Apply(cfg.dump());
     *at_plan_refused = !r.ok() && !Fresh().Plan(cfg.dump()).ok();
     if (*at_plan_refused) return "the plan with them unknown:\n" + r.Report();
     if (!judge) return "";
     const tfdriver::Change* c = r.FindChange(address_);
     if (!c || c->action != tfdriver::Action::kRead) return "the plan does not read it at apply\n" + r.Report();
-    const value::Value configured = unknowns::ConfiguredValue(cfg, address_, schema);
+    const value::Value configured = ConfiguredValue(cfg, address_, schema);
     for (const std::string& k : unknowns::KnownResults(schema, configured, c->after)) {
       Check("result planned known: " + k.substr(0, k.find(' ')), k);
     }

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "docsgen/activated_destroys.h"
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
@@ -61,6 +62,7 @@
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/walk.h"
+#include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
@@ -71,15 +73,15 @@ namespace value = tfplugin::value;
 
 // The walks, in the order they are played.
 enum class Step {
-  kApply,             // the example applied
-  kPlanAgain,         // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
-  kImport,            // the type's objects forgotten, imported by the ID their state forms, and planned
-  kGenerated,         // the configuration Terraform generates from that import, planned
-  kChange,            // one argument changed, applied and planned
-  kChangeBack,        // a switch the example writes, changed in place, set back as it was written
-  kChangeAgain,       // an argument whose change was the first in place on its object, changed after another's
-  kUnmoved,           // a computed value that change planned unknown, given back as it was
-  kImportChanged,     // the objects imported again, with what the changes left
+  kApply,          // the example applied
+  kPlanAgain,      // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
+  kImport,         // the type's objects forgotten, imported by the ID their state forms, and planned
+  kGenerated,      // the configuration Terraform generates from that import, planned
+  kChange,         // one argument changed, applied and planned
+  kChangeBack,     // a switch the example writes, changed in place, set back as it was written
+  kChangeAgain,    // an argument whose change was the first in place on its object, changed after another's
+  kUnmoved,        // a computed value that change planned unknown, given back as it was
+  kImportChanged,  // the objects imported again, with what the changes left
   kGeneratedChanged,  // the configuration Terraform generates from that import, planned
   kDestroy,           // its destroy
   kRefreshGone,       // the stored state refreshed on the platform that no longer holds it
@@ -122,13 +124,6 @@ struct At {
 
 std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), at.argument); }
 
-// Names as a sentence lists them: "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return out;
-}
-
 // The changes that planned a value unknown (`on`) among every change applied in place, as its
 // failure names them: all of them, all but a few, or the few alone.
 std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<std::string>& in_place) {
@@ -138,9 +133,9 @@ std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<s
     for (const std::string& c : in_place) {
       if (std::find(on.begin(), on.end(), c) == on.end()) others.push_back(c);
     }
-    return "on every change applied in place but " + Listed(others);
+    return "on every change applied in place but " + Join(others, ", ", " and ");
   }
-  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Listed(on) + " alone";
+  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Join(on, ", ", " and ") + " alone";
 }
 
 void AddOnce(std::vector<std::string>& to, const std::string& name) {
@@ -217,7 +212,8 @@ const Exceptions& CannotTable() {
     static constexpr const char* kStillActive =
         "the version stays active on the network it goes back to, so going back activates nothing";
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
-                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation"}) {
+                             "tivrak_fennics_policy_activation", "tivrak_morviks_activation",
+                             "tivrak_property_activation"}) {
       out.insert({type, {Name({Step::kChangeBack, "network"}), kStillActive, "(back) sent nothing"}});
     }
     for (const char* type : {"tivrak_appsec_activations", "tivrak_fennics_corvane_activation",
@@ -368,7 +364,7 @@ const Exceptions& CannotTable() {
          kFrameworkUnknown,
          "on every change applied in place but advanced_settings, app_authentication[0].app_directories[0].enable_mfa "
          "and app_authentication[0].app_directories[0].app_groups[0].enable_mfa"},
-        {"tivrak_quinby_application", {"cert_name", "cert_type"}, kFrameworkUnknown,
+        {"tivrak_quinby_application", {"cert_type"}, kFrameworkUnknown,
          "on the changes of name, description and host alone"},
         {"tivrak_quinby_application", {"tls_suite_name"}, kFrameworkUnknown,
          "on every change applied in place but tls_suite_name, advanced_settings, "
@@ -444,103 +440,7 @@ const Exceptions& CannotTable() {
 // provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
 // second configuration (docsgen/changes). Empty while every type passes.
 const Exceptions& PendingTable() {
-  static const Exceptions table = [] {
-    Exceptions out;
-    // An argument the import after the changes stores otherwise than the changes left it (at its
-    // own step, and in the plan after it), which the type does not declare.
-    struct Unread {
-      const char* type;
-      const char* attribute;
-      const char* why;
-      const char* imported;  // as the failures show them
-      const char* written;
-    };
-    static const std::vector<Unread> unread = {
-        {"tivrak_appsec_ip_geo", "block_action",
-         "the type's read leaves `block_action` out where the platform answers it, so an import of a policy given "
-         "one plans it again",
-         "null", "\"deny2\""},
-        {"tivrak_appsec_rule_upgrade", "upgrade_mode",
-         "the type's import stores no `upgrade_mode`, which the platform does not answer, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"UKW_AUTO\""},
-        {"tivrak_iam_user", "password",
-         "the type's import stores no `password`, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "null", "\"Example\""},
-        {"tivrak_quinby_custom_app_certificate", "password",
-         "the type's import stores `password` empty, which the platform never answers, and the type declares it "
-         "neither never sent nor stored as nothing (value::ImportStores)",
-         "\"\"", "\"Example\""},
-        {"tivrak_quinby_application", "protocol",
-         "the type's import stores no `protocol` (nor the `service` the platform adds, which the configuration "
-         "does not write), and its ImportStores declares neither",
-         "null", "\"SAML\""},
-        {"tivrak_fennics_policy", "match_rule_format",
-         "the type's import stores no `match_rule_format` for a shared policy, which the platform answers", "null",
-         "\"1.0\""},
-    };
-    static std::deque<std::string> texts;  // what each entry's failure holds, kept for the entries
-    for (const Unread& u : unread) {
-      const std::string a = u.attribute;
-      out.insert({u.type, {Name({Step::kImportChanged}), u.why,
-                           texts.emplace_back(a + " (" + u.imported + " planned as " + u.written + ")").c_str()}});
-      out.insert({u.type, {Name({Step::kImportChanged, a}), u.why,
-                           texts.emplace_back(a + " (imported " + u.imported + ", created " + u.written + ")").c_str()}});
-    }
-    // A rule of the API client that the plan does not hold the configuration to, so that the apply
-    // is refused after the plan accepted it.
-    static const char* kVersionRules =
-        "the type's code: the load balancer's origin and version refuse at apply, by the API client's own "
-        "check, what the plan accepts (lengths of the origin's ID, description and hosts, the data centers' "
-        "coordinates, the liveness test's path, port and interval), which are to be declared beside its "
-        "schema";
-    for (const char* rule : {
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Hostname",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Latitude",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Longitude",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.OriginID",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Hostname",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Latitude",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Longitude",
-             "CreateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.OriginID",
-             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.HostHeader",
-             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Path",
-             "CreateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Port",
-             "CreateLoadBalancerVersion OriginID",
-             "CreateOrigin Description",
-             "CreateOrigin OriginID",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Hostname",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Latitude",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.Longitude",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.0.OriginID",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Hostname",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Latitude",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.Longitude",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.DataCenters.1.OriginID",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.HostHeader",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Interval",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Path",
-             "UpdateLoadBalancerVersion LoadBalancerVersion.LivenessSettings.Port",
-             "UpdateOrigin Description",
-         }) {
-      out.insert({"tivrak_fennics_corvane",
-                  {std::string("client rule ") + rule, kVersionRules, "the plan accepts"}});
-    }
-    out.insert(
-        {"tivrak_property_activation",
-         {"client rule CreateActivation Activation.Network",
-          "the type's code: a `network` other than `STAGING` or `PRODUCTION` is refused at apply, which the "
-          "plan accepts",
-          "the plan accepts"}});
-    out.insert({"tivrak_quinby_application",
-                {Name({Step::kImportChanged, "service"}),
-                 "the type's import stores the platform's `service` where the configuration writes none, which it does "
-                 "not declare",
-                 "service (imported [{ access_rule = null, service_type = \"access\", status = \"on\" }], "
-                 "created null)"}});
-    return out;
-  }();
+  static const Exceptions table{};
   return table;
 }
 
@@ -619,7 +519,8 @@ class Sweep : public Walk {
   // after it writes nothing and is empty, but for what the type's ImportStores declares. Then the
   // configuration Terraform generates from what it stored (Generated). The state is put back
   // after.
-  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& wanted, Step step) {
+  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& wanted,
+              Step step) {
     const tfdriver::State before = d.state();
     std::map<std::string, value::Value> imported;
     const bool planned = !Check({step}, [&]() -> std::string {
@@ -630,14 +531,16 @@ class Sweep : public Walk {
         const std::optional<std::string> id = t().import_id.Of(*state);
         if (!id) return a + ": no import ID (" + t().import_id.Form() + ") is formed from its state";
         d.StateRm(a);
-        if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty()) return "importing " + a + " as " + *id + ":\n" + h;
+        if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty())
+          return "importing " + a + " as " + *id + ":\n" + h;
         if (std::string h = Wrote(p().fp, since, "importing " + a + " as " + *id); !h.empty()) return h;
         const std::optional<value::Value> stored = d.StateValue(a);
         if (!stored) return a + ": not in state after its import";
         for (const auto& [name, why] : ImportedOtherwise(wanted.at(a), *state, *stored, t())) {
-          Check({step, InBlock(a, name)}, a + ": the import stored otherwise than " +
-                                              (step == Step::kImport ? "the create" : "the changes before it") + ": " +
-                                              why + ", which its ImportStores does not declare");
+          Check({step, InBlock(a, name)},
+                a + ": the import stored otherwise than " +
+                    (step == Step::kImport ? "the create" : "the changes before it") + ": " + why +
+                    ", which its ImportStores does not declare");
         }
         imported.emplace(a, *stored);
       }
@@ -645,7 +548,8 @@ class Sweep : public Walk {
       if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
       return PlannedAfterImport(r, ex().main_addresses, t());
     }());
-    if (planned) Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
+    if (planned)
+      Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
     d.state() = before;
   }
 
@@ -653,14 +557,15 @@ class Sweep : public Walk {
   // (GeneratedBody) in place of each of the type's blocks, what the user fills in there
   // (TypeInfo::LeftOutWhenGenerated) written as `cfg` writes it: accepted, and planned as the plan
   // after the import is, nothing written.
-  void Generated(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& imported,
-                 Step step) {
+  void Generated(tfdriver::Driver& d, const std::string& cfg,
+                 const std::map<std::string, value::Value>& imported, Step step) {
     const std::vector<std::string> left = t().LeftOutWhenGenerated();
     const std::set<std::string> fill_in(left.begin(), left.end());
     Json generated = Json::parse(cfg);
-    std::string bodies;
+    std::string bodies, named;
     for (const auto& [a, stored] : imported) {
       const Json body = GeneratedBody(t().schema.block, stored);
+      named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
       generated = WithGenerated(generated, a, body, fill_in);
       bodies += a + ": " + body.dump() + "\n";
     }
@@ -668,7 +573,7 @@ class Sweep : public Walk {
     const tfdriver::RunResult r = d.Plan(generated.dump());
     std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
     if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
-    Check({step}, h.empty() ? "" : h + "generated:\n" + bodies);
+    Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
   }
 
   // `cfg` with the switches an update refused set, its objects made anew with them (a
@@ -701,13 +606,14 @@ class Sweep : public Walk {
     const tfdriver::RunResult after = made.ok() ? d.Plan(next.dump()) : made;
     if (!after.Empty()) {
       const std::vector<tfdriver::Problem> errors = after.Errors();
-      Line(Listed(names), (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
-                              (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
-                              ", not imported made so");
+      Line(Join(names, ", ", " and "),
+           (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
+               (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
+               ", not imported made so");
       Realign(d, before, cfg);
       return cfg;
     }
-    Line(Listed(names), "made anew with it, to be imported so");
+    Line(Join(names, ", ", " and "), "made anew with it, to be imported so");
     return next.dump();
   }
 
@@ -723,7 +629,8 @@ class Sweep : public Walk {
   std::map<std::string, Json> GivenWithin(const Argument& a) const {
     std::map<std::string, Json> out;
     for (const auto& [key, v] : given_) {
-      if (key.first == a.address && (key.second.starts_with(a.path + ".") || key.second.starts_with(a.path + "["))) {
+      if (key.first == a.address &&
+          (key.second.starts_with(a.path + ".") || key.second.starts_with(a.path + "["))) {
         out.emplace(key.second, v);
       }
     }
@@ -764,36 +671,25 @@ class Sweep : public Walk {
     return c;
   }
 
-  // The containers the walk made, by the block's address and the container's display path: where
-  // each goes, what it is, and its schema path.
-  struct Container {
-    Pointer where;
-    Json value;
-    std::string schema;
-  };
+  // The containers the walk made, by the block's address and the container's display path.
   using Containers = std::map<std::pair<std::string, std::string>, Container>;
 
   // What an apply of a change did.
   struct Applied {
-    Json next{};               // the configuration applied
+    Json next{};  // the configuration applied
     tfdriver::RunResult run{};
     std::vector<fakeplatform::RecordedRequest> writes{};
-    tfdriver::Action action = tfdriver::Action::kNoOp;  // of the argument's object, kNoOp where none is planned
+    tfdriver::Action action =
+        tfdriver::Action::kNoOp;  // of the argument's object, kNoOp where none is planned
     bool replaces = false;
   };
-  // `current` with `a` set to `value` (in the container the walk made for it, without what may not
-  // be set beside it), applied.
-  Applied Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made, const Json& value) {
-    Applied out{.next = current};
-    // A container an alternative took away comes back in that alternative's place.
-    if (const auto c = made.find({a.address, a.within}); c != made.end() && !out.next.contains(c->second.where)) {
-      out.next[c->second.where] = c->second.value;
-      const std::vector<Edit> without = WithoutAlternatives(t(), out.next, c->second.schema, c->second.where);
-      out.next = Edited(std::move(out.next), without);
-    }
-    out.next[a.where] = value;
-    const std::vector<Edit> without = WithoutAlternatives(t(), out.next, a.schema, a.where);
-    out.next = Edited(std::move(out.next), without);
+  // `current` with `a` set to `value` (Writing: in the container the walk made for it, which comes
+  // back where an alternative took it away), applied.
+  Applied Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made,
+                const Json& value) {
+    std::vector<Container> within;
+    if (const auto c = made.find({a.address, a.within}); c != made.end()) within.push_back(c->second);
+    Applied out{.next = Edited(current, Writing(t(), current, a, value, within))};
     const size_t since = p().fp.RequestCount();
     if (recording_) recording_->Take();
     out.run = d.Apply(out.next.dump());
@@ -803,8 +699,7 @@ class Sweep : public Walk {
                         WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
     }
     if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
-    out.replaces =
-        out.action == tfdriver::Action::kDeleteThenCreate || out.action == tfdriver::Action::kCreateThenDelete;
+    out.replaces = tfdriver::IsReplace(out.action);
     return out;
   }
 
@@ -829,25 +724,29 @@ class Sweep : public Walk {
         const std::set<std::string> about = RuleIsAbout(r);
         return r.kind == Rule::Kind::kDeclared && about.count(top) && about.size() > 1;
       });
-      const bool at_guess = c.guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-        return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
-      });
+      const bool at_guess =
+          c.guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+            return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
+          });
       if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty())) {
         return {.did = "refused by a declared rule", .refused = true};
       }
-      return {.failure = (applied.replaces ? "the replacement's apply failed for " : "applying ") + value +
-                         (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
-                                          t().name + ".tf"
-                                    : "") +
-                         ":\n" + applied.run.Report(),
-              .realign = true};
+      return {
+          .failure = (applied.replaces ? "the replacement's apply failed for " : "applying ") + value +
+                     (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
+                                      t().name + ".tf"
+                                : "") +
+                     ":\n" + applied.run.Report(),
+          .realign = true};
     }
     // A replacement deletes the object and what it holds: only a change declared to replace may.
     if (applied.replaces && !MayReplace(t(), a.schema)) {
-      return {.failure = value + " replaces the object, which nothing declares of " + a.path +
-                         " (ForceNew, RequiresReplace, value::Stated::Replaces): its change is to update it in place\n" +
-                         applied.run.Report(),
-              .realign = true};
+      return {
+          .failure =
+              value + " replaces the object, which nothing declares of " + a.path +
+              " (ForceNew, RequiresReplace, value::Stated::Replaces): its change is to update it in place\n" +
+              applied.run.Report(),
+          .realign = true};
     }
     const bool never_sent = NeverReceived(t(), a.schema);
     std::string did;
@@ -857,28 +756,34 @@ class Sweep : public Walk {
       } else if (!needle) {
         did = "adds nothing of its own";  // a block or object with nothing in it to send
       } else {
-        return {.failure = value + " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
-                           t().name + ".tf gives a value that differs\n" + applied.run.Report()};
+        return {.failure =
+                    value +
+                    " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
+                    t().name + ".tf gives a value that differs\n" + applied.run.Report()};
       }
     } else if (applied.action == tfdriver::Action::kUpdate || applied.replaces) {
       if (never_sent) {
         did = "never sent";
       } else if (needle && !Carries(applied.writes, *needle)) {
-        return {.failure = "the apply of " + value + (applied.replaces ? ", which replaces the object," : "") +
-                           (applied.writes.empty() ? " sent nothing" : " sent no write that carries " + needle->value.dump()) +
+        return {.failure = "the apply of " + value +
+                           (applied.replaces ? ", which replaces the object," : "") +
+                           (applied.writes.empty() ? " sent nothing"
+                                                   : " sent no write that carries " + needle->value.dump()) +
                            ":\n" + Shown(applied.writes) + applied.run.Report(),
                 .realign = true};
       } else {
         did = applied.replaces ? "replaces" : "sent";
       }
     } else {
-      return {.failure = value + " plans " + std::string(tfdriver::ActionName(applied.action)) + "\n" + applied.run.Report(),
+      return {.failure = value + " plans " + std::string(tfdriver::ActionName(applied.action)) + "\n" +
+                         applied.run.Report(),
               .realign = true};
     }
     if (applied.action == tfdriver::Action::kUpdate) Unmoved(d, a, applied.run);
     const size_t since = p().fp.RequestCount();
-    if (std::string h = NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value) +
-                        Wrote(p().fp, since, "the plan after changing " + a.path);
+    if (std::string h =
+            NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value) +
+            Wrote(p().fp, since, "the plan after changing " + a.path);
         !h.empty()) {
       return {.failure = std::move(h), .realign = true};
     }
@@ -904,12 +809,15 @@ class Sweep : public Walk {
   // Each member of the documents the configuration writes removed, changed and added alone
   // (lifecycle/documents.h), in batches, on the configuration the changes left.
   void Members(tfdriver::Driver& d, const std::string& cfg) {
-    DocumentMembers m(t(), ex().main_addresses, d, p().fp, cfg,
-                      {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
-                       .forget_heard = [this] { ForgetHeard(); }});
-    for (const std::string& path : m.Undeclared()) Line("member of " + path, "no record declared: none added");
-    InBatches(m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.Together(b); },
-              [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
+    DocumentMembers m(
+        t(), ex().main_addresses, d, p().fp, cfg,
+        {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
+         .forget_heard = [this] { ForgetHeard(); }});
+    for (const std::string& path : m.Undeclared())
+      Line("member of " + path, "no record declared: none added");
+    InBatches(
+        m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.AtOnce(b); },
+        [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
     for (const auto& [what, how] : m.Lines()) Line(what, how);
   }
 
@@ -933,8 +841,7 @@ class Sweep : public Walk {
   // that the fake keeps, an entry says why, and on which changes.
   void SayUnmoved() {
     for (const auto& [at, u] : unmoved_) {
-      Check({Step::kUnmoved, at}, at + " was planned unknown " +
-                                      OnTheChanges(u.on, in_place_) +
+      Check({Step::kUnmoved, at}, at + " was planned unknown " + OnTheChanges(u.on, in_place_) +
                                       ", and the apply gave it back as it was (" + u.value +
                                       "): where nothing moves it, the plan keeps the stored value");
     }
@@ -946,7 +853,7 @@ class Sweep : public Walk {
   std::string Changes(tfdriver::Driver& d, const std::string& cfg) {
     Json current = Json::parse(cfg);
     std::set<std::pair<std::string, std::string>> used;  // the second configuration's entries taken
-    size_t taken = 0, failed = 0;                         // the changes that ended one of the four ways, or failed
+    size_t taken = 0, failed = 0;  // the changes that ended one of the four ways, or failed
     // One with nothing of its own to send (no required member) goes in with the first of its
     // members that the walk sets, and one an alternative took away (exactly one of them) comes
     // back with its member.
@@ -997,8 +904,8 @@ class Sweep : public Walk {
       if (played.ended.refused) {
         // A switch an update may not change, which a create takes (an activation's
         // acknowledgement): the import after the changes plays it made so.
-        if (!a.written && a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool &&
-            a.within.empty()) {
+        if (!a.written && a.shape.form == Shape::Form::kValue &&
+            a.shape.type.kind() == value::TypeKind::kBool && a.within.empty()) {
           refused_switches_.push_back({a, *c.value});
         }
         continue;
@@ -1019,21 +926,24 @@ class Sweep : public Walk {
     // the walk ended on a replacement, after the last argument changed in place played first.
     if (!first_in_place.empty()) {
       std::vector<const Argument*> again = first_in_place;
-      if (!updated) again.insert(again.begin(), last_in_place != first_in_place.front() ? last_in_place : again.back());
+      if (!updated)
+        again.insert(again.begin(), last_in_place != first_in_place.front() ? last_in_place : again.back());
       for (const Argument* a : again) failed += Again(d, *a, current, made);
     }
     for (const auto& [key, v] : given_) {
       if (used.count(key)) continue;
-      failed += Check({Step::kChange, InBlock(key.first, key.second)},
-                      "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
-                          ", which no change of the walk takes: an argument the type does not serve, or one it sets "
-                          "otherwise");
+      failed += Check(
+          {Step::kChange, InBlock(key.first, key.second)},
+          "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
+              ", which no change of the walk takes: an argument the type does not serve, or one it sets "
+              "otherwise");
     }
     SayUnmoved();
     // A type whose walk took no change at all says nothing of its arguments.
     if (taken == 0 && failed == 0) {
-      Check({Step::kChange}, "no argument a user may write was set or changed: give values in docsgen/changes/" +
-                                 t().name + ".tf, or an entry that says why");
+      Check({Step::kChange},
+            "no argument a user may write was set or changed: give values in docsgen/changes/" + t().name +
+                ".tf, or an entry that says why");
     }
     return current.dump();
   }
@@ -1046,8 +956,8 @@ class Sweep : public Walk {
   };
   // `c`'s value of `a` applied on `current` and judged; where it fails, under `at`, the state
   // goes back to `before` and the platform is made to hold `current` again.
-  Played Play(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Json& current, const Containers& made,
-              const At& at, const tfdriver::State& before) {
+  Played Play(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Json& current,
+              const Containers& made, const At& at, const tfdriver::State& before) {
     Played out{.applied = Apply(d, a, current, made, *c.value)};
     out.ended = HowItEnded(d, a, c, out.applied);
     if (!out.ended.failure.empty()) {
@@ -1112,7 +1022,8 @@ class Sweep : public Walk {
       if (a.written) return 0;
       return a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool ? 2 : 1;
     };
-    std::stable_sort(args.begin(), args.end(), [&](const Argument& x, const Argument& y) { return rank(x) < rank(y); });
+    std::stable_sort(args.begin(), args.end(),
+                     [&](const Argument& x, const Argument& y) { return rank(x) < rank(y); });
     return args;
   }
 
@@ -1135,7 +1046,13 @@ class Sweep : public Walk {
   // in Terraform's order: an activation locks what it activated, and the destroy still finishes.
   void DestroyedAfterActivation() {
     Outcome out;
-    activated::DestroysAfterActivation(t(), ex(), [&] { Renew(); return NewDriver(); }, out);
+    activated::DestroysAfterActivation(
+        t(), ex(),
+        [&] {
+          Renew();
+          return NewDriver();
+        },
+        out);
     for (const auto& [what, how] : out.lines) Line(what, how);
     for (auto& [at, how] : out.failed) Check(at, std::move(how));
   }
@@ -1147,8 +1064,9 @@ class Sweep : public Walk {
     gone.state() = stored;
     const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult refreshed = gone.Refresh(cfg);
-    const bool dropped = !Check({Step::kRefreshGone}, (refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report()) +
-                                                          Wrote(p().fp, since, "the refresh"));
+    const bool dropped =
+        !Check({Step::kRefreshGone}, (refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report()) +
+                                         Wrote(p().fp, since, "the refresh"));
     if (refreshed.ok()) {
       // Each object the refresh dropped says so, naming itself as the user imports it again.
       std::map<std::string, std::string> left;
@@ -1175,7 +1093,8 @@ class Sweep : public Walk {
     for (const Step s : {Step::kDestroyGone, Step::kDestroyUnread}) {
       tfdriver::Driver destroying = NewDriver();
       destroying.state() = stored;
-      Check({s}, NothingLeft(destroying.Destroy(cfg, {.replace = {}, .refresh = s == Step::kDestroyGone}), destroying));
+      Check({s}, NothingLeft(destroying.Destroy(cfg, {.replace = {}, .refresh = s == Step::kDestroyGone}),
+                             destroying));
     }
   }
 

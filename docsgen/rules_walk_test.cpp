@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "base/text.h"
-#include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/breaker.h"
+#include "docsgen/lifecycle/late.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
+#include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/decode.h"
 #include "testing/tfdriver/json.h"
@@ -47,15 +49,13 @@ using lifecycle::Break;
 using lifecycle::Breaker;
 using lifecycle::Candidate;
 using lifecycle::CaseName;
-using lifecycle::Edit;
 using lifecycle::Edited;
 using lifecycle::EveryArgument;
 using lifecycle::Exception;
 using lifecycle::Exceptions;
 using lifecycle::Failed;
 using lifecycle::Json;
-using lifecycle::kNoConfiguration;
-using lifecycle::kNoneRefused;
+using lifecycle::Late;
 using lifecycle::Pointer;
 using lifecycle::RegisterTables;
 using lifecycle::RequestText;
@@ -63,8 +63,10 @@ using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
 using lifecycle::Tables;
+using lifecycle::Unheld;
 using lifecycle::Walk;
 using lifecycle::Walked;
+using lifecycle::WithLate;
 using lifecycle::WritesOf;
 using value::RuleStep;
 
@@ -178,11 +180,11 @@ constexpr const char* kReplacementAtApply = "replacement at apply";
 
 // What the tables name a rule by: what declares it (its kind, what it is about, within which
 // block, and what its condition reads), so that its sentence is written only where it is declared.
-// A check about nothing in particular goes by the arguments its sentence names. Rules of a type
-// that come to one name are told apart by their order: "check of port (2)".
-std::string KeyOf(const value::Rule& r, const Breaker& b) {
+// A check about nothing in particular goes by the arguments its sentence names; one about more
+// than three by the first of them, so that a path more or less keeps its name. Rules of a type that
+// come to one name are told apart by their order: "check of port (2)".
+std::string RuleKey(const value::Rule& r, const Breaker& b) {
   using K = value::Rule::Kind;
-  const auto qualified = [&](const std::string& p) { return r.scope().empty() ? p : r.scope() + "." + p; };
   std::string out;
   switch (r.kind()) {
     case K::kRequiredWith:
@@ -204,19 +206,15 @@ std::string KeyOf(const value::Rule& r, const Breaker& b) {
       out = "check of";
       break;
   }
-  std::vector<std::string> about = r.paths().empty() ? b.Named(r.Sentence()) : r.paths();
-  if (about.size() > 3) {
-    const size_t more = about.size() - 1;
-    about = {about.front() + " and " + std::to_string(more) + " more"};
-  }
+  std::vector<std::string> about = b.candidates().About(r);
+  if (about.size() > 3) about = {about.front() + " and more"};
   if (r.kind() == K::kCheck && about.empty()) out = "check";
-  for (size_t i = 0; i < about.size(); ++i)
-    out += (i ? ", " : " ") + (r.paths().empty() ? about[i] : qualified(about[i]));
+  for (size_t i = 0; i < about.size(); ++i) out += (i ? ", " : " ") + about[i];
   if (const value::When* w = r.when()) {
     std::vector<std::string> read;
     w->Paths(read);
     if (w->IsCreating()) out += " to create";
-    for (size_t i = 0; i < read.size(); ++i) out += (i ? ", " : " when ") + qualified(read[i]);
+    for (size_t i = 0; i < read.size(); ++i) out += (i ? ", " : " when ") + r.Qualified(read[i]);
   }
   return out;
 }
@@ -229,44 +227,6 @@ std::map<std::string, Json> GivenAt(const lifecycle::Given& given, const std::st
     if (at.first == address) out.emplace(at.second, v);
   }
   return out;
-}
-
-// What `c` writes that the example `run` does not hold already: candidates that come to the same
-// configuration are played once.
-std::vector<Edit> Changed(const Candidate& c, const Json& run) {
-  std::vector<Edit> out;
-  for (const Edit& e : c.edits) {
-    const bool holds =
-        e.value ? run.contains(e.where) && run.at(e.where) == *e.value : !run.contains(e.where);
-    if (!holds) out.push_back(e);
-  }
-  return out;
-}
-
-// The candidates of a check played under the driver, in the order they are played: those that
-// write two of its arguments first, since a check says how arguments go together. Among those,
-// the pairs that leave one out first (what a check needs beside what; also out of a block made
-// for it, which the example does not hold either), and each way of writing an argument early: a
-// pair whose writes earlier pairs made less often goes first, so that the few plays are not all
-// of one argument's first value beside each value of the other.
-std::vector<Candidate> InPlayOrder(std::vector<Candidate> candidates, const Json& run) {
-  const auto pairs = std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
-    return !c.update() && Changed(c, run).size() >= 2;
-  });
-  std::map<std::string, size_t> made;  // each write, as often as the pairs before made it
-  std::vector<std::pair<std::pair<bool, size_t>, Candidate>> spread;
-  for (auto c = candidates.begin(); c != pairs; ++c) {
-    size_t seen = 0;
-    const bool leaves_out =
-        std::any_of(c->edits.begin(), c->edits.end(), [](const Edit& e) { return !e.value; });
-    for (const Edit& e : Changed(*c, run))
-      seen = std::max(seen, made[e.where.to_string() + "=" + (e.value ? e.value->dump() : "")]++);
-    spread.emplace_back(std::pair{!leaves_out, seen}, std::move(*c));
-  }
-  std::stable_sort(spread.begin(), spread.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
-  return candidates;
 }
 
 class Broken : public Walk {
@@ -295,7 +255,7 @@ class Broken : public Walk {
   void Play() override {
     std::map<std::string, int> named;
     for (const value::Rule& r : t().declared) {
-      const std::string key = KeyOf(r, breaker_);
+      const std::string key = RuleKey(r, breaker_);
       const int n = ++named[key];
       keys_[&r] = n == 1 ? key : key + " (" + std::to_string(n) + ")";
     }
@@ -373,44 +333,39 @@ class Broken : public Walk {
   // refuses one there (UnderPlan). Its known play is that one.
   std::optional<Break> BreakUnderPlan(const value::Rule& r, const Breaker::Admits& validates,
                                       std::string* why) {
-    std::vector<Candidate> candidates = breaker_.Candidates(r);
+    const std::vector<Candidate> candidates = breaker_.InPlayOrder(r);
     if (candidates.empty()) {
       *why = lifecycle::kNoConfiguration;
       return std::nullopt;
     }
-    candidates = InPlayOrder(std::move(candidates), run_);
-    // A list over the count its sentence states goes first: no other way of writing it comes near.
-    const std::vector<Candidate> counted = breaker_.Counting(r);
-    candidates.insert(candidates.begin(), counted.begin(), counted.end());
     const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
     size_t played[2] = {0, 0};                // creates, updates
     size_t planned = 0, refused_at_plan = 0;  // creates of a check of the apply step, planned first
     std::vector<Candidate> tried;
-    std::optional<Played> also;  // the first that another check refused too, played where none is alone
-    for (const Candidate& c : candidates) {
-      if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) continue;
-      const Candidate effective{Changed(c, run_), c.changes};
+    std::optional<Played> found = lifecycle::FirstBreak<Played>(candidates, [&](const Candidate& c, bool) {
+      std::optional<Played> none;
+      if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) return none;
+      const Candidate effective{Unheld(c, run_), c.changes};
       if (std::any_of(tried.begin(), tried.end(), [&](const Candidate& o) {
             return o.edits == effective.edits && o.changes == effective.changes;
           }))
-        continue;
+        return none;
       tried.push_back(effective);
-      if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) continue;
+      if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) return none;
       if (step == RuleStep::kApply && !c.update()) {
-        if (planned == kPlansPerCheck) continue;
+        if (planned == kPlansPerCheck) return none;
         ++planned;
         if (!PlanAccepts(c)) {
           ++refused_at_plan;
-          continue;
+          return none;
         }
       }
       ++played[c.update()];
       std::optional<Played> p = UnderPlan(r, step, c);
       ForgetHeard();  // what refused a candidate that broke nothing
-      if (p && p->alone) return Judged(std::move(*p));
-      if (p && !also) also = std::move(p);
-    }
-    if (also) return Judged(std::move(*also));
+      return p;
+    });
+    if (found) return Judged(std::move(*found));
     *why = std::to_string(played[0] + played[1] + refused_at_plan) + " " + lifecycle::kNoneRefused;
     return std::nullopt;
   }
@@ -591,7 +546,7 @@ class Broken : public Walk {
   // The group known: refused at its step (validated only, for the validate step), not before it.
   bool PlayKnown(const std::vector<const Break*>& group, bool alone) {
     const Break& head = *group.front();
-    const Candidate c = *Breaker::Together(group);
+    const Candidate c = *Breaker::Combined(group);
     const Json made = Edited(run_, c.edits);
     const Json next = Edited(made, c.changes);
     if (head.step == RuleStep::kValidate) {
@@ -626,7 +581,7 @@ class Broken : public Walk {
   // configuration it is changed from (for an update); none, saying why, where that does not apply.
   std::optional<Json> WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
                                      std::string* why) {
-    Candidate c = *Breaker::Together(group);
+    Candidate c = *Breaker::Combined(group);
     const Json made = Edited(run_, c.edits);
     if (group.front()->update()) {
       if (std::string h = Failed(d.Apply(made.dump())); !h.empty()) {
@@ -636,7 +591,7 @@ class Broken : public Walk {
       c = Resolved(c, d);  // what is written as stored, as this create stored it
     }
     Json next = Edited(made, c.changes);
-    std::vector<lifecycle::Late> late;
+    std::vector<Late> late;
     for (const Break* b : group) {
       for (const Pointer& p : b->inputs) {
         if (!next.contains(p)) continue;  // stored as nothing by this create
@@ -645,7 +600,7 @@ class Broken : public Walk {
         late.push_back({a, next.at(p)});
       }
     }
-    return lifecycle::WithLate(next, late);
+    return WithLate(next, late);
   }
 
   // The group with its inputs known only after apply: nothing refused at plan, the apply refuses
@@ -670,8 +625,7 @@ class Broken : public Walk {
     if (!planned.ok())
       return "refused at plan, its inputs unknown, where the rule says a replacement:\n" + planned.Report();
     const tfdriver::Change* change = planned.FindChange(address_);
-    if (!change || (change->action != tfdriver::Action::kDeleteThenCreate &&
-                    change->action != tfdriver::Action::kCreateThenDelete)) {
+    if (!change || !tfdriver::IsReplace(change->action)) {
       return "not replaced at plan, its inputs unknown, as the rule says:\n" + planned.Report();
     }
     // The value names what the fake may not hold, so the create may fail; not by a rule.
@@ -707,14 +661,14 @@ class Broken : public Walk {
   const Breaker breaker_;
   const Json& run_;
   const std::string& address_;
-  std::map<const value::Rule*, std::string> keys_;  // KeyOf each rule, told apart
+  std::map<const value::Rule*, std::string> keys_;  // RuleKey of each rule, told apart
   Kept creating_, updating_, fresh_;                // DriverFor's
   std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
 };
 
 // ---- the walk's own checks ----
 
-TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
+TEST(RulesWalk, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
   value::Diagnostic want =
       value::Diagnostic::Error("`port` must be set.", "", value::AttributePath().Attr("port"));
   const auto problem = [](const char* address, const char* summary, const char* path, bool by_rule) {
@@ -747,43 +701,10 @@ TEST(RuleBreaks, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
   EXPECT_FALSE(Refuses({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
 }
 
-// Under the driver, pairs go first: those that leave an argument out (also out of a block made
-// for it), then those whose writes were made less often; what writes the example's own value
-// changes nothing there.
-TEST(RuleBreaks, CandidatesUnderTheDriverArePlayedPairsFirstLeavingOutFirst) {
-  const Json run = Json::parse(R"({"resource": {"tivrak_x": {"a": {"kind": "A", "note": "n"}}}})");
-  const Pointer at("/resource/tivrak_x/a");
-  const auto set = [&](const char* name, const char* v) { return Edit{at / name, Json(v)}; };
-  const Edit certs{at / "certs", Json::parse(R"({"$blocks": [{}]})")};
-  const Edit rsa_out{at / "certs" / "$blocks" / 0 / "rsa", std::nullopt};
-  const std::vector<std::pair<std::string, Candidate>> given = {
-      {"kind alone", {{set("kind", "B")}}},
-      {"kind and note", {{set("kind", "B"), set("note", "m")}}},
-      {"kind, rsa left out of made certs", {{set("kind", "B"), certs, rsa_out}}},
-      {"kind, note left out", {{set("kind", "C"), Edit{at / "note", std::nullopt}}}},
-      {"an update", {{set("kind", "D"), set("note", "o")}, {set("note", "p")}}},
-      {"the example's kind and note", {{set("kind", "A"), set("note", "x")}}},
-  };
-  std::vector<Candidate> candidates;
-  for (const auto& [name, c] : given) candidates.push_back(c);
-  std::vector<std::string> got;
-  for (const Candidate& c : InPlayOrder(candidates, run)) {
-    for (const auto& [name, o] : given) {
-      if (o.edits == c.edits && o.changes == c.changes) got.push_back(name);
-    }
-  }
-  EXPECT_THAT(
-      got, ::testing::ElementsAre("kind, note left out", "kind, rsa left out of made certs", "kind and note",
-                                  "kind alone", "an update", "the example's kind and note"));
-  EXPECT_THAT(Changed(given[5].second, run), ::testing::ElementsAre(set("note", "x")));
-  // A member left out of a made block changes nothing the example holds, yet leaves it out.
-  EXPECT_THAT(Changed(given[2].second, run), ::testing::ElementsAre(set("kind", "B"), certs));
-}
-
 // ---- what a type cannot pass ----
 
 // One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
-// kReplacementAtApply, kClauses) of the rule it names by KeyOf, and why.
+// kReplacementAtApply, kClauses) of the rule it names by RuleKey, and why.
 struct Entry {
   const char* type;
   const char* step;
@@ -850,10 +771,15 @@ const Exceptions& CannotTable() {
       {"tivrak_appsec_advanced_settings_pragma_header", kRefusal, "not changeable security_policy_id",
        kPolicyGiven, kPolicyReplaced},
       {"tivrak_appsec_advanced_settings_url_evasion_defense", kRefusalAtApply,
-       "check of rules.conditions.type and 15 more",
+       "check of rules.conditions.type and more",
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
+       "a `version_number` known only at apply with the uploaded `signed_certificate` kept is refused "
+       "at plan, as its sentence says: no other version takes that certificate, and waiting for the apply "
+       "would let the parent's rotation delete the deployed version first",
+       "No change in signed certificate"},
   });
   return table;
 }

@@ -403,6 +403,25 @@ class SchemaWriter {
     return out + ".";
   }
 
+ public:
+  // Each path below `prefix` whose line says leaving it out keeps the platform's value (KeptText,
+  // with the text the line says), into `out`; the timeouts' entries, which say their defaults, aside.
+  void KeptIn(const std::vector<value::Attribute>& attrs, const std::vector<value::NestedBlock>* blocks,
+              const std::string& prefix, std::vector<std::string>& out) const {
+    for (const value::Attribute& a : attrs) {
+      const std::string path = Join(prefix, a.name);
+      const std::string said = JoinSentences(Trim(a.description), FactsText(path, a.description));
+      if (!KeptText(a, path, said).empty()) out.push_back(path);
+      if (a.nested && !(prefix.empty() && a.name == "timeouts")) KeptIn(a.nested->attributes, nullptr, path, out);
+    }
+    if (!blocks) return;
+    for (const value::NestedBlock& nb : *blocks) {
+      if (prefix.empty() && nb.type_name == "timeouts") continue;
+      KeptIn(nb.block->attributes, &nb.block->block_types, Join(prefix, nb.type_name), out);
+    }
+  }
+
+ private:
   Item MakeItem(const std::string& name, Group group, const std::string& kind,
                 const std::vector<std::string>& marks, const std::string& description,
                 const std::string& path, bool deprecated, const std::string& deprecation,
@@ -897,6 +916,14 @@ class SchemaWriter {
 std::string SchemaSection(const value::Block& root, const std::map<std::string, AttrFacts>& facts,
                           const std::vector<Rule>& rules, bool managed) {
   return SchemaWriter(facts, rules, managed).Write(root);
+}
+
+std::vector<std::string> KeptWhenLeftOut(const TypeInfo& t) {
+  std::vector<std::string> out;
+  if (t.kind != Kind::kResource) return out;
+  SchemaWriter(t.facts, t.rules, /*managed=*/true).KeptIn(t.schema.block.attributes, &t.schema.block.block_types, "",
+                                                          out);
+  return out;
 }
 
 void SchemaFindings(const value::Block& root, const std::map<std::string, AttrFacts>& facts,

@@ -18,6 +18,9 @@ namespace tivrak::docsgen {
 // resource's, whose optional arguments the platform fills in say what leaving them out does.
 std::string SchemaSection(const tfplugin::value::Block& root, const std::map<std::string, AttrFacts>& facts,
                           const std::vector<Rule>& rules, bool managed = false);
+// The schema paths of a resource type's arguments whose lines SchemaSection writes that leaving them
+// out keeps the platform's value, as each line decides it, sections written once included.
+std::vector<std::string> KeptWhenLeftOut(const TypeInfo& t);
 // The findings of every line SchemaSection writes of `root`, as `owner`'s ("tivrak_x",
 // "provider"); `type_name` is the type's short name.
 void SchemaFindings(const tfplugin::value::Block& root, const std::map<std::string, AttrFacts>& facts,

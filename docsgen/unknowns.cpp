@@ -16,7 +16,7 @@
 namespace tivrak::docsgen::unknowns {
 
 namespace value = tfplugin::value;
-using lifecycle::BodyAt;
+using lifecycle::Late;
 
 namespace {
 
@@ -28,17 +28,6 @@ bool AllComputed(const value::Block& b) {
 }
 
 }  // namespace
-
-bool IsTimeouts(const std::string& schema) { return schema == "timeouts" || schema.starts_with("timeouts."); }
-
-std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address) {
-  std::vector<Argument> out;
-  const std::optional<Pointer> body = BodyAt(run, address);
-  if (!body) return out;
-  lifecycle::ArgumentsOf(run.at(*body), run.at(*body), *body, "", "", address, out);
-  std::erase_if(out, [](const Argument& a) { return IsTimeouts(a.schema); });
-  return out;
-}
 
 // ---- judging a run ----
 

@@ -2,9 +2,9 @@
 // values: one object's result passed into another through Terraform's `terraform_data` (whose
 // `output` is unknown until applied), a list reordered or a neighbour replaced in the same apply,
 // a data source read at apply because what it depends on changes. The configurations they play
-// are built by lifecycle/builder.h (WithLate, WithReadAtApply, Parents, Lists), named here too for
-// those walks; the walks are on the walks' runner (docsgen/walk.h): unknowns_walk_test.cpp for a
-// resource type, read_at_apply_walk_test.cpp for a data source.
+// are the library's (lifecycle/late.h, changes.h, lists.h, parents.h); the walks are on the walks'
+// runner (docsgen/walk.h): unknowns_walk_test.cpp for a resource type, read_at_apply_walk_test.cpp
+// for a data source.
 #pragma once
 
 #include <set>
@@ -13,36 +13,12 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
-#include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/late.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
 namespace tivrak::docsgen::unknowns {
-
-using lifecycle::Argument;
-using lifecycle::Json;
-using lifecycle::Pointer;
-
-// ---- the configurations (builder.h) ----
-
-// Whether a schema path is of the toolkits' own timeouts, which no walk here gives unknown.
-bool IsTimeouts(const std::string& schema);
-// The literal arguments of the block at `address` in `run` (lifecycle::ArgumentsOf), its timeouts
-// aside.
-std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address);
-
-using lifecycle::ConfiguredValue;
-using lifecycle::DataAddress;
-using lifecycle::kBuilt;
-using lifecycle::kLate;
-using lifecycle::Late;
-using lifecycle::Lists;
-using lifecycle::Parents;
-using lifecycle::Reversed;
-using lifecycle::WithLate;
-using lifecycle::WithReadAtApply;
-using lifecycle::WithResource;
 
 // ---- judging a run ----
 
@@ -50,7 +26,7 @@ using lifecycle::WithResource;
 // planned known although they are unknown: an unknown read as a value (a zero, an empty or
 // default value, the prior one). A path the change cannot be stepped into (a set's element) is
 // not judged.
-std::vector<std::string> ReadAsKnown(const tfdriver::RunResult& run, const std::vector<Late>& late);
+std::vector<std::string> ReadAsKnown(const tfdriver::RunResult& run, const std::vector<lifecycle::Late>& late);
 
 // The display paths of a data source's results that its plan of a read at apply (`planned`, of
 // `config`) knew: a computed attribute that the configuration leaves null planned known, or a
@@ -77,6 +53,6 @@ bool SaysReplaceTriggeredBy(const TypeInfo& t);
 // Which of `changed` (each an argument changed to a literal value in one plan, by its display
 // path) the change `c` of their block did not plan: its planned value is the prior one although
 // the configuration changed it. Only those of `c`'s address are judged.
-std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<Late>& changed);
+std::set<std::string> PlannedNothing(const tfdriver::Change& c, const std::vector<lifecycle::Late>& changed);
 
 }  // namespace tivrak::docsgen::unknowns

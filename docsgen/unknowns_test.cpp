@@ -17,6 +17,11 @@ namespace {
 
 namespace value = tfplugin::value;
 namespace test_schema = lifecycle::test_schema;
+using lifecycle::Argument;
+using lifecycle::Json;
+using lifecycle::Late;
+using lifecycle::Pointer;
+using lifecycle::WithLate;
 using value::Value;
 
 Late LateAt(const char* address, const char* where, const char* path, Json v) {

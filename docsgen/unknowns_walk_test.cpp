@@ -19,11 +19,16 @@
 #include <utility>
 #include <vector>
 
-#include "docsgen/lifecycle/builder.h"
+#include "base/text.h"
+#include "docsgen/lifecycle/changes.h"
+#include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/lists.h"
+#include "docsgen/lifecycle/parents.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
 #include "docsgen/walk.h"
+#include "testing/tfdriver/command.h"
 
 namespace tivrak::docsgen::lifecycle {
 namespace {
@@ -33,14 +38,9 @@ namespace value = tfplugin::value;
 // The terraform_data that holds the values a change moves to.
 constexpr const char* kMoved = "terraform_data.moved";
 
-std::string Joined(const std::vector<std::string>& v) {
-  std::string out;
-  for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
-
 // A plan's changes at `addresses` that do something, as a failure's text; empty when none.
-std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses, const std::string& what) {
+std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses,
+                      const std::string& what) {
   if (!r.ok()) return what + ":\n" + r.Report();
   for (const std::string& a : addresses) {
     const tfdriver::Change* c = r.FindChange(a);
@@ -59,30 +59,34 @@ bool FailsAt(const tfdriver::RunResult& r, const std::vector<std::string>& addre
   });
 }
 
-bool Replaces(const tfdriver::Change* c) {
-  return c && (c->action == tfdriver::Action::kDeleteThenCreate || c->action == tfdriver::Action::kCreateThenDelete);
-}
+bool Replaces(const tfdriver::Change* c) { return c && tfdriver::IsReplace(c->action); }
 
-// A literal argument of the type's own blocks, as created, with the value a change gives it (none
-// where neither its kind nor the second configuration gives one).
-struct Arg : Argument {
-  std::string name{};  // its path, after its block's address for a block of another use than the first
-  std::optional<Json> changed{};
-  Late AsCreated() const { return {*this, value}; }
-  Late AsChanged() const { return {*this, *changed}; }
-};
+// A literal argument of the type's own blocks (Changeable).
+using Arg = Changeable;
 
-std::vector<Late> MadeOf(const std::vector<const Arg*>& args) {
-  std::vector<Late> out;
-  for (const Arg* a : args) out.push_back(a->AsCreated());
-  return out;
-}
+// ---- the steps, as the tables name them ----
 
 std::string CreateStep(const Arg& a) { return StepOf("unknown at create", a.name); }
 std::string ChangeStep(const Arg& a) { return StepOf("unknown at change", a.name); }
-std::string SentStep(const Arg& a) { return "sent unknown after " + a.name + " planned nothing"; }
 std::string AloneStep(const Arg& a) { return StepOf("unknown alone at change", a.name); }
 std::string StoredStep(const Arg& a) { return StepOf("unknown with its stored value", a.name); }
+// The steps whose names read as a sentence of what they play.
+std::string SentStep(const Arg& a) { return "sent unknown after " + a.name + " planned nothing"; }
+std::string StoredWhileStep(const std::string& what, const Arg& a) {
+  return "unknown " + what + " with its stored value while " + a.name + " changes";
+}
+std::string ReversedStep(const std::string& list) { return "reordered while unknown at " + list; }
+std::string ReorderedStep(const std::string& key, const std::string& list) {
+  return "reordered with " + key + " known at " + list;
+}
+std::string ParentChangedStep(const std::string& parent, const Arg& a) {
+  return "parent " + parent + " changed at " + a.path;
+}
+std::string ParentReplacedStep(const std::string& parent) { return "parent " + parent + " replaced"; }
+std::string PageSilentStep(const std::string& parent) {
+  return "page silent on parent " + parent + " replaced";
+}
+std::string ChangedWithStep(const std::string& parent) { return "changed with " + parent; }
 
 // ---- the walk ----
 
@@ -91,10 +95,10 @@ class Unknowns : public Walk {
   Unknowns(const Walked& w, const Tables& tables) : Walk(w, tables), run_(Json::parse(config())) {
     options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
     for (const std::string& address : ex().main_addresses) {
-      for (Argument& a : unknowns::ArgumentsAt(run_, address)) {
+      for (Argument& a : ArgumentsAt(run_, address)) {
         Arg arg{std::move(a)};
         arg.name = address == ex().main_addresses.front() ? arg.path : address + "." + arg.path;
-        arg.changed = ChangedValue(arg);
+        arg.changed = ChangeOf(arg);
         args_.push_back(std::move(arg));
       }
     }
@@ -134,42 +138,34 @@ class Unknowns : public Walk {
 
   // Plays `step` on the create's driver `d` while its state holds the literal configuration
   // `held_` (nothing played on new fakes since, and a play that failed wrote nothing), else on a
-  // new create, whose state holds the example: `step(driver, now, next)` gives a failure's text,
-  // and sets `next` to the configuration the state holds after it where it passed.
-  std::string Played(tfdriver::Driver& d,
-                     const std::function<std::string(tfdriver::Driver&, const Json& now, Json& next)>& step) {
+  // new create, whose state holds the example: `step(driver, now, next)` gives how it ended, and
+  // sets `next` to the configuration the state holds after it where it passed.
+  using Step = std::function<PlayOutcome(tfdriver::Driver&, const Json& now, Json& next)>;
+  PlayOutcome Played(tfdriver::Driver& d, const Step& step) {
     if (held_) {
       const Json now = *std::exchange(held_, std::nullopt);
       const tfdriver::State before = d.state();
       const size_t since = p().fp.RequestCount();
       Json next = now;
-      std::string h = step(d, now, next);
-      if (h.empty()) {
+      PlayOutcome o = step(d, now, next);
+      if (o.passed()) {
         held_ = std::move(next);
       } else if (WritesSince(p().fp, since) == 0) {
         // Refused before anything reached the platform: the state as it was holds it still.
         d.state() = before;
         held_ = now;
       }
-      return h;
+      return o;
     }
     tfdriver::Driver on = Fresh();
-    if (std::string h = Create(on, created_); !h.empty()) return h;
+    if (std::string h = Create(on, created_); !h.empty()) return PlayOutcome::Failure(std::move(h));
     Json next = run_;
     return step(on, run_, next);
   }
 
-  // `now` with each of `group` at its other value: the changed one where `now` holds the example's,
-  // else the example's.
-  static Json Flipped(const Json& now, const std::vector<const Arg*>& group) {
-    Json out = now;
-    for (const Arg* a : group) out[a->where] = now.at(a->where) == a->value ? *a->changed : a->value;
-    return out;
-  }
-
   // A change of `group` to their other values (Flipped) unknown at plan, the others known as `now`
   // holds them: Change, on whatever Played gives.
-  std::string Moved(tfdriver::Driver& d, const std::vector<const Arg*>& group) {
+  PlayOutcome Moved(tfdriver::Driver& d, const std::vector<const Arg*>& group) {
     return Played(d, [&](tfdriver::Driver& on, const Json& now, Json& next) {
       next = Flipped(now, group);
       return Change(on, now, group, next);
@@ -196,9 +192,10 @@ class Unknowns : public Walk {
   }
 
   // The value a change of `a` takes: the second configuration's, else one derived from its own.
-  std::optional<Json> ChangedValue(const Argument& a) const {
+  std::optional<Json> ChangeOf(const Argument& a) const {
     const Given& given = walked().given;
-    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value) return g->second;
+    if (const auto g = given.find({a.address, a.path}); g != given.end() && g->second != a.value)
+      return g->second;
     return Derived(a.value, FactsOf(t(), a.schema));
   }
 
@@ -222,10 +219,7 @@ class Unknowns : public Walk {
       return p.Empty();
     };
     bool ok = steady(run_);
-    Json changed = run_;
-    for (const Arg* a : literal) {
-      if (a->changed) changed[a->where] = *a->changed;
-    }
+    const Json changed = WithChanges(run_, literal);
     const size_t since = p().fp.RequestCount();
     if (ok && changed != run_) ok = steady(changed);
     const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
@@ -262,12 +256,12 @@ class Unknowns : public Walk {
 
   // The create of `group` unknown, and the plan after it, on `d`: a failure's text, empty when none.
   std::string Create(tfdriver::Driver& d, const std::vector<const Arg*>& group) {
-    const std::vector<Late> made = MadeOf(group);
+    const std::vector<Late> made = AsCreated(group);
     const Json cfg = WithLate(run_, made);
     const tfdriver::RunResult r = d.Apply(cfg.dump());
     if (!r.ok()) return "the create with them unknown:\n" + r.Report();
     if (const std::vector<std::string> known = unknowns::ReadAsKnown(r, made); !known.empty()) {
-      return "unknown at plan, planned known: " + Joined(known);
+      return "unknown at plan, planned known: " + Join(known, ", ");
     }
     return NotEmpty(d.Plan(cfg.dump()), "the plan after the create");
   }
@@ -327,17 +321,15 @@ class Unknowns : public Walk {
   // where their block plans an update, a group whose block plans a replacement or is refused again
   // in halves (a replacement plans every value).
   void LookAtLiteralChanges(tfdriver::Driver& d, const std::vector<const Arg*>& changing) {
-    const Json made = WithLate(run_, MadeOf(created_));
+    const Json made = WithLate(run_, AsCreated(created_));
     const auto plan = [&](const std::vector<const Arg*>& group) {
-      Json cfg = made;
       std::vector<Late> literal;
-      for (const Arg* a : group) {
-        literal.push_back(a->AsChanged());
-        cfg[a->where] = *a->changed;
-      }
-      const tfdriver::RunResult r = d.Plan(cfg.dump());
+      for (const Arg* a : group) literal.push_back(a->AsChanged());
+      const tfdriver::RunResult r = d.Plan(WithChanges(made, group).dump());
       bool replaced = false;
-      for (const std::string& address : ex().main_addresses) replaced = replaced || Replaces(r.FindChange(address));
+      for (const std::string& address : ex().main_addresses) {
+        replaced = replaced || Replaces(r.FindChange(address));
+      }
       return std::make_tuple(r, literal, replaced);
     };
     const auto judged = [&](const std::vector<const Arg*>& group, const tfdriver::RunResult& r,
@@ -378,9 +370,9 @@ class Unknowns : public Walk {
   // unknown at plan through terraform_data.moved, on `on`, every other argument as `now` writes it
   // (known): the apply refuses none, plans none known, replaces nothing (no argument it plays
   // declares a replacement), its writes carry each value the platform receives, and the plan after
-  // it is empty. A failure's text ("(by rule) ..." where a declared rule refused a value once
-  // known), empty when none.
-  std::string Change(tfdriver::Driver& on, const Json& now, const std::vector<const Arg*>& group, const Json& to) {
+  // it is empty. Not the walk's where a declared rule refused a value once known.
+  PlayOutcome Change(tfdriver::Driver& on, const Json& now, const std::vector<const Arg*>& group,
+                     const Json& to) {
     std::vector<Late> moved;
     for (const Arg* a : group) moved.push_back({*a, to.at(a->where)});
     // A new round each time: its output is unknown at plan whatever its input.
@@ -392,33 +384,36 @@ class Unknowns : public Walk {
       // A declared rule's refusal once the values are known (an apply went out) is of the value; at
       // plan, while they are unknown, it refuses what they could make valid.
       const std::vector<tfdriver::Call> calls = on.Calls();
-      const bool applied = std::any_of(calls.begin(), calls.end(),
-                                       [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
+      const bool applied = std::any_of(
+          calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
       const std::vector<tfdriver::Problem> errors = c.Errors();
       const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(),
                                                         [](const tfdriver::Problem& e) { return e.by_rule; });
-      return (ruled && applied ? "(by rule) " : "") + std::string("the change to other values unknown at plan:\n") +
-             c.Report();
+      std::string how = "the change to other values unknown at plan:\n" + c.Report();
+      if (ruled && applied) return PlayOutcome::NotTheWalks(std::move(how));
+      return PlayOutcome::Failure(std::move(how));
     }
     // Planned as the prior: what a literal change of keeps so too (a value fixed once stored).
     std::vector<Late> judged;
     for (const Late& l : moved) {
-      const auto it = std::find_if(group.begin(), group.end(), [&](const Arg* a) { return a->where == l.argument.where; });
+      const auto it = std::find_if(group.begin(), group.end(),
+                                   [&](const Arg* a) { return a->where == l.argument.where; });
       if (it == group.end() || !nothing_.count((*it)->name)) judged.push_back(l);
     }
     if (const std::vector<std::string> known = unknowns::ReadAsKnown(c, judged); !known.empty()) {
-      return "unknown at plan, planned known: " + Joined(known);
+      return PlayOutcome::Failure("unknown at plan, planned known: " + Join(known, ", "));
     }
-    if (std::string h = Replaced(c, group); !h.empty()) return h;
+    if (std::string h = Replaced(c, group); !h.empty()) return PlayOutcome::Failure(std::move(h));
     const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
     for (const Arg* a : group) {
       if (NeverReceived(t(), a->schema) || nothing_.count(a->name)) continue;
       const Needle needle = ChangedPart(now.at(a->where), to.at(a->where), a->path);
       if (!Carries(writes, needle)) {
-        return "no write of the change carries " + a->name + "'s " + needle.value.dump() + "\n" + c.Report();
+        return PlayOutcome::Failure("no write of the change carries " + a->name + "'s " +
+                                    needle.value.dump() + "\n" + c.Report());
       }
     }
-    return NotEmpty(on.Plan(cfg.dump()), "the plan after the change");
+    return PlayOutcome::Failure(NotEmpty(on.Plan(cfg.dump()), "the plan after the change"));
   }
 
   // A replacement of the type's objects that no argument of `group` declares, as a failure's text:
@@ -432,9 +427,9 @@ class Unknowns : public Walk {
         if (MayReplace(t(), a->schema)) return "";
         changed.push_back(a->name);
       }
-      return address + " is replaced for a change of " + Joined(changed) +
-             ", none of which declares a replacement (ForceNew, RequiresReplace, value::Stated::Replaces): a change "
-             "that is to replace nothing plans an update\n" +
+      return address + " is replaced for a change of " + Join(changed, ", ") +
+             ", none of which declares a replacement (ForceNew, RequiresReplace, value::Stated::Replaces): a "
+             "change that is to replace nothing plans an update\n" +
              r.Report();
     }
     return "";
@@ -473,22 +468,22 @@ class Unknowns : public Walk {
     InBatches(
         changing, ChangeStep,
         [&](const std::vector<const Arg*>& group) {
-          if (!Moved(d, group).empty()) return BatchFailed();
+          if (!Moved(d, group).passed()) return BatchFailed();
           for (const Arg* a : group) passed(*a);
           return true;
         },
         [&](const Arg& a) {
-          const std::string h = Moved(d, {&a});
-          if (h.empty()) {
+          const PlayOutcome o = Moved(d, {&a});
+          if (o.passed()) {
             passed(a);
-          } else if (h.starts_with("(by rule)")) {
+          } else if (!o.failed()) {
             Line(a.name, "its changed value refused by a declared rule at apply");
           } else if (!LiteralApplies({&a})) {
             Line(a.name,
                  "its change fails with literal values too, or sends it in no write (the sweep's to judge)");
             ForgetHeard();
           } else {
-            Check(ChangeStep(a), h);
+            Check(ChangeStep(a), o);
           }
         });
   }
@@ -506,9 +501,7 @@ class Unknowns : public Walk {
       if (r.asks() || !r.when()) continue;
       std::vector<std::string> paths = r.paths();
       r.when()->Paths(paths);
-      if (!r.scope().empty()) {
-        for (std::string& p : paths) p = r.scope() + "." + p;
-      }
+      for (std::string& p : paths) p = r.Qualified(p);
       out.push_back(std::move(paths));
     }
     return out;
@@ -552,7 +545,8 @@ class Unknowns : public Walk {
       if (rules.empty()) continue;
       size_t b = 0;
       for (; b < batches.size(); ++b) {
-        if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); })) break;
+        if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); }))
+          break;
       }
       if (b == batches.size()) {
         batches.emplace_back();
@@ -573,17 +567,17 @@ class Unknowns : public Walk {
       InBatches(
           batch, AloneStep,
           [&](const std::vector<const Arg*>& group) {
-            if (!Moved(d, group).empty()) return BatchFailed();
+            if (!Moved(d, group).passed()) return BatchFailed();
             for (const Arg* a : group) Line(a->name, passed);
             return true;
           },
           [&](const Arg& a) {
-            if (std::string h = Moved(d, {&a}); h.empty()) {
+            if (const PlayOutcome o = Moved(d, {&a}); o.passed()) {
               Line(a.name, passed);
-            } else if (h.starts_with("(by rule)")) {
+            } else if (!o.failed()) {
               Line(a.name, "alone, its changed value refused by a declared rule at apply");
             } else {
-              Check(AloneStep(a), std::move(h));
+              Check(AloneStep(a), o);
             }
           });
     }
@@ -602,9 +596,7 @@ class Unknowns : public Walk {
       if (Replaces(r.FindChange(address))) return address + " is replaced\n" + r.Report();
     }
     if (const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since); !writes.empty()) {
-      std::string sent;
-      for (const fakeplatform::RecordedRequest& w : writes) sent += w.method + " " + w.Target() + " " + w.body + "\n";
-      return "the apply wrote, where every value was the stored one:\n" + sent + r.Report();
+      return "the apply wrote, where every value was the stored one:\n" + Shown(writes) + r.Report();
     }
     return NotEmpty(d.Plan(cfg.dump()), "the plan after it");
   }
@@ -624,14 +616,14 @@ class Unknowns : public Walk {
       return Played(d, [&](tfdriver::Driver& on, const Json& now, Json&) {
         std::vector<Late> late;
         for (const Arg* a : group) late.push_back({*a, now.at(a->where)});
-        return NothingDone(on, WithLate(now, late, ++round_, kMoved));
+        return PlayOutcome::Failure(NothingDone(on, WithLate(now, late, ++round_, kMoved)));
       });
     };
     const std::string passed = "unknown at plan with its stored value, nothing done";
     InBatches(
         kept, StoredStep,
         [&](const std::vector<const Arg*>& group) {
-          if (!stored(group).empty()) return BatchFailed();
+          if (!stored(group).passed()) return BatchFailed();
           for (const Arg* a : group) Line(a->name, passed);
           return true;
         },
@@ -654,7 +646,7 @@ class Unknowns : public Walk {
           }
         }
         if (sending.empty()) continue;
-        const std::string h = Played(d, [&](tfdriver::Driver& on, const Json& now, Json& next) {
+        const PlayOutcome o = Played(d, [&](tfdriver::Driver& on, const Json& now, Json& next) {
           std::vector<Late> activating;
           for (const Arg* b : leaves) activating.push_back({*b, now.at(b->where)});
           const std::optional<Pointer> body = BodyAt(now, a->address);
@@ -667,10 +659,10 @@ class Unknowns : public Walk {
             }
           }
           next = Flipped(now, {a});
-          return NothingDone(on, WithLate(next, activating, ++round_, kMoved));
+          return PlayOutcome::Failure(NothingDone(on, WithLate(next, activating, ++round_, kMoved)));
         });
-        const std::string what = Joined(sending);
-        if (!Check("unknown " + what + " with its stored value while " + a->name + " changes", h)) {
+        const std::string what = Join(sending, ", ");
+        if (!Check(StoredWhileStep(what, *a), o)) {
           Line(a->name, "changed alone while " + what + " unknown with its stored value, nothing done");
         }
       }
@@ -686,10 +678,10 @@ class Unknowns : public Walk {
     std::vector<const Arg*> quiet;
     const Arg* sender = nullptr;
     for (const Arg* a : changing_) {
-      const bool declared = NeverReceived(t(), a->schema) && !unknowns::IsTimeouts(a->schema);
+      const bool declared = NeverReceived(t(), a->schema) && !IsTimeouts(a->schema);
       if (nothing_.count(a->name) || declared) {
         quiet.push_back(a);
-        quiet_.push_back({a->AsChanged(), nothing_.count(a->name) > 0});
+        quiet_.push_back({a, nothing_.count(a->name) > 0});
       } else if (!sender && updates_.count(a->name) && applied_.count(a->name)) {
         sender = a;
       }
@@ -698,15 +690,16 @@ class Unknowns : public Walk {
     if (!sender) {
       std::vector<std::string> names;
       for (const Arg* a : quiet) names.push_back(a->name);
-      Line("", Joined(names) + ": plan nothing alone, and no other change that applies unknown sends them");
+      Line("",
+           Join(names, ", ") + ": plan nothing alone, and no other change that applies unknown sends them");
       return;
     }
     const auto sent = [&](const std::vector<const Arg*>& group) -> std::string {
       tfdriver::Driver q = Fresh();
       if (!q.Apply(run_.dump()).ok()) return "";
-      Json now = run_;
-      for (const Arg* a : group) now[a->where] = *a->changed;
-      if (std::string h = Failed(q.Apply(now.dump())); !h.empty()) return "the change that plans nothing:\n" + h;
+      const Json now = WithChanges(run_, group);
+      if (std::string h = Failed(q.Apply(now.dump())); !h.empty())
+        return "the change that plans nothing:\n" + h;
       const Json next = WithLate(now, {sender->AsChanged()});
       const size_t since = p().fp.RequestCount();
       const tfdriver::RunResult r = q.Apply(next.dump());
@@ -716,8 +709,8 @@ class Unknowns : public Walk {
         if (!nothing_.count(a->name)) continue;  // declared never sent on its own
         const Needle needle = ChangedPart(a->value, *a->changed, a->path);
         if (!Carries(writes, needle)) {
-          return "the write of " + sender->name + "'s change does not carry " + a->name + "'s " + needle.value.dump() +
-                 "\n" + r.Report();
+          return "the write of " + sender->name + "'s change does not carry " + a->name + "'s " +
+                 needle.value.dump() + "\n" + r.Report();
         }
       }
       return NotEmpty(q.Plan(next.dump()), "the plan after it");
@@ -765,8 +758,7 @@ class Unknowns : public Walk {
       }
       tfdriver::Driver d = Fresh();
       if (!d.Apply(run_.dump()).ok()) return;  // the sweep's to judge
-      const bool reversed =
-          !Check("reordered while unknown at " + list, Reordered(d, Reversed(run_, where), *key, where));
+      const bool reversed = !Check(ReversedStep(list), Reordered(d, Reversed(run_, where), *key, where));
       if (reversed) Line("", list + ": reversed with " + key->path + " unknown");
       if (!other) continue;
       // Back on the state the reversal left; where it failed, reversed on a new create.
@@ -777,7 +769,7 @@ class Unknowns : public Walk {
       }
       const Json to = reversed ? run_ : Reversed(run_, where);
       const std::string h = Reordered(d, to, *other, reversed ? std::optional<Pointer>() : where);
-      if (!Check("reordered with " + key->path + " known at " + list, h)) {
+      if (!Check(ReorderedStep(key->path, list), h)) {
         Line("", list + ": reordered with " + other->path + " unknown and " + key->path + " known");
       }
     }
@@ -805,16 +797,12 @@ class Unknowns : public Walk {
     Renew();
     d.state() = {};
     if (!d.Apply(run_.dump()).ok()) return std::nullopt;
-    Json cfg = run_;
-    for (const Quiet& q : quiet_) cfg[q.changed.argument.where] = q.changed.value;
+    std::vector<const Arg*> quiet;
+    for (const Quiet& q : quiet_) quiet.push_back(q.arg);
+    const Json cfg = WithChanges(run_, quiet);
     if (!quiet_.empty() && !d.Apply(cfg.dump()).ok()) return std::nullopt;  // the quiet step's to judge
     return cfg;
   }
-
-  // A play whose parent's own failure left the type's objects unplayed.
-  static constexpr const char* kUnplayed = "(unplayed)";
-  // A play refused in two applies as much as in one: the values', not the apply's.
-  static constexpr const char* kApart = "(refused apart)";
 
   // Whether the type declares that its objects name `parent` by what a replacement keeps
   // (value::Stated::NamesByWhatAReplacementKeeps), told by the parent's type.
@@ -826,60 +814,51 @@ class Unknowns : public Walk {
 
   // `cfg` with `group` of the parent's arguments changed, the parent replaced where `replace`
   // says, applied on `d`: a failure at the type's own objects, or what their plan after it still
-  // does; kUnplayed where the parent's own failure (its walk's) left them unplayed. A parent the
+  // does; unplayed where the parent's own failure (its walk's) left them unplayed. A parent the
   // type names by what a replacement keeps leaves its objects as Terraform planned nothing for
   // them: the plan after the replacement never fails, and the apply of what it plans leaves the
   // plan empty.
-  std::string ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+  PlayOutcome ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent,
                          const std::vector<const Arg*>& group, bool replace) {
     const std::vector<std::string>& own = ex().main_addresses;
-    for (const Arg* a : group) cfg[a->where] = *a->changed;
+    cfg = WithChanges(std::move(cfg), group);
     tfdriver::PlanOptions options;
     if (replace) options.replace = {parent};
     const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult r = d.Apply(cfg.dump(), options);
-    if (FailsAt(r, own)) return "the apply:\n" + r.Report();
+    if (FailsAt(r, own)) return PlayOutcome::Failure("the apply:\n" + r.Report());
     if (!r.ok()) {
       ForgetHeard();  // the parent's own failure, its walk's
-      return kUnplayed;
+      return PlayOutcome::Unplayed();
     }
     const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
     for (const Quiet& q : quiet_) {
-      const tfdriver::Change* c = r.FindChange(q.changed.argument.address);
+      const tfdriver::Change* c = r.FindChange(q.arg->address);
       if (!q.planned || !c || c->action == tfdriver::Action::kNoOp) continue;
-      const Json before = run_.at(q.changed.argument.where);
-      const Needle needle = ChangedPart(before, q.changed.value, q.changed.argument.path);
+      const Needle needle = ChangedPart(run_.at(q.arg->where), *q.arg->changed, q.arg->path);
       if (!Carries(writes, needle)) {
-        return "after " + q.changed.argument.path + " changed alone, the write does not carry its " +
-               needle.value.dump() + "\n" + r.Report();
+        return PlayOutcome::Failure("after " + q.arg->path + " changed alone, the write does not carry its " +
+                                    needle.value.dump() + "\n" + r.Report());
       }
     }
     const tfdriver::RunResult next = d.Plan(cfg.dump());
     if (!replace || !NamesKept(parent) || !next.ok() || ChangesAt(next, own, "").empty()) {
-      return ChangesAt(next, own, "the plan after it");
+      return PlayOutcome::Failure(ChangesAt(next, own, "the plan after it"));
     }
     const tfdriver::RunResult again = d.Apply(cfg.dump());
-    if (!again.ok()) return "the apply of what the plan after it planned:\n" + again.Report();
-    return ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned");
+    if (!again.ok())
+      return PlayOutcome::Failure("the apply of what the plan after it planned:\n" + again.Report());
+    return PlayOutcome::Failure(
+        ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned"));
   }
 
-  // The same on a platform of its own: a failure's text, empty when it passed or was not played.
-  std::string ParentApart(const std::string& parent, const std::vector<const Arg*>& group, bool replace) {
+  // The same on a platform of its own: passed where it was not played.
+  PlayOutcome ParentApart(const std::string& parent, const std::vector<const Arg*>& group, bool replace) {
     tfdriver::Driver d = NewDriver();
     std::optional<Json> cfg = QuietChanged(d);
-    const std::string h = cfg ? ParentPlay(d, *cfg, parent, group, replace) : "";
-    return h == kUnplayed ? "" : h;
-  }
-
-  // The parent's literal arguments, each with the value a change derives.
-  std::vector<Arg> ParentArguments(const std::string& parent) const {
-    std::vector<Arg> args;
-    for (Argument& a : unknowns::ArgumentsAt(run_, parent)) {
-      Arg arg{std::move(a)};
-      arg.changed = Derived(arg.value, nullptr);
-      if (arg.changed) args.push_back(std::move(arg));
-    }
-    return args;
+    if (!cfg) return {};
+    const PlayOutcome o = ParentPlay(d, *cfg, parent, group, replace);
+    return o.failed() ? o : PlayOutcome{};
   }
 
   // Each managed object the type's blocks refer to, after the quiet arguments changed alone:
@@ -903,18 +882,18 @@ class Unknowns : public Walk {
     for (const std::string& parent : parents) {
       if (!cfg) cfg = QuietChanged(d);
       if (!cfg) return;
-      const std::vector<Arg> args = ParentArguments(parent);
+      const std::vector<Arg> args = ParentArguments(run_, parent);
       std::vector<const Arg*> all;
       for (const Arg& a : args) all.push_back(&a);
       // Changed and replaced in one apply; where that fails, the changes (in place, a failing
       // batch in halves) and the replacement apart.
-      const std::string both = ParentPlay(d, *cfg, parent, all, true);
-      if (both.empty()) {
+      const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
+      if (both.passed()) {
         Line(parent, "changed and replaced under it, in one apply");
         continue;
       }
       cfg.reset();
-      if (both == kUnplayed) {
+      if (both.ended == PlayOutcome::Ended::kUnplayed) {
         // The parent's own change fails (its walk's): its replacement alone.
         if (!ReplacedFails(parent, ParentApart(parent, {}, true))) {
           Line(parent, "its own change fails, replaced under it");
@@ -922,11 +901,11 @@ class Unknowns : public Walk {
         continue;
       }
       ForgetHeard();  // the changes and the replacement apart say which fails
-      const auto changed_at = [&](const Arg& a) { return "parent " + parent + " changed at " + a.path; };
+      const auto changed_at = [&](const Arg& a) { return ParentChangedStep(parent, a); };
       InBatches(
           all, changed_at,
           [&](const std::vector<const Arg*>& group) {
-            if (!ParentApart(parent, group, false).empty()) return BatchFailed();
+            if (!ParentApart(parent, group, false).passed()) return BatchFailed();
             return true;
           },
           [&](const Arg& a) { Check(changed_at(a), ParentApart(parent, {&a}, false)); });
@@ -936,11 +915,11 @@ class Unknowns : public Walk {
 
   // A parent whose replacement the type's objects do not follow (they name it by what the
   // replacement keeps) is one a user names in their `replace_triggered_by`, and the page says so:
-  // whether `how` is a failure of the replacement.
-  bool ReplacedFails(const std::string& parent, std::string how) {
-    if (!Check("parent " + parent + " replaced", std::move(how))) return false;
+  // whether `replaced` failed.
+  bool ReplacedFails(const std::string& parent, const PlayOutcome& replaced) {
+    if (!Check(ParentReplacedStep(parent), replaced)) return false;
     if (!unknowns::SaysReplaceTriggeredBy(t())) {
-      Check("page silent on parent " + parent + " replaced",
+      Check(PageSilentStep(parent),
             "its objects do not follow a replaced " + parent +
                 ", and neither its page's sentences nor its attributes' lines name `replace_triggered_by`");
     }
@@ -966,8 +945,7 @@ class Unknowns : public Walk {
   std::vector<const Arg*> AskedArguments() const {
     std::vector<const Arg*> out;
     for (const value::Rule* r : Asked()) {
-      for (const std::string& path : r->paths()) {
-        const std::string p = r->scope().empty() ? path : r->scope() + "." + path;
+      for (const std::string& p : r->Subjects()) {
         for (const Arg& a : args_) {
           const bool reads = a.schema == p || a.schema.starts_with(p + ".");
           if (reads && std::find(out.begin(), out.end(), &a) == out.end()) out.push_back(&a);
@@ -977,79 +955,46 @@ class Unknowns : public Walk {
     return out;
   }
 
-  // A change a user makes to a parent and to the type together: the configuration it goes to,
-  // what it is, and the parent's optional arguments it leaves out (each is left out alone where
-  // the parent refuses them all left out).
-  struct Together {
-    std::string what;
-    Json to;
-    std::vector<Edit> left_out{};
-  };
-
-  // From `cfg`, `parent`'s literal values changed and those of the arguments Asked reads
-  // (AskedArguments) too; or, `left_out` given (LeavingOutOptional), those of the parent's optional
-  // arguments left out, and the asked ones left out where optional (changed where required). None
-  // where it changes nothing of the parent (at `body`).
-  std::optional<Together> TogetherWith(const Json& cfg, const std::string& parent, const Pointer& body,
-                                       const std::vector<Edit>& left_out) const {
-    std::vector<Edit> edits = left_out;
-    if (left_out.empty()) {
-      for (const Arg& a : ParentArguments(parent)) edits.push_back({a.where, *a.changed});
-    }
-    for (const Arg* a : AskedArguments()) {
-      const AttrFacts* f = FactsOf(t(), a->schema);
-      if (!left_out.empty() && (!f || !f->required)) {
-        edits.push_back({a->where, Json(nullptr)});
-      } else if (a->changed) {
-        edits.push_back({a->where, *a->changed});
-      }
-    }
-    Json to = Edited(cfg, edits);
-    if (to.at(body) == cfg.at(body)) return std::nullopt;
-    std::string what = "its literal values and theirs changed";
-    if (left_out.size() == 1) {
-      what = "`" + left_out.front().where.back() + "` left out, and theirs";
-    } else if (!left_out.empty()) {
-      what = "its optional arguments left out, and theirs";
-    }
-    return Together{std::move(what), std::move(to), left_out};
-  }
-
-  // Where the type declares a rule that reads another object on the platform at plan (Asked): each parent
-  // and the arguments that rule reads changed together in one apply from `cfg` (which `d` holds)
-  // and back, as a user changes two objects at once (TogetherWith). A refusal at the type's objects,
-  // where the same values apply when the parent's change is applied first and theirs after it, is
-  // a check that reads the parent as it was before the apply. Whether `d` holds `cfg` after it.
+  // Where the type declares a rule that reads another object on the platform at plan (Asked):
+  // each parent and the arguments that rule reads changed together in one apply from `cfg` (which
+  // `d` holds) and back, as a user changes two objects at once (ChangedWithParent). A refusal at
+  // the type's objects, where the same values apply when the parent's change is applied first and
+  // theirs after it, is a check that reads the parent as it was before the apply. Whether `d`
+  // holds `cfg` after it.
   bool ChangedWithParents(tfdriver::Driver& d, const Json& cfg, const std::vector<std::string>& parents) {
+    const std::vector<const Arg*> theirs = AskedArguments();
     for (const std::string& parent : parents) {
       const std::optional<Pointer> body = BodyAt(cfg, parent);
       const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
       if (!body || !pt) continue;
-      std::deque<Together> plays;
+      const std::vector<Arg> args = ParentArguments(run_, parent);
+      const auto with = [&](const std::vector<Edit>& left_out) {
+        return ChangedWithParent(t(), cfg, *body, args, theirs, left_out);
+      };
+      std::deque<ParentChange> plays;
       const std::vector<Edit> optional = LeavingOutOptional(cfg, *body, pt->schema.block);
       for (const std::vector<Edit>& left_out : {std::vector<Edit>(), optional}) {
         if (&left_out != &optional || !optional.empty()) {
-          if (std::optional<Together> x = TogetherWith(cfg, parent, *body, left_out))
-            plays.push_back(std::move(*x));
+          if (std::optional<ParentChange> x = with(left_out)) plays.push_back(std::move(*x));
         }
       }
       for (; !plays.empty(); plays.pop_front()) {
-        const Together& x = plays.front();
-        const std::string failed = ChangedWith(d, cfg, parent, *body, x);
-        if (failed.empty()) {
+        const ParentChange& x = plays.front();
+        const PlayOutcome o = ChangedWith(d, cfg, parent, *body, x);
+        if (o.passed()) {
           Line(parent, "changed with it in one apply and back (" + x.what + ")");
           continue;
         }
+        Check(ChangedWithStep(parent), o);
         ForgetHeard();
-        if (failed == kUnplayed && x.left_out.size() > 1) {
+        if (o.ended == PlayOutcome::Ended::kUnplayed && x.left_out.size() > 1) {
           // Refused by the parent all left out: each left out alone.
           for (const Edit& e : x.left_out) {
-            if (std::optional<Together> y = TogetherWith(cfg, parent, *body, {e}))
-              plays.push_back(std::move(*y));
+            if (std::optional<ParentChange> y = with({e})) plays.push_back(std::move(*y));
           }
-        } else if (failed == kUnplayed) {
+        } else if (o.ended == PlayOutcome::Ended::kUnplayed) {
           Line(parent, parent + " with " + x.what + ": the parent's own change fails (its walk's)");
-        } else if (failed == kApart) {
+        } else if (!o.failed()) {
           Line(parent, parent + " with " + x.what + ": refused in two applies as well");
         }
         if (!QuietChanged(d)) return false;
@@ -1058,24 +1003,23 @@ class Unknowns : public Walk {
     return true;
   }
 
-  // `x` played on `d`, which holds `cfg`: to its configuration in one apply, and back. A failure's
-  // text; kUnplayed where the parent's own failure left the type's objects unplayed, kApart where
-  // the same values are refused in two applies as well (InTwoApplies).
-  std::string ChangedWith(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
-                          const Pointer& body, const Together& x) {
+  // `x` played on `d`, which holds `cfg`: to its configuration in one apply, and back. Unplayed
+  // where the parent's own failure left the type's objects unplayed; not the walk's where the same
+  // values are refused in two applies as well (InTwoApplies).
+  PlayOutcome ChangedWith(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
+                          const Pointer& body, const ParentChange& x) {
     for (const bool back : {false, true}) {
       const Json& to = back ? cfg : x.to;
       const tfdriver::RunResult r = d.Apply(to.dump());
       if (r.ok()) continue;
       const std::string how = std::string(back ? "back from " : "") + parent + " with " + x.what;
-      if (!FailsAt(r, ex().main_addresses)) return kUnplayed;
+      if (!FailsAt(r, ex().main_addresses)) return PlayOutcome::Unplayed();
       if (!InTwoApplies(back ? std::vector{&x.to} : std::vector<const Json*>(), body, to).empty())
-        return kApart;
-      Check("changed with " + parent, how + ", is refused in one apply; applied to " + parent +
-                                          " first and to it after, the same values apply:\n" + r.Report());
-      return "refused";
+        return PlayOutcome::NotTheWalks(how + ": refused in two applies as well");
+      return PlayOutcome::Failure(how + ", is refused in one apply; applied to " + parent +
+                                  " first and to it after, the same values apply:\n" + r.Report());
     }
-    return "";
+    return {};
   }
 
   // `to` in two applies on a new platform that holds the quiet change (QuietChanged) and then each
@@ -1112,7 +1056,7 @@ class Unknowns : public Walk {
   // never sent on their own), each with its changed value, which ParentsChanged changes before a
   // parent's change makes a value unknown.
   struct Quiet {
-    Late changed;
+    const Arg* arg;
     bool planned = false;  // found by its plan: a write is to carry it
   };
   std::vector<Quiet> quiet_;

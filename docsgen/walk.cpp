@@ -62,6 +62,10 @@ void Walk::Renew(std::optional<fakeplatform::Seeds> seeds, bool example_reads) {
   docsgen::Renew(p(), w_.packages, seeds, example_reads);
 }
 
+PlayOutcome PlayOutcome::Failure(std::string how) {
+  return how.empty() ? PlayOutcome{} : PlayOutcome{Ended::kFailed, std::move(how)};
+}
+
 bool Walk::Check(const std::string& at, std::string how) {
   if (how.empty()) return false;
   out_.failed.emplace(at, Unexplained(TakeHeard()) + how);
@@ -152,11 +156,6 @@ void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::stri
   if (!wrong.empty()) return;
   if (!excepted.empty()) GTEST_SKIP() << name << " fails where its entries say:" << excepted;
   if (!skipped.empty()) GTEST_SKIP() << skipped;
-}
-
-bool Within(const Pointer& inner, const Pointer& outer) {
-  const std::string i = inner.to_string(), o = outer.to_string();
-  return i == o || i.starts_with(o + "/");
 }
 
 std::string CaseName::operator()(const ::testing::TestParamInfo<std::string>& info) const { return info.param; }

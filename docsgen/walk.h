@@ -21,6 +21,8 @@
 //   TEST_P(Reapply, SendsNothing) { RunWalk<Reapplied>(Kind::kResource, GetParam(), ReapplyTables(), "reapply"); }
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -31,12 +33,11 @@
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "docsgen/catalog.h"
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/edits.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
@@ -75,6 +76,22 @@ Planning& WalkPlanning(const Packages& packages);
 struct Outcome {
   std::map<std::string, std::string> failed;
   std::vector<std::pair<std::string, std::string>> lines;
+};
+
+// How one play of a step ended, as a value: it passed; it failed, `how` its failure's text; it was
+// not played, what it stands on failing first (that one's walk's to judge); or it is not the
+// walk's failure, `how` saying whose (refused as the values would be without the play).
+struct PlayOutcome {
+  enum class Ended { kPassed, kFailed, kUnplayed, kNotTheWalks };
+  Ended ended = Ended::kPassed;
+  std::string how{};
+
+  // Failed with `how`, or passed where it is empty.
+  static PlayOutcome Failure(std::string how);
+  static PlayOutcome Unplayed() { return {Ended::kUnplayed}; }
+  static PlayOutcome NotTheWalks(std::string how) { return {Ended::kNotTheWalks, std::move(how)}; }
+  bool passed() const { return ended == Ended::kPassed; }
+  bool failed() const { return ended == Ended::kFailed; }
 };
 
 // A walk of one type. Its steps run in Play(); each Check keeps a step's failure.
@@ -118,6 +135,8 @@ class Walk {
   // Keeps `how` as the failure of the step `at` (the first one of each name), after the refusals
   // no declared rule made that were heard since the last failure; true when `how` is one.
   bool Check(const std::string& at, std::string how);
+  // The same for a play's outcome: only a failure is one.
+  bool Check(const std::string& at, const PlayOutcome& o) { return Check(at, o.failed() ? o.how : ""); }
   // Whether the walk's tables name the step `at` of the type: a value played there is played
   // alone, since a batch it fails would be played again in halves.
   bool Excepted(const std::string& at) const;
@@ -173,9 +192,6 @@ void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::stri
 }
 
 // ---- values played in batches ----
-
-// Whether `inner` is at or within `outer`.
-bool Within(const Pointer& inner, const Pointer& outer);
 
 // `cases` (each with the `address` of its block and `where` it is in the configuration's JSON) in
 // groups that can be written at once: none at or within another of its group, nor two that a kind

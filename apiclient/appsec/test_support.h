@@ -16,17 +16,13 @@
 namespace tivrak::apiclient::appsec::testing {
 
 namespace apitest = tivrak::testing::apitest;
+using apitest::Drop;
 using apitest::Encoded;
 
 inline Context Ctx() { return Context::Background(); }
 
 // A path below a base.
 inline std::string At(std::string_view base, std::string_view rest) { return std::string(base) + std::string(rest); }
-
-template <typename T>
-Status Drop(const Result<T>& r) {
-  return r.ok() ? Ok() : Status(r.error());
-}
 
 // A problem-details body, as the API answers a refused call.
 inline constexpr const char* kProblem = R"({"type":"t","title":"Not here","detail":"d","instance":"i"})";

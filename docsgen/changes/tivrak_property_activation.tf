@@ -1,3 +1,3 @@
 resource "tivrak_property_activation" "example" {
-  network = "PRODUCTION"
+  network = "STAGING"
 }

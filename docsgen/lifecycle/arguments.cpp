@@ -136,6 +136,17 @@ std::vector<Argument> Arguments(const LoadedExample& ex) {
   return out;
 }
 
+bool IsTimeouts(const std::string& schema) { return schema == "timeouts" || schema.starts_with("timeouts."); }
+
+std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address) {
+  std::vector<Argument> out;
+  const std::optional<Pointer> body = BodyAt(run, address);
+  if (!body) return out;
+  ArgumentsOf(run.at(*body), run.at(*body), *body, "", "", address, out);
+  std::erase_if(out, [](const Argument& a) { return IsTimeouts(a.schema); });
+  return out;
+}
+
 namespace {
 
 namespace value = tfplugin::value;

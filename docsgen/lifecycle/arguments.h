@@ -93,6 +93,10 @@ void ArgumentsOf(const Json& written, const Json& run, const Pointer& where, con
                  const std::string& schema, const std::string& address, std::vector<Argument>& out);
 // The literal arguments of the example's blocks of its own type.
 std::vector<Argument> Arguments(const LoadedExample& ex);
+// Whether a schema path is of the toolkits' own timeouts, which the platform never receives.
+bool IsTimeouts(const std::string& schema);
+// The literal arguments of the block at `address` in `run` (ArgumentsOf), its timeouts aside.
+std::vector<Argument> ArgumentsAt(const Json& run, const std::string& address);
 // Every argument a user may write in the example's blocks of its own type (required, optional,
 // optional and computed, at the top level and within blocks and nested attributes), in the
 // schema's order: those the example writes (`literal` false where written as a reference or an
@@ -105,7 +109,7 @@ std::vector<Argument> EveryArgument(const LoadedExample& ex, const TypeInfo& t);
 // EveryArgument gives them: none that it leaves out.
 std::vector<Argument> WrittenArguments(const TypeInfo& t, const Json& body, const Pointer& where,
                                        const std::string& address);
-// The top-level arguments of the type's schema, by name.
+// Whether the type's schema has a top-level argument (an attribute or a block) named `name`.
 bool Serves(const TypeInfo& t, const std::string& name);
 // The arguments that a rule of the type's across attributes (conflicting, at most or exactly one
 // of them) says are not set together with `schema`, as schema paths.

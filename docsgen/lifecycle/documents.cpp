@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "base/text.h"
-#include "docsgen/lifecycle/builder.h"
 #include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/unread_data.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
+#include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/functions.h"
 
@@ -17,6 +18,151 @@ namespace tivrak::docsgen::lifecycle {
 
 namespace value = tfplugin::value;
 using Is = value::Document::Is;
+
+// ---- a document, read and written ----
+
+namespace {
+
+// A text's references and inputs ("${...}", but not "$${"), each in place of a mark that no
+// derived change touches, and back.
+struct Marked {
+  std::string text;
+  std::vector<std::string> references;
+};
+
+std::string Mark(size_t n) { return "@@ref" + std::to_string(n) + "@@"; }
+
+Marked MarkReferences(const std::string& s) {
+  Marked out;
+  size_t from = 0;
+  for (size_t i = s.find("${"); i != std::string::npos; i = s.find("${", i + 1)) {
+    if (i > 0 && s[i - 1] == '$') continue;
+    size_t depth = 0, end = i + 1;
+    for (; end < s.size(); ++end) {
+      if (s[end] == '{') ++depth;
+      if (s[end] == '}' && --depth == 0) break;
+    }
+    if (end >= s.size()) break;
+    out.text += s.substr(from, i - from) + Mark(out.references.size());
+    out.references.push_back(s.substr(i, end + 1 - i));
+    from = end + 1;
+    i = end;
+  }
+  out.text += s.substr(from);
+  return out;
+}
+
+std::optional<std::string> Unmark(std::string text, const std::vector<std::string>& references) {
+  for (size_t n = 0; n < references.size(); ++n) {
+    const size_t at = text.find(Mark(n));
+    if (at == std::string::npos) return std::nullopt;  // the change took a reference away
+    text.replace(at, Mark(n).size(), references[n]);
+  }
+  return text;
+}
+
+// The marked text with each mark that stands outside a JSON text ("id": ${x.n}) in quotes, so
+// that it parses as a text of its own.
+std::string QuotedMarks(const Marked& m) {
+  std::string quoted = m.text;
+  for (size_t n = 0; n < m.references.size(); ++n) {
+    const size_t at = quoted.find(Mark(n));
+    if (at > 0 && quoted[at - 1] == '"') continue;
+    quoted.replace(at, Mark(n).size(), "\"" + Mark(n) + "\"");
+  }
+  return quoted;
+}
+
+bool IsJsonencode(const Json& v) {
+  const auto call = v.is_object() ? v.find(tfdriver::kCallMarker) : v.end();
+  return call != v.end() && call->is_array() && call->size() == 2 && call->at(0) == "jsonencode";
+}
+
+}  // namespace
+
+bool DriversOwn(const Json& v) {
+  return v.is_object() && (v.contains(tfdriver::kUnknownMarker) || v.contains(tfdriver::kCallMarker));
+}
+
+bool StandsForReference(const Json& v) {
+  return v.is_string() && v.get_ref<const std::string&>().find("@@ref") != std::string::npos;
+}
+
+std::string WithoutReferences(const std::string& text, size_t* count) {
+  const Marked m = MarkReferences(text);
+  *count = m.references.size();
+  std::string out = m.text;
+  for (size_t n = 0; n < m.references.size(); ++n) out.replace(out.find(Mark(n)), Mark(n).size(), "");
+  return out;
+}
+
+std::optional<Json> DocumentIn(const Json& v, References references) {
+  if (v.is_string()) {
+    const std::string& text = v.get_ref<const std::string&>();
+    const Marked m = MarkReferences(text);
+    const bool as_written = m.references.empty() || references == References::kInTexts;
+    Json doc = Json::parse(as_written ? m.text : QuotedMarks(m), nullptr, false);
+    if (doc.is_discarded() || !doc.is_structured()) return std::nullopt;
+    return doc;
+  }
+  if (!IsJsonencode(v)) return std::nullopt;
+  const Json& doc = v.at(tfdriver::kCallMarker).at(1);
+  if (!doc.is_structured() || DriversOwn(doc)) return std::nullopt;
+  return doc;
+}
+
+std::optional<Json> HoldingDocument(const Json& v, const Json& doc, std::optional<int> indent) {
+  if (!v.is_string()) {
+    Json out = v;
+    out[tfdriver::kCallMarker][1] = doc;
+    return out;
+  }
+  const Marked m = MarkReferences(v.get_ref<const std::string&>());
+  std::string out = indent ? doc.dump(*indent) : doc.dump();
+  if (!indent) {
+    // In the layout it was written in, where it is one of the usual ones.
+    const std::optional<Json> was = DocumentIn(v);
+    for (const int usual : {2, 4}) {
+      if (was && QuotedMarks(m) == was->dump(usual)) {
+        out = doc.dump(usual);
+        break;
+      }
+    }
+  }
+  // A reference that stood where a value goes stands there again, out of the quotes it was read in.
+  for (size_t n = 0; n < m.references.size(); ++n) {
+    const std::string quoted = "\"" + Mark(n) + "\"";
+    if (m.text.find(quoted) != std::string::npos) continue;
+    if (const size_t at = out.find(quoted); at != std::string::npos) out.replace(at, quoted.size(), Mark(n));
+  }
+  const std::optional<std::string> back = Unmark(std::move(out), m.references);
+  if (!back) return std::nullopt;
+  return Json(*back);
+}
+
+std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& members) {
+  std::vector<Edit> out;
+  Json written = cfg;  // each argument as the members before wrote it
+  for (const MemberEdit& m : members) {
+    const Json& v = written.at(m.argument);
+    std::optional<Json> doc = DocumentIn(v);
+    if (!doc) continue;
+    if (m.value) {
+      (*doc)[m.at] = *m.value;
+    } else if (Json& parent = (*doc)[m.at.parent_pointer()]; parent.is_object()) {
+      parent.erase(m.at.back());
+    }
+    std::optional<Json> held = HoldingDocument(v, *doc);
+    if (!held) continue;
+    written[m.argument] = std::move(*held);
+    const auto same =
+        std::find_if(out.begin(), out.end(), [&](const Edit& e) { return e.where == m.argument; });
+    (same == out.end() ? out.emplace_back(Edit{.where = m.argument}) : *same).value = written.at(m.argument);
+  }
+  return out;
+}
+
+// ---- the members, as a walk plays them ----
 
 namespace {
 
@@ -89,7 +235,7 @@ bool Zero(const Json& v) {
 
 // Another value than `v` for a member of `kind` (none declared: `kind` is kAny): another one its
 // declaration allows, a whole number within its bounds, else what Derived gives.
-std::optional<Json> ChangedValue(const Json& v, const value::Document& kind) {
+std::optional<Json> OtherMemberValue(const Json& v, const value::Document& kind) {
   if (!kind.allowed.empty()) {
     for (const std::string& other : kind.allowed) {
       if (!(v.is_string() && EqualFold(v.get_ref<const std::string&>(), other))) return Json(other);
@@ -142,7 +288,8 @@ struct Leveled {
       if (!declared || !declared->required) Add(at / it.key(), MemberCase::How::kRemoved, Json(), v);
       const bool values = v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), Scalar);
       if (Scalar(v) || values) {
-        if (std::optional<Json> changed = ChangedValue(v, declared ? declared->kind : value::Document{})) {
+        if (std::optional<Json> changed =
+                OtherMemberValue(v, declared ? declared->kind : value::Document{})) {
           Add(at / it.key(), MemberCase::How::kChanged, *std::move(changed), v);
         }
       } else if (v.is_structured()) {
@@ -159,8 +306,6 @@ struct Leveled {
 };
 
 }  // namespace
-
-
 
 std::string MemberCase::Member() const {
   std::string out = argument.path;
@@ -272,14 +417,11 @@ std::string NoChange(const TypeInfo& t, const tfdriver::RunResult& r, const Memb
   if (action == tfdriver::Action::kNoOp) {
     return c.Name() + ": plans no change: a member the configuration adds, changes or removes is a change\n";
   }
-  const bool replaces =
-      action == tfdriver::Action::kDeleteThenCreate || action == tfdriver::Action::kCreateThenDelete;
-  if (replaces && !MayReplace(t, c.argument.schema)) {
+  if (tfdriver::IsReplace(action) && !MayReplace(t, c.argument.schema)) {
     return c.Name() + ": replaces the object, which nothing declares of " + c.argument.path + "\n";
   }
   return "";
 }
-
 
 }  // namespace
 
@@ -297,7 +439,8 @@ DocumentMembers::DocumentMembers(const TypeInfo& t, const std::vector<std::strin
     const std::optional<Pointer> body = BodyAt(run, address);
     if (!body) continue;
     for (const Argument& a : WrittenArguments(t, run.at(*body), *body, address)) {
-      if (a.shape.form != Shape::Form::kValue) continue;
+      // A text with references in it is no document to change member by member.
+      if (a.shape.form != Shape::Form::kValue || !IsLiteral(a.value)) continue;
       const std::optional<Json> doc = DocumentIn(a.value);
       if (!doc) continue;
       const auto declared = t.documents.find(a.schema);
@@ -415,7 +558,7 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
   return out;
 }
 
-bool DocumentMembers::Together(const std::vector<const MemberCase*>& batch) {
+bool DocumentMembers::AtOnce(const std::vector<const MemberCase*>& batch) {
   std::string did = "sent, read back as written, planned empty";
   if (!Played(batch, &did).empty()) {
     forget_heard_();  // the halves are played again, and say what failed

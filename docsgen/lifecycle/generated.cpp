@@ -194,4 +194,17 @@ Json WithGenerated(const Json& cfg, const std::string& address, const Json& gene
   return out;
 }
 
+std::string WrittenThoughLeftOut(const Json& generated, const std::vector<std::string>& unread) {
+  std::string out;
+  for (const std::string& name : unread) {
+    const auto at = generated.find(name);
+    const bool lacks =
+        at == generated.end() || at->is_null() || ((at->is_array() || at->is_object()) && at->empty());
+    if (lacks) continue;
+    out += "the page says the generated configuration leaves out `" + name + "`, which it writes as " +
+           at->dump() + "\n";
+  }
+  return out;
+}
+
 }  // namespace tivrak::docsgen::lifecycle

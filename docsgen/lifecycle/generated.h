@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "docsgen/lifecycle/arguments.h"
 #include "tfplugin/value/schema.h"
@@ -31,5 +32,11 @@ std::string AsJsonencodeWrites(const std::string& text);
 // the user fills in the line.
 Json WithGenerated(const Json& cfg, const std::string& address, const Json& generated,
                    const std::set<std::string>& fill_in);
+
+// Each of `unread` (what the page says the generated configuration leaves out as an import cannot
+// read it back, TypeInfo::UnreadWhenImported) that the `generated` body writes all the same: a
+// value other than null or an empty text or collection, as a failure's text; empty where it lacks
+// every one.
+std::string WrittenThoughLeftOut(const Json& generated, const std::vector<std::string>& unread);
 
 }  // namespace tivrak::docsgen::lifecycle

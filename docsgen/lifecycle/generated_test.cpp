@@ -166,10 +166,13 @@ TEST(GeneratedConfiguration, TakesTheBlocksPlaceWithWhatTheUserFillsIn) {
 }
 
 // What a user fills in: the arguments Terraform writes null or empty (a secret, a block that
-// holds one) and those the platform never returns (never sent, stored as nothing by the import);
-// not what the platform answers, what no configuration writes, nor the timeouts.
+// holds one, an object that holds a secret argument) and those the platform never returns (never
+// sent, stored as nothing by the import); not what the platform answers, one never sent that an
+// import stores all the same, an object whose only secret is the platform's, what no configuration
+// writes, nor the timeouts.
 TEST(GeneratedConfiguration, LeavesOutTheSecretsAndWhatThePlatformNeverReturns) {
   TypeInfo t;
+  constexpr value::NestingMode Single = value::NestingMode::kSingle;
   value::Attribute secret = Attr("secret", T::String());
   secret.sensitive = true;
   value::Attribute token = Computed(Attr("token", T::String()), false);
@@ -181,12 +184,30 @@ TEST(GeneratedConfiguration, LeavesOutTheSecretsAndWhatThePlatformNeverReturns) 
                                token,
                                Attr("note", T::String()),
                                Attr("mode", T::String()),
+                               Attr("group", T::Number()),
+                               Nested("login", {Attr("user", T::String()), secret}, Single),
+                               Nested("issued", {Attr("user", T::String()), token}, Single),
                                Attr("timeouts", T::Map(T::String()))};
   t.schema.block.block_types = {Blocks("credentials", {Attr("user", T::String()), key}),
                                 Blocks("rule", {Attr("port", T::Number())})};
-  t.never_sent = {"note", "timeouts"};
+  t.never_sent = {"note", "group", "timeouts"};
+  t.stored_by_import = {"group"};
   t.import_stores.attributes = {{"mode", value::Stored::kNothing}, {"name", value::Stored::kOtherCase}};
-  EXPECT_EQ(t.LeftOutWhenGenerated(), (std::vector<std::string>{"credentials", "mode", "note", "secret"}));
+  EXPECT_EQ(t.LeftOutWhenGenerated(),
+            (std::vector<std::string>{"credentials", "login", "mode", "note", "secret"}));
+  EXPECT_EQ(t.UnreadWhenImported(), (std::vector<std::string>{"mode", "note"}));
+}
+
+// What an import cannot read back is null in the generated body, or an empty text or collection;
+// one it writes otherwise is named.
+TEST(GeneratedConfiguration, NamesWhatItSaysIsLeftOutButWrites) {
+  const Json body =
+      Json::parse(R"({"note": null, "tags": [], "labels": {}, "mode": "REPLACE", "flag": false})");
+  EXPECT_EQ(WrittenThoughLeftOut(body, {"note", "tags", "labels", "absent"}), "");
+  const std::string named = WrittenThoughLeftOut(body, {"note", "mode", "flag"});
+  EXPECT_NE(named.find("`mode`, which it writes as \"REPLACE\""), std::string::npos) << named;
+  EXPECT_NE(named.find("`flag`, which it writes as false"), std::string::npos) << named;
+  EXPECT_EQ(named.find("`note`"), std::string::npos) << named;
 }
 
 }  // namespace

@@ -4,23 +4,22 @@
 #include <cctype>
 #include <vector>
 
+#include "docsgen/lifecycle/sentences.h"
+
 namespace tivrak::docsgen::lifecycle {
 
 std::set<std::string> RuleIsAbout(const Rule& rule) {
   std::set<std::string> out;
   for (const std::string& p : rule.paths) out.insert(p.substr(0, p.find('.')));
   // What its sentence names (the condition of a refusal, a check's own words).
-  for (size_t open = rule.sentence.find('`'); open != std::string::npos; open = rule.sentence.find('`', open + 1)) {
-    const size_t close = rule.sentence.find('`', open + 1);
-    if (close == std::string::npos) break;
-    const std::string name = rule.sentence.substr(open + 1, close - open - 1);
+  for (const InBackticks& b : Backticked(rule.sentence)) {
+    const std::string& name = b.text;
     if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-          return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' ||
-                 c == '.';
+          return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+                 c == '_' || c == '.';
         })) {
       out.insert(name.substr(0, name.find('.')));
     }
-    open = close;
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "docsgen/lifecycle/documents.h"
 #include "docsgen/text.h"
 #include "testing/tfdriver/config.h"
 
@@ -172,102 +173,23 @@ std::optional<Json> Derived(const Json& v, const AttrFacts* f) {
   return std::nullopt;
 }
 
-namespace {
-
-// A text's references and inputs ("${...}", but not "$${"), each in place of a mark that no
-// derived change touches, and back.
-struct Marked {
-  std::string text;
-  std::vector<std::string> references;
-};
-
-Marked MarkReferences(const std::string& s) {
-  Marked out;
-  size_t from = 0;
-  for (size_t i = s.find("${"); i != std::string::npos; i = s.find("${", i + 1)) {
-    if (i > 0 && s[i - 1] == '$') continue;
-    size_t depth = 0, end = i + 1;
-    for (; end < s.size(); ++end) {
-      if (s[end] == '{') ++depth;
-      if (s[end] == '}' && --depth == 0) break;
-    }
-    if (end >= s.size()) break;
-    out.text += s.substr(from, i - from) + "@@ref" + std::to_string(out.references.size()) + "@@";
-    out.references.push_back(s.substr(i, end + 1 - i));
-    from = end + 1;
-    i = end;
-  }
-  out.text += s.substr(from);
-  return out;
-}
-
-std::optional<std::string> Unmark(std::string text, const std::vector<std::string>& references) {
-  for (size_t n = 0; n < references.size(); ++n) {
-    const std::string mark = "@@ref" + std::to_string(n) + "@@";
-    const size_t at = text.find(mark);
-    if (at == std::string::npos) return std::nullopt;  // the change took a reference away
-    text.replace(at, mark.size(), references[n]);
-  }
-  return text;
-}
-
-// The marked text with each mark that stands outside a JSON text ("id": ${x.n}) in quotes, so
-// that it parses as a text of its own.
-std::string QuotedMarks(const Marked& m) {
-  std::string quoted = m.text;
-  for (size_t n = 0; n < m.references.size(); ++n) {
-    const std::string mark = "@@ref" + std::to_string(n) + "@@";
-    const size_t at = quoted.find(mark);
-    if (at > 0 && quoted[at - 1] == '"') continue;
-    quoted.replace(at, mark.size(), "\"" + mark + "\"");
-  }
-  return quoted;
-}
-
-}  // namespace
-
-bool StandsForReference(const Json& v) {
-  return v.is_string() && v.get_ref<const std::string&>().find("@@ref") != std::string::npos;
-}
-
-Json DocumentOf(const std::string& text) {
-  const Marked m = MarkReferences(text);
-  return Json::parse(m.references.empty() ? text : QuotedMarks(m), nullptr, false);
-}
-
 std::optional<Json> DerivedAround(const Json& v, const AttrFacts* f) {
   if (!v.is_string()) return std::nullopt;
-  const Marked m = MarkReferences(v.get<std::string>());
-  if (m.references.empty()) return Derived(v, f);
-  const std::string& text = m.text;
+  const std::string& text = v.get_ref<const std::string&>();
+  size_t references = 0;
+  const std::string bare = WithoutReferences(text, &references);
+  if (references == 0) return Derived(v, f);
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
-    const std::string quoted = QuotedMarks(m);
-    const Json doc = Json::parse(quoted, nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    const std::optional<Json> other = OtherDocument(doc);
+    const std::optional<Json> doc = DocumentIn(v);
+    if (!doc) return std::nullopt;
+    const std::optional<Json> other = OtherDocument(*doc);
     if (!other) return std::nullopt;
-    std::string out = other->dump(2);
-    for (size_t n = 0; n < m.references.size(); ++n) {
-      const std::string mark = "@@ref" + std::to_string(n) + "@@";
-      if (quoted.find("\"" + mark + "\"") != std::string::npos &&
-          text.find("\"" + mark + "\"") == std::string::npos) {
-        const size_t at = out.find("\"" + mark + "\"");
-        if (at != std::string::npos) out.replace(at, mark.size() + 2, mark);
-      }
-    }
-    if (auto back = Unmark(out, m.references)) return Json(*back);
-    return std::nullopt;
+    return HoldingDocument(v, *other, 2);
   }
   // A text around references: its literal words changed, when it has any.
-  std::string bare = text;
-  for (size_t n = 0; n < m.references.size(); ++n) {
-    const std::string mark = "@@ref" + std::to_string(n) + "@@";
-    bare.replace(bare.find(mark), mark.size(), "");
-  }
   if (bare.find_first_not_of(" -_:/.,") == std::string::npos) return std::nullopt;
-  if (auto back = Unmark(text + "2", m.references)) return Json(*back);
-  return std::nullopt;
+  return Json(text + "2");
 }
 
 namespace {

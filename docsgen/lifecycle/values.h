@@ -18,11 +18,6 @@ std::optional<Json> Derived(const Json& v, const AttrFacts* f);
 // changed as Derived changes a text (a JSON document's member, a word of a name), the references
 // kept where they stand. None when the text is nothing but references.
 std::optional<Json> DerivedAround(const Json& v, const AttrFacts* f);
-// A JSON document's text parsed, its references ("${...}") standing as texts of marks that no
-// change touches; discarded when it is no document.
-Json DocumentOf(const std::string& text);
-// Whether `v` is a text of DocumentOf's that stands for a reference.
-bool StandsForReference(const Json& v);
 // A value for an argument the example does not write, from its kind and the catalog's facts:
 // another than the one the platform stored (`stored`, null for none); an object or block with its
 // required members made so, each given by `given` where it names the member's display path.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/documents.h"
 #include "docsgen/text.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -32,8 +32,7 @@ std::optional<Needle> FirstLeaf(const Json& v, const std::string& name) {
   }
   if (v.is_null()) return std::nullopt;
   if (v.is_string()) {
-    const Json doc = DocumentOf(v.get<std::string>());
-    if (!doc.is_discarded() && doc.is_structured()) return FirstLeaf(doc, name);
+    if (const std::optional<Json> doc = DocumentIn(v)) return FirstLeaf(*doc, name);
   }
   if (StandsForReference(v)) return std::nullopt;  // a reference's value is its object's
   return Needle{v, name};
@@ -42,8 +41,8 @@ std::optional<Needle> FirstLeaf(const Json& v, const std::string& name) {
 std::optional<Needle> Differs(const Json& before, const Json& changed, const std::string& name) {
   if (before == changed) return std::nullopt;
   if (before.is_string() && changed.is_string()) {
-    const Json b = DocumentOf(before.get<std::string>()), c = DocumentOf(changed.get<std::string>());
-    if (!b.is_discarded() && !c.is_discarded() && b.is_structured() && c.is_structured()) return Differs(b, c, name);
+    const std::optional<Json> b = DocumentIn(before), c = DocumentIn(changed);
+    if (b && c) return Differs(*b, *c, name);
   }
   if (before.is_object() && changed.is_object()) {
     for (auto it = changed.begin(); it != changed.end(); ++it) {

@@ -351,6 +351,13 @@ server::ValidateResourceConfigResponse Provider::ValidateResourceConfig(const Co
   for (const auto& f : r.validate_raw_resource_config_funcs) {
     if (f) resp.diagnostics.Append(f(ctx, req.config));
   }
+  for (const auto& f : r.warn_raw_resource_config_funcs) {
+    if (!f) continue;
+    for (Diagnostic d : f(ctx, req.config)) {
+      d.severity = value::Severity::kWarning;
+      resp.diagnostics.push_back(std::move(d));
+    }
+  }
   resp.diagnostics.Append(ValidateRules(r, req.config));
   return resp;
 }

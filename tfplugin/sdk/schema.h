@@ -314,6 +314,9 @@ struct Resource {
   UnknownOn id_unknown_on{};
   std::optional<ResourceTimeout> timeouts{};
   std::vector<RawConfigValidateFunc> validate_raw_resource_config_funcs{};
+  // Run beside them, but what they report is only ever a warning: they refuse nothing, so no rule
+  // of them is the page's to state.
+  std::vector<RawConfigValidateFunc> warn_raw_resource_config_funcs{};
   std::string description{};
   std::string deprecation_message{};
   // How messages name an object of the type ("Stream"); the type name when empty.

@@ -274,6 +274,26 @@ TEST(ValidationTest, RawConfigValidatorsSeeTheConfiguration) {
   EXPECT_EQ(Summaries(t.Validate(t.J(R"({"protocol":3})"))), "");
 }
 
+// What a warning-only check reports is shown, and never refuses: an error of it is a warning.
+TEST(ValidationTest, WarningOnlyConfigChecksRefuseNothing) {
+  Resource r;
+  r.schema = {{"protocol", Int().Optional()}};
+  r.warn_raw_resource_config_funcs = {[](const Context&, const value::Value& cfg) {
+    Diagnostics d;
+    if (!cfg.GetAttr("protocol").IsNull()) {
+      d.AddError("protocol is not used", "", value::AttributePath().Attr("protocol"));
+    }
+    return d;
+  }};
+  OneResource t(r);
+  const Diagnostics warned = t.Validate(t.J(R"({"protocol":4})"));
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].severity, value::Severity::kWarning);
+  EXPECT_EQ(warned[0].summary, "protocol is not used");
+  EXPECT_FALSE(warned.HasError());
+  EXPECT_TRUE(t.Validate(t.J(R"({})")).empty());
+}
+
 // Bound checks state their rule from their own bounds, behind either wrapper.
 TEST(ValidationTest, BoundChecksTellTheirRule) {
   const struct {

@@ -651,7 +651,16 @@ std::vector<std::unique_ptr<const RuleView>> ValueRuleView::Elements(const std::
 
 AttributePath ValueRuleView::PathOf(const std::string& path) const {
   AttributePath p = at_;
-  for (const std::string& step : SplitPath(path)) p = p.Attr(step);
+  // A step through a block of at most one element names its element, as ValueAt reads it.
+  const Type* t = &object().type();
+  for (const std::string& step : SplitPath(path)) {
+    if (t && t->kind() == TypeKind::kList) {
+      p = p.Index(0);
+      t = &t->Element();
+    }
+    t = t && t->kind() == TypeKind::kObject ? t->AttributeType(step) : nullptr;
+    p = p.Attr(step);
+  }
   return p;
 }
 

@@ -108,6 +108,7 @@ class When {
   Kind kind() const { return kind_; }
   const std::string& path() const { return path_; }
   const std::vector<std::string>& values() const { return values_; }
+  bool any_case() const { return any_case_; }
   const std::vector<When>& parts() const { return parts_; }
 
  private:
@@ -213,14 +214,16 @@ class Rule {
   const When* when() const { return when_ ? &*when_ : nullptr; }
   const std::string& scope() const { return scope_; }
   bool replaced_while_unknown() const { return replaced_; }
+  // `path` (one of its paths, or its condition's) as a schema path: within its scope.
+  std::string Qualified(const std::string& path) const;
 
  private:
   explicit Rule(Kind kind) : kind_(kind) {}
   void EnforceOne(const RuleView& v, Diagnostics* out) const;
   bool IsSet(const Seen& s) const;
   Seen Read(const RuleView& v, const std::string& path) const;
-  void Refuse(const RuleView& v, const std::string& path, const std::string& sentence, Diagnostics* out) const;
-  std::string Qualified(const std::string& path) const;
+  void Refuse(const RuleView& v, const std::string& path, const std::string& sentence,
+              Diagnostics* out) const;
   std::string Rest() const;  // the sentence without its subject, for the subject's line
   std::string Joined(const std::string& text) const;  // with StepSentence after it
 

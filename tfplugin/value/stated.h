@@ -29,7 +29,9 @@ struct Stated {
     // One colon to a sentence: after a reason that has its own, what follows comes with "so".
     std::string text = why + (why.find(':') == std::string::npos ? ": " : ", so ") + "a change of it alone " +
                        unsent.alone + (unsent.says_import ? ", and an import cannot read it." : ".");
-    return NeverSentText(std::move(path), std::move(text));
+    Stated out = NeverSentText(std::move(path), std::move(text));
+    out.stored_by_import = !unsent.says_import;
+    return out;
   }
   // The same, where `text` says in its own words what follows ("a change of it after that sends
   // nothing").
@@ -93,6 +95,14 @@ struct Stated {
     return {.path = std::move(path), .clears = std::move(literal)};
   }
 
+  // An argument an import stores a value for all the same, though the platform never receives it or
+  // the plan after an import may update it (the platform answers it, the import ID names it, or the
+  // import gives its default): the configuration Terraform generates after an import writes it, so
+  // its page does not name it among what that configuration leaves out. A fact alone.
+  static Stated StoredByImport(std::string path) {
+    return {.path = std::move(path), .stored_by_import = true};
+  }
+
   // The argument at `path` holds a JSON document of the API's record `record` gives (DocumentOf):
   // the members a user may write in it. A fact alone: no page says it.
   static Stated Record(std::string path, std::function<Document()> record) {
@@ -102,6 +112,7 @@ struct Stated {
   std::string path{};
   std::string text{};
   bool never_sent = false;
+  bool stored_by_import = false;    // an import stores it all the same (StoredByImport, SentWith)
   std::vector<std::string> with{};  // never_sent: what sends it (With)
   bool unplanned = false;
   bool replaces = false;

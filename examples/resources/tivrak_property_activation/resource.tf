@@ -6,11 +6,19 @@ resource "tivrak_property" "downloads" {
   rule_format = "v2025-10-16"
 }
 
-# Activates the property's latest version on staging; a new version activates again.
+# Activates the property's latest version on production at once, with the audit record of why
+# it cannot wait for the usual review; a new version activates again.
 resource "tivrak_property_activation" "example" {
   property_id = tivrak_property.downloads.id
   version     = tivrak_property.downloads.latest_version
-  network     = "STAGING"
+  network     = "PRODUCTION"
   contact     = ["ops@example.com"]
-  note        = "Downloads on staging"
+  note        = "Downloads on production"
+
+  compliance_record {
+    noncompliance_reason_other {
+      ticket_id                  = "CHG-1234"
+      other_noncompliance_reason = "A fix for a broken download link"
+    }
+  }
 }

@@ -195,6 +195,18 @@ class SuppressJSONListReorderModifier final : public fw::StringPlanModifier {
   }
 };
 
+class KeptWhenLeftOutModifier final : public fw::PlanModifier {
+ public:
+  std::string Description() const override {
+    return "Left out of an existing resource, the prior value stays.";
+  }
+  void Modify(const Context&, const fw::PlanModifierRequest& req,
+              fw::PlanModifierResponse* resp) const override {
+    if (NoPriorState(req.state) || !req.plan || req.plan->IsNull() || !req.config_value.IsNull()) return;
+    resp->plan_value = req.state_value;
+  }
+};
+
 class NullStringDefault final : public fw::StringDefault {
  public:
   std::string Description() const override { return "value defaults to null"; }
@@ -237,6 +249,7 @@ fw::PlanModifierPtr SetUseStateIf(std::function<bool(const std::string&, const s
   return std::make_shared<SetUseStateIfModifier>(std::move(equal));
 }
 fw::PlanModifierPtr StringSuppressJSONListReorder() { return std::make_shared<SuppressJSONListReorderModifier>(); }
+fw::PlanModifierPtr KeptWhenLeftOut() { return std::make_shared<KeptWhenLeftOutModifier>(); }
 fw::DefaultPtr NullString() { return std::make_shared<NullStringDefault>(); }
 
 }  // namespace tivrak::provider::planmodifiers

@@ -57,6 +57,10 @@ tfplugin::framework::PlanModifierPtr SetUseStateIf(
 // Plans the prior JSON text when the planned one has the same meaning with arrays in any order.
 tfplugin::framework::PlanModifierPtr StringSuppressJSONListReorder();
 
+// Plans the prior value of an existing resource where the configuration leaves the attribute out
+// (null), so a default fills only a create's plan: leaving it out keeps what the platform holds.
+tfplugin::framework::PlanModifierPtr KeptWhenLeftOut();
+
 // A string default of null ("value defaults to null").
 tfplugin::framework::DefaultPtr NullString();
 

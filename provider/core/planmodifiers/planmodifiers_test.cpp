@@ -265,5 +265,41 @@ TEST(ResourcePlanTest, PrefixOnlyDifferencePlansTheState) {
   EXPECT_EQ(NullString()->Description(), "value defaults to null");
 }
 
+// Through the framework's plan: a default fills a create that leaves the value out, and left out
+// of an existing resource the stored value stays, so a value that cannot change is not refused.
+TEST(KeptWhenLeftOutTest, TheDefaultFillsOnlyACreate) {
+  namespace ft = tfplugin::framework::testing;
+  ft::FuncResource r;
+  r.schema.attributes = {
+      fw::StringAttribute("name").Required(),
+      fw::StringAttribute("note")
+          .Optional()
+          .Computed()
+          .Default(NullString())
+          .PlanModifiers({KeptWhenLeftOut(), PreventStringUpdate()}),
+  };
+  fw::Provider p = ft::Serve(r);
+  struct Case {
+    std::string name;
+    Value prior, config, planned;
+    bool refused;
+  };
+  const Value stored = ft::Obj(r.schema, {{"name", S("a")}, {"note", S("kept")}});
+  const Value left_out = ft::Obj(r.schema, {{"name", S("b")}});
+  const Case cases[] = {
+      {"create", Value::Null(r.schema.Type()), left_out, left_out, false},
+      {"update", stored, left_out, ft::Obj(r.schema, {{"name", S("b")}, {"note", S("kept")}}), false},
+      {"changed", stored, ft::Obj(r.schema, {{"name", S("a")}, {"note", S("other")}}), Value(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto resp = p.PlanResourceChange(kCtx, {"test_thing", c.prior, c.config, c.config, "", {}, {}});
+    EXPECT_EQ(resp.diagnostics.HasError(), c.refused);
+    if (!c.refused) {
+      EXPECT_EQ(resp.planned_state, c.planned);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::provider::planmodifiers

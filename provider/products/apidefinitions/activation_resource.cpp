@@ -355,7 +355,14 @@ framework::ResourceFactory ActivationResource(Settings settings) {
                                                           "deactivation is done"),
        .import = Import,
        .stated = {SentWithActivation("notes"), SentWithActivation("notification_recipients"),
-                  SentWithActivation("auto_acknowledge_warnings")},
+                  SentWithActivation("auto_acknowledge_warnings"),
+                  tfplugin::value::Stated::Text(
+                      "version",
+                      "Given `tivrak_apidefinitions_api`'s `latest_version`, it follows a change of "
+                      "`tivrak_apidefinitions_resource_operations` alone one apply later: that change writes "
+                      "into a copy of a version an activation locked, which the API reads as its latest "
+                      "version only at its next refresh, so the apply after it activates the copy."),
+                  tfplugin::value::Stated::StoredByImport("auto_acknowledge_warnings")},
        // The platform's verification of the version decides.
        .rules = {tfplugin::value::Rule::Asks("A version the platform's verification finds errors in is not "
                                              "activated, nor one it finds warnings in unless "

@@ -174,8 +174,9 @@ const nlohmann::ordered_json* MemberAsDecoded(const nlohmann::ordered_json& obje
 // What an API document's write sends, named from the records it is decoded into.
 std::string APISentence() {
   return fmt::format(
-      "One API document and nothing after it. Each entry of `resources` takes {}; each entry of a method's "
-      "`requestBody` takes {}. A member the document's records do not take, there or anywhere else in the "
+      "One API document and nothing after it. `resources` is an object keyed by path, each entry of which "
+      "takes {}; a method's `requestBody` is an object keyed by name, each entry of which takes {}. A member "
+      "the document's records do not take, there or anywhere else in the "
       "document, is refused, since the write would not send it.",
       KeysOf(json::CodecFor<v0::Resource>()), KeysOf(json::CodecFor<v0::Property>()));
 }
@@ -185,24 +186,28 @@ std::string APISentence() {
 Status CheckAPI(std::string_view text) {
   // The write reads the whole text: what follows the document would fail it.
   TIVRAK_RETURN_IF_ERROR(json::Valid(text));
-  v0::APIAttributes record;
-  TIVRAK_RETURN_IF_ERROR(common::jsonutil::UnmarshalFirstStrict(text, record));
   TIVRAK_ASSIGN_OR_RETURN(std::string first, common::jsonutil::FirstValue(text));
   const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(first);
+  // The keyed maps before the decoder, whose refusal of a list there names no member.
   const nlohmann::ordered_json* resources = MemberAsDecoded(doc, "resources");
-  if (!resources || !resources->is_object()) return Ok();
-  TIVRAK_RETURN_IF_ERROR(KnownIn(*resources, json::CodecFor<v0::Resource>(), "resources ", KeyCase::kAny));
-  for (const auto& [path, resource] : resources->items()) {
-    if (!resource.is_object()) continue;
-    for (const auto& [method, body] : resource.items()) {
-      const nlohmann::ordered_json* request = MemberAsDecoded(body, "requestBody");
-      if (!request) continue;
-      TIVRAK_RETURN_IF_ERROR(KnownIn(
-          *request, json::CodecFor<v0::Property>(),
-          "resources " + nlohmann::json(path).dump() + " " + method + " requestBody ", KeyCase::kAny));
+  if (resources && resources->is_array()) return Error::New("resources: an object keyed by path, not a list");
+  if (resources && resources->is_object()) {
+    TIVRAK_RETURN_IF_ERROR(KnownIn(*resources, json::CodecFor<v0::Resource>(), "resources ", KeyCase::kAny));
+    for (const auto& [path, resource] : resources->items()) {
+      if (!resource.is_object()) continue;
+      for (const auto& [method, body] : resource.items()) {
+        const nlohmann::ordered_json* request = MemberAsDecoded(body, "requestBody");
+        if (!request) continue;
+        const std::string where = "resources " + nlohmann::json(path).dump() + " " + method + " requestBody";
+        if (request->is_array()) {
+          return Errorf("{}: an object keyed by name, each entry a property, not a list", where);
+        }
+        TIVRAK_RETURN_IF_ERROR(KnownIn(*request, json::CodecFor<v0::Property>(), where + " ", KeyCase::kAny));
+      }
     }
   }
-  return Ok();
+  v0::APIAttributes record;
+  return common::jsonutil::UnmarshalFirstStrict(text, record);
 }
 
 // Every member of the text's first value is one the records of resource operations take: the

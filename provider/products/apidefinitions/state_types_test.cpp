@@ -1,4 +1,5 @@
 // The two JSON state types: what counts as the same document, the validators and the codecs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "provider/products/apidefinitions/apidefinitions.h"
@@ -132,6 +133,16 @@ TEST(APIStateTypeTest, ValidatorAndCodecs) {
       EXPECT_EQ(diags[0].summary, "Invalid JSON provided");
     }
   }
+  // A request body written as a list of properties, not keyed by name: the refusal names the member.
+  framework::Diagnostics listed;
+  const std::string as_list =
+      R"({"name":"n","resources":{"/":{"name":"r","post":{"requestBody":[{"name":"x"}]}}}})";
+  APIStateValidator()->Validate(Context::Background(), {.config_value = String::Known(as_list).ToTerraform()},
+                                &listed);
+  ASSERT_TRUE(listed.HasError());
+  const std::string& detail = listed[0].detail;
+  EXPECT_THAT(detail, ::testing::HasSubstr(R"(resources "/" post requestBody: )")) << detail;
+  EXPECT_THAT(detail, ::testing::HasSubstr("an object keyed by name")) << detail;
   framework::Diagnostics none;
   APIStateValidator()->Validate(Context::Background(), {.config_value = String::Null().ToTerraform()}, &none);
   EXPECT_FALSE(none.HasError());

@@ -92,7 +92,9 @@ sdk::Resource ChildActionResource(ChildAction row) {
   }
   o.destroys = tfplugin::value::Destroys::WritesDefaults("in the editable configuration version it writes " + writes);
   o.NameSteps(m->name);
-  return VersionObjectResource(std::move(o), apiclient::appsec::Client);
+  sdk::Resource r = VersionObjectResource(std::move(o), apiclient::appsec::Client);
+  r.import_stores = m->import_stores;
+  return r;
 }
 
 }  // namespace tivrak::provider::products::appsec

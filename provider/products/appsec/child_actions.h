@@ -66,6 +66,8 @@ struct ChildAction {
   std::function<Result<ChildValues>(const Step&, const ChildTarget&)> get{};
   // What the type refuses; IDsUnchanged when none.
   tfplugin::value::Rules rules{};
+  // What an import stores otherwise than a configuration writes it.
+  tfplugin::value::ImportStores import_stores{};
 };
 
 tfplugin::sdk::Resource ChildActionResource(ChildAction member);

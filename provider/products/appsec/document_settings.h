@@ -114,6 +114,8 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
   schema.emplace(s.attribute, std::move(document).Required());
   tfplugin::value::Rules rules = {Unchanged(s.product, "config_id")};
   if (s.policy) rules.push_back(Unchanged(s.product, "security_policy_id"));
+  // Every member is read back as an object: the configuration alone shows one that is not.
+  rules.push_back(ObjectDocument(s.attribute));
   Object o{
       .type = s.type,
       .product = s.product,

@@ -29,6 +29,8 @@ importid::Format ConfigPolicyIDFormat(std::string_view hint = "configID:policyID
 // The typed resources' import ID "CONFIG_ID:SECURITY_POLICY_ID", then the parts of `more`: "ID '%s'
 // incorrectly formatted: should be 'CONFIG_ID:SECURITY_POLICY_ID'", "invalid configuration id '%v'"
 // for a configuration that is no number, "invalid security policy id '%v'" for an empty policy.
+// The same two parts as ConfigPolicyIDFormat's: the two stay apart for the words each refuses a
+// wrong ID with, which are what the users of the schema-map and of the typed types meet.
 importid::Format ConfigPolicyImportID(std::vector<importid::Part> more = {});
 
 }  // namespace tivrak::provider::products::appsec

@@ -166,6 +166,7 @@ sdk::Resource PolicyResource(Kind kind) {
     // Read back as true whatever was sent, and a change of it is suppressed: it plans nothing.
     r.stated.push_back(tfplugin::value::Stated::NeverSent("default_settings", "Sent only when the policy is created",
                                                           {.alone = "plans nothing"}));
+    r.stated.push_back(tfplugin::value::Stated::StoredByImport("default_settings"));
     r.stated.push_back(
         tfplugin::value::Stated::NeverSent("create_from_security_policy_id", "Sent only when the policy is created"));
   }

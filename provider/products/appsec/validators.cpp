@@ -181,6 +181,24 @@ void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, sdk::Resource>>
   }
 }
 
+void ConfiguredIDWarned(std::vector<std::pair<std::string, sdk::Resource>>& types) {
+  for (auto& [name, r] : types) {
+    if (r.schema.count("id")) continue;
+    r.warn_raw_resource_config_funcs.push_back([](const Context&, const tfplugin::value::Value& config) {
+      sdk::Diagnostics out;
+      if (!config.IsKnown() || config.IsNull() || config.GetAttr("id").IsNull()) return out;
+      out.AddWarning("The argument `id` is not used",
+                     "The resource's ID is made from what it names, as its import ID is: the `id` written "
+                     "here counts for nothing.",
+                     tfplugin::value::AttributePath::Root().Attr("id"));
+      return out;
+    });
+    r.stated.push_back(tfplugin::value::Stated::Text(
+        "id", "Made from what the resource names, as its import ID is: one written in the configuration "
+              "counts for nothing, and is warned of."));
+  }
+}
+
 tfplugin::value::Rule RuleActionWithConditionException() {
   return tfplugin::value::Rule::RefusedWhen("rule_action", {"none"}, tfplugin::value::When::Set("condition_exception"))
       .At({tfplugin::value::RuleStep::kValidate, tfplugin::value::RuleStep::kPlan})

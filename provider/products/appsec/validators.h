@@ -41,6 +41,10 @@ void NameTheIDs(tfplugin::sdk::Resource& r);
 // it when one of those attributes is known only at apply (planmodifiers::kReplacedWithWhatItNames),
 // as a typed type's planmodifiers::HeldToItsObject does.
 void ReplacedWithWhatTheyName(std::vector<std::pair<std::string, tfplugin::sdk::Resource>>& types);
+// Warns where a configuration writes the `id` of a resource of `types` whose `id` is the
+// toolkit's own: the ID is made from what the resource names, so a written one counts for
+// nothing. Its line on the page says so.
+void ConfiguredIDWarned(std::vector<std::pair<std::string, tfplugin::sdk::Resource>>& types);
 // Plans the replacement of an existing setting whose `security_policy_id` goes from none to a
 // policy or back: its target changes, so the old one is reset and the new one written.
 Status ReplaceOnPolicyScopeChange(const Context& ctx, tfplugin::sdk::ResourceDiff& d, const tfplugin::sdk::Meta& meta);

@@ -221,10 +221,11 @@ TEST_P(CloudAccessE2E, ImportInBothFormsThenSecretsWithoutCalls) {
     auto crossed =
         d->Plan(Cfg(KeyBody("imported", Slot("AKID-2", "secret-2", true), Slot("AKID-1", "secret-1", false))));
     EXPECT_TRUE(crossed.HasError("cannot change order of `credentials_a` and `credentials_b`")) << crossed.Report();
-    // The configured secrets and primary mark come into state without a call.
+    // The configured secrets and primary mark are one update in place, applied without a call.
     const size_t writes = Count("POST", "/") + Count("DELETE", "/") + Count("PUT", "/");
     auto taken = d->Apply(cfg);
     ASSERT_TRUE(taken.ok()) << taken.Report();
+    ExpectAction(taken, kAddr, tfdriver::Action::kUpdate);
     EXPECT_EQ(Count("POST", "/") + Count("DELETE", "/") + Count("PUT", "/"), writes);
     EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_secret_access_key"), "secret-1");
     ExpectEmptyPlan(*d, cfg);

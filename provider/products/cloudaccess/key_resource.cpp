@@ -498,9 +498,11 @@ framework::ResourceFactory NewKeyResource(Timings t) {
                          .apply = "A configuration that holds them the other way round is refused at plan (\"cannot "
                                   "change order of `credentials_a` and `credentials_b`\"), so after a rotation a new "
                                   "import under the same configuration can fail the plan.",
-                         .match = "To plan nothing, put the older version's `cloud_access_key_id` in `credentials_a` "
-                                  "and the newer one's in `credentials_b`; the configured secrets, and a `primary_key` "
-                                  "set true, then come into the state without a call.",
+                         .match = "Put the older version's `cloud_access_key_id` in `credentials_a` and "
+                                  "the newer one's in `credentials_b`: the plan after the import then "
+                                  "shows one update in place, of the configured secrets and of a "
+                                  "`primary_key` set true, which the apply stores without a call; the "
+                                  "plans after it are empty.",
                          .attributes = {{"credentials_a", tfplugin::value::Stored::kNothing},
                                          {"credentials_b", tfplugin::value::Stored::kNothing},
                                          {"primary_guid", tfplugin::value::Stored::kNothing}}},

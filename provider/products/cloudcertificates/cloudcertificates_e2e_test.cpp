@@ -338,6 +338,7 @@ TEST_P(CloudCertificatesE2E, ALiveLineageRefusesItsDestroyAndSaysWhatToDo) {
   auto refused = d->Destroy(cfg);
   EXPECT_TRUE(refused.HasError("Deactivate before deleting.")) << refused.Report();
   EXPECT_TRUE(refused.HasError("`terraform state rm`")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("lifecycle { destroy = false }")) << refused.Report();
   EXPECT_TRUE(api_->HasLineage(id));
   EXPECT_TRUE(d->StateValue(kL).has_value());
 }

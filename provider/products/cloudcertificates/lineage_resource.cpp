@@ -341,12 +341,14 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   return mapLineageToResourceModel(op, *got, m);
 }
 
-// No type here deactivates a certificate: what the user does instead, on the page and in the
-// refusal.
+// The API has no deactivation, so no type here makes one: what the user does instead, on the page
+// and in the refusal.
 constexpr std::string_view kNoDeactivation =
-    "No type of this provider deactivates a lineage's certificate (a destroy of "
-    "`tivrak_cloudcertificates_activation` makes no call): deactivate it outside Terraform first, or take "
-    "the lineage out of the state with `terraform state rm` to keep it.";
+    "No type of this provider deactivates a lineage's certificate: the certificate API has no deactivation, "
+    "and a destroy of `tivrak_cloudcertificates_activation` makes no call. Deactivate it outside Terraform "
+    "first; or, to keep the lineage and stop managing it, take it out of the configuration with a `removed` "
+    "block that does not destroy it (`removed { from = tivrak_cloudcertificates_lineage.<name> lifecycle { "
+    "destroy = false } }`, Terraform 1.7 and later), or out of the state with `terraform state rm`.";
 
 Status Delete(Op& op, const lineageResourceModel& m) {
   hostlog::FromContext(op.ctx)->Debug("Cloud Certificates Lineage Resource Delete");

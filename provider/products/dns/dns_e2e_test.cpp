@@ -710,6 +710,10 @@ TEST_P(DNSE2E, ZoneRefusals) {
       {"multi-signer without signing", ZoneConfig("primary", R"("multi_provider_dnssec":[{"enabled":true}])"),
        "multi_provider_dnssec.enabled requires sign_and_serve to be true in zone new.example.org "
        "configuration"},
+      {"multi-signer with signing off",
+       ZoneConfig("primary", R"("sign_and_serve":false,"multi_provider_dnssec":[{"enabled":true}])"),
+       "multi_provider_dnssec.enabled requires sign_and_serve to be true in zone new.example.org "
+       "configuration"},
       {"tsig key off a secondary",
        ZoneConfig("primary", R"("tsig_key":[{"name":"k","algorithm":"hmac-sha256","secret":"c2VjcmV0"}])"),
        "tsig_key can not be populated in PRIMARY zone new.example.org configuration"},

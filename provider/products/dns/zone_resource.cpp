@@ -81,9 +81,18 @@ tfplugin::value::Rules ZoneRules() {
       Rule::RefusedWhen("sign_and_serve", {"true"}, is("ALIAS"))
           .At(kPlanAndApply)
           .Says(ZoneMessage("sign_and_serve is not valid in {T} zone {Z} configuration")),
-      Rule::RequiredWhen("sign_and_serve", When::Is("multi_provider_dnssec.enabled", {"true"}))
-          .At(kPlanAndApply)
-          .Says(ZoneMessage("multi_provider_dnssec.enabled requires sign_and_serve to be true in zone {Z} configuration")),
+      // Multi-signer DNSSEC needs the zone signed: `false` is refused as leaving it out is.
+      Rule::Check("`sign_and_serve` must be `true` when `multi_provider_dnssec.enabled` is `true`.",
+                  [](const tfplugin::value::RuleView& v, tfplugin::value::Diagnostics* out) {
+                    const auto on = When::Is("multi_provider_dnssec.enabled", {"true"}).Holds(v);
+                    const tfplugin::value::Seen s = v.At("sign_and_serve");
+                    if (!on || !*on || s.unknown() || s.text == "true") return;
+                    const auto message = ZoneMessage("multi_provider_dnssec.enabled requires sign_and_serve "
+                                                     "to be true in zone {Z} configuration");
+                    out->AddError(message(v).first, "", v.PathOf("sign_and_serve"));
+                  })
+          .About({"sign_and_serve"})
+          .At(kPlanAndApply),
       Rule::RefusedWhen("tsig_key", is_not("SECONDARY"))
           .At(kPlanAndApply)
           .Says(ZoneMessage("tsig_key can not be populated in {T} zone {Z} configuration")),
@@ -568,10 +577,13 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
   r.import_id = tfplugin::value::ImportID("zone");
   r.import_stores = {
       .stores = "An import stores the ID in its older form, `VERSION-ZONE-ZONE`, where a create stores "
-                "`VERSION#ZONE#ZONE`: the read after an import keeps the form it finds.",
-      .apply = "The ID is no argument: no configuration plans a change of it.",
-      .match = "Nothing to match: either form names the same zone, by `zone`.",
-      .attributes = {{"id", tfplugin::value::Stored::kOwnForm}}};
+                "`VERSION#ZONE#ZONE`: the read after an import keeps the form it finds. It stores no "
+                "`group`, which the service never answers.",
+      .apply = "The ID is no argument: no configuration plans a change of it, nor of `group`.",
+      .match = "Nothing to match: either form names the same zone, by `zone`. Write `group` as the zone's "
+               "configuration has it, so that a replacement of the zone is created in it.",
+      .attributes = {{"id", tfplugin::value::Stored::kOwnForm},
+                     {"group", tfplugin::value::Stored::kNothing}}};
   r.stated = {
       tfplugin::value::Stated::Unplanned(
           "group", "The service never answers a zone's group: an import stores none, and a plan after it shows no "
@@ -586,7 +598,10 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
               "by the name, which the replacement keeps, so Terraform plans nothing for it: its record set stays in "
               "the state while the platform holds it no longer, until the next apply creates it again. A record "
               "set that names the zone's `activation_state` in its `replace_triggered_by` is made again in the "
-              "same apply: only a new zone plans it unknown, so an in-place change of the zone triggers nothing.")};
+              "same apply: only a new zone plans it unknown, so an in-place change of the zone triggers "
+              "nothing. Leave `create_before_destroy` off what refers to the zone: Terraform then makes the "
+              "zone's replacement before it deletes the old zone too, which the platform refuses while it "
+              "holds a zone of that name.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -204,7 +205,7 @@ TEST_P(CorvaneE2E, LivenessHostsRefusedOnATrafficManagedOrigin) {
   ASSERT_TRUE(made.ok()) << made.Report();
 }
 
-TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
+TEST_P(CorvaneE2E, ImportTakesTheHighestVersionOrNone) {
   api_->AddOrigin("lb_one", {.versions = {json{{"version", 1}, {"dataCenters", json::array()}},
                                           json{{"version", 3}, {"dataCenters", json::array()}},
                                           json{{"version", 2}, {"dataCenters", json::array()}}}});
@@ -213,9 +214,123 @@ TEST_P(CorvaneE2E, ImportTakesTheHighestVersion) {
   const std::string cfg = Cfg(Body("x", {Center("dc_a", 100)}));
   ASSERT_TRUE(d->Import(cfg, kLB, "lb_one").ok());
   EXPECT_EQ(Int(*d, "version"), 3);
+
+  // An origin without a version imports, plans the configuration's content and gets it as its
+  // first version.
+  json empty_body = Body("x", {Center("dc_a", 100)});
+  empty_body["origin_id"] = "lb_empty";
+  const std::string empty = Cfg(empty_body);
   auto e = NewDriver();
-  EXPECT_TRUE(
-      e->Import(cfg, kLB, "lb_empty").HasError("no load balancer version found for the origin_id: lb_empty"));
+  auto imported = e->Import(empty, kLB, "lb_empty");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  auto plan = e->Plan(empty);
+  ASSERT_TRUE(plan.ok()) << plan.Report();
+  ASSERT_NE(plan.FindChange(kLB), nullptr);
+  EXPECT_EQ(plan.FindChange(kLB)->action, tfdriver::Action::kUpdate);
+  auto completed = e->Apply(empty);
+  ASSERT_TRUE(completed.ok()) << completed.Report();
+  ExpectEmptyPlan(*e, empty);
+  EXPECT_EQ(Int(*e, "version"), 1);
+  ASSERT_EQ(api_->GetOrigin("lb_empty").versions.size(), 1u);
+  EXPECT_EQ(api_->GetOrigin("lb_empty").versions[0]["dataCenters"][0]["originId"], "dc_a");
+}
+
+// The platform refuses the first version after the origin is made, and keeps the origin: the
+// origin without a version is read, planned and destroyed, and the next apply completes it,
+// whether the state still holds it or a destroy forgot it.
+TEST_P(CorvaneE2E, AnOriginWhoseVersionWasRefusedIsCompletedByTheNextApply) {
+  const std::string base = "/fennics/api/v2/origins";
+  const std::string cfg = Cfg(Body("one", {Center("dc_a", 60), Center("dc_b", 40)}));
+  for (const bool destroy_first : {false, true}) {
+    SCOPED_TRACE(destroy_first ? "destroyed first" : "applied again");
+    api_->RemoveOrigin("lb_one");
+    api_->RefuseVersionCreates(1, "dc_b is not a CUSTOMER origin");
+    auto d = NewDriver();
+    auto refused = d->Apply(cfg);
+    EXPECT_TRUE(refused.HasError("dc_b is not a CUSTOMER origin")) << refused.Report();
+    ASSERT_TRUE(api_->HasOrigin("lb_one"));
+    EXPECT_TRUE(api_->GetOrigin("lb_one").versions.empty());
+    auto plan = d->Plan(cfg);
+    ASSERT_TRUE(plan.ok()) << plan.Report();
+    ASSERT_NE(plan.FindChange(kLB), nullptr);
+    if (destroy_first) {
+      auto destroyed = d->Destroy(cfg);
+      ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+      EXPECT_FALSE(d->StateValue(kLB).has_value());
+    }
+    const size_t before = fp_.Requests().size();
+    auto completed = d->Apply(cfg);
+    ASSERT_TRUE(completed.ok()) << completed.Report();
+    ExpectEmptyPlan(*d, cfg);
+    EXPECT_EQ(Count("POST", base, before), 0u) << "the origin is made once";
+    EXPECT_EQ(Count("POST", base + "/lb_one/versions", before), 1u);
+    EXPECT_EQ(Int(*d, "version"), 1);
+  }
+}
+
+// What the version record's own checks refuse is refused at plan, before the origin is made; a
+// value known only at apply is refused there, still before the origin is made.
+TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
+  const std::string kShortInterval = "expected interval to be 0 or in the range (10 - 3600), got 5";
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::string error;
+  };
+  const auto liveness = [](const char* key, json value) {
+    return [key, value](json& b) { b["liveness_settings"][0][key] = value; };
+  };
+  const auto tcp = [](const char* missing) {
+    return [missing](json& b) {
+      json& l = b["liveness_settings"][0];
+      l["protocol"] = "TCP";
+      l["path"] = "";
+      l["request_string"] = "PING";
+      l["response_string"] = "PONG";
+      l.erase(missing);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"interval under 10", liveness("interval", 5), kShortInterval},
+      {"interval over 3600", liveness("interval", 3601), "in the range (10 - 3600), got 3601"},
+      {"port 0", liveness("port", 0), "expected port to be in the range (1 - 65535), got 0"},
+      {"port over 65535", liveness("port", 65536), "expected port to be in the range (1 - 65535), got 65536"},
+      {"timeout over 60", liveness("timeout", 60.5), "expected timeout to be 0 or in the range (0.001 - 60)"},
+      {"timeout below 0", liveness("timeout", -1), "expected timeout to be 0 or in the range (0.001 - 60)"},
+      {"host_header", liveness("host_header", std::string(257, 'h')),
+       "expected length of host_header to be in the range (0 - 256), got 257"},
+      {"Host header", liveness("additional_headers", json{{"HOST", std::string(257, 'h')}}),
+       "expected length of the HOST header to be at most 256, got 257"},
+      {"TCP without request_string", tcp("request_string"), "request_string"},
+      {"TCP without response_string", tcp("response_string"), "response_string"},
+      {"latitude", [](json& b) { b["data_centers"][0]["latitude"] = 180.5; },
+       "expected latitude to be in the range (-180 - 180), got 180.5"},
+      {"percent", [](json& b) { b["data_centers"][0]["percent"] = 101; },
+       "expected percent to be in the range (0 - 100), got 101"},
+      {"origin_id", [](json& b) { b["origin_id"] = std::string(63, 'o'); },
+       "expected length of origin_id to be in the range (2 - 62), got 63"},
+  };
+  auto d = NewDriver();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json body = Body("x", {Center("dc_a", 100)});
+    c.edit(body);
+    auto plan = d->Plan(Cfg(body));
+    EXPECT_TRUE(plan.HasError(c.error)) << plan.Report();
+  }
+  // TCP with both strings passes.
+  json both = Body("x", {Center("dc_a", 100)});
+  tcp("")(both);
+  EXPECT_TRUE(d->Plan(Cfg(both)).ok());
+
+  // Known only at apply: the plan passes, the apply refuses before any write.
+  json late = Body("x", {Center("dc_a", 100)});
+  late["liveness_settings"][0]["interval"] = json::parse(tfdriver::Unknown("5"));
+  const size_t before = fp_.Requests().size();
+  auto applied = d->Apply(Cfg(late));
+  EXPECT_TRUE(applied.HasError(kShortInterval)) << applied.Report();
+  EXPECT_FALSE(api_->HasOrigin("lb_one"));
+  for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET");
 }
 
 TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {

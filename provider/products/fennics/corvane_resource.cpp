@@ -22,6 +22,7 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::fennics {
 
@@ -75,13 +76,57 @@ int64_t Integer(const Val& v) {
   return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64 ? v.Int() : 0;
 }
 
+sdk::ValidateResult Refused(std::string message) {
+  sdk::ValidateResult out;
+  out.errors.push_back(Error::New(std::move(message)));
+  return out;
+}
+
+// The version record's bounds of a number: `zero_leaves_it` where 0 is left out of the request,
+// so the platform applies its own default.
+sdk::ValidateDiagFunc NumberBetween(double min, double max, bool zero_leaves_it) {
+  const std::string bounds = fmt::format("{} to {}.", FormatFloat(min, 'g'), FormatFloat(max, 'g'));
+  return sdk::ToDiagFunc(sdk::Ruling(
+      (zero_leaves_it ? "`0`, or from " : "From ") + bounds, [=](const Val& v, std::string_view key) {
+        const double n = Number(v);
+        if ((zero_leaves_it && n == 0) || (n >= min && n <= max)) return sdk::ValidateResult{};
+        return Refused(fmt::format("expected {} to be {}in the range ({} - {}), got {}", key,
+                                   zero_leaves_it ? "0 or " : "", FormatFloat(min, 'g'),
+                                   FormatFloat(max, 'g'), FormatFloat(n, 'g')));
+      }));
+}
+
+// The version record's bounds of a text's length; the empty text is another check's (it is left
+// out of the request, or refused as blank).
+sdk::ValidateDiagFunc TextLength(int64_t min, int64_t max) {
+  return sdk::ToDiagFunc(
+      sdk::Ruling(tfplugin::value::LengthRule(min, max), [=](const Val& v, std::string_view key) {
+        const auto n = static_cast<int64_t>(Text(v).size());
+        if (n == 0 || (n >= min && n <= max)) return sdk::ValidateResult{};
+        return Refused(
+            fmt::format("expected length of {} to be in the range ({} - {}), got {}", key, min, max, n));
+      }));
+}
+
+// The version record takes a `Host` header, in any letter case, of at most 256 bytes.
+constexpr int64_t kMaxHostHeader = 256;
+sdk::ValidateResult ValidateHostHeaders(const Val& v, std::string_view) {
+  if (v.kind() != Val::Kind::kMap) return {};
+  for (const auto& [name, value] : v.Map()) {
+    if (ToLowerASCII(name) != "host" || Text(value).size() <= static_cast<size_t>(kMaxHostHeader)) continue;
+    return Refused(fmt::format("expected length of the {} header to be at most {}, got {}", name,
+                               kMaxHostHeader, Text(value).size()));
+  }
+  return {};
+}
+
 sdk::Resource DataCenterBlock() {
   return sdk::Block({
       {"latitude",
-       sdk::Float().Required().Description(
+       sdk::Float().Required().Validate(NumberBetween(-180, 180, false)).Description(
            "The latitude value for the data center. This member supports six decimal places of precision.")},
       {"longitude",
-       sdk::Float().Required().Description(
+       sdk::Float().Required().Validate(NumberBetween(-180, 180, false)).Description(
            "The longitude value for the data center. This member supports six decimal places of precision.")},
       {"continent", sdk::String()
                         .Required()
@@ -94,10 +139,14 @@ sdk::Resource DataCenterBlock() {
                           ValidateCountry))
                       .Description("The country in which the data center is located")},
       {"origin_id",
-       tf::RequiredText("The ID of an origin that represents the data center. The conditional origin, which is "
-                        "defined in the Tumvel API, must have an originType of either CUSTOMER or DRAVIK")},
+       sdk::String()
+           .Required()
+           .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(1, 128)}))
+           .Description("The ID of an origin that represents the data center. The conditional origin, "
+                        "which is defined in the Tumvel API, must have an originType of either CUSTOMER or "
+                        "DRAVIK")},
       {"percent",
-       sdk::Float().Required().Description(
+       sdk::Float().Required().Validate(NumberBetween(0, 100, false)).Description(
            "The percent of traffic that is sent to the data center. The total for all data centers must "
            "equal 100%.")},
       {"cloud_service", sdk::Bool()
@@ -110,8 +159,11 @@ sdk::Resource DataCenterBlock() {
            .Description(
                "An array of strings that represent the origin servers used to poll the data centers in "
                "an corvane configuration. These servers support basic HTTP polling.")},
-      {"hostname", sdk::String().Optional().Description(
-                       "This should match the 'hostname' value defined for this datacenter in Tumvel")},
+      {"hostname", sdk::String()
+                       .Optional()
+                       .Validate(TextLength(0, 256))
+                       .Description(
+                           "This should match the 'hostname' value defined for this datacenter in Tumvel")},
       {"state_or_province", sdk::String().Optional().Description(
                                 "The state, province, or region where the data center is located")},
       {"city", sdk::String().Optional().Description("The city in which the data center is located.")},
@@ -126,7 +178,7 @@ sdk::Resource DataCenterBlock() {
 sdk::Resource LivenessBlock() {
   return sdk::Block({
       {"port",
-       sdk::Int().Required().Description(
+       sdk::Int().Required().Validate(sdk::ToDiagFunc(sdk::IntBetween(1, 65535))).Description(
            "The port for the test object. The default port is 80, which is standard for HTTP. Enter 443 if "
            "you are using HTTPS.")},
       // The version record takes these four, in capitals.
@@ -137,17 +189,23 @@ sdk::Resource LivenessBlock() {
       {"path", sdk::String().Required().Description("The path to the test object used for liveness testing. "
                                                     "The function of the test object is to help "
                                                     "determine whether the data center is functioning.")},
-      {"host_header", sdk::String().Optional().Description("The Host header for the liveness HTTP request")},
+      {"host_header", sdk::String()
+                          .Optional()
+                          .Validate(TextLength(0, kMaxHostHeader))
+                          .Description("The Host header for the liveness HTTP request")},
       {"additional_headers",
        sdk::MapOf(sdk::String())
            .Optional()
+           .Validate(sdk::ToDiagFunc(sdk::Ruling(
+               fmt::format("A `Host` header, in any letter case, is at most {} bytes.", kMaxHostHeader),
+               ValidateHostHeaders)))
            .Description("Maps additional case-insensitive HTTP header names included to the liveness testing "
                         "requests")},
       // Zero is left out of the request, so the platform applies its own default.
       {"interval",
-       sdk::Int().Optional().Default(Val(0)).Description(
+       sdk::Int().Optional().Default(Val(0)).Validate(NumberBetween(10, 3600, true)).Description(
            "Describes how often the liveness test will be performed, in seconds. `0` (the default) leaves "
-           "it to the platform, which uses 60 seconds; the minimum is 10 seconds.")},
+           "it to the platform, which uses 60 seconds.")},
       {"peer_certificate_verification",
        sdk::Bool()
            .Optional()
@@ -178,7 +236,7 @@ sdk::Resource LivenessBlock() {
                         "(server error) status code.")},
       // Zero is left out of the request too.
       {"timeout",
-       sdk::Float().Optional().Default(Val(0.0)).Description(
+       sdk::Float().Optional().Default(Val(0.0)).Validate(NumberBetween(0.001, 60, true)).Description(
            "The number of seconds the system waits before failing the liveness test. `0` (the default) "
            "leaves it to the platform, which uses 25 seconds.")},
   });
@@ -188,7 +246,13 @@ const schemamap::Attrs& Rows() {
   const std::vector<std::string> version_keys{"origin_id", "description", "balancing_type", "data_centers",
                                               "liveness_settings"};
   static const schemamap::Attrs rows{{
-      schemamap::Attr("origin_id", tf::RequiredText("The conditional origin's unique identifier").ForceNew()),
+      // The version's requests take an origin ID of 2 to 62 bytes, one fewer than the origin's own.
+      schemamap::Attr("origin_id",
+                      sdk::String()
+                          .Required()
+                          .ForceNew()
+                          .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(2, 62)}))
+                          .Description("The conditional origin's unique identifier")),
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
@@ -206,6 +270,7 @@ const schemamap::Attrs& Rows() {
           // Each data center is an origin, so its origin pairs it with the stored one.
           sdk::SetOf(DataCenterBlock())
               .Required()
+              .MaxItems(199)
               .MatchedBy("origin_id")
               .Description("The object containing information on conditional origins being used as data "
                            "centers for an Corvane implementation. Only Conditional Origins with an "
@@ -244,24 +309,60 @@ api::ListLoadBalancerActivationsRequest Activations(const std::string& origin_id
   return req;
 }
 
+// The highest version number of an origin; 0 for an origin without a version.
+Result<int64_t> HighestVersion(const Context& ctx, api::Fennics& client, const std::string& origin_id) {
+  TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerVersion> versions,
+                          client.ListLoadBalancerVersions(ctx, {.OriginID = origin_id}));
+  int64_t highest = 0;
+  for (const api::LoadBalancerVersion& v : versions) highest = std::max(highest, v.Version);
+  return highest;
+}
+
+// The client's own check of the version's request, made before anything is written: a value known
+// only at apply is refused before the origin is made, which the platform never deletes.
+Status CheckVersionRequest(const std::string& origin_id, const sdk::ResourceData& d) {
+  const api::CreateLoadBalancerVersionRequest req{.OriginID = origin_id,
+                                                  .LoadBalancerVersion = VersionRecord(d)};
+  if (Status st = req.Validate(); !st.ok()) {
+    return Errorf("create origin version: {}: {}", api::ErrStructValidation.Message(), st.error().Message());
+  }
+  return Ok();
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating load balancer configuration");
   auto client = ClientOf(op.meta);
   TIVRAK_ASSIGN_OR_RETURN(std::string origin_id, tf::GetStringValue("origin_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, OptionalText("origin_description", op.d));
+  TIVRAK_RETURN_IF_ERROR(CheckVersionRequest(origin_id, op.d));
   TIVRAK_ASSIGN_OR_RETURN(json::List<api::OriginResponse> origins, client->ListOrigins(op.ctx, {}));
   TIVRAK_RETURN_IF_ERROR(ValidateLivenessHosts(origins, op.d));
-  for (const api::OriginResponse& o : origins) {
-    if (o.OriginID == origin_id) {
+  const auto held = std::find_if(origins.begin(), origins.end(),
+                                 [&](const api::OriginResponse& o) { return o.OriginID == origin_id; });
+  if (held == origins.end()) {
+    TIVRAK_ASSIGN_OR_RETURN(
+        api::Origin made, client->CreateOrigin(op.ctx, {.OriginID = origin_id, .Description = description}));
+    op.d.SetId(made.OriginID);
+  } else {
+    // An origin without a version (a create whose version the platform refused) is this one's to
+    // complete; one with a version is another configuration's, to import.
+    TIVRAK_ASSIGN_OR_RETURN(int64_t highest, HighestVersion(op.ctx, *client, origin_id));
+    if (highest != 0) {
       return Errorf(
           "the origin with the provided origin_id: {} already exists. Please try to import this resource",
           origin_id);
     }
+    op.log().Debugf("origin {} has no version: creating its first one", origin_id);
+    op.d.SetId(origin_id);
+    if (held->Description != description) {
+      api::UpdateOriginRequest req;
+      req.OriginID = origin_id;
+      req.Description = description;
+      Result<api::Origin> updated = client->UpdateOrigin(op.ctx, std::move(req));
+      if (!updated.ok()) return updated.error();
+    }
   }
-  TIVRAK_ASSIGN_OR_RETURN(api::Origin made,
-                          client->CreateOrigin(op.ctx, {.OriginID = origin_id, .Description = description}));
-  // Set from here on: a failure below keeps the new origin in state.
-  op.d.SetId(made.OriginID);
+  // Set from here on: a failure below keeps the origin in state, and the next apply completes it.
   TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerVersion version,
                           client->CreateLoadBalancerVersion(
                               op.ctx, {.OriginID = origin_id, .LoadBalancerVersion = VersionRecord(op.d)}));
@@ -274,7 +375,20 @@ Status Read(schemamap::Op& op) {
   const std::string id = op.d.Id();
   TIVRAK_ASSIGN_OR_RETURN(api::Origin origin, client->GetOrigin(op.ctx, {.OriginID = id}));
   TIVRAK_RETURN_IF_ERROR(op.Set({{"origin_id", Val(id)}}));
-  TIVRAK_ASSIGN_OR_RETURN(int64_t number, tf::GetIntValue("version", op.d));
+  int64_t number = Integer(op.d.Get("version"));
+  if (number == 0) {
+    TIVRAK_ASSIGN_OR_RETURN(number, HighestVersion(op.ctx, *client, id));
+  }
+  TIVRAK_RETURN_IF_ERROR(op.Write(origin));
+  if (number == 0) {
+    // No version yet: none of a version's content is held, so the plan shows the configuration's,
+    // and the next apply writes it as the first version.
+    return op.Set({{"description", Val("")},
+                   {"balancing_type", Val("")},
+                   {"data_centers", Val(std::vector<Val>{})},
+                   {"liveness_settings", Val(std::vector<Val>{})},
+                   {"warnings", Val("")}});
+  }
   TIVRAK_ASSIGN_OR_RETURN(
       api::LoadBalancerVersion version,
       client->GetLoadBalancerVersion(op.ctx, {.OriginID = id, .Version = number, .ShouldValidate = true}));
@@ -283,7 +397,6 @@ Status Read(schemamap::Op& op) {
                                      {"data_centers", DataCenterElements(version.DataCenters)},
                                      {"warnings", Val(warnings)}};
   if (version.LivenessSettings) more["liveness_settings"] = LivenessElements(*version.LivenessSettings);
-  TIVRAK_RETURN_IF_ERROR(op.Write(origin));
   return op.Write(version, more);
 }
 
@@ -293,6 +406,11 @@ Status Update(schemamap::Op& op) {
   const std::string id = op.d.Id();
   // The number the last read stored, also while the plan shows it as unknown.
   const int64_t held = Integer(op.d.GetChange("version").first);
+  const bool writes_version =
+      op.d.HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"});
+  if (writes_version) {
+    TIVRAK_RETURN_IF_ERROR(CheckVersionRequest(id, op.d));
+  }
   TIVRAK_ASSIGN_OR_RETURN(json::List<api::OriginResponse> origins, client->ListOrigins(op.ctx, {}));
   TIVRAK_RETURN_IF_ERROR(ValidateLivenessHosts(origins, op.d));
   if (op.d.HasChange("origin_description")) {
@@ -303,20 +421,24 @@ Status Update(schemamap::Op& op) {
     Result<api::Origin> updated = op.Calling("UpdateOrigin", client->UpdateOrigin(op.ctx, std::move(req)));
     if (!updated.ok()) return updated.error();
   }
-  if (!op.d.HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"})) return Ok();
-  TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> activations,
-                          client->ListLoadBalancerActivations(op.ctx, Activations(id)));
-  const bool active =
-      std::any_of(activations.begin(), activations.end(), [held](const api::LoadBalancerActivation& a) {
-        return a.Version == held && a.Status.str() == "active";
-      });
+  if (!writes_version) return Ok();
+  // An origin without a version (none held) gets its first one; an active version is never edited.
+  bool new_version = held == 0;
+  if (!new_version) {
+    TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> activations,
+                            client->ListLoadBalancerActivations(op.ctx, Activations(id)));
+    new_version = std::any_of(activations.begin(), activations.end(),
+                              [held](const api::LoadBalancerActivation& a) {
+                                return a.Version == held && a.Status.str() == "active";
+                              });
+  }
   Result<api::LoadBalancerVersion> written =
-      active ? client->CreateLoadBalancerVersion(op.ctx,
-                                                 {.OriginID = id, .LoadBalancerVersion = VersionRecord(op.d)})
-             : client->UpdateLoadBalancerVersion(op.ctx, {.OriginID = id,
-                                                          .ShouldValidate = true,
-                                                          .Version = held,
-                                                          .LoadBalancerVersion = VersionRecord(op.d)});
+      new_version ? client->CreateLoadBalancerVersion(
+                        op.ctx, {.OriginID = id, .LoadBalancerVersion = VersionRecord(op.d)})
+                  : client->UpdateLoadBalancerVersion(op.ctx, {.OriginID = id,
+                                                               .ShouldValidate = true,
+                                                               .Version = held,
+                                                               .LoadBalancerVersion = VersionRecord(op.d)});
   if (!written.ok()) return written.error();
   return StoreVersion(op.d, written->Version);
 }
@@ -343,11 +465,9 @@ Status Import(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (id.empty()) return Error::New("the origin ID cannot be empty");
   auto client = ClientOf(meta);
   TIVRAK_ASSIGN_OR_RETURN(api::Origin origin, client->GetOrigin(ctx, {.OriginID = id}));
-  TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerVersion> versions,
-                          client->ListLoadBalancerVersions(ctx, {.OriginID = origin.OriginID}));
-  if (versions.empty()) return Errorf("no load balancer version found for the origin_id: {}", id);
-  int64_t highest = 0;
-  for (const api::LoadBalancerVersion& v : versions) highest = std::max(highest, v.Version);
+  // An origin without a version imports too: the next apply creates its first version.
+  TIVRAK_ASSIGN_OR_RETURN(int64_t highest, HighestVersion(ctx, *client, origin.OriginID));
+  if (highest == 0) return Ok();
   return d.Set("version", Val::Int64(highest));
 }
 
@@ -510,7 +630,9 @@ sdk::Resource CorvaneResource() {
   using tfplugin::value::RuleStep;
   r.rules = {sdk::PlanCheck("The `percent` of the `data_centers` add up to 100.", EnsureTotalPercentageSum)
                  .About({"data_centers"}),
-             Rule::Asks("A create refuses an `origin_id` that the platform holds already: import it instead.")
+             Rule::Asks("A create refuses an `origin_id` whose origin the platform holds with a version "
+                        "already: import it instead. An origin without a version (one whose first version "
+                        "the platform refused) is completed: the create gives it its first version.")
                  .Says("the origin with the provided origin_id")
                  .About({"origin_id"})
                  .At(RuleStep::kApply),
@@ -518,11 +640,16 @@ sdk::Resource CorvaneResource() {
                         "`liveness_hosts`.")
                  .Says("'liveness_hosts' field should be omitted for SARN hostname")
                  .About({"data_centers"})
-                 .At(RuleStep::kApply),
-             // The version record's own check, where the configuration shows it.
-             Rule::RequiredWhen("path", tfplugin::value::When::Is("protocol", {"HTTP", "HTTPS"}))
-                 .Within("liveness_settings")
-                 .At({RuleStep::kValidate, RuleStep::kPlan})};
+                 .At(RuleStep::kApply)};
+  // The version record's own checks, where the configuration shows them: at apply too, before the
+  // origin is made, for values known only then.
+  const std::vector<RuleStep> steps = {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply};
+  const tfplugin::value::When http = tfplugin::value::When::Is("protocol", {"HTTP", "HTTPS"});
+  const tfplugin::value::When tcp = tfplugin::value::When::Is("protocol", {"TCP", "TCPS"});
+  r.rules.push_back(Rule::RequiredWhen("path", http).Within("liveness_settings").At(steps));
+  for (const char* text : {"request_string", "response_string"}) {
+    r.rules.push_back(Rule::RequiredWhen(text, tcp).Within("liveness_settings").At(steps));
+  }
   return r;
 }
 

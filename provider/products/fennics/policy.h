@@ -85,7 +85,8 @@ bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules);
 // The rules without the platform's members, compact; "" stays "".
 Result<std::string> SanitizeMatchRules(std::string_view rules);
 // Whether a version write of the generation `is_shared` names can take `rules`: sanitised, then
-// decoded into that generation's match rules; the error the write would meet otherwise.
+// decoded into that generation's match rules and held to their records' own checks; the error the
+// write would meet otherwise.
 Status DecodableMatchRules(std::string_view rules, bool is_shared);
 
 }  // namespace tivrak::provider::products::fennics

@@ -166,13 +166,16 @@ sdk::CrudFunc Update(Settings s) {
   return [s](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
     Operation op(ctx, d, meta, "resourcePolicyActivationUpdate", kDefaultTimeout);
     const auto fail = [](const Error& err) { return sdk::DiagFromErr(err); };
-    std::unique_ptr<ActivationStrategy> strategy = StrategyOf(d, meta, op);
     if (!d.HasChangesExcept({"timeouts"})) {
       op.log().Debug("Only timeouts were updated, skipping");
       return {};
     }
     Result<Wanted> w = ReadWanted(d, true);
     if (!w.ok()) return fail(w.error());
+    // Which API holds the policy, and so what it takes, the platform tells, as at create.
+    Result<Discovered> found = DiscoverActivationStrategy(op.ctx(), meta, w->policy_id, op.log());
+    if (!found.ok()) return fail(found.error());
+    std::unique_ptr<ActivationStrategy> strategy = std::move(found->strategy);
     if (Status st = strategy->SetupFennicSpecificData(d, w->network); !st.ok()) return fail(st.error());
     Result<Found> not_needed =
         strategy->IsReactivationNotNeeded(op.ctx(), w->policy_id, w->version, d.HasChange("version"), s.poll);

@@ -87,6 +87,29 @@ class PolicyE2E : public producte2e::ProductE2E {
   std::unique_ptr<FakeAPI> api_;
 };
 
+// Rules written by hand, compact: the create keeps them as written, and a refresh right after it
+// (`plan -refresh-only`) finds nothing changed outside Terraform, though the read gives them
+// indented.
+TEST_P(PolicyE2E, HandWrittenRulesShowNoDriftRightAfterTheCreate) {
+  const std::string rules =
+      R"([{"name":"r1","type":"sklvMatchRule","statusCode":301,"redirectURL":"https://example.com/new",)"
+      R"("useIncomingQueryString":false,"useIncomingSchemeAndHost":false,"matches":[{"matchType":"path",)"
+      R"("matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}]}])";
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "older");
+    const json body = PolicyBody(shared ? "s1" : "o1", shared, rules);
+    const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", body).str();
+    auto d = NewDriver();
+    auto created = d->Apply(cfg);
+    ASSERT_TRUE(created.ok()) << created.Report();
+    tfdriver::PlanOptions refresh_only;
+    refresh_only.refresh_only = true;
+    auto drift = d->Plan(cfg, refresh_only);
+    EXPECT_TRUE(drift.Empty()) << drift.Report();
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
 TEST_P(PolicyE2E, OlderPolicyEditsInPlaceUntilActiveThenAddsAVersion) {
   auto d = NewDriver();
   const std::string cfg = WithRules("/a", PolicyBody("older", false, "", "first"));
@@ -358,6 +381,9 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
        "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects", "match_rules"},
       {"a rule of the other generation", PolicyBody("p1", true, R"([{"name":"r1","type":"crvnMatchRule"}])"),
        "unsupported match rule type: crvnMatchRule", "match_rules"},
+      {"a member its record refuses",
+       PolicyBody("p1", true, R"([{"name":"r1","type":"sklvMatchRule","statusCode":301,"redirectURL":""}])"),
+       "RedirectURL: cannot be blank", "match_rules"},
       {"no group number", no_group, "invalid group_id provided: ", "group_id"},
   };
   auto d = NewDriver();

@@ -430,9 +430,12 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                                 .Optional()
                                 .DiffSuppress(SuppressMatchRuleFormat)
                                 .Description("The version of the Fennic specific matchRules.")},
+      // The create keeps rules written in another form than the read's (compact, another order),
+      // and so does a refresh, which would show them as changed outside Terraform otherwise.
       {"match_rules", sdk::String()
                           .Optional()
                           .DiffSuppress(SuppressMatchRules)
+                          .DiffSuppressOnRefresh()
                           .Description("A JSON structure that defines the rules for this policy.")},
       {"is_shared",
        sdk::Bool().Optional().Default(Val(false)).Description("The type of policy that you want to create.")},
@@ -462,10 +465,18 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
       "versions and their match rules.";
   r.importer = sdk::Importer{Import};
   r.import_id = tfplugin::value::ImportID({"name", "POLICY_NAME"});
-  r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them.",
-                     .apply = "The next change that writes a version stores its warnings.",
-                     .match = "Nothing to match: `warnings` is no argument.",
-                     .attributes = {{"warnings", tfplugin::value::Stored::kNothing}}};
+  // The shared API holds no rule format: its versions are written and read without one.
+  r.import_stores = {.stores = "An import stores no `warnings`: only a write of a version stores them. "
+                               "An import of a shared policy stores no `match_rule_format`, which the shared "
+                               "API does not hold.",
+                     .apply = "The plan after it shows no change for `warnings`, which the next change that "
+                              "writes a version stores. A shared policy's "
+                              "configuration that writes `match_rule_format` plans it as an update, which "
+                              "writes the version again (a new one where the stored version is immutable).",
+                     .match = "Nothing to match: `warnings` is no argument; leave `match_rule_format` out of "
+                              "a shared policy's configuration, which sends it nowhere.",
+                     .attributes = {{"warnings", tfplugin::value::Stored::kNothing},
+                                    {"match_rule_format", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;
   r.stated = {tfplugin::value::Stated::Text(
       "description", "A change of it alone while the stored version cannot be edited (an older-API version "

@@ -440,14 +440,20 @@ Result<std::string> SanitizeMatchRules(std::string_view rules) {
   return text;
 }
 
+namespace {
+
+// The rules decoded and held to their records' own checks, as the version write's client holds them.
+template <typename Rules>
+Status WritableRules(const std::string& clean) {
+  TIVRAK_ASSIGN_OR_RETURN(Rules rules, DecodeRules<Rules>(clean));
+  return rules.Validate();
+}
+
+}  // namespace
+
 Status DecodableMatchRules(std::string_view rules, bool is_shared) {
   TIVRAK_ASSIGN_OR_RETURN(std::string clean, SanitizeMatchRules(rules));
-  if (is_shared) {
-    TIVRAK_RETURN_IF_ERROR(DecodeRules<shared::MatchRules>(clean));
-  } else {
-    TIVRAK_RETURN_IF_ERROR(DecodeRules<older::MatchRules>(clean));
-  }
-  return Ok();
+  return is_shared ? WritableRules<shared::MatchRules>(clean) : WritableRules<older::MatchRules>(clean);
 }
 
 }  // namespace tivrak::provider::products::fennics

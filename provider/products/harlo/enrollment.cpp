@@ -396,12 +396,22 @@ sdk::Resource EnrollmentResource(Kind k, Duration change_status, Duration get_en
           "acknowledge_pre_verification_warnings",
           "Read only by the plug-in, which acknowledges the warnings the platform gives before the certificate is "
           "verified"),
+      // An import stores their defaults, which the configuration Terraform generates writes.
+      tfplugin::value::Stated::StoredByImport("allow_duplicate_common_name"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_deletion_warnings"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_pre_verification_warnings"),
   };
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::hours(1)};
   // States before version 1 hold the toolkit's single timeouts block.
   r.schema_version = 1;
   r.state_upgraders = {{.version = 0, .upgrade = timeouts::MigrateToExplicit()}};
   return r;
+}
+
+// What an update that sends the enrollment again does, on the page of each kind, and what follows.
+std::string OpensANewChange(const std::string& changed, const std::string& then) {
+  return "An update that sends the enrollment again (a change of " + changed +
+         ") cancels its pending change and opens a new one, " + then;
 }
 
 const std::vector<std::string> kSent = {
@@ -420,15 +430,16 @@ sdk::Resource DVEnrollmentResource(Duration change_status, Duration get_enrollme
   // The change an update opens waits for its domains like the first one; the validation made
   // for the first does not run again by itself.
   r.stated.push_back(tfplugin::value::Stated::Text(
-      "", "An update that sends the enrollment again (a change of `sans`, a contact, `csr`, "
-          "`network_configuration`, `organization`, `signature_algorithm` or `certificate_chain_type`) "
-          "cancels its pending change and opens a new one, and ends, as a create does, once the platform "
-          "has verified it: the new change then waits until its domains are validated, with the challenges "
-          "it gives (`dns_challenges`, `http_challenges`), and only then is the certificate issued. A "
-          "`tivrak_harlo_dv_validation` made for an earlier change does not run again by itself: name the "
-          "enrollment in its `lifecycle { replace_triggered_by = [tivrak_harlo_dv_enrollment.<name>] }`, so "
-          "the same apply validates the new change (a validation that finds no pending change completes at "
-          "once)."));
+      "",
+      OpensANewChange(
+          "`sans`, a contact, `csr`, `network_configuration`, `organization`, `signature_algorithm` or "
+          "`certificate_chain_type`",
+          "and ends, as a create does, once the platform has verified it: the new change then waits until "
+          "its domains are validated, with the challenges it gives (`dns_challenges`, `http_challenges`), "
+          "and only then is the certificate issued. A `tivrak_harlo_dv_validation` made for an earlier "
+          "change does not run again by itself: name the enrollment in its `lifecycle { "
+          "replace_triggered_by = [tivrak_harlo_dv_enrollment.<name>] }`, so the same apply validates the "
+          "new change (a validation that finds no pending change completes at once).")));
   for (const char* key : {"dns_challenges", "http_challenges"}) {
     r.stated.push_back(tfplugin::value::Stated::Text(
         key, "The challenges of the latest change that asked for them: they stay once the validation is "
@@ -470,6 +481,18 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
       "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));
+  // The new change waits for certificates like the first one; the upload made for that one plans
+  // them again only once a refresh has seen the change.
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "",
+      OpensANewChange(
+          "`sans`, a contact, `csr`, `network_configuration`, `organization`, `signature_algorithm`, "
+          "`certificate_chain_type`, `exclude_sans` or `change_management`",
+          "which waits for the certificates again: the enrollment's `tivrak_harlo_upload_certificate` plans "
+          "their upload from the next plan on. To upload them in the same apply, name the enrollment in "
+          "the upload's `lifecycle { replace_triggered_by = [tivrak_harlo_third_party_enrollment.<name>] }` "
+          "(an upload that finds no pending change, and the last upload holding its certificates, "
+          "completes at once).")));
   // The comparison keeps what the service left empty (SuppressSignatureAlgorithm).
   r.stated.push_back(tfplugin::value::Stated::Unplanned(
       "signature_algorithm", "Where the service holds no algorithm for an existing enrollment, a configured one "

@@ -578,12 +578,12 @@ TEST_P(HarloE2E, AnEnrollmentIDOfZeroIsRefusedAtValidate) {
        }) {
     SCOPED_TRACE(type);
     auto refused = NewDriver()->Validate(Config().Resource(type, "x", body).str());
-    EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
+    EXPECT_TRUE(refused.HasError("provided value cannot be 0")) << refused.Report();
   }
   for (const std::string type : {"tivrak_harlo_csr", "tivrak_harlo_deployments", "tivrak_harlo_enrollment"}) {
     SCOPED_TRACE(type);
     auto refused = NewDriver()->Validate(Config().Data(type, "x", {{"enrollment_id", 0}}).str());
-    EXPECT_TRUE(refused.HasError("provided value cannot be blank")) << refused.Report();
+    EXPECT_TRUE(refused.HasError("provided value cannot be 0")) << refused.Report();
   }
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }

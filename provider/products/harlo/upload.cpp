@@ -169,13 +169,21 @@ Status Read(schemamap::Op& op) {
   if (!change.ok() && !Is(change.error(), ErrNoPendingChanges))
     return Failed("could not get changeID of an enrollment", change.error());
   // A refresh reads the change once: waiting for the deployment is the create's and the update's.
+  bool awaits_upload = false;
   if (change.ok()) {
     TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo status, ChangeStatus(op.ctx, client, *id, *change));
     if (TakesUpload(status.Status)) op.AddWarning(kNotDeployed);
+    awaits_upload = status.Status == kWaitUpload;
   }
   Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {*id});
   if (!history.ok()) return Failed("could not get change history", history.error());
-  if (Status st = schemamap::SetAttrs(op.d, AttrsFromChangeHistory(*history)); !st.ok())
+  AttrMap attrs = AttrsFromChangeHistory(*history);
+  // The history's certificates are an earlier change's: the one that waits (an update of the
+  // enrollment, a renewal) holds none yet, so the plan uploads the configured ones to it.
+  if (awaits_upload) {
+    for (const std::string& key : kPEMs) attrs[key] = std::string();
+  }
+  if (Status st = schemamap::SetAttrs(op.d, attrs); !st.ok())
     return Failed("could not set attributes", st.error());
   return Ok();
 }
@@ -423,6 +431,11 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
   // Both steer what the upload does while it follows the change; the service never holds them, so
   // once the certificate is deployed a change of them is kept in the state alone.
   r.stated = {
+      tfplugin::value::Stated::Text(
+          "",
+          "A refresh while the enrollment's pending change waits for certificates (after an update of the "
+          "enrollment, or a renewal) stores none, since those it reads back are an earlier change's: the "
+          "next plan uploads the configured ones to that change."),
       tfplugin::value::Stated::NeverSent(
           "acknowledge_post_verification_warnings",
           "Read only by the plug-in, which acknowledges the post-verification warnings while an upload waits for "
@@ -438,6 +451,10 @@ sdk::Resource UploadCertificateResource(Duration change_status) {
           "wait_for_deployment",
           "Read only by the plug-in, which then waits, in the create and the update, until the uploaded certificate "
           "is deployed (a refresh reads the change once and never waits)"),
+      // An import stores their defaults, which the configuration Terraform generates writes.
+      tfplugin::value::Stated::StoredByImport("acknowledge_post_verification_warnings"),
+      tfplugin::value::Stated::StoredByImport("acknowledge_change_management"),
+      tfplugin::value::Stated::StoredByImport("wait_for_deployment"),
   };
   return r;
 }

@@ -124,6 +124,53 @@ TEST_P(HarloUploadE2E, UploadReadBackUpdateImportVanishAndDestroy) {
   EXPECT_FALSE(d->StateValue(kUpload).has_value());
 }
 
+// An update of the enrollment opens a change that waits for the certificates again: the upload
+// that keeps them plans their upload from the next plan on, and with the trigger the enrollment's
+// page names, in the same apply.
+TEST_P(HarloUploadE2E, AnEnrollmentChangeThatWaitsForCertificatesGetsThemAgain) {
+  const auto cfg = [](const std::string& tech_email, bool triggered) {
+    json enrollment = Enrollment();
+    enrollment["change_management"] = false;
+    enrollment["tech_contact"] = Contact(tech_email);
+    json upload = {{"enrollment_id", "${tivrak_harlo_third_party_enrollment.e.id}"},
+                   {"certificate_rsa_pem", kRSA}};
+    if (triggered) {
+      upload["lifecycle"] = {{"replace_triggered_by", {"tivrak_harlo_third_party_enrollment.e"}}};
+    }
+    return producte2e::Config()
+        .Resource("tivrak_harlo_third_party_enrollment", "e", enrollment)
+        .Resource("tivrak_harlo_upload_certificate", "u", upload)
+        .str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg("tech@tivrak.example", false)).ok());
+  const int64_t id = Id(*d, kThirdParty);
+  ASSERT_EQ(Uploads().size(), 1u);
+
+  const std::string changed = cfg("certs@tivrak.example", false);
+  auto updated = d->Apply(changed);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ASSERT_EQ(api_->ChangeStatus(id), "wait-upload-third-party");
+  auto plan = d->Plan(changed);
+  ExpectAction(plan, kUpload, tfdriver::Action::kUpdate);
+  auto uploaded = d->Apply(changed);
+  ASSERT_TRUE(uploaded.ok()) << uploaded.Report();
+  EXPECT_EQ(Uploads().size(), 2u);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  ExpectEmptyPlan(*d, changed);
+
+  for (const std::string email : {"certs@tivrak.example", "ops@tivrak.example"}) {
+    SCOPED_TRACE(email);
+    const size_t uploads = Uploads().size();
+    const std::string triggered = cfg(email, true);
+    auto applied = d->Apply(triggered);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    EXPECT_EQ(Uploads().size(), uploads + (email == "ops@tivrak.example")) << "uploaded where a change waits";
+    EXPECT_EQ(api_->ChangeStatus(id), "complete");
+    ExpectEmptyPlan(*d, triggered);
+  }
+}
+
 TEST_P(HarloUploadE2E, ImportRefusals) {
   const int64_t dv = api_->Add(StoredEnrollment("dv"));
   const int64_t none = Waiting();

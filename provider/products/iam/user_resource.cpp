@@ -52,9 +52,12 @@ bool SuppressGrants(std::string_view, std::string_view stored, std::string_view 
   return SameGrants(stored, planned);
 }
 
+// The update leaves out an empty phone, so the platform keeps what it holds: left out, the plan
+// keeps it too.
 sdk::Schema Phone(std::string description) {
   return sdk::String()
       .Optional()
+      .Computed()
       .Validate(PhoneCheck())
       .Stored({PhoneState, SuppressPhone})
       .Description(std::move(description));
@@ -386,6 +389,13 @@ sdk::Resource UserResource() {
                                             .update = Update,
                                             .delete_ = Delete,
                                             .destroys = tfplugin::value::Destroys::Deletes("the user")});
+  // The platform never answers a password.
+  r.import_stores = {
+      .stores = "An import cannot read `password`: the platform never answers it, so the state holds none.",
+      .apply = "Under a configuration that sets it, the plan after the import updates `password`, and the "
+               "apply sets it as the user's new password.",
+      .match = "To plan nothing, leave `password` out until you set a new one.",
+      .attributes = {{"password", tfplugin::value::Stored::kNothing}}};
   r.description = "Manage a user in your account.";
   r.importer = sdk::PassthroughImporter();
   r.customize_diff = CustomizeNotificationDiff;

@@ -481,7 +481,7 @@ sdk::Resource StreamsDataSource() {
 }
 
 sdk::Resource ActivationHistoryDataSource() {
-  return schemamap::NewDataSource(
+  sdk::Resource r = schemamap::NewDataSource(
       {.log_key = "Larkflow",
        .log_name = "dataTivrakLarkflowActivationHistoryRead",
        .description = "Lists the activations and deactivations of a stream.",
@@ -514,6 +514,12 @@ sdk::Resource ActivationHistoryDataSource() {
            },
        .nothing_matches = schemamap::NothingMatches::Error(),
        .read = ActivationHistoryRead});
+  // The history is the per-log-type API's, which refuses a stream it does not manage.
+  r.stated = {tfplugin::value::Stated::Text(
+      "", "It cannot read a stream with Zimbrel support (`zimbrel_support = true` on `tivrak_larkflow`): the "
+          "platform manages such a stream only through its newer stream API, and refuses the read with \"The "
+          "selected stream contains zimbrel configurations\".")};
+  return r;
 }
 
 sdk::Resource DatasetFieldsDataSource() {

@@ -622,6 +622,12 @@ TEST_P(LarkflowE2E, PlanChecks) {
        {"`contract_id` is required for log_type \"ONDREL\""}},
       {with({{"zimbrel_support", true}, {"properties", json::array()}}, {}),
        {"`contract_id` isn't supported with `zimbrel_support = true`"}},
+      // Decided by what it reads, while an argument it does not read is known only at apply.
+      {with({{"zimbrel_support", true},
+              {"properties", json::array()},
+              {"stream_name", json::parse(tfdriver::Unknown("\"late\""))}},
+            {}),
+       {"`contract_id` isn't supported with `zimbrel_support = true`"}},
       {with({{"log_type", "APPSEC"}, {"zimbrel_support", true}, {"app_sec_configs", {1}}}, {"dataset_fields", "properties"}),
        {"log_type \"APPSEC\" isn't supported with `zimbrel_support = true`"}},
       // What the client would refuse at apply, refused here from the same fields of the table.

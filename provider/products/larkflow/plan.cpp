@@ -258,8 +258,9 @@ Status ValidateNoScopeWithZimbrelSupport(const sdk::ResourceDiff& d, const sdk::
   if (!PlannedTrue(d, "zimbrel_support") || LogTypeFromDiff(d) != "CDN" || RawValueUnknownInDiff(d, "log_type")) {
     return Ok();
   }
+  // Decided by the two values it reads, whatever else is known only at apply.
   const tfplugin::value::Value raw = d.GetRawConfig();
-  if (raw.IsNull() || !raw.IsWhollyKnown()) return Ok();
+  if (raw.IsNull() || !raw.IsKnown()) return Ok();
   for (const char* attr : {"contract_id", "group_id"}) {
     const tfplugin::value::Value v = raw.GetAttr(attr);
     if (!v.IsNull() && v.IsKnown() && !TrimSpace(v.AsString()).empty()) {

@@ -390,6 +390,20 @@ TEST_P(ActivationE2E, ADestroyOnceTheFunctionIsGoneGoesWithoutTheRefresh) {
   EXPECT_FALSE(d->StateValue(kAct).has_value());
 }
 
+// An activation under way that the list names but whose read answers 404 fails the refresh with
+// that error and stays in state: read as gone, it would be planned and activated again.
+TEST_P(ActivationE2E, AListedActivationThatDoesNotReadStaysInState) {
+  auto d = NewDriver();
+  const std::string cfg = Cfg("1");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->AddActivation(id_, "2", "STAGING", "PENDING");
+  api_->set_activation_read_failures(1, 404);
+  auto refreshed = d->Refresh(cfg);
+  EXPECT_TRUE(refreshed.HasError("could not read activation")) << refreshed.Report();
+  EXPECT_FALSE(Warned(refreshed, "Morviks Activation not found")) << refreshed.Report();
+  EXPECT_TRUE(d->StateValue(kAct).has_value());
+}
+
 // The platform accepted the activation, then its wait failed: the resource stays in state
 // (tainted), so dropping it from the configuration deactivates what went live.
 TEST_P(ActivationE2E, AnAcceptedActivationWhoseWaitFailsStaysInStateAndIsDeactivated) {

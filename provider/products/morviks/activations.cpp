@@ -135,7 +135,15 @@ Result<api::Activation> GetCurrentActivation(const Context& ctx, api::Morviks& c
                           NewestFirst<api::Activation>(list.Activations, network));
   if (on_network.empty()) return ErrMorvikNotActive;
   const api::Activation& newest = on_network.front();
-  if (InProgress(newest.Status)) return WaitForMorvikActivation(ctx, client, morvik_id, newest.ActivationID, config);
+  if (InProgress(newest.Status)) {
+    // Listed, so it and its function are there: a 404 of its read fails the read, and is never
+    // the activation gone (which would plan it again).
+    Result<api::Activation> got = WaitForMorvikActivation(ctx, client, morvik_id, newest.ActivationID, config);
+    if (!got.ok() && Is(got.error(), api::StatusError(404))) {
+      return Errorf("could not read activation {}: {}", newest.ActivationID, Text{got.error()});
+    }
+    return got;
+  }
   if (newest.Status != "COMPLETE") return ErrMorvikNotActive;
   Result<api::Deactivation> deactivation = GetLatestCompletedDeactivation(
       ctx, client, morvik_id, newest.Version, network, wait_for_deactivations, config);

@@ -164,7 +164,9 @@ Status Read(schemamap::Op& op) {
   const std::vector<std::string>& parts = id.Texts();
   const api::ItemsRequestParams params{parts[1], parts[0], parts[2]};
   TIVRAK_ASSIGN_OR_RETURN(api::ListItemsResponse keys, ListItems(c, params));
-  TIVRAK_ASSIGN_OR_RETURN(auto items, GetItems(c.ctx, keys, *c.client, params));
+  // Only a group no longer listed is gone: a listed key that does not read yet is left out, so a
+  // configured one plans its write again and one written by others shows at a later refresh.
+  TIVRAK_ASSIGN_OR_RETURN(auto items, GetItems(c.ctx, keys, *c.client, params, /*unread_left_out=*/true));
   Status st = tf::SetAttrs(
       op.d, {{"namespace_name", parts[0]}, {"network", parts[1]}, {"group_name", parts[2]}, {"items", ItemsVal(items)}});
   if (!st.ok()) return Errorf("could not set attributes: {}", st.error());

@@ -369,6 +369,21 @@ TEST_P(FunctionE2E, AFailedFirstUploadKeepsTheFunctionInState) {
   ExpectEmptyPlan(*d, cfg);
 }
 
+// A function whose listed version answers 404 for its bundle is still there: the refresh fails
+// with that read's error and keeps it, instead of dropping it and planning a second function.
+TEST_P(FunctionE2E, AVersionWhoseBundleDoesNotReadKeepsTheFunction) {
+  auto d = NewDriver();
+  const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->set_content_status(404);
+  auto refreshed = d->Refresh(cfg);
+  EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1")) << refreshed.Report();
+  EXPECT_FALSE(Warned(refreshed, "Morvik not found")) << refreshed.Report();
+  ASSERT_TRUE(d->StateValue(kFn).has_value());
+  api_->set_content_status(200);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 // A group written with its prefix is stored as the number alone; a second function that takes it
 // from the first is planned with that form, so its plan holds at apply.
 TEST_P(FunctionE2E, AReferenceSeesTheStoredGroup) {

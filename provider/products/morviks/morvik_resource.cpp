@@ -162,8 +162,11 @@ Status Read(schemamap::Op& op) {
     Result<std::string> latest = GetLatestMorvikIDBundleVersion(versions);
     if (!latest.ok()) return Error::New("cannot indicate the latest version for morvik bundle");
     version = *latest;
-    TIVRAK_ASSIGN_OR_RETURN(api::Bundle content, c.client->GetMorvikVersionContent(c.ctx, {id, version}));
-    TIVRAK_ASSIGN_OR_RETURN(hash, GetSHAFromBundle(*content.Reader));
+    // The function is there: a listed version whose bundle does not read fails the read, and is
+    // never the function gone (its 404 would drop a live function and plan another).
+    Result<api::Bundle> content = c.client->GetMorvikVersionContent(c.ctx, {id, version});
+    if (!content.ok()) return Errorf("could not read the bundle of version {}: {}", version, Text{content.error()});
+    TIVRAK_ASSIGN_OR_RETURN(hash, GetSHAFromBundle(*content->Reader));
   }
   return op.Write(got, {{"group_id", sdk::Val(std::to_string(got.GroupID))},
                         {"local_bundle_hash", sdk::Val(hash)},

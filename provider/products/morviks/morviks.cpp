@@ -43,10 +43,12 @@ sdk::Schema NetworkSchema(std::string description) {
 }
 
 Result<std::map<std::string, std::string>> GetItems(const Context& ctx, const std::vector<std::string>& keys,
-                                                    api::Morviks& client, const api::ItemsRequestParams& params) {
+                                                    api::Morviks& client, const api::ItemsRequestParams& params,
+                                                    bool unread_left_out) {
   std::map<std::string, std::string> out;
   for (const std::string& key : keys) {
     Result<api::Item> item = client.GetItem(ctx, {key, params});
+    if (!item.ok() && unread_left_out && Is(item.error(), api::ErrNotFound)) continue;
     if (!item.ok()) return Errorf("could not get an item with key '{}': {}", key, item.error());
     out[key] = std::move(item->value);
   }

@@ -299,6 +299,37 @@ TEST_P(GroupItemsE2E, KeysWrittenByOthersAreRemoved) {
   EXPECT_EQ(types.back(), "text/plain") << "plain words are plain text";
 }
 
+// A key the listing names before its read shows it (the store is eventually consistent) leaves the
+// group in state: that read leaves the key out, and the next one that reads it plans what it
+// needs: an outside key removed, a configured key written again.
+TEST_P(GroupItemsE2E, AKeyListedBeforeItReadsKeepsTheGroup) {
+  api_->AddNamespace("staging", "ns1", {});
+  auto d = NewDriver();
+  const std::string cfg = ItemsConfig({{"a", "1"}, {"b", "2"}});
+  ASSERT_TRUE(d->Apply(cfg).ok());
+
+  api_->PutItem("staging", "ns1", "g1", "other", "x", /*unread_for=*/1);
+  auto lagging = d->Plan(cfg);
+  ASSERT_TRUE(lagging.ok()) << lagging.Report();
+  EXPECT_FALSE(Warned(lagging, "Pellor Group Items not found")) << lagging.Report();
+  EXPECT_TRUE(lagging.Empty()) << "the key that does not read yet is not in state: " << lagging.Report();
+  auto shown = d->Plan(cfg);
+  ExpectAction(shown, kItems, tfdriver::Action::kUpdate, "the outside key, read now, is removed");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(api_->Items("staging", "ns1", "g1"), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+  ExpectEmptyPlan(*d, cfg);
+
+  // Written again by another tool: until it reads, the plan writes it as configured.
+  api_->PutItem("staging", "ns1", "g1", "b", "2", /*unread_for=*/1);
+  auto rewritten = d->Plan(cfg);
+  ASSERT_TRUE(rewritten.ok()) << rewritten.Report();
+  ExpectAction(rewritten, kItems, tfdriver::Action::kUpdate, "the configured key that does not read is written");
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(MapValue(*d, kItems, "items", "b"), "2");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
 // An item gone between the listing and its delete is skipped and the others are still deleted; a
 // namespace removed outside Terraform is where its destroy wants it.
 TEST_P(GroupItemsE2E, ADeleteThatFindsAnItemOrTheNamespaceGoneSucceeds) {

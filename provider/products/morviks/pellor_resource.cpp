@@ -310,7 +310,9 @@ sdk::Resource PellorResource(PellorResourceConfig config) {
   r.importer = sdk::PassthroughImporter();
   r.timeouts = sdk::ResourceTimeout{.delete_ = config.namespace_delete_timeout};
   r.stated = {tfplugin::value::Stated::NeverSentText(
-      "group_id", "Sent only when the namespace is created: a change of it after that plans nothing.")};
+                  "group_id",
+                  "Sent only when the namespace is created: a change of it after that plans nothing."),
+              tfplugin::value::Stated::StoredByImport("group_id")};
   return r;
 }
 

@@ -33,8 +33,12 @@ std::shared_ptr<apiclient::log::Interface> LoggerOf(const tfplugin::sdk::Meta& m
 tfplugin::sdk::Schema NetworkSchema(std::string description);
 
 // Every key's value, one read each, in list order: "could not get an item with key '%s': %s".
+// With `unread_left_out`, a listed key whose read answers not found is left out instead: the store
+// is eventually consistent, so a key written or deleted a moment ago may be listed before its read
+// shows it, and the group it is listed in is there all the same.
 Result<std::map<std::string, std::string>> GetItems(const Context& ctx, const std::vector<std::string>& keys,
-                                                    api::Morviks& client, const api::ItemsRequestParams& params);
+                                                    api::Morviks& client, const api::ItemsRequestParams& params,
+                                                    bool unread_left_out = false);
 
 // The values as the state holds a map of texts.
 tfplugin::sdk::Val ItemsVal(const std::map<std::string, std::string>& items);

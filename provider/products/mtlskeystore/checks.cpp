@@ -115,6 +115,13 @@ framework::Attribute NetworkRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 
+framework::Attribute SubjectCNRules(framework::Attribute a) {
+  a.validators.push_back(framework::StringRegexMatches(
+      "/CN=[^/]{1,64}/",
+      "The `subject` must contain a valid `CN` attribute with a maximum length of 64 characters."));
+  return a;
+}
+
 std::string CreateRefusal(const Error& err) {
   const api::Error* record = As<api::Error>(err);
   if (record == nullptr) return err.Message();

@@ -69,6 +69,8 @@ framework::Attribute NameRules(framework::Attribute a);
 framework::Attribute ContractRules(framework::Attribute a);
 framework::Attribute EmailsRules(framework::Attribute a);
 framework::Attribute NetworkRules(framework::Attribute a);
+// A subject names its `CN`, as "/CN=<1 to 64 characters>/" anywhere in it.
+framework::Attribute SubjectCNRules(framework::Attribute a);
 
 // Whether an entry repeats a version under an alias ("CURRENT", "PREVIOUS").
 inline bool Aliased(const api::ClientCertificateVersion& v) { return v.VersionAlias.has_value(); }

@@ -297,6 +297,30 @@ TEST_P(KeystoreE2E, MakerSignedRefusedChanges) {
   ExpectSigned();
 }
 
+// Both certificate types hold a written subject to its CN when the configuration is validated.
+TEST_P(KeystoreE2E, ASubjectWithoutItsCNIsRefusedAtValidate) {
+  struct Case {
+    std::string subject;
+    bool refused;
+  };
+  const Case cases[] = {{"/C=US/O=Example/", true},
+                        {"/C=US/CN=/", true},
+                        {"/CN=" + std::string(65, 'c') + "/", true},
+                        {"/C=US/O=Example/CN=origin/", false}};
+  for (const auto& [type, body] : {std::pair{std::string(kTivrak), TivrakBody("origin-a")},
+                                   std::pair{std::string(kThirdParty), ThirdPartyBody("tp", {"v1"})}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(type + " " + c.subject);
+      json b = body;
+      b["subject"] = c.subject;
+      auto validated = NewDriver()->Validate(Config().Resource(type, "c", b).str());
+      EXPECT_EQ(validated.HasError("The `subject` must contain a valid `CN` attribute"), c.refused)
+          << validated.Report();
+      EXPECT_EQ(validated.ok(), !c.refused) << validated.Report();
+    }
+  }
+}
+
 // A deployment wait that times out leaves the certificate in state, tainted; the next apply
 // replaces it.
 TEST_P(KeystoreE2E, TimedOutDeploymentLeavesATaintedCertificate) {
@@ -489,6 +513,45 @@ TEST_P(KeystoreE2E, AnUploadWhoseCertificateIsReplacedIsReplacedWithIt) {
   moved["resource"][kUpload]["u"]["client_certificate_id"] = old_id + 1000;
   auto refused = d->Plan(moved.dump());
   EXPECT_TRUE(refused.HasError("Update not Supported")) << refused.Report();
+  ExpectSigned();
+}
+
+// A key of the certificate renamed while the upload keeps its signed certificate: the upload's
+// new version is known only at apply, and no new version can take the certificate already
+// uploaded, so the plan refuses it before the rotation deletes the deployed version. Given the
+// new version's certificate, the same change applies.
+TEST_P(KeystoreE2E, AnUploadToARenamedKeyWithItsOldCertificateIsRefusedBeforeTheRotation) {
+  const auto cfg = [&](const std::string& key, const std::string& pem) {
+    return Config()
+        .Resource(kThirdParty, "c", ThirdPartyBody("tp", {key}))
+        .Resource(kUpload, "u", {{"client_certificate_id", "${" + kTP + ".certificate_id}"},
+                                 {"version_number", "${" + kTP + ".versions[\"" + key + "\"].version}"},
+                                 {"signed_certificate", pem}})
+        .str();
+  };
+  const std::string s1 = "-----BEGIN CERTIFICATE-----\nS1\n-----END CERTIFICATE-----";
+  auto d = NewDriver();
+  auto created = d->Apply(cfg("v1", s1));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const int64_t id = Int(*d, kTP, "certificate_id");
+  ASSERT_EQ(api_->Versions(id), (std::vector<std::pair<int64_t, std::string>>{{1, "DEPLOYED"}}));
+
+  const size_t mark = fp_.Requests().size();
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "apply" : "plan");
+    auto refused = apply ? d->Apply(cfg("v2", s1)) : d->Plan(cfg("v2", s1));
+    EXPECT_TRUE(refused.HasError("No change in signed certificate")) << refused.Report();
+  }
+  EXPECT_EQ(Writes(mark), std::vector<std::string>{}) << "nothing rotated or deleted";
+  EXPECT_EQ(api_->Versions(id), (std::vector<std::pair<int64_t, std::string>>{{1, "DEPLOYED"}}));
+  ExpectEmptyPlan(*d, cfg("v1", s1));
+
+  const std::string moved = cfg("v2", "-----BEGIN CERTIFICATE-----\nS2\n-----END CERTIFICATE-----");
+  auto applied = d->Apply(moved);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_EQ(Int(*d, kU, "version_number"), 2);
+  EXPECT_EQ(api_->Versions(id).back(), (std::pair<int64_t, std::string>{2, "DEPLOYED"}));
+  ExpectEmptyPlan(*d, moved);
   ExpectSigned();
 }
 

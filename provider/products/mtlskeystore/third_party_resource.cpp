@@ -49,10 +49,6 @@ framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
       .Validators({framework::StringOneOf({"RSA", "ECDSA"})})
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
-framework::Attribute SubjectRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringRegexMatches(
-      "/CN=[^/]{1,64}/", "The `subject` must contain a valid `CN` attribute with a maximum length of 64 characters.")});
-}
 framework::Attribute VersionsRules(framework::Attribute a) {
   return std::move(a).Validators({framework::MapSizeBetween(1, 5)});
 }
@@ -168,7 +164,7 @@ struct ThirdPartyModel {
                             "/C=<country>/O=<organisation>/OU=<account "
                             "ID> <contract ID> <group ID>/CN=<certificate name>/.")
           .KeepState()
-          .With(SubjectRules)
+          .With(cert::SubjectCNRules)
           .Copy(&C::Subject),
       TIVRAK_ATTR(versions)
           .Required("The versions by the names you give them; write each as an empty object.")

@@ -74,8 +74,10 @@ class ImportedCAModifier final : public framework::PlanModifier {
 framework::Attribute PreferredCARules(framework::Attribute a) {
   return std::move(a).PlanModifiers({std::make_shared<ImportedCAModifier>()});
 }
-// Left out, the platform builds the subject; an empty one would be read back as that.
-framework::Attribute SubjectRules(framework::Attribute a) { return NoUpdate(typed::NotEmpty(std::move(a))); }
+// Left out, the platform builds the subject; one written names its CN, so it is never empty.
+framework::Attribute SubjectRules(framework::Attribute a) {
+  return NoUpdate(cert::SubjectCNRules(std::move(a)));
+}
 value::Type Int64Element() { return value::Type::Number(); }
 
 // ---- models ----
@@ -500,6 +502,7 @@ framework::ResourceFactory NewClientCertificateTivrakResource(const Timing& timi
                 "Read only by the plug-in: the platform never receives the numbers, so a change that adds no "
                 "current version sends nothing. A revocation is for good: a number taken out of the list "
                 "brings no version back, and the rotation it made stays."),
+            value::Stated::StoredByImport("revoked_versions"),
             value::Stated::Text("certificate_name", cert::kReplacementNeedsAName)},
        .modify_plan = Steps::ModifyPlan,
        .rules = {typed::Check<TivrakModel>(

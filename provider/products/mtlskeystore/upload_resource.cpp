@@ -118,9 +118,22 @@ class Steps {
   static void CheckVersion(const typed::Checked<UploadModel>& c, framework::Diagnostics* diags) {
     if (!c.prior) return;
     const UploadModel &plan = c.m, &state = *c.prior;
-    // Another certificate is another upload (refused, or replaced when known only at apply), and a
-    // version known only at apply is judged by the plan at apply.
-    if (!(plan.client_certificate_id == state.client_certificate_id) || plan.version_number.IsUnknown()) return;
+    // Another certificate is another upload (refused, or replaced when known only at apply).
+    if (!(plan.client_certificate_id == state.client_certificate_id)) return;
+    // A version known only at apply is a new one where the parent rotates; waiting for it to
+    // refuse the old certificate would let that rotation delete the deployed version first.
+    if (plan.version_number.IsUnknown()) {
+      if (state.version_number.IsKnown() && plan.signed_certificate == state.signed_certificate) {
+        diags->AddError(
+            "No change in signed certificate",
+            fmt::format("The version_number is known only at apply, and the signed_certificate is the one "
+                        "uploaded to version {}, which no other version can take. Please provide the new "
+                        "version's signed certificate in the same change.",
+                        state.version_number.ValueInt64()),
+            framework::AttributePath().Attr("signed_certificate"));
+      }
+      return;
+    }
     // A value known only at apply may still be the stored one: the plan at apply judges it.
     const auto differs = [](const auto& planned, const auto& stored) {
       return !planned.IsUnknown() && !(planned == stored);
@@ -276,7 +289,8 @@ framework::ResourceFactory NewClientCertificateUploadResource(const Timing& timi
                                                           "certificate on the platform"),
        .rules = {typed::Check<UploadModel>(
                      "`trust_chain`, `signed_certificate`, `auto_acknowledge_warnings`, `wait_for_deployment` and "
-                     "`timeouts` change only with a new `version_number`, which needs a new `signed_certificate`.",
+                     "`timeouts` change only with a new `version_number`, which needs a new "
+                     "`signed_certificate`, also where `version_number` is known only at apply.",
                      Steps::CheckVersion)
                      .At(tfplugin::value::RuleStep::kPlan),
                  tfplugin::value::Rule::Asks("`version_number` is a version the client certificate has on the "

@@ -36,14 +36,19 @@ framework::Attribute NameRules(framework::Attribute a) {
       .Validators({framework::StringLengthBetween(3, 64), framework::StringRegexMatches(kNamePattern, kNamePatternMessage)})
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
+// Each is null in a create that leaves it out; later, left out, it keeps what the platform holds
+// (a new version the description of the one it follows).
 framework::Attribute DescriptionRules(framework::Attribute a) {
   return std::move(a)
       .Validators({framework::StringLengthBetween(1, 255)})
       .Default(planmodifiers::NullString())
-      .PlanModifiers({planmodifiers::PreventStringUpdate()});
+      .PlanModifiers({planmodifiers::KeptWhenLeftOut(), planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute VersionDescriptionRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::StringLengthBetween(1, 255)}).Default(planmodifiers::NullString());
+  return std::move(a)
+      .Validators({framework::StringLengthBetween(1, 255)})
+      .Default(planmodifiers::NullString())
+      .PlanModifiers({planmodifiers::KeptWhenLeftOut()});
 }
 framework::Attribute CertificatesRules(framework::Attribute a) {
   return std::move(a).Validators({framework::SetSizeBetween(1, 300)});
@@ -154,6 +159,18 @@ std::string TrimTrailing(std::string_view s) {
 }
 
 bool False(const Bool& b) { return b.IsNullOrUnknown() || !b.ValueBool(); }
+
+// The platform's refusal of a deletion in its words, not as its record, and what to do about one
+// that a running activation or deactivation makes.
+std::string Refusal(const api::Error& e) {
+  std::string text =
+      e.Detail.empty() || e.Detail == e.Title ? e.Title : fmt::format("{}: {}", e.Title, e.Detail);
+  if (e.Is(api::ErrCASetDeletionInProgressActivations)) {
+    text += ": an activation or deactivation of one of its versions is running, and the platform deletes the "
+            "CA set only once it has ended. Destroy it again then.";
+  }
+  return text;
+}
 std::optional<std::string> Text(const String& s) {
   if (s.IsNull()) return std::nullopt;
   return s.IsUnknown() ? std::string() : s.ValueString();
@@ -411,7 +428,12 @@ class Steps {
     }
     if (got->CASetStatus == api::kNotDeleted) {
       if (Status st = client->DeleteCASet(op.ctx, {id}); !st.ok()) {
-        return op.AddAPIError(fmt::format("delete CA set {} failed", id), st.error());
+        const std::string summary = fmt::format("delete CA set {} failed", id);
+        const api::Error* refused = As<api::Error>(st.error());
+        if (refused == nullptr || Is(st.error(), api::ErrCASetNotFound)) {
+          return op.AddAPIError(summary, st.error());
+        }
+        return op.AddError(summary, Refusal(*refused));
       }
       // A deletion of its own, not one found under way: a 404 while it is followed is a read
       // that failed, not the CA set gone.
@@ -612,7 +634,9 @@ framework::ResourceFactory NewCASetResource() {
        .update = Steps::Update,
        .delete_ = Steps::Delete,
        .destroys = tfplugin::value::Destroys::Deletes("the CA set, waiting until the deletion is done")
-                       .RefusedWhile("an enrollment or a property is associated with the CA set"),
+                       .RefusedWhile("an enrollment or a property is associated with the CA set, a version "
+                                     "of it is active on a network, or an activation or deactivation of one "
+                                     "is running"),
        .import = Steps::Import,
        // An activation changes them after the CA set's own apply has stored them.
        .stated = {tfplugin::value::Stated::Text("staging_version", kActivatedByANeighbour),

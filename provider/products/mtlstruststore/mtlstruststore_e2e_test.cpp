@@ -197,6 +197,31 @@ TEST_P(TruststoreE2E, DestroyWhileInUse) {
   EXPECT_EQ(Count("DELETE", "/ca-sets/" + id), 0u);
 }
 
+// A destroy that meets a deactivation still running says so in words, not as the platform's
+// record, and keeps the CA set; once it has ended the destroy goes through.
+TEST_P(TruststoreE2E, DestroyDuringARunningDeactivationSaysSoInWords) {
+  auto d = NewDriver();
+  const std::string cfg = CASet(SetBody("edge-ca", {Cert("AAAA")}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kS, "id");
+  api_->ActivateOutside(id, 1, "STAGING");
+  api_->DeactivateOutside(id, "STAGING", /*running=*/true);
+  auto refused = d->Destroy(cfg);
+  ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  const tfdriver::Problem e = refused.Errors()[0];
+  EXPECT_EQ(e.summary, "delete CA set " + id + " failed");
+  EXPECT_THAT(e.detail, HasSubstr("ca set cannot be deleted due to in progress activations: an activation or "
+                                  "deactivation of one of its versions is running"));
+  EXPECT_THAT(e.detail, ::testing::Not(HasSubstr("{"))) << e.detail;
+  EXPECT_TRUE(api_->Has(id));
+  EXPECT_TRUE(d->StateValue(kS).has_value());
+
+  api_->EndActivations();
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
+  EXPECT_FALSE(api_->Has(id));
+}
+
 TEST_P(TruststoreE2E, TimeoutsOnlyChangeIsLocal) {
   auto d = NewDriver();
   json body = SetBody("edge-ca", {Cert("AAAA")});
@@ -257,6 +282,44 @@ TEST_P(TruststoreE2E, RemovingAllowInsecureSHA1StopsItWithTheNextVersion) {
   EXPECT_EQ(sent["allowInsecureSha1"], false) << sent.dump();
   EXPECT_FALSE(d->StateAttr(kS, "allow_insecure_sha1")->AsBool());
   ExpectEmptyPlan(*d, CASet(body));
+}
+
+// Both descriptions left out keep what the platform holds: no refusal of the one that cannot
+// change, after a create or an import, and the next version written keeps the version's.
+TEST_P(TruststoreE2E, DescriptionsLeftOutKeepThePlatformsValues) {
+  auto d = NewDriver();
+  json body = SetBody("edge-ca", {Cert("AAAA")});
+  body["version_description"] = "first roots";
+  ASSERT_TRUE(d->Apply(CASet(body)).ok());
+  const std::string id = d->StateString(kS, "id");
+
+  json left_out = body;
+  left_out.erase("description");
+  left_out.erase("version_description");
+  ExpectEmptyPlan(*d, CASet(left_out));
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(CASet(left_out), kS, id);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  ExpectEmptyPlan(*fresh, CASet(left_out));
+
+  // A new version, in place and then cloned from an activated one, keeps the version's description.
+  api_->ActivateOutside(id, 1, "STAGING");
+  for (const char* pem : {"BBBB", "CCCC"}) {
+    SCOPED_TRACE(pem);
+    left_out["certificates"].push_back(Cert(pem));
+    auto updated = d->Apply(CASet(left_out));
+    ASSERT_TRUE(updated.ok()) << updated.Report();
+    json sent;
+    for (const auto& r : fp_.Requests()) {
+      if (r.method == "PUT" && r.path.find("/versions/") != std::string::npos) sent = json::parse(r.body);
+    }
+    EXPECT_EQ(sent.value("description", ""), "first roots") << sent.dump();
+    EXPECT_EQ(d->StateString(kS, "version_description"), "first roots");
+    EXPECT_EQ(d->StateString(kS, "description"), "edge roots");
+    ExpectEmptyPlan(*d, CASet(left_out));
+    api_->ActivateOutside(id, Int(*d, kS, "latest_version"), "STAGING");
+  }
+  EXPECT_EQ(Int(*d, kS, "latest_version"), 3);
 }
 
 TEST_P(TruststoreE2E, RefusedConfigurations) {

@@ -232,8 +232,9 @@ sdk::Resource NetworkListResource() {
       .match = "To plan nothing, write the elements in upper case.",
       .attributes = {{"list", tfplugin::value::Stored::kOtherCase}}};
   r.stated = {tfplugin::value::Stated::NeverSentText(
-      "mode", "How the plug-in reads `list`: the elements to add, to remove or to hold. The platform never receives "
-              "it, only the list it makes of them.")};
+                  "mode", "How the plug-in reads `list`: the elements to add, to remove or to hold. The "
+                          "platform never receives it, only the list it makes of them."),
+              tfplugin::value::Stated::StoredByImport("mode")};
   r.customize_diff = LogNewSyncPoint;
   using tfplugin::value::Rule;
   r.rules = {Rule::Together({"contract_id", "group_id"})

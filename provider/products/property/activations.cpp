@@ -412,6 +412,40 @@ std::optional<tumvel::ComplianceRecord> ComplianceRecordOf(const std::vector<Val
   return std::nullopt;
 }
 
+tfplugin::value::Rules ComplianceRecordRules(std::function<bool(const std::string&)> production) {
+  using tfplugin::value::Rule;
+  static constexpr const char* kNone = "compliance_record.noncompliance_reason_none";
+  static constexpr const char* kOther = "compliance_record.noncompliance_reason_other";
+  const auto named = [](const char* block, std::string_view reason, const char* member,
+                        std::string_view what) {
+    return Rule::Required(member).Within(block).Says(
+        fmt::format("{} cannot be blank", member),
+        fmt::format("A compliance record of reason {} names {}: the platform refuses the activation "
+                    "without it.",
+                    reason, what));
+  };
+  return {named(kNone, "NONE", "customer_email", "the customer"),
+          named(kNone, "NONE", "peer_reviewed_by", "who reviewed the change"),
+          named(kOther, "OTHER", "other_noncompliance_reason", "why the activation cannot wait"),
+          Rule::Check("On the PRODUCTION network, `compliance_record.noncompliance_reason_none` has "
+                      "`unit_tested = true`.",
+                      [production = std::move(production)](const tfplugin::value::RuleView& v,
+                                                           sdk::Diagnostics* out) {
+                        const tfplugin::value::Seen network = v.At("network");
+                        if (network.unknown() || !production(network.text)) return;
+                        for (const auto& e : v.Elements(kNone)) {
+                          const tfplugin::value::Seen tested = e->At("unit_tested");
+                          if (tested.unknown() || tested.text == "true") continue;
+                          out->AddError("unit_tested must be true on the PRODUCTION network",
+                                        "A compliance record of reason NONE says the version was fully "
+                                        "tested: the platform takes no other on the PRODUCTION network. "
+                                        "Set `unit_tested = true`, or give another reason.",
+                                        e->PathOf("unit_tested"));
+                        }
+                      })
+              .About({std::string(kNone) + ".unit_tested", "network"})};
+}
+
 std::string FlattenErrorArray(const std::vector<tumvel::Error>& errors) {
   std::string out;
   for (size_t i = 0; i < errors.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "provider/core/common/gone/gone.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/schema.h"
+#include "tfplugin/value/rules.h"
 
 namespace tivrak::provider::products::property {
 
@@ -193,6 +194,11 @@ bool IsOSTRELDeployedOrDeploying(const apiclient::tumvel::HostnameResponseItem& 
 // The compliance record a `compliance_record` block (as read from the resource data) names: the
 // first of its reasons that is given; an empty reason block gives a record with empty fields.
 std::optional<apiclient::tumvel::ComplianceRecord> ComplianceRecordOf(const std::vector<tfplugin::sdk::Val>& block);
+
+// What the client refuses of a compliance record before an activation goes out, as the type's
+// rules at the block's attributes; `production` says whether a `network` text names the
+// production network.
+tfplugin::value::Rules ComplianceRecordRules(std::function<bool(const std::string&)> production);
 
 // The error texts of a list of API error records, one per line.
 std::string FlattenErrorArray(const std::vector<apiclient::tumvel::Error>& errors);

@@ -238,9 +238,12 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
     attrs["https_service_binding"] = binding;
   if (d.Get("edge_hostname").String().empty())
     attrs["edge_hostname"] = eh.DomainPrefix + "." + eh.DomainSuffix;
-  // The stored text stays while it names the same use cases.
+  // The stored text stays while it names the same use cases; none, where none is stored, stays
+  // null, as a create without them stores it.
   const std::string use_cases = UseCasesText(eh.UseCases);
-  if (!SuppressEdgeHostnameUseCases("use_cases", d.Get("use_cases").String(), use_cases, d)) {
+  const std::string stored_cases = d.Get("use_cases").String();
+  if ((!use_cases.empty() || !stored_cases.empty()) &&
+      !SuppressEdgeHostnameUseCases("use_cases", stored_cases, use_cases, d)) {
     attrs["use_cases"] = use_cases;
   }
   // Only a time to live the configuration names is followed (an import takes one the platform
@@ -475,6 +478,10 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
           "status_update_email",
           "The addresses go out with a change of `ttl`, `ip_behavior` or `https_service_binding` and with the "
           "delete, which they hear of: a change of them alone sends nothing, and an import cannot read them."),
+      // No change restores the product's default time to live, so a removed one is left as it is.
+      tfplugin::value::Stated::Text("ttl",
+                                    "Taken out of the configuration, it plans `-> null` and sends nothing: "
+                                    "the platform keeps the time to live it has."),
       tfplugin::value::Stated::Replaces("certificate",
                                         "A change of it replaces the edge hostname, "
                                         "except where the state holds none, as after an import."),

@@ -356,9 +356,13 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(EdgeHostnamesE2E, EdgeHostnameChangesImportVanish
     auto imported = fresh->Import(third, kEH, import_id);
     ASSERT_TRUE(imported.ok()) << imported.Report();
     EXPECT_EQ(fresh->StateString(kEH, "edge_hostname"), "www.example.com.edge.tivrak.net");
-    // Stored as a create without a binding stores it: null, not "".
-    auto binding = fresh->StateAttr(kEH, "https_service_binding");
-    EXPECT_TRUE(binding && binding->IsNull()) << "https_service_binding";
+    // Stored as a create without a binding or use cases stores them: null, not "".
+    for (const char* attr : {"https_service_binding", "use_cases"}) {
+      auto stored = fresh->StateAttr(kEH, attr);
+      EXPECT_TRUE(stored && stored->IsNull()) << attr;
+      auto created = d->StateAttr(kEH, attr);
+      EXPECT_TRUE(created && created->IsNull()) << attr << " at the create";
+    }
     ExpectEmptyPlan(*fresh, third);
   }
   auto missing = NewDriver()->Import(third, kEH, "ehn_999999,ctr_1-ABC,grp_100");

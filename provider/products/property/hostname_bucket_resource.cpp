@@ -515,6 +515,15 @@ framework::ResourceFactory NewHostnameBucketResource(HostnameBucketResourceConfi
                       "timeout_for_activation",
                       "Read only by the plug-in, how long it waits for an activation: the platform never receives "
                       "it, and a change of it alone is stored and sends nothing."),
+                  // An import stores its default, which the configuration Terraform generates writes.
+                  tfplugin::value::Stated::StoredByImport("timeout_for_activation"),
+                  // What the import stores is the plug-in's default, not the configuration's.
+                  tfplugin::value::Stated::Text(
+                      "timeout_for_activation",
+                      fmt::format("An import stores the default, {} minutes, which the configuration "
+                                  "`terraform plan -generate-config-out` writes then holds: put the "
+                                  "configuration's own value there.",
+                                  kDefaultTimeoutMinutes)),
                   // Terraform writes every optional argument it stores into the configuration it
                   // generates, and a literal count no longer matches once the hostnames change.
                   tfplugin::value::Stated::Text(

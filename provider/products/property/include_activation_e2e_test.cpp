@@ -9,6 +9,7 @@
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/refused.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
@@ -289,6 +290,39 @@ TEST_P(IncludeActivationE2E, RefusedChangesAndRefreshAfterChangesOutsideTerrafor
   ASSERT_TRUE(planned.ok()) << planned.Report();
   EXPECT_EQ(planned.FindChange(kAddr)->action, tfdriver::Action::kCreate);
   ExpectSigned();
+}
+
+// What the client would refuse of the activation's request the plan refuses at the attribute the
+// configuration names.
+TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
+  const auto record = [](Json none) {
+    return Json::array({{{"noncompliance_reason_none", Json::array({none})}}});
+  };
+  const Json tested =
+      record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}, {"unit_tested", true}});
+  const Json untested = record({{"customer_email", "ops@example.com"}, {"peer_reviewed_by", "Lee"}});
+  struct Case {
+    const char* name;
+    Json extra;
+    std::string refused;  // "<summary> at <attribute>"; empty when the plan passes
+  };
+  const Case cases[] = {
+      {"version 0", {{"version", 0}}, "provided value cannot be 0 at version"},
+      {"no customer", {{"compliance_record", record({{"peer_reviewed_by", "Lee"}})}},
+       "customer_email cannot be blank at compliance_record[0].noncompliance_reason_none[0].customer_email"},
+      {"not unit tested on PRODUCTION", {{"network", "PRODUCTION"}, {"compliance_record", untested}},
+       "unit_tested must be true on the PRODUCTION network at "
+       "compliance_record[0].noncompliance_reason_none[0].unit_tested"},
+      {"not unit tested on staging", {{"compliance_record", untested}}, ""},
+      {"unit tested on PRODUCTION", {{"network", "PRODUCTION"}, {"compliance_record", tested}}, ""},
+  };
+  auto d = NewDriver();
+  for (const Case& c : cases) {
+    auto r = d->Plan(Config(Activation(include_, 1, c.extra)));
+    EXPECT_EQ(testsupport::RefusalOf(r), c.refused) << c.name << "\n" << r.Report();
+  }
+  EXPECT_THAT(WritesSince(0), ::testing::IsEmpty());
+  EXPECT_EQ(api_->IncludeActivationRequests(), 0);
 }
 
 // Another version activated and then deactivated outside Terraform, with no refresh since: the

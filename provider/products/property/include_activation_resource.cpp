@@ -29,8 +29,8 @@ namespace {
 
 constexpr std::string_view kIncludePrefix = "inc_";
 
-// What makes an activation. The note and the recipients travel with it: a change of them alone
-// is stored and sends nothing, and the next activation sends the stored ones.
+// What makes an activation. The note, the recipients and the compliance record travel with it: a
+// change of them alone is stored and sends nothing, and the next activation sends the stored ones.
 const std::vector<std::string> kReactivating = {"version"};
 const std::vector<std::string> kStored = {"note", "notify_emails"};
 
@@ -53,7 +53,8 @@ sdk::SchemaMap Schema() {
       {"group_id", RequiredID(kGroupPrefix)
                        .ForceNew()
                        .Description("The group under which the include is activated")},
-      {"version", sdk::Int().Required().Description("The unique identifier of the include")},
+      {"version",
+       sdk::Int().Required().Validate(tf::NotZero()).Description("The unique identifier of the include")},
       {"network", sdk::String()
                       .Required()
                       .ForceNew()
@@ -297,6 +298,7 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
   r.description = "Activates a version of an include on the STAGING or PRODUCTION network.";
   r.import_id = IncludeActivationImportID().ImportID();
   for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
+  r.stated.push_back(schemamap::StoredUntilActivation("compliance_record", kReactivating));
   for (auto& st : ReplacedOnChange(r.schema, "the activation")) r.stated.push_back(std::move(st));
   r.stated.push_back(tfplugin::value::Stated::Unplanned(
       "auto_acknowledge_rule_warnings",
@@ -326,6 +328,10 @@ sdk::Resource ResourcePropertyIncludeActivation(PropertyIncludeActivationResourc
                  })
                  .About({"auto_acknowledge_rule_warnings", "version"})
                  .At(tfplugin::value::RuleStep::kPlan)};
+  for (tfplugin::value::Rule& rule :
+       ComplianceRecordRules([](const std::string& network) { return network == "PRODUCTION"; })) {
+    r.rules.push_back(std::move(rule));
+  }
   return r;
 }
 

@@ -157,6 +157,8 @@ Result<apiclient::tumvel::Property> FindProperty(const Context& ctx, std::string
                                                  const meta::Meta& m);
 // STAGING or PRODUCTION from a network name or its short form, in any letter case.
 Result<std::string> NetworkAlias(std::string_view network);
+// The check of a `network` that NetworkAlias reads: its names and short forms, in any letter case.
+tfplugin::sdk::ValidateDiagFunc ValidateNetworkAlias();
 // What to report for a create answered with 404: the group, contract or product that does not
 // exist ("group not found: grp_1"), a look-up that failed, or `create_error` when all three exist.
 Error ExplainCreateNotFound(const Context& ctx, apiclient::tumvel::TUMVEL& client, const Error& create_error,
@@ -279,7 +281,8 @@ bool PropertyRulesDiffSuppress(std::string_view key, std::string_view old_value,
                                const tfplugin::sdk::ResourceData& d);
 bool PropertyVersionNotesDiffSuppress(std::string_view key, std::string_view old_value,
                                       std::string_view new_value, const tfplugin::sdk::ResourceData& d);
-// Create and update refuse OSTREL hostnames without a certificate to bind.
+// The plan refuses an OSTREL hostname without one certificate to bind; one whose certificate or
+// type is known only after apply waits for the plan of the apply.
 Status ValidateAtLeastOneCertIDProvidedOSTREL(const tfplugin::sdk::Reader& d);
 // Whether `key` is written (not null) in the configuration, a value known only at apply included:
 // notes made from another object's value are notes all the same.

@@ -8,10 +8,14 @@
 #include "provider/core/meta/meta.h"
 #include "provider/products/property/errors.h"
 #include "provider/products/property/internal.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::property {
 
 namespace tumvel = apiclient::tumvel;
+namespace sdk = tfplugin::sdk;
+namespace value = tfplugin::value;
+using sdk::Val;
 
 namespace {
 
@@ -75,23 +79,39 @@ Result<tumvel::Property> FindProperty(const Context& ctx, std::string_view name,
   return *got->Property;
 }
 
+namespace {
+
+struct Alias {
+  std::string_view name, network;
+};
+constexpr std::array<Alias, 7> kAliases{{{"STAGING", "STAGING"},
+                                         {"STAGE", "STAGING"},
+                                         {"STAG", "STAGING"},
+                                         {"S", "STAGING"},
+                                         {"PRODUCTION", "PRODUCTION"},
+                                         {"PROD", "PRODUCTION"},
+                                         {"P", "PRODUCTION"}}};
+
+}  // namespace
+
 Result<std::string> NetworkAlias(std::string_view network) {
-  struct Alias {
-    std::string_view name, network;
-  };
-  static constexpr std::array<Alias, 7> kAliases{{{"STAGING", "STAGING"},
-                                                  {"STAGE", "STAGING"},
-                                                  {"STAG", "STAGING"},
-                                                  {"S", "STAGING"},
-                                                  {"PRODUCTION", "PRODUCTION"},
-                                                  {"PROD", "PRODUCTION"},
-                                                  {"P", "PRODUCTION"}}};
   std::string upper(network);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
   for (const Alias& a : kAliases) {
     if (a.name == upper) return std::string(a.network);
   }
   return ErrNetworkNotRecognized;
+}
+
+sdk::ValidateDiagFunc ValidateNetworkAlias() {
+  std::vector<std::string> names;
+  for (const Alias& a : kAliases) names.emplace_back(a.name);
+  const auto known = [](const Val& v, const value::AttributePath&) {
+    if (NetworkAlias(v.String()).ok()) return sdk::Diagnostics{};
+    return sdk::Diagnostics{
+        sdk::Diagnostic::Error(fmt::format("{}: {}", ErrNetworkNotRecognized.Message(), Quote(v.String())))};
+  };
+  return sdk::Accepting(std::move(names), "In any letter case.", known);
 }
 
 Error ExplainCreateNotFound(const Context& ctx, tumvel::TUMVEL& client, const Error& create_error,

@@ -11,6 +11,7 @@
 
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
+#include "provider/products/property/testsupport/refused.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::property {
@@ -302,6 +303,52 @@ TEST_P(ActivationE2E, ProductionActivationCarriesTheComplianceRecord) {
             (Json{{"noncomplianceReason", "OTHER"}, {"otherNoncomplianceReason", "hotfix"}, {"ticketId", "T-1"}}));
   ExpectEmptyPlan(*d, cfg);
   ExpectSigned();
+}
+
+// What the client would refuse of the activation's request, after the property it activates was
+// made in the same apply, the plan refuses at the attribute the configuration names.
+TEST_P(ActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
+  const Json none = {{"ticket_id", "CHG-1"},
+                     {"customer_email", "ops@example.com"},
+                     {"peer_reviewed_by", "Lee"},
+                     {"unit_tested", true}};
+  const auto without = [&](const char* drop) {
+    Json record = none;
+    record.erase(drop);
+    return Json{{"noncompliance_reason_none", Json::array({record})}};
+  };
+  constexpr const char* kNone = "compliance_record[0].noncompliance_reason_none[0]";
+  struct Case {
+    const char* name;
+    std::string network;
+    Json record;          // the compliance record block
+    std::string refused;  // "<summary> at <attribute>"; empty when the plan passes
+  };
+  const Case cases[] = {
+      {"no customer on PRODUCTION", "PRODUCTION", without("customer_email"),
+       std::string("customer_email cannot be blank at ") + kNone + ".customer_email"},
+      {"no reviewer on staging", "STAGING", without("peer_reviewed_by"),
+       std::string("peer_reviewed_by cannot be blank at ") + kNone + ".peer_reviewed_by"},
+      {"not unit tested on a short form of PRODUCTION", "prod", without("unit_tested"),
+       std::string("unit_tested must be true on the PRODUCTION network at ") + kNone + ".unit_tested"},
+      {"another reason without its reason", "P",
+       {{"noncompliance_reason_other", Json::array({{{"ticket_id", "CHG-1"}}})}},
+       "other_noncompliance_reason cannot be blank at "
+       "compliance_record[0].noncompliance_reason_other[0].other_noncompliance_reason"},
+      {"a network the platform does not know", "PRE", Json(), "network not recognized: \"PRE\" at network"},
+      {"not unit tested on staging", "stage", without("unit_tested"), ""},
+      {"a whole record on PRODUCTION", "PRODUCTION",
+       {{"noncompliance_reason_none", Json::array({none})}}, ""},
+  };
+  auto d = NewDriver();
+  for (const Case& c : cases) {
+    Json a = Activation(property_, 1, {{"network", c.network}});
+    if (!c.record.is_null()) a["compliance_record"] = Json::array({c.record});
+    auto r = d->Plan(Config(a));
+    EXPECT_EQ(testsupport::RefusalOf(r), c.refused) << c.name << "\n" << r.Report();
+  }
+  EXPECT_THAT(WritesSince(0), ::testing::IsEmpty());
+  EXPECT_EQ(api_->ActivationRequests(), 0);
 }
 
 // The platform names each activation: a written `activation_id` is refused by the type's rule

@@ -33,8 +33,8 @@ Status Store(sdk::ResourceData& d, std::string_view key, const Val& v) {
   return Ok();
 }
 
-// What makes an activation. The note and the contacts travel with it: a change of them alone is
-// stored and sends nothing, and the next activation sends the stored ones.
+// What makes an activation. The note, the contacts and the compliance record travel with it: a
+// change of them alone is stored and sends nothing, and the next activation sends the stored ones.
 const std::vector<std::string> kReactivating = {"version", "network", "property_id"};
 const std::vector<std::string> kStored = {"note", "contact"};
 
@@ -67,9 +67,13 @@ sdk::SchemaMap Schema() {
                       .Required()
                       .Validate(tf::NotZero())
                       .Description("Your property's version number.")},
-      {"network", sdk::String().Optional().Default("STAGING").Validate(tf::NotBlank()).DiffSuppress(SameNetwork).Description(
-                      "Tivrak network in which to activate your property, either STAGING or PRODUCTION. The "
-                      "default is STAGING.")},
+      {"network", sdk::String()
+                      .Optional()
+                      .Default("STAGING")
+                      .Validate(ValidateNetworkAlias())
+                      .DiffSuppress(SameNetwork)
+                      .Description("Tivrak network in which to activate your property, either STAGING or "
+                                   "PRODUCTION. The default is STAGING.")},
       {"contact", sdk::SetOf(sdk::String())
                       .Required()
                       .MinItems(1)
@@ -465,6 +469,7 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
   // deactivated before the property goes, which the platform keeps while a version is active.
   schemamap::HeldToWhatTheyName(r, {"property_id"});
   for (const std::string& key : kStored) r.stated.push_back(schemamap::StoredUntilActivation(key, kReactivating));
+  r.stated.push_back(schemamap::StoredUntilActivation("compliance_record", kReactivating));
   using tfplugin::value::Rule;
   r.rules = {Rule::Asks("A version whose rule tree the platform finds errors in is not activated.")
                  .Says("activation cannot continue due to rule errors")
@@ -495,6 +500,12 @@ sdk::Resource ResourcePropertyActivation(PropertyActivationResourceConfig config
                          })
                  .About({"activation_id"})
                  .At(tfplugin::value::RuleStep::kPlan)};
+  for (Rule& rule : ComplianceRecordRules([](const std::string& network) {
+         Result<std::string> named = NetworkAlias(network);
+         return named.ok() && *named == "PRODUCTION";
+       })) {
+    r.rules.push_back(std::move(rule));
+  }
   return r;
 }
 

@@ -64,8 +64,9 @@ bool TopBehaviorsHaveNulls(const tumvel::Rules& r) {
   return false;
 }
 
-// The `cname_from` of each configured hostname whose `attribute` is known only after apply: it
-// comes from a resource not applied yet, and the plan of the apply judges it known.
+// The `cname_from` of each configured hostname whose `attribute` is known only after apply, in
+// whole or in part: it comes from a resource not applied yet, and the plan of the apply judges it
+// known.
 std::set<std::string> UnknownByCnameFrom(const tfplugin::value::Value& raw, const std::string& attribute) {
   std::set<std::string> out;
   if (raw.IsNullOrUnknown() || !raw.type().AttributeType("hostnames")) return out;
@@ -77,7 +78,7 @@ std::set<std::string> UnknownByCnameFrom(const tfplugin::value::Value& raw, cons
     }
     const tfplugin::value::Value from = e.GetAttr("cname_from");
     if (from.IsNullOrUnknown()) continue;
-    if (!e.GetAttr(attribute).IsKnown()) out.insert(from.AsString());
+    if (!e.GetAttr(attribute).IsWhollyKnown()) out.insert(from.AsString());
   }
   return out;
 }
@@ -243,27 +244,14 @@ Status EnsureHostnamesSingleDefinition(const sdk::ResourceDiff& d, const sdk::Me
 
 Status EnsureOSTRELCertificatesConsistency(const sdk::ResourceDiff& d, const sdk::Meta&) {
   TIVRAK_ASSIGN_OR_RETURN(sdk::Set hostnames, PlannedHostnames(d));
-  const std::set<std::string> pending = UnknownByCnameFrom(d.GetRawConfig(), "ostrel_cert_id");
   const std::set<std::string> untyped = UnknownByCnameFrom(d.GetRawConfig(), "cert_provisioning_type");
   for (const Val& e : hostnames.List()) {
     const std::string& from = e["cname_from"].String();
     // What a hostname of a type known only after apply may set is told by that type.
-    if (untyped.count(from)) continue;
-    const bool has_certs = e["ostrel_certificates"].Len() > 0;
-    const bool has_id = !e["ostrel_cert_id"].String().empty();
-    if (e["cert_provisioning_type"].String() == kCertTypeOSTREL) {
-      if (has_certs && has_id) {
-        return Errorf("hostname {}: provide either ostrel_cert_id or ostrel_certificates, not both", from);
-      }
-      if (!has_certs && !has_id && !pending.count(from)) {
-        return Error::New(
-            "ostrel_certificates or ostrel_cert_id is required when cert_provisioning_type is 'OSTREL'");
-      }
-      continue;
-    }
-    if (has_certs)
+    if (untyped.count(from) || e["cert_provisioning_type"].String() == kCertTypeOSTREL) continue;
+    if (e["ostrel_certificates"].Len() > 0)
       return Error::New("ostrel_certificates is only allowed when cert_provisioning_type is 'OSTREL'");
-    if (has_id)
+    if (!e["ostrel_cert_id"].String().empty())
       return Errorf("hostname {}: ostrel_cert_id is only allowed when cert_provisioning_type is 'OSTREL'",
                     from);
     if (e["mtls"].Len() > 0)
@@ -282,9 +270,16 @@ Status ValidateAtLeastOneCertIDProvidedOSTREL(const sdk::Reader& d) {
     if (Is(hostnames.error(), common::tf::ErrNotFound())) return Ok();
     return hostnames.error();
   }
+  // A plan reads a value known only after apply as empty: such a hostname waits for the plan of
+  // the apply.
+  std::set<std::string> undecided;
+  for (const char* key : {"cert_provisioning_type", "ostrel_cert_id", "ostrel_certificates"}) {
+    undecided.merge(UnknownByCnameFrom(d.GetRawConfig(), key));
+  }
   for (const Val& e : hostnames->List()) {
     if (e["cert_provisioning_type"].String() != kCertTypeOSTREL) continue;
     const std::string& from = e["cname_from"].String();
+    if (undecided.count(from)) continue;
     const Val& certs = e["ostrel_certificates"];
     if (!e["ostrel_cert_id"].String().empty()) {
       if (certs.Len() > 0) {

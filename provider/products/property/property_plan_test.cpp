@@ -202,7 +202,8 @@ TEST_F(PropertyPlanTest, HostnameChecksOfThePlan) {
       {"OSTREL without a certificate",
        false,
        {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net", ostrel)})}},
-       "ostrel_certificates or ostrel_cert_id is required when cert_provisioning_type is 'OSTREL'"},
+       "hostname a.example.com: ostrel_certificates or ostrel_cert_id must be provided when "
+       "cert_provisioning_type is OSTREL"},
       {"OSTREL with a certificate ID",
        false,
        {{"hostnames",
@@ -217,6 +218,13 @@ TEST_F(PropertyPlanTest, HostnameChecksOfThePlan) {
                                 {"ostrel_cert_id", "12"},
                                 {"ostrel_certificates", Json::array({{{"rsa_cert_id", "1"}}})}})})}},
        "hostname a.example.com: provide either ostrel_cert_id or ostrel_certificates, not both"},
+      {"OSTREL certificates that name none",
+       false,
+       {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net",
+                                            {{"cert_provisioning_type", "OSTREL"},
+                                             {"ostrel_certificates", Json::array({Json::object()})}})})}},
+       "hostname a.example.com: at least one of rsa_cert_id or ecdsa_cert_id must be provided in "
+       "ostrel_certificates"},
       {"mTLS on another type",
        false,
        {{"hostnames", Json::array({Hostname("a.example.com", "a.edge.net",
@@ -252,6 +260,11 @@ TEST_F(PropertyPlanTest, AHostnameValueFromAResourceNotAppliedYetPasses) {
                             {{"rsa_cert_id", value::Value::Null(value::Type::String())},
                              {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})});
   const value::Value unknown = value::Value::Unknown(value::Type::String());
+  const value::Value unknown_id = value::Value::List(
+      certs_type.Element(),
+      {value::Value::Object(certs_type.Element(),
+                            {{"rsa_cert_id", unknown},
+                             {"ecdsa_cert_id", value::Value::Null(value::Type::String())}})});
   struct Case {
     const char* name;
     std::map<std::string, value::Value> attrs;
@@ -261,6 +274,8 @@ TEST_F(PropertyPlanTest, AHostnameValueFromAResourceNotAppliedYetPasses) {
        {{"cert_provisioning_type", value::Value::String("OSTREL")}, {"ostrel_cert_id", unknown}}},
       {"the certificate type, beside certificates",
        {{"cert_provisioning_type", unknown}, {"ostrel_certificates", no_ids}}},
+      {"an ID of the OSTREL certificates",
+       {{"cert_provisioning_type", value::Value::String("OSTREL")}, {"ostrel_certificates", unknown_id}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

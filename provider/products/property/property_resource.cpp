@@ -271,8 +271,17 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
   const std::string rules_json = d.Get("rules").String();
   const std::string notes = d.Get("version_notes").String();
-  if (rules_json.empty() && notes.empty()) return Ok();
-  Result<tumvel::RulesUpdate> update = NewRulesUpdate(rules_json, notes);
+  Result<tumvel::RulesUpdate> update = tumvel::RulesUpdate{};
+  if (!rules_json.empty() || !notes.empty()) {
+    update = NewRulesUpdate(rules_json, notes);
+  } else {
+    // A property taken over has the rule format it was made with: its own tree, written again in
+    // the configured one, or the next plan changes it.
+    if (!taken_over.ok() || taken_over->empty() || rule_format.empty()) return Ok();
+    Result<VersionRules> current = FetchPropertyVersionRules(c, *TUMVELClient(*m), property, 1);
+    if (current.ok() && current->rule_format == rule_format) return Ok();
+    update = current.ok() ? Result<tumvel::RulesUpdate>(std::move(current->rules)) : current.error();
+  }
   Status written = update.ok()
                        ? UpdatePropertyRules(c, *TUMVELClient(*m), property, std::move(*update), rule_format)
                        : update.error();
@@ -406,8 +415,8 @@ sdk::Resource PropertyResource() {
       sdk::PlanCheck("An update that had `hostnames` keeps at least one.", HostNamesCustomDiff).About({"hostnames"}),
       sdk::PlanCheck("With `use_hostname_bucket = true`, `hostnames` is left out.", EnsureHostnamesSingleDefinition)
           .About({"hostnames", "use_hostname_bucket"}),
-      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{0}` sets `ostrel_cert_id` "
-                                 "or `ostrel_certificates` (not both); any other leaves out those, `mtls` and "
+      sdk::PlanCheck(fmt::format("A `hostnames` element whose `cert_provisioning_type` is not `{}` leaves "
+                                 "out `ostrel_cert_id`, `ostrel_certificates`, `mtls` and "
                                  "`tls_configuration`.",
                                  kCertTypeOSTREL),
                      EnsureOSTRELCertificatesConsistency)
@@ -424,8 +433,9 @@ sdk::Resource PropertyResource() {
                   })
           .About({"rules"})
           .At(RuleStep::kValidate),
-      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has its certificate: "
-                              "`ostrel_cert_id`, or `ostrel_certificates` with `rsa_cert_id` or `ecdsa_cert_id`.",
+      Rule::Check(fmt::format("A `hostnames` element whose `cert_provisioning_type` is `{}` has one "
+                              "certificate: `ostrel_cert_id`, or else `ostrel_certificates` with "
+                              "`rsa_cert_id` or `ecdsa_cert_id`.",
                               kCertTypeOSTREL),
                   [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
                     const sdk::Reader* d = sdk::ReaderOf(v);
@@ -435,7 +445,7 @@ sdk::Resource PropertyResource() {
                     }
                   })
           .About({"hostnames"})
-          .At(RuleStep::kApply),
+          .At(RuleStep::kPlan),
       // The version's write sends every hostname as an edge hostname's; another type would be kept in
       // the plan for good, since the read stores the platform's.
       Rule::Check(fmt::format("A `hostnames` element's `cname_type`, where written, is `{}`: the platform takes no "

@@ -629,6 +629,26 @@ TEST_P(PropertyE2E, BootstrapCreateRefuseAndMove) {
   ExpectSigned();
 }
 
+// A property the bootstrap made has the platform's rule format: the one the configuration names
+// is the version's after the apply that takes the property over, with no tree written.
+TEST_P(PropertyE2E, ATakenOverPropertyTakesItsRuleFormatWithoutRules) {
+  Json resources = {{"tivrak_property_bootstrap", {{"b", Bare()}}}};
+  Json p = Base({{"name", "bare"},
+                 {"property_id", "${tivrak_property_bootstrap.b.id}"},
+                 {"rule_format", "v2025-01-13"}});
+  p.erase("hostnames");
+  resources["tivrak_property"] = {{"p", p}};
+  const std::string cfg = Json{{"provider", {{"tivrak", Json::object()}}}, {"resource", resources}}.dump();
+  auto d = NewDriver();
+  auto created = d->Apply(cfg);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string id = d->StateString(kBootstrap, "id");
+  EXPECT_EQ(api_->GetVersion(id, 1)->rule_format, "v2025-01-13");
+  EXPECT_EQ(d->StateString(kAddr, "rule_format"), "v2025-01-13");
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
 TEST_P(PropertyE2E, BootstrapImportAndRefreshAfterThePropertyVanished) {
   const std::string id = api_->AddProperty("bare", "grp_200");
   const std::string cfg = BootstrapConfig(Bare({{"group_id", "grp_200"}}));

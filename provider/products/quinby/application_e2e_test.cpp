@@ -357,10 +357,11 @@ TEST_P(ApplicationE2E, PlanMarksUnknownWhatTheServerDerives) {
     bool redeploy_warning;
   };
   const std::vector<Row> rows = {
+      // On the platform's own domain no certificate is named.
       {"new host of a deployed application",
        {{"host", "ledger-two"}},
-       {"cname", "domain_suffix", "cert_name", "cert_type"},
-       {"host", "pop", "popname"},
+       {"cname", "domain_suffix", "cert_type"},
+       {"host", "pop", "popname", "cert_name"},
        true},
       {"new domain type, host not configured",
        {{"domain", "custom"}, {"cert_type", "self_signed"}},
@@ -464,10 +465,77 @@ TEST_P(ApplicationE2E, CustomDomainCertificates) {
   // Back to an uploaded one: its name has to be configured, the self-signed one's does not stand in.
   auto unnamed = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}}));
   EXPECT_TRUE(unnamed.HasError("cert_name is required when cert_type is \"uploaded\"")) << unnamed.Report();
-  auto missing = d->Apply(AppConfig({{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"},
-                                     {"cert_name", "nope"}}));
+  const std::string nope = AppConfig(
+      {{"domain", "custom"}, {"host", "shop.example.com"}, {"cert_type", "uploaded"}, {"cert_name", "nope"}});
+  auto missing = d->Apply(nope);
   EXPECT_TRUE(missing.HasError("Failed to Find Certificate")) << missing.Report();
   EXPECT_TRUE(missing.HasError("uploaded certificate \"nope\" not found")) << missing.Report();
+  // A new application is refused before it is created, so nothing is left tainted.
+  auto fresh = NewDriver();
+  const size_t before = fp_.RequestCount();
+  auto refused_create = fresh->Apply(nope);
+  EXPECT_TRUE(refused_create.HasError("application \"ledger\": uploaded certificate \"nope\" not found"))
+      << refused_create.Report();
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+  EXPECT_EQ(fresh->state().Find(kApp), nullptr);
+}
+
+// An uploaded certificate replaced with create_before_destroy shares its name with its replacement
+// until the same apply deletes it: the application its trigger replaces takes the new one.
+TEST_P(ApplicationE2E, ACertificateReplacedFirstIsTheOneItsApplicationTakes) {
+  const std::string cert = "tivrak_quinby_custom_app_certificate.shop";
+  const std::string hcl = R"(
+resource "tivrak_quinby_custom_app_certificate" "shop" {
+  contract_id = "C-1"
+  name        = "shop"
+  cert        = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ1==\n-----END CERTIFICATE-----\n"
+  private_key = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0B\n-----END PRIVATE KEY-----\n"
+
+  lifecycle {
+    create_before_destroy = true
+  }
+}
+
+resource "tivrak_quinby_application" "a" {
+  contract_id = "C-1"
+  name        = "ledger"
+  domain      = "custom"
+  host        = "shop.example.com"
+  cert_type   = "uploaded"
+  cert_name   = tivrak_quinby_custom_app_certificate.shop.name
+
+  lifecycle {
+    replace_triggered_by = [tivrak_quinby_custom_app_certificate.shop.uuid_url]
+  }
+}
+)";
+  auto d = NewDriver();
+  auto created = d->Apply(hcl);
+  ASSERT_TRUE(created.ok()) << created.Report();
+  const std::string old_cert = d->StateString(cert, "uuid_url");
+  EXPECT_EQ(d->StateString(kApp, "cert"), old_cert);
+
+  const size_t before = fp_.RequestCount();
+  auto replaced = d->Apply(hcl, {.replace = {cert}});
+  ASSERT_TRUE(replaced.ok()) << replaced.Report();
+  ExpectAction(replaced, cert, tfdriver::Action::kCreateThenDelete);
+  ExpectAction(replaced, kApp, tfdriver::Action::kDeleteThenCreate, "its trigger");
+  const std::string new_cert = d->StateString(cert, "uuid_url"), app = d->StateString(kApp, "uuid_url");
+  ASSERT_NE(new_cert, old_cert);
+  EXPECT_FALSE(api_->GetCertificate(old_cert).has_value());
+  // The application was written while both were there, the old one deleted after it.
+  const std::vector<std::string> writes = WritesSince(before);
+  const auto put = std::find(writes.begin(), writes.end(), "PUT /plov/v1/mgmt-pop/apps/" + app);
+  const auto deleted =
+      std::find(writes.begin(), writes.end(), "DELETE /plov/v1/mgmt-pop/certificates/" + old_cert);
+  ASSERT_NE(put, writes.end()) << ::testing::PrintToString(writes);
+  EXPECT_LT(put, deleted) << ::testing::PrintToString(writes);
+  EXPECT_EQ(json::parse(LastBody(fp_, "PUT", "/mgmt-pop/apps/" + app))["cert"], new_cert);
+  EXPECT_EQ((*api_->GetApplication(app))["cert"], new_cert);
+  EXPECT_EQ(d->StateString(kApp, "cert"), new_cert);
+  auto plan = d->Plan(hcl);
+  EXPECT_FALSE(HasWarning(plan, "Certificate Not Found")) << plan.Report();
+  ExpectEmptyPlan(*d, hcl);
 }
 
 // A refresh takes what the platform reports, in the resource's own forms.
@@ -499,7 +567,7 @@ TEST_P(ApplicationE2E, RefreshReadsThePlatformsRecord) {
   EXPECT_TRUE(d->StateAttr(kApp, "origin_port")->IsNull());
   EXPECT_TRUE(d->StateAttr(kApp, "description")->IsNull());
   EXPECT_EQ(d->StateString(kApp, "cert_type"), "self_signed");
-  EXPECT_EQ(d->StateString(kApp, "cert_name"), "ledger.example");
+  EXPECT_TRUE(d->StateAttr(kApp, "cert_name")->IsNull()) << "only a custom domain names its certificate";
   EXPECT_EQ(d->StateString(kApp, "cert_body"), "PEM-own");
 
   // A certificate gone is no failure: the application keeps its place in the state without it.
@@ -675,6 +743,29 @@ TEST_P(ApplicationE2E, ImportReadsSignInAndAdvancedSettings) {
   EXPECT_EQ(d->StateString(kApp, "saml_settings[0].subject[0].src"), "user.email");
   EXPECT_EQ(d->StateString(kApp, "saml_settings[0].idp[0].entity_id"), "https://idp.example/" + id);
   ExpectEmptyPlan(*d, AppConfig(cfg));
+}
+
+// An import stores every setting the platform holds and its access-control service: a
+// configuration that writes fewer settings and no service only stops managing the rest, which
+// sends nothing and deploys nothing.
+TEST_P(ApplicationE2E, AnImportUnderFewerSettingsAndNoServiceSendsNothing) {
+  const std::string cfg = AppConfig({{"advanced_settings", {{"keepalive_timeout", "30"}}}});
+  auto made = NewDriver();
+  ASSERT_TRUE(made->Apply(cfg).ok());
+  const std::string id = made->StateString(kApp, "uuid_url");
+  api_->SetServiceStatus(id, "on");
+  auto d = NewDriver();
+  auto imported = d->Import(cfg, kApp, id + ",C-1");
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(d->StateString(kApp, R"(advanced_settings["acceleration"])"), "false") << "the platform's own";
+  EXPECT_EQ(d->StateString(kApp, "service[0].status"), "on");
+  ExpectAction(d->Plan(cfg), kApp, tfdriver::Action::kUpdate);
+  const size_t before = fp_.RequestCount();
+  auto applied = d->Apply(cfg);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+  ExpectEmptyPlan(*d, cfg);
+  EXPECT_EQ(api_->Access(id)["service"]["status"], "on") << "left as the platform holds it";
 }
 
 // OpenID Connect sends only its flag; the endpoints are the platform's, the clients the user's.

@@ -342,6 +342,7 @@ struct ApplicationModel {
 };
 
 using M = ApplicationModel;
+tfplugin::value::Value Whole(const M& m);
 
 AppRef Ref(const M& m) { return {m.uuid_url.ValueString(), m.contract_id.ValueString()}; }
 AuthAssignment Auth(const M& m) { return {m.auth_enabled, m.app_authentication}; }
@@ -384,9 +385,11 @@ api::CreateApplicationRequest CreateRequest(const M& plan) {
   return req;
 }
 
-// The whole application as it is to be: the server's record with the plan laid over it.
+// The whole application as it is to be: the server's record with the plan laid over it. `cert` is
+// the custom-domain certificate when it was looked up already.
 Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, const M& plan, const M& config,
-                                                   const api::ApplicationResponse& cur) {
+                                                   const api::ApplicationResponse& cur,
+                                                   const std::optional<std::string>& cert) {
   api::UpdateApplicationBody b;
   b.Name = plan.name.ValueString();
   if (plan.description.IsKnown()) b.Description = plan.description.ValueString();
@@ -446,11 +449,13 @@ Result<api::UpdateApplicationBody> BuildUpdateBody(Op& op, api::QUINBY& client, 
     if (!pop.ok()) return op.AddError("Failed to Find POP", Detail(cur.UUIDURL, pop.error()));
     b.POP = *pop;
   }
-  if (plan.domain.IsKnown() && plan.domain.ValueString() == "custom") {
-    Result<std::optional<std::string>> cert =
+  if (cert) {
+    b.Cert = *cert;
+  } else if (plan.domain.IsKnown() && plan.domain.ValueString() == "custom") {
+    Result<std::optional<std::string>> found =
         CustomDomainCert(op.ctx, client, contract, plan.cert_type, plan.cert_name, b.Host.value_or(""));
-    if (!cert.ok()) return op.AddError("Failed to Find Certificate", Detail(cur.UUIDURL, cert.error()));
-    if (*cert) b.Cert = **cert;
+    if (!found.ok()) return op.AddError("Failed to Find Certificate", Detail(cur.UUIDURL, found.error()));
+    if (*found) b.Cert = **found;
   }
   // Only what the user wrote is laid over the server's settings; the rest goes back as it is.
   const AuthProtocol protocol = ResolveAuthProtocol(ChoiceOf(config)).first;
@@ -477,12 +482,14 @@ Status Deploy(Op& op, api::QUINBY& client, const std::string& uuid, const std::s
 }
 
 // Brings the application on the server into line with the plan, then deploys it.
-Status Apply(Op& op, const M& plan, const M& config, const M* prior) {
+Status Apply(Op& op, const M& plan, const M& config, const M* prior,
+             const std::optional<std::string>& cert = std::nullopt) {
   auto client = op.Client(api::Client);
   const std::string uuid = plan.uuid_url.ValueString(), contract = plan.contract_id.ValueString();
   Result<api::ApplicationResponse> cur = client->GetApplication(op.ctx, {uuid, contract});
   if (!cur.ok()) return op.AddError("Failed to Read Application", Detail(uuid, cur.error()));
-  TIVRAK_ASSIGN_OR_RETURN(api::UpdateApplicationBody body, BuildUpdateBody(op, *client, plan, config, *cur));
+  TIVRAK_ASSIGN_OR_RETURN(api::UpdateApplicationBody body,
+                          BuildUpdateBody(op, *client, plan, config, *cur, cert));
 
   bool revoked = false;
   // Whatever fails after a revoke leaves the application undeployed: say so once.
@@ -641,6 +648,9 @@ Result<bool> ReadApplication(Op& op, M& m, bool importing) {
     } else {
       typed::FromAPI(*cert, next);
       next.cert_type = String::Known(cert->CertType == 5 ? "self_signed" : "uploaded");
+      // Only a custom domain names its certificate: elsewhere the platform's own stands, and a
+      // configuration that names one is refused.
+      if (Text(next.domain) != "custom") next.cert_name = String::Null();
     }
   }
   next.advanced_settings = framework::Map::Null(tfplugin::value::Type::String());
@@ -677,6 +687,17 @@ Status ReadAfterApply(Op& op, M& m) {
 
 Status Create(Op& op, M& m, const M& config) {
   auto client = op.Client(api::Client);
+  // An uploaded certificate the platform lacks is refused before there is an application to taint.
+  std::optional<std::string> cert;
+  if (Text(m.domain) == "custom" && Text(m.cert_type) == "uploaded") {
+    Result<std::string> found = UploadedCert(op.ctx, *client, m.contract_id.ValueString(), Text(m.cert_name));
+    if (!found.ok()) {
+      const std::string name = Quote(m.name.ValueString());
+      return op.AddError("Failed to Find Certificate",
+                         fmt::format("application {}: {}", name, found.error().Message()));
+    }
+    cert = std::move(*found);
+  }
   Result<api::ApplicationResponse> made = client->CreateApplication(op.ctx, CreateRequest(m));
   if (!made.ok()) {
     return op.AddError("Failed to Create Application",
@@ -684,12 +705,42 @@ Status Create(Op& op, M& m, const M& config) {
   }
   // From here a failure keeps the application in state by its identity (tainted).
   m.uuid_url = String::Known(made->UUIDURL);
-  TIVRAK_RETURN_IF_ERROR(Apply(op, m, config, nullptr));
+  TIVRAK_RETURN_IF_ERROR(Apply(op, m, config, nullptr, cert));
   return ReadAfterApply(op, m);
+}
+
+// Only configured settings are managed, and a `service` block left out leaves the platform's: an
+// update that only stops managing some (the plan after an import, which stores every setting the
+// platform holds, and its service) has nothing to send. The object as it then stays, or none.
+std::optional<M> OnlyStopsManaging(const M& plan, const M& prior) {
+  M kept = prior;
+  kept.advanced_settings = plan.advanced_settings;
+  kept.service = plan.service;
+  if (!(plan.advanced_settings == prior.advanced_settings)) {
+    if (!plan.advanced_settings.IsKnown() || !prior.advanced_settings.IsKnown()) return std::nullopt;
+    const Settings now = KnownElements(plan.advanced_settings);
+    const Settings before = KnownElements(prior.advanced_settings);
+    if (now.size() != plan.advanced_settings.Length()) return std::nullopt;
+    for (const auto& [k, v] : now) {
+      auto it = before.find(k);
+      if (it == before.end() || !AdvancedSettingEqual(k, it->second, v)) return std::nullopt;
+    }
+  }
+  const bool no_service = plan.service.IsNull() || (plan.service.IsKnown() && plan.service->empty());
+  if (!typed::Same(plan.service, prior.service) && !no_service) return std::nullopt;
+  // Everything else as stored, where the plan knows it (an update plans what the server derives
+  // unknown).
+  const tfplugin::value::Value planned = Whole(plan), stays = Whole(kept);
+  for (const auto& [name, v] : planned.MapElements()) {
+    if (v.IsKnown() && v != stays.GetAttr(name)) return std::nullopt;
+  }
+  if (stays == Whole(prior)) return std::nullopt;
+  return kept;
 }
 
 Status Update(Op& op, M& m, const M& prior, const M& config) {
   m.uuid_url = prior.uuid_url;
+  if (OnlyStopsManaging(m, prior)) return Ok();  // planned so: nothing to send
   TIVRAK_RETURN_IF_ERROR(Apply(op, m, config, &prior));
   return ReadAfterApply(op, m);
 }
@@ -909,7 +960,7 @@ tfplugin::value::Rules ApplicationRules() {
   };
 }
 
-Status ModifyPlan(Op& op, typed::Change<M>& c) {
+Status PlanChange(Op& op, typed::Change<M>& c) {
   if (c.plan && op.Configured() && c.plan->contract_id.IsKnown()) {
     const AuthAssignment prior_auth = c.prior ? Auth(*c.prior) : AuthAssignment{};
     TIVRAK_RETURN_IF_ERROR(CheckAuthenticationNames(op, *op.Client(api::Client), c.plan->contract_id.ValueString(),
@@ -920,15 +971,23 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   const M& prior = *c.prior;
   // A custom domain always has a certificate: none read means the read found it gone, and the
   // update looks up the one the configuration names.
-  if (Text(prior.domain) == "custom" && Text(plan.domain) == "custom" && prior.cert.IsNull() &&
-      prior.cert_name.IsNull()) {
+  const bool cert_gone = Text(prior.domain) == "custom" && Text(plan.domain) == "custom" &&
+                         prior.cert.IsNull() && prior.cert_name.IsNull();
+  if (cert_gone) {
     plan.cert = plan.cert_body = String::Unknown();
     if (c.config->cert_name.IsNull()) plan.cert_name = String::Unknown();
   }
+  const int64_t status = prior.app_status.IsKnown() ? prior.app_status.ValueInt64() : 0;
+  const bool undeployed = status == 2 || status == 5;
+  if (!cert_gone && !undeployed) {
+    if (std::optional<M> kept = OnlyStopsManaging(plan, prior)) {
+      plan = std::move(*kept);
+      return Ok();
+    }
+  }
   if (Whole(plan) == Whole(prior)) {
     // A failed deployment leaves changes on the platform that only a deploy publishes.
-    const int64_t status = prior.app_status.IsKnown() ? prior.app_status.ValueInt64() : 0;
-    if (status == 2 || status == 5) {
+    if (undeployed) {
       plan.app_status = Int64::Unknown();
       plan.app_deployed = Bool::Unknown();
       op.AddWarning("Application Changes Not Deployed",
@@ -966,6 +1025,15 @@ Status ModifyPlan(Op& op, typed::Change<M>& c) {
   return Ok();
 }
 
+Status ModifyPlan(Op& op, typed::Change<M>& c) {
+  TIVRAK_RETURN_IF_ERROR(PlanChange(op, c));
+  // Only a custom domain names its certificate: the read stores no name elsewhere.
+  if (!c.plan || !c.config->cert_name.IsNull()) return Ok();
+  const std::string domain = Text(c.plan->domain);
+  if (!domain.empty() && domain != "custom") c.plan->cert_name = String::Null();
+  return Ok();
+}
+
 }  // namespace
 
 framework::ResourceFactory ApplicationResource() {
@@ -980,19 +1048,27 @@ framework::ResourceFactory ApplicationResource() {
       .delete_ = Delete,
       .destroys = tfplugin::value::Destroys::Deletes("the application"),
       .import = Import,
-      .import_stores = {.stores = "An import lists a directory of `app_authentication` whose groups are all assigned, "
-                                  "each with `enable_mfa` `inherit`, without `app_groups`: so assigned, the "
-                                  "directory's groups are all of it. A directory with only some of its groups, or "
-                                  "with another setting, lists its groups. It stores `advanced_settings` as the "
-                                  "platform holds them, where a create that writes none stores none.",
-                        .apply = "Under a configuration that names the groups of such a directory, the plan after "
-                                 "the import updates `app_authentication`, and the apply sends the assignment the "
-                                 "configuration names; one that writes no `advanced_settings` plans no change "
-                                 "of them.",
-                        .match = "To plan nothing, write a directory whose groups are all assigned with `inherit` "
-                                 "without `app_groups`.",
+      .import_stores = {.stores = "An import lists a directory of `app_authentication` whose groups are all "
+                                  "assigned, each with `enable_mfa` `inherit`, without `app_groups`: so "
+                                  "assigned, the directory's groups are all of it. A directory with only "
+                                  "some of its groups, or with another setting, lists its groups. It stores "
+                                  "every setting of `advanced_settings` the platform holds, where a create "
+                                  "stores only those it writes, and the access-control `service` where the "
+                                  "platform's is on or has rules. It cannot read `protocol`, which only "
+                                  "picks the settings a SaaS application is sent: it stores none.",
+                        .apply = "Under a configuration that names the groups of such a directory, the plan "
+                                 "after the import updates `app_authentication`, and the apply sends the "
+                                 "assignment the configuration names. One that writes no `advanced_settings` "
+                                 "plans no change of them; one that writes some, or no `service` block, "
+                                 "plans an update that only stops managing the rest, which sends nothing. "
+                                 "One that writes `protocol` plans it added, and the apply updates the "
+                                 "application with it.",
+                        .match = "To plan nothing, write a directory whose groups are all assigned with "
+                                 "`inherit` without `app_groups`.",
                         .attributes = {{"app_authentication", tfplugin::value::Stored::kOwnForm},
-                                       {"advanced_settings", tfplugin::value::Stored::kMore}}},
+                                       {"advanced_settings", tfplugin::value::Stored::kMore},
+                                       {"service", tfplugin::value::Stored::kMore},
+                                       {"protocol", tfplugin::value::Stored::kNothing}}},
       .stated = {tfplugin::value::Stated::NamesByWhatAReplacementKeeps(
                      "agents", "tivrak_quinby_connector", "uuid_url",
                      "the platform takes a deleted connector off every application, so this one is left without it "

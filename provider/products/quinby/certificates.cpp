@@ -446,10 +446,11 @@ bool CALocalChange(const CAModel& plan, const CAModel& state) {
   return plan.contract_id == state.contract_id && plan.name == state.name && SameCert(plan, state);
 }
 
+// White space around the PEM is no change at all (the platform's own after an import, say): the
+// stored text stands.
 Status ModifyCAPlan(Op&, typed::Change<CAModel>& c) {
   if (!c.IsUpdate() || !CALocalChange(*c.plan, *c.prior)) return Ok();
   CAModel kept = *c.prior;
-  kept.cert = c.plan->cert;
   kept.password = c.plan->password;
   *c.plan = std::move(kept);
   return Ok();
@@ -639,14 +640,16 @@ framework::ResourceFactory CustomAppCertificateResource() {
       .delete_ = Delete<true>,
       .destroys = tfplugin::value::Destroys::Deletes("the certificate"),
       .import = ImportCustom,
-      .import_stores = {.stores = "An import cannot read the private key (`private_key`): the API never returns it, so "
-                                  "the state holds none.",
-                        .apply = "Under a configuration that sets it, the plan after the import updates "
-                                 "`private_key` with the warning \"Certificate Unchanged\": the API rejects an update "
+      .import_stores = {.stores = "An import cannot read the private key (`private_key`) or the password "
+                                  "that decrypts it (`password`): the API never returns them, so the state "
+                                  "holds no key and an empty password.",
+                        .apply = "Under a configuration that sets either, the plan after the import updates "
+                                 "it with the warning \"Certificate Unchanged\": the API rejects an update "
                                  "that keeps the same certificate.",
-                        .match = "Leave `private_key` unset after an import until you rotate the certificate together "
-                                 "with `cert`.",
-                        .attributes = {{"private_key", tfplugin::value::Stored::kNothing}}},
+                        .match = "Leave `private_key` and `password` unset after an import until you rotate "
+                                 "the certificate together with `cert`.",
+                        .attributes = {{"private_key", tfplugin::value::Stored::kNothing},
+                                       {"password", tfplugin::value::Stored::kNothing}}},
       .stated = {tfplugin::value::Stated::Text(
           "cert", fmt::format("A change of `name`, `password` or `private_key` needs a new `cert` with it: the "
                               "platform refuses an update that keeps the certificate, so such a plan warns "

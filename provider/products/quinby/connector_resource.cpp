@@ -456,7 +456,8 @@ framework::ResourceFactory ConnectorResource() {
       .stated = {tfplugin::value::Stated::NeverSent(
           "approve",
           "The platform never receives it: the plug-in only approves a connector that waits for approval",
-          {.alone = "sends nothing otherwise"})},
+          {.alone = "sends nothing otherwise"}),
+                 tfplugin::value::Stated::StoredByImport("approve")},
       .modify_plan = ModifyPlan,
       .rules = {typed::Check<ConnectorModel>("An update of the contract's connector keeps `package`.",
                                              CheckPackageKept)

@@ -150,18 +150,29 @@ Result<std::vector<api::ThinCertificateResponse>> ListThinCertificates(const Con
       });
 }
 
+Result<std::string> UploadedCert(const Context& ctx, api::QUINBY& client, const std::string& contract,
+                                 const std::string& name) {
+  constexpr int64_t kUploaded = 1;
+  TIVRAK_ASSIGN_OR_RETURN(auto all, ListThinCertificates(ctx, client, contract, kUploaded));
+  // A certificate replaced with create_before_destroy shares its name with the one replacing it
+  // until the old one is deleted, later in the same apply: the newest is the one meant.
+  const api::ThinCertificateResponse* newest = nullptr;
+  for (const auto& c : all) {
+    if (c.Name == name && (!newest || !c.CreatedAt.Before(newest->CreatedAt))) newest = &c;
+  }
+  if (!newest) return Error::New(fmt::format("uploaded certificate {} not found", Quote(name)));
+  return newest->UUIDURL;
+}
+
 Result<std::optional<std::string>> CustomDomainCert(const Context& ctx, api::QUINBY& client,
                                                     const std::string& contract,
                                                     const tfplugin::framework::String& cert_type,
                                                     const tfplugin::framework::String& cert_name,
                                                     const std::string& host) {
-  constexpr int64_t kUploaded = 1, kHost = 5;
+  constexpr int64_t kHost = 5;
   if (cert_type.IsKnown() && cert_type.ValueString() == "uploaded") {
-    TIVRAK_ASSIGN_OR_RETURN(auto all, ListThinCertificates(ctx, client, contract, kUploaded));
-    for (const auto& c : all) {
-      if (c.Name == cert_name.ValueString()) return std::optional<std::string>(c.UUIDURL);
-    }
-    return Error::New(fmt::format("uploaded certificate {} not found", Quote(cert_name.ValueString())));
+    TIVRAK_ASSIGN_OR_RETURN(std::string id, UploadedCert(ctx, client, contract, cert_name.ValueString()));
+    return std::optional<std::string>(std::move(id));
   }
   if (host.empty()) return std::optional<std::string>();
   TIVRAK_ASSIGN_OR_RETURN(auto all, ListThinCertificates(ctx, client, contract, kHost));

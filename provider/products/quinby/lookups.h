@@ -70,6 +70,10 @@ Result<std::vector<apiclient::quinby::ThinCertificateResponse>> ListThinCertific
                                                                                       const std::string& contract,
                                                                                       int64_t type,
                                                                                       const std::string& name = "");
+// The uploaded certificate named `name`: the newest of several of that name, the later listed
+// where they were made at once.
+Result<std::string> UploadedCert(const Context& ctx, apiclient::quinby::QUINBY& client,
+                                 const std::string& contract, const std::string& name);
 // The certificate for a custom-domain application: the uploaded one named `cert_name` when
 // `cert_type` is "uploaded" (the application's rules refused it unnamed), else the host's
 // (created when there is none yet); none without host.

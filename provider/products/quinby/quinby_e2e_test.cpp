@@ -365,6 +365,15 @@ TEST_P(QuinbyE2E, CACertificateCreateUpdateLocalChangesImportVanishAndDestroy) {
   ASSERT_TRUE(imp.ok()) << imp.Report();
   EXPECT_EQ(fresh->StateString(kCA, "password"), "");
   ExpectEmptyPlan(*fresh, plain);
+  // The platform's own line breaks around the PEM are no change after an import either.
+  FakeAPI::Certificate held;
+  held.contract = "C-1";
+  held.name = "held";
+  held.cert = "\n" + kPEM1.substr(0, kPEM1.size() - 1);
+  const std::string held_id = api_->AddCertificate(held);
+  auto held_import = NewDriver();
+  ASSERT_TRUE(held_import->Import(CAConfig({{"name", "held"}}), kCA, held_id + ",C-1").ok());
+  ExpectEmptyPlan(*held_import, CAConfig({{"name", "held"}}));
 
   // A custom application certificate is no CA certificate: the read fails and keeps it.
   FakeAPI::Certificate other;

@@ -319,6 +319,8 @@ framework::ResourceFactory GroupResource() {
                                              "the reporting group"),
                                          .import = Import,
                                          .import_stores = ImportedGroup(),
+                                         // Where the import ID names it.
+                                         .stated = {tfplugin::value::Stated::StoredByImport("access_group")},
                                          .modify_plan = ModifyPlan,
                                          .rules = {typed::Check<GroupModel>(
                                                        "An update keeps `access_group.group_id`: it cannot change "

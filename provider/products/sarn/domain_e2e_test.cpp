@@ -130,6 +130,32 @@ TEST_P(SARNE2E, AReplacementTriggerOnTheDomainFollowsOnlyItsReplacement) {
   ExpectReplacedOnlyWithItsParent(*NewDriver(), cfg, kDomainAddr, kDCAddr);
 }
 
+// A domain is found by its name: an update without a contract or a group (left out after the
+// create, or imported by the name alone) sends neither, and still applies.
+TEST_P(SARNE2E, AnUpdateWithoutContractOrGroupSendsNeither) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(DomainConfig(DomainBody())).ok());
+  json bare = DomainBody({{"comment", "edited"}});
+  bare.erase("contract");
+  bare.erase("group");
+  auto updated = d->Apply(DomainConfig(bare));
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  auto put = Last("PUT", std::string("/config-sarn/v1/domains/") + kDomain);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->raw_query, "");
+  EXPECT_EQ(api_->Domain(kDomain)["modificationComments"], "edited");
+  ExpectEmptyPlan(*d, DomainConfig(bare));
+
+  auto fresh = NewDriver();
+  auto imported = fresh->Import(DomainConfig(bare), kDomainAddr, kDomain);
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  bare["comment"] = "again";
+  auto changed = fresh->Apply(DomainConfig(bare));
+  ASSERT_TRUE(changed.ok()) << changed.Report();
+  EXPECT_EQ(api_->Domain(kDomain)["modificationComments"], "again");
+  ExpectEmptyPlan(*fresh, DomainConfig(bare));
+}
+
 // An import block with a configuration that says what the platform holds plans no change: the
 // written `false` of each switch and the defaults left out included.
 TEST_P(SARNE2E, DomainImportOfWhatThePlatformHoldsPlansNoChange) {

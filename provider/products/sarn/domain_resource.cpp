@@ -222,13 +222,18 @@ Status PopulateDomainObject(const sdk::ResourceData& d, D& dom, const apiclient:
   return Ok();
 }
 
-Result<api::DomainQueryArgs> GetQueryArgs(const sdk::ResourceData& d) {
-  Result<std::string> contract = tf::GetStringValue("contract", d);
-  if (!contract.ok()) return Errorf("contract not present in resource data: {}", contract.error().Message());
-  Result<std::string> group = tf::GetStringValue("group", d);
-  if (!group.ok()) return Errorf("group not present in resource data: {}", group.error().Message());
-  return api::DomainQueryArgs{std::string(common::str::TrimPrefix(*contract, "ctr_")),
-                              std::string(common::str::TrimPrefix(*group, "grp_"))};
+// A create needs both; an existing domain is found by its name, so an update sends what is set (a
+// domain imported by its name alone, or one whose configuration no longer writes them).
+Result<api::DomainQueryArgs> GetQueryArgs(const sdk::ResourceData& d, bool creating) {
+  const auto part = [&](const char* key, std::string_view prefix) -> Result<std::string> {
+    Result<std::string> v = tf::GetStringValue(key, d);
+    if (v.ok()) return std::string(common::str::TrimPrefix(*v, prefix));
+    if (!creating && Is(v.error(), tf::ErrNotFound())) return std::string();
+    return Errorf("{} not present in resource data: {}", key, v.error().Message());
+  };
+  TIVRAK_ASSIGN_OR_RETURN(std::string contract, part("contract", "ctr_"));
+  TIVRAK_ASSIGN_OR_RETURN(std::string group, part("group", "grp_"));
+  return api::DomainQueryArgs{std::move(contract), std::move(group)};
 }
 
 // A domain record in a debug line, without its private key.
@@ -294,7 +299,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   dom.Type = d.Get("type").String();
   if (Status st = PopulateDomainObject(d, dom, *op.log); !st.ok()) return Fail(st.error());
   op.log->Debugf("Domain: [{}]", Printed(dom));
-  Result<api::DomainQueryArgs> args = GetQueryArgs(d);
+  Result<api::DomainQueryArgs> args = GetQueryArgs(d, true);
   if (!args.ok()) return Failed(op, "Domain create error", args.error());
   Result<api::CreateDomainResponse> made = op.client->CreateDomain(op.ctx, {dom, *args});
   if (!made.ok()) return Failed(op, "Domain create error", made.error());
@@ -324,7 +329,7 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   D dom = *current;
   if (Status st = PopulateDomainObject(d, dom, *op.log); !st.ok()) return Fail(st.error());
   op.log->Debugf("Updating Domain PROPOSED: {}", Printed(dom));
-  Result<api::DomainQueryArgs> args = GetQueryArgs(d);
+  Result<api::DomainQueryArgs> args = GetQueryArgs(d, false);
   if (!args.ok()) return Failed(op, "Domain update error", args.error());
   Result<api::UpdateDomainResponse> updated = op.client->UpdateDomain(op.ctx, {dom, *args});
   if (!updated.ok()) return Failed(op, "Domain update error", updated.error());
@@ -425,8 +430,16 @@ tfplugin::sdk::Resource DomainResource(DomainResourceConfig config) {
   r.description =
       "Manages a SARN domain: its load-balancing type and the defaults that its properties, datacenters and "
       "liveness tests use.";
+  // Where the import ID names them.
+  r.stated.push_back(tfplugin::value::Stated::StoredByImport("contract"));
+  r.stated.push_back(tfplugin::value::Stated::StoredByImport("group"));
   r.rules = DomainRules();
   r.rules.push_back(AlreadyHeld("domain already exists error", "the account"));
+  // Terraform makes a dependency of a create_before_destroy object that way too.
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "", "Leave `create_before_destroy` off what refers to the domain (its datacenters, properties, "
+          "resources and maps): Terraform then makes the domain's replacement before it deletes the old "
+          "domain too, which is refused while the platform holds a domain of that name."));
   return r;
 }
 

@@ -62,7 +62,8 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
   r.importer = tfplugin::sdk::Importer{std::move(import)};
   r.stated = {tfplugin::value::Stated::NeverSentText(
       "wait_on_complete", "Read only by the plug-in, which then waits until the change has propagated: the platform "
-                          "never receives it.")};
+                          "never receives it."),
+              tfplugin::value::Stated::StoredByImport("wait_on_complete")};
   return r;
 }
 

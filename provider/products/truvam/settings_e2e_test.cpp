@@ -156,6 +156,28 @@ TEST_P(TruvamSettingsE2E, PolicyDocumentGoneWithItsPolicyLeavesTheState) {
   ExpectSigned();
 }
 
+// Every document is read back as an object: JSON that is no object is refused at validate, naming
+// the attribute, where the platform refused it at apply. A written `id` counts for nothing and is
+// warned of.
+TEST_P(TruvamSettingsE2E, ADocumentThatIsNoObjectIsRefusedAndAWrittenIDWarned) {
+  for (const SettingRow& row : Rows()) {
+    SCOPED_TRACE(row.type);
+    for (const char* document : {"[1]", "7", "null", R"({"enabled":true})"}) {
+      json a = {{"config_id", config_}, {row.attribute, document}, {"id", "12345"}};
+      if (row.policy) a["security_policy_id"] = "pol_1";
+      auto checked = NewDriver()->Validate(Config({{row.type, {{"s", a}}}}));
+      const bool object = document[0] == '{';
+      ASSERT_EQ(checked.Errors().size(), object ? 0u : 1u) << document << checked.Report();
+      if (!object) {
+        EXPECT_EQ(checked.Errors()[0].summary, "`" + row.attribute + "` is not a JSON object");
+        ASSERT_TRUE(checked.Errors()[0].path.has_value());
+        EXPECT_EQ(checked.Errors()[0].path->ToString(), row.attribute);
+      }
+      EXPECT_TRUE(Warned(checked, "The argument `id` is not used")) << document << checked.Report();
+    }
+  }
+}
+
 // Ten policies' documents written in one apply, side by side, each to its own policy.
 TEST_P(TruvamSettingsE2E, TenDocumentsInParallel) {
   appsec_->Edit(config_, [](appsec::testsupport::FakeAppSec::Config& c) {

@@ -12,6 +12,7 @@ subprovider::Subprovider NewSubprovider() {
     for (auto& r : types.data_sources) s.sdk_data_sources.push_back(std::move(r));
   }
   appsec::ReplacedWithWhatTheyName(s.sdk_resources);
+  appsec::ConfiguredIDWarned(s.sdk_resources);
   return s;
 }
 

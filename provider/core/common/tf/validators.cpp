@@ -155,7 +155,11 @@ sdk::ValidateDiagFunc NotBlank() { return sdk::Accepting({}, "Not empty.", IsNot
 sdk::Schema RequiredText(std::string description) {
   return sdk::String().Required().Validate(NotBlank()).Description(std::move(description));
 }
-sdk::ValidateDiagFunc NotZero() { return sdk::Accepting({}, "Not 0.", IsNotBlank); }
+sdk::ValidateDiagFunc NotZero() {
+  return sdk::Accepting({}, "Not 0.", [](const Val& v, const value::AttributePath& path) {
+    return IsNotBlank(v, path).empty() ? Diagnostics{} : Fail("provided value cannot be 0");
+  });
+}
 
 sdk::ValidateDiagFunc PrefixedNumber(std::string prefix) {
   const std::string sentence = fmt::format("A whole number, with or without `{}`.", prefix);

@@ -28,7 +28,7 @@ tfplugin::sdk::ValidateDiagFunc NotBlank();
 // A required text with NotBlank: one the platform takes no empty form of (a name, an ID, a kind),
 // refused empty while the configuration is validated.
 tfplugin::sdk::Schema RequiredText(std::string description);
-// IsNotBlank as a number's check, which refuses 0 ("Not 0.").
+// A number's check that refuses 0 in its own words ("Not 0.", "provided value cannot be 0").
 tfplugin::sdk::ValidateDiagFunc NotZero();
 // A whole number written with or without `prefix` (a group's "grp_"), as a create reads it:
 // "invalid <attribute> provided: <why not>". Unset passes.

@@ -60,9 +60,11 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
              s.client->GetApiRequestConstraints(s.ctx, {id.config_id, version, id.policy_id, id.endpoint})));
   // The answer lists the policy's endpoints with their actions.
   std::optional<std::string> action;
+  bool differ = false;
   for (const auto& e : constraints.APIEndpoints) {
     if (id.endpoint != 0 && e.ID != id.endpoint) continue;
-    action = !action || *action == e.Action ? e.Action : "";
+    differ = differ || (action && *action != e.Action);
+    action = e.Action;
   }
   if (id.endpoint != 0 && !action) {
     return Errorf("API endpoint {} of policy {}: {}", id.endpoint, id.policy_id, ErrObjectGone);
@@ -73,11 +75,13 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (id.endpoint != 0) TIVRAK_RETURN_IF_ERROR(Set(d, "api_endpoint_id", sdk::Val::Int64(id.endpoint)));
   // A policy-wide action stays what was written: the write sets every endpoint, and endpoints
   // given their own action after it (endpoint resources) differ from it without its having
-  // changed. Only an import, which holds none yet, takes the action the endpoints carry (empty
-  // when they disagree); a policy without endpoints has nothing to read back.
+  // changed. Only an import, which holds none yet, takes the action the endpoints carry; where
+  // they disagree there is none to take, and none is stored (an empty one is no action its check
+  // takes). A policy without endpoints has nothing to read back.
   if (id.endpoint == 0) {
     TIVRAK_ASSIGN_OR_RETURN(std::string held, OptionalString(d, "action"));
     if (!held.empty()) return Ok();
+    if (differ) return Set(d, "action", sdk::Val());
   }
   if (action) TIVRAK_RETURN_IF_ERROR(Set(d, "action", *action));
   return Ok();
@@ -166,10 +170,12 @@ sdk::Resource ApiRequestConstraintsResource() {
   // Update writes the policy-wide action to every endpoint, as create does.
   r.stated = {tfplugin::value::Stated::Text(
       "", "Changing the policy-wide action writes it to every endpoint of the policy again, those with a resource "
-          "of their own too: they hold the policy's action until their next apply writes their own back.")};
+          "of their own too: they hold the policy's action until their next apply writes their own back."),
+              // The action the endpoints carry, where they carry one.
+              tfplugin::value::Stated::StoredByImport("action")};
   r.import_stores = {
-      .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and none where "
-                "they carry different ones (endpoints with actions of their own).",
+      .stores = "An import of the policy-wide action stores the action the policy's endpoints carry, and no "
+                "action (null) where they carry different ones (endpoints with actions of their own).",
       .apply = "The apply after such an import stores the configured action without writing it where an endpoint "
                "carries it already, so no endpoint's own action is overridden, and writes it to every endpoint, as a "
                "create does, where none carries it.",

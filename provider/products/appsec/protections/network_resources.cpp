@@ -258,6 +258,15 @@ sdk::Resource IPGeoResource() {
       .import_id = {":", {"config_id", "security_policy_id"}},
   });
   r.customize_diff = PlanBlockAction;
+  // Block mode neither sends `block_action` nor reads it back: a value written there stays the
+  // configuration's, which an import cannot know.
+  r.import_stores = {
+      .stores = "In block mode an import stores no `block_action`: block mode neither sends it nor reads it "
+                "back, so only an import in allow mode stores the platform's.",
+      .apply = "A `block_action` the configuration writes in block mode then plans an update in place, whose "
+               "apply writes the firewall again as it stands and stores it.",
+      .match = "Leave `block_action` out in block mode; the plans after that apply are empty.",
+      .attributes = {{"block_action", tfplugin::value::Stored::kNothing}}};
   return r;
 }
 

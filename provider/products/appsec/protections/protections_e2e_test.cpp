@@ -552,6 +552,9 @@ TEST_P(ConstraintsE2E, AnImportedPolicyWideActionOverridesNoEndpoint) {
     const std::string ref = std::to_string(config_id_);
     ASSERT_TRUE(d->Import(cfg, kEndpoint, ref + ":P1:10").ok());
     ASSERT_TRUE(d->Import(cfg, kWhole, ref + ":P1").ok());
+    // The endpoints disagree: no action is stored, not an empty one that its own check refuses
+    // in the configuration Terraform generates from the import.
+    EXPECT_TRUE(d->StateValue(kWhole)->GetAttr("action").IsNull()) << d->StateValue(kWhole)->DebugString();
     const size_t before = fp_.RequestCount();
     auto applied = d->Apply(cfg);
     ASSERT_TRUE(applied.ok()) << applied.Report();

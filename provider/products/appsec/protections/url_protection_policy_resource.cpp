@@ -445,6 +445,12 @@ framework::ResourceFactory URLProtectionPolicyResource() {
       .destroys = tfplugin::value::Destroys::Deletes("the URL protection policy from the editable "
                                                      "configuration version"),
       .import = Import,
+      // The checks name the member they refuse; Terraform itself points at no member of an object.
+      .stated = {tfplugin::value::Stated::Text(
+          "intelligent_load_shedding",
+          "Terraform shows a refusal of one of its members (`hits_per_sec` out of its range, say) at the "
+          "resource's block, not at the member, as it points at no member within an object: the message "
+          "names the member.")},
       .rules = {typed::Check<PolicyModel>(
           "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and `api_definitions` is set; with "
           "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of `max_rate_threshold`, "

@@ -115,6 +115,16 @@ ChildAction FirewallAction(const Member& m) {
   // whatever else is still unknown, and again before anything is written.
   a.rules = {IDsUnchanged(), m.rule_plan_check ? RuleActionWithConditionException()
                                                : ActionWithConditionException(m.action_attr)};
+  // The read goes through the platform's record of a condition exception, which a configuration's
+  // text need not match member for member; the two compare by that record.
+  a.import_stores = {
+      .stores = "An import, as every refresh, stores the condition exception as the platform's record of it "
+                "reads: a member the record does not have (a `selector` in an entry of "
+                "`advancedExceptions.headerCookieOrParamValues`) is left out, and a flag the record always "
+                "holds that the platform left out is written `false` (that entry's `valueWildcard`).",
+      .apply = "A configuration that writes the same record otherwise plans no change.",
+      .match = "Write the condition exception as it was written; the plan after the import is empty.",
+      .attributes = {{"condition_exception", tfplugin::value::Stored::kOwnForm}}};
   // An action the schema leaves optional (an update keeps the stored one) is still needed to
   // create: refused at plan as the create refuses it, before a version is cloned.
   if (m.action_computed) {

@@ -85,7 +85,9 @@ settings::Built Evaluation() {
   });
   built.resource.stated.push_back(tfplugin::value::Stated::NeverSentText(
       "eval_mode", "Stored as configured: the evaluation request carries the operation alone, so the platform never "
-                   "receives it."));
+                   "receives it. A change of it alone still updates the resource, which sends the configured "
+                   "`eval_operation` again: the platform refuses it where that operation does not apply then "
+                   "(a `COMPLETE` once no evaluation is in progress)."));
   // The platform keeps no record of the operation last sent, and no read gives the mode.
   built.resource.import_stores = {
       .stores = "An import stores neither `eval_operation` nor `eval_mode`: the platform keeps no record of the "

@@ -69,6 +69,20 @@ TEST_P(PolicySettingsE2E, EvaluationIsStartedCompletedAndStopped) {
   EXPECT_NE(table.find("| enabled "), std::string::npos) << table;
   EXPECT_EQ(d->StateString("data.tivrak_appsec_eval.e", "id"), std::to_string(config_id_));
   ExpectEmptyPlan(*d, started);
+  // The mode is never sent, yet a change of it alone is an update: the operation goes again.
+  const auto manual = [&](const std::string& op) {
+    return Config()
+        .Resource("tivrak_appsec_eval", "e", Attrs({{"eval_operation", op}, {"eval_mode", "UKW_MANUAL"}}))
+        .Data("tivrak_appsec_eval", "e", Attrs({}))
+        .str();
+  };
+  const size_t sent = Bodies("POST", "/eval").size();
+  applied = d->Apply(manual("START"));
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectAction(applied, addr, tfdriver::Action::kUpdate);
+  ASSERT_EQ(Bodies("POST", "/eval").size(), sent + 1);
+  EXPECT_EQ(Bodies("POST", "/eval").back(), json({{"eval", "START"}}));
+  ASSERT_TRUE(d->Apply(started).ok());
 
   const std::string completed = cfg("COMPLETE");
   applied = d->Apply(completed);
@@ -78,6 +92,9 @@ TEST_P(PolicySettingsE2E, EvaluationIsStartedCompletedAndStopped) {
   EXPECT_EQ(d->StateString(addr, "current_ruleset"), "ASE_Beta 3.2 (2026-02-01)");
   EXPECT_EQ(d->StateString(addr, "evaluating_ruleset"), "") << "absent: empty";
   ExpectEmptyPlan(*d, completed);
+  // Once the evaluation has ended, the operation sent again for a mode changed alone is refused.
+  auto ended = d->Apply(manual("COMPLETE"));
+  EXPECT_TRUE(ended.HasError("no evaluation in progress")) << ended.Report();
 
   // The operation is not read back: an import plans it, and applying sends it.
   auto fresh = NewDriver();

@@ -56,6 +56,15 @@ sdk::Resource RuleUpgradeResource() {
             return SetAll(d, {{"mode", r.Mode}, {"current_ruleset", r.Current}, {"eval_status", r.Eval}});
           },
   });
+  // The platform answers the policy's mode, never the upgrade mode last asked for.
+  built.resource.import_stores = {
+      .stores = "An import stores no `upgrade_mode`: the platform keeps no record of the mode an upgrade was "
+                "asked in, and `mode` shows where the policy stands now.",
+      .apply = "A configured `upgrade_mode` then plans an update in place, whose apply asks for the upgrade "
+               "again in that mode and stores it.",
+      .match = "Leave `upgrade_mode` out to plan nothing, or write it to ask for the upgrade once more; the "
+               "plans after that apply are empty.",
+      .attributes = {{"upgrade_mode", tfplugin::value::Stored::kNothing}}};
   return std::move(built.resource);
 }
 

@@ -199,6 +199,32 @@ TEST_P(WAFE2E, AGroupConditionWithoutItsFlagsPlansNothing) {
   ExpectSigned();
 }
 
+// A member the platform's record of a condition exception lacks is not imported, and a flag it
+// always holds is imported false: both as the page says, and the plan after the import is empty.
+TEST_P(WAFE2E, AnImportedConditionExceptionIsTheRecordsForm) {
+  const Member& m = Members().front();
+  const std::string addr = m.type + ".x";
+  const json entry = {{"selector", "REQUEST_HEADERS"}, {"values", {"x"}}};
+  const json written = {{"advancedExceptions", {{"headerCookieOrParamValues", {entry}}}}};
+  const std::string cfg = Config()
+                              .Resource(m.type, "x",
+                                        {{"config_id", config_id_},
+                                         {"security_policy_id", kPolicyID},
+                                         {m.child_attr, m.child},
+                                         {m.action_attr, "deny"},
+                                         {"condition_exception", written.dump()}})
+                              .str();
+  ASSERT_TRUE(NewDriver()->Apply(cfg).ok());
+  auto d = NewDriver();
+  auto imported = d->Import(cfg, addr, std::to_string(config_id_) + ":" + kPolicyID + ":" + Key(m.child));
+  ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_EQ(json::parse(d->StateString(addr, "condition_exception")),
+            json({{"advancedExceptions",
+                   {{"headerCookieOrParamValues", {{{"valueWildcard", false}, {"values", {"x"}}}}}}}}));
+  ExpectEmptyPlan(*d, cfg);
+  ExpectSigned();
+}
+
 TEST_P(WAFE2E, NoneWithAConditionExceptionIsRefusedBeforeAnythingIsCloned) {
   api_->SetLive(config_id_, 1, "STAGING");
   // Every member refuses the pair at plan, also while its configuration's ID is still unknown,

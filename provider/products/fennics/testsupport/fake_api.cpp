@@ -336,6 +336,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     auto it = origins_.find(id);
     if (it == origins_.end()) return not_found("origin");
+    // The platform deletes no origin.
+    if (r.method == "DELETE") return Problem(405, "Method Not Allowed");
     if (r.method == "PUT") it->second.description = json::parse(r.body).value("description", "");
     return fp::Reply(200, origin_json(id, it->second).dump());
   });
@@ -346,6 +348,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (it == origins_.end()) return not_found("origin");
     Origin& o = it->second;
     if (r.method == "POST") {
+      if (refuse_versions_ > 0) {
+        --refuse_versions_;
+        return Problem(400, "Bad Request", refuse_versions_detail_);
+      }
       json v = json::parse(r.body);
       v["version"] = o.versions.size() + 1;
       v["originID"] = id;
@@ -607,6 +613,12 @@ void FakeAPI::ActivateOrigin(const std::string& id, int64_t version, const std::
                          {"status", "active"},
                          {"activatedBy", "outside"},
                          {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)}});
+}
+
+void FakeAPI::RefuseVersionCreates(int times, std::string detail) {
+  std::lock_guard lock(mu_);
+  refuse_versions_ = times;
+  refuse_versions_detail_ = std::move(detail);
 }
 
 void FakeAPI::RefuseOriginActivations(int times, std::string detail) {

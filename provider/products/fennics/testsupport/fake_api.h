@@ -83,7 +83,9 @@ class FakeAPI {
   void LoseReadsAfterDeactivation(int reads);
   void SetPendingRemovals(int64_t id, int times);
 
-  // Load-balancing origins with their versions (as the API's JSON) and activations.
+  // Load-balancing origins with their versions (as the API's JSON) and activations. The platform
+  // deletes no origin: one made stays, with or without a version, and answers an empty list of
+  // versions while it has none.
   struct Origin {
     std::string description{}, hostname{}, type = "CUSTOMER";
     bool tivrakized = false;
@@ -91,12 +93,16 @@ class FakeAPI {
     std::vector<nlohmann::json> activations{};
   };
   void AddOrigin(const std::string& id, Origin o);
+  // The origin no longer answers (as another account's would): every read of it is a 404.
   void RemoveOrigin(const std::string& id);
   bool HasOrigin(const std::string& id) const;
   Origin GetOrigin(const std::string& id) const;
   // A version activated outside Terraform ("STAGING", "PRODUCTION"); the one active before on that
   // network is no longer.
   void ActivateOrigin(const std::string& id, int64_t version, const std::string& network);
+  // The next `times` version creates of any origin are refused with a 400 whose detail is
+  // `detail`, as the platform refuses a version its own checks find wrong.
+  void RefuseVersionCreates(int times, std::string detail);
   // The next `times` activation requests are refused with a 400 whose detail is `detail`.
   void RefuseOriginActivations(int times, std::string detail);
   // New activations are listed as pending this many times before they are active.
@@ -111,6 +117,8 @@ class FakeAPI {
   std::map<std::string, Origin> origins_;
   int64_t next_id_ = 1001;
   int refuse_activations_ = 0;
+  int refuse_versions_ = 0;
+  std::string refuse_versions_detail_;
   std::string refuse_detail_;
   int pending_reads_ = 0;
   int activation_clock_ = 0;

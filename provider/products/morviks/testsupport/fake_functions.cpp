@@ -208,7 +208,7 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
         const int64_t cid = std::stoll(p[2]);
         if (activation && activation_read_failures_ > 0) {
           --activation_read_failures_;
-          return Problem(503, "Service Unavailable", "the activation status cannot be read now");
+          return Problem(activation_read_status_, "Unavailable", "the activation status cannot be read now");
         }
         for (Change& c : list) {
           if (c.id != cid) continue;
@@ -287,9 +287,10 @@ void FakeMorviks::set_deactivations_stuck(bool on) {
   std::lock_guard lock(mu_);
   deactivations_stuck_ = on;
 }
-void FakeMorviks::set_activation_read_failures(int n) {
+void FakeMorviks::set_activation_read_failures(int n, int status) {
   std::lock_guard lock(mu_);
   activation_read_failures_ = n;
+  activation_read_status_ = status;
 }
 void FakeMorviks::set_hold_deactivations_until(int n) {
   std::lock_guard lock(mu_);

@@ -228,9 +228,9 @@ void FakeMorviks::RemoveNamespace(const std::string& network, const std::string&
   namespaces_.erase({network, name});
 }
 void FakeMorviks::PutItem(const std::string& network, const std::string& ns, const std::string& group,
-                         const std::string& key, const std::string& value) {
+                         const std::string& key, const std::string& value, int unread_for) {
   std::lock_guard lock(mu_);
-  groups_[{network, ns, group}][key] = Item{value, std::nullopt, 0};
+  groups_[{network, ns, group}][key] = Item{value, std::nullopt, unread_for};
 }
 void FakeMorviks::RemoveGroup(const std::string& network, const std::string& ns, const std::string& group) {
   std::lock_guard lock(mu_);

@@ -59,8 +59,9 @@ class FakeMorviks {
   // Deactivations never complete. One asked for while another of the same version runs on the
   // network is refused as being deactivated (MVX1031).
   void set_deactivations_stuck(bool on);
-  // The next `n` reads of one activation are answered 503; the activation goes on meanwhile.
-  void set_activation_read_failures(int n);
+  // The next `n` reads of one activation are answered with `status` (503, or a 404 of an
+  // activation the list still names); the activation goes on meanwhile.
+  void set_activation_read_failures(int n, int status = 503);
   // A deactivation stays "IN_PROGRESS" until this many have been asked for: only deactivations
   // asked for side by side complete.
   void set_hold_deactivations_until(int n);
@@ -116,8 +117,10 @@ class FakeMorviks {
   // ---- outside Terraform ----
   void AddNamespace(const std::string& network, const std::string& name, Namespace ns);
   void RemoveNamespace(const std::string& network, const std::string& name);
+  // `unread_for`: the listing names the key at once, and its first reads answer 404 as the store
+  // catches up.
   void PutItem(const std::string& network, const std::string& ns, const std::string& group, const std::string& key,
-               const std::string& value);
+               const std::string& value, int unread_for = 0);
   void RemoveGroup(const std::string& network, const std::string& ns, const std::string& group);
 
   // ---- what the platform holds ----
@@ -152,7 +155,7 @@ class FakeMorviks {
   nlohmann::json validation_errors_ = nlohmann::json::array(), validation_warnings_ = nlohmann::json::array();
   int activation_reads_ = 0, deactivation_reads_ = 0, hold_until_ = 0, deactivations_asked_ = 0;
   bool deactivations_stuck_ = false;
-  int activation_read_failures_ = 0;
+  int activation_read_failures_ = 0, activation_read_status_ = 503;
   int content_status_ = 200, upload_status_ = 201;
   bool versions_vanish_ = false;
   int items_vanish_ = 0;

@@ -480,14 +480,14 @@ int64_t FakeAPI::ActivateOutside(const std::string& id, int64_t version, const s
   });
   return activation;
 }
-void FakeAPI::DeactivateOutside(const std::string& id, const std::string& network) {
+void FakeAPI::DeactivateOutside(const std::string& id, const std::string& network, bool running) {
   std::lock_guard lock(mu_);
   sets_.Change(id, [&](CASet& s) {
     std::optional<int64_t>& active = network == "STAGING" ? s.staging : s.production;
     if (!active) return;
-    s.activations.insert(s.activations.begin(),
-                         Activation{next_activation_++, *active, network, "DEACTIVATE", "COMPLETE", 0});
-    active.reset();
+    Activation a{next_activation_++, *active, network, "DEACTIVATE", "IN_PROGRESS", activation_reads_};
+    if (!running) Complete(s, a);
+    s.activations.insert(s.activations.begin(), a);
   });
 }
 std::string FakeAPI::AddCASet(const std::string& name, const std::vector<std::string>& pems) {

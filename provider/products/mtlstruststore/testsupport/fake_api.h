@@ -31,8 +31,9 @@ class FakeAPI {
 
   // Activated on the network outside Terraform, completed at once; the activation's ID.
   int64_t ActivateOutside(const std::string& id, int64_t version, const std::string& network);
-  // What is active on the network deactivated outside Terraform, completed at once.
-  void DeactivateOutside(const std::string& id, const std::string& network);
+  // What is active on the network deactivated outside Terraform, completed at once; `running`, a
+  // deactivation that completes as one the plug-in started does (set_activation_reads).
+  void DeactivateOutside(const std::string& id, const std::string& network, bool running = false);
   // The ID the next activation gets; each goes on counting from there.
   void NumberActivationsFrom(int64_t id);
   // A CA set made outside Terraform with one version of these certificates; returns its ID.

@@ -91,7 +91,7 @@ json FakeAPI::CertificateJSON(const std::string& id, const Certificate& c) const
           {"cert", c.cert},
           {"cert_type", c.type},
           {"cn", c.name + ".example"},
-          {"created_at", "2024-01-02T03:04:05.250"},
+          {"created_at", c.created_at},
           {"days_left", 300},
           {"description", nullptr},
           {"dir_count", 0},
@@ -195,10 +195,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     c.password = b.value("password", "");
     c.type = b.value("cert_type", 0);
     std::lock_guard lock(mu_);
-    for (const auto& [id, other] : certificates_.All()) {
-      if (other.contract == c.contract && other.name == c.name) return Problem(409, "Conflict", "name in use");
-    }
+    // Names need not be unique: a replacement made before the old one's delete shares its name.
     const std::string id = NextID("cert-");
+    c.created_at = Stamped();
     certificates_.Put(id, c);
     ++cert_writes_;
     json j = CertificateJSON(id, c);
@@ -218,6 +217,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       all.push_back({{"name", c.name},
                      {"uuid_url", id},
                      {"cert_type", c.type},
+                     {"created_at", c.created_at},
                      {"associated", c.associated},
                      {"deploy_status", status}});
     }
@@ -767,9 +767,14 @@ void FakeAPI::RemoveConnector(const std::string& uuid_url) { connectors_.Remove(
 std::optional<FakeAPI::Certificate> FakeAPI::GetCertificate(const std::string& uuid_url) const {
   return certificates_.Get(uuid_url);
 }
+std::string FakeAPI::Stamped() {
+  const int64_t minute = 4 + certificates_made_++;
+  return fmt::format("2024-01-02T{:02}:{:02}:05.250", 3 + minute / 60, minute % 60);
+}
 std::string FakeAPI::AddCertificate(Certificate c) {
   std::lock_guard lock(mu_);
   const std::string id = NextID("cert-");
+  if (c.created_at.empty()) c.created_at = Stamped();
   certificates_.Put(id, std::move(c));
   return id;
 }

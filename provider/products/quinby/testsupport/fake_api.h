@@ -43,6 +43,8 @@ class FakeAPI {
   // ---- certificates ----
   struct Certificate {
     std::string contract, name, cert, private_key, password;
+    // One minute later for each certificate made, unless given; no zone, as the platform writes it.
+    std::string created_at;
     int64_t type = 6;
     bool associated = false;
     std::vector<std::string> app_names, idp_names;
@@ -116,6 +118,8 @@ class FakeAPI {
 
  private:
   std::string NextID(const char* prefix);
+  // The creation time of the next certificate made (mu_ held).
+  std::string Stamped();
   nlohmann::json Page(const std::vector<nlohmann::json>& all, const std::string& raw_query) const;
   nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
   nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
@@ -132,6 +136,7 @@ class FakeAPI {
   testing::fakeplatform::Collection<Connector, std::string> connectors_;
   testing::fakeplatform::Collection<Certificate, std::string> certificates_;
   int64_t next_id_ = 1;
+  int64_t certificates_made_ = 0;
   std::map<std::string, std::vector<nlohmann::json>> apps_by_contract_, categories_, idps_;
   std::set<std::string> contracts_;  // known without anything in them
   std::map<std::string, nlohmann::json> apps_;  // by uuid_url, with their contract

@@ -1,0 +1,257 @@
+// Every resource type whose page says of an optional argument the platform fills in that leaving
+// it out keeps the platform's value, as `null` does (KeptWhenLeftOut, the lines' own decision),
+// taken from the registry: each such argument set and applied, then left out of the
+// configuration, which must do what its line says: the plan fails nothing and changes nothing,
+// or plans an update after which the state holds the value it held and nothing is planned. A
+// plan that fails, a value cleared, or a plan that comes back says that the line or the type is
+// wrong.
+//
+// The arguments are played together, a failing batch again in halves down to the argument that
+// fails (Walk::InBatches). An argument is set to its example's value, its second configuration's
+// (docsgen/changes/<type>.tf), one of its allowed values or one made from its kind, the first
+// that applies.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "docsgen/catalog.h"
+#include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/runs.h"
+#include "docsgen/lifecycle/second_configuration.h"
+#include "docsgen/lifecycle/shards.h"
+#include "docsgen/lifecycle/values.h"
+#include "docsgen/schema_section.h"
+#include "docsgen/walk.h"
+#include "testing/tfdriver/driver.h"
+
+namespace tivrak::docsgen {
+namespace {
+
+using lifecycle::Argument;
+using lifecycle::Builder;
+using lifecycle::Candidate;
+using lifecycle::CaseName;
+using lifecycle::Edited;
+using lifecycle::EveryArgument;
+using lifecycle::Exceptions;
+using lifecycle::Failed;
+using lifecycle::Json;
+using lifecycle::Merged;
+using lifecycle::NotEmpty;
+using lifecycle::Pointer;
+using lifecycle::RegisterTables;
+using lifecycle::RunWalk;
+using lifecycle::ShardedByProduct;
+using lifecycle::StepOf;
+using lifecycle::StoredAt;
+using lifecycle::Tables;
+using lifecycle::Walk;
+
+// One argument the page says is kept, and the ways to set it, the first first.
+struct Kept {
+  std::string address{};
+  Pointer where{};
+  const Argument* argument = nullptr;
+  std::vector<Candidate> setting{};
+  std::string Name() const { return StepOf("left out", argument->path); }
+};
+
+// What a configuration cannot set on its own: left out, there is nothing of its own to keep.
+constexpr const char* kPlatformsOwn =
+    "a declared rule takes no value but the one the platform holds, which the example's create leaves null";
+
+// Steps a type cannot pass for good: no value the walk makes sets the argument beside the example.
+const Exceptions& CannotTable() {
+  static const Exceptions table{
+      {"tivrak_apidefinitions_api", {"left out of production_version", kPlatformsOwn, "cannot be set to"}},
+      {"tivrak_apidefinitions_api", {"left out of staging_version", kPlatformsOwn, "cannot be set to"}},
+      {"tivrak_property_activation",
+       {"left out of activation_id", kPlatformsOwn, "is given by the platform"}},
+      {"tivrak_quinby_application",
+       {"left out of cert_name",
+        "set only under a custom domain with an uploaded certificate, which the example has not",
+        "cannot be set when `domain` is not `custom`"}},
+      {"tivrak_appsec_url_protection_policy",
+       {"left out of api_definitions[0].defined_resources", "set only without the example's hostname_paths",
+        "Only one of 'hostname_paths' or 'api_definitions'"}},
+      {"tivrak_appsec_url_protection_policy",
+       {"left out of api_definitions[0].resource_ids", "set only without the example's hostname_paths",
+        "Only one of 'hostname_paths' or 'api_definitions'"}},
+      {"tivrak_appsec_url_protection_policy",
+       {"left out of api_definitions[0].undefined_resources", "set only without the example's hostname_paths",
+        "Only one of 'hostname_paths' or 'api_definitions'"}},
+  };
+  return table;
+}
+
+// Faults found and not mended yet, with their cause.
+const Exceptions& PendingTable() {
+  static const Exceptions table{};
+  return table;
+}
+
+class LeftOut : public Walk {
+ public:
+  LeftOut(const lifecycle::Walked& w, const Tables& tables)
+      : Walk(w, tables),
+        run_(Json::parse(config())),
+        builder_(t(), run_, ex().main_addresses.front(), EveryArgument(ex(), t()), GivenAt(w)) {}
+
+  static std::string NothingToPlay(const TypeInfo& t) {
+    return KeptWhenLeftOut(t).empty() ? "its page says of no argument that leaving it out keeps it" : "";
+  }
+
+  void Play() override {
+    // What the platform stores where the example leaves an argument out: a value made otherwise
+    // than it, or the same written out where no other applies.
+    Renew();
+    tfdriver::Driver example = NewDriver();
+    if (Check("apply", Failed(example.Apply(run_.dump())))) return;
+    std::vector<Kept> cases;
+    for (const std::string& schema : KeptWhenLeftOut(t())) {
+      const Argument* a = builder_.ArgumentAt(schema);
+      if (!a) {
+        // Deeper than the example's blocks reach: a level that repeats one above it.
+        Line(StepOf("left out", schema), "not played: the example's first block holds nothing that holds it");
+        continue;
+      }
+      Kept k{.address = a->address, .where = a->where, .argument = a};
+      // What the example writes there sets it as it is.
+      if (a->written) k.setting.push_back({});
+      const auto add = [&](std::optional<Json> v) {
+        if (v && !a->written) k.setting.push_back({builder_.Writing(*a, std::move(*v))});
+      };
+      const auto given = walked().given_every.find({a->address, a->path});
+      if (given != walked().given_every.end()) add(given->second);
+      const Json stored = StoredAt(example, *a);
+      if (!stored.is_null()) add(lifecycle::Made(*a, t(), stored, GivenAt(walked())));
+      for (Candidate& c : a->written ? std::vector<Candidate>{} : builder_.Setting(schema)) {
+        k.setting.push_back(std::move(c));
+      }
+      if (!stored.is_null()) add(stored);
+      if (k.setting.empty()) {
+        Check(k.Name(), "no value is made to set it");
+        continue;
+      }
+      cases.push_back(std::move(k));
+    }
+    std::vector<const Kept*> all;
+    for (const Kept& k : cases) all.push_back(&k);
+    InBatches(
+        all,
+        [&](const std::vector<const Kept*>& group) {
+          std::vector<size_t> first(group.size(), 0);
+          const Ended o = Played(group, first);
+          if (!o.failed.empty()) {
+            ForgetHeard();  // its halves are played again
+            return false;
+          }
+          for (const Kept* k : group) Line(k->Name(), o.how);
+          return true;
+        },
+        [&](const Kept& k) {
+          // The first way to set it that applies; where none does, how the first failed.
+          Ended o = Played({&k}, {0});
+          for (size_t i = 1; i < k.setting.size() && o.unset; ++i) {
+            Ended next = Played({&k}, {i});
+            if (!next.unset) o = std::move(next);
+          }
+          // Refused left out alone at another kept argument (one set together with it): the two
+          // left out together.
+          std::vector<const Kept*> with{&k};
+          for (const Kept& other : cases) {
+            if (&other != &k && o.refused_at.count(other.argument->schema)) with.push_back(&other);
+          }
+          if (with.size() > 1) o = Played(with, std::vector<size_t>(with.size(), 0));
+          if (o.failed.empty()) {
+            Line(k.Name(), o.how);
+          } else {
+            Check(k.Name(), o.failed);
+          }
+        });
+  }
+
+ private:
+  static std::map<std::string, Json> GivenAt(const lifecycle::Walked& w) {
+    std::map<std::string, Json> out;
+    for (const auto& [at, v] : w.given_every) {
+      if (at.first == w.loaded.main_addresses.front()) out.emplace(at.second, v);
+    }
+    return out;
+  }
+
+  struct Ended {
+    std::string failed{};
+    std::string how{};
+    bool unset = false;  // no value of it applied, so nothing was left out
+    std::set<std::string> refused_at{};  // the top-level arguments the plan without it was refused at
+  };
+
+  // `group` set (each by its `way`-th way) and applied, then left out of what set it.
+  Ended Played(const std::vector<const Kept*>& group, const std::vector<size_t>& way) {
+    Candidate set, leave;
+    for (size_t i = 0; i < group.size(); ++i) {
+      std::optional<Candidate> s = Merged(set, group[i]->setting[way[i]]);
+      if (!s) return {.failed = "its values cannot be written together", .unset = true};
+      set = std::move(*s);
+      leave.edits.push_back({group[i]->where, std::nullopt});
+    }
+    Renew();
+    ForgetHeard();
+    tfdriver::Driver d = NewDriver();
+    const Json with = Edited(run_, set.edits);
+    if (std::string h = Failed(d.Apply(with.dump())); !h.empty()) {
+      return {.failed = "the apply that sets it:\n" + h + Unexplained(TakeHeard()), .unset = true};
+    }
+    std::vector<Json> stored;
+    for (const Kept* k : group) stored.push_back(StoredAt(d, *k->argument));
+    const Json without = Edited(with, leave.edits);
+    const tfdriver::RunResult plan = d.Plan(without.dump());
+    if (std::string h = Failed(plan); !h.empty()) {
+      Ended refused{"the plan with it left out fails:\n" + h};
+      for (const tfdriver::Problem& e : plan.Errors()) {
+        if (e.path && !e.path->steps().empty()) refused.refused_at.insert(e.path->steps().front().name);
+      }
+      return refused;
+    }
+    if (plan.Empty()) return {.how = "kept: plans no change"};
+    if (std::string h = Failed(d.Apply(without.dump())); !h.empty()) {
+      return {"the apply with it left out fails:\n" + h + Unexplained(TakeHeard())};
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+      const Json now = StoredAt(d, *group[i]->argument);
+      if (now != stored[i]) {
+        return {group[i]->argument->path + " left out is not kept: stored " + stored[i].dump() + ", then " +
+                now.dump()};
+      }
+    }
+    if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
+      return {h};
+    }
+    return {.how = "kept: plans an update that keeps it"};
+  }
+
+  const Json run_;
+  const Builder builder_;
+};
+
+const Tables& KeptTables() {
+  static const Tables tables{CannotTable(), PendingTable()};
+  return tables;
+}
+[[maybe_unused]] const bool kKeptTables = RegisterTables("kept", {Kind::kResource}, &KeptTables);
+
+class KeptLeftOut : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KeptLeftOut, AsItsLineSays) { RunWalk<LeftOut>(Kind::kResource, GetParam(), KeptTables(), "kept"); }
+
+INSTANTIATE_TEST_SUITE_P(Resources, KeptLeftOut, ::testing::ValuesIn(ShardedByProduct()), CaseName());
+
+}  // namespace
+}  // namespace tivrak::docsgen

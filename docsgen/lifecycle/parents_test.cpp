@@ -1,0 +1,104 @@
+// The parents of a type's blocks and the configurations of their changes (parents.h).
+#include "docsgen/lifecycle/parents.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "docsgen/lifecycle/test_schema.h"
+
+namespace tivrak::docsgen::lifecycle {
+namespace {
+
+namespace value = tfplugin::value;
+using test_schema::Attr;
+using test_schema::Blocks;
+
+TEST(Parents, AreTheManagedBlocksReferredTo) {
+  const Json cfg = Json::parse(R"({"resource": {
+      "tivrak_p": {"p": {"name": "p"}, "q": {"name": "q"}},
+      "tivrak_c": {"c": {"parent": "${tivrak_p.p.id}", "doc": "{\"q\": \"${tivrak_p.q.id}\", \"p\": \"${tivrak_p.p.name}\"}",
+                         "ctr": "${data.tivrak_ctr.c.id}", "v": "${var.x}", "lit": "$${tivrak_p.q.id}",
+                         "late": "${terraform_data.late.output.a0}", "self": "${tivrak_c.c.id}", "gone": "${tivrak_z.z.id}"}}},
+      "terraform_data": {"late": {}}, "data": {"tivrak_ctr": {"c": {}}}})");
+  EXPECT_THAT(Parents(cfg, {"tivrak_c.c"}), ::testing::ElementsAre("tivrak_p.p", "tivrak_p.q"));
+}
+
+// A block left without what it sets keeps what it cannot do without, and what is not an argument.
+TEST(Parents, LeavingOutOptionalKeepsWhatTheBlockNeeds) {
+  value::Block schema;
+  value::Attribute computed = Attr("id", value::Type::String());
+  computed.optional = false;
+  computed.computed = true;
+  schema.attributes = {Attr("name", value::Type::String(), true), Attr("rate", value::Type::Number()),
+                       Attr("shedding", value::Type::Map(value::Type::String())),
+                       Attr("note", value::Type::String()), computed};
+  value::NestedBlock origin = Blocks("origin", {Attr("host", value::Type::String(), true)});
+  origin.min_items = 1;
+  schema.block_types = {
+      Blocks("paths", {Attr("path", value::Type::String())}), origin,
+      Blocks("timeouts", {Attr("create", value::Type::String())}, value::NestingMode::kSingle)};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {
+      "name": "a", "rate": 100, "shedding": {"on": "bots"}, "paths": {"$blocks": [{"path": "/search"}]},
+      "origin": {"$blocks": [{"host": "h"}]}, "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]}}}})");
+  const Pointer body("/resource/tivrak_x/a");
+  const std::vector<Edit> out = LeavingOutOptional(cfg, body, schema);
+  std::vector<std::string> left;
+  for (const Edit& e : out) {
+    EXPECT_FALSE(e.value) << e.where.to_string();
+    left.push_back(e.where.to_string());
+  }
+  // The note it does not write, the name and origin it needs, the timeouts and what is no argument stay.
+  EXPECT_EQ(left, (std::vector<std::string>{"/resource/tivrak_x/a/rate", "/resource/tivrak_x/a/shedding",
+                                            "/resource/tivrak_x/a/paths"}));
+  EXPECT_EQ(Edited(cfg, out).at(body), Json::parse(R"({"name": "a", "origin": {"$blocks": [{"host": "h"}]},
+      "timeouts": {"create": "1m"}, "depends_on": ["tivrak_y.b"]})"));
+}
+
+// A parent's change with the type's: the parent's literals changed and theirs too, or, with what
+// the parent leaves out, theirs left out where the type does not require them; nothing where the
+// parent would not change.
+TEST(Parents, AChangeWithAParentChangesOrLeavesOutBoth) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_p": {"p": {"name": "p", "note": "n"}},
+      "tivrak_c": {"c": {"parent": "${tivrak_p.p.id}", "mode": "a", "zone": "z"}}}})");
+  const Pointer body("/resource/tivrak_p/p");
+  const std::vector<Changeable> parent = ParentArguments(cfg, "tivrak_p.p");
+  ASSERT_EQ(parent.size(), 2u);
+  EXPECT_EQ(parent[0].path, "name");
+  EXPECT_EQ(parent[0].changed, Json("p2"));
+  TypeInfo t;
+  t.facts["zone"].required = true;
+  const auto theirs = [](const char* name, const char* value, const char* changed) {
+    Changeable a{Argument{.address = "tivrak_c.c",
+                          .where = Pointer("/resource/tivrak_c/c") / name,
+                          .path = name,
+                          .schema = name,
+                          .value = value}};
+    a.changed = Json(changed);
+    return a;
+  };
+  const Changeable mode = theirs("mode", "a", "b"), zone = theirs("zone", "z", "z2");
+  const std::optional<ParentChange> changed = ChangedWithParent(t, cfg, body, parent, {&mode, &zone}, {});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->what, "its literal values and theirs changed");
+  EXPECT_EQ(changed->to.at(body), Json::parse(R"({"name": "p2", "note": "n2"})"));
+  EXPECT_EQ(changed->to.at(Pointer("/resource/tivrak_c/c/mode")), "b");
+
+  const std::vector<Edit> note_out = {{body / "note", std::nullopt}};
+  const std::optional<ParentChange> left = ChangedWithParent(t, cfg, body, parent, {&mode, &zone}, note_out);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->what, "`note` left out, and theirs");
+  EXPECT_EQ(left->to.at(body), Json::parse(R"({"name": "p"})"));
+  EXPECT_TRUE(left->to.at(Pointer("/resource/tivrak_c/c/mode")).is_null()) << "left out, written null";
+  EXPECT_EQ(left->to.at(Pointer("/resource/tivrak_c/c/zone")), "z2") << "required: changed instead";
+
+  const std::vector<Edit> nothing_there = {{body / "absent", std::nullopt}};
+  EXPECT_FALSE(ChangedWithParent(t, cfg, body, parent, {&mode}, nothing_there))
+      << "the parent stays as it is";
+}
+
+}  // namespace
+}  // namespace tivrak::docsgen::lifecycle
