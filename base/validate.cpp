@@ -271,6 +271,7 @@ struct Recording::State {
   struct Frame {
     size_t owner;
     std::vector<size_t> items;
+    const void* object = nullptr;  // the value the owner is of
   };
   uint32_t generation = 0;
   std::vector<Node> nodes;
@@ -289,9 +290,10 @@ struct Recording::State {
     return nodes.size() - 1;
   }
   void Reset() {
+    static const char kRoot = 0;  // no value's: a member's absent value is none too
     ++generation;
     nodes.assign(1, Node{});
-    frames.assign(1, Frame{0, {}});
+    frames.assign(1, Frame{0, {}, &kRoot});
   }
   // Moves node `index` out of the current frame's items into `group`'s children.
   void Adopt(size_t group, size_t index) {
@@ -359,7 +361,7 @@ Status Recorded(const Value& v, const std::optional<std::string>& key, const std
     n.named = true;
   }
   const size_t index = st.Make(std::move(n));
-  st.frames.push_back({index, {}});
+  st.frames.push_back({index, {}, v.object});
   Status out = run();
   std::vector<size_t> inner;
   st.Flatten(st.frames.back().items, inner);
@@ -825,6 +827,11 @@ Rule Each(std::vector<Rule> rules) {
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
   if (Recording::State* st = tl_state) {
+    // The rules of a member applied on their own ({"Name", Apply(name, ...)}) are the member's
+    // field, not the record's being validated.
+    if (v.object != st->frames.back().object) {
+      return Recorded(v, std::nullopt, [&] { return ApplyRules(v, rules); });
+    }
     // Every rule of the list applies to the field; a When records the branch it takes, an Each
     // its elements.
     std::vector<Rule>& kept = st->nodes[st->frames.back().owner].rules;

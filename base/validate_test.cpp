@@ -342,6 +342,8 @@ struct Recorded {
   json::List<Network> networks;
   std::string note;
   Item direct;
+  std::string owner;
+  std::optional<int64_t> fallback;
 
   static Errors::Map Helper(const std::string& mode, int64_t ttl) {
     return {{"Mode", validation::Validate(mode, OneOf({"A", "B"}))},
@@ -354,7 +356,9 @@ struct Recorded {
                 {"Items", validation::Validate(items, Length(1, 0))},
                 {"Networks", validation::Validate(networks, Each({Required()}))},
                 {"Note", Ok()},
-                {"Direct", direct.Validate()}};
+                {"Direct", direct.Validate()},
+                {"Owner", validation::Apply(owner, In({"me", "you"}))},
+                {"Fallback", validation::Apply(fallback, Nil())}};
     for (auto& [k, v] : more.entries()) e.entries().emplace(k, v);
     return e.Filter();
   }
@@ -407,6 +411,10 @@ TEST(RecordingTest, RecordsEachFieldByItsKeyWithTheRulesTheCodeApplied) {
   EXPECT_EQ(Described(req.Find("Direct.Label")), (std::vector<std::string>{"required"}));
   // A key whose result came from no validation names none.
   EXPECT_EQ(req.Find("Note"), nullptr);
+  // A member's rules applied on their own are its own, absent or not, not the record's.
+  EXPECT_EQ(Described(req.Find("Owner")), (std::vector<std::string>{"in me, you"}));
+  EXPECT_EQ(Described(req.Find("Fallback")), (std::vector<std::string>{"nil"}));
+  EXPECT_TRUE(req.rules.empty());
 
   // The other branch where the condition does not hold.
   r.mode = "B";
