@@ -186,9 +186,11 @@ sdk::Resource LivenessBlock() {
                        .Required()
                        .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"HTTP", "HTTPS", "TCP", "TCPS"}, false)))
                        .Description("The protocol or scheme for the database, either HTTP or HTTPS.")},
-      {"path", sdk::String().Required().Description("The path to the test object used for liveness testing. "
-                                                    "The function of the test object is to help "
-                                                    "determine whether the data center is functioning.")},
+      {"path", sdk::String()
+                   .Required()
+                   .Validate(TextLength(1, 256))
+                   .Description("The path to the test object used for liveness testing. The function of the "
+                                "test object is to help determine whether the data center is functioning.")},
       {"host_header", sdk::String()
                           .Optional()
                           .Validate(TextLength(0, kMaxHostHeader))
@@ -256,8 +258,11 @@ const schemamap::Attrs& Rows() {
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
-      schemamap::Attr("origin_description",
-                      sdk::String().Optional().Description("The load balancer configuration description"))
+      // The origin's requests take a description of at most 255 bytes.
+      schemamap::Attr("origin_description", sdk::String()
+                                                .Optional()
+                                                .Validate(TextLength(0, 255))
+                                                .Description("The load balancer configuration description"))
           .From(&api::Origin::Description),
       schemamap::Attr("balancing_type",
                       sdk::String()
