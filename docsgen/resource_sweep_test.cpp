@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -468,9 +467,9 @@ class Sweep : public Walk {
     const std::string& cfg = config();
     Renew();
     tfdriver::Driver d = NewDriver();
-    recording_.emplace(p(), t().name);
+    client_rules_.Record(p(), t().name);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
-    client_rules_.Saw(recording_->Take(), Json::parse(cfg), WrittenValues(WrittenByExample(ex(), t()), d));
+    client_rules_.Saw(Json::parse(cfg), WrittenValues(WrittenByExample(ex(), t()), d));
     const tfdriver::State stored = d.state();
     std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
     for (const std::string& a : ex().main_addresses) {
@@ -489,7 +488,7 @@ class Sweep : public Walk {
     std::string current = cfg;
     if (steady && t().importable) Import(d, cfg, created, Step::kImport);
     if (steady) current = Changes(d, cfg);
-    recording_.reset();
+    client_rules_.Stop();
     // Imported again where the changes left other values than the create stored, after a refresh
     // as the first import is: what a user who changed the object and imports it meets.
     if (steady && t().importable) {
@@ -503,7 +502,7 @@ class Sweep : public Walk {
       }
     }
     if (steady) Members(d, current);
-    if (steady) BrokenClientRules(d, current);
+    if (steady) BrokenClientRules(d, Json::parse(current));
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
     Vanished(cfg, stored, names);
@@ -691,13 +690,10 @@ class Sweep : public Walk {
     if (const auto c = made.find({a.address, a.within}); c != made.end()) within.push_back(c->second);
     Applied out{.next = Edited(current, Writing(t(), current, a, value, within))};
     const size_t since = p().fp.RequestCount();
-    if (recording_) recording_->Take();
+    client_rules_.Skip();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
-    if (recording_) {
-      client_rules_.Saw(recording_->Take(), out.next,
-                        WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
-    }
+    client_rules_.Saw(out.next, WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
     if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
     out.replaces = tfdriver::IsReplace(out.action);
     return out;
@@ -790,20 +786,47 @@ class Sweep : public Walk {
     return {.did = std::move(did)};
   }
 
-  // Each rule the API client applied to a write, traced to the argument that wrote its member,
-  // broken there and planned (lifecycle/client_rules.h).
-  void BrokenClientRules(tfdriver::Driver& d, const std::string& cfg) {
-    PlayClientRules(
-        client_rules_, d, Json::parse(cfg),
-        {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
-         .line =
-             [this](const std::string& what, const std::string& how) {
-               std::cout << "[ client   ] " << t().name << "." << what << ": " << how << "\n";
-             },
-         .heard = [this] { return TakeHeard(); },
-         .excepted = [this](const std::string& at) { return Excepted(at); },
-         .requests = [this] { return p().fp.RequestCount(); },
-         .wrote = [this](size_t since) { return WritesSince(p().fp, since); }});
+  // Each rule the API clients applied to a write of the type, broken at the argument it was traced
+  // to and planned on the configuration the changes left (lifecycle/client_rules.h): the breaks
+  // together, a failing batch in halves, each refused at its argument.
+  void BrokenClientRules(tfdriver::Driver& d, const Json& current) {
+    const ClientBreaks cb = BreaksOf(client_rules_, current);
+    const auto told = [&](const ClientBreak& b, const BreakEnd& e) {
+      if (!e.fault) return Line("client rule " + b.traced->rule.Key(), e.how);
+      Check(b.Name(), e.how);
+    };
+    std::vector<const ClientBreak*> on_current, lone;
+    for (const ClientBreak& b : cb.breaks) (b.on_current ? on_current : lone).push_back(&b);
+    const auto alone = [&](const ClientBreak& b) { told(b, ClientBreakAlone(d, current, b)); };
+    InBatches(
+        on_current,
+        [&](const std::vector<const ClientBreak*>& group) {
+          const tfdriver::RunResult planned = d.Plan(WithBreaks(current, group).dump());
+          ForgetHeard();
+          if (!RefusedEach(planned, group)) return false;
+          for (const ClientBreak* b : group) told(*b, *AtPlan(planned, *b));
+          return true;
+        },
+        alone);
+    for (const ClientBreak* b : lone) alone(*b);
+    for (const auto& [what, how] : cb.lines) Line("client rule " + what, how);
+  }
+  // A break planned alone and, where the plan accepts it, applied, to show what the client does
+  // with it; the configuration the changes left applied again after it, on what it made.
+  BreakEnd ClientBreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
+    const Json broken = WithBreaks(current, {&b});
+    const tfdriver::RunResult planned = d.Plan(broken.dump());
+    ForgetHeard();
+    if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
+    if (Excepted(b.Name())) return Unapplied(b);
+    const size_t since = p().fp.RequestCount();
+    const tfdriver::RunResult applied = d.Apply(broken.dump());
+    const bool wrote = WritesSince(p().fp, since);
+    const std::string client = ClientRefusal(TakeHeard());
+    const tfdriver::RunResult back = d.Apply(current.dump());
+    ForgetHeard();
+    Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+    return AtApply(applied, wrote, client, b);
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone
@@ -1099,9 +1122,7 @@ class Sweep : public Walk {
   }
 
   const Given& given_ = walked().given_every;
-  // What the writes of the type's applies validated, while the apply and the changes play, and
-  // the client's rules traced from it.
-  std::optional<RecordingWrites> recording_;
+  // The client's rules traced from what the writes of the apply and the changes validated.
   lifecycle::ClientRules client_rules_;
   // What updates planned unknown and gave back as it was, by path (Unmoved): the changes that did
   // so, and the value; and each change applied in place, by name.

@@ -29,6 +29,7 @@
 #include "base/text.h"
 #include "docsgen/lifecycle/breaker.h"
 #include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/sentences.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/command.h"
@@ -155,27 +156,6 @@ constexpr const char* kRefusal = "refusal";
 constexpr const char* kRefusalAtApply = "refusal at apply";
 constexpr const char* kClauses = "clauses";
 
-// Why a named check says several things, which the walk would break once, so that one of them
-// could stop refusing unseen: its sentence goes on after a semicolon outside backticks and
-// quotes. Empty where it says one.
-std::string SeveralThings(const value::Rule& r) {
-  if (r.kind() != value::Rule::Kind::kCheck || r.asks()) return "";
-  const std::string sentence = r.Sentence();
-  char open = 0;
-  for (size_t i = 0; i + 1 < sentence.size(); ++i) {
-    const char c = sentence[i];
-    if (open) {
-      if (c == open) open = 0;
-    } else if (c == '`' || c == '"') {
-      open = c;
-    } else if (c == ';' && sentence[i + 1] == ' ') {
-      return sentence +
-             "\nsays several things, which the walk breaks once: declare each a rule of its own "
-             "(RequiredWhen, RefusedWhen, or a check that says one)";
-    }
-  }
-  return "";
-}
 constexpr const char* kReplacementAtApply = "replacement at apply";
 
 // What the tables name a rule by: what declares it (its kind, what it is about, within which
@@ -259,7 +239,13 @@ class Broken : public Walk {
       const int n = ++named[key];
       keys_[&r] = n == 1 ? key : key + " (" + std::to_string(n) + ")";
     }
-    for (const value::Rule& r : t().declared) Check(StepOf(kClauses, keys_.at(&r)), SeveralThings(r));
+    for (const value::Rule& r : t().declared) {
+      if (r.kind() != value::Rule::Kind::kCheck || r.asks() || !lifecycle::SaysSeveralThings(r.Sentence()))
+        continue;
+      Check(StepOf(kClauses, keys_.at(&r)),
+            r.Sentence() + "\nsays several things, which the walk breaks once: declare each a rule of its own "
+                           "(RequiredWhen, RefusedWhen, or a check that says one)");
+    }
     // A candidate of a later step is tried against the plug-in's validate before it is played.
     tfdriver::Driver validating = NewDriver();
     std::map<std::string, bool> validated;  // by the configuration: rules try the same ones

@@ -5,7 +5,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "docsgen/walk.h"
+#include "base/text.h"
+#include "docsgen/lifecycle/edits.h"
+#include "docsgen/lifecycle/refusals.h"
+#include "docsgen/lifecycle/writes.h"
+#include "docsgen/text.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -14,22 +18,6 @@ namespace {
 using validation::Field;
 using validation::RuleSpec;
 using Kind = validation::Value::Kind;
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// The platform prefix of a text that holds one ("grp_" of "grp_12345"), or "".
-std::string PrefixOf(std::string_view s) {
-  const size_t u = s.find('_');
-  if (u == std::string_view::npos || u == 0 || u + 1 >= s.size()) return "";
-  for (size_t i = 0; i < u; ++i) {
-    if (!std::isalpha(static_cast<unsigned char>(s[i]))) return "";
-  }
-  return std::string(s.substr(0, u + 1));
-}
 
 std::optional<double> Number(std::string_view s) {
   double d = 0;
@@ -163,24 +151,35 @@ std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
 
 }  // namespace
 
-RecordingWrites::RecordingWrites(Planning& p, const std::string& type)
-    : p_(p), recorder_(std::make_shared<ValidationRecorder>()) {
-  p_.recorder = recorder_;
-  p_.recorded = type;
+void ClientRules::Record(Planning& p, const std::string& type) {
+  Stop();
+  p_ = &p;
+  recorder_ = std::make_shared<ValidationRecorder>();
+  p.recorder = recorder_;
+  p.recorded = type;
 }
 
-RecordingWrites::~RecordingWrites() {
-  p_.recorder = nullptr;
-  p_.recorded.clear();
+void ClientRules::Stop() {
+  if (!p_) return;
+  p_->recorder = nullptr;
+  p_->recorded.clear();
+  p_ = nullptr;
+  recorder_ = nullptr;
+}
+
+void ClientRules::Skip() {
+  if (recorder_) recorder_->Take();
+}
+
+void ClientRules::Saw(const Json& config, const std::vector<Argument>& written) {
+  if (recorder_) Saw(recorder_->Take(), config, written);
 }
 
 bool Holds(const std::string& text, const Json& written) {
   if (written.is_string()) {
     const std::string s = written.get<std::string>();
     if (s.size() < 2) return false;
-    if (EqualFold(s, text)) return true;
-    const std::string prefix = PrefixOf(s);
-    return !prefix.empty() && s.substr(prefix.size()) == text;
+    return EqualFold(s, text) || (HasPlatformPrefix(s) && WithoutPlatformPrefix(s) == text);
   }
   if (written.is_number()) {
     const std::string d = written.dump();
@@ -191,8 +190,28 @@ bool Holds(const std::string& text, const Json& written) {
   return false;
 }
 
+namespace {
+
+// The last name of a member's path ("Interval" of "Body.Liveness.Interval", "Hostnames" of
+// "Hostnames.0") or of an argument's display path ("interval" of "liveness[0].interval").
+std::string LastName(const std::string& path) {
+  size_t end = path.size();
+  while (end > 0) {
+    const size_t dot = path.find_last_of(".[", end - 1);
+    const size_t from = dot == std::string::npos ? 0 : dot + 1;
+    std::string name = path.substr(from, end - from);
+    if (!name.empty() && name.back() == ']') name.pop_back();
+    if (!name.empty() && !std::all_of(name.begin(), name.end(), ::isdigit)) return name;
+    if (dot == std::string::npos) break;
+    end = dot;
+  }
+  return "";
+}
+
+}  // namespace
+
 void ClientRules::Saw(const std::vector<ValidationRecorder::Request>& writes, const Json& config,
-                      const std::vector<Written>& written) {
+                      const std::vector<Argument>& written) {
   for (const ValidationRecorder::Request& w : writes) {
     std::vector<std::pair<std::string, const Field*>> members;
     Members(w.fields, "", members);
@@ -206,16 +225,24 @@ void ClientRules::Saw(const std::vector<ValidationRecorder::Request>& writes, co
                                  : f->kind == Kind::kRecord     ? "(a record)"
                                  : f->kind == Kind::kCollection ? "(" + std::to_string(f->size) + " entries)"
                                                                 : "");
-        if (traced_.count(key) || !f->text || f->kind == Kind::kBool) continue;
-        for (const Written& at : written) {
-          if (!Holds(*f->text, at.value)) continue;
-          std::vector<validation::Rule> beside;
-          for (const validation::Rule& other : f->rules) {
-            if (other.Described() != rule.Described()) beside.push_back(other);
-          }
-          traced_.emplace(key, Traced{r, std::move(beside), f->kind, *f->text, at, config});
-          break;
+        const auto known = traced_.find(key);
+        if ((known != traced_.end() && known->second.named) || !f->text || f->kind == Kind::kBool) continue;
+        // Of the arguments that held the value, one named as the member (an interval and a
+        // percent may both be 60).
+        const Argument* at = nullptr;
+        bool named = false;
+        for (const Argument& a : written) {
+          if (!Holds(*f->text, a.value)) continue;
+          named = NamedAs(LastName(path), LastName(a.path));
+          if (!at || named) at = &a;
+          if (named) break;
         }
+        if (!at || (known != traced_.end() && !named)) continue;
+        std::vector<validation::Rule> beside;
+        for (const validation::Rule& other : f->rules) {
+          if (other.Described() != rule.Described()) beside.push_back(other);
+        }
+        traced_.insert_or_assign(key, Trace{Traced{r, std::move(beside), f->kind, *f->text, *at, config}, named});
       }
     }
   }
@@ -224,7 +251,7 @@ void ClientRules::Saw(const std::vector<ValidationRecorder::Request>& writes, co
 std::vector<const Traced*> ClientRules::Traces() const {
   std::vector<const Traced*> out;
   for (const std::string& key : order_) {
-    if (const auto t = traced_.find(key); t != traced_.end()) out.push_back(&t->second);
+    if (const auto t = traced_.find(key); t != traced_.end()) out.push_back(&t->second.traced);
   }
   return out;
 }
@@ -265,9 +292,12 @@ std::string Filled::Why() const {
 std::vector<Json> Breaks(const Traced& t) {
   const bool element = !t.at.where.empty() && !t.at.where.back().empty() &&
                        std::all_of(t.at.where.back().begin(), t.at.where.back().end(), ::isdigit);
-  const std::string prefix = t.at.value.is_string() && !EqualFold(t.at.value.get<std::string>(), t.text)
-                                 ? PrefixOf(t.at.value.get<std::string>())
-                                 : "";
+  // A member that holds an ID without the prefix the argument writes it with: the break keeps it.
+  const std::string prefix =
+      t.at.value.is_string() && !EqualFold(t.at.value.get<std::string>(), t.text) &&
+              HasPlatformPrefix(t.at.value.get<std::string>())
+          ? t.at.value.get<std::string>().substr(0, 4)
+          : "";
   std::vector<Json> alone, with_others;
   for (const std::optional<std::string>& c : Candidates(t.rule.rule.spec(), t.text)) {
     if (!c && element) continue;
@@ -294,76 +324,30 @@ std::vector<Json> Breaks(const Traced& t) {
 }
 
 namespace {
-// A path as an argument's display path writes it: a map's key as a name ("key_specs.RSA").
-std::string Displayed(const tfplugin::value::AttributePath& path) {
-  std::string out;
-  for (const tfplugin::value::PathStep& s : path.steps()) {
-    if (s.kind == tfplugin::value::PathStep::Kind::kIntKey) {
-      out += "[" + std::to_string(s.index) + "]";
-    } else {
-      out += (out.empty() ? "" : ".") + s.name;
-    }
-  }
-  return out;
-}
-}  // namespace
 
-bool RefusedAt(const tfdriver::RunResult& r, const Written& at) {
-  for (const tfdriver::Problem& e : r.Errors()) {
-    if (e.address != at.address || !e.path) continue;
-    const std::string p = Displayed(*e.path);
-    if (p == at.path || p.starts_with(at.path + ".") || p.starts_with(at.path + "[")) return true;
-  }
-  return false;
-}
-
-std::string RefusedWhere(const tfdriver::RunResult& r, const std::string& address) {
-  for (const tfdriver::Problem& e : r.Errors()) {
-    if (e.address != address) continue;
-    if (e.path && !e.path->empty()) return "at " + Displayed(*e.path);
-    return "by \"" + e.summary + "\"";
-  }
-  return "";
-}
-
-namespace {
-
-void AddScalars(const std::string& address, const Pointer& where, const std::string& path, const Json& v,
-                std::vector<Written>& out) {
+// `a` at `where`, writing `v` there, where that is a literal text or number, or each such
+// element of a list.
+void AddScalars(const Argument& a, const Pointer& where, const Json& v, std::vector<Argument>& out) {
   if (v.is_string() || (v.is_number() && !v.is_boolean())) {
-    if (IsLiteral(v)) out.push_back({address, where, path, v});
+    if (!IsLiteral(v)) return;
+    Argument at = a;
+    at.where = where;
+    at.value = v;
+    out.push_back(std::move(at));
   } else if (v.is_array()) {
     for (size_t i = 0; i < v.size(); ++i) {
-      if (v[i].is_string() || v[i].is_number()) AddScalars(address, where / i, path, v[i], out);
+      if (v[i].is_string() || v[i].is_number()) AddScalars(a, where / i, v[i], out);
     }
   }
 }
 
-// One break of a traced rule: where it is written, and what.
-struct Break {
-  std::string address;
-  Pointer where;
-  const Traced* traced;
-  Json value;
-  bool on_current;  // played on the configuration the changes left, else on the one traced
-};
-
-Json WithBreak(Json cfg, const Break& b) {
-  if (b.value.is_null()) {
-    if (cfg.contains(b.where)) cfg.at(b.where.parent_pointer()).erase(b.where.back());
-  } else {
-    cfg[b.where] = b.value;
-  }
-  return cfg;
-}
-
 }  // namespace
 
-std::vector<Written> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d) {
-  std::vector<Written> out;
+std::vector<Argument> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d) {
+  std::vector<Argument> out;
   for (const Argument& a : args) {
     // A reference stands for what it gave the object, which a break writes over as a literal.
-    AddScalars(a.address, a.where, a.path, a.literal ? a.value : StoredAt(d, a), out);
+    AddScalars(a, a.where, a.literal ? a.value : StoredAt(d, a), out);
   }
   return out;
 }
@@ -376,115 +360,101 @@ std::vector<Argument> WrittenByExample(const LoadedExample& ex, const TypeInfo& 
   return out;
 }
 
-std::vector<Written> WrittenValues(const Argument& a, const Json& value, const Json& before) {
-  std::vector<Written> out;
+std::vector<Argument> WrittenValues(const Argument& a, const Json& value, const Json& before) {
+  std::vector<Argument> out;
   if (value.is_array()) {
     for (size_t i = 0; i < value.size(); ++i) {
-      if (!before.is_array() || i >= before.size() || before[i] != value[i]) {
-        AddScalars(a.address, a.where / i, a.path, value[i], out);
-      }
+      if (!before.is_array() || i >= before.size() || before[i] != value[i]) AddScalars(a, a.where / i, value[i], out);
     }
     return out;
   }
-  AddScalars(a.address, a.where, a.path, value, out);
+  AddScalars(a, a.where, value, out);
   return out;
 }
 
-void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current,
-                     const ClientRulePlays& plays) {
-  std::vector<Break> breaks;
+ClientBreaks BreaksOf(const ClientRules& rules, const Json& current) {
+  ClientBreaks out;
   for (const Traced* t : rules.Traces()) {
     const std::vector<Json> values = Breaks(*t);
     if (values.empty()) {
-      plays.line(t->rule.Key(), t->rule.rule.spec().kind == validation::RuleSpec::Kind::kBy
-                                    ? "a check of the code's own, which no value is derived for"
-                                    : "no value of " + t->at.path + "'s kind breaks it alone");
+      out.lines.emplace_back(t->rule.Key(), t->rule.rule.spec().kind == RuleSpec::Kind::kBy
+                                                ? "a check of the code's own, which no value is derived for"
+                                                : "no value of " + t->at.path + "'s kind breaks it alone");
       continue;
     }
-    const bool on_current = current.contains(t->at.where.parent_pointer());
-    breaks.push_back({t->at.address, t->at.where, t, values.front(), on_current});
+    out.breaks.push_back(
+        {t, t->at.address, t->at.where, values.front(), current.contains(t->at.where.parent_pointer())});
   }
-  const auto refused = [&](const Break& b) {
-    plays.line(b.traced->rule.Key(), "refused at plan at " + b.traced->at.path);
-  };
-  // A break the plan accepts alone is applied: a client that refuses it is refused after the
-  // plan, and a plug-in that sends another value breaks nothing.
-  const auto alone = [&](const Break& b) {
-    const Json base = b.on_current ? current : b.traced->config;
-    const Json broken = WithBreak(base, b);
-    const std::string value = b.value.is_null() ? "left out" : b.value.dump();
-    const tfdriver::RunResult planned = d.Plan(broken.dump());
-    plays.heard();
-    const std::string what = b.traced->rule.Key() + " (\"" + b.traced->rule.rule.Rendered() + "\")";
-    if (RefusedAt(planned, b.traced->at)) return refused(b);
-    if (!planned.ok()) {
-      // Alone on a configuration that planned clean, the break is what the plan refuses.
-      const std::string where = RefusedWhere(planned, b.traced->at.address);
-      if (where.empty()) {
-        plays.check("client rule " + b.traced->rule.Name(), what + ": the plan of " + value + " at " +
-                                                                b.traced->at.path + " fails elsewhere:\n" +
-                                                                planned.Report());
-        return;
-      }
-      return plays.line(b.traced->rule.Key(),
-                        "refused at plan " + where + " (" + value + " at " + b.traced->at.path + ")");
-    }
-    const std::string at = "client rule " + b.traced->rule.Name();
-    if (plays.excepted(at)) {
-      plays.check(at, what + ": the plan accepts " + value + " at " + b.traced->at.path + " (not applied)");
-      return;
-    }
-    const size_t since = plays.requests();
-    const tfdriver::RunResult applied = d.Apply(broken.dump());
-    const bool wrote = plays.wrote(since);
-    std::string client;
-    for (const testing::productprovider::Refusal& r : plays.heard()) {
-      if (r.invalid > 0 && client.empty()) client = r.message;
-    }
-    // Back to the configuration the changes left, on what the break's apply made.
-    const tfdriver::RunResult back = d.Apply(current.dump());
-    plays.heard();
-    if (!back.ok()) plays.check("client rules", "the apply after a break failed:\n" + back.Report());
-    const std::vector<tfdriver::Problem> errors = applied.Errors();
-    if (client.empty() && !applied.ok() && !wrote &&
-        std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; })) {
-      return plays.line(b.traced->rule.Key(),
-                        "accepted at plan, and refused at apply by a declared rule before "
-                        "anything is written (" +
-                            errors.front().summary + ")");
-    }
-    if (!client.empty() || !applied.ok()) {
-      plays.check(
-          at, what + ": the plan accepts " + value + " at " + b.traced->at.path + ", and the apply " +
-                  (client.empty() ? "fails" : "is refused by the client before it writes: " + client) + "\n" +
-                  applied.Report());
-      return;
-    }
-    plays.line(b.traced->rule.Key(), "accepted at plan, and the plug-in sends another value (" + value +
-                                         " at " + b.traced->at.path + " applied)");
-  };
-  std::vector<const Break*> together, lone;
-  for (const Break& b : breaks) (b.on_current ? together : lone).push_back(&b);
-  for (const std::vector<const Break*>& batch : Batches(together)) {
-    Settle(
-        batch,
-        [&](const std::vector<const Break*>& group) {
-          Json broken = current;
-          for (const Break* b : group) broken = WithBreak(std::move(broken), *b);
-          const tfdriver::RunResult planned = d.Plan(broken.dump());
-          plays.heard();
-          if (!std::all_of(group.begin(), group.end(),
-                           [&](const Break* b) { return RefusedAt(planned, b->traced->at); })) {
-            return false;
-          }
-          for (const Break* b : group) refused(*b);
-          return true;
-        },
-        alone);
+  for (const Filled& f : rules.Untraced()) out.lines.emplace_back(f.rule.Key(), "filled by the plug-in (" + f.Why() + ")");
+  return out;
+}
+
+Json WithBreaks(const Json& current, const std::vector<const ClientBreak*>& group) {
+  std::vector<Edit> edits;
+  for (const ClientBreak* b : group) {
+    edits.push_back({b->where, b->value.is_null() ? std::nullopt : std::optional<Json>(b->value)});
   }
-  for (const Break* b : lone) alone(*b);
-  for (const Filled& f : rules.Untraced())
-    plays.line(f.rule.Key(), "filled by the plug-in (" + f.Why() + ")");
+  const bool alone = group.size() == 1 && !group.front()->on_current;
+  return Edited(alone ? group.front()->traced->config : current, edits);
+}
+
+bool RefusedEach(const tfdriver::RunResult& planned, const std::vector<const ClientBreak*>& group) {
+  return std::all_of(group.begin(), group.end(),
+                     [&](const ClientBreak* b) { return RefusedAt(planned, b->traced->at); });
+}
+
+namespace {
+
+// "left out", or the value written.
+std::string ValueOf(const ClientBreak& b) { return b.value.is_null() ? "left out" : b.value.dump(); }
+
+// The rule and its message, as a failure names it.
+std::string RuleOf(const ClientBreak& b) {
+  return b.traced->rule.Key() + " (\"" + b.traced->rule.rule.Rendered() + "\")";
+}
+
+}  // namespace
+
+std::optional<BreakEnd> AtPlan(const tfdriver::RunResult& planned, const ClientBreak& b) {
+  const Argument& at = b.traced->at;
+  if (RefusedAt(planned, at)) return BreakEnd{"refused at plan at " + at.path};
+  if (planned.ok()) return std::nullopt;
+  // Alone on a configuration that planned clean, the break is what the plan refuses.
+  const std::string where = RefusedWhere(planned, at.address);
+  if (where.empty()) {
+    return BreakEnd{RuleOf(b) + ": the plan of " + ValueOf(b) + " at " + at.path + " fails elsewhere:\n" +
+                        planned.Report(),
+                    true};
+  }
+  return BreakEnd{"refused at plan " + where + " (" + ValueOf(b) + " at " + at.path + ")"};
+}
+
+BreakEnd Unapplied(const ClientBreak& b) {
+  return {RuleOf(b) + ": the plan accepts " + ValueOf(b) + " at " + b.traced->at.path + " (not applied)", true};
+}
+
+std::string ClientRefusal(const std::vector<testing::productprovider::Refusal>& heard) {
+  for (const testing::productprovider::Refusal& r : heard) {
+    if (r.invalid > 0) return r.message;
+  }
+  return "";
+}
+
+BreakEnd AtApply(const tfdriver::RunResult& applied, bool wrote, const std::string& client, const ClientBreak& b) {
+  const std::vector<tfdriver::Problem> errors = applied.Errors();
+  if (client.empty() && !applied.ok() && !wrote &&
+      std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; })) {
+    return {"accepted at plan, and refused at apply by a declared rule before anything is written (" +
+            errors.front().summary + ")"};
+  }
+  if (!client.empty() || !applied.ok()) {
+    return {RuleOf(b) + ": the plan accepts " + ValueOf(b) + " at " + b.traced->at.path + ", and the apply " +
+                (client.empty() ? "fails" : "is refused by the client before it writes: " + client) + "\n" +
+                applied.Report(),
+            true};
+  }
+  return {"accepted at plan, and the plug-in sends another value (" + ValueOf(b) + " at " + b.traced->at.path +
+          " applied)"};
 }
 
 }  // namespace tivrak::docsgen::lifecycle

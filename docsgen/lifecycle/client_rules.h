@@ -2,15 +2,17 @@
 // while the sweep applied the example and changed each argument (base/validation_recorder.h):
 // each rule of a member of a write is traced to the argument whose value the member held in that
 // play (ClientRules::Saw), or tabled as one the plug-in fills itself where no argument's value
-// ever was the member's (ClientRules::Filled); a traced rule is broken at its argument by a value
-// the rule itself refuses (Breaks), which the plan must refuse at that argument (RefusedAt).
+// ever was the member's (ClientRules::Untraced). A traced rule is broken at its argument by a
+// value the rule itself refuses (Breaks, BreaksOf), which the plan must refuse at that argument;
+// what each play of a break showed is judged here (AtPlan, AtApply), the plays are the sweep's.
 #pragma once
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/validate.h"
@@ -21,21 +23,6 @@
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen::lifecycle {
-
-// While it lives, the plug-in `p` records what the writes of each apply of the type validated.
-class RecordingWrites {
- public:
-  RecordingWrites(Planning& p, const std::string& type);
-  ~RecordingWrites();
-  RecordingWrites(const RecordingWrites&) = delete;
-  RecordingWrites& operator=(const RecordingWrites&) = delete;
-  // What was recorded since the last take.
-  std::vector<ValidationRecorder::Request> Take() { return recorder_->Take(); }
-
- private:
-  Planning& p_;
-  std::shared_ptr<ValidationRecorder> recorder_;
-};
 
 // A rule of a member of one operation's request record.
 struct ClientRule {
@@ -48,21 +35,14 @@ struct ClientRule {
   std::string Key() const { return Name() + ": " + rule.Described(); }
 };
 
-// A value an argument wrote in a play: the argument's own value, or an element of a list of them.
-struct Written {
-  std::string address;  // of the block
-  Pointer where;        // in the configuration's JSON
-  std::string path;     // the argument's display path ("hostnames", "rule[0].name")
-  Json value;           // a text or a number
-};
-
-// A client's rule traced to an argument.
+// A client's rule traced to an argument: `at` is the argument, at the place it wrote the member's
+// value (its own, or an element of a list of them) with that value.
 struct Traced {
   ClientRule rule;
   std::vector<validation::Rule> beside;                             // the member's other rules
   validation::Value::Kind kind = validation::Value::Kind::kString;  // the member's, as its rules saw it
   std::string text;                                                 // the member's value in that play
-  Written at;
+  Argument at;
   Json config;  // the configuration played
 };
 
@@ -76,19 +56,38 @@ struct Filled {
 
 class ClientRules {
  public:
-  // The writes one play recorded, the configuration it played and the values it wrote (the
-  // example's literals, or the argument a change changed): each rule of a member whose value one
-  // of them was is traced to it, the first play's trace kept.
+  ClientRules() = default;
+  ~ClientRules() { Stop(); }
+  ClientRules(const ClientRules&) = delete;
+  ClientRules& operator=(const ClientRules&) = delete;
+
+  // From now until Stop, what the writes of each apply of `type` on `p` validated is recorded.
+  void Record(Planning& p, const std::string& type);
+  void Stop();
+  // What was recorded since the last Saw or Skip, dropped: no play of one argument's to trace.
+  void Skip();
+  // What was recorded since the last Saw or Skip, by the play of `config` that wrote `written`
+  // (the example's values, or those a change gave one argument); nothing while nothing records.
+  void Saw(const Json& config, const std::vector<Argument>& written);
+  // Each rule of a member of `writes` whose value one of `written` was is traced to it (to one
+  // named as the member, where several held it), the first play's trace kept but where a later
+  // one names the member and it did not.
   void Saw(const std::vector<ValidationRecorder::Request>& writes, const Json& config,
-           const std::vector<Written>& written);
+           const std::vector<Argument>& written);
   // One a rule, in the order first seen.
   std::vector<const Traced*> Traces() const;
   // The rules no play traced, in the order first seen.
   std::vector<Filled> Untraced() const;
 
  private:
+  struct Trace {
+    Traced traced;
+    bool named = false;  // its argument is named as the member
+  };
+  Planning* p_ = nullptr;
+  std::shared_ptr<ValidationRecorder> recorder_;
   std::vector<std::string> order_;  // rule keys, first seen first
-  std::map<std::string, Traced> traced_;
+  std::map<std::string, Trace> traced_;
   std::map<std::string, Filled> seen_;
 };
 
@@ -104,43 +103,57 @@ bool Holds(const std::string& text, const Json& written);
 // no value of the argument's kind breaks it (a check of the code's own, a minimum length of 1).
 std::vector<Json> Breaks(const Traced& t);
 
-// Whether the plan `r` refused `at`: an error of the plug-in at the argument or within it (its
-// declared rule's, or the attribute's own check), at the argument's block.
-bool RefusedAt(const tfdriver::RunResult& r, const Written& at);
-// Where the plan `r` refused the block at `address`: "at <path>" of its first error of the plug-in
-// there, or "by <summary>" of one without a path; empty where none.
-std::string RefusedWhere(const tfdriver::RunResult& r, const std::string& address);
-
 // The values of a configuration's arguments that a trace looks for: each text or number of
 // `args`, and each element of a list of them, one written as a reference as `d`'s state holds it.
-std::vector<Written> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d);
+std::vector<Argument> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d);
 // The arguments the example writes in its blocks of the type, literals and references
 // (EveryArgument's written ones).
 std::vector<Argument> WrittenByExample(const LoadedExample& ex, const TypeInfo& t);
 // Those of `a` set to `value` where it held `before`: the value, or the elements of a list that
 // changed.
-std::vector<Written> WrittenValues(const Argument& a, const Json& value, const Json& before);
+std::vector<Argument> WrittenValues(const Argument& a, const Json& value, const Json& before);
 
-// The step that breaks each traced rule at its argument, played on the sweep's driver: the breaks
-// of different arguments planned together on the configuration the changes left (a failing batch
-// again in halves), each refused at its argument, or, where a plan accepts one alone, applied, so
-// that the client's own refusal shows it (a fault), or the plug-in's sending another value (none);
-// and a line for each client rule, the filled ones with why.
-struct ClientRulePlays {
-  // Keeps a failure under its step, as Walk::Check does; true where `how` is one.
-  std::function<bool(const std::string& at, std::string how)> check;
-  // A line "<what>: <how>" of the type.
-  std::function<void(const std::string& what, const std::string& how)> line;
-  // The refusals no declared rule made heard since the last take (Walk::TakeHeard), taken.
-  std::function<std::vector<testing::productprovider::Refusal>()> heard;
-  // Whether the walk's tables name a step (Walk::Excepted): a break they name is not applied, so
-  // that a fault still to mend leaves the steps after it as they are.
-  std::function<bool(const std::string& at)> excepted;
-  // The requests the platform has had, and whether one since `since` writes.
-  std::function<size_t()> requests;
-  std::function<bool(size_t since)> wrote;
+// One break of a traced rule: its first value (null: left out) at the argument, written on the
+// configuration the changes left or, where that no longer writes the argument's block, alone on
+// the one the trace was seen in. A case of Walk::InBatches, named as its step.
+struct ClientBreak {
+  const Traced* traced = nullptr;
+  std::string address;
+  Pointer where;
+  Json value;
+  bool on_current = true;
+  std::string Name() const { return "client rule " + traced->rule.Name(); }
 };
-void PlayClientRules(const ClientRules& rules, tfdriver::Driver& d, const Json& current,
-                     const ClientRulePlays& plays);
+// The break of each traced rule a value breaks, and a line of each rule none breaks or the
+// plug-in fills (what, how).
+struct ClientBreaks {
+  std::vector<ClientBreak> breaks;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+ClientBreaks BreaksOf(const ClientRules& rules, const Json& current);
+// The configuration `group` is played in: `current` (or, for a break alone that is not on it, the
+// one its trace was seen in) with each break written.
+Json WithBreaks(const Json& current, const std::vector<const ClientBreak*>& group);
+
+// How a play of a break ended: its line's text, or, a fault, its step's failure.
+struct BreakEnd {
+  std::string how;
+  bool fault = false;
+};
+// Whether the plan refused each of `group` at its argument.
+bool RefusedEach(const tfdriver::RunResult& planned, const std::vector<const ClientBreak*>& group);
+// How the plan of `b` alone ended: refused at its argument or within it, or elsewhere at its block
+// (lines); refused at no block of it (a fault); none where the plan accepts it.
+std::optional<BreakEnd> AtPlan(const tfdriver::RunResult& planned, const ClientBreak& b);
+// A break the plan accepts that is not applied, as a break the walk's tables name is not: a fault
+// still to mend leaves the steps after it as they are.
+BreakEnd Unapplied(const ClientBreak& b);
+// The message of the first of `heard` that a client's own check made (Refusal::invalid); empty
+// where none.
+std::string ClientRefusal(const std::vector<testing::productprovider::Refusal>& heard);
+// How the apply of a break the plan accepted ended (`wrote`: a write reached the platform; `client`:
+// ClientRefusal of what it heard): refused by the client, or failed otherwise (faults); refused by
+// declared rules before anything is written, or applied, the plug-in sending another value (lines).
+BreakEnd AtApply(const tfdriver::RunResult& applied, bool wrote, const std::string& client, const ClientBreak& b);
 
 }  // namespace tivrak::docsgen::lifecycle

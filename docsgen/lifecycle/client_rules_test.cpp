@@ -38,7 +38,10 @@ Traced TraceOf(v::Rule rule, v::Value::Kind kind, std::string text, Json written
       std::move(beside),
       kind,
       std::move(text),
-      Written{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name", std::move(written)},
+      Argument{.address = "tivrak_x.example",
+               .where = Pointer("/resource/tivrak_x/example/name"),
+               .path = "name",
+               .value = std::move(written)},
       Json::object()};
 }
 
@@ -109,13 +112,17 @@ ValidationRecorder::Request Write(std::string name, int64_t ttl) {
   return {"PutZone", "PUT", v::Record([&] { return b.Validate(); })};
 }
 
+Argument At(std::string path, Json value) {
+  return {.address = "tivrak_x.example",
+          .where = Pointer("/resource/tivrak_x/example/" + path),
+          .path = path,
+          .value = std::move(value)};
+}
+
 TEST(ClientRules, EachRuleIsTracedToTheArgumentThatWroteItsMemberOrTabledAsFilled) {
   ClientRules rules;
-  const Written name{"tivrak_x.example", Pointer("/resource/tivrak_x/example/name"), "name",
-                     Json("example.com")};
-  const Written ttl{"tivrak_x.example", Pointer("/resource/tivrak_x/example/ttl"), "ttl", Json(301)};
-  rules.Saw({Write("example.com", 300)}, Json::object(), {name});
-  rules.Saw({Write("example.com", 301)}, Json::object({{"played", 2}}), {ttl});
+  rules.Saw({Write("example.com", 300)}, Json::object(), {At("name", "example.com")});
+  rules.Saw({Write("example.com", 301)}, Json::object({{"played", 2}}), {At("ttl", 301)});
   std::vector<std::string> traced;
   for (const Traced* t : rules.Traces())
     traced.push_back(t->rule.Key() + " at " + t->at.path + " " + t->config.dump());
@@ -128,39 +135,64 @@ TEST(ClientRules, EachRuleIsTracedToTheArgumentThatWroteItsMemberOrTabledAsFille
   EXPECT_EQ(filled[0].Why(), "id held \"z-1\" in every play");
 }
 
-TEST(ClientRules, APlanRefusesABreakAtItsArgumentOrWithinIt) {
-  const Written at{"tivrak_x.example", Pointer("/resource/tivrak_x/example/rule/0/name"), "rule[0].name",
-                   Json("a")};
-  const auto refusal = [](std::string address, std::optional<tfplugin::value::AttributePath> path,
-                          bool provider) {
+// Two arguments may hold one value (a percent and an interval of 60): the one named as the member
+// is its argument, in that play or a later one.
+TEST(ClientRules, OfTwoArgumentsThatHeldTheValueTheOneNamedAsTheMemberIsTraced) {
+  const auto traced_at = [](const ClientRules& rules) {
+    std::vector<std::string> out;
+    for (const Traced* t : rules.Traces()) out.push_back(t->rule.Key() + " at " + t->at.path);
+    return out;
+  };
+  ClientRules rules;
+  rules.Saw({Write("example.com", 301)}, Json::object(), {At("weight", 301), At("ttl", 301)});
+  EXPECT_THAT(traced_at(rules), ::testing::Contains("PutZone ttl: min 30 at ttl"));
+  ClientRules later;
+  later.Saw({Write("example.com", 301)}, Json::object(), {At("weight", 301)});
+  EXPECT_THAT(traced_at(later), ::testing::Contains("PutZone ttl: min 30 at weight"));
+  later.Saw({Write("example.com", 302)}, Json::object(), {At("ttl", 302)});
+  EXPECT_THAT(traced_at(later), ::testing::Contains("PutZone ttl: min 30 at ttl"));
+}
+
+// A break the plan accepts is a fault where the client then refuses it or the apply fails
+// otherwise; not where a declared rule refuses it before anything is written, nor where the
+// plug-in sends another value.
+TEST(ClientRules, AnAcceptedBreakIsAFaultWhereTheApplyIsRefusedOtherwiseThanByADeclaredRule) {
+  const Traced traced = TraceOf(v::Max(10), v::Value::Kind::kInt, "5", 5);
+  const ClientBreak b{&traced, traced.at.address, traced.at.where, Json(11)};
+  const auto failed = [](bool by_rule) {
     tfdriver::RunResult r;
     tfdriver::Problem p;
-    p.address = std::move(address);
-    p.path = std::move(path);
-    p.from_provider = provider;
+    p.address = "tivrak_x.example";
+    p.summary = "Invalid name";
+    p.from_provider = true;
+    p.by_rule = by_rule;
     r.AddProblem(std::move(p));
     return r;
   };
-  const auto path = [](std::string top, int64_t i, std::string leaf) {
-    return tfplugin::value::AttributePath().Attr(std::move(top)).Index(i).Attr(std::move(leaf));
+  struct Case {
+    const char* what;
+    tfdriver::RunResult applied;
+    bool wrote;
+    std::string client;
+    bool fault;
   };
-  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), true), at));
-  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "names"), true), at));
-  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 1, "name"), true), at));
-  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.other", path("rule", 0, "name"), true), at));
-  // Terraform's own refusal at the argument (a required one left out) counts too.
-  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), false), at));
-  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", std::nullopt, true), at));
-  EXPECT_FALSE(RefusedAt(tfdriver::RunResult(), at));
-  // A map's key is a name of the argument's display path.
-  const Written keyed{"tivrak_x.example", Pointer("/resource/tivrak_x/example/key_specs/RSA"),
-                      "key_specs.RSA", Json("2048")};
-  EXPECT_TRUE(RefusedAt(
-      refusal("tivrak_x.example", tfplugin::value::AttributePath().Attr("key_specs").Key("RSA"), true),
-      keyed));
-  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.example", path("rule", 1, "name"), true), "tivrak_x.example"),
-            "at rule[1].name");
-  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.other", path("rule", 1, "name"), true), "tivrak_x.example"), "");
+  const std::vector<Case> cases = {
+      {"refused by the client", failed(false), false, "Name: too long", true},
+      {"failed otherwise", failed(false), false, "", true},
+      {"refused by a declared rule after a write", failed(true), true, "", true},
+      {"refused by a declared rule before any write", failed(true), false, "", false},
+      {"applied", tfdriver::RunResult(), true, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AtApply(c.applied, c.wrote, c.client, b).fault, c.fault) << c.what;
+  EXPECT_TRUE(Unapplied(b).fault);
+  // A plan that refuses it at another argument refuses it; one that fails at no block of it does not.
+  EXPECT_FALSE(AtPlan(failed(true), b)->fault);
+  tfdriver::RunResult elsewhere;
+  tfdriver::Problem p;
+  p.address = "tivrak_y.other";
+  elsewhere.AddProblem(std::move(p));
+  EXPECT_TRUE(AtPlan(elsewhere, b)->fault);
+  EXPECT_FALSE(AtPlan(tfdriver::RunResult(), b).has_value());
 }
 
 }  // namespace

@@ -54,5 +54,13 @@ TEST(Sentences, StateACountOfTheListsTheyName) {
   }
 }
 
+// A sentence says several things where it goes on after a semicolon that is no value's.
+TEST(Sentences, SaySeveralThingsAfterASemicolonOutsideTheirValues) {
+  EXPECT_TRUE(SaysSeveralThings("`groups` lists groups; `apis` lists APIs."));
+  EXPECT_FALSE(SaysSeveralThings("`groups` lists groups, and `apis` APIs."));
+  EXPECT_FALSE(SaysSeveralThings("A target is `\"v=DKIM1; k=rsa\"` or `x; y`."));
+  EXPECT_FALSE(SaysSeveralThings("A list of `a;b` ends in a semicolon;"));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle
