@@ -82,4 +82,9 @@ bool SaysSeveralThings(const std::string& sentence) {
   return false;
 }
 
+bool RefusesLeadingDigit(const std::string& sentence) {
+  return sentence.find("start with a digit") != std::string::npos ||
+         sentence.find("starts with a digit") != std::string::npos;
+}
+
 }  // namespace tivrak::docsgen::lifecycle

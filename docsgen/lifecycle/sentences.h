@@ -40,4 +40,8 @@ std::optional<size_t> StatedLimit(const std::string& sentence, std::vector<std::
 // after a semicolon outside backticks and quotes ("`a` is set; `b` is not").
 bool SaysSeveralThings(const std::string& sentence);
 
+// Whether `sentence` refuses a text that starts with a digit ("a `name` does not start with a
+// digit"), which no value the walk derives from a written text does.
+bool RefusesLeadingDigit(const std::string& sentence);
+
 }  // namespace tivrak::docsgen::lifecycle

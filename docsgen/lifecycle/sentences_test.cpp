@@ -62,5 +62,11 @@ TEST(Sentences, SaySeveralThingsAfterASemicolonOutsideTheirValues) {
   EXPECT_FALSE(SaysSeveralThings("A list of `a;b` ends in a semicolon;"));
 }
 
+TEST(Sentences, RefuseALeadingDigitWhereTheySaySo) {
+  EXPECT_TRUE(RefusesLeadingDigit("An `aws` connector's `name` does not start with a digit."));
+  EXPECT_TRUE(RefusesLeadingDigit("A `name` that starts with a digit is refused."));
+  EXPECT_FALSE(RefusesLeadingDigit("A `name` has at most one digit."));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle
