@@ -722,7 +722,6 @@ const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
       {"tivrak_clientlist_list", kClauses, "check of items", kSeveral, kSaysSeveral},
       {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
-      {"tivrak_property", kClauses, "check of hostnames (2)", kSeveral, kSaysSeveral},
       {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
        "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
        "`defined_resources`, which Terraform requires of an object's value",
@@ -746,10 +745,9 @@ const Exceptions& PendingTable() {
        "the type's check: a `cloud_secret_access_key` unknown under a kept `cloud_access_key_id` reads as "
        "the empty text and is refused at plan (its product test holds it so), where the apply could tell",
        "refused at plan, its inputs unknown"},
-      {"tivrak_dns_record", kClauses, "check of recordtype and 30 more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of group_id", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of log_type and 8 more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of zimbrel_support and 4 more", kSeveral, kSaysSeveral},
+      {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of log_type and more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of zimbrel_support and more", kSeveral, kSaysSeveral},
       {"tivrak_iam_api_client", kRule,
        "refused purge_options.cp_code_access.cp_codes when "
        "purge_options.cp_code_access.all_current_and_new_cp_codes",
