@@ -720,7 +720,14 @@ constexpr const char* kTwoPrimaries =
 // Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_clientlist_list", kClauses, "check of items", kSeveral, kSaysSeveral},
+      {"tivrak_clientlist_list", kRule, "check of items",
+       "the walk's values: no configuration it builds writes a `REQUEST_HEADER_NAME_VALUE` list (the "
+       "example's is another type, which a change replaces) with an item that breaks it",
+       "none refused"},
+      {"tivrak_clientlist_list", kRule, "check of items (4)",
+       "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
+       "configuration the walk builds writes",
+       "none refused"},
       {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
       {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
        "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
