@@ -790,7 +790,7 @@ const Exceptions& CannotTable() {
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and more",
        "a `version_number` known only at apply with the uploaded `signed_certificate` kept is refused "
        "at plan, as its sentence says: no other version takes that certificate, and waiting for the apply "
        "would let the parent's rotation delete the deployed version first",
