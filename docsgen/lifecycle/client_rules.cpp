@@ -442,7 +442,9 @@ std::string ClientRefusal(const std::vector<testing::productprovider::Refusal>& 
 
 BreakEnd AtApply(const tfdriver::RunResult& applied, bool wrote, const std::string& client, const ClientBreak& b) {
   const std::vector<tfdriver::Problem> errors = applied.Errors();
-  if (client.empty() && !applied.ok() && !wrote &&
+  // A declared rule refuses the break where it is written: one refusing elsewhere (an update's
+  // own, of what else it changes) leaves this rule untried.
+  if (client.empty() && !applied.ok() && !wrote && RefusedAt(applied, b.traced->at) &&
       std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; })) {
     return {"accepted at plan, and refused at apply by a declared rule before anything is written (" +
             errors.front().summary + ")"};

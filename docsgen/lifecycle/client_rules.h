@@ -152,8 +152,9 @@ BreakEnd Unapplied(const ClientBreak& b);
 // where none.
 std::string ClientRefusal(const std::vector<testing::productprovider::Refusal>& heard);
 // How the apply of a break the plan accepted ended (`wrote`: a write reached the platform; `client`:
-// ClientRefusal of what it heard): refused by the client, or failed otherwise (faults); refused by
-// declared rules before anything is written, or applied, the plug-in sending another value (lines).
+// ClientRefusal of what it heard): refused by the client, or failed otherwise, a declared rule's
+// refusal elsewhere included (faults); refused by declared rules at its argument before anything
+// is written, or applied, the plug-in sending another value (lines).
 BreakEnd AtApply(const tfdriver::RunResult& applied, bool wrote, const std::string& client, const ClientBreak& b);
 
 }  // namespace tivrak::docsgen::lifecycle

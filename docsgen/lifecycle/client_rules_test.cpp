@@ -154,18 +154,19 @@ TEST(ClientRules, OfTwoArgumentsThatHeldTheValueTheOneNamedAsTheMemberIsTraced) 
 }
 
 // A break the plan accepts is a fault where the client then refuses it or the apply fails
-// otherwise; not where a declared rule refuses it before anything is written, nor where the
-// plug-in sends another value.
+// otherwise, a declared rule's refusal elsewhere included; not where a declared rule refuses it
+// at its argument before anything is written, nor where the plug-in sends another value.
 TEST(ClientRules, AnAcceptedBreakIsAFaultWhereTheApplyIsRefusedOtherwiseThanByADeclaredRule) {
   const Traced traced = TraceOf(v::Max(10), v::Value::Kind::kInt, "5", 5);
   const ClientBreak b{&traced, traced.at.address, traced.at.where, Json(11)};
-  const auto failed = [](bool by_rule) {
+  const auto failed = [](bool by_rule, const char* at = "name") {
     tfdriver::RunResult r;
     tfdriver::Problem p;
     p.address = "tivrak_x.example";
     p.summary = "Invalid name";
     p.from_provider = true;
     p.by_rule = by_rule;
+    if (*at) p.path = tfplugin::value::AttributePath().Attr(at);
     r.AddProblem(std::move(p));
     return r;
   };
@@ -181,12 +182,14 @@ TEST(ClientRules, AnAcceptedBreakIsAFaultWhereTheApplyIsRefusedOtherwiseThanByAD
       {"failed otherwise", failed(false), false, "", true},
       {"refused by a declared rule after a write", failed(true), true, "", true},
       {"refused by a declared rule before any write", failed(true), false, "", false},
+      {"refused by a declared rule of another argument", failed(true, "mode"), false, "", true},
+      {"refused by a declared rule at no argument", failed(true, ""), false, "", true},
       {"applied", tfdriver::RunResult(), true, "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AtApply(c.applied, c.wrote, c.client, b).fault, c.fault) << c.what;
   EXPECT_TRUE(Unapplied(b).fault);
   // A plan that refuses it at another argument refuses it; one that fails at no block of it does not.
-  EXPECT_FALSE(AtPlan(failed(true), b)->fault);
+  EXPECT_FALSE(AtPlan(failed(true, "mode"), b)->fault);
   tfdriver::RunResult elsewhere;
   tfdriver::Problem p;
   p.address = "tivrak_y.other";
