@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -85,16 +86,26 @@ std::string Render(const std::string& tmpl, const std::map<std::string, std::str
 template <typename F>
 class LambdaRule final : public Rule::Impl {
  public:
-  explicit LambdaRule(F f) : f_(std::move(f)) {}
-  Status Check(const Value& v, const std::string& message) const override { return f_(v, message); }
+  LambdaRule(RuleSpec spec, F f) : Impl(std::move(spec)), f_(std::move(f)) {}
+  Status Check(const Value& v, const std::string& message) const override { return f_(spec(), v, message); }
 
  private:
   F f_;
 };
 
+// A rule of `spec`'s kind whose check `f(spec, value, message)` reads what it needs of the spec.
 template <typename F>
-Rule MakeRule(std::string message, F f, std::map<std::string, std::string> params = {}) {
-  return Rule(std::make_shared<LambdaRule<F>>(std::move(f)), std::move(message), std::move(params));
+Rule MakeSpecRule(RuleSpec spec, std::string message, F f, std::map<std::string, std::string> params = {}) {
+  return Rule(std::make_shared<LambdaRule<F>>(std::move(spec), std::move(f)), std::move(message),
+              std::move(params));
+}
+
+template <typename F>
+Rule MakeRule(RuleSpec::Kind kind, std::string message, F f, std::map<std::string, std::string> params = {}) {
+  return MakeSpecRule(
+      RuleSpec{.kind = kind}, std::move(message),
+      [f = std::move(f)](const RuleSpec&, const Value& v, const std::string& m) { return f(v, m); },
+      std::move(params));
 }
 
 bool Equals(const Value& v, const Choice& c) {
@@ -166,12 +177,16 @@ const re2::RE2& CachedPattern(std::string_view pattern) {
 }
 
 Rule MatchRule(const re2::RE2* re) {
-  return MakeRule("must be in a valid format", [re](const Value& v, const std::string& m) -> Status {
-    if (v.IsEmpty()) return Ok();
-    if (v.kind != Value::Kind::kString) return NotAString();
-    if (re->ok() && re2::RE2::PartialMatch(re2::StringPiece(v.text.data(), v.text.size()), *re)) return Ok();
-    return Fail(m);
-  });
+  return MakeSpecRule(
+      RuleSpec{.kind = RuleSpec::Kind::kMatch, .pattern = re}, "must be in a valid format",
+      [](const RuleSpec& spec, const Value& v, const std::string& m) -> Status {
+        const re2::RE2* re = spec.pattern;
+        if (v.IsEmpty()) return Ok();
+        if (v.kind != Value::Kind::kString) return NotAString();
+        if (re->ok() && re2::RE2::PartialMatch(re2::StringPiece(v.text.data(), v.text.size()), *re))
+          return Ok();
+        return Fail(m);
+      });
 }
 
 Rule LengthRule(int min, int max, bool runes) {
@@ -186,26 +201,29 @@ Rule LengthRule(int min, int max, bool runes) {
   } else {
     msg = "the value must be empty";
   }
-  return MakeRule(msg,
-                  [min, max, runes](const Value& v, const std::string& m) -> Status {
-                    if (v.IsEmpty()) return Ok();
-                    int64_t len;
-                    if (v.kind == Value::Kind::kString) {
-                      if (runes) {
-                        len = static_cast<int64_t>(RuneCount(v.text));
-                      } else {
-                        len = static_cast<int64_t>(v.text.size());
-                      }
-                    } else if (v.kind == Value::Kind::kCollection) {
-                      len = static_cast<int64_t>(v.size);
-                    } else {
-                      return Fail("cannot get the length of the value");
-                    }
-                    if ((min > 0 && len < min) || (max > 0 && len > max) || (min == 0 && max == 0 && len > 0))
-                      return Fail(m);
-                    return Ok();
-                  },
-                  {{"min", FormatInt(min)}, {"max", FormatInt(max)}});
+  RuleSpec spec{
+      .kind = runes ? RuleSpec::Kind::kRuneLength : RuleSpec::Kind::kLength, .min = min, .max = max};
+  return MakeSpecRule(
+      std::move(spec), msg,
+      [min, max, runes](const RuleSpec&, const Value& v, const std::string& m) -> Status {
+        if (v.IsEmpty()) return Ok();
+        int64_t len;
+        if (v.kind == Value::Kind::kString) {
+          if (runes) {
+            len = static_cast<int64_t>(RuneCount(v.text));
+          } else {
+            len = static_cast<int64_t>(v.text.size());
+          }
+        } else if (v.kind == Value::Kind::kCollection) {
+          len = static_cast<int64_t>(v.size);
+        } else {
+          return Fail("cannot get the length of the value");
+        }
+        if ((min > 0 && len < min) || (max > 0 && len > max) || (min == 0 && max == 0 && len > 0))
+          return Fail(m);
+        return Ok();
+      },
+      {{"min", FormatInt(min)}, {"max", FormatInt(max)}});
 }
 
 // Order of a value against a threshold: -1, 0, 1; nullopt when they cannot be compared.
@@ -233,9 +251,248 @@ std::optional<int> Compare(const Value& v, const Choice& t, const std::optional<
   }
 }
 
+}  // namespace
+
+// ---- recording ----
+
+// The validations recorded on a thread: nodes by index, and the stack of records being validated
+// (a frame each, the root first), each with the nodes made within it in order.
+struct Recording::State {
+  struct Node {
+    std::string key;
+    bool named = false;  // a key took it
+    bool group = false;  // an Errors map's fields, not a value
+    std::vector<Rule> rules;
+    Value::Kind kind = Value::Kind::kNil;
+    std::optional<std::string> text;
+    size_t size = 0;
+    std::vector<size_t> children;
+  };
+  struct Frame {
+    size_t owner;
+    std::vector<size_t> items;
+    const void* object = nullptr;  // the value the owner is of
+  };
+  uint32_t generation = 0;
+  std::vector<Node> nodes;
+  std::vector<Frame> frames;
+
+  uint64_t Id(size_t index) const { return (uint64_t{generation} << 32) | (index + 1); }
+  std::optional<size_t> Index(uint64_t id) const {
+    if (id == 0 || (id >> 32) != generation) return std::nullopt;
+    const size_t index = static_cast<size_t>(id & 0xffffffffu) - 1;
+    if (index >= nodes.size()) return std::nullopt;
+    return index;
+  }
+  size_t Make(Node n) {
+    nodes.push_back(std::move(n));
+    frames.back().items.push_back(nodes.size() - 1);
+    return nodes.size() - 1;
+  }
+  void Reset() {
+    static const char kRoot = 0;  // no value's: a member's absent value is none too
+    ++generation;
+    nodes.assign(1, Node{});
+    frames.assign(1, Frame{0, {}, &kRoot});
+  }
+  // Moves node `index` out of the current frame's items into `group`'s children.
+  void Adopt(size_t group, size_t index) {
+    std::vector<size_t>& items = frames.back().items;
+    items.erase(std::remove(items.begin(), items.end(), index), items.end());
+    std::vector<size_t>& children = nodes[group].children;
+    if (std::find(children.begin(), children.end(), index) == children.end()) children.push_back(index);
+  }
+  // The fields `items` stand for: a group no key took is its fields.
+  void Flatten(const std::vector<size_t>& items, std::vector<size_t>& out) const {
+    for (size_t i : items) {
+      if (nodes[i].group && !nodes[i].named) {
+        Flatten(nodes[i].children, out);
+      } else {
+        out.push_back(i);
+      }
+    }
+  }
+  Field Build(size_t index) const;
+};
+
+namespace {
+
+thread_local Recording* tl_recording = nullptr;
+thread_local Recording::State* tl_state = nullptr;
+
+using Node = Recording::State::Node;
+
+// Two rules alike: of one kind, message and parameters (a validation run twice records once).
+bool SameRule(const Rule& a, const Rule& b) {
+  return a.Described() == b.Described() && a.Rendered() == b.Rendered();
+}
+
+// `from`'s rules and fields added to `into`'s, the fields merged by key.
+void MergeField(Field& into, Field from) {
+  for (Rule& r : from.rules) {
+    if (std::none_of(into.rules.begin(), into.rules.end(), [&](const Rule& x) { return SameRule(x, r); }))
+      into.rules.push_back(std::move(r));
+  }
+  if (!into.text) into.text = std::move(from.text);
+  if (into.kind == Value::Kind::kNil) into.kind = from.kind;
+  into.size = std::max(into.size, from.size);
+  for (Field& f : from.fields) {
+    auto same = f.key.empty() ? into.fields.end()
+                              : std::find_if(into.fields.begin(), into.fields.end(),
+                                             [&](const Field& x) { return x.key == f.key; });
+    if (same == into.fields.end()) {
+      into.fields.push_back(std::move(f));
+    } else {
+      MergeField(*same, std::move(f));
+    }
+  }
+}
+
+// What a rule shows of a value.
+std::optional<std::string> TextOf(const Value& v);
+
+// The field node for `v` in the current frame, its rules and inner validations recorded within a
+// frame of its own while `run` runs; `key` names it where the caller knows its name.
+Status Recorded(const Value& v, const std::optional<std::string>& key, const std::function<Status()>& run) {
+  Recording::State& st = *tl_state;
+  Node n{.kind = v.kind, .text = TextOf(v), .size = v.size};
+  if (key) {
+    n.key = *key;
+    n.named = true;
+  }
+  const size_t index = st.Make(std::move(n));
+  st.frames.push_back({index, {}, v.object});
+  Status out = run();
+  std::vector<size_t> inner;
+  st.Flatten(st.frames.back().items, inner);
+  st.frames.pop_back();
+  st.nodes[index].children = std::move(inner);
+  return out;
+}
+
+}  // namespace
+
+Field Recording::State::Build(size_t index) const {
+  const Node& n = nodes[index];
+  Field out{.key = n.key, .rules = n.rules, .kind = n.kind, .text = n.text, .size = n.size};
+  std::vector<size_t> inner;
+  Flatten(n.children, inner);
+  Field merged;
+  for (size_t i : inner) {
+    Field f;
+    f.fields.push_back(Build(i));
+    MergeField(merged, std::move(f));
+  }
+  out.fields = std::move(merged.fields);
+  return out;
+}
+
+Recording::Recording() : state_(std::make_unique<State>()), outer_(tl_recording) {
+  state_->Reset();
+  tl_recording = this;
+  tl_state = state_.get();
+}
+
+Recording::~Recording() {
+  tl_recording = outer_;
+  tl_state = outer_ ? outer_->state_.get() : nullptr;
+}
+
+Recording* Recording::Current() { return tl_recording; }
+
+Field Recording::Take() {
+  State& st = *state_;
+  std::vector<size_t> items;
+  st.Flatten(st.frames.front().items, items);
+  Field out;
+  for (size_t i : items) {
+    Field f;
+    f.fields.push_back(st.Build(i));
+    MergeField(out, std::move(f));
+  }
+  st.Reset();
+  return out;
+}
+
+Field Record(const std::function<Status()>& validate, Status* result) {
+  Recording r;
+  Status s = validate();
+  if (result) *result = std::move(s);
+  return r.Take();
+}
+
+const Field* Field::Find(std::string_view path) const {
+  const Field* at = this;
+  while (!path.empty()) {
+    const size_t dot = path.find('.');
+    const std::string_view key = path.substr(0, dot);
+    const auto it =
+        std::find_if(at->fields.begin(), at->fields.end(), [&](const Field& f) { return f.key == key; });
+    if (it == at->fields.end()) return nullptr;
+    at = &*it;
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  }
+  return at;
+}
+
+void Key::Claim() {
+  Recording::State* st = tl_state;
+  if (!st) return;
+  const std::vector<size_t>& items = st->frames.back().items;
+  if (items.empty()) return;
+  Node& n = st->nodes[items.back()];
+  if (n.named) return;
+  n.named = true;
+  n.key = *this;
+  recorded_ = st->Id(items.back());
+}
+
+void Errors::Group() {
+  Recording::State* st = tl_state;
+  if (!st) return;
+  const size_t group = st->Make(Node{.group = true});
+  group_ = st->Id(group);
+  for (const auto& [key, result] : entries_) {
+    if (std::optional<size_t> i = st->Index(key.recorded_)) st->Adopt(group, *i);
+  }
+}
+
+void Errors::Set(std::string key, Status result) {
+  Key k(std::move(key));
+  if (Recording::State* st = tl_state) {
+    std::optional<size_t> group = st->Index(group_);
+    std::optional<size_t> field = st->Index(k.recorded_);
+    if (group && field) st->Adopt(*group, *field);
+  }
+  entries_.insert_or_assign(std::move(k), std::move(result));
+}
+
+// The library's own maps (a filtered copy, a list's failures), which record nothing.
+struct ErrorsAccess {
+  static Errors Of(Errors::Map m) { return Errors(Errors::Internal{}, std::move(m)); }
+  static void Set(Errors& e, const std::string& key, Status result) {
+    e.entries_.insert_or_assign(Key(Key::Quiet{}, key), std::move(result));
+  }
+};
+
+namespace {
+
+std::optional<std::string> TextOf(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::kNil:
+    case Value::Kind::kCollection:
+    case Value::Kind::kRecord:
+      return std::nullopt;
+    case Value::Kind::kTime:
+      return FormatRFC3339Nano(*v.time);
+    default:
+      return ValueText(v);
+  }
+}
+
 struct EachCtx {
   const std::vector<Rule>* rules;
-  Errors errors;
+  Errors errors = ErrorsAccess::Of({});
 };
 
 }  // namespace
@@ -315,7 +572,7 @@ Status Errors::Filter() const {
   for (const auto& [key, result] : entries_)
     if (!result.ok()) failing.emplace(key, result);
   if (failing.empty()) return Ok();
-  return Error::FromRecord(Errors(std::move(failing)));
+  return Error::FromRecord(ErrorsAccess::Of(std::move(failing)));
 }
 
 std::string BlockText(const Errors& errors) {
@@ -368,51 +625,53 @@ Rule Rule::Error(std::string message) const {
 std::string Rule::Rendered() const { return Render(message_, params_); }
 
 Rule Required() {
-  return MakeRule("cannot be blank",
+  return MakeRule(RuleSpec::Kind::kRequired, "cannot be blank",
                   [](const Value& v, const std::string& m) { return v.IsEmpty() ? Fail(m) : Ok(); });
 }
 
 Rule NotNil() {
-  return MakeRule("is required",
+  return MakeRule(RuleSpec::Kind::kNotNil, "is required",
                   [](const Value& v, const std::string& m) { return v.IsNil() ? Fail(m) : Ok(); });
 }
 
 Rule Nil() {
-  return MakeRule("must be blank",
+  return MakeRule(RuleSpec::Kind::kNil, "must be blank",
                   [](const Value& v, const std::string& m) { return v.IsNil() ? Ok() : Fail(m); });
 }
 
 Rule Empty() {
-  return MakeRule("must be blank",
+  return MakeRule(RuleSpec::Kind::kEmpty, "must be blank",
                   [](const Value& v, const std::string& m) { return v.IsEmpty() ? Ok() : Fail(m); });
 }
 
 Rule NilOrNotEmpty() {
-  return MakeRule("cannot be blank", [](const Value& v, const std::string& m) {
-    return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok();
-  });
+  return MakeRule(
+      RuleSpec::Kind::kNilOrNotEmpty, "cannot be blank",
+      [](const Value& v, const std::string& m) { return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok(); });
 }
 
 Rule In(std::vector<Choice> choices) {
-  return MakeRule("must be a valid value",
-                  [choices = std::move(choices)](const Value& v, const std::string& m) {
-                    if (v.IsEmpty()) return Ok();
-                    for (const Choice& c : choices)
-                      if (Equals(v, c)) return Ok();
-                    return Fail(m);
-                  });
+  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kIn, .choices = std::move(choices)},
+                      "must be a valid value",
+                      [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                        if (v.IsEmpty()) return Ok();
+                        for (const Choice& c : spec.choices)
+                          if (Equals(v, c)) return Ok();
+                        return Fail(m);
+                      });
 }
 
 Rule OneOf(std::vector<Choice> choices, std::string_view sep) {
   std::vector<std::string> texts;
   for (const Choice& c : choices) texts.push_back(ChoiceText(c));
-  return MakeRule(OneOfText("{{.value}}", {texts.begin(), texts.end()}, sep),
-                  [choices = std::move(choices)](const Value& v, const std::string& m) {
-                    if (v.IsEmpty()) return Ok();
-                    for (const Choice& c : choices)
-                      if (Equals(v, c)) return Ok();
-                    return Fail(Render(m, {{"value", ValueText(v)}}));
-                  });
+  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kOneOf, .choices = std::move(choices)},
+                      OneOfText("{{.value}}", {texts.begin(), texts.end()}, sep),
+                      [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                        if (v.IsEmpty()) return Ok();
+                        for (const Choice& c : spec.choices)
+                          if (Equals(v, c)) return Ok();
+                        return Fail(Render(m, {{"value", ValueText(v)}}));
+                      });
 }
 
 std::string OneOfMessage(std::string_view value, const std::vector<std::string_view>& allowed) {
@@ -420,13 +679,13 @@ std::string OneOfMessage(std::string_view value, const std::vector<std::string_v
 }
 
 Rule NotIn(std::vector<Choice> choices) {
-  return MakeRule("must not be in list",
-                  [choices = std::move(choices)](const Value& v, const std::string& m) {
-                    if (v.IsEmpty()) return Ok();
-                    for (const Choice& c : choices)
-                      if (Equals(v, c)) return Fail(m);
-                    return Ok();
-                  });
+  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kNotIn, .choices = std::move(choices)},
+                      "must not be in list", [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                        if (v.IsEmpty()) return Ok();
+                        for (const Choice& c : spec.choices)
+                          if (Equals(v, c)) return Fail(m);
+                        return Ok();
+                      });
 }
 
 Rule Match(std::string_view pattern) { return MatchRule(&CachedPattern(pattern)); }
@@ -449,17 +708,21 @@ ThresholdRule::operator Rule() const {
     msg = exclusive_ ? "must be less than {{.threshold}}" : "must be no greater than {{.threshold}}";
   }
   std::string shown = time_ ? FormatRFC3339Nano(*time_) : ChoiceText(threshold_);
-  return MakeRule(msg,
-                  [op = op_, t = threshold_, time = time_, exclusive = exclusive_](
-                      const Value& v, const std::string& m) -> Status {
-                    if (v.IsEmpty()) return Ok();
-                    std::optional<int> c = Compare(v, t, time);
-                    if (!c) return Fail("cannot compare the value with the threshold");
-                    bool ok =
-                        op == Op::kMin ? (exclusive ? *c > 0 : *c >= 0) : (exclusive ? *c < 0 : *c <= 0);
-                    return ok ? Ok() : Fail(m);
-                  },
-                  {{"threshold", shown}});
+  RuleSpec spec{.kind = op_ == Op::kMin ? RuleSpec::Kind::kMin : RuleSpec::Kind::kMax,
+                .threshold = threshold_,
+                .time = time_,
+                .exclusive = exclusive_};
+  return MakeSpecRule(std::move(spec), msg,
+                      [op = op_, t = threshold_, time = time_, exclusive = exclusive_](
+                          const RuleSpec&, const Value& v, const std::string& m) -> Status {
+                        if (v.IsEmpty()) return Ok();
+                        std::optional<int> c = Compare(v, t, time);
+                        if (!c) return Fail("cannot compare the value with the threshold");
+                        bool ok =
+                            op == Op::kMin ? (exclusive ? *c > 0 : *c >= 0) : (exclusive ? *c < 0 : *c <= 0);
+                        return ok ? Ok() : Fail(m);
+                      },
+                      {{"threshold", shown}});
 }
 
 ThresholdRule Min(Choice threshold) { return ThresholdRule(ThresholdRule::Op::kMin, std::move(threshold)); }
@@ -467,16 +730,24 @@ ThresholdRule Max(Choice threshold) { return ThresholdRule(ThresholdRule::Op::kM
 ThresholdRule Min(Time threshold) { return ThresholdRule(ThresholdRule::Op::kMin, threshold); }
 ThresholdRule Max(Time threshold) { return ThresholdRule(ThresholdRule::Op::kMax, threshold); }
 
+namespace {
+Rule TextRule(RuleSpec::Kind kind, std::function<bool(std::string_view)> ok, std::string message) {
+  return MakeRule(kind, std::move(message),
+                  [ok = std::move(ok)](const Value& v, const std::string& m) -> Status {
+                    if (v.IsEmpty()) return Ok();
+                    if (v.kind != Value::Kind::kString) return NotAString();
+                    return ok(v.text) ? Ok() : Fail(m);
+                  });
+}
+}  // namespace
+
 Rule StringRule(std::function<bool(std::string_view)> ok, std::string message) {
-  return MakeRule(std::move(message), [ok = std::move(ok)](const Value& v, const std::string& m) -> Status {
-    if (v.IsEmpty()) return Ok();
-    if (v.kind != Value::Kind::kString) return NotAString();
-    return ok(v.text) ? Ok() : Fail(m);
-  });
+  return TextRule(RuleSpec::Kind::kText, std::move(ok), std::move(message));
 }
 
 Rule Digit() {
-  return StringRule(
+  return TextRule(
+      RuleSpec::Kind::kDigit,
       [](std::string_view s) {
         for (char c : s)
           if (c < '0' || c > '9') return false;
@@ -489,7 +760,8 @@ Rule EmailFormat() {
   static const re2::RE2 kEmail(
       R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*@)"
       R"(([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\.?$)");
-  return StringRule(
+  return TextRule(
+      RuleSpec::Kind::kEmail,
       [](std::string_view s) {
         size_t at = s.rfind('@');
         if (at == std::string_view::npos || at > 64 || s.size() > 254) return false;
@@ -499,35 +771,77 @@ Rule EmailFormat() {
 }
 
 Rule DateRFC3339() {
-  return StringRule([](std::string_view s) { return ParseRFC3339(s).ok(); }, "must be a valid date");
+  return TextRule(
+      RuleSpec::Kind::kDate, [](std::string_view s) { return ParseRFC3339(s).ok(); }, "must be a valid date");
 }
 
+namespace {
+// The rules, then the value's own Validate or its elements', recorded (while a Recording runs) as
+// the current field's.
+Status ValidateHere(const Value& v, const std::vector<Rule>& rules) {
+  TIVRAK_RETURN_IF_ERROR(ApplyRules(v, rules));
+  if (v.IsNil()) return Ok();
+  if (v.self_validate) return v.self_validate(v.object);
+  if (v.elements) {
+    Errors errors = ErrorsAccess::Of({});
+    v.elements->each(v.object, &errors, [](void* p, const std::string& key, const Value& ev) {
+      if (ev.IsNil() || !ev.self_validate) return;
+      Status s = tl_state ? Recorded(ev, key, [&] { return ev.self_validate(ev.object); })
+                          : ev.self_validate(ev.object);
+      if (!s.ok()) ErrorsAccess::Set(*static_cast<Errors*>(p), key, s);
+    });
+    return errors.Filter();
+  }
+  return Ok();
+}
+}  // namespace
+
 Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) {
-  return MakeRule("", [condition, rules = std::move(rules), otherwise = std::move(otherwise)](
-                          const Value& v, const std::string&) {
-    return ValidateValue(v, condition ? rules : otherwise);
-  });
+  return MakeRule(
+      RuleSpec::Kind::kWhen, "",
+      [condition, rules = std::move(rules), otherwise = std::move(otherwise)](
+          const Value& v, const std::string&) { return ValidateHere(v, condition ? rules : otherwise); });
 }
 
 Rule By(std::function<Status()> check) {
-  return MakeRule("", [check = std::move(check)](const Value&, const std::string&) { return check(); });
+  return MakeRule(RuleSpec::Kind::kBy, "",
+                  [check = std::move(check)](const Value&, const std::string&) { return check(); });
 }
 
 Rule Each(std::vector<Rule> rules) {
-  return MakeRule("", [rules = std::move(rules)](const Value& v, const std::string&) -> Status {
-    if (v.IsNil()) return Ok();
-    if (v.kind != Value::Kind::kCollection) return Fail("must be an iterable (map, slice or array)");
-    EachCtx ctx{&rules, {}};
-    v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
-      auto* c = static_cast<EachCtx*>(p);
-      Status s = ValidateValue(ev, *c->rules);
-      if (!s.ok()) c->errors.Set(key, s);
-    });
-    return ctx.errors.Filter();
-  });
+  return MakeRule(RuleSpec::Kind::kEach, "",
+                  [rules = std::move(rules)](const Value& v, const std::string&) -> Status {
+                    if (v.IsNil()) return Ok();
+                    if (v.kind != Value::Kind::kCollection)
+                      return Fail("must be an iterable (map, slice or array)");
+                    EachCtx ctx{&rules};
+                    v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+                      auto* c = static_cast<EachCtx*>(p);
+                      Status s = tl_state ? Recorded(ev, key, [&] { return ValidateHere(ev, *c->rules); })
+                                          : ValidateValue(ev, *c->rules);
+                      if (!s.ok()) ErrorsAccess::Set(c->errors, key, s);
+                    });
+                    return ctx.errors.Filter();
+                  });
 }
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
+  if (Recording::State* st = tl_state) {
+    // The rules of a member applied on their own ({"Name", Apply(name, ...)}) are the member's
+    // field, not the record's being validated.
+    if (v.object != st->frames.back().object) {
+      return Recorded(v, std::nullopt, [&] { return ApplyRules(v, rules); });
+    }
+    // Every rule of the list applies to the field; a When records the branch it takes, an Each
+    // its elements.
+    std::vector<Rule>& kept = st->nodes[st->frames.back().owner].rules;
+    for (const Rule& r : rules) {
+      const RuleSpec::Kind k = r.spec().kind;
+      if (k == RuleSpec::Kind::kWhen || k == RuleSpec::Kind::kEach) continue;
+      if (std::none_of(kept.begin(), kept.end(), [&](const Rule& x) { return SameRule(x, r); }))
+        kept.push_back(r);
+    }
+  }
   for (const Rule& r : rules) {
     Status s = r.Check(v);
     if (!s.ok()) return s;
@@ -536,19 +850,92 @@ Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
 }
 
 Status ValidateValue(const Value& v, const std::vector<Rule>& rules) {
-  TIVRAK_RETURN_IF_ERROR(ApplyRules(v, rules));
-  if (v.IsNil()) return Ok();
-  if (v.self_validate) return v.self_validate(v.object);
-  if (v.elements) {
-    Errors errors;
-    v.elements->each(v.object, &errors, [](void* p, const std::string& key, const Value& ev) {
-      if (ev.IsNil() || !ev.self_validate) return;
-      Status s = ev.self_validate(ev.object);
-      if (!s.ok()) static_cast<Errors*>(p)->Set(key, s);
-    });
-    return errors.Filter();
+  if (tl_state) return Recorded(v, std::nullopt, [&] { return ValidateHere(v, rules); });
+  return ValidateHere(v, rules);
+}
+
+// ---- what rules are ----
+
+std::string_view RuleSpec::Pattern() const { return pattern ? std::string_view(pattern->pattern()) : ""; }
+
+std::string_view KindName(RuleSpec::Kind kind) {
+  using K = RuleSpec::Kind;
+  switch (kind) {
+    case K::kRequired:
+      return "required";
+    case K::kNotNil:
+      return "not nil";
+    case K::kNil:
+      return "nil";
+    case K::kEmpty:
+      return "empty";
+    case K::kNilOrNotEmpty:
+      return "nil or not empty";
+    case K::kIn:
+      return "in";
+    case K::kOneOf:
+      return "one of";
+    case K::kNotIn:
+      return "not in";
+    case K::kMatch:
+      return "match";
+    case K::kLength:
+      return "length";
+    case K::kRuneLength:
+      return "length in characters";
+    case K::kMin:
+      return "min";
+    case K::kMax:
+      return "max";
+    case K::kDigit:
+      return "digits";
+    case K::kEmail:
+      return "email";
+    case K::kDate:
+      return "date";
+    case K::kText:
+      return "text check";
+    case K::kWhen:
+      return "when";
+    case K::kBy:
+      return "by";
+    case K::kEach:
+      return "each";
   }
-  return Ok();
+  return "";
+}
+
+std::string Rule::Described() const {
+  const RuleSpec& s = spec();
+  std::string out(KindName(s.kind));
+  using K = RuleSpec::Kind;
+  switch (s.kind) {
+    case K::kIn:
+    case K::kOneOf:
+    case K::kNotIn:
+      for (size_t i = 0; i < s.choices.size(); ++i) out += (i ? ", " : " ") + ChoiceText(s.choices[i]);
+      break;
+    case K::kMatch:
+      out += " " + std::string(s.Pattern());
+      break;
+    case K::kLength:
+    case K::kRuneLength:
+      out += " " + (s.min ? FormatInt(s.min) : std::string()) + ".." +
+             (s.max ? FormatInt(s.max) : std::string());
+      break;
+    case K::kMin:
+    case K::kMax:
+      out += std::string(s.exclusive ? " exclusive " : " ") + (s.time        ? FormatRFC3339Nano(*s.time)
+                                                               : s.threshold ? ChoiceText(*s.threshold)
+                                                                             : std::string());
+      break;
+    case K::kText:
+      out += ": " + Rendered();
+      break;
+    default:
+      break;
+  }
+  return out;
 }
 
 }  // namespace tivrak::validation

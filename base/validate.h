@@ -39,18 +39,41 @@ class RE2;
 
 namespace tivrak::validation {
 
+// A field's name in an Errors map: its text. While a Recording runs on the thread, a name made
+// from text ({"Name", Validate(name, ...)}, Set("Name", ...)) also names the validation recorded
+// just before it, the one its result came from; a copy names the same one.
+class Key : public std::string {
+ public:
+  Key(const char* s) : std::string(s) { Claim(); }             // NOLINT: implicit by design
+  Key(std::string s) : std::string(std::move(s)) { Claim(); }  // NOLINT
+  Key(std::string_view s) : std::string(s) { Claim(); }        // NOLINT
+  Key(const Key&) = default;
+  Key(Key&&) = default;
+  Key& operator=(const Key&) = default;
+  Key& operator=(Key&&) = default;
+  ~Key() = default;
+
+ private:
+  friend class Errors;
+  friend struct ErrorsAccess;
+  struct Quiet {};
+  Key(Quiet, std::string s) : std::string(std::move(s)) {}  // names no recorded validation
+  void Claim();
+  uint64_t recorded_ = 0;  // the recorded validation it names; 0 for none
+};
+
 // Field name -> that field's result. A field whose result is Ok passed. A failed result whose
 // error carries an Errors record is a nested record or list.
 class Errors final : public ErrorRecord {
  public:
-  using Map = std::map<std::string, Status>;
-  Errors() = default;
-  Errors(std::initializer_list<Map::value_type> entries) : entries_(entries) {}
-  explicit Errors(Map entries) : entries_(std::move(entries)) {}
+  using Map = std::map<Key, Status, std::less<>>;
+  Errors() { Group(); }
+  Errors(std::initializer_list<Map::value_type> entries) : entries_(entries) { Group(); }
+  explicit Errors(Map entries) : entries_(std::move(entries)) { Group(); }
 
   Map& entries() { return entries_; }
   const Map& entries() const { return entries_; }
-  void Set(std::string key, Status result) { entries_[std::move(key)] = std::move(result); }
+  void Set(std::string key, Status result);
 
   // The rules library's own text: failing fields in name order as "name: message", joined by
   // "; " and closed by "."; a nested map as "name: (" its own text ")".
@@ -61,7 +84,13 @@ class Errors final : public ErrorRecord {
   operator Status() const { return Error::FromRecord(*this); }  // NOLINT: implicit by design
 
  private:
+  struct Internal {};
+  Errors(Internal, Map entries) : entries_(std::move(entries)) {}
+  friend struct ErrorsAccess;
+  // While a Recording runs: the fields of this map, recorded as one record.
+  void Group();
   Map entries_;
+  uint64_t group_ = 0;
 };
 
 // The block layout: one line per failing field, sorted, nested records as "name: {" ... "}" one
@@ -96,15 +125,71 @@ struct Value {
   bool IsEmpty() const;
 };
 
+// A value an In/NotIn list holds: text, integer or float.
+struct Choice {
+  enum class Kind { kString, kInt, kFloat } kind;
+  std::string text;
+  int64_t i = 0;
+  double f = 0;
+  Choice(std::string_view s) : kind(Kind::kString), text(s) {}                // NOLINT: implicit by design
+  Choice(const char* s) : kind(Kind::kString), text(s) {}                     // NOLINT
+  Choice(const std::string& s) : kind(Kind::kString), text(s) {}              // NOLINT
+  Choice(const json::NamedString& s) : kind(Kind::kString), text(s.value) {}  // NOLINT
+  template <typename T>
+  requires std::is_integral_v<T> Choice(T v) : kind(Kind::kInt), i(static_cast<int64_t>(v)) {}  // NOLINT
+  Choice(double v) : kind(Kind::kFloat), f(v) {}                                                // NOLINT
+};
+// What a rule is and what it holds, for a caller that reads rules rather than runs them.
+struct RuleSpec {
+  enum class Kind {
+    kRequired,
+    kNotNil,
+    kNil,
+    kEmpty,
+    kNilOrNotEmpty,
+    kIn,
+    kOneOf,
+    kNotIn,
+    kMatch,
+    kLength,
+    kRuneLength,
+    kMin,
+    kMax,
+    kDigit,
+    kEmail,
+    kDate,
+    kText,  // kText: a StringRule of the code's own
+    kWhen,
+    kBy,
+    kEach,
+  };
+  Kind kind = Kind::kBy;
+  std::vector<Choice> choices;        // In, OneOf, NotIn
+  const re2::RE2* pattern = nullptr;  // Match
+  int min = 0, max = 0;               // Length, RuneLength (0: no bound)
+  std::optional<Choice> threshold;    // Min, Max
+  std::optional<Time> time;           // Min, Max of a time
+  bool exclusive = false;             // Min, Max
+
+  std::string_view Pattern() const;
+};
+// The kind's name as a line shows it: "required", "length", "one of", ...
+std::string_view KindName(RuleSpec::Kind kind);
+
 // A rule. Built-in rules render their message from a template with {{.name}} parameters;
 // Error() replaces the template (the parameters still apply).
 class Rule {
  public:
   class Impl {
    public:
+    explicit Impl(RuleSpec spec) : spec_(std::move(spec)) {}
     virtual ~Impl() = default;
     // Ok, or the failure (a plain message, or a nested Errors map).
     virtual Status Check(const Value& v, const std::string& message) const = 0;
+    const RuleSpec& spec() const { return spec_; }
+
+   private:
+    RuleSpec spec_;
   };
   Rule(std::shared_ptr<const Impl> impl, std::string message, std::map<std::string, std::string> params = {})
       : impl_(std::move(impl)), message_(std::move(message)), params_(std::move(params)) {}
@@ -113,6 +198,9 @@ class Rule {
   // The message with its parameters filled in.
   std::string Rendered() const;
   Status Check(const Value& v) const { return impl_->Check(v, Rendered()); }
+  const RuleSpec& spec() const { return impl_->spec(); }
+  // The kind with its parameters, as a line shows it: "length 1..255", "one of A, B", "match ^x$".
+  std::string Described() const;
 
  private:
   std::shared_ptr<const Impl> impl_;
@@ -131,20 +219,6 @@ Rule Empty();
 // Fails on a present but empty value: "cannot be blank".
 Rule NilOrNotEmpty();
 
-// A value an In/NotIn list holds: text, integer or float.
-struct Choice {
-  enum class Kind { kString, kInt, kFloat } kind;
-  std::string text;
-  int64_t i = 0;
-  double f = 0;
-  Choice(std::string_view s) : kind(Kind::kString), text(s) {}                // NOLINT: implicit by design
-  Choice(const char* s) : kind(Kind::kString), text(s) {}                     // NOLINT
-  Choice(const std::string& s) : kind(Kind::kString), text(s) {}              // NOLINT
-  Choice(const json::NamedString& s) : kind(Kind::kString), text(s.value) {}  // NOLINT
-  template <typename T>
-  requires std::is_integral_v<T> Choice(T v) : kind(Kind::kInt), i(static_cast<int64_t>(v)) {}  // NOLINT
-  Choice(double v) : kind(Kind::kFloat), f(v) {}                                                // NOLINT
-};
 // Fails on a non-empty value equal to none of the choices: "must be a valid value".
 Rule In(std::vector<Choice> choices);
 // In with the platform's own message, written from the list: "value 'x' is invalid. Must be one
@@ -214,6 +288,52 @@ Rule Each(std::vector<Rule> rules);
 Status ValidateValue(const Value& v, const std::vector<Rule>& rules);
 // Runs only the rules (first failure wins), never the value's own Validate.
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules);
+
+// ---- recording ----
+
+// What a validation saw of one field: its name (the Errors key, or an element's position or map
+// key), the rules that applied to it in order (the branch each When took), its value as the rules
+// saw it, and the fields within it (a record's, a list's elements).
+struct Field {
+  std::string key;  // empty for a validation no key took
+  // A `By` rule's check is the code's own closure over the record validated: run none of them
+  // once that record is gone.
+  std::vector<Rule> rules;
+  Value::Kind kind = Value::Kind::kNil;
+  std::optional<std::string> text;  // a text, number, bool or time as the rules saw it
+  size_t size = 0;                  // a list's or map's entries
+  std::vector<Field> fields;
+
+  // The field within this one at `path` ("Body.Rules.0.Name"); null where there is none.
+  const Field* Find(std::string_view path) const;
+};
+
+// While one lives, the validations its thread runs are recorded, one Field a validation of a
+// record's fields; nothing else changes (each result is what it is without it). Off otherwise,
+// which costs a check of a thread-local. One at a time a thread; not copied.
+class Recording {
+ public:
+  Recording();
+  ~Recording();
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+  // The recording running on this thread, or null.
+  static Recording* Current();
+  // What was recorded since the last take, as one record without a key: the fields of the records
+  // validated (a request's Validate: the request's fields), merged by key, and any value
+  // validated on its own (no key).
+  Field Take();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  Recording* outer_;
+};
+
+// `validate` run under a Recording of its own: what it recorded, and in `result` what it returned.
+Field Record(const std::function<Status()>& validate, Status* result = nullptr);
 
 // ---- value views ----
 

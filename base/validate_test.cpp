@@ -328,5 +328,156 @@ TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {
   EXPECT_EQ(BlockText(Errors{{"k", Plain("bad\n")}}), "k: bad\n");
 }
 
+// ---- recording ----
+
+// A request of the shapes the clients' Validate takes: a nested record, lists of records and of
+// enumerations, a branch, a member checked by a map a helper returns, one set later, and a record
+// validated directly inside another's map.
+struct Recorded {
+  std::string config_id;
+  std::string mode;
+  int64_t ttl = 0;
+  Item body;
+  json::List<Item> items;
+  json::List<Network> networks;
+  std::string note;
+  Item direct;
+  std::string owner;
+  std::optional<int64_t> fallback;
+
+  static Errors::Map Helper(const std::string& mode, int64_t ttl) {
+    return {{"Mode", validation::Validate(mode, OneOf({"A", "B"}))},
+            {"TTL", validation::Validate(ttl, When(mode == "A", {Min(30)}, {Max(7)}))}};
+  }
+  Status Validate() const {
+    Errors e(Helper(mode, ttl));
+    e.Set("ConfigID", validation::Validate(config_id, Required(), Length(3, 8), Match("^c[0-9]+$")));
+    Errors more{{"Body", validation::Validate(body)},
+                {"Items", validation::Validate(items, Length(1, 0))},
+                {"Networks", validation::Validate(networks, Each({Required()}))},
+                {"Note", Ok()},
+                {"Direct", direct.Validate()},
+                {"Owner", validation::Apply(owner, In({"me", "you"}))},
+                {"Fallback", validation::Apply(fallback, Nil())}};
+    for (auto& [k, v] : more.entries()) e.entries().emplace(k, v);
+    return e.Filter();
+  }
+};
+
+Recorded Valid() {
+  Recorded r;
+  r.config_id = "c12";
+  r.mode = "A";
+  r.ttl = 60;
+  r.body = Item{"x", 3};
+  r.items = json::List<Item>({Item{"i0", 0}, Item{"i1", 0}});
+  r.networks = json::List<Network>({Network("STAGING")});
+  r.direct = Item{"d", 0};
+  return r;
+}
+
+// The rules of a field as its lines show them.
+std::vector<std::string> Described(const Field* f) {
+  std::vector<std::string> out;
+  if (!f) return {"(no field)"};
+  for (const Rule& r : f->rules) out.push_back(r.Described());
+  return out;
+}
+
+TEST(RecordingTest, RecordsEachFieldByItsKeyWithTheRulesTheCodeApplied) {
+  Recorded r = Valid();
+  Status result;
+  const Field got = Record([&] { return r.Validate(); }, &result);
+  EXPECT_TRUE(result.ok()) << Text(result);
+  const Field& req = got;  // the record validated: its fields
+
+  const Field* id = req.Find("ConfigID");
+  EXPECT_EQ(Described(id), (std::vector<std::string>{"required", "length 3..8", "match ^c[0-9]+$"}));
+  ASSERT_TRUE(id && id->text);
+  EXPECT_EQ(*id->text, "c12");
+  EXPECT_EQ(Described(req.Find("Mode")), (std::vector<std::string>{"one of A, B"}));
+  // The branch the condition took, not the other.
+  EXPECT_EQ(Described(req.Find("TTL")), (std::vector<std::string>{"min 30"}));
+  ASSERT_TRUE(req.Find("TTL")->text);
+  EXPECT_EQ(*req.Find("TTL")->text, "60");
+  EXPECT_EQ(Described(req.Find("Body.Count")), (std::vector<std::string>{"max 10"}));
+  EXPECT_EQ(Described(req.Find("Items")), (std::vector<std::string>{"length 1.."}));
+  EXPECT_EQ(req.Find("Items")->size, 2u);
+  EXPECT_EQ(Described(req.Find("Items.1.Label")), (std::vector<std::string>{"required"}));
+  EXPECT_EQ(*req.Find("Items.1.Label")->text, "i1");
+  // An element's own rules (Each), then the enumeration's own Validate on it.
+  EXPECT_EQ(Described(req.Find("Networks.0")),
+            (std::vector<std::string>{"required", "in STAGING, PRODUCTION"}));
+  EXPECT_EQ(Described(req.Find("Direct.Label")), (std::vector<std::string>{"required"}));
+  // A key whose result came from no validation names none.
+  EXPECT_EQ(req.Find("Note"), nullptr);
+  // A member's rules applied on their own are its own, absent or not, not the record's.
+  EXPECT_EQ(Described(req.Find("Owner")), (std::vector<std::string>{"in me, you"}));
+  EXPECT_EQ(Described(req.Find("Fallback")), (std::vector<std::string>{"nil"}));
+  EXPECT_TRUE(req.rules.empty());
+
+  // The other branch where the condition does not hold.
+  r.mode = "B";
+  const Field other = Record([&] { return r.Validate(); });
+  EXPECT_EQ(Described(other.Find("TTL")), (std::vector<std::string>{"max 7"}));
+}
+
+TEST(RecordingTest, ResultsAreWhatTheyAreWithoutIt) {
+  Recorded bad = Valid();
+  bad.config_id = "x";
+  bad.mode = "C";
+  bad.items = json::List<Item>({Item{}});
+  const std::string plain = Text(bad.Validate());
+  ASSERT_FALSE(plain.empty());
+  Status recorded;
+  const Field f = Record([&] { return bad.Validate(); }, &recorded);
+  EXPECT_EQ(Text(recorded), plain);
+  // The failing fields are recorded as the passing ones are, the value as the rules saw it.
+  ASSERT_TRUE(f.Find("Mode") && f.Find("Mode")->text);
+  EXPECT_EQ(*f.Find("Mode")->text, "C");
+  EXPECT_EQ(Recording::Current(), nullptr);
+}
+
+TEST(RecordingTest, RecordedRulesJudgeOtherValues) {
+  const Recorded r = Valid();
+  const Field f = Record([&] { return r.Validate(); });
+  const Field* id = f.Find("ConfigID");
+  ASSERT_TRUE(id);
+  const auto fails = [&](const std::string& candidate) {
+    for (const Rule& rule : id->rules) {
+      if (!rule.Check(ValueOf(candidate)).ok()) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(fails("c12"));
+  EXPECT_TRUE(fails(""));            // required
+  EXPECT_TRUE(fails("c123456789"));  // over the length
+  EXPECT_TRUE(fails("d12"));         // not the pattern
+  EXPECT_EQ(id->rules[1].spec().min, 3);
+  EXPECT_EQ(id->rules[1].spec().max, 8);
+  EXPECT_EQ(id->rules[2].spec().Pattern(), "^c[0-9]+$");
+  const Field* mode = f.Find("Mode");
+  ASSERT_TRUE(mode && mode->rules.size() == 1);
+  EXPECT_EQ(mode->rules[0].spec().kind, RuleSpec::Kind::kOneOf);
+  EXPECT_EQ(mode->rules[0].spec().choices.size(), 2u);
+}
+
+TEST(RecordingTest, EachRecordingTakesItsOwnAndTheOuterOneResumes) {
+  Recording outer;
+  (void)Validate(std::string("a"), Required());
+  {
+    const Item inner{"x", 0};
+    const Field f = Record([&] { return inner.Validate(); });
+    ASSERT_EQ(f.fields.size(), 2u);
+    EXPECT_NE(f.Find("Label"), nullptr);
+  }
+  EXPECT_EQ(Recording::Current(), &outer);
+  const Field taken = outer.Take();
+  ASSERT_EQ(taken.fields.size(), 1u);  // the one value validated outside the inner recording, no key
+  EXPECT_EQ(taken.fields[0].key, "");
+  EXPECT_EQ(Described(&taken.fields[0]), (std::vector<std::string>{"required"}));
+  EXPECT_TRUE(outer.Take().fields.empty());  // taken once
+}
+
 }  // namespace
 }  // namespace tivrak::validation

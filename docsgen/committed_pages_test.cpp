@@ -272,7 +272,7 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
         "and refuses `app_sec_configs`"}},
       {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
        {"Required for APPSEC and ONDREL"}},
-      {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`; a group number"},
+      {"resources/larkflow.md", "- `group_id` (String)", {"Required when `log_type` is not `CDN`. Where set, a group number"},
        {"Required for APPSEC and ONDREL"}},
       {"resources/sarn_property.md", "- `traffic_target` (Block List)", {"Both are checked at apply, not at plan."}},
       // Checked at plan too: a change of type replaces the zone, so an apply-only refusal would follow its delete.

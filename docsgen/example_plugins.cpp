@@ -199,7 +199,10 @@ void Planning::Serve(const Packages& packages, bool reads) {
                                            if (heard) return heard(r);
                                            testing::productprovider::FailUnexplained(r);
                                          },
-                                     .reads = reads}));
+                                     .reads = reads,
+                                     .recorder = [this](const std::string& type) {
+                                       return type == recorded ? recorder : nullptr;
+                                     }}));
 }
 
 namespace {

@@ -46,6 +46,7 @@
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/client_rules.h"
 #include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
@@ -466,7 +467,9 @@ class Sweep : public Walk {
     const std::string& cfg = config();
     Renew();
     tfdriver::Driver d = NewDriver();
+    client_rules_.Record(p(), t().name);
     if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
+    client_rules_.Saw(Json::parse(cfg), WrittenValues(WrittenByExample(ex(), t()), d));
     const tfdriver::State stored = d.state();
     std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
     for (const std::string& a : ex().main_addresses) {
@@ -485,6 +488,7 @@ class Sweep : public Walk {
     std::string current = cfg;
     if (steady && t().importable) Import(d, cfg, created, Step::kImport);
     if (steady) current = Changes(d, cfg);
+    client_rules_.Stop();
     // Imported again where the changes left other values than the create stored, after a refresh
     // as the first import is: what a user who changed the object and imports it meets.
     if (steady && t().importable) {
@@ -498,6 +502,7 @@ class Sweep : public Walk {
       }
     }
     if (steady) Members(d, current);
+    if (steady) BrokenClientRules(d, Json::parse(current));
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
     Vanished(cfg, stored, names);
@@ -685,8 +690,10 @@ class Sweep : public Walk {
     if (const auto c = made.find({a.address, a.within}); c != made.end()) within.push_back(c->second);
     Applied out{.next = Edited(current, Writing(t(), current, a, value, within))};
     const size_t since = p().fp.RequestCount();
+    client_rules_.Skip();
     out.run = d.Apply(out.next.dump());
     out.writes = WritesOf(p().fp, since);
+    client_rules_.Saw(out.next, WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
     if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
     out.replaces = tfdriver::IsReplace(out.action);
     return out;
@@ -777,6 +784,49 @@ class Sweep : public Walk {
       return {.failure = std::move(h), .realign = true};
     }
     return {.did = std::move(did)};
+  }
+
+  // Each rule the API clients applied to a write of the type, broken at the argument it was traced
+  // to and planned on the configuration the changes left (lifecycle/client_rules.h): the breaks
+  // together, a failing batch in halves, each refused at its argument.
+  void BrokenClientRules(tfdriver::Driver& d, const Json& current) {
+    const ClientBreaks cb = BreaksOf(client_rules_, current);
+    const auto told = [&](const ClientBreak& b, const BreakEnd& e) {
+      if (!e.fault) return Line("client rule " + b.traced->rule.Key(), e.how);
+      Check(b.Name(), e.how);
+    };
+    std::vector<const ClientBreak*> on_current, lone;
+    for (const ClientBreak& b : cb.breaks) (b.on_current ? on_current : lone).push_back(&b);
+    const auto alone = [&](const ClientBreak& b) { told(b, ClientBreakAlone(d, current, b)); };
+    InBatches(
+        on_current,
+        [&](const std::vector<const ClientBreak*>& group) {
+          const tfdriver::RunResult planned = d.Plan(WithBreaks(current, group).dump());
+          ForgetHeard();
+          if (!RefusedEach(planned, group)) return false;
+          for (const ClientBreak* b : group) told(*b, *AtPlan(planned, *b));
+          return true;
+        },
+        alone);
+    for (const ClientBreak* b : lone) alone(*b);
+    for (const auto& [what, how] : cb.lines) Line("client rule " + what, how);
+  }
+  // A break planned alone and, where the plan accepts it, applied, to show what the client does
+  // with it; the configuration the changes left applied again after it, on what it made.
+  BreakEnd ClientBreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
+    const Json broken = WithBreaks(current, {&b});
+    const tfdriver::RunResult planned = d.Plan(broken.dump());
+    ForgetHeard();
+    if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
+    if (Excepted(b.Name())) return Unapplied(b);
+    const size_t since = p().fp.RequestCount();
+    const tfdriver::RunResult applied = d.Apply(broken.dump());
+    const bool wrote = WritesSince(p().fp, since);
+    const std::string client = ClientRefusal(TakeHeard());
+    const tfdriver::RunResult back = d.Apply(current.dump());
+    ForgetHeard();
+    Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+    return AtApply(applied, wrote, client, b);
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone
@@ -1072,6 +1122,8 @@ class Sweep : public Walk {
   }
 
   const Given& given_ = walked().given_every;
+  // The client's rules traced from what the writes of the apply and the changes validated.
+  lifecycle::ClientRules client_rules_;
   // What updates planned unknown and gave back as it was, by path (Unmoved): the changes that did
   // so, and the value; and each change applied in place, by name.
   struct Unmoving {

@@ -35,6 +35,7 @@
 #include "docsgen/lifecycle/breaker.h"
 #include "docsgen/lifecycle/late.h"
 #include "docsgen/lifecycle/parents.h"
+#include "docsgen/lifecycle/sentences.h"
 #include "docsgen/references.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
@@ -194,6 +195,8 @@ class Watched final : public server::ForwardingServer {
 constexpr const char* kRule = "rule";
 constexpr const char* kRefusal = "refusal";
 constexpr const char* kRefusalAtApply = "refusal at apply";
+constexpr const char* kClauses = "clauses";
+
 constexpr const char* kReplacementAtApply = "replacement at apply";
 // Refused at plan with its input unknown, where the values the plan knows decide it.
 constexpr const char* kRefusalDecided = "refusal at plan of what the known values decide";
@@ -284,6 +287,13 @@ class Broken : public Walk {
       const std::string key = RuleKey(r, breaker_);
       const int n = ++named[key];
       keys_[&r] = n == 1 ? key : key + " (" + std::to_string(n) + ")";
+    }
+    for (const value::Rule& r : t().declared) {
+      if (r.kind() != value::Rule::Kind::kCheck || r.asks() || !lifecycle::SaysSeveralThings(r.Sentence()))
+        continue;
+      Check(StepOf(kClauses, keys_.at(&r)),
+            r.Sentence() + "\nsays several things, which the walk breaks once: declare each a rule of its own "
+                           "(RequiredWhen, RefusedWhen, or a check that says one)");
     }
     // A candidate of a later step is tried against the plug-in's validate before it is played.
     tfdriver::Driver validating = NewDriver();
@@ -908,7 +918,7 @@ TEST(RulesWalk, ARefusalCountsWhereTheTypesRuleMadeItAtItsPathInItsWords) {
 // ---- what a type cannot pass ----
 
 // One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
-// kReplacementAtApply) of the rule it names by RuleKey, and why.
+// kReplacementAtApply, kClauses) of the rule it names by RuleKey, and why.
 struct Entry {
   const char* type;
   const char* step;
@@ -923,9 +933,63 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
   return out;
 }
 
-// Faults found and not mended yet, by the type and the step, each with its cause: none now.
+// A named check whose sentence says several things, which one break tells nothing of: the type's
+// code is to declare each a rule of its own.
+constexpr const char* kSeveral =
+    "the type's named check says several things, each to be declared a rule of its own";
+constexpr const char* kSaysSeveral = "says several things";
+
+// An update the walk changes from a configuration whose two slots are both primary, which the
+// rule refuses before the update is played.
+constexpr const char* kTwoPrimaries =
+    "the walk's values: the update it plays is changed from a configuration of two primary slots, which the "
+    "rule refuses first";
+
+// Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
-  static const Exceptions table;
+  static const Exceptions table = TableOf({
+      {"tivrak_clientlist_list", kRule, "check of items",
+       "the walk's values: no configuration it builds writes a `REQUEST_HEADER_NAME_VALUE` list (the "
+       "example's is another type, which a change replaces) with an item that breaks it",
+       "none refused"},
+      {"tivrak_clientlist_list", kRule, "check of items (4)",
+       "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
+       "configuration the walk builds writes",
+       "none refused"},
+      {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
+      {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
+       "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
+       "`defined_resources`, which Terraform requires of an object's value",
+       "\"defined_resources\" is required"},
+      {"tivrak_appsec_url_protection_policy", kRule, "check of bypass_conditions",
+       "the walk's values: the example writes no `bypass_conditions`, and no entry the walk makes is of type "
+       "`RequestHeaderCondition` without `names`",
+       "none refused"},
+      {"tivrak_cloudaccess_key", kRefusal, "check of credentials_a, credentials_b (2)", kTwoPrimaries,
+       "does not apply"},
+      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (2)", kTwoPrimaries,
+       "does not apply"},
+      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (3)",
+       "the type's check: two `cloud_access_key_id` both unknown are taken for the same ID and refused at "
+       "plan (its product test holds it so), where the apply could tell them apart",
+       "refused at plan, its inputs unknown"},
+      {"tivrak_cloudaccess_key", kRule, "check of credentials_a, credentials_b (4)",
+       "the walk's values: no update it builds gives each slot the other's `cloud_access_key_id` and secret",
+       "none refused"},
+      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (5)",
+       "the type's check: a `cloud_secret_access_key` unknown under a kept `cloud_access_key_id` reads as "
+       "the empty text and is refused at plan (its product test holds it so), where the apply could tell",
+       "refused at plan, its inputs unknown"},
+      {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of log_type and more", kSeveral, kSaysSeveral},
+      {"tivrak_larkflow", kClauses, "check of zimbrel_support and more", kSeveral, kSaysSeveral},
+      {"tivrak_iam_api_client", kRule,
+       "refused purge_options.cp_code_access.cp_codes when "
+       "purge_options.cp_code_access.all_current_and_new_cp_codes",
+       "the walk's values: the example writes no `purge_options`, and the walk makes no `cp_code_access` in "
+       "one",
+       "no configuration the example's arguments can write"},
+  });
   return table;
 }
 

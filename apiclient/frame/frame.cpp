@@ -8,6 +8,7 @@
 #include "apiclient/request/request.h"
 #include "apiclient/session/session.h"
 #include "base/request_counts.h"
+#include "base/validation_recorder.h"
 
 namespace tivrak::apiclient::frame {
 
@@ -109,6 +110,7 @@ Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
 namespace {
 Status StartLogged(const Context& ctx, const Client& client, const Op& op, const Status& valid,
                    const std::vector<std::pair<std::string, std::string>>& fields) {
+  ValidationRecorder::Sending(ctx, op.name, op.method);
   if (!op.quiet && (valid.ok() || !op.log_after_validation)) {
     std::vector<log::Value> args;
     for (const auto& [key, value] : fields) {

@@ -6,6 +6,8 @@
 
 #include "apiclient/frame/session_client.h"
 #include "base/request_counts.h"
+#include "base/validate.h"
+#include "base/validation_recorder.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
@@ -103,6 +105,50 @@ TEST(FrameTest, ARawBodyThatCannotBeReadIsWordedByItsRow) {
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "do thing: failed to fetch data: connection reset");
   EXPECT_TRUE(Is(got.error(), kDoThing));
+}
+
+struct ThingRequest {
+  std::string name;
+  int64_t size = 0;
+  Status Validate() const {
+    return validation::Errors{TIVRAK_VALIDATE(name, validation::Required(), validation::Length(1, 5)),
+                              TIVRAK_VALIDATE(size, validation::Max(10))}
+        .Filter();
+  }
+};
+
+// Each write's validation reaches the context's recorder with its operation, a read's does not,
+// and a refused request's too; without a recording on the thread nothing is recorded.
+TEST(FrameTest, HandsEachWritesRecordedValidationToTheContextsRecorder) {
+  Platform p;
+  p.AnswerAll(200, "[1]");
+  TestClient client(p.session);
+  auto recorder = std::make_shared<ValidationRecorder>();
+  const Context ctx = ValidationRecorder::Recording(Context::Background(), recorder);
+  const Op put = Op::Of("PutThing", kDoThing, Put(200, kOlder));
+  const Op get = Op::Of("GetThing", kDoThing, Get(200, kOlder));
+  const auto run = [&](const Op& op, const ThingRequest& req) {
+    return frame::Run<std::vector<int64_t>>(ctx, client, op, Call::For("/things", req));
+  };
+  {
+    validation::Recording on;
+    ASSERT_TRUE(run(put, {"abc", 3}).ok());
+    ASSERT_TRUE(run(get, {"abc", 3}).ok());
+    EXPECT_FALSE(run(put, {"abcdefg", 3}).ok());
+  }
+  ASSERT_TRUE(run(put, {"abc", 3}).ok());  // no recording on the thread
+  const std::vector<ValidationRecorder::Request> got = recorder->Take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].op, "PutThing");
+  EXPECT_EQ(got[0].method, "PUT");
+  const validation::Field* name = got[0].fields.Find("name");
+  ASSERT_NE(name, nullptr);
+  ASSERT_EQ(name->rules.size(), 2u);
+  EXPECT_EQ(name->rules[1].Described(), "length 1..5");
+  EXPECT_EQ(name->text, "abc");
+  ASSERT_NE(got[1].fields.Find("name"), nullptr);
+  EXPECT_EQ(got[1].fields.Find("name")->text, "abcdefg");
+  EXPECT_EQ(p.fp.RequestCount(), 3u);  // the refused one was not sent
 }
 
 TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {

@@ -235,8 +235,8 @@ std::vector<std::string> RuleCandidates::Words(const value::Rule& r) const {
   return out;
 }
 
-std::vector<Candidate> RuleCandidates::WaysOf(const std::string& path,
-                                              const std::vector<std::string>& words) const {
+std::vector<Candidate> RuleCandidates::WaysOf(const std::string& path, const std::vector<std::string>& words,
+                                              const std::string& sentence) const {
   std::vector<Candidate> ways = b_.Setting(path);
   const Argument* a = b_.ArgumentAt(path);
   if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kString) {
@@ -249,6 +249,10 @@ std::vector<Candidate> RuleCandidates::WaysOf(const std::string& path,
     // Setting's first way is the example's own value where it writes one.
     const bool example = a->written && a->literal && !a->value.is_null() && !ways.empty();
     std::stable_partition(ways.begin() + (example ? 1 : 0), ways.end(), said);
+    if (RefusesLeadingDigit(sentence)) {
+      const std::string text = example && a->value.is_string() ? a->value.get<std::string>() : "name";
+      ways.insert(ways.begin() + (example ? 1 : 0), {b_.Writing(*a, Json("1" + text))});
+    }
     for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
   }
   for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
@@ -403,7 +407,7 @@ Tries RuleCandidates::Check(const value::Rule& r) const {
   CheckTries tries;
   const auto add = [&](const std::vector<std::string>& args) {
     const size_t from = tries.ways.size();
-    for (const std::string& path : args) tries.ways.push_back(WaysOf(path, words));
+    for (const std::string& path : args) tries.ways.push_back(WaysOf(path, words, r.Sentence()));
     tries.AloneThenPairs(from);
     // The made values after the pairs, which stay as they were.
     const std::vector<Candidate> made = MadeFor(args, r.Sentence());

@@ -73,8 +73,10 @@ class RuleCandidates {
   std::vector<std::string> Words(const tfplugin::value::Rule& r) const;
   // The ways to write the argument at `path`, in order: set (the example's own value first, then
   // an allowed value one of `words` is, then the other ways; each of `words` as a text), left out,
-  // emptied, repeated; each once.
-  std::vector<Candidate> WaysOf(const std::string& path, const std::vector<std::string>& words) const;
+  // emptied, repeated; each once. Where `sentence` refuses a leading digit, the text with one put
+  // before it comes next after the example's own.
+  std::vector<Candidate> WaysOf(const std::string& path, const std::vector<std::string>& words,
+                                const std::string& sentence = "") const;
   // For each text of `args`: the form its name says (a host name with dots, a URL) and a JSON object
   // of the members `sentence` quotes, each of a kind none of them takes.
   std::vector<Candidate> MadeFor(const std::vector<std::string>& args, const std::string& sentence) const;

@@ -104,6 +104,17 @@ TEST(RuleCandidates, AnArgumentsWaysPutWhatTheSentenceQuotesEarly) {
   EXPECT_LT(text, out) << "a word before the ways to leave it out";
 }
 
+// A sentence that refuses a leading digit puts the written text with one before it next after
+// the example's own value.
+TEST(RuleCandidates, ALeadingDigitIsTriedWhereTheSentenceRefusesIt) {
+  const Fixture f;
+  const std::vector<std::string> got =
+      Said(f.ways->WaysOf("mode", {}, "A `mode` does not start with a digit."));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1], " mode=\"1a\"");
+  EXPECT_THAT(Said(f.ways->WaysOf("mode", {})), ::testing::Not(::testing::Contains(" mode=\"1a\"")));
+}
+
 // A text is made in the form its name says, and as a document of the members the sentence quotes,
 // each of a kind none of them takes; nothing for what is no text.
 TEST(RuleCandidates, ATextIsMadeAsItsNameSaysAndAsADocument) {

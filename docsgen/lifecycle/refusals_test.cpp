@@ -38,5 +38,41 @@ TEST(Refusals, ARuleIsAboutItsPathsAndWhatItsSentenceNames) {
   EXPECT_THAT(RuleIsAbout(rule), ::testing::UnorderedElementsAre("origin", "type", "masters"));
 }
 
+// A plan refuses an argument with an error at its block, at its path or within it.
+TEST(Refusals, APlanRefusesAnArgumentAtItsPathOrWithinIt) {
+  const auto argument = [](std::string path) {
+    return Argument{.address = "tivrak_x.example", .path = std::move(path)};
+  };
+  const auto refusal = [](std::string address, std::optional<value::AttributePath> path, bool provider = true) {
+    tfdriver::RunResult r;
+    tfdriver::Problem p;
+    p.address = std::move(address);
+    p.path = std::move(path);
+    p.from_provider = provider;
+    r.AddProblem(std::move(p));
+    return r;
+  };
+  const auto path = [](std::string top, int64_t i, std::string leaf) {
+    return value::AttributePath().Attr(std::move(top)).Index(i).Attr(std::move(leaf));
+  };
+  const Argument at = argument("rule[0].name");
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name")), at));
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name").Attr("first")), at)) << "within it";
+  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "names")), at));
+  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", path("rule", 1, "name")), at)) << "another element";
+  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", value::AttributePath().Attr("rule")), at)) << "around it";
+  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.other", path("rule", 0, "name")), at));
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", path("rule", 0, "name"), false), at)) << "Terraform's own";
+  EXPECT_FALSE(RefusedAt(refusal("tivrak_x.example", std::nullopt), at));
+  EXPECT_FALSE(RefusedAt(tfdriver::RunResult(), at));
+  // A set's element, which a path cannot name by position, and a map's key.
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", value::AttributePath().Attr("rule").Attr("name")), at));
+  EXPECT_TRUE(RefusedAt(refusal("tivrak_x.example", value::AttributePath().Attr("key_specs").Key("RSA")),
+                        argument("key_specs.RSA")));
+  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.example", path("rule", 1, "name")), "tivrak_x.example"),
+            "at rule[1].name");
+  EXPECT_EQ(RefusedWhere(refusal("tivrak_x.other", path("rule", 1, "name")), "tivrak_x.example"), "");
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -67,4 +67,24 @@ std::optional<size_t> StatedLimit(const std::string& sentence, std::vector<std::
   return std::nullopt;
 }
 
+bool SaysSeveralThings(const std::string& sentence) {
+  char open = 0;
+  for (size_t i = 0; i + 1 < sentence.size(); ++i) {
+    const char c = sentence[i];
+    if (open) {
+      if (c == open) open = 0;
+    } else if (c == '`' || c == '"') {
+      open = c;
+    } else if (c == ';' && sentence[i + 1] == ' ') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RefusesLeadingDigit(const std::string& sentence) {
+  return sentence.find("start with a digit") != std::string::npos ||
+         sentence.find("starts with a digit") != std::string::npos;
+}
+
 }  // namespace tivrak::docsgen::lifecycle

@@ -36,4 +36,12 @@ std::vector<Assignment> Assignments(const std::string& sentence);
 // and those names (in `lists`, where given) up to the end of its clause; none where it states none.
 std::optional<size_t> StatedLimit(const std::string& sentence, std::vector<std::string>* lists = nullptr);
 
+// Whether `sentence` says several things, which one break of its rule cannot tell apart: it goes on
+// after a semicolon outside backticks and quotes ("`a` is set; `b` is not").
+bool SaysSeveralThings(const std::string& sentence);
+
+// Whether `sentence` refuses a text that starts with a digit ("a `name` does not start with a
+// digit"), which no value the walk derives from a written text does.
+bool RefusesLeadingDigit(const std::string& sentence);
+
 }  // namespace tivrak::docsgen::lifecycle

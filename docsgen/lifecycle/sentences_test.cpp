@@ -54,5 +54,19 @@ TEST(Sentences, StateACountOfTheListsTheyName) {
   }
 }
 
+// A sentence says several things where it goes on after a semicolon that is no value's.
+TEST(Sentences, SaySeveralThingsAfterASemicolonOutsideTheirValues) {
+  EXPECT_TRUE(SaysSeveralThings("`groups` lists groups; `apis` lists APIs."));
+  EXPECT_FALSE(SaysSeveralThings("`groups` lists groups, and `apis` APIs."));
+  EXPECT_FALSE(SaysSeveralThings("A target is `\"v=DKIM1; k=rsa\"` or `x; y`."));
+  EXPECT_FALSE(SaysSeveralThings("A list of `a;b` ends in a semicolon;"));
+}
+
+TEST(Sentences, RefuseALeadingDigitWhereTheySaySo) {
+  EXPECT_TRUE(RefusesLeadingDigit("An `aws` connector's `name` does not start with a digit."));
+  EXPECT_TRUE(RefusesLeadingDigit("A `name` that starts with a digit is refused."));
+  EXPECT_FALSE(RefusesLeadingDigit("A `name` has at most one digit."));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

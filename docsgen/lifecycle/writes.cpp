@@ -89,16 +89,6 @@ std::string Stem(const std::string& spelled) {
   return spelled;
 }
 
-bool NamedAs(const std::string& key, const std::string& name) {
-  const std::string k = Spelled(key), n = Spelled(name);
-  if (!k.empty() && Stem(k) == Stem(n)) return true;
-  if (k.empty() || n.empty()) return false;
-  if (k == n) return true;
-  const std::string& shorter = k.size() < n.size() ? k : n;
-  const std::string& longer = k.size() < n.size() ? n : k;
-  return shorter.size() >= 4 && longer.find(shorter) != std::string::npos;
-}
-
 // The word of `now` that differs from `was` (words parted by " .-_/:@,"), where both are texts of
 // as many words and it is long enough to tell; none otherwise.
 std::optional<std::string> ChangedWord(const Json& was, const std::string& now) {
@@ -219,6 +209,16 @@ Held HeldBy(const std::vector<fakeplatform::RecordedRequest>& writes) {
 }
 
 }  // namespace
+
+bool NamedAs(const std::string& key, const std::string& name) {
+  const std::string k = Spelled(key), n = Spelled(name);
+  if (!k.empty() && Stem(k) == Stem(n)) return true;
+  if (k.empty() || n.empty()) return false;
+  if (k == n) return true;
+  const std::string& shorter = k.size() < n.size() ? k : n;
+  const std::string& longer = k.size() < n.size() ? n : k;
+  return shorter.size() >= 4 && longer.find(shorter) != std::string::npos;
+}
 
 Needle ChangedPart(const Json& before, const Json& changed, const std::string& name) {
   if (auto d = Differs(before, changed, name)) return *d;

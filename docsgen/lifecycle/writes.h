@@ -32,5 +32,9 @@ Needle ChangedPart(const Json& before, const Json& changed, const std::string& n
 // `isEnableMfa`), since a body holds many a bool, or any of that value where none is named so, or
 // as the request it picks (a write to a path named as it, "/lock").
 bool Carries(const std::vector<fakeplatform::RecordedRequest>& writes, const Needle& needle);
+// Whether a member named `key` goes by an argument's `name`: the same letters and digits in any
+// spelling (`enable_mfa`, `enableMfa`), the same word without the syllable that switches it
+// (`lock`, `unlock`), or one of four or more letters within the other (`mfa` is too short).
+bool NamedAs(const std::string& key, const std::string& name);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -7,6 +7,7 @@
 #include "apiclient/session/session.h"
 #include "base/abort.h"
 #include "base/request_counts.h"
+#include "base/validate.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/tivrak/configure.h"
 #include "tfplugin/framework/provider.h"
@@ -104,8 +105,11 @@ class Typed final : public framework::ProviderDefinition {
 class Held final : public tfplugin::server::ForwardingServer {
  public:
   Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
-       bool reads)
-      : ForwardingServer(std::move(inner)), heard_(std::move(heard)), reads_(reads) {}
+       bool reads, std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder)
+      : ForwardingServer(std::move(inner)),
+        heard_(std::move(heard)),
+        reads_(reads),
+        recorder_(std::move(recorder)) {}
 
   tfplugin::server::ReadDataSourceResponse ReadDataSource(
       const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override {
@@ -130,8 +134,13 @@ class Held final : public tfplugin::server::ForwardingServer {
   tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
       const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override {
     auto counts = std::make_shared<RequestCounts>();
-    tfplugin::server::ApplyResourceChangeResponse r =
-        ForwardingServer::ApplyResourceChange(RequestCounts::Counting(ctx, counts), req);
+    Context counting = RequestCounts::Counting(ctx, counts);
+    std::optional<validation::Recording> recording;
+    if (std::shared_ptr<ValidationRecorder> to = recorder_ ? recorder_(req.type_name) : nullptr) {
+      recording.emplace();
+      counting = ValidationRecorder::Recording(counting, std::move(to));
+    }
+    tfplugin::server::ApplyResourceChangeResponse r = ForwardingServer::ApplyResourceChange(counting, req);
     if (!req.planned_state.IsNull()) {
       Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *counts);
     }
@@ -141,6 +150,7 @@ class Held final : public tfplugin::server::ForwardingServer {
  private:
   void Check(const std::string& type_name, const char* step, const tfplugin::server::Diagnostics& diags,
              const RequestCounts& counts) const {
+    if (!heard_) return;
     for (const tfplugin::value::Diagnostic& d : diags) {
       if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
       heard_(Refusal{.type_name = type_name,
@@ -156,6 +166,7 @@ class Held final : public tfplugin::server::ForwardingServer {
 
   std::function<void(const Refusal&)> heard_;
   bool reads_;
+  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder_;
 };
 
 std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
@@ -174,6 +185,8 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
   std::function<void(const Refusal&)> heard = std::move(options.heard);
+  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder =
+      std::move(options.recorder);
   const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
@@ -190,8 +203,8 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
   auto joined = tfplugin::mux::New(Context::Background(),
                                    {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
-  if (!heard) return *joined;
-  return std::make_shared<Held>(*joined, std::move(heard), reads);
+  if (!heard && !recorder) return *joined;
+  return std::make_shared<Held>(*joined, std::move(heard), reads, std::move(recorder));
 }
 
 void FailUnexplained(const Refusal& r) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/validation_recorder.h"
 #include "provider/core/clients/clients.h"
 #include "provider/core/registry/registry.h"
 #include "testing/fakeplatform/fakeplatform.h"
@@ -51,6 +52,9 @@ struct Options {
   std::function<void(const Refusal&)> heard{};
   // A data source's read is heard too (step "read"), with what it asked of the platform.
   bool reads = false;
+  // Asked at each apply of a type: where it gives a recorder, the apply's write requests hand it
+  // what their validations saw (base/validation_recorder.h).
+  std::function<std::shared_ptr<ValidationRecorder>(const std::string& type_name)> recorder{};
 };
 
 // What the product tests do with a Refusal they hear (Options::heard): an unexplained one fails the test,

@@ -42,7 +42,8 @@ struct ActivationModel {
   framework::Set notification_recipients;
   String status;
   framework::Bool auto_acknowledge_warnings;
-  TIVRAK_ROWS(ActivationModel, TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState(),
+  TIVRAK_ROWS(ActivationModel,
+              TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState().With(APIIDRules),
               TIVRAK_ATTR(version).Required("Version of the API to be activated"),
               TIVRAK_ATTR(network)
                   .Required("Network on which to activate the API version (STAGING or PRODUCTION)")

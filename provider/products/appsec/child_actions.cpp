@@ -7,6 +7,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/version_object.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -44,8 +45,11 @@ sdk::Resource ChildActionResource(ChildAction row) {
   sdk::SchemaMap schema = {
       {"config_id", ConfigIDArg()},
       {"security_policy_id", PolicyIDArg()},
-      {m->child_attr,
-       (m->by_name ? sdk::String() : sdk::Int()).Required().ForceNew().Description(m->child_text)}};
+      // A rule's number is never 0, which the client takes for none after the old one is reset.
+      {m->child_attr, (m->by_name ? sdk::String() : sdk::Int().Validate(sdk::IntAtLeast(1)))
+                          .Required()
+                          .ForceNew()
+                          .Description(m->child_text)}};
   for (const ChildValueAttr& v : m->values) schema[v.attr] = v.schema;
   Object o{
       .display = m->title,

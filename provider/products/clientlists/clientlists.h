@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,15 @@ tfplugin::framework::DataSourceFactory ListsDataSource();
 
 inline constexpr std::string_view kKeyValuesType = "REQUEST_HEADER_NAME_VALUE";
 
-// Every broken rule of every element, one message a line; none when all are valid.
-// ItemsSentence says the same rules for the page.
-Status ValidateItems(std::string_view list_type, const std::vector<tfplugin::sdk::Val>& items);
-std::string ItemsSentence();
+// The clauses of an item's rules, each a rule of the list's own, said by ItemSentence.
+enum class ItemClause { kKeyValues, kValue, kExpiration };
+// Every broken rule of every element (of `only` where given), one message a line; none when all
+// are valid.
+Status ValidateItems(std::string_view list_type, const std::vector<tfplugin::sdk::Val>& items,
+                     std::optional<ItemClause> only = std::nullopt);
+std::string ItemSentence(ItemClause clause);
+// What UniqueItems refuses, for the page.
+std::string UniqueItemsSentence();
 // The first two items of one identifier (`key` in a REQUEST_HEADER_NAME_VALUE list, `value` in
 // any other), an identifier that `same_as` maps counting as what it maps to (a user's name as
 // the user ID the platform gives it).

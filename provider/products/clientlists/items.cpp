@@ -63,23 +63,25 @@ const sdk::HashFunc& ItemHash(bool key_values) {
 
 }  // namespace
 
-Status ValidateItems(std::string_view list_type, const std::vector<sdk::Val>& items) {
+Status ValidateItems(std::string_view list_type, const std::vector<sdk::Val>& items,
+                     std::optional<ItemClause> only) {
   const bool key_values = KeyValues(list_type);
+  const auto checks = [&](ItemClause c) { return !only || *only == c; };
   std::vector<std::string> problems;
   for (const sdk::Val& e : items) {
     const bool has_value = !e["value"].String().empty(), has_key = !e["key"].String().empty();
     const bool has_values = e["values"].Len() > 0;
-    if (key_values) {
+    if (key_values && checks(ItemClause::kKeyValues)) {
       if (!has_key) problems.push_back("invalid item: missing required field 'key'");
       if (!has_values) problems.push_back("invalid item: missing required field 'values'");
       if (has_value) problems.push_back("invalid item: unsupported field 'value'");
-    } else {
+    } else if (!key_values && checks(ItemClause::kValue)) {
       if (!has_value) problems.push_back("invalid item: missing required field 'value'");
       if (has_key) problems.push_back("invalid item: unsupported field 'key'");
       if (has_values) problems.push_back("invalid item: unsupported field 'values'");
     }
     const std::string date = e["expiration_date"].String();
-    if (date.empty()) continue;
+    if (date.empty() || !checks(ItemClause::kExpiration)) continue;
     Result<Time> t = ParseExpiration(date);
     if (!t.ok()) {
       problems.push_back(fmt::format(
@@ -97,11 +99,24 @@ Status ValidateItems(std::string_view list_type, const std::vector<sdk::Val>& it
   return Error::New(Join(problems, "\n"));
 }
 
-std::string ItemsSentence() {
-  return fmt::format("In a `{}` list each item sets `key` and `values` and leaves out `value`; in any other list each "
-                     "item sets `value` and leaves out `key` and `values`. No two items share that `key` or "
-                     "`value`. An item's `expiration_date` is an ISO 8601 date-time no more precise than "
-                     "milliseconds.",
+std::string ItemSentence(ItemClause clause) {
+  switch (clause) {
+    case ItemClause::kKeyValues:
+      return fmt::format("In a `{}` list each item sets `key` and `values` and leaves out `value`.",
+                         kKeyValuesType);
+    case ItemClause::kValue:
+      return fmt::format(
+          "In a list of another type than `{}` each item sets `value` and leaves out `key` and "
+          "`values`.",
+          kKeyValuesType);
+    case ItemClause::kExpiration:
+      return "An item's `expiration_date` is an ISO 8601 date-time no more precise than milliseconds.";
+  }
+  return "";
+}
+
+std::string UniqueItemsSentence() {
+  return fmt::format("No two items share their `key` in a `{}` list, or their `value` in another.",
                      kKeyValuesType);
 }
 

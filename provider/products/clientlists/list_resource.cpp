@@ -268,11 +268,15 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
 }
 
 // Items whose values are not known yet are checked once they are.
-Status CheckItems(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
-  if (!configured) return Ok();
-  TIVRAK_RETURN_IF_ERROR(ValidateItems(d.Get("type").String(), *configured));
-  return UniqueItems(d.Get("type").String(), *configured);
+// A clause of the items' rules, checked on the configured items; none (`only` unset): no two share
+// their identifier.
+sdk::PlanCheckFn CheckItems(std::optional<ItemClause> only) {
+  return [only](const sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
+    const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
+    if (!configured) return Ok();
+    if (only) return ValidateItems(d.Get("type").String(), *configured, only);
+    return UniqueItems(d.Get("type").String(), *configured);
+  };
 }
 
 }  // namespace
@@ -352,13 +356,18 @@ sdk::Resource ListResource() {
                "lists them); an item written by its ID reads back as the ID once the configuration holds it.",
       .attributes = {{"items", tfplugin::value::Stored::kOwnForm}}};
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
-  r.rules = {sdk::PlanCheck(ItemsSentence(), CheckItems).About({"items"}),
-             tfplugin::value::Rule::Asks(fmt::format("In a `{}` list an item written by a user's name and one written "
-                                                     "by the user ID the platform gives that name are the same item.",
-                                                     kUserID))
-                 .Says("'Items' collection contains duplicate values for")
-                 .About({"items"})
-                 .At(tfplugin::value::RuleStep::kApply)};
+  r.rules = {};
+  for (ItemClause c : {ItemClause::kKeyValues, ItemClause::kValue, ItemClause::kExpiration}) {
+    r.rules.push_back(sdk::PlanCheck(ItemSentence(c), CheckItems(c)).About({"items"}));
+  }
+  r.rules.push_back(sdk::PlanCheck(UniqueItemsSentence(), CheckItems(std::nullopt)).About({"items"}));
+  r.rules.push_back(tfplugin::value::Rule::Asks(
+                        fmt::format("In a `{}` list an item written by a user's name and one written "
+                                    "by the user ID the platform gives that name are the same item.",
+                                    kUserID))
+                        .Says("'Items' collection contains duplicate values for")
+                        .About({"items"})
+                        .At(tfplugin::value::RuleStep::kApply));
   return r;
 }
 

@@ -126,40 +126,61 @@ std::vector<Problem> ConfigProblems(const KeyModel& c) {
   return out;
 }
 
-std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) {
+namespace {
+
+// The clauses of PlanProblem, each a rule of its own; `prior` is null at creation, `plan` at
+// destruction.
+using PlanClauseFn = std::optional<Problem> (*)(const KeyModel* prior, const KeyModel* plan);
+
+std::optional<Problem> NoSlot(const KeyModel* prior, const KeyModel* plan) {
+  if (prior || (plan && (Present(plan->credentials_a) || Present(plan->credentials_b)))) return std::nullopt;
+  return Problem{"at least one credentials are required for creation",
+                 "`credentials_a` or `credentials_b` must be specified"};
+}
+
+std::optional<Problem> TwoPrimaries(const KeyModel*, const KeyModel* plan) {
   const CredentialsModel* pa = plan ? Present(plan->credentials_a) : nullptr;
   const CredentialsModel* pb = plan ? Present(plan->credentials_b) : nullptr;
-  if (!prior && !pa && !pb) {
-    return Problem{"at least one credentials are required for creation", "`credentials_a` or `credentials_b` must be specified"};
+  if (!pa || !pb || !pa->primary_key.ValueBool() || !pb->primary_key.ValueBool()) return std::nullopt;
+  return Problem{"primary version of access key error",
+                 "only one pair of access key version can have 'primary_key' set as 'true'"};
+}
+
+std::optional<Problem> SameKeyID(const KeyModel*, const KeyModel* plan) {
+  const CredentialsModel* pa = plan ? Present(plan->credentials_a) : nullptr;
+  const CredentialsModel* pb = plan ? Present(plan->credentials_b) : nullptr;
+  if (!pa || !pb || pa->cloud_access_key_id.IsNull() || pb->cloud_access_key_id.IsNull() ||
+      !(pa->cloud_access_key_id == pb->cloud_access_key_id)) {
+    return std::nullopt;
   }
-  if (pa && pb) {
-    if (pa->primary_key.ValueBool() && pb->primary_key.ValueBool()) {
-      return Problem{"primary version of access key error",
-                     "only one pair of access key version can have 'primary_key' set as 'true'"};
-    }
-    if (!pa->cloud_access_key_id.IsNull() && !pb->cloud_access_key_id.IsNull() &&
-        pa->cloud_access_key_id == pb->cloud_access_key_id) {
-      return Problem{"cloud access key id of access key error",
-                     "'cloud_access_key_id' should be unique for each pair of credentials"};
-    }
-  }
+  return Problem{"cloud access key id of access key error",
+                 "'cloud_access_key_id' should be unique for each pair of credentials"};
+}
+
+std::optional<Problem> Swapped(const KeyModel* prior, const KeyModel* plan) {
   if (!prior || !plan) return std::nullopt;
-  const CredentialsModel* sa = Present(prior->credentials_a);
-  const CredentialsModel* sb = Present(prior->credentials_b);
-  if (pa && pb && sa && sb) {
-    const bool ids_crossed = pb->cloud_access_key_id == sa->cloud_access_key_id &&
-                             pa->cloud_access_key_id == sb->cloud_access_key_id;
-    const bool secrets_crossed = pb->cloud_secret_access_key == sa->cloud_secret_access_key &&
-                                 pa->cloud_secret_access_key == sb->cloud_secret_access_key;
-    const int null_ids = pa->cloud_access_key_id.IsNull() + pb->cloud_access_key_id.IsNull();
-    bool crossed = ids_crossed;
-    if (null_ids == 1) crossed = ids_crossed && secrets_crossed;
-    if (null_ids == 2) {
-      crossed = ids_crossed && secrets_crossed && !(pa->cloud_secret_access_key == pb->cloud_secret_access_key);
-    }
-    if (crossed) return Problem{"access key credentials error", "cannot change order of `credentials_a` and `credentials_b`"};
+  const CredentialsModel *pa = Present(plan->credentials_a), *pb = Present(plan->credentials_b);
+  const CredentialsModel *sa = Present(prior->credentials_a), *sb = Present(prior->credentials_b);
+  if (!pa || !pb || !sa || !sb) return std::nullopt;
+  const bool ids_crossed = pb->cloud_access_key_id == sa->cloud_access_key_id &&
+                           pa->cloud_access_key_id == sb->cloud_access_key_id;
+  const bool secrets_crossed = pb->cloud_secret_access_key == sa->cloud_secret_access_key &&
+                               pa->cloud_secret_access_key == sb->cloud_secret_access_key;
+  const int null_ids = pa->cloud_access_key_id.IsNull() + pb->cloud_access_key_id.IsNull();
+  bool crossed = ids_crossed;
+  if (null_ids == 1) crossed = ids_crossed && secrets_crossed;
+  if (null_ids == 2) {
+    crossed = ids_crossed && secrets_crossed && !(pa->cloud_secret_access_key == pb->cloud_secret_access_key);
   }
-  for (auto [stored, planned] : {std::pair{sa, pa}, std::pair{sb, pb}}) {
+  if (!crossed) return std::nullopt;
+  return Problem{"access key credentials error",
+                 "cannot change order of `credentials_a` and `credentials_b`"};
+}
+
+std::optional<Problem> SecretAlone(const KeyModel* prior, const KeyModel* plan) {
+  if (!prior || !plan) return std::nullopt;
+  for (auto [stored, planned] : {std::pair{Present(prior->credentials_a), Present(plan->credentials_a)},
+                                 std::pair{Present(prior->credentials_b), Present(plan->credentials_b)}}) {
     if (!stored || !planned || planned->cloud_access_key_id.IsNull()) continue;
     if (planned->cloud_access_key_id.ValueString() != stored->cloud_access_key_id.ValueString()) continue;
     if (stored->cloud_secret_access_key.ValueString().empty()) continue;
@@ -169,6 +190,17 @@ std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) 
                      "cannot update cloud access secret without update of cloud access key id, expect update of "
                      "secret after import with no API calls"};
     }
+  }
+  return std::nullopt;
+}
+
+constexpr PlanClauseFn kPlanClauses[] = {NoSlot, TwoPrimaries, SameKeyID, Swapped, SecretAlone};
+
+}  // namespace
+
+std::optional<Problem> PlanProblem(const KeyModel* prior, const KeyModel* plan) {
+  for (PlanClauseFn clause : kPlanClauses) {
+    if (std::optional<Problem> p = clause(prior, plan)) return p;
   }
   return std::nullopt;
 }
@@ -188,6 +220,17 @@ tfplugin::value::Rule ConfigClause(std::string sentence, std::vector<std::string
                }
              })
       .About(std::move(about));
+}
+
+// A clause of PlanProblem, checked at plan.
+tfplugin::value::Rule PlanClause(std::string sentence, PlanClauseFn clause) {
+  return typed::Check<KeyModel>(std::move(sentence),
+                                [clause](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
+                                  if (std::optional<Problem> p = clause(c.prior, &c.m))
+                                    out->AddError(p->summary, p->detail, p->path);
+                                })
+      .About({"credentials_a", "credentials_b"})
+      .At(tfplugin::value::RuleStep::kPlan);
 }
 
 }  // namespace
@@ -219,16 +262,25 @@ tfplugin::value::Rules KeyRules() {
           {"authentication_method", "credentials_a.cloud_access_key_id",
            "credentials_a.cloud_secret_access_key", "credentials_b.cloud_access_key_id",
            "credentials_b.cloud_secret_access_key"}),
+      PlanClause("A create needs `credentials_a` or `credentials_b`.", NoSlot),
+      PlanClause("At most one slot has `primary_key` true.", TwoPrimaries),
+      PlanClause("The two slots' `cloud_access_key_id` differ.", SameKeyID),
+      PlanClause("An update cannot swap the two slots.", Swapped),
+      PlanClause(
+          "An update cannot change a slot's `cloud_secret_access_key` without its `cloud_access_key_id`.",
+          SecretAlone),
+      // A create takes a longer name; a rename is refused over 50 bytes before it is sent.
       typed::Check<KeyModel>(
-          "A create needs `credentials_a` or `credentials_b`; "
-          "at most one slot has `primary_key` true and the two slots' `cloud_access_key_id` differ; "
-          "an update cannot swap the two slots, nor change a slot's `cloud_secret_access_key` without its "
-          "`cloud_access_key_id`.",
+          "A rename gives `access_key_name` at most 50 bytes.",
           [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
-            if (std::optional<Problem> p = PlanProblem(c.prior, &c.m))
-              out->AddError(p->summary, p->detail, p->path);
+            const String& name = c.m.access_key_name;
+            if (!c.prior || !name.IsKnown() || name == c.prior->access_key_name) return;
+            if (name.ValueString().size() > 50) {
+              out->AddError("Invalid Attribute Value", "the length must be between 1 and 50",
+                            framework::AttributePath().Attr("access_key_name"));
+            }
           })
-          .About({"credentials_a", "credentials_b"})
+          .About({"access_key_name"})
           .At(tfplugin::value::RuleStep::kPlan),
   };
 }

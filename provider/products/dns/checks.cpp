@@ -259,8 +259,9 @@ tfplugin::value::Rules RecordRules() {
             }
           })
           .At(RuleStep::kApply),
-      sdk::ConfigCheck("With `recordtype` `DNSKEY`, `protocol` is set; DNS servers take 3.",
-                       ValidateDNSKEYProtocol),
+      sdk::ConfigCheck(
+          "With `recordtype` `DNSKEY`, `protocol` is set (DNS servers take 3, and another is warned of).",
+          ValidateDNSKEYProtocol),
       sdk::ConfigCheck(
           "With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
           "are set.",

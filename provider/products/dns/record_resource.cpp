@@ -9,6 +9,7 @@
 #include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
 #include "provider/products/dns/dns.h"
 #include "provider/products/dns/operation.h"
@@ -468,8 +469,13 @@ sdk::SchemaMap Schema() {
                    .ForceNew()
                    .Validate(sdk::Accepting({}, "Not empty.", sdk::ToDiagFunc(NotEmptyZone)))
                    .Description("The zone that holds the record set.")},
-      {"name",
-       String().Required().ForceNew().Description("The owner name of the record set, including the zone.")},
+      // Refused empty at plan: the replacement it plans would delete the record set before the
+      // create's own check refuses it.
+      {"name", String()
+                   .Required()
+                   .ForceNew()
+                   .Validate(tf::NotBlank())
+                   .Description("The owner name of the record set, including the zone.")},
       {"recordtype", String()
                          .Required()
                          .ForceNew()

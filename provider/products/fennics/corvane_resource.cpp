@@ -177,18 +177,22 @@ sdk::Resource DataCenterBlock() {
 
 sdk::Resource LivenessBlock() {
   return sdk::Block({
-      {"port",
-       sdk::Int().Required().Validate(sdk::ToDiagFunc(sdk::IntBetween(1, 65535))).Description(
-           "The port for the test object. The default port is 80, which is standard for HTTP. Enter 443 if "
-           "you are using HTTPS.")},
+      {"port", sdk::Int()
+                   .Required()
+                   .Validate(sdk::ToDiagFunc(sdk::IntBetween(1, 65535)))
+                   .Description("The port for the test object. The default port is 80, which is standard for "
+                                "HTTP. Enter 443 if "
+                                "you are using HTTPS.")},
       // The version record takes these four, in capitals.
       {"protocol", sdk::String()
                        .Required()
                        .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"HTTP", "HTTPS", "TCP", "TCPS"}, false)))
                        .Description("The protocol or scheme for the database, either HTTP or HTTPS.")},
-      {"path", sdk::String().Required().Description("The path to the test object used for liveness testing. "
-                                                    "The function of the test object is to help "
-                                                    "determine whether the data center is functioning.")},
+      {"path", sdk::String()
+                   .Required()
+                   .Validate(TextLength(0, 256))
+                   .Description("The path to the test object used for liveness testing. The function of the "
+                                "test object is to help determine whether the data center is functioning.")},
       {"host_header", sdk::String()
                           .Optional()
                           .Validate(TextLength(0, kMaxHostHeader))
@@ -202,10 +206,13 @@ sdk::Resource LivenessBlock() {
            .Description("Maps additional case-insensitive HTTP header names included to the liveness testing "
                         "requests")},
       // Zero is left out of the request, so the platform applies its own default.
-      {"interval",
-       sdk::Int().Optional().Default(Val(0)).Validate(NumberBetween(10, 3600, true)).Description(
-           "Describes how often the liveness test will be performed, in seconds. `0` (the default) leaves "
-           "it to the platform, which uses 60 seconds.")},
+      {"interval", sdk::Int()
+                       .Optional()
+                       .Default(Val(0))
+                       .Validate(NumberBetween(10, 3600, true))
+                       .Description("Describes how often the liveness test will be performed, in seconds. "
+                                    "`0` (the default) leaves "
+                                    "it to the platform, which uses 60 seconds.")},
       {"peer_certificate_verification",
        sdk::Bool()
            .Optional()
@@ -236,9 +243,13 @@ sdk::Resource LivenessBlock() {
                         "(server error) status code.")},
       // Zero is left out of the request too.
       {"timeout",
-       sdk::Float().Optional().Default(Val(0.0)).Validate(NumberBetween(0.001, 60, true)).Description(
-           "The number of seconds the system waits before failing the liveness test. `0` (the default) "
-           "leaves it to the platform, which uses 25 seconds.")},
+       sdk::Float()
+           .Optional()
+           .Default(Val(0.0))
+           .Validate(NumberBetween(0.001, 60, true))
+           .Description(
+               "The number of seconds the system waits before failing the liveness test. `0` (the default) "
+               "leaves it to the platform, which uses 25 seconds.")},
   });
 }
 
@@ -256,8 +267,11 @@ const schemamap::Attrs& Rows() {
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
-      schemamap::Attr("origin_description",
-                      sdk::String().Optional().Description("The load balancer configuration description"))
+      // The origin's requests take a description of at most 255 bytes.
+      schemamap::Attr("origin_description", sdk::String()
+                                                .Optional()
+                                                .Validate(TextLength(0, 255))
+                                                .Description("The load balancer configuration description"))
           .From(&api::Origin::Description),
       schemamap::Attr("balancing_type",
                       sdk::String()

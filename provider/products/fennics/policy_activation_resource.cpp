@@ -248,7 +248,11 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
   sdk::Resource r;
   r.schema = {
       {"policy_id",
-       sdk::Int().Required().ForceNew().Description("ID of the Fennics policy you want to activate")},
+       sdk::Int()
+           .Required()
+           .ForceNew()
+           .Validate(sdk::IntAtLeast(1))
+           .Description("ID of the Fennics policy you want to activate")},
       {"network",
        sdk::String()
            .Required()

@@ -25,6 +25,7 @@
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/rule_text.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::fennics {
 
@@ -411,8 +412,12 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
            .Required()
            .Stored(tf::Upper())
            .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
-      {"description",
-       sdk::String().Optional().Computed().Description("The description of this specific policy.")},
+      // A version's description is at most 255 characters on the platform.
+      {"description", sdk::String()
+                          .Optional()
+                          .Computed()
+                          .Validate(sdk::StringLenBetween(0, 255))
+                          .Description("The description of this specific policy.")},
       // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       {"group_id",
        sdk::String()

@@ -197,18 +197,24 @@ const sdk::Resource& NetworkConfigurationBlock() {
        sdk::Bool().Optional().Computed().Description(
            "When true (default), traffic is directed using all SANs listed in the enrollment.")},
       {"dns_names",
-       sdk::SetOf(sdk::String().Validate(sdk::Accepting({}, "Each element is a text that is not empty.", DNSNameElement)))
+       sdk::SetOf(sdk::String().Validate(
+                      sdk::Accepting({}, "Each element is a text that is not empty.", DNSNameElement)))
            .Optional()
            .Computed()
-           .Description("Explicit DNS names for traffic direction when enable_for_all_sans is false. Where "
-                        "enable_for_all_sans is true, the names the platform clones from the SANs as it answers them, "
-                        "known after apply wherever the common name, the SANs or enable_for_all_sans change.")},
+           .Description(
+               "Explicit DNS names for traffic direction when enable_for_all_sans is false. Where "
+               "enable_for_all_sans is true, the names the platform clones from the SANs as it answers them, "
+               "known after apply wherever the common name, the SANs or enable_for_all_sans change.")},
       {"geography", sdk::String().Required().Description("Geography type used for enrollment")},
       {"must_have_ciphers", sdk::String()
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")
                                 .Description("Mandatory Ciphers which are included for enrollment")},
-      {"ocsp_stapling", sdk::String().Optional().Default("on").Description("Enable OCSP stapling")},
+      {"ocsp_stapling", sdk::String()
+                            .Optional()
+                            .Default("on")
+                            .Validate(sdk::StringInSlice({"on", "off", "not-set"}, false))
+                            .Description("Enable OCSP stapling")},
       {"preferred_ciphers", sdk::String()
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")

@@ -795,40 +795,37 @@ void CheckLocked(const typed::Checked<APIClientModel>& c, fw::Diagnostics* out) 
 
 // ---- configuration ----
 
-void CheckConfig(const APIClientModel& m, fw::Diagnostics* diags) {
-  auto invalid = [&](const char* attribute, const char* detail) {
-    diags->AddError("Invalid configuration attribute", detail, fw::AttributePath().Attr(attribute));
+// What a configuration's lists must hold beside their switches, a rule each, in the words the
+// platform's own validation uses; then `others`.
+tfplugin::value::Rules ConfigRules(tfplugin::value::Rules others) {
+  using value::Rule;
+  using value::When;
+  const auto empty = [](const std::string& elements) { return elements == "0"; };
+  constexpr const char* kInvalid = "Invalid configuration attribute";
+  constexpr const char* kClone = "group_access.clone_authorized_user_groups";
+  constexpr const char* kAll = "api_access.all_accessible_apis";
+  constexpr const char* kAllCodes = "purge_options.cp_code_access.all_current_and_new_cp_codes";
+  tfplugin::value::Rules out = {
+      Rule::RequiredWhen("group_access.groups", When::Is(kClone, {"false"}))
+          .Missing(empty)
+          .Says(kInvalid, "You must specify at least one group when 'clone_authorized_user_groups' is false"),
+      Rule::RefusedWhen("group_access.groups", When::Is(kClone, {"true"}))
+          .Missing(empty)
+          .Says(kInvalid, "You cannot specify any group when 'clone_authorized_user_groups' is true"),
+      Rule::RequiredWhen("api_access.apis", When::Is(kAll, {"false"}))
+          .Missing(empty)
+          .Says(kInvalid, "You must specify at least one API when 'all_accessible_apis' is false"),
+      Rule::RefusedWhen("api_access.apis", When::Is(kAll, {"true"}))
+          .Missing(empty)
+          .Says(kInvalid, "You cannot specify any API when 'all_accessible_apis' is true"),
+      Rule::RequiredWhen("purge_options", When::Is(kAll, {"true"}))
+          .Says(kInvalid, "You must specify 'purge_options' when 'all_accessible_apis' is true"),
+      Rule::RefusedWhen("purge_options.cp_code_access.cp_codes", When::Is(kAllCodes, {"true"}))
+          .Missing(empty)
+          .Says(kInvalid, "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true"),
   };
-  if (m.group_access.IsKnown() && m.group_access->clone_authorized_user_groups.IsKnown()) {
-    const auto& groups = m.group_access->groups;
-    const bool clone = m.group_access->clone_authorized_user_groups.ValueBool();
-    if (!clone && !groups.IsUnknown() && groups.ValueOrEmpty().empty()) {
-      return invalid("group_access",
-                     "You must specify at least one group when 'clone_authorized_user_groups' is false");
-    }
-    if (clone && groups.IsKnown() && !groups->empty()) {
-      return invalid("group_access",
-                     "You cannot specify any group when 'clone_authorized_user_groups' is true");
-    }
-  }
-  if (m.api_access.IsKnown() && m.api_access->all_accessible_apis.IsKnown() &&
-      !m.api_access->apis.IsUnknown()) {
-    const bool all = m.api_access->all_accessible_apis.ValueBool();
-    const bool some = !m.api_access->apis.ValueOrEmpty().empty();
-    if (!all && !some)
-      return invalid("api_access", "You must specify at least one API when 'all_accessible_apis' is false");
-    if (all && some)
-      return invalid("api_access", "You cannot specify any API when 'all_accessible_apis' is true");
-    if (all && m.purge_options.IsNull()) {
-      return invalid("api_access", "You must specify 'purge_options' when 'all_accessible_apis' is true");
-    }
-  }
-  if (m.purge_options.IsKnown() && m.purge_options->cp_code_access.IsKnown()) {
-    const CPCodeAccessModel& c = *m.purge_options->cp_code_access;
-    if (c.all_current_and_new_cp_codes.ValueBool() && c.cp_codes.IsKnown() && c.cp_codes.Length() > 0) {
-      invalid("purge_options", "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true");
-    }
-  }
+  for (Rule& r : others) out.push_back(std::move(r));
+  return out;
 }
 
 constexpr std::string_view kAsGrantedThen =
@@ -857,41 +854,33 @@ fw::ResourceFactory APIClientResource() {
        .import = Import,
        .import_stores = ImportedClient(),
        .modify_plan = ModifyPlan,
-       .rules = {
-           typed::Check<APIClientModel>("In `group_access`, `groups` lists a group when "
-                                        "`clone_authorized_user_groups` is false and none when it is true; "
-                                        "in `api_access`, `apis` lists an API when `all_accessible_apis` is "
-                                        "false and none when it is true, which also needs `purge_options`; "
-                                        "`purge_options.cp_code_access.cp_codes` is empty when "
-                                        "`all_current_and_new_cp_codes` is true.",
-                                        CheckConfig)
-               .About({"group_access", "api_access", "purge_options"}),
-           typed::Check<APIClientModel>("While `lock` is true and stays so, a plan that changes "
-                                        "anything else is refused; one that sets `lock` to false "
-                                        "may change the rest with it.",
-                                        typed::ModelCheckFn<APIClientModel>(CheckLocked))
-               .About({"lock"})
-               .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
-           // What the apply checks against the platform's lists for the first authorized user, as
-           // that user's grants stand after the rest of the same apply.
-           tfplugin::value::Rule::Asks(AsGrantedThen("Each API of `api_access.apis` is one the first of "
-                                                     "`authorized_users` may use."))
-               .Says("API Validation Error")
-               .About({"api_access"})
-               .At(tfplugin::value::RuleStep::kApply),
-           // One sentence of the grants for the two rules of `purge_options`, said by the second.
-           tfplugin::value::Rule::Asks("`purge_options` is set only with `all_accessible_apis` "
-                                       "true or the content-purge API among `api_access.apis`.")
-               .Says("Invalid configuration attribute")
-               .About({"purge_options"})
-               .At(tfplugin::value::RuleStep::kApply),
-           tfplugin::value::Rule::Asks(
-               AsGrantedThen("Each CP code of `purge_options.cp_code_access.cp_codes` "
-                             "is one the first of `authorized_users` may reach in "
-                             "the groups of `group_access`."))
-               .Says("provided invalid data")
-               .About({"purge_options"})
-               .At(tfplugin::value::RuleStep::kApply)}});
+       .rules = ConfigRules(
+           {typed::Check<APIClientModel>("While `lock` is true and stays so, a plan that changes "
+                                         "anything else is refused (one that sets `lock` to false "
+                                         "may change the rest with it).",
+                                         typed::ModelCheckFn<APIClientModel>(CheckLocked))
+                .About({"lock"})
+                .At({tfplugin::value::RuleStep::kPlan, tfplugin::value::RuleStep::kApply}),
+            // What the apply checks against the platform's lists for the first authorized user, as
+            // that user's grants stand after the rest of the same apply.
+            tfplugin::value::Rule::Asks(AsGrantedThen("Each API of `api_access.apis` is one the first of "
+                                                      "`authorized_users` may use."))
+                .Says("API Validation Error")
+                .About({"api_access"})
+                .At(tfplugin::value::RuleStep::kApply),
+            // One sentence of the grants for the two rules of `purge_options`, said by the second.
+            tfplugin::value::Rule::Asks("`purge_options` is set only with `all_accessible_apis` "
+                                        "true or the content-purge API among `api_access.apis`.")
+                .Says("Invalid configuration attribute")
+                .About({"purge_options"})
+                .At(tfplugin::value::RuleStep::kApply),
+            tfplugin::value::Rule::Asks(
+                AsGrantedThen("Each CP code of `purge_options.cp_code_access.cp_codes` "
+                              "is one the first of `authorized_users` may reach in "
+                              "the groups of `group_access`."))
+                .Says("provided invalid data")
+                .About({"purge_options"})
+                .At(tfplugin::value::RuleStep::kApply)})});
 }
 
 }  // namespace tivrak::provider::products::iam

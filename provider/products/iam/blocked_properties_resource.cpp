@@ -13,6 +13,7 @@
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/iam/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::iam {
 
@@ -44,7 +45,11 @@ const schemamap::Attrs& Rows() {
       Attr("identity_id", tf::RequiredText("A unique identifier for a user's profile, which corresponds to a "
                                            "user's actual profile or client ID")
                               .ForceNew()),
-      Attr("group_id", sdk::Int().Required().ForceNew().Description("A unique identifier for a group")),
+      Attr("group_id", sdk::Int()
+                           .Required()
+                           .ForceNew()
+                           .Validate(sdk::IntAtLeast(1))
+                           .Description("A unique identifier for a group")),
       // At least one property: the check states itself on the page, which a bare MinItems does not.
       Attr("blocked_properties", sdk::ListOf(sdk::Int())
                                      .Required()

@@ -24,11 +24,11 @@ const schemamap::Attrs& Rows() {
            sdk::Int().Required().Description(
                "The ID of the group that this group sits under; a change moves the group there"))
           .From(&api::Group::ParentGroupID),
-      Attr("name", tf::RequiredText("Human readable name for a group"))
-          .From(&api::Group::GroupName),
+      Attr("name", tf::RequiredText("Human readable name for a group")).From(&api::Group::GroupName),
       Attr("sub_groups",
-           sdk::SetOf(sdk::Int()).Computed().Description(
-               "The IDs of the group's direct sub-groups; an empty set when it has none")),
+           sdk::SetOf(sdk::Int())
+               .Computed()
+               .Description("The IDs of the group's direct sub-groups; an empty set when it has none")),
   }};
   return rows;
 }
@@ -96,6 +96,12 @@ sdk::Resource GroupResource() {
                                             .update = Update,
                                             .delete_ = Delete,
                                             .destroys = tfplugin::value::Destroys::Deletes("the group")});
+  // A top-level group's parent is 0, which a configuration of it (imported) writes; a create or a
+  // move needs a group to go under, which the platform refuses 0 as.
+  namespace value = tfplugin::value;
+  r.rules = {value::Rule::RequiredWhen("parent_group_id",
+                                       value::When::Creating().Or(value::When::Changing("parent_group_id")))
+                 .Says("value not found: parent_group_id")};
   r.description = "Manage a group in your account.";
   r.importer = sdk::PassthroughImporter();
   return r;

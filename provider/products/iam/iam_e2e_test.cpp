@@ -365,7 +365,13 @@ TEST_P(IAME2E, GroupRenameMoveImportVanishAndDestroy) {
   auto imported_root = NewDriver();
   ASSERT_TRUE(imported_root->Import(other_cfg, "tivrak_iam_group.g", std::to_string(root)).ok());
   api_->RemoveGroup(root);
-  ExpectVanishedRemoved(*imported_root, other_cfg, "tivrak_iam_group.g", "IAM Group not found");
+  // Gone, a top-level group is dropped as any other; under no parent it cannot be made again, which
+  // the plan says rather than an apply.
+  auto refreshed = imported_root->Refresh(other_cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "IAM Group not found")) << refreshed.Report();
+  EXPECT_FALSE(imported_root->StateValue("tivrak_iam_group.g").has_value());
+  EXPECT_TRUE(imported_root->Plan(other_cfg).HasError("value not found: parent_group_id"));
   ExpectSigned();
 }
 

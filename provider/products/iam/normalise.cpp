@@ -256,7 +256,7 @@ Result<api::UserNotifications> NotificationsFrom(const sdk::Val& list) {
 tfplugin::value::Rule PasswordKept() {
   constexpr const char* kRefused = "deleting the password field or setting the password to an empty string is not allowed";
   return tfplugin::value::Rule::Check(
-             "Once set, `password` cannot be removed or set to an empty text; a new password replaces it.",
+             "Once set, `password` cannot be removed or set to an empty text (a new password replaces it).",
              [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
                const tfplugin::value::Seen now = v.At("password");
                if (!v.creating() && v.Prior("password").set() && !now.set() && !now.unknown()) {

@@ -190,22 +190,25 @@ std::string PlannedText(const sdk::ResourceDiff& d, std::string_view key) {
   return present && v.kind() == Kind::kString ? v.String() : "";
 }
 
-Status ValidateCDNGroupIDWhenSet(const std::string& group) {
-  const std::string t(TrimSpace(group.substr(0, 4) == "grp_" ? group.substr(4) : group));
-  if (t.empty()) return Ok();
-  Result<int64_t> n = ParseGroupIDString(group);
-  if (!n.ok()) return Errorf("invalid `group_id` {}: {}", sdk::QuoteGo(t), n.error().Message());
-  if (*n < 1) return Errorf("`group_id` must be at least 1 for log_type {}", sdk::QuoteGo("CDN"));
-  return Ok();
+// A group as written, without its prefix.
+std::string GroupText(const std::string& group) {
+  return std::string(TrimSpace(group.substr(0, 4) == "grp_" ? group.substr(4) : group));
 }
 
-Status ValidateNonCDNGroupID(const std::string& group, const std::string& log_type) {
-  const std::string t(TrimSpace(group.substr(0, 4) == "grp_" ? group.substr(4) : group));
-  if (t.empty()) return Errorf("`group_id` is required for log_type {}", sdk::QuoteGo(log_type));
+// A group as written, with or without its prefix, that is not a group number of at least 1; the
+// empty text is the required clause's.
+Status ValidateGroupIDForm(const std::string& group, const std::string& log_type) {
+  const std::string t = GroupText(group);
+  if (t.empty()) return Ok();
   Result<int64_t> n = ParseGroupIDString(group);
   if (!n.ok()) return Errorf("invalid `group_id` {}: {}", sdk::QuoteGo(t), n.error().Message());
   if (*n < 1) return Errorf("`group_id` must be at least 1 for log_type {}", sdk::QuoteGo(log_type));
   return Ok();
+}
+
+Status ValidateGroupIDPresent(const std::string& group, const std::string& log_type) {
+  if (log_type == "CDN" || !GroupText(group).empty()) return Ok();
+  return Errorf("`group_id` is required for log_type {}", sdk::QuoteGo(log_type));
 }
 
 Status ValidateContractIDByLogType(const sdk::ResourceDiff& d) {
@@ -218,17 +221,24 @@ Status ValidateContractIDByLogType(const sdk::ResourceDiff& d) {
   return Ok();
 }
 
-Status ValidateGroupIDByLogType(const sdk::ResourceDiff& d) {
+// The group's clauses at plan: `required`, that a stream of another log type than CDN has one,
+// else that the one written is a group number.
+Status ValidateGroupIDByLogType(const sdk::ResourceDiff& d, bool required) {
   if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
   const std::string log_type = LogTypeFromDiff(d);
-  if (log_type == "CDN") {
-    if (d.NewValueKnown("group_id") && !RawValueUnknownInDiff(d, "group_id")) {
-      return ValidateCDNGroupIDWhenSet(PlannedText(d, "group_id"));
-    }
+  if (RawValueUnknownInDiff(d, "group_id") || (log_type == "CDN" && !d.NewValueKnown("group_id")))
     return Ok();
-  }
-  if (RawValueUnknownInDiff(d, "group_id")) return Ok();
-  return ValidateNonCDNGroupID(PlannedText(d, "group_id"), log_type);
+  const std::string group = PlannedText(d, "group_id");
+  return required ? ValidateGroupIDPresent(group, log_type) : ValidateGroupIDForm(group, log_type);
+}
+Status ValidateGroupIDRequired(const sdk::ResourceDiff& d) { return ValidateGroupIDByLogType(d, true); }
+Status ValidateGroupIDWritten(const sdk::ResourceDiff& d) { return ValidateGroupIDByLogType(d, false); }
+
+// The same clauses as the stream is written.
+Status GroupIDAtWrite(const sdk::Reader& d, const std::string& log_type, bool required) {
+  auto [v, set] = d.GetOk("group_id");
+  const std::string group = set ? v.String() : "";
+  return required ? ValidateGroupIDPresent(group, log_type) : ValidateGroupIDForm(group, log_type);
 }
 
 // A scope rule, checked at plan on the diff and again when the stream is written, with the values
@@ -301,13 +311,14 @@ tfplugin::value::Rules PlanRules() {
   tfplugin::value::Rules rules = {
       PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
       PlanCheck(LogTypeListsSentence(), ValidateLogTypeLists),
-      PlanCheck(fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
-                            "`websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; "
-                            "`dataset_fields` cannot list the midgress field {} (`collect_midgress` asks for it); "
-                            "a connector that names its own files takes only the default `upload_file_prefix` and "
-                            "`upload_file_suffix`.",
-                            kMidgressField),
-                ValidateConfig),
+      PlanCheck(
+          fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
+                      "`websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; "
+                      "`dataset_fields` cannot list the midgress field {} (`collect_midgress` asks for it); "
+                      "a connector that names its own files takes only the default `upload_file_prefix` and "
+                      "`upload_file_suffix`.",
+                      kMidgressField),
+          ValidateConfig),
       Rule::RequiredWhen("field_delimiter", When::Is("format", {"STRUCTURED"}))
           .Within("delivery_configuration")
           .Says(fmt::format("`field_delimiter` is required for the {} format", sdk::QuoteGo("STRUCTURED"))),
@@ -323,22 +334,25 @@ tfplugin::value::Rules PlanRules() {
                   auto contract = GetContractIDForStream(d, log_type);
                   return contract.ok() ? Ok() : Status(contract.error());
                 }),
-      ScopeRule("group_id",
-                "Required when `log_type` is not `CDN`; a group number of at least 1, with or without the `grp_` "
-                "prefix.",
-                ValidateGroupIDByLogType,
-                [](const sdk::Reader& d, const std::string& log_type) -> Status {
-                  auto group = GetGroupIDForStream(d, log_type);
-                  return group.ok() ? Ok() : Status(group.error());
+      ScopeRule("group_id", "Required when `log_type` is not `CDN`.", ValidateGroupIDRequired,
+                [](const sdk::Reader& d, const std::string& log_type) {
+                  return GroupIDAtWrite(d, log_type, true);
+                }),
+      ScopeRule("group_id", "Where set, a group number of at least 1, with or without the `grp_` prefix.",
+                ValidateGroupIDWritten,
+                [](const sdk::Reader& d, const std::string& log_type) {
+                  return GroupIDAtWrite(d, log_type, false);
                 }),
       // The update leaves the group out, and the platform keeps the one the stream was created in.
       Rule::NotChangeable("group_id")
           .Says("group_id cannot be changed",
-                "A stream's group is sent only when the stream is created: for another group, create the stream "
+                "A stream's group is sent only when the stream is created: for another group, create the "
+                "stream "
                 "there."),
-      PlanCheck("With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
-                "the streams are account-wide.",
-                ValidateNoScopeWithZimbrelSupport),
+      PlanCheck(
+          "With `zimbrel_support = true` and `log_type` `CDN`, `contract_id` and `group_id` are left out: "
+          "the streams are account-wide.",
+          ValidateNoScopeWithZimbrelSupport),
       PlanCheck(fmt::format("With `zimbrel_support = true`, a stream monitors at most {} `properties` and "
                             "`environments` together.",
                             kObjectLimit),

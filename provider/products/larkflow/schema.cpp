@@ -158,7 +158,10 @@ sdk::SchemaMap ResourceSchema() {
       {"notification_emails", sdk::ListOf(sdk::String().Validate(tf::Email()))
                                   .Optional()
                                   .Description("E-mail addresses to which the stream's notifications are sent.")},
-      {"properties", sdk::ListOf(sdk::String().Stored(tf::WithoutPrefix("prp_")))
+      {"properties", sdk::ListOf(sdk::String()
+                                     .Stored(tf::WithoutPrefix("prp_"))
+                                     .Validate(tf::AggregateValidations(
+                                         {tf::NotBlank(), tf::PrefixedNumber("prp_")})))
                          .Optional()
                          .DiffSuppress(IsPropertiesOrderDifferent)
                          .Description("The IDs of the properties the stream monitors.")},

@@ -21,6 +21,7 @@
 #include "provider/products/morviks/morviks.h"
 #include "provider/products/morviks/shared.h"
 #include "tfplugin/sdk/resource_data.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::morviks {
 
@@ -49,7 +50,8 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
                                       .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber("grp_")}))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
-                      sdk::Int().Required().ForceNew().Description("The unique identifier of a resource tier"))
+                      sdk::Int().Required().ForceNew().Validate(sdk::IntAtLeast(1)).Description(
+                          "The unique identifier of a resource tier"))
           .From(&api::MorvikID::ResourceTierID),
       schemamap::Attr(
           "local_bundle",

@@ -54,7 +54,12 @@ sdk::ValidateResult ValidateRetention(const sdk::Val& v, std::string_view key) {
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      schemamap::Attr("namespace_name", tf::RequiredText("Name for the PLRX namespace.").ForceNew())
+      // The platform names a namespace in at most 32 characters.
+      schemamap::Attr("namespace_name",
+                      tf::RequiredText("Name for the PLRX namespace.")
+                          .ForceNew()
+                          .Validate(tf::AggregateValidations(
+                              {tf::NotBlank(), sdk::ToDiagFunc(sdk::StringLenBetween(1, 32))})))
           .From(&api::GetNamespaceResponse::Name),
       schemamap::Attr("network",
                       NetworkSchema("The network on which the namespace will be activated.").ForceNew()),

@@ -25,6 +25,11 @@ using framework::String;
 using retry::Limited;
 using typed::Op;
 
+// The platform takes from 1 to 10,000,000,000 of a unit.
+framework::Attribute CapacityRules(framework::Attribute a) {
+  return std::move(a).Validators({framework::Int64Between(1, int64_t{10000000000})});
+}
+
 framework::Attribute UnitRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringOneOf({"GB", "TB"})});
 }

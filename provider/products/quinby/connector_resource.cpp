@@ -406,21 +406,22 @@ bool InPlace(const typed::Checked<ConnectorModel>& c) {
   return c.prior && c.m.contract_id == c.prior->contract_id;
 }
 
-void CheckPlan(const typed::Checked<ConnectorModel>& c, framework::Diagnostics* out) {
-  const ConnectorModel& plan = c.m;
-  if (InPlace(c)) {
-    if (plan.package.IsKnown() && !(plan.package == c.prior->package)) {
-      out->AddError("Update not Supported", "updating field `package` is not possible", kPackagePath);
-      return;
-    }
-    if (!(plan.name == c.prior->name)) CheckName(plan, out);
-    return;
+void CheckPackageKept(const typed::Checked<ConnectorModel>& c, framework::Diagnostics* out) {
+  if (InPlace(c) && c.m.package.IsKnown() && !(c.m.package == c.prior->package)) {
+    out->AddError("Update not Supported", "updating field `package` is not possible", kPackagePath);
   }
-  if (plan.package.IsKnown() && plan.package.ValueString() == "aws_classic") {
+}
+
+void CheckNewPackage(const typed::Checked<ConnectorModel>& c, framework::Diagnostics* out) {
+  if (!InPlace(c) && c.m.package.IsKnown() && c.m.package.ValueString() == "aws_classic") {
     out->AddError("Unsupported package",
                   "\"aws_classic\" is no longer supported for new connectors, please use \"aws\" instead", kPackagePath);
   }
-  CheckName(plan, out);
+}
+
+// A name is checked where it is new: on a new connector, or changed in place.
+void CheckNewName(const typed::Checked<ConnectorModel>& c, framework::Diagnostics* out) {
+  if (!InPlace(c) || !(c.m.name == c.prior->name)) CheckName(c.m, out);
 }
 
 Status ModifyPlan(Op&, typed::Change<ConnectorModel>& c) {
@@ -458,11 +459,17 @@ framework::ResourceFactory ConnectorResource() {
           {.alone = "sends nothing otherwise"}),
                  tfplugin::value::Stated::StoredByImport("approve")},
       .modify_plan = ModifyPlan,
-      .rules = {typed::Check<ConnectorModel>(
-                    "An update keeps `package`; a new connector's `package` is not `aws_classic`; an `aws` "
-                    "connector's `name` does not start with a digit.",
-                    CheckPlan)
-                    .About({"package", "name"})
+      .rules = {typed::Check<ConnectorModel>("An update of the contract's connector keeps `package`.",
+                                             CheckPackageKept)
+                    .About({"package"})
+                    .At(tfplugin::value::RuleStep::kPlan),
+                typed::Check<ConnectorModel>("A new connector's `package` is not `aws_classic`.",
+                                             CheckNewPackage)
+                    .About({"package"})
+                    .At(tfplugin::value::RuleStep::kPlan),
+                typed::Check<ConnectorModel>("An `aws` connector's `name` does not start with a digit.",
+                                             CheckNewName)
+                    .About({"name", "package"})
                     .At(tfplugin::value::RuleStep::kPlan)},
   });
 }

@@ -220,11 +220,11 @@ const schemamap::Attrs& Rows() {
       Attr("domain", tf::RequiredText("The name of the domain that holds the property.").ForceNew()),
       Attr("wait_on_complete", Bool().Optional().Default(true).Description(kWaitOnCompleteText)),
       Attr("name",
-           tf::RequiredText("The name that identifies the property within the domain; a change replaces the property.")
+           tf::RequiredText(
+               "The name that identifies the property within the domain; a change replaces the property.")
                .ForceNew())
           .From(&P::Name),
-      Attr("type", tf::RequiredText("The property's load-balancing behaviour."))
-          .From(&P::Type),
+      Attr("type", tf::RequiredText("The property's load-balancing behaviour.")).From(&P::Type),
       Attr("ipv6", Bool().Optional().Description("The kind of address handed out (true: IPv6)."))
           .From(&P::IPv6),
       Attr("score_aggregation_type", tf::RequiredText("How scores of several liveness tests are combined."))
@@ -390,7 +390,11 @@ const schemamap::Attrs& Rows() {
                .DiffSuppress(LivenessTestsDiffSuppress)
                .Description("A liveness test of the property's servers.")),
       Attr("state_change_notification_webhook",
-           block({{"url", String().Required().Description("The URL that the notifications are sent to.")},
+           block({{"url", String()
+                              .Required()
+                              .Validate(tf::AggregateValidations(
+                                  {tf::NotBlank(), sdk::ToDiagFunc(sdk::StringLenBetween(1, 1024))}))
+                              .Description("The URL that the notifications are sent to.")},
                   {"format", String()
                                  .Required()
                                  .Validate(sdk::ToDiagFunc(sdk::StringInSlice(

@@ -151,21 +151,9 @@ int64_t MinimumHits(int64_t threshold) {
 }
 int64_t MaximumHits(int64_t threshold) { return static_cast<int64_t>(static_cast<double>(threshold) * 0.9 + 0.5); }
 
-// Each check runs whatever the earlier ones found; some stop at once when an error is already
-// reported, so that one mistake is not reported again in other words. A value still unknown
-// (from an object made in the same apply) shows no fault: the check of it runs once it is known.
+// One check a clause, each on its own diagnostics. A value still unknown (from an object made in
+// the same apply) shows no fault: the check of it runs once it is known.
 struct PolicyChecks {
-  static void Run(const typed::Checked<PolicyModel>& c, framework::Diagnostics* diags) {
-    const PolicyModel& m = c.m;
-    // The checks read the configuration alone: a configuration ID still unknown hides nothing.
-    if (diags->HasError()) return;
-    Threshold(m, diags);
-    Targets(m, diags);
-    LoadShedding(m, diags);
-    BypassConditions(m, diags);
-  }
-
- private:
   static void Threshold(const PolicyModel& m, framework::Diagnostics* diags) {
     const AttributePath at = AttributePath::Root().Attr("max_rate_threshold");
     if (m.max_rate_threshold.IsNull()) {
@@ -185,68 +173,83 @@ struct PolicyChecks {
     }
   }
 
-  static void LoadShedding(const PolicyModel& m, framework::Diagnostics* diags) {
-    if (!m.intelligent_load_shedding.IsKnown() || diags->HasError()) return;
+  static AttributePath Shedding() { return AttributePath::Root().Attr("intelligent_load_shedding"); }
+
+  static void SheddingHits(const PolicyModel& m, framework::Diagnostics* diags) {
+    if (!m.intelligent_load_shedding.IsKnown()) return;
     const URLLoadSheddingModel& s = *m.intelligent_load_shedding;
     const std::string invalid = "Invalid Configuration";
-    const AttributePath shedding = AttributePath::Root().Attr("intelligent_load_shedding");
-    const AttributePath hits_at = shedding.Attr("hits_per_sec");
+    const AttributePath hits_at = Shedding().Attr("hits_per_sec");
     if (s.hits_per_sec.IsNull()) {
       diags->AddError(invalid, "hits_per_sec is required when intelligent load shedding is configured.", hits_at);
     }
-    if (s.hits_per_sec.IsKnown() && m.max_rate_threshold.IsKnown()) {
-      const int64_t hits = s.hits_per_sec.ValueInt64(), threshold = m.max_rate_threshold.ValueInt64();
-      const int64_t min = MinimumHits(threshold), max = MaximumHits(threshold);
-      if (hits < min) {
-        diags->AddError(invalid,
-                        fmt::format("hits_per_sec must be at least 25% of max_rate_threshold (rounded, min 7). "
-                                    "Calculated minimum: {}, got: {}",
-                                    min, hits),
-                        hits_at);
+    // A threshold under its minimum is refused by its own check, in its own words.
+    if (!s.hits_per_sec.IsKnown() || !m.max_rate_threshold.IsKnown() ||
+        m.max_rate_threshold.ValueInt64() < 10)
+      return;
+    const int64_t hits = s.hits_per_sec.ValueInt64(), threshold = m.max_rate_threshold.ValueInt64();
+    const int64_t min = MinimumHits(threshold), max = MaximumHits(threshold);
+    if (hits < min) {
+      diags->AddError(invalid,
+                      fmt::format("hits_per_sec must be at least 25% of max_rate_threshold (rounded, min 7). "
+                                  "Calculated minimum: {}, got: {}",
+                                  min, hits),
+                      hits_at);
+    }
+    if (hits > max) {
+      diags->AddError(invalid,
+                      fmt::format("hits_per_sec must be less than or equal to 90% of max_rate_threshold. "
+                                  "Calculated maximum: {}, got: {}",
+                                  max, hits),
+                      hits_at);
+    }
+  }
+
+  static void SheddingCriteria(const PolicyModel& m, framework::Diagnostics* diags) {
+    if (!m.intelligent_load_shedding.IsKnown() || !m.intelligent_load_shedding->custom_criteria.IsKnown())
+      return;
+    const auto& criteria = m.intelligent_load_shedding->custom_criteria;
+    const AttributePath criteria_at = Shedding().Attr("custom_criteria");
+    for (size_t i = 0; i < criteria->size(); ++i) {
+      const URLCustomCriterionModel& c = (*criteria)[i];
+      const AttributePath at = criteria_at.Index(static_cast<int64_t>(i));
+      if (c.type.IsKnown() ? c.type.ValueString() != "CLIENT_LIST" : c.type.IsNull()) {
+        diags->AddError("Invalid Custom Criteria Type",
+                        fmt::format("Custom criteria type '{}' is not valid. Allowed values are: CLIENT_LIST",
+                                    c.type.ValueString()),
+                        at);
       }
-      if (hits > max) {
-        diags->AddError(invalid,
-                        fmt::format("hits_per_sec must be less than or equal to 90% of max_rate_threshold. "
-                                    "Calculated maximum: {}, got: {}",
-                                    max, hits),
-                        hits_at);
+      if (c.list_ids.IsNull()) {
+        diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be null or unknown.",
+                        at.Attr("list_ids"));
+      } else if (c.list_ids.IsKnown() && !diags->HasError() && c.list_ids.Length() == 0) {
+        diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be empty.",
+                        at.Attr("list_ids"));
       }
     }
-    if (s.custom_criteria.IsKnown()) {
-      if (diags->HasError()) return;
-      const AttributePath criteria = shedding.Attr("custom_criteria");
-      for (size_t i = 0; i < s.custom_criteria->size(); ++i) {
-        const URLCustomCriterionModel& c = (*s.custom_criteria)[i];
-        const AttributePath at = criteria.Index(static_cast<int64_t>(i));
-        if (c.type.IsKnown() ? c.type.ValueString() != "CLIENT_LIST" : c.type.IsNull()) {
-          diags->AddError("Invalid Custom Criteria Type",
-                          fmt::format("Custom criteria type '{}' is not valid. Allowed values are: CLIENT_LIST",
-                                      c.type.ValueString()),
-                          at);
-        }
-        if (c.list_ids.IsNull()) {
-          diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be null or unknown.",
-                          at.Attr("list_ids"));
-        } else if (c.list_ids.IsKnown() && !diags->HasError() && c.list_ids.Length() == 0) {
-          diags->AddError("Invalid Custom Criteria List IDs", "list_ids must not be empty.", at.Attr("list_ids"));
-        }
-      }
-    }
+  }
+
+  static void SheddingCategories(const PolicyModel& m, framework::Diagnostics* diags) {
+    if (!m.intelligent_load_shedding.IsKnown()) return;
+    const URLLoadSheddingModel& s = *m.intelligent_load_shedding;
+    const std::string invalid = "Invalid Configuration";
     if (s.categories.IsNull()) {
-      diags->AddError(invalid,
-                      "intelligent_load_shedding.categories list must not be null or unknown when intelligent load "
-                      "shedding is configured.",
-                      shedding.Attr("categories"));
-    } else if (s.categories.IsKnown() && !diags->HasError() && s.categories.Length() == 0) {
-      diags->AddError(invalid,
-                      "intelligent_load_shedding.categories list must not be empty when intelligent load shedding "
-                      "is configured.",
-                      shedding.Attr("categories"));
+      diags->AddError(
+          invalid,
+          "intelligent_load_shedding.categories list must not be null or unknown when intelligent load "
+          "shedding is configured.",
+          Shedding().Attr("categories"));
+    } else if (s.categories.IsKnown() && s.categories.Length() == 0) {
+      diags->AddError(
+          invalid,
+          "intelligent_load_shedding.categories list must not be empty when intelligent load shedding "
+          "is configured.",
+          Shedding().Attr("categories"));
     }
   }
 
   static void BypassConditions(const PolicyModel& m, framework::Diagnostics* diags) {
-    if (!m.bypass_conditions.IsKnown() || diags->HasError()) return;
+    if (!m.bypass_conditions.IsKnown()) return;
     for (size_t i = 0; i < m.bypass_conditions->size(); ++i) {
       const URLBypassConditionModel& c = (*m.bypass_conditions)[i];
       if (c.type.ValueString() != "RequestHeaderCondition" || !c.type.IsKnown()) continue;
@@ -451,12 +454,25 @@ framework::ResourceFactory URLProtectionPolicyResource() {
           "Terraform shows a refusal of one of its members (`hits_per_sec` out of its range, say) at the "
           "resource's block, not at the member, as it points at no member within an object: the message "
           "names the member.")},
-      .rules = {typed::Check<PolicyModel>(
-          "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and `api_definitions` is set; with "
-          "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of `max_rate_threshold`, "
-          "its `categories` are not empty and each of its `custom_criteria` is a `CLIENT_LIST` with `list_ids`; a "
-          "`bypass_conditions` entry of type `RequestHeaderCondition` lists its `names`.",
-          PolicyChecks::Run)},
+      .rules =
+          {typed::Check<PolicyModel>("`max_rate_threshold` is at least 10.", PolicyChecks::Threshold),
+           typed::Check<PolicyModel>("Exactly one of `hostname_paths` and `api_definitions` is set.",
+                                     PolicyChecks::Targets),
+           typed::Check<PolicyModel>("With `intelligent_load_shedding`, its `hits_per_sec` is from 25% (at "
+                                     "least 7) to 90% of `max_rate_threshold`.",
+                                     PolicyChecks::SheddingHits)
+               .About({"intelligent_load_shedding.hits_per_sec", "max_rate_threshold"}),
+           typed::Check<PolicyModel>("With `intelligent_load_shedding`, its `categories` are not empty.",
+                                     PolicyChecks::SheddingCategories)
+               .About({"intelligent_load_shedding.categories"}),
+           typed::Check<PolicyModel>("With `intelligent_load_shedding`, each of its `custom_criteria` is a "
+                                     "`CLIENT_LIST` with `list_ids`.",
+                                     PolicyChecks::SheddingCriteria)
+               .About({"intelligent_load_shedding.custom_criteria.type",
+                       "intelligent_load_shedding.custom_criteria.list_ids"}),
+           typed::Check<PolicyModel>("A `bypass_conditions` entry of type `RequestHeaderCondition` lists "
+                                     "its `names`.",
+                                     PolicyChecks::BypassConditions)},
   });
 }
 

@@ -11,6 +11,7 @@
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/waf/custom.h"
+#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -93,7 +94,7 @@ sdk::Resource CustomRuleActionResource() {
       .schema = {{"config_id", ConfigIDArg()},
                  {"security_policy_id", PolicyIDArg()},
                  {"custom_rule_id",
-                  sdk::Int().Required().ForceNew().Description(
+                  sdk::Int().Required().ForceNew().Validate(sdk::IntAtLeast(1)).Description(
                       "Unique identifier of the custom rule whose action is being modified")},
                  {"custom_rule_action", sdk::String()
                                             .Required()

@@ -100,18 +100,17 @@ Result<RuleDefinitions> DefinitionsOf(Op* op, framework::Diagnostics* diags, con
 }
 
 struct RapidRulesChecks {
-  static void Run(const typed::Checked<RapidRulesResourceModel>& c, framework::Diagnostics* diags) {
-    const RapidRulesResourceModel& m = c.m;
-    if (diags->HasError()) return;
-    if (m.default_action.IsKnown()) {
-      framework::Diagnostics found;
-      ValidateAction(m.default_action.ValueString(), DefaultActions(), "Rapid rules default action validation error: {}",
-                     &found);
-      if (found.HasError())
-        diags->AddError("Invalid configuration attribute", ExtractErrors(found),
-                        framework::AttributePath::Root().Attr("default_action"));
-    }
-    Result<RuleDefinitions> defs = DefinitionsOf(nullptr, diags, m.rule_definitions);
+  static void DefaultAction(const typed::Checked<RapidRulesResourceModel>& c, framework::Diagnostics* diags) {
+    if (!c.m.default_action.IsKnown()) return;
+    framework::Diagnostics found;
+    ValidateAction(c.m.default_action.ValueString(), DefaultActions(),
+                   "Rapid rules default action validation error: {}", &found);
+    if (found.HasError())
+      diags->AddError("Invalid configuration attribute", ExtractErrors(found),
+                      framework::AttributePath::Root().Attr("default_action"));
+  }
+  static void Definitions(const typed::Checked<RapidRulesResourceModel>& c, framework::Diagnostics* diags) {
+    Result<RuleDefinitions> defs = DefinitionsOf(nullptr, diags, c.m.rule_definitions);
     if (!defs.ok() || defs->IsNull()) return;
     if (defs->empty()) return diags->AddError("JSON cannot be empty", "Invalid rule definition file", DefinitionsPath());
     framework::Diagnostics found = ValidateRuleDefinitions(*defs);
@@ -676,20 +675,27 @@ framework::ResourceFactory RapidRulesResource() {
                                                             "switches the policy's rapid rules off"),
       .import = Import,
       .import_stores =
-          {.stores = "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
-                     "its lock and its condition exception.",
-           .apply = "Rapid rules that are off are imported off, and the apply after the import switches them on. "
-                    "An apply under a `rule_definitions` that leaves some of them out resets each rule left out to "
-                    "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON list.",
-           .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
+          {.stores =
+               "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
+               "its lock and its condition exception.",
+           .apply =
+               "Rapid rules that are off are imported off, and the apply after the import switches them on. "
+               "An apply under a `rule_definitions` that leaves some of them out resets each rule left out "
+               "to "
+               "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON "
+               "list.",
+           .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints "
+                    "them) into "
                     "the configuration and change only the rules you mean to.",
            .attributes = {{"rule_definitions", tfplugin::value::Stored::kMore}}},
       .stated = {tfplugin::value::Stated::Record(
           "rule_definitions", [] { return tfplugin::value::DocumentOf(json::CodecFor<RuleDefinitions>()); })},
-      .rules = {typed::Check<RapidRulesResourceModel>(
-          "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
-          "whose entries each give a rule's `id`, an action it takes and its `lock`.",
-          RapidRulesChecks::Run)},
+      .rules = {typed::Check<RapidRulesResourceModel>("`default_action` is an action a rapid rule takes.",
+                                                      RapidRulesChecks::DefaultAction),
+                typed::Check<RapidRulesResourceModel>("`rule_definitions`, when set, is a non-empty JSON "
+                                                      "list whose entries each give a rule's `id`, "
+                                                      "an action it takes and its `lock`.",
+                                                      RapidRulesChecks::Definitions)},
   });
 }
 
