@@ -396,6 +396,7 @@ struct FakePlatform::Impl {
   bool released = false;
   std::condition_variable release_cv;
   size_t stalled = 0;  // answers held by a stall now
+  std::vector<std::function<void()>> on_close;
   std::atomic<bool> adds_members{false};
 
   void WaitForRelease() {
@@ -554,10 +555,13 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
 }
 
 FakePlatform::~FakePlatform() {
+  std::vector<std::function<void()>> closing;
   {
     std::lock_guard<std::mutex> g(impl_->mu);
     impl_->released = true;
+    closing.swap(impl_->on_close);
   }
+  for (const auto& close : closing) close();
   impl_->release_cv.notify_all();
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
@@ -617,6 +621,11 @@ bool FakePlatform::AwaitStalled(size_t n, std::chrono::milliseconds limit) const
 
 void FakePlatform::AddMembers(bool on) { impl_->adds_members = on; }
 bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
+
+void FakePlatform::OnClose(std::function<void()> closing) const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->on_close.push_back(std::move(closing));
+}
 
 size_t FakePlatform::UnmatchedCount() const {
   std::lock_guard<std::mutex> g(impl_->mu);
