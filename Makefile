@@ -12,6 +12,12 @@ PLUGIN_DIR = $(HOME)/.terraform.d/plugins/registry.terraform.io/tivrak/tivrak/$(
 # Its libraries are shared: some fifty test programs linking them statically took 11 GB of disk.
 TEST_FLAGS = -DCMAKE_BUILD_TYPE=Debug -DTIVRAK_WERROR=ON -DTIVRAK_SANITIZE=ON -DTIVRAK_SHARED=ON \
 	-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# The sanitizer records a stack at every allocation and free, a share of every test's CPU that
+# grows with its depth: ten frames (of the default thirty) still reach past the standard library's
+# allocation frames (a make_shared takes nine in this unoptimised build) to the code that allocated.
+# Detection is the same; only a report's allocation and free stacks (a leak's, a use after free's)
+# stop ten frames down; the stack of the faulting access is whole.
+TEST_ASAN_OPTIONS = detect_leaks=1:malloc_context_size=10
 # CPU (user, sys) and wall seconds of each step, read by scripts/build-report.sh.
 TIMED = /usr/bin/time -a -o $(abspath $(TEST_DIR))/times.txt -f
 
@@ -32,7 +38,7 @@ test: setup
 	@mkdir -p $(TEST_DIR) && rm -f $(TEST_DIR)/times.txt
 	$(TIMED) "configure %U %S %e" cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) $(TEST_FLAGS)
 	$(TIMED) "build %U %S %e" cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(TEST_DIR) && ASAN_OPTIONS=$(TEST_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 		$(TIMED) "test %U %S %e" ctest -j $(JOBS) --output-on-failure --timeout 900
 
 # The test build is the sanitized one.

@@ -155,7 +155,7 @@ endfunction()
 # TIMING names (as gtest filter patterns) the tests that race a stop, a deadline or a poll against
 # other threads: they run as one entry of their own, <target>/timing, labelled `timing` too, which
 # scripts/flaky-check.sh runs many times under load; the pattern "*" labels every entry so.
-set(TIVRAK_TEST_SHARD 4)
+set(TIVRAK_TEST_SHARD 12)
 # A product flow in process costs as much as a few dozen unit cases (up to minutes for the flows
 # of thousands of items), so its shards hold two: no entry runs long, and a heavy flow shares its
 # shard with one other at most.

@@ -419,6 +419,7 @@ struct FakePlatform::Impl {
   bool released = false;
   std::condition_variable release_cv;
   size_t stalled = 0;  // answers held by a stall now
+  std::vector<std::function<void()>> on_close;
   std::atomic<bool> adds_members{false};
   // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
   // read whose path matches each of `miss_of`. None while countdown is 0 and no pattern is left.
@@ -643,10 +644,13 @@ FakePlatform::FakePlatform(Options options) : impl_(std::make_unique<Impl>()) {
 }
 
 FakePlatform::~FakePlatform() {
+  std::vector<std::function<void()>> closing;
   {
     std::lock_guard<std::mutex> g(impl_->mu);
     impl_->released = true;
+    closing.swap(impl_->on_close);
   }
+  for (const auto& close : closing) close();
   impl_->release_cv.notify_all();
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
@@ -738,6 +742,11 @@ std::vector<std::string> FakePlatform::Unmissed() const {
   std::vector<std::string> out;
   for (const auto& [pattern, re] : impl_->interference.miss_of) out.push_back(pattern);
   return out;
+}
+
+void FakePlatform::OnClose(std::function<void()> closing) const {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->on_close.push_back(std::move(closing));
 }
 
 size_t FakePlatform::UnmatchedCount() const {

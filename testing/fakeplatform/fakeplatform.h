@@ -173,6 +173,10 @@ class FakePlatform {
   static constexpr const char* kRefusalDetail = "the platform refused this request once, as the test asked";
   // Requests that nothing answered (they got 404).
   size_t UnmatchedCount() const;
+  // Runs `closing` when the platform is destroyed, before its server stops: a client that keeps
+  // its connections to the platform open closes them there, since the server waits for each
+  // open one to go quiet (up to its keep-alive wait) before it stops.
+  void OnClose(std::function<void()> closing) const;
   void Reset();
 
   int port() const;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+
 #include "apiclient/http/transport.h"
 #include "apiclient/obrisk/obrisk.h"
 #include "apiclient/session/session.h"
@@ -28,11 +31,45 @@ using subprovider::Subprovider;
 
 [[noreturn]] void Fail(const std::string& message) { Abort("productprovider: " + message); }
 
+// Every configure of the process sends through one pool of connections: each of a test's
+// commands configures anew, and a pool of its own would open (and shake hands on) every
+// connection again. The idle ones close as a fake platform they may reach is destroyed, which
+// would otherwise wait for them to go quiet. Never destroyed: fakes kept for the whole process
+// are destroyed at its exit, and close them then.
+std::shared_ptr<apiclient::http::RoundTripper> Connections(const fakeplatform::FakePlatform& fp) {
+  struct Pool {
+    std::shared_ptr<apiclient::http::RoundTripper> transport;
+    std::mutex mu;
+    std::set<const fakeplatform::FakePlatform*> closing;
+  };
+  static Pool* const pool = [] {
+    apiclient::http::TransportOptions to;
+    to.ca_file = fakeplatform::FakePlatform::ca_file();
+    auto* made = new Pool;
+    made->transport = apiclient::http::NewTransport(to);
+    return made;
+  }();
+  std::lock_guard<std::mutex> lock(pool->mu);
+  if (pool->closing.insert(&fp).second) {
+    fp.OnClose([&fp] {
+      {
+        std::lock_guard<std::mutex> lock(pool->mu);
+        pool->closing.erase(&fp);
+      }
+      pool->transport->CloseIdleConnections();
+    });
+  }
+  return pool->transport;
+}
+
 // What both styles hand their types: an operation context over a session to the fake platform.
 class Configurer {
  public:
   Configurer(const fakeplatform::FakePlatform& fp, Options options)
-      : host_(fp.host()), creds_(fp.credentials()), options_(std::move(options)) {}
+      : host_(fp.host()),
+        creds_(fp.credentials()),
+        options_(std::move(options)),
+        connections_(Connections(fp)) {}
 
   Result<std::shared_ptr<provider::meta::OperationMeta>> Configure() const {
     auto cfg = std::make_shared<apiclient::obrisk::Config>();
@@ -40,21 +77,18 @@ class Configurer {
     cfg->client_token = creds_.client_token;
     cfg->client_secret = creds_.client_secret;
     cfg->access_token = creds_.access_token;
-    apiclient::http::TransportOptions to;
-    to.ca_file = fakeplatform::FakePlatform::ca_file();
     std::shared_ptr<session::Session> sess;
     if (options_.retries) {
       // The plug-in's own session: the retrying client, its policy, backoff and re-signing.
       provider::core::ConfigureSettings s;
-      s.transport = to;
+      s.round_tripper = connections_;
       s.retry_wait_min = options_.retries->wait_min;
       s.retry_wait_max = options_.retries->wait_max;
       TIVRAK_ASSIGN_OR_RETURN(sess, provider::core::SessionWithRetry(s, {session::WithSigner(cfg)}));
     } else {
       TIVRAK_ASSIGN_OR_RETURN(
-          sess, session::New(
-                    {session::WithSigner(cfg), session::WithClient(std::make_shared<apiclient::http::Client>(
-                                                   apiclient::http::NewTransport(to)))}));
+          sess, session::New({session::WithSigner(cfg),
+                              session::WithClient(std::make_shared<apiclient::http::Client>(connections_))}));
     }
     TIVRAK_ASSIGN_OR_RETURN(auto m,
                             provider::meta::New(sess, tfplugin::hostlog::Default(), "test-operation"));
@@ -66,6 +100,7 @@ class Configurer {
   std::string host_;
   fakeplatform::Credentials creds_;
   Options options_;
+  std::shared_ptr<apiclient::http::RoundTripper> connections_;
 };
 
 class Typed final : public framework::ProviderDefinition {

@@ -1,5 +1,6 @@
 #include "tfplugin/server/inprocess.h"
 
+#include <grpcpp/generic/async_generic_service.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 
@@ -10,6 +11,16 @@ namespace tivrak::tfplugin::server {
 
 Result<std::unique_ptr<InProcessServer>> InProcessServer::Start(std::shared_ptr<ProviderServer> provider,
                                                                 Context root, CarriedAnswer carried) {
+  // The library's queue of callback calls is shared by the servers of a process and its threads
+  // (half the cores) start with the first server and stop with the last: a test that starts a
+  // server for each command would start and join them all every time. A server kept for the
+  // process, of a callback service that answers nothing, holds the queue.
+  static const grpc::Server* const queue_held = [] {
+    grpc::ServerBuilder builder;
+    builder.RegisterCallbackGenericService(new grpc::CallbackGenericService);
+    return builder.BuildAndStart().release();
+  }();
+  (void)queue_held;
   std::unique_ptr<InProcessServer> s(new InProcessServer());
   s->service_ = ProviderService::New(std::move(provider), std::move(root), std::move(carried));
   grpc::EnableDefaultHealthCheckService(true);

@@ -374,7 +374,8 @@ Result<std::shared_ptr<session::Session>> SessionWithRetry(ConfigureSettings& s,
   };
   // The retrying transport follows redirects itself, so it needs the session's policy: its own
   // client never sees them.
-  auto inner = std::make_shared<http::Client>(http::NewTransport(s.transport));
+  auto inner =
+      std::make_shared<http::Client>(s.round_tripper ? s.round_tripper : http::NewTransport(s.transport));
   inner->check_redirect = session::RedirectPolicy(sess);
   rc->http_client = std::move(inner);
   rc->check_retry = OverrideRetryPolicy(retryhttp::DefaultRetryPolicy);

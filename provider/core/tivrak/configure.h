@@ -94,6 +94,9 @@ struct ConfigureSettings {
   bool retry_disabled = false;
   // The transports of the session; the stall limit comes from kStallTimeoutVariable when set.
   http::TransportOptions transport;
+  // The retrying session's transport in place of one of its own made from `transport` (a test
+  // whose sessions share one pool of connections).
+  std::shared_ptr<http::RoundTripper> round_tripper;
 };
 
 Status ValidateRetryConfiguration(const ConfigureSettings& s);
