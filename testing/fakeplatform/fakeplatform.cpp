@@ -445,7 +445,6 @@ struct FakePlatform::Impl {
     return --i.countdown == 0;
   }
 
-
   void WaitForRelease() {
     std::unique_lock<std::mutex> g(mu);
     ++stalled;
