@@ -29,6 +29,7 @@
 #include "base/text.h"
 #include "docsgen/lifecycle/breaker.h"
 #include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/command.h"
@@ -486,9 +487,15 @@ class Broken : public Walk {
     std::vector<std::string> failed(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
-      if (!std::all_of(b.expected.begin(), b.expected.end(), [&](const value::Diagnostic& want) {
-            return Refuses(errors, address_, want, b.reads_references);
-          })) {
+      std::string misplaced;
+      for (const value::Diagnostic& want : b.expected) {
+        if (known && misplaced.empty()) misplaced = lifecycle::Misplaced(*b.rule, want.attribute);
+      }
+      if (!misplaced.empty()) {
+        failed[i] = misplaced + ":\n" + Expected(b.expected) + r.Report();
+      } else if (!std::all_of(b.expected.begin(), b.expected.end(), [&](const value::Diagnostic& want) {
+                   return Refuses(errors, address_, want, b.reads_references);
+                 })) {
         failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) +
                     r.Report();
       } else if (!writes.empty()) {
@@ -726,7 +733,7 @@ const Exceptions& CannotTable() {
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
-      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and 4 more",
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalAtApply, "check of trust_chain and more",
        "a `version_number` known only at apply with the uploaded `signed_certificate` kept is refused "
        "at plan, as its sentence says: no other version takes that certificate, and waiting for the apply "
        "would let the parent's rotation delete the deployed version first",

@@ -478,7 +478,7 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
   if (!run.ok()) {
     const MemberCase& c = *batch.front();
     // A declared rule may refuse a member's value, as it refuses an argument's.
-    if (batch.size() == 1 && RefusedByRule(run, c.argument, !writes.empty())) {
+    if (batch.size() == 1 && RefusedByRule(run, c.argument, !writes.empty(), t_.declared)) {
       *did = "refused by a declared rule";
       return "";
     }
@@ -492,7 +492,7 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
       forget_heard_();  // an API client's check that refused it is that answer
       return "";
     }
-    return "applying it failed:\n" + run.Report();
+    return "applying it failed:\n" + PlacedByNoRule(run, t_.declared) + run.Report();
   }
   std::string out;
   for (const MemberCase* c : batch) {
@@ -535,11 +535,11 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
     const tfdriver::RunResult r = d_.Plan(WithMembers(base, {c}).dump(), {.replace = {}, .refresh = false});
     std::string failure = Wrote(fp_, since, "its plan");
     if (failure.empty() && !r.ok()) {
-      if (RefusedByRule(r, c->argument, false)) {
+      if (RefusedByRule(r, c->argument, false, t_.declared)) {
         lines_.emplace_back(c->Name(), "refused by a declared rule");
         continue;
       }
-      failure = "its plan failed:\n" + r.Report();
+      failure = "its plan failed:\n" + PlacedByNoRule(r, t_.declared) + r.Report();
     }
     if (failure.empty()) failure = NoChange(t_, r, *c);
     // A member written as its zero, left out, may mean the same to the platform.

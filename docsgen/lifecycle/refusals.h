@@ -1,8 +1,11 @@
-// Whose a refusal is: a declared rule's refusal of a changed argument, and what a rule is about.
+// Whose a refusal is: a declared rule's refusal of a changed argument, what a rule is about, and
+// whether a rule's refusal is where its declaration says it refuses.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
@@ -14,7 +17,23 @@ namespace tivrak::docsgen::lifecycle {
 std::set<std::string> RuleIsAbout(const Rule& rule);
 // Whether a refused change is a declared rule's refusal of the changed argument: nothing sent
 // (`sent` false), every error the provider's, at the argument's object, marked as a declared
-// rule's (tfdriver::Problem::by_rule).
-bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, bool sent);
+// rule's (tfdriver::Problem::by_rule) and where a rule of `declared` says it refuses
+// (PlacedByNoRule).
+bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, bool sent,
+                   const std::vector<tfplugin::value::Rule>& declared);
+
+// The attribute names along `at`, joined with "." as a rule's paths name them: "items.value" for
+// items[1].value; empty at the block.
+std::string NamesAlong(const std::optional<tfplugin::value::AttributePath>& at);
+// Why a refusal `r` made at `at` is not where its declaration says it refuses, which its page
+// states: at or within one of its subjects (Rule::Subjects, within its scope; a check's, what it
+// is About), or at what holds one (the block, a list's element); empty where it is. A check that
+// names nothing refuses at the block.
+std::string Misplaced(const tfplugin::value::Rule& r, const std::optional<tfplugin::value::AttributePath>& at);
+// Why `e`, marked as a declared rule's, is where no rule of `declared` says it refuses, a line;
+// empty where one does, or where `e` is no rule's.
+std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugin::value::Rule>& declared);
+// The same of each error of `r`.
+std::string PlacedByNoRule(const tfdriver::RunResult& r, const std::vector<tfplugin::value::Rule>& declared);
 
 }  // namespace tivrak::docsgen::lifecycle

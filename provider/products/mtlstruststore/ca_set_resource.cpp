@@ -124,7 +124,9 @@ struct CASetModel {
                   .Nano()
                   .Copy(&api::CASetVersion::ModifiedDate),
               TIVRAK_ATTR(allow_insecure_sha1)
-                  .OptionalComputed("Allows certificates with SHA-1 signatures.")
+                  .OptionalComputed("Allows certificates with SHA-1 signatures. Left out, a change that writes a "
+                                    "new version writes it `false`; a plan that changes nothing else keeps the "
+                                    "platform's value.")
                   .Copy(&api::CASetVersion::AllowInsecureSHA1),
               TIVRAK_ATTR(version_description)
                   .OptionalComputed("The description of the latest version.")

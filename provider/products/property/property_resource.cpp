@@ -474,7 +474,7 @@ sdk::Resource PropertyResource() {
               tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
               tfplugin::value::Stated::Text(
                   "version_notes",
-                  "Removed, the rule tree's own `comments` are the notes again: where they differ from the "
+                  "Left out, the rule tree's own `comments` are the notes again: where they differ from the "
                   "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
                   "is or was active). A value known only at apply (notes made from another object's output) is "
                   "planned as notes written, so it must not turn out null."),

@@ -80,8 +80,11 @@ framework::Schema ProfileSchema() {
                // The platform answers false for a match never sent.
                BoolAttribute("positive_match")
                    .OptionalComputed()
-                   .Description("Whether this is a positive (true) or negative match."),
-               Int64Attribute("index").OptionalComputed().Description("Position of this condition in the list.")})
+                   .Description("Whether this is a positive (true) or negative match. Left out, it is not sent, "
+                                "and the platform answers `false`."),
+               Int64Attribute("index").OptionalComputed().Description(
+                   "Position of this condition in the list. Left out, it is not sent, and the platform gives its "
+                   "own.")})
               .Optional()
               .Description("Conditions under which a request bypasses the profile's protection."),
           framework::ListNestedAttribute("exceptions",

@@ -456,7 +456,9 @@ framework::ResourceFactory URLProtectionPolicyResource() {
           "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of `max_rate_threshold`, "
           "its `categories` are not empty and each of its `custom_criteria` is a `CLIENT_LIST` with `list_ids`; a "
           "`bypass_conditions` entry of type `RequestHeaderCondition` lists its `names`.",
-          PolicyChecks::Run)},
+          PolicyChecks::Run)
+                    .About({"max_rate_threshold", "hostname_paths", "api_definitions", "intelligent_load_shedding",
+                            "bypass_conditions"})},
   });
 }
 

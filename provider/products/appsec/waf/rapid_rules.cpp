@@ -689,7 +689,8 @@ framework::ResourceFactory RapidRulesResource() {
       .rules = {typed::Check<RapidRulesResourceModel>(
           "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
           "whose entries each give a rule's `id`, an action it takes and its `lock`.",
-          RapidRulesChecks::Run)},
+          RapidRulesChecks::Run)
+                    .About({"default_action", "rule_definitions"})},
   });
 }
 
