@@ -456,8 +456,12 @@ class Emptied : public Walk {
     const tfdriver::RunResult set = d.Apply(run_.dump());
     if (!set.ok()) return {"the example's values set after it:\n" + Heard(set), true, ByRule(set)};
     std::vector<LeftOutArgument> kept;
+    std::vector<const Case*> kept_cases;
     for (const Case* c : cases) {
-      if (const Argument* a = KeptAt(*c)) kept.push_back({a, StoredAt(d, *a)});
+      if (const Argument* a = KeptAt(*c)) {
+        kept.push_back({a, StoredAt(d, *a)});
+        kept_cases.push_back(c);
+      }
     }
     const tfdriver::RunResult cleared = d.Apply(nulls.dump());
     if (!cleared.ok())
@@ -465,7 +469,9 @@ class Emptied : public Walk {
     std::string h = NotEmpty(d.Plan(nulls.dump()), "the plan after null written over the example's values");
     if (h.empty() && !kept.empty()) {
       std::string through;
-      h = NotKeptThroughAChange(d, nulls, Changes(cases, /*in_place=*/true), kept, &through);
+      // Beside them, every other argument changes, the other nulls' too, which may be what sends them.
+      h = NotKeptThroughAChange(d, Written(run_, kept_cases), Changes(kept_cases, /*in_place=*/true), kept,
+                                &through);
     }
     return {h, true};
   }
@@ -764,6 +770,8 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   TypeInfo t;
   t.facts["name"].limits = {"At least 1 character."};
   t.rules.push_back(Rule{.kind = Rule::Kind::kDeclared, .paths = {"block.kind"}});
+  t.declared = {value::Rule::Check("A note is short.", [](const value::RuleView&, value::Diagnostics*) {})
+                    .About({"note"})};
   const auto refusal = [](const char* at, bool by_rule, bool from_provider) {
     tfdriver::Problem e;
     e.address = "tivrak_x.a";
@@ -787,6 +795,8 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   const std::vector<Row> rows = {
       {"the attribute's stated check", of("name", "name"), refusal("name", false, true), true, true},
       {"a marked rule's refusal", of("note", "note"), refusal("note", true, true), true, true},
+      {"a marked refusal where no rule says it refuses", of("name", "name"), refusal("name", true, true), true,
+       false},
       {"a rule about it, within its block", of("block[0].kind", "block.kind"), refusal("block.0.kind", false, true),
        true, true},
       {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true, false},

@@ -382,14 +382,4 @@ Json StoredAt(const value::Value& v, const Argument& a) {
   return *at;
 }
 
-std::string NotKept(const value::Value& object, const Argument& a, const Json& before, bool moved) {
-  const Json now = StoredAt(object, a);
-  const auto cleared = [](const Json& v) {
-    return v.is_null() || v == Json("") || v == Json(0) || v == Json(false) || (v.is_structured() && v.empty());
-  };
-  if (now == before || (moved && !(cleared(now) && !cleared(before)))) return "";
-  return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() +
-         (moved ? " once another argument's change was sent" : "") + "\n";
-}
-
 }  // namespace tivrak::docsgen::lifecycle

@@ -120,10 +120,5 @@ const AttrFacts* FactsOf(const TypeInfo& t, const std::string& schema);
 Json StoredAt(const tfdriver::Driver& d, const Argument& a);
 // The same in an object's value (a plan's prior, as its refresh read it).
 Json StoredAt(const tfplugin::value::Value& object, const Argument& a);
-// Why `a`, whose line says leaving it out keeps the platform's value, does not hold in `object`
-// what the state held, `before`, when it was left out: a line that names both; empty where it
-// holds it. `moved`: another argument changed meanwhile, which may move the platform's value, so
-// that only a value cleared (null, or the zero of its kind, where `before` was neither) is lost.
-std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before, bool moved = false);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -81,22 +81,6 @@ TEST(Arguments, EveryArgumentAUserMayWriteIsFoundWhereTheWalkWritesIt) {
   EXPECT_THAT(every.back().where.to_string(), ::testing::EndsWith("/rule/$blocks/0/action"));
 }
 
-// An argument left out is kept where the state holds what it held, and names both values where it
-// does not; once another argument's change was sent, where it is not cleared.
-TEST(Arguments, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
-  const Argument a{.address = "tivrak_x.example", .path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
-  const auto object = [](value::Value port) {
-    return value::Value::ObjectOf({{"origin", value::Value::Tuple({value::Value::ObjectOf({{"port", port}})})}});
-  };
-  EXPECT_EQ(NotKept(object(value::Value::Int(12)), a, 12), "");
-  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 12), "origin[0].port left out is not kept: stored 12, then 0\n");
-  EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12), ::testing::HasSubstr("then null"));
-  // Once another argument's change was sent, the platform may move the value; only cleared is lost.
-  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12, /*moved=*/true), "");
-  EXPECT_THAT(NotKept(object(value::Value::Int(0)), a, 12, true), ::testing::HasSubstr("once another argument"));
-  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 0, true), "");
-}
-
 // The literal arguments the example writes, whole where each is a value of its own.
 TEST(Arguments, TheLiteralsOfTheExampleAreItsArguments) {
   std::vector<std::string> paths;

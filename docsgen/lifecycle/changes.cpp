@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/edits.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/values.h"
@@ -42,6 +43,18 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
     if (changed) out.emplace_back(std::move(a), std::move(*changed));
   }
   return out;
+}
+
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before, bool moved) {
+  const Json now = StoredAt(object, a);
+  const auto document = [](const Json& v) {
+    return v.is_string() ? Json::parse(v.get<std::string>(), nullptr, false) : Json(Json::value_t::discarded);
+  };
+  const Json held = document(before);
+  const bool kept = now == before || (held.is_structured() && Holds(document(now), held));
+  if (kept || (moved && !(Zero(now) && !Zero(before)))) return "";
+  return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() +
+         (moved ? " once another argument's change was sent" : "") + "\n";
 }
 
 std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,

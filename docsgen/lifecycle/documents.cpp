@@ -205,8 +205,8 @@ const Json* Find(const Json& doc, const Pointer& at) {
   return here;
 }
 
-// Whether `stored` holds what `written` writes: the same text, bool or number (by its value),
-// each member of an object (and what the platform adds beside them), each element of a list.
+}  // namespace
+
 bool Holds(const Json& stored, const Json& written) {
   if (written.is_object()) {
     if (!stored.is_object()) return false;
@@ -227,11 +227,12 @@ bool Holds(const Json& stored, const Json& written) {
   return stored == written;
 }
 
-// A value's zero: what a platform may answer for a member left out.
 bool Zero(const Json& v) {
   return v.is_null() || (v.is_boolean() && !v.get<bool>()) || (v.is_number() && v.get<double>() == 0) ||
          (v.is_string() && v.get_ref<const std::string&>().empty()) || (v.is_structured() && v.empty());
 }
+
+namespace {
 
 // Another value than `v` for a member of `kind` (none declared: `kind` is kAny): another one its
 // declaration allows, a whole number within its bounds, else what Derived gives.
