@@ -322,12 +322,9 @@ sdk::Resource ListResource() {
                       sdk::Int().Computed().Description("The current version of the client list.")),
       schemamap::Attr("items_count",
                       sdk::Int().Computed().Description("The number of items that a client list contains.")),
-      // An item stands for the stored one with its value (or key), so one whose other values are
-      // known only at apply is planned as the plan at apply gives it.
       schemamap::Attr("items", sdk::SetOf(item)
                                    .Optional()
                                    .Hash(ItemsHash)
-                                   .MatchedBy({"value", "key"})
                                    .Description("Set of items containing item information.")),
   }};
   sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
