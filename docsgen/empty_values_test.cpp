@@ -411,7 +411,8 @@ class Emptied : public Walk {
   // A change of an argument outside every case of `cases`: the example's literal arguments whose
   // value a change derives (or the second configuration gives), in order; `in_place`, those that
   // replace nothing.
-  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases, bool in_place = false) const {
+  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases,
+                                                 bool in_place = false) const {
     std::vector<Pointer> apart;
     for (const Case* c : cases) apart.push_back(c->where);
     return ChangesBeside(Arguments(ex()), t(), walked().given, apart, in_place);
@@ -770,8 +771,8 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   TypeInfo t;
   t.facts["name"].limits = {"At least 1 character."};
   t.rules.push_back(Rule{.kind = Rule::Kind::kDeclared, .paths = {"block.kind"}});
-  t.declared = {value::Rule::Check("A note is short.", [](const value::RuleView&, value::Diagnostics*) {})
-                    .About({"note"})};
+  t.declared = {value::Rule::Check("A note is short.", [](const value::RuleView&, value::Diagnostics*) {
+                }).About({"note"})};
   const auto refusal = [](const char* at, bool by_rule, bool from_provider) {
     tfdriver::Problem e;
     e.address = "tivrak_x.a";
@@ -795,11 +796,12 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   const std::vector<Row> rows = {
       {"the attribute's stated check", of("name", "name"), refusal("name", false, true), true, true},
       {"a marked rule's refusal", of("note", "note"), refusal("note", true, true), true, true},
-      {"a marked refusal where no rule says it refuses", of("name", "name"), refusal("name", true, true), true,
+      {"a marked refusal where no rule says it refuses", of("name", "name"), refusal("name", true, true),
+       true, false},
+      {"a rule about it, within its block", of("block[0].kind", "block.kind"),
+       refusal("block.0.kind", false, true), true, true},
+      {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true,
        false},
-      {"a rule about it, within its block", of("block[0].kind", "block.kind"), refusal("block.0.kind", false, true),
-       true, true},
-      {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true, false},
       {"Terraform's own check", of("name", "name"), refusal("name", false, false), true, false},
       {"a refusal of another argument", of("name", "name"), refusal("names", true, true), false, true},
       {"a timeouts entry's duration check", of("timeouts.create", "timeouts.create"),

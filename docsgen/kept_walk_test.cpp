@@ -246,7 +246,8 @@ class LeftOut : public Walk {
     }
     std::string through;
     if (std::string h = lifecycle::NotKeptThroughAChange(
-            d, without, lifecycle::ChangesBeside(lifecycle::Arguments(ex()), t(), walked().given, apart, true), left,
+            d, without,
+            lifecycle::ChangesBeside(lifecycle::Arguments(ex()), t(), walked().given, apart, true), left,
             &through);
         !h.empty()) {
       return {h};

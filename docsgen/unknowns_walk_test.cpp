@@ -389,8 +389,9 @@ class Unknowns : public Walk {
           calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
       const std::vector<tfdriver::Problem> errors = c.Errors();
       const std::string misplaced = PlacedByNoRule(c, t().declared);
-      const bool ruled = !errors.empty() && misplaced.empty() &&
-                         std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });
+      const bool ruled =
+          !errors.empty() && misplaced.empty() &&
+          std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });
       std::string how = "the change to other values unknown at plan:\n" + misplaced + c.Report();
       if (ruled && applied) return PlayOutcome::NotTheWalks(std::move(how));
       return PlayOutcome::Failure(std::move(how));

@@ -39,7 +39,8 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
     });
     if (touched) continue;
     const auto g = given.find({a.address, a.path});
-    std::optional<Json> changed = g != given.end() ? std::optional(g->second) : Derived(a.value, FactsOf(t, a.schema));
+    std::optional<Json> changed =
+        g != given.end() ? std::optional(g->second) : Derived(a.value, FactsOf(t, a.schema));
     if (changed) out.emplace_back(std::move(a), std::move(*changed));
   }
   return out;

@@ -44,7 +44,8 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
 // holds it (a document, what it held and what the platform adds beside it: Holds). `moved`:
 // another argument changed meanwhile, which may move the platform's value, so that only a value
 // cleared (Zero, where `before` was not) is lost.
-std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before, bool moved = false);
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before,
+                    bool moved = false);
 
 // An argument left out of a configuration, with what the state held there before.
 struct LeftOutArgument {

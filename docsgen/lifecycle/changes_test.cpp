@@ -41,16 +41,21 @@ TEST(Changes, EachGoesToItsOtherValueAndBack) {
 // An argument left out is kept where the state holds what it held, and names both values where it
 // does not; once another argument's change was sent, where it is not cleared.
 TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
-  const Argument a{.address = "tivrak_x.example", .path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
+  const Argument a{
+      .address = "tivrak_x.example", .path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
   const auto object = [](value::Value port) {
-    return value::Value::ObjectOf({{"origin", value::Value::Tuple({value::Value::ObjectOf({{"port", port}})})}});
+    return value::Value::ObjectOf(
+        {{"origin", value::Value::Tuple({value::Value::ObjectOf({{"port", port}})})}});
   };
   EXPECT_EQ(NotKept(object(value::Value::Int(12)), a, 12), "");
-  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 12), "origin[0].port left out is not kept: stored 12, then 0\n");
-  EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12), ::testing::HasSubstr("then null"));
+  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 12),
+            "origin[0].port left out is not kept: stored 12, then 0\n");
+  EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12),
+              ::testing::HasSubstr("then null"));
   // Once another argument's change was sent, the platform may move the value; only cleared is lost.
   EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12, /*moved=*/true), "");
-  EXPECT_THAT(NotKept(object(value::Value::Int(0)), a, 12, true), ::testing::HasSubstr("once another argument"));
+  EXPECT_THAT(NotKept(object(value::Value::Int(0)), a, 12, true),
+              ::testing::HasSubstr("once another argument"));
   EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 0, true), "");
   // A JSON document read back in another spelling is the one it held.
   EXPECT_EQ(NotKept(object(value::Value::String("{\n  \"a\": 1\n}")), a, "{\"a\":1}"), "");

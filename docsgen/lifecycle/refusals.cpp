@@ -61,11 +61,13 @@ bool Declared(const tfplugin::value::Rule& r, const std::string& names) {
 
 }  // namespace
 
-std::string Misplaced(const tfplugin::value::Rule& r, const std::optional<tfplugin::value::AttributePath>& at) {
+std::string Misplaced(const tfplugin::value::Rule& r,
+                      const std::optional<tfplugin::value::AttributePath>& at) {
   if (Declared(r, NamesAlong(at))) return "";
   std::vector<std::string> subjects = r.Subjects();
   const std::string where = "refused at `" + at->ToString() + "`";
-  if (subjects.empty()) return where + ", which its declaration does not name: it says where it refuses (About)";
+  if (subjects.empty())
+    return where + ", which its declaration does not name: it says where it refuses (About)";
   for (std::string& s : subjects) s = "`" + s + "`";
   return where + ", where its declaration and page name " + Join(subjects, ", ", " or ");
 }

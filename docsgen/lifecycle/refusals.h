@@ -29,7 +29,8 @@ std::string NamesAlong(const std::optional<tfplugin::value::AttributePath>& at);
 // states: at or within one of its subjects (Rule::Subjects, within its scope; a check's, what it
 // is About), or at what holds one (the block, a list's element); empty where it is. A check that
 // names nothing refuses at the block.
-std::string Misplaced(const tfplugin::value::Rule& r, const std::optional<tfplugin::value::AttributePath>& at);
+std::string Misplaced(const tfplugin::value::Rule& r,
+                      const std::optional<tfplugin::value::AttributePath>& at);
 // Why `e`, marked as a declared rule's, is where no rule of `declared` says it refuses, a line;
 // empty where one does, or where `e` is no rule's.
 std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugin::value::Rule>& declared);

@@ -206,7 +206,10 @@ struct Schema {
   // that could change on, each block is planned with every value known only at apply, which
   // agrees with whichever arrangement the plan at apply gives.
   // Only a list of blocks is matched so (RefuseMisdeclaredRows refuses it elsewhere).
-  Schema MatchedBy(std::string key) && { matched_by = std::move(key); return std::move(*this); }
+  Schema MatchedBy(std::string key) && {
+    matched_by = std::move(key);
+    return std::move(*this);
+  }
   Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
   // The same for a list of texts or numbers whose order means nothing (compared as a set by the
   // attribute's diff suppression): each configured element is planned where the same element

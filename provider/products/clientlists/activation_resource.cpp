@@ -379,11 +379,14 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
               .Description("The network environment where you activate your client list: either STAGING or "
                            "PRODUCTION.")),
       // Each activation carries its own parameters: one left out goes with none.
-      schemamap::Attr("comments", sdk::String().Optional().Computed().Description(
-                                      "A brief description for the activation. " + std::string(kLeftOutParam))),
+      schemamap::Attr("comments",
+                      sdk::String().Optional().Computed().Description(
+                          "A brief description for the activation. " + std::string(kLeftOutParam))),
       schemamap::Attr("notification_recipients",
-                      sdk::SetOf(sdk::String()).Optional().Computed().Description(
-                          "Users to notify via email. " + std::string(kLeftOutParam))),
+                      sdk::SetOf(sdk::String())
+                          .Optional()
+                          .Computed()
+                          .Description("Users to notify via email. " + std::string(kLeftOutParam))),
       schemamap::Attr("siebel_ticket_id",
                       sdk::String().Optional().Computed().Description(
                           "Identifies the Siebel ticket, if the activation is linked to one. " +

@@ -452,13 +452,16 @@ framework::ResourceFactory URLProtectionPolicyResource() {
           "resource's block, not at the member, as it points at no member within an object: the message "
           "names the member.")},
       .rules = {typed::Check<PolicyModel>(
-          "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and `api_definitions` is set; with "
-          "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of `max_rate_threshold`, "
-          "its `categories` are not empty and each of its `custom_criteria` is a `CLIENT_LIST` with `list_ids`; a "
-          "`bypass_conditions` entry of type `RequestHeaderCondition` lists its `names`.",
-          PolicyChecks::Run)
-                    .About({"max_rate_threshold", "hostname_paths", "api_definitions", "intelligent_load_shedding",
-                            "bypass_conditions"})},
+                    "`max_rate_threshold` is at least 10; exactly one of `hostname_paths` and "
+                    "`api_definitions` is set; with "
+                    "`intelligent_load_shedding`, its `hits_per_sec` is from 25% (at least 7) to 90% of "
+                    "`max_rate_threshold`, "
+                    "its `categories` are not empty and each of its `custom_criteria` is a `CLIENT_LIST` "
+                    "with `list_ids`; a "
+                    "`bypass_conditions` entry of type `RequestHeaderCondition` lists its `names`.",
+                    PolicyChecks::Run)
+                    .About({"max_rate_threshold", "hostname_paths", "api_definitions",
+                            "intelligent_load_shedding", "bypass_conditions"})},
   });
 }
 

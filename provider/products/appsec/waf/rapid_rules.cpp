@@ -676,20 +676,26 @@ framework::ResourceFactory RapidRulesResource() {
                                                             "switches the policy's rapid rules off"),
       .import = Import,
       .import_stores =
-          {.stores = "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
-                     "its lock and its condition exception.",
-           .apply = "Rapid rules that are off are imported off, and the apply after the import switches them on. "
-                    "An apply under a `rule_definitions` that leaves some of them out resets each rule left out to "
-                    "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON list.",
-           .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints them) into "
+          {.stores =
+               "An import stores in `rule_definitions` every rapid rule of the policy, each with its action, "
+               "its lock and its condition exception.",
+           .apply =
+               "Rapid rules that are off are imported off, and the apply after the import switches them on. "
+               "An apply under a `rule_definitions` that leaves some of them out resets each rule left out "
+               "to "
+               "the action `none` and unlocks it; the plan shows that only as entries missing from the JSON "
+               "list.",
+           .match = "To plan nothing, copy the imported `rule_definitions` (`terraform state show` prints "
+                    "them) into "
                     "the configuration and change only the rules you mean to.",
            .attributes = {{"rule_definitions", tfplugin::value::Stored::kMore}}},
       .stated = {tfplugin::value::Stated::Record(
           "rule_definitions", [] { return tfplugin::value::DocumentOf(json::CodecFor<RuleDefinitions>()); })},
       .rules = {typed::Check<RapidRulesResourceModel>(
-          "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a non-empty JSON list "
-          "whose entries each give a rule's `id`, an action it takes and its `lock`.",
-          RapidRulesChecks::Run)
+                    "`default_action` is an action a rapid rule takes; `rule_definitions`, when set, is a "
+                    "non-empty JSON list "
+                    "whose entries each give a rule's `id`, an action it takes and its `lock`.",
+                    RapidRulesChecks::Run)
                     .About({"default_action", "rule_definitions"})},
   });
 }
