@@ -269,7 +269,7 @@ std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, cons
       out += "  Terraform's own check: " + e.ToString() + "\n";
     } else if (!e.by_rule && !StatedCheck(t, c.schema)) {
       out += "  no declared rule or stated check: " + e.ToString() + "\n";
-    } else if (const std::string misplaced = PlacedByNoRule(e, t.declared); !misplaced.empty()) {
+    } else if (const std::string misplaced = PlacedByNoRule(e, Placing(t)); !misplaced.empty()) {
       out += "  " + misplaced;
     }
   }
@@ -497,13 +497,13 @@ class Emptied : public Walk {
 
   // A run's report, with the refusals heard since that no declared rule made.
   std::string Heard(const tfdriver::RunResult& r) {
-    return PlacedByNoRule(r, t().declared) + r.Report() + Unexplained(TakeHeard());
+    return PlacedByNoRule(r, Placing(t())) + r.Report() + Unexplained(TakeHeard());
   }
   // Whether declared rules alone refused the run, each where a rule says it refuses.
   bool ByRule(const tfdriver::RunResult& r) const {
     const std::vector<tfdriver::Problem> errors = r.Errors();
     return !errors.empty() && std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-      return e.from_provider && e.by_rule && PlacedByNoRule(e, t().declared).empty();
+      return e.from_provider && e.by_rule && PlacedByNoRule(e, Placing(t())).empty();
     });
   }
 

@@ -717,7 +717,7 @@ class Sweep : public Walk {
           c.guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
             return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
           });
-      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty(), t().declared)) {
+      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty(), Placing(t()))) {
         return {.did = "refused by a declared rule", .refused = true};
       }
       return {
@@ -725,7 +725,7 @@ class Sweep : public Walk {
                      (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
                                       t().name + ".tf"
                                 : "") +
-                     ":\n" + PlacedByNoRule(applied.run, t().declared) + applied.run.Report(),
+                     ":\n" + PlacedByNoRule(applied.run, Placing(t())) + applied.run.Report(),
           .realign = true};
     }
     // A replacement deletes the object and what it holds: only a change declared to replace may.

@@ -388,7 +388,7 @@ class Unknowns : public Walk {
       const bool applied = std::any_of(
           calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
       const std::vector<tfdriver::Problem> errors = c.Errors();
-      const std::string misplaced = PlacedByNoRule(c, t().declared);
+      const std::string misplaced = PlacedByNoRule(c, lifecycle::Placing(t()));
       const bool ruled =
           !errors.empty() && misplaced.empty() &&
           std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });

@@ -86,4 +86,10 @@ std::string PlacedByNoRule(const tfdriver::RunResult& r, const std::vector<tfplu
   return out;
 }
 
+std::vector<tfplugin::value::Rule> Placing(const TypeInfo& t) {
+  std::vector<tfplugin::value::Rule> out = t.declared;
+  out.insert(out.end(), t.stated_by_attributes.begin(), t.stated_by_attributes.end());
+  return out;
+}
+
 }  // namespace tivrak::docsgen::lifecycle

@@ -36,5 +36,7 @@ std::string Misplaced(const tfplugin::value::Rule& r,
 std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugin::value::Rule>& declared);
 // The same of each error of `r`.
 std::string PlacedByNoRule(const tfdriver::RunResult& r, const std::vector<tfplugin::value::Rule>& declared);
+// What may place a refusal of `t`'s: the rules it declares and those its attributes state.
+std::vector<tfplugin::value::Rule> Placing(const TypeInfo& t);
 
 }  // namespace tivrak::docsgen::lifecycle
