@@ -454,7 +454,10 @@ void AttributeFacts(const std::vector<framework::Attribute>& attrs, const value:
     }
     for (const framework::PlanModifierPtr& m : a.plan_modifiers) {
       std::optional<value::Rule> r = m->StatedRule(path);
-      if (r) DeclaredFacts({*r}, t);
+      if (r) {
+        DeclaredFacts({*r}, t);
+        t.stated_by_attributes.push_back(*r);
+      }
       if (m->Replaces() && (a.required || a.optional)) {
         t.replacing.push_back(path);
         // One that states its own rule says when it replaces (a value known only at apply).

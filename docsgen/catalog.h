@@ -98,6 +98,9 @@ struct TypeInfo {
   // The rules the type declares (tfplugin/value/rules.h), as it declares them, for a walk that
   // breaks each; and whether they read a zero value as not set, as the schema-map toolkit does.
   tfplugin::value::Rules declared;
+  // The rules attributes' plan modifiers state (what cannot change once created), which the type's
+  // refusals may be placed by beside `declared`.
+  tfplugin::value::Rules stated_by_attributes;
   bool zero_is_unset = false;
   bool importable = false;  // resources only
   // Resources only: what an import stores that a configuration must match.

@@ -35,13 +35,16 @@
 #include "docsgen/example_plugins.h"
 #include "docsgen/examples.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/changes.h"
 #include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/exceptions.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
 #include "docsgen/lifecycle/shards.h"
 #include "docsgen/lifecycle/test_schema.h"
 #include "docsgen/lifecycle/values.h"
+#include "docsgen/schema_section.h"
 #include "docsgen/unknown_members.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/config.h"
@@ -266,6 +269,8 @@ std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, cons
       out += "  Terraform's own check: " + e.ToString() + "\n";
     } else if (!e.by_rule && !StatedCheck(t, c.schema)) {
       out += "  no declared rule or stated check: " + e.ToString() + "\n";
+    } else if (const std::string misplaced = PlacedByNoRule(e, Placing(t)); !misplaced.empty()) {
+      out += "  " + misplaced;
     }
   }
   return out;
@@ -285,7 +290,10 @@ bool DeclaredMiss(const value::NothingMatches& n, const std::string& argument) {
 class Emptied : public Walk {
  public:
   Emptied(const Walked& w, const Tables& tables)
-      : Walk(w, tables), run_(Json::parse(config())), cases_(CasesOf(t(), ex(), run_)) {}
+      : Walk(w, tables), run_(Json::parse(config())), cases_(CasesOf(t(), ex(), run_)) {
+    for (std::string& k : KeptWhenLeftOut(t())) kept_.insert(std::move(k));
+    if (!kept_.empty()) every_ = EveryArgument(ex(), t());
+  }
 
   void Play() override {
     std::vector<const Case*> all, accepted;
@@ -401,21 +409,13 @@ class Emptied : public Walk {
   // ---- a resource ----
 
   // A change of an argument outside every case of `cases`: the example's literal arguments whose
-  // value a change derives (or the second configuration gives), in order.
-  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases) const {
-    std::vector<std::pair<Argument, Json>> out;
-    for (Argument& a : Arguments(ex())) {
-      if (NeverReceived(t(), a.schema)) continue;
-      const bool touched = std::any_of(cases.begin(), cases.end(), [&](const Case* c) {
-        return Within(a.where, c->where) || Within(c->where, a.where);
-      });
-      if (touched) continue;
-      const auto given = walked().given.find({a.address, a.path});
-      std::optional<Json> changed = given != walked().given.end() ? std::optional(given->second)
-                                                                  : Derived(a.value, FactsOf(t(), a.schema));
-      if (changed) out.emplace_back(std::move(a), std::move(*changed));
-    }
-    return out;
+  // value a change derives (or the second configuration gives), in order; `in_place`, those that
+  // replace nothing.
+  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases,
+                                                 bool in_place = false) const {
+    std::vector<Pointer> apart;
+    for (const Case* c : cases) apart.push_back(c->where);
+    return ChangesBeside(Arguments(ex()), t(), walked().given, apart, in_place);
   }
 
   // What failed when `cases` were created together and `change` applied after them; empty when
@@ -436,7 +436,7 @@ class Emptied : public Walk {
     const tfdriver::RunResult made = d.Apply(cfg.dump());
     if (!made.ok()) return {.failed = "the create:\n" + Heard(made), .by_rule = ByRule(made)};
     if (std::string h = NotEmpty(d.Plan(cfg.dump()), "the plan after the create"); !h.empty()) return {h};
-    if (null_again) return NullAfterValues(d, cfg);
+    if (null_again) return NullAfterValues(d, cases, cfg);
     if (!change) return {};
     Json next = cfg;
     next[change->first.where] = change->second;
@@ -446,18 +446,45 @@ class Emptied : public Walk {
     return {NotEmpty(d.Plan(next.dump()), "the plan after " + what), true};
   }
 
-  // On `d`, which holds `nulls` (the example with arguments written null) as created, or nothing
-  // where a declared rule refused that create (Later): the example's values set, then null
-  // written over them. An optional argument written null
-  // after it held a value is cleared on the platform, or, where the platform keeps it, planned as
-  // the value stored: either way the plan after it is empty.
-  Played NullAfterValues(tfdriver::Driver& d, const Json& nulls) {
+  // On `d`, which holds `cases` (the example with arguments written null, `nulls`) as created, or
+  // nothing where a declared rule refused that create (Later): the example's values set, then null
+  // written over them. An optional argument written null after it held a value is cleared on the
+  // platform, or, where the platform keeps it, planned as the value stored: either way the plan
+  // after it is empty. One whose line says leaving it out keeps the platform's value
+  // (KeptWhenLeftOut) holds what it held, also once a change of another argument sends the
+  // object's values again.
+  Played NullAfterValues(tfdriver::Driver& d, const std::vector<const Case*>& cases, const Json& nulls) {
     const tfdriver::RunResult set = d.Apply(run_.dump());
     if (!set.ok()) return {"the example's values set after it:\n" + Heard(set), true, ByRule(set)};
+    std::vector<LeftOutArgument> kept;
+    std::vector<const Case*> kept_cases;
+    for (const Case* c : cases) {
+      if (const Argument* a = KeptAt(*c)) {
+        kept.push_back({a, StoredAt(d, *a)});
+        kept_cases.push_back(c);
+      }
+    }
     const tfdriver::RunResult cleared = d.Apply(nulls.dump());
     if (!cleared.ok())
       return {"null written over the example's values:\n" + Heard(cleared), true, ByRule(cleared)};
-    return {NotEmpty(d.Plan(nulls.dump()), "the plan after null written over the example's values"), true};
+    std::string h = NotEmpty(d.Plan(nulls.dump()), "the plan after null written over the example's values");
+    if (h.empty() && !kept.empty()) {
+      std::string through;
+      // Beside them, every other argument changes, the other nulls' too, which may be what sends them.
+      h = NotKeptThroughAChange(d, Written(run_, kept_cases), Changes(kept_cases, /*in_place=*/true), kept,
+                                &through);
+    }
+    return {h, true};
+  }
+
+  // The argument at `c`, a null whose line says leaving it out keeps the platform's value; none
+  // for any other case.
+  const Argument* KeptAt(const Case& c) const {
+    if (!c.null || !kept_.count(c.schema)) return nullptr;
+    const auto at = std::find_if(every_.begin(), every_.end(), [&](const Argument& a) {
+      return a.address == c.address && a.where == c.where;
+    });
+    return at == every_.end() ? nullptr : &*at;
   }
 
   // Nulls a declared rule refused at create, written over the example's values on a new platform.
@@ -465,16 +492,18 @@ class Emptied : public Walk {
     Renew();
     ForgetHeard();
     tfdriver::Driver d = NewDriver();
-    return NullAfterValues(d, Written(run_, cases));
+    return NullAfterValues(d, cases, Written(run_, cases));
   }
 
   // A run's report, with the refusals heard since that no declared rule made.
-  std::string Heard(const tfdriver::RunResult& r) { return r.Report() + Unexplained(TakeHeard()); }
-  // Whether declared rules alone refused the run.
-  static bool ByRule(const tfdriver::RunResult& r) {
+  std::string Heard(const tfdriver::RunResult& r) {
+    return PlacedByNoRule(r, Placing(t())) + r.Report() + Unexplained(TakeHeard());
+  }
+  // Whether declared rules alone refused the run, each where a rule says it refuses.
+  bool ByRule(const tfdriver::RunResult& r) const {
     const std::vector<tfdriver::Problem> errors = r.Errors();
-    return !errors.empty() && std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) {
-      return e.from_provider && e.by_rule;
+    return !errors.empty() && std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+      return e.from_provider && e.by_rule && PlacedByNoRule(e, Placing(t())).empty();
     });
   }
 
@@ -635,6 +664,10 @@ class Emptied : public Walk {
 
   const Json run_;
   const std::vector<Case> cases_;
+  // The schema paths whose lines say leaving them out keeps the platform's value, and, where there
+  // are any, every argument, by which a null case of one is held to it.
+  std::set<std::string> kept_;
+  std::vector<Argument> every_;
   // The cases made of a document's levels apart, where they are played apart.
   std::deque<Case> more_;
   std::map<std::string, bool> changes_apply_;
@@ -738,6 +771,8 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   TypeInfo t;
   t.facts["name"].limits = {"At least 1 character."};
   t.rules.push_back(Rule{.kind = Rule::Kind::kDeclared, .paths = {"block.kind"}});
+  t.declared = {value::Rule::Check("A note is short.", [](const value::RuleView&, value::Diagnostics*) {
+                }).About({"note"})};
   const auto refusal = [](const char* at, bool by_rule, bool from_provider) {
     tfdriver::Problem e;
     e.address = "tivrak_x.a";
@@ -761,9 +796,12 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
   const std::vector<Row> rows = {
       {"the attribute's stated check", of("name", "name"), refusal("name", false, true), true, true},
       {"a marked rule's refusal", of("note", "note"), refusal("note", true, true), true, true},
-      {"a rule about it, within its block", of("block[0].kind", "block.kind"), refusal("block.0.kind", false, true),
-       true, true},
-      {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true, false},
+      {"a marked refusal where no rule says it refuses", of("name", "name"), refusal("name", true, true),
+       true, false},
+      {"a rule about it, within its block", of("block[0].kind", "block.kind"),
+       refusal("block.0.kind", false, true), true, true},
+      {"an unmarked check the page does not state", of("note", "note"), refusal("note", false, true), true,
+       false},
       {"Terraform's own check", of("name", "name"), refusal("name", false, false), true, false},
       {"a refusal of another argument", of("name", "name"), refusal("names", true, true), false, true},
       {"a timeouts entry's duration check", of("timeouts.create", "timeouts.create"),

@@ -1,13 +1,14 @@
 // Every resource type whose page says of an optional argument the platform fills in that leaving
 // it out keeps the platform's value, as `null` does (KeptWhenLeftOut, the lines' own decision),
-// taken from the registry: each such argument set and applied, then left out of the
-// configuration, which must do what its line says: the plan fails nothing and changes nothing,
-// or plans an update after which the state holds the value it held and nothing is planned. A
-// plan that fails, a value cleared, or a plan that comes back says that the line or the type is
-// wrong.
+// taken from the registry: each such argument the example leaves out set and applied, then left
+// out of the configuration, which must do what its line says: the plan fails nothing and changes
+// nothing, or plans an update after which nothing is planned; and once a change of another
+// argument has sent the object's values again, the state holds the value it held. A plan that
+// fails, a value cleared, or a plan that comes back says that the line or the type is wrong. One
+// the example writes is the empty values' null step's, which plays the same.
 //
 // The arguments are played together, a failing batch again in halves down to the argument that
-// fails (Walk::InBatches). An argument is set to its example's value, its second configuration's
+// fails (Walk::InBatches). An argument is set to its second configuration's value
 // (docsgen/changes/<type>.tf), one of its allowed values or one made from its kind, the first
 // that applies.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/builder.h"
+#include "docsgen/lifecycle/changes.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/second_configuration.h"
@@ -110,30 +112,35 @@ class LeftOut : public Walk {
   void Play() override {
     // What the platform stores where the example leaves an argument out: a value made otherwise
     // than it, or the same written out where no other applies.
-    Renew();
-    tfdriver::Driver example = NewDriver();
-    if (Check("apply", Failed(example.Apply(run_.dump())))) return;
-    std::vector<Kept> cases;
+    std::vector<const Argument*> left;
     for (const std::string& schema : KeptWhenLeftOut(t())) {
       const Argument* a = builder_.ArgumentAt(schema);
       if (!a) {
         // Deeper than the example's blocks reach: a level that repeats one above it.
         Line(StepOf("left out", schema), "not played: the example's first block holds nothing that holds it");
-        continue;
+      } else if (a->written) {
+        // Written null over the example's value, the same as left out.
+        Line(StepOf("left out", a->path), "the example writes it: the empty values' null step holds it");
+      } else {
+        left.push_back(a);
       }
+    }
+    if (left.empty()) return;
+    Renew();
+    tfdriver::Driver example = NewDriver();
+    if (Check("apply", Failed(example.Apply(run_.dump())))) return;
+    std::vector<Kept> cases;
+    for (const Argument* a : left) {
+      const std::string& schema = a->schema;
       Kept k{.address = a->address, .where = a->where, .argument = a};
-      // What the example writes there sets it as it is.
-      if (a->written) k.setting.push_back({});
       const auto add = [&](std::optional<Json> v) {
-        if (v && !a->written) k.setting.push_back({builder_.Writing(*a, std::move(*v))});
+        if (v) k.setting.push_back({builder_.Writing(*a, std::move(*v))});
       };
       const auto given = walked().given_every.find({a->address, a->path});
       if (given != walked().given_every.end()) add(given->second);
       const Json stored = StoredAt(example, *a);
       if (!stored.is_null()) add(lifecycle::Made(*a, t(), stored, GivenAt(walked())));
-      for (Candidate& c : a->written ? std::vector<Candidate>{} : builder_.Setting(schema)) {
-        k.setting.push_back(std::move(c));
-      }
+      for (Candidate& c : builder_.Setting(schema)) k.setting.push_back(std::move(c));
       if (!stored.is_null()) add(stored);
       if (k.setting.empty()) {
         Check(k.Name(), "no value is made to set it");
@@ -220,21 +227,33 @@ class LeftOut : public Walk {
       }
       return refused;
     }
-    if (plan.Empty()) return {.how = "kept: plans no change"};
-    if (std::string h = Failed(d.Apply(without.dump())); !h.empty()) {
-      return {"the apply with it left out fails:\n" + h + Unexplained(TakeHeard())};
-    }
-    for (size_t i = 0; i < group.size(); ++i) {
-      const Json now = StoredAt(d, *group[i]->argument);
-      if (now != stored[i]) {
-        return {group[i]->argument->path + " left out is not kept: stored " + stored[i].dump() + ", then " +
-                now.dump()};
+    std::string how = "kept: plans no change";
+    if (!plan.Empty()) {
+      if (std::string h = Failed(d.Apply(without.dump())); !h.empty()) {
+        return {"the apply with it left out fails:\n" + h + Unexplained(TakeHeard())};
       }
+      if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
+        return {h};
+      }
+      how = "kept: plans an update that keeps it";
     }
-    if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
+    // Left out, it is kept also where the platform is sent the object's values again.
+    std::vector<Pointer> apart;
+    std::vector<lifecycle::LeftOutArgument> left;
+    for (size_t i = 0; i < group.size(); ++i) {
+      apart.push_back(group[i]->where);
+      left.push_back({group[i]->argument, stored[i]});
+    }
+    std::string through;
+    if (std::string h = lifecycle::NotKeptThroughAChange(
+            d, without,
+            lifecycle::ChangesBeside(lifecycle::Arguments(ex()), t(), walked().given, apart, true), left,
+            &through);
+        !h.empty()) {
       return {h};
     }
-    return {.how = "kept: plans an update that keeps it"};
+    if (!through.empty()) how += ", and through " + through;
+    return {.how = how};
   }
 
   const Json run_;

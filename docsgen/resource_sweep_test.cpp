@@ -720,11 +720,19 @@ class Sweep : public Walk {
         const std::set<std::string> about = RuleIsAbout(r);
         return r.kind == Rule::Kind::kDeclared && about.count(top) && about.size() > 1;
       });
+      // One that refuses any change of it refuses the guess as a change, whatever its value.
+      const std::vector<value::Rule> placing = Placing(t());
+      const bool unchangeable = std::any_of(placing.begin(), placing.end(), [&](const value::Rule& r) {
+        const std::vector<std::string> s = r.Subjects();
+        return r.kind() == value::Rule::Kind::kNotChangeable &&
+               std::find(s.begin(), s.end(), a.schema) != s.end();
+      });
       const bool at_guess =
-          c.guessed && !across && std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+          c.guessed && !across && !unchangeable &&
+          std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
             return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
           });
-      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty())) {
+      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty(), placing)) {
         return {.did = "refused by a declared rule", .refused = true};
       }
       return {
@@ -732,7 +740,7 @@ class Sweep : public Walk {
                      (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
                                       t().name + ".tf"
                                 : "") +
-                     ":\n" + applied.run.Report(),
+                     ":\n" + PlacedByNoRule(applied.run, placing) + applied.run.Report(),
           .realign = true};
     }
     // A replacement deletes the object and what it holds: only a change declared to replace may.

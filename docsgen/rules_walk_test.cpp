@@ -35,6 +35,7 @@
 #include "docsgen/lifecycle/breaker.h"
 #include "docsgen/lifecycle/late.h"
 #include "docsgen/lifecycle/parents.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/sentences.h"
 #include "docsgen/references.h"
 #include "docsgen/walk.h"
@@ -542,9 +543,15 @@ class Broken : public Walk {
     std::vector<std::string> failed(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
       const Break& b = *group[i];
-      if (!std::all_of(b.expected.begin(), b.expected.end(), [&](const value::Diagnostic& want) {
-            return Refuses(errors, address_, want, b.reads_references);
-          })) {
+      std::string misplaced;
+      for (const value::Diagnostic& want : b.expected) {
+        if (known && misplaced.empty()) misplaced = lifecycle::Misplaced(*b.rule, want.attribute);
+      }
+      if (!misplaced.empty()) {
+        failed[i] = misplaced + ":\n" + Expected(b.expected) + r.Report();
+      } else if (!std::all_of(b.expected.begin(), b.expected.end(), [&](const value::Diagnostic& want) {
+                   return Refuses(errors, address_, want, b.reads_references);
+                 })) {
         failed[i] = "not refused " + at + " by the rule, which refuses in process:\n" + Expected(b.expected) +
                     r.Report();
       } else if (!writes.empty()) {

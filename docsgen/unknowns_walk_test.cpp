@@ -24,6 +24,7 @@
 #include "docsgen/lifecycle/late.h"
 #include "docsgen/lifecycle/lists.h"
 #include "docsgen/lifecycle/parents.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
@@ -378,9 +379,11 @@ class Unknowns : public Walk {
       const bool applied = std::any_of(
           calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
       const std::vector<tfdriver::Problem> errors = c.Errors();
-      const bool ruled = !errors.empty() && std::all_of(errors.begin(), errors.end(),
-                                                        [](const tfdriver::Problem& e) { return e.by_rule; });
-      std::string how = "the change to other values unknown at plan:\n" + c.Report();
+      const std::string misplaced = PlacedByNoRule(c, lifecycle::Placing(t()));
+      const bool ruled =
+          !errors.empty() && misplaced.empty() &&
+          std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });
+      std::string how = "the change to other values unknown at plan:\n" + misplaced + c.Report();
       if (ruled && applied) return PlayOutcome::NotTheWalks(std::move(how));
       return PlayOutcome::Failure(std::move(how));
     }

@@ -1,5 +1,10 @@
 #include "docsgen/lifecycle/changes.h"
 
+#include <algorithm>
+
+#include "docsgen/lifecycle/documents.h"
+#include "docsgen/lifecycle/edits.h"
+#include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/values.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -37,6 +42,72 @@ Json Flipped(const Json& now, const std::vector<const Changeable*>& group) {
   Json out = now;
   for (const Changeable* a : group) out[a->where] = now.at(a->where) == a->value ? *a->changed : a->value;
   return out;
+}
+
+std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> arguments, const TypeInfo& t,
+                                                     const Given& given, const std::vector<Pointer>& apart,
+                                                     bool in_place) {
+  std::vector<std::pair<Argument, Json>> out;
+  for (Argument& a : arguments) {
+    if (NeverReceived(t, a.schema) || (in_place && MayReplace(t, a.schema))) continue;
+    const bool touched = std::any_of(apart.begin(), apart.end(), [&](const Pointer& p) {
+      return Within(a.where, p) || Within(p, a.where);
+    });
+    if (touched) continue;
+    const auto g = given.find({a.address, a.path});
+    std::optional<Json> changed =
+        g != given.end() ? std::optional(g->second) : Derived(a.value, FactsOf(t, a.schema));
+    if (changed) out.emplace_back(std::move(a), std::move(*changed));
+  }
+  return out;
+}
+
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before, bool moved) {
+  const Json now = StoredAt(object, a);
+  const auto document = [](const Json& v) {
+    return v.is_string() ? Json::parse(v.get<std::string>(), nullptr, false) : Json(Json::value_t::discarded);
+  };
+  const Json held = document(before);
+  const bool kept = now == before || (held.is_structured() && Holds(document(now), held));
+  if (kept || (moved && !(Zero(now) && !Zero(before)))) return "";
+  return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() +
+         (moved ? " once another argument's change was sent" : "") + "\n";
+}
+
+std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
+                                  const std::vector<std::pair<Argument, Json>>& beside,
+                                  const std::vector<LeftOutArgument>& left, std::string* through) {
+  const auto lost = [&](bool moved) {
+    std::string out;
+    for (const LeftOutArgument& l : left) {
+      const std::optional<tfplugin::value::Value> object = d.StateValue(l.argument->address);
+      out += NotKept(object.value_or(tfplugin::value::Value()), *l.argument, l.held, moved);
+    }
+    return out;
+  };
+  through->clear();
+  if (std::string h = lost(false); !h.empty()) return h;
+  Json sent = cfg;
+  std::string failed;  // the first change's failure, where none applies
+  for (const auto& [argument, value] : beside) {
+    Json next = cfg;
+    next[argument.where] = value;
+    const tfdriver::RunResult r = d.Apply(next.dump());
+    const std::string what = "a change of " + argument.path + " beside it";
+    // A change refused (a declared rule's, or the platform's of that change) sent nothing of the
+    // values: the next one may.
+    if (std::string h = Failed(r); !h.empty()) {
+      if (failed.empty()) failed = what + " fails, and no other applies:\n" + h;
+      continue;
+    }
+    if (std::string h = NotEmpty(d.Plan(next.dump()), "the plan after " + what); !h.empty()) return h;
+    *through = what;
+    sent = std::move(next);
+    break;
+  }
+  if (through->empty()) return failed;
+  if (std::string h = Failed(d.Refresh(sent.dump())); !h.empty()) return "the refresh after it fails:\n" + h;
+  return lost(true);
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docsgen/catalog.h"
@@ -36,5 +37,37 @@ Json WithChanges(Json cfg, const std::vector<const Changeable*>& group);
 // `now` with each of `group` at its other value: the changed one where `now` holds the example's,
 // else the example's.
 Json Flipped(const Json& now, const std::vector<const Changeable*>& group);
+
+// The example's literal arguments (`arguments`, Arguments) at or within none of `apart` and none
+// of which holds one of them, that the platform receives, each with the value a change gives it
+// (the second configuration's, `given`, else Derived), in order: a change beside what a walk plays,
+// which sends the object's own values again. `in_place`: only those whose change declares no
+// replacement (MayReplace), which would make the object anew.
+std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> arguments, const TypeInfo& t,
+                                                     const Given& given, const std::vector<Pointer>& apart,
+                                                     bool in_place = false);
+
+// Why `a`, whose line says leaving it out keeps the platform's value, does not hold in `object`
+// what the state held, `before`, when it was left out: a line that names both; empty where it
+// holds it (a document, what it held and what the platform adds beside it: Holds). `moved`:
+// another argument changed meanwhile, which may move the platform's value, so that only a value
+// cleared (Zero, where `before` was not) is lost.
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before,
+                    bool moved = false);
+
+// An argument left out of a configuration, with what the state held there before.
+struct LeftOutArgument {
+  const Argument* argument = nullptr;
+  Json held{};
+};
+// Why the arguments of `left` (whose lines say leaving them out keeps the platform's value), left
+// out of `cfg`, which `d` holds applied, are not kept: as the state holds them now, and once the
+// object's values are sent again by the first change of `beside` (ChangesBeside, in place) that
+// applies on `cfg`, where there is one, and a refresh after it (NotKept, `moved`). The first
+// change's failure where none applies, a plan after it that is not empty, or what NotKept says of
+// each; empty where each is kept, `through` then naming the change.
+std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
+                                  const std::vector<std::pair<Argument, Json>>& beside,
+                                  const std::vector<LeftOutArgument>& left, std::string* through);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -1,6 +1,8 @@
-// A block's literal arguments with the value a change gives each (changes.h).
+// A block's literal arguments with the value a change gives each, and what is kept left out beside a change
+// (changes.h).
 #include "docsgen/lifecycle/changes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,8 @@
 
 namespace tivrak::docsgen::lifecycle {
 namespace {
+
+namespace value = tfplugin::value;
 
 Changeable At(const char* where, Json value, std::optional<Json> changed) {
   Changeable a{Argument{.address = "tivrak_x.a", .where = Pointer(where), .value = std::move(value)}};
@@ -58,6 +62,32 @@ TEST(Changes, TakeTheSecondConfigurationsValueElseADerivedOne) {
   EXPECT_EQ(b[0].name, "tivrak_x.b.name");
   EXPECT_NE(b[0].changed, Json("n")) << "a second configuration's value that is the written one "
                                          "changes nothing";
+}
+
+// An argument left out is kept where the state holds what it held, and names both values where it
+// does not; once another argument's change was sent, where it is not cleared.
+TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
+  const Argument a{
+      .address = "tivrak_x.example", .path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
+  const auto object = [](value::Value port) {
+    return value::Value::ObjectOf(
+        {{"origin", value::Value::Tuple({value::Value::ObjectOf({{"port", port}})})}});
+  };
+  EXPECT_EQ(NotKept(object(value::Value::Int(12)), a, 12), "");
+  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 12),
+            "origin[0].port left out is not kept: stored 12, then 0\n");
+  EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12),
+              ::testing::HasSubstr("then null"));
+  // Once another argument's change was sent, the platform may move the value; only cleared is lost.
+  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12, /*moved=*/true), "");
+  EXPECT_THAT(NotKept(object(value::Value::Int(0)), a, 12, true),
+              ::testing::HasSubstr("once another argument"));
+  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 0, true), "");
+  // A JSON document read back in another spelling is the one it held.
+  EXPECT_EQ(NotKept(object(value::Value::String("{\n  \"a\": 1\n}")), a, "{\"a\":1}"), "");
+  EXPECT_EQ(NotKept(object(value::Value::String("{\"a\": 1, \"b\": 2}")), a, "{\"a\":1}"), "")
+      << "what the platform adds beside it";
+  EXPECT_NE(NotKept(object(value::Value::String("{\"a\": 2}")), a, "{\"a\":1}"), "");
 }
 
 }  // namespace

@@ -205,8 +205,8 @@ const Json* Find(const Json& doc, const Pointer& at) {
   return here;
 }
 
-// Whether `stored` holds what `written` writes: the same text, bool or number (by its value),
-// each member of an object (and what the platform adds beside them), each element of a list.
+}  // namespace
+
 bool Holds(const Json& stored, const Json& written) {
   if (written.is_object()) {
     if (!stored.is_object()) return false;
@@ -227,11 +227,12 @@ bool Holds(const Json& stored, const Json& written) {
   return stored == written;
 }
 
-// A value's zero: what a platform may answer for a member left out.
 bool Zero(const Json& v) {
   return v.is_null() || (v.is_boolean() && !v.get<bool>()) || (v.is_number() && v.get<double>() == 0) ||
          (v.is_string() && v.get_ref<const std::string&>().empty()) || (v.is_structured() && v.empty());
 }
+
+namespace {
 
 // Another value than `v` for a member of `kind` (none declared: `kind` is kAny): another one its
 // declaration allows, a whole number within its bounds, else what Derived gives.
@@ -478,7 +479,7 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
   if (!run.ok()) {
     const MemberCase& c = *batch.front();
     // A declared rule may refuse a member's value, as it refuses an argument's.
-    if (batch.size() == 1 && RefusedByRule(run, c.argument, !writes.empty())) {
+    if (batch.size() == 1 && RefusedByRule(run, c.argument, !writes.empty(), t_.declared)) {
       *did = "refused by a declared rule";
       return "";
     }
@@ -492,7 +493,7 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
       forget_heard_();  // an API client's check that refused it is that answer
       return "";
     }
-    return "applying it failed:\n" + run.Report();
+    return "applying it failed:\n" + PlacedByNoRule(run, t_.declared) + run.Report();
   }
   std::string out;
   for (const MemberCase* c : batch) {
@@ -535,11 +536,11 @@ std::vector<const MemberCase*> DocumentMembers::Planned() {
     const tfdriver::RunResult r = d_.Plan(WithMembers(base, {c}).dump(), {.replace = {}, .refresh = false});
     std::string failure = Wrote(fp_, since, "its plan");
     if (failure.empty() && !r.ok()) {
-      if (RefusedByRule(r, c->argument, false)) {
+      if (RefusedByRule(r, c->argument, false, t_.declared)) {
         lines_.emplace_back(c->Name(), "refused by a declared rule");
         continue;
       }
-      failure = "its plan failed:\n" + r.Report();
+      failure = "its plan failed:\n" + PlacedByNoRule(r, t_.declared) + r.Report();
     }
     if (failure.empty()) failure = NoChange(t_, r, *c);
     // A member written as its zero, left out, may mean the same to the platform.

@@ -56,6 +56,14 @@ struct MemberEdit {
 // The edits that write each of `members` in its argument's document in `cfg`, one an argument.
 std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& members);
 
+// Whether `stored` holds what `written` writes: the same text, bool or number (by its value), each
+// member of an object (in any letter case, and what the platform adds beside them), each element
+// of a list.
+bool Holds(const Json& stored, const Json& written);
+// A value's zero (null, false, 0, an empty text, list or object): what a platform may answer for
+// what is left out.
+bool Zero(const Json& v);
+
 // ---- the members, as a walk plays them ----
 
 // One member of one argument's document, removed, changed or added.

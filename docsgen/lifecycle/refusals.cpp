@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "docsgen/lifecycle/sentences.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -25,9 +26,10 @@ std::set<std::string> RuleIsAbout(const Rule& rule) {
   return out;
 }
 
-bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, bool sent) {
+bool RefusedByRule(const tfdriver::RunResult& r, const Argument& a, bool sent,
+                   const std::vector<tfplugin::value::Rule>& declared) {
   const std::vector<tfdriver::Problem> errors = r.Errors();
-  if (errors.empty() || sent) return false;
+  if (errors.empty() || sent || !PlacedByNoRule(r, declared).empty()) return false;
   // The change alone made the configuration refused, so a rule's refusal at any of the object's
   // attributes is of it (a zone's type refused by what its masters then must be).
   return std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
@@ -82,6 +84,31 @@ bool AtOrWithin(const std::vector<std::string>& got, const std::vector<std::stri
 
 }  // namespace
 
+std::string NamesAlong(const std::optional<tfplugin::value::AttributePath>& at) {
+  std::string out;
+  if (!at) return out;
+  for (const tfplugin::value::PathStep& s : at->steps()) {
+    if (s.kind != tfplugin::value::PathStep::Kind::kAttribute) continue;
+    out += (out.empty() ? "" : ".") + s.name;
+  }
+  return out;
+}
+
+namespace {
+
+// Whether `names` (NamesAlong) is on the way to one of `r`'s subjects or within it: at it, within
+// it (an element's member), or at what holds it (the element of a list whose member it is, the
+// block); at the block, where it names none.
+bool Declared(const tfplugin::value::Rule& r, const std::string& names) {
+  if (names.empty()) return true;
+  const std::vector<std::string> subjects = r.Subjects();
+  return std::any_of(subjects.begin(), subjects.end(), [&](const std::string& s) {
+    return names == s || names.starts_with(s + ".") || s.starts_with(names + ".");
+  });
+}
+
+}  // namespace
+
 bool RefusedAt(const tfdriver::RunResult& r, const Argument& a) {
   const std::vector<std::string> want = Steps(a.path);
   const std::vector<tfdriver::Problem> errors = r.Errors();
@@ -97,6 +124,37 @@ std::string RefusedWhere(const tfdriver::RunResult& r, const std::string& addres
     return "by \"" + e.summary + "\"";
   }
   return "";
+}
+
+std::string Misplaced(const tfplugin::value::Rule& r,
+                      const std::optional<tfplugin::value::AttributePath>& at) {
+  if (Declared(r, NamesAlong(at))) return "";
+  std::vector<std::string> subjects = r.Subjects();
+  const std::string where = "refused at `" + at->ToString() + "`";
+  if (subjects.empty())
+    return where + ", which its declaration does not name: it says where it refuses (About)";
+  for (std::string& s : subjects) s = "`" + s + "`";
+  return where + ", where its declaration and page name " + Join(subjects, ", ", " or ");
+}
+
+std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugin::value::Rule>& declared) {
+  const std::string names = NamesAlong(e.path);
+  const auto names_it = [&](const tfplugin::value::Rule& r) { return Declared(r, names); };
+  if (!e.by_rule || std::any_of(declared.begin(), declared.end(), names_it)) return "";
+  return "a declared rule's refusal at `" + e.path->ToString() +
+         "`, where no declared rule of the type says it refuses: " + e.summary + "\n";
+}
+
+std::string PlacedByNoRule(const tfdriver::RunResult& r, const std::vector<tfplugin::value::Rule>& declared) {
+  std::string out;
+  for (const tfdriver::Problem& e : r.Errors()) out += PlacedByNoRule(e, declared);
+  return out;
+}
+
+std::vector<tfplugin::value::Rule> Placing(const TypeInfo& t) {
+  std::vector<tfplugin::value::Rule> out = t.declared;
+  out.insert(out.end(), t.stated_by_attributes.begin(), t.stated_by_attributes.end());
+  return out;
 }
 
 }  // namespace tivrak::docsgen::lifecycle

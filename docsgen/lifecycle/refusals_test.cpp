@@ -8,25 +8,79 @@ namespace {
 
 namespace value = tfplugin::value;
 
-// A refusal is a declared rule's only where the rule marked it.
-TEST(Refusals, OnlyAMarkedRefusalIsADeclaredRules) {
+// A refusal is a declared rule's only where the rule marked it, where a declared rule says it refuses.
+TEST(Refusals, OnlyAMarkedRefusalWhereARuleRefusesIsADeclaredRules) {
   const Argument a{.address = "tivrak_x.example", .where = Pointer("/name"), .path = "name", .schema = "name"};
-  const auto refused = [&](bool marked, std::string at, std::string address = "tivrak_x.example") {
+  const value::Rules declared = {
+      value::Rule::Required("name"),
+      value::Rule::RequiredWhen("port", value::When::Set("host")).Within("origin")};
+  const auto refused = [&](bool marked, value::AttributePath at, std::string address = "tivrak_x.example") {
     tfdriver::RunResult r;
     tfdriver::Problem p;
     p.summary = "Invalid name";
     p.address = std::move(address);
     p.from_provider = true;
     p.by_rule = marked;
-    p.path = value::AttributePath().Attr(std::move(at));
+    p.path = std::move(at);
     r.AddProblem(std::move(p));
     return r;
   };
-  EXPECT_TRUE(RefusedByRule(refused(true, "name"), a, false));
-  EXPECT_FALSE(RefusedByRule(refused(false, "name"), a, false)) << "a check's refusal that no rule marked";
-  EXPECT_TRUE(RefusedByRule(refused(true, "other"), a, false)) << "at another attribute the change made refused";
-  EXPECT_FALSE(RefusedByRule(refused(true, "name", "tivrak_x.other"), a, false)) << "of another object";
-  EXPECT_FALSE(RefusedByRule(refused(true, "name"), a, true)) << "after a write went out";
+  const value::AttributePath name = value::AttributePath().Attr("name");
+  const value::AttributePath port = value::AttributePath().Attr("origin").Index(0).Attr("port");
+  EXPECT_TRUE(RefusedByRule(refused(true, name), a, false, declared));
+  EXPECT_FALSE(RefusedByRule(refused(false, name), a, false, declared))
+      << "a check's refusal that no rule marked";
+  EXPECT_TRUE(RefusedByRule(refused(true, port), a, false, declared)) << "at another attribute a rule names";
+  EXPECT_FALSE(RefusedByRule(refused(true, value::AttributePath().Attr("host")), a, false, declared))
+      << "where no rule says it refuses";
+  EXPECT_THAT(PlacedByNoRule(refused(true, value::AttributePath().Attr("host")), declared),
+              ::testing::HasSubstr("refusal at `host`"));
+  EXPECT_FALSE(RefusedByRule(refused(true, name, "tivrak_x.other"), a, false, declared))
+      << "of another object";
+  EXPECT_FALSE(RefusedByRule(refused(true, name), a, true, declared)) << "after a write went out";
+}
+
+// A rule's refusal is where its declaration says: at or within one of its subjects within its
+// scope, or at what holds one; a check that names none, at the block.
+TEST(Refusals, ARuleRefusesAtWhatItsDeclarationNames) {
+  const auto check = [](std::vector<std::string> about) {
+    return value::Rule::Check("A check.", [](const value::RuleView&, value::Diagnostics*) {})
+        .About(std::move(about));
+  };
+  const value::AttributePath type = value::AttributePath().Attr("type");
+  const value::AttributePath name = value::AttributePath().Attr("name");
+  const value::AttributePath port = value::AttributePath().Attr("origin").Index(1).Attr("port");
+  struct Row {
+    const char* what;
+    value::Rule rule;
+    std::optional<value::AttributePath> at;
+    const char* says;  // empty: where it is declared
+  };
+  const Row rows[] = {
+      {"a check at what it is about", check({"type"}), type, ""},
+      {"a check elsewhere", check({"type"}), name,
+       "refused at `name`, where its declaration and page name `type`"},
+      {"a check about a block, within it", check({"origin"}), port, ""},
+      {"a check at the block", check({"type"}), std::nullopt, ""},
+      {"a check of an element's member, at the element", check({"origin.port"}),
+       value::AttributePath().Attr("origin").Index(1), ""},
+      {"a check of an element's member, at another member", check({"origin.port"}),
+       value::AttributePath().Attr("origin").Index(1).Attr("host"),
+       "where its declaration and page name `origin.port`"},
+      {"a check about nothing, at the block", check({}), std::nullopt, ""},
+      {"a check about nothing, at an attribute", check({}), type, "its declaration does not name"},
+      {"a rule within a block, at its element", value::Rule::Required("port").Within("origin"), port, ""},
+      {"a rule within a block, at the top", value::Rule::Required("port").Within("origin"),
+       value::AttributePath().Attr("port"), "`origin.port`"},
+  };
+  for (const Row& r : rows) {
+    const std::string got = Misplaced(r.rule, r.at);
+    if (*r.says == '\0') {
+      EXPECT_EQ(got, "") << r.what;
+    } else {
+      EXPECT_THAT(got, ::testing::HasSubstr(r.says)) << r.what;
+    }
+  }
 }
 
 // What a rule is about: the top-level attributes of its paths and of the names its sentence

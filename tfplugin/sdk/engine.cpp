@@ -34,18 +34,6 @@ Val Normalised(const Schema& s, const Val& v) {
   return c.ok() ? *c : v;
 }
 
-// The values of `keys` in `block`; none while one of them is not yet known.
-std::optional<std::vector<Val>> KeysOf(const Val& block, const std::vector<std::string>& keys) {
-  if (block.kind() != Val::Kind::kMap) return std::nullopt;
-  std::vector<Val> out;
-  for (const std::string& key : keys) {
-    const Val& k = block[key];
-    if (k.IsUnknown()) return std::nullopt;
-    out.push_back(k);
-  }
-  return out;
-}
-
 // Where one configured element of a list whose order means nothing stands in the plan: which
 // configured element and the prior element it stands for, as far as the plan can tell while some
 // keys are not known yet.
@@ -139,62 +127,11 @@ std::vector<Place> InPriorOrder(const std::vector<Val>& cfg, const Val& old, con
   return out;
 }
 
-// For each configured block of a set matched by `keys` that is none of the prior blocks, the
-// prior block with the same keys that no other configured block is (nil where there is none).
-std::vector<Val> PairedByKeys(const std::vector<Val>& cfg, const Val& old, const std::vector<std::string>& keys) {
-  std::vector<Val> out(cfg.size());
-  const Set* os = old.AsSet();
-  if (os == nullptr) return out;
-  std::set<int> taken;
-  std::vector<bool> same(cfg.size(), false);
-  for (size_t i = 0; i < cfg.size(); ++i) {
-    auto it = os->items().find(os->HashOf(cfg[i]));
-    if (it == os->items().end()) continue;
-    same[i] = true;
-    taken.insert(it->first);
-  }
-  for (size_t i = 0; i < cfg.size(); ++i) {
-    const std::optional<std::vector<Val>> ck = same[i] ? std::nullopt : KeysOf(cfg[i], keys);
-    if (!ck) continue;
-    for (const auto& [code, prior] : os->items()) {
-      if (taken.count(code) != 0 || KeysOf(prior, keys) != ck) continue;
-      taken.insert(code);
-      out[i] = prior;
-      break;
-    }
-  }
-  return out;
-}
-
 // A block none of whose values is known yet.
 Val UnknownObject(const SchemaMap& m) {
   std::map<std::string, Val> out;
   for (const auto& [name, fs] : m) out.emplace(name, Val::Unknown());
   return Val(std::move(out));
-}
-
-// `planned` with the prior block's stored empty forms of what it leaves unset: the flat form
-// holds no difference between them, so a block that is one of the prior ones keeps them too.
-Val WithStoredEmpties(const SchemaMap& m, const Val& prior, const Val& planned) {
-  if (planned.kind() != Val::Kind::kMap) return planned;
-  std::map<std::string, Val> out = planned.Map();
-  for (const auto& [name, fs] : m) {
-    const Val& was = prior[name];
-    if (out[name].IsNil() && !was.IsNil() && !was.IsUnknown() && was.IsZero()) out[name] = was;
-  }
-  return Val(std::move(out));
-}
-
-// A merged set matched by keys: each block that is none of the prior blocks keeps the stored
-// empty forms of the prior block it stands for, as the merge keeps them for one that is.
-Val KeepStoredEmpties(const Schema& s, const Val& old, const Val& merged) {
-  if (s.type != Type::kSet || !s.IsBlock() || s.matched_by.empty() || merged.kind() != Val::Kind::kSet) return merged;
-  std::vector<Val> elems = merged.List();
-  const std::vector<Val> paired = PairedByKeys(elems, old, s.matched_by);
-  for (size_t i = 0; i < elems.size(); ++i) {
-    if (!paired[i].IsNil()) elems[i] = WithStoredEmpties(s.elem_resource->schema, paired[i], elems[i]);
-  }
-  return Val(Set(s.SetHash(), elems));
 }
 
 Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
@@ -210,11 +147,9 @@ Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
       const Schema* es = s.elem_schema.get();
       std::vector<Val> elems;
       std::vector<Place> matched;
-      std::vector<Val> paired;
       if (s.type == Type::kList && (s.IsBlock() ? !s.matched_by.empty() : s.any_order)) {
-        matched = InPriorOrder(cfg.List(), old, s.IsBlock() ? s.matched_by.front() : std::string());
+        matched = InPriorOrder(cfg.List(), old, s.IsBlock() ? s.matched_by : std::string());
       }
-      if (s.type == Type::kSet && s.IsBlock() && !s.matched_by.empty()) paired = PairedByKeys(cfg.List(), old, s.matched_by);
       for (size_t i = 0; i < cfg.List().size(); ++i) {
         const Place* place = matched.empty() ? nullptr : &matched[i];
         if (place != nullptr && place->unsure_element) {
@@ -238,7 +173,6 @@ Val Candidate(const Schema& s, const Val& old, const Val& cfg) {
           } else if (const Set* os = old.AsSet(); os && !e.IsUnknown()) {
             auto it = os->items().find(os->HashOf(e));
             if (it != os->items().end()) prior = it->second;
-            if (prior.IsNil() && !paired.empty()) prior = paired[i];
           }
           elems.push_back(CandidateObject(s.elem_resource->schema, prior, e));
         } else {
@@ -541,14 +475,14 @@ PlanResult Engine::Plan(const Context& ctx, const std::shared_ptr<const Resource
   bool suppressed = false;
   for (const auto& [name, s] : m) {
     Val c = Candidate(s, old[name], cfg[name]);
-    Val v = KeepStoredEmpties(s, old[name], MergeAttr(name, s, m, old[name], c, &sd));
+    Val v = MergeAttr(name, s, m, old[name], c, &sd);
     if (keep_own_steps) {
       // The rows' diff suppressions (at any depth) are the type's own step: the plan without them,
       // but where the type states that its comparison keeps a value out of the plan.
       const bool unplanned = std::any_of(res->stated.begin(), res->stated.end(), [&](const value::Stated& st) {
         return st.unplanned && st.path == name;
       });
-      Val u = unplanned ? v : KeepStoredEmpties(s, old[name], MergeAttr(name, s, m, old[name], c, nullptr));
+      Val u = unplanned ? v : MergeAttr(name, s, m, old[name], c, nullptr);
       suppressed = suppressed || !(u == v);
       unsuppressed.emplace(name, std::move(u));
     }

@@ -647,59 +647,6 @@ TEST(PlanTest, AListMatchedByAKeyNotYetKnownPlansUnknownWhereTheOutcomeCouldMove
   }
 }
 
-// A block set matched by a key: a configured block that is none of the prior blocks stands for the
-// prior block with its key and keeps that block's stored empty forms of what it leaves unset, so a
-// value known only at apply gives the block the form the plan at apply gives it, whether the value
-// then changes the block or not.
-TEST(PlanTest, ASetMatchedByAKeyKeepsTheStoredEmptyFormsOfAChangedBlock) {
-  Resource r;
-  r.schema = {{"item", SetOf(Block({{"value", String().Optional()},
-                                     {"note", String().Optional()},
-                                     {"tags", SetOf(String()).Optional()}}))
-                           .Optional()
-                           .MatchedBy("value")}};
-  OneResource t(r);
-  const value::Value prior =
-      t.J(R"({"id":"1","item":[{"value":"a","note":"","tags":[]},{"value":"b","note":"n","tags":["t"]}]})");
-  // `v` with `attr` of its item whose value is `value` not yet known.
-  const auto later = [&](const value::Value& v, const std::string& value, const char* attr) {
-    std::vector<value::Value> items = v.GetAttr("item").Elements();
-    for (value::Value& i : items) {
-      if (i.GetAttr("value").IsKnown() && i.GetAttr("value").AsString() == value) {
-        i = i.WithAttr(attr, value::Value::Unknown(*i.type().AttributeType(attr)));
-      }
-    }
-    const value::Type element = items[0].type();
-    return v.WithAttr("item", value::Value::Set(element, std::move(items)));
-  };
-  const value::Value b = t.J(R"({"item":[{"value":"b","note":"n","tags":["t"]}]})").GetAttr("item").Elements()[0];
-  const auto with_b = [&](const char* json) {
-    value::Value v = t.J(json);
-    std::vector<value::Value> items = v.GetAttr("item").Elements();
-    items.push_back(b);
-    const value::Type element = b.type();
-    return v.WithAttr("item", value::Value::Set(element, std::move(items)));
-  };
-  struct Case {
-    const char* what;
-    value::Value config, planned;
-  };
-  const Case cases[] = {
-      {"a changed block", with_b(R"({"item":[{"value":"a","note":"x"}]})"),
-       with_b(R"({"id":"1","item":[{"value":"a","note":"x","tags":[]}]})")},
-      {"a value not yet known", later(with_b(R"({"item":[{"value":"a","note":"x"}]})"), "a", "note"),
-       later(with_b(R"({"id":"1","item":[{"value":"a","note":"x","tags":[]}]})"), "a", "note")},
-      {"a new block", with_b(R"({"item":[{"value":"c","note":"x"}]})"),
-       with_b(R"({"id":"1","item":[{"value":"c","note":"x"}]})")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto resp = t.Plan(prior, c.config);
-    ASSERT_FALSE(resp.diagnostics.HasError()) << testutil::Summaries(resp.diagnostics);
-    EXPECT_EQ(resp.planned_state, c.planned) << resp.planned_state.DebugString();
-  }
-}
-
 // A value fixed once stored: a change, a value known only at apply included, plans the stored one
 // and no replacement; where the state holds none, the configured one replaces the object.
 TEST(PlanTest, AValueFixedOnceStoredPlansTheStoredOneWhateverIsConfigured) {

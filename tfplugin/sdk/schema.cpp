@@ -186,12 +186,12 @@ struct RowWalk {
                         "as .Stored(form) with the form's own comparison",
                         What(elements), owner, s.stored_twice));
     }
-    // A list's blocks stand in order of one key; only a set's pair on several.
-    if (s.type == Type::kList && s.matched_by.size() > 1) {
-      Abort(fmt::format(
-          "invalid schema: {} of {} is a list of blocks matched by {} keys ({}): a list is matched by "
-          "one key",
-          What(elements), owner, s.matched_by.size(), fmt::join(s.matched_by, ", ")));
+    // A key orders a list's blocks; a set's blocks, or a list of values, it would not touch.
+    if (!s.matched_by.empty() && !(s.type == Type::kList && s.IsBlock())) {
+      Abort(
+          fmt::format("invalid schema: {} of {} is matched by `{}` but is no list of blocks: only a list's "
+                      "blocks stand in the prior's order by a key",
+                      What(elements), owner, s.matched_by));
     }
     if (s.elem_schema) Row(*s.elem_schema, elements + 1);
     if (s.elem_resource && seen.insert(s.elem_resource.get()).second) Rows(s.elem_resource->schema);

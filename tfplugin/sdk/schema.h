@@ -112,9 +112,9 @@ struct Schema {
   // Top-level computed attributes of a resource: when an update plans them unknown. A value the
   // configuration sets is left as planned.
   UnknownOn unknown_on;
-  // A list or set of blocks whose blocks pair with the prior ones by key: the attributes that pair
-  // a configured block with the prior block it stands for (MatchedBy).
-  std::vector<std::string> matched_by;
+  // A list of blocks whose blocks stand in the prior's order by a key: the attribute that pairs a
+  // configured block with the prior block it stands for (MatchedBy).
+  std::string matched_by;
   // A list of primitive values whose order means nothing (InAnyOrder).
   bool any_order = false;
   // A diff suppression that holds whatever the new value is, so it holds for a value known only
@@ -205,17 +205,12 @@ struct Schema {
   // unknown one may be it), where each block then stands is not known either: from the first place
   // that could change on, each block is planned with every value known only at apply, which
   // agrees with whichever arrangement the plan at apply gives.
-  // A block set: a configured block that is not one of the prior blocks (it changed, or a value in
-  // it is not yet known) stands for the prior block with the same keys, and keeps that block's
-  // stored empty forms of what it leaves unset ("" for a text, an empty list), as an unchanged
-  // block keeps them; so the plan at apply, with every value known, gives the block the form the
-  // first plan gave it.
-  // With several keys, a set's blocks pair when every key is the same; a list of blocks takes one
-  // (RefuseMisdeclaredRows refuses more).
-  Schema MatchedBy(std::string key) && { matched_by = {std::move(key)}; return std::move(*this); }
+  // Only a list of blocks is matched so (RefuseMisdeclaredRows refuses it elsewhere).
+  Schema MatchedBy(std::string key) && {
+    matched_by = std::move(key);
+    return std::move(*this);
+  }
   Schema MatchedBy(std::string key) const& { return Schema(*this).MatchedBy(std::move(key)); }
-  Schema MatchedBy(std::initializer_list<std::string> keys) && { matched_by = keys; return std::move(*this); }
-  Schema MatchedBy(std::initializer_list<std::string> keys) const& { return Schema(*this).MatchedBy(keys); }
   // The same for a list of texts or numbers whose order means nothing (compared as a set by the
   // attribute's diff suppression): each configured element is planned where the same element
   // stood in the prior value.
@@ -340,7 +335,7 @@ struct Resource {
 };
 
 // Ends the process when a row of `m`, of any block below it or an element schema at any depth
-// states its stored form twice, or is a list of blocks matched by more than one key (MatchedBy): a
+// states its stored form twice, or is matched by a key (MatchedBy) without being a list of blocks: a
 // mistake in the provider's own tables, named with its path and `owner` ("attribute rule.code of
 // tivrak_x"). The provider walks every type's schema so when it is made (a schema a function
 // builds, when it is built).

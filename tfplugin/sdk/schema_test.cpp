@@ -390,20 +390,18 @@ TEST(SchemaDeathTest, ARowThatStatesItsStoredFormTwiceIsRefused) {
   EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
 }
 
-// A list's blocks stand in the order of one key, so a list matched by several is refused when the
-// provider is made; one key, or a set's blocks matched by several, is taken.
-TEST(SchemaDeathTest, AListOfBlocksMatchedByMoreThanOneKeyIsRefused) {
+// A key orders a list's blocks only, so a set of blocks or a list of values matched by one is
+// refused when the provider is made; a list of blocks is taken.
+TEST(SchemaDeathTest, AKeyOnWhatIsNoListOfBlocksIsRefused) {
   const auto target = [] { return Block({{"dc", Int().Required()}, {"name", String().Optional()}}); };
   const auto with = [](Schema row) {
     return Provider::Definition{.resources = {{"t", Resource{.schema = {{"targets", std::move(row)}}}}}};
   };
-  EXPECT_DEATH(Provider(with(ListOf(target()).Optional().MatchedBy({"dc", "name"}))),
-               "attribute targets of t is a list of blocks matched by 2 keys \\(dc, name\\)");
-  for (Schema row :
-       {ListOf(target()).Optional().MatchedBy("dc"), SetOf(target()).Optional().MatchedBy({"dc", "name"})}) {
-    Provider ok(with(std::move(row)));
-    EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
-  }
+  EXPECT_DEATH(Provider(with(SetOf(target()).Optional().MatchedBy("dc"))),
+               "attribute targets of t is matched by `dc` but is no list of blocks");
+  EXPECT_DEATH(Provider(with(ListOf(Int()).Optional().MatchedBy("dc"))), "is no list of blocks");
+  Provider ok(with(ListOf(target()).Optional().MatchedBy("dc")));
+  EXPECT_EQ(ok.GetProviderSchema(Context::Background(), {}).resource_schemas.size(), 1u);
 }
 
 // The walk reaches every row below a type's own: in a block however it was made (one written as a

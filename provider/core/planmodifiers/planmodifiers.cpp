@@ -23,8 +23,9 @@ std::optional<value::Rule> Unchangeable(const std::string& path) {
   return value::Rule::NotChangeable(path).At(value::RuleStep::kPlan);
 }
 
+// At the attribute, which the rule the modifier states names.
 void UpdateNotSupported(const fw::AttributePath& path, fw::Diagnostics* diags) {
-  diags->AddError("Update not Supported", "updating field `" + path.ToString() + "` is not possible");
+  diags->AddError("Update not Supported", "updating field `" + path.ToString() + "` is not possible", path);
 }
 
 // Bool and Int64: skipped when the stored value is null.

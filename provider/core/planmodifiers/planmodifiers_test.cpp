@@ -63,6 +63,7 @@ TEST(PreventUpdateTest, BoolAndInt64SkipANullPriorValue) {
     EXPECT_EQ(r.Summary(), c.refused ? "Update not Supported" : "") << c.plan << " from " << c.state;
     if (c.refused) {
       EXPECT_EQ(r.Detail(), not_possible);
+      EXPECT_EQ(r.resp.diagnostics[0].attribute, kPath) << "refused at the attribute its rule names";
     }
     EXPECT_EQ(r.resp.plan_value, c.plan);
   }

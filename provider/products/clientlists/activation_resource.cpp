@@ -30,6 +30,10 @@ namespace tf = common::tf;
 constexpr std::string_view kActive = "ACTIVE";
 const std::vector<std::string> kActivationKeys = {"list_id", "version", "network"};
 const std::vector<std::string> kActivationParams = {"comments", "notification_recipients", "siebel_ticket_id"};
+// What a page says of a parameter left out.
+constexpr std::string_view kLeftOutParam =
+    "Left out, the platform's value stays until the next activation (a change of `list_id`, `version` or "
+    "`network`), which is sent without it.";
 
 // Ends a derived context on every way out.
 struct Bounded {
@@ -374,14 +378,19 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
               .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
               .Description("The network environment where you activate your client list: either STAGING or "
                            "PRODUCTION.")),
-      schemamap::Attr("comments", sdk::String().Optional().Computed().Description(
-                                      "A brief description for the activation.")),
-      schemamap::Attr(
-          "notification_recipients",
-          sdk::SetOf(sdk::String()).Optional().Computed().Description("Users to notify via email.")),
+      // Each activation carries its own parameters: one left out goes with none.
+      schemamap::Attr("comments",
+                      sdk::String().Optional().Computed().Description(
+                          "A brief description for the activation. " + std::string(kLeftOutParam))),
+      schemamap::Attr("notification_recipients",
+                      sdk::SetOf(sdk::String())
+                          .Optional()
+                          .Computed()
+                          .Description("Users to notify via email. " + std::string(kLeftOutParam))),
       schemamap::Attr("siebel_ticket_id",
                       sdk::String().Optional().Computed().Description(
-                          "Identifies the Siebel ticket, if the activation is linked to one.")),
+                          "Identifies the Siebel ticket, if the activation is linked to one. " +
+                          std::string(kLeftOutParam))),
       schemamap::Attr(
           "status",
           sdk::String().Computed().Description(

@@ -308,8 +308,9 @@ sdk::Resource ListResource() {
                "'2028-09-06T15:58:39.225+00:00'.")},
   });
   static const schemamap::Attrs rows{{
-      schemamap::Attr("name", sdk::String().Required().Validate(tf::NotBlank()).Description(
-                                  "The name of the client list.")),
+      schemamap::Attr(
+          "name",
+          sdk::String().Required().Validate(tf::NotBlank()).Description("The name of the client list.")),
       schemamap::Attr("type", sdk::String()
                                   .Required()
                                   .ForceNew()
@@ -318,7 +319,8 @@ sdk::Resource ListResource() {
                                                            Join(types, " ")))),
       schemamap::Attr("notes", sdk::String().Optional().Description("The client list notes.")),
       schemamap::Attr("tags", sdk::SetOf(sdk::String()).Optional().Description("The client list tags.")),
-      schemamap::Attr("contract_id", tf::RequiredText("Contract ID for which client list is assigned.").ForceNew()),
+      schemamap::Attr("contract_id",
+                      tf::RequiredText("Contract ID for which client list is assigned.").ForceNew()),
       schemamap::Attr("group_id", sdk::Int().Required().ForceNew().Description(
                                       "Group ID for which client list is assigned.")),
       schemamap::Attr("list_id", sdk::String().Computed().Description("The ID of the client list.")),
@@ -326,13 +328,8 @@ sdk::Resource ListResource() {
                       sdk::Int().Computed().Description("The current version of the client list.")),
       schemamap::Attr("items_count",
                       sdk::Int().Computed().Description("The number of items that a client list contains.")),
-      // An item stands for the stored one with its value (or key), so one whose other values are
-      // known only at apply is planned as the plan at apply gives it.
-      schemamap::Attr("items", sdk::SetOf(item)
-                                   .Optional()
-                                   .Hash(ItemsHash)
-                                   .MatchedBy({"value", "key"})
-                                   .Description("Set of items containing item information.")),
+      schemamap::Attr("items", sdk::SetOf(item).Optional().Hash(ItemsHash).Description(
+                                   "Set of items containing item information.")),
   }};
   sdk::Resource r = schemamap::NewResource({.log_key = "CLIENTLIST",
                                             .name = "Client List",

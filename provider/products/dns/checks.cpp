@@ -218,13 +218,22 @@ sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
 
 }  // namespace
 
-tfplugin::value::Rules RecordRules() {
+tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema) {
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
   using tfplugin::value::RuleView;
-  // What each type needs set, from the same table ValidateRecord runs.
-  std::vector<std::string> needs;
+  // What each type needs set, from the same table ValidateRecord runs; the texts among them, which
+  // ValidateNeededTexts refuses written empty, after the `recordtype` that picks them and the one
+  // its sentence names.
+  std::vector<std::string> needs, texts = {"recordtype", "hardware"};
   for (const RecordType& t : RecordTypes()) {
+    for (const CheckRule& rule : t.checks) {
+      const std::string key(rule.key);
+      const auto s = schema.find(key);
+      if (rule.kind == CheckRule::kRequired && s != schema.end() && s->second.type == sdk::Type::kString &&
+          std::find(texts.begin(), texts.end(), key) == texts.end())
+        texts.push_back(key);
+    }
     // A range alone does not make a number needed: left out, it is 0, which every range takes.
     std::vector<std::string> keys, ranged;
     for (const CheckRule& rule : t.checks) {
@@ -261,15 +270,18 @@ tfplugin::value::Rules RecordRules() {
           .At(RuleStep::kApply),
       sdk::ConfigCheck(
           "With `recordtype` `DNSKEY`, `protocol` is set (DNS servers take 3, and another is warned of).",
-          ValidateDNSKEYProtocol),
+          ValidateDNSKEYProtocol)
+          .About({"recordtype", "protocol"}),
       sdk::ConfigCheck(
           "With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
           "are set.",
-          ValidateDSNumbers),
-      sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings),
+          ValidateDSNumbers)
+          .About({"recordtype", "keytag", "algorithm", "digest_type"}),
+      sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings).About({"recordtype", "target"}),
       sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not written "
                        "empty: empty is not set.",
-                       ValidateNeededTexts),
+                       ValidateNeededTexts)
+          .About(texts),
   };
 }
 

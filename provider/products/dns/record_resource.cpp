@@ -693,7 +693,7 @@ sdk::Resource RecordResource(RecordResourceConfig config) {
                   "the platform deletes every record set of a zone with it and the new zone holds none of them, so "
                   "this record set stays in the state while the platform holds it no longer, until the next apply "
                   "creates it again")};
-  r.rules = RecordRules();
+  r.rules = RecordRules(r.schema);
   r.rules.push_back(tfplugin::value::Rule::Asks("A create refuses a record set that the zone holds already under "
                                                 "its `name` and `recordtype`: import it instead.")
                         .Says("Recordset exists. Please import.")

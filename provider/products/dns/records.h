@@ -139,7 +139,7 @@ sdk::Diagnostics ValidateDSNumbers(const tfplugin::value::Value& config);
 sdk::Diagnostics ValidateNeededTexts(const tfplugin::value::Value& config);
 // The record type's rules: ValidateRecord before a write, the two checks of the configuration as
 // written, each with what the page says of it.
-tfplugin::value::Rules RecordRules();
+tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema);
 // Whether an SOA record set's change touches nothing but a serial that does not fall.
 bool SOAChangeIsSerialOnly(const sdk::Reader& d, const apiclient::log::Interface& log);
 // The fetched targets in their order, each one that `normalize` finds equal to a known target

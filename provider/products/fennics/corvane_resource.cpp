@@ -281,11 +281,9 @@ const schemamap::Attrs& Rows() {
                                        "WEIGHTED and PERFORMANCE")),
       schemamap::Attr(
           "data_centers",
-          // Each data center is an origin, so its origin pairs it with the stored one.
           sdk::SetOf(DataCenterBlock())
               .Required()
               .MaxItems(199)
-              .MatchedBy("origin_id")
               .Description("The object containing information on conditional origins being used as data "
                            "centers for an Corvane implementation. Only Conditional Origins with an "
                            "originType of CUSTOMER or DRAVIK can be used as data centers in an corvane "

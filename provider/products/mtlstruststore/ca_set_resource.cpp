@@ -86,70 +86,73 @@ struct CASetModel {
   Int64 latest_version, staging_version, production_version;
   Certs certificates;
   framework::Timeouts timeouts;
-  TIVRAK_ROWS(CASetModel,
-              TIVRAK_ATTR(name)
-                  .Required("The name of the CA set: 3 to 64 letters, digits, `_`, `-`, `%` or `.`. It "
-                            "cannot change after creation.")
-                  .With(NameRules)
-                  .Copy(&api::CASetResponse::CASetName),
-              TIVRAK_ATTR(description)
-                  .OptionalComputed("Comments on the CA set.")
-                  .With(DescriptionRules)
-                  .Copy(&api::CASetResponse::Description),
-              TIVRAK_ATTR(account_id)
-                  .Computed("The account that owns the CA set.")
-                  .KeepState()
-                  .Copy(&api::CASetResponse::AccountID),
-              TIVRAK_ATTR(id).Computed("The CA set's ID.").KeepState().Copy(&api::CASetResponse::CASetID),
-              TIVRAK_ATTR(created_by)
-                  .Computed("Who created the CA set.")
-                  .KeepState()
-                  .Copy(&api::CASetResponse::CreatedBy),
-              TIVRAK_ATTR(created_date)
-                  .Computed("When the CA set was created.")
-                  .KeepState()
-                  .Nano()
-                  .Copy(&api::CASetResponse::CreatedDate),
-              TIVRAK_ATTR(version_created_by)
-                  .Computed("Who created the latest version.")
-                  .Copy(&api::CASetVersion::CreatedBy),
-              TIVRAK_ATTR(version_created_date)
-                  .Computed("When the latest version was created.")
-                  .Nano()
-                  .Copy(&api::CASetVersion::CreatedDate),
-              TIVRAK_ATTR(version_modified_by)
-                  .Computed("Who last modified the latest version.")
-                  .Copy(&api::CASetVersion::ModifiedBy),
-              TIVRAK_ATTR(version_modified_date)
-                  .Computed("When the latest version was last modified.")
-                  .Nano()
-                  .Copy(&api::CASetVersion::ModifiedDate),
-              TIVRAK_ATTR(allow_insecure_sha1)
-                  .OptionalComputed("Allows certificates with SHA-1 signatures.")
-                  .Copy(&api::CASetVersion::AllowInsecureSHA1),
-              TIVRAK_ATTR(version_description)
-                  .OptionalComputed("The description of the latest version.")
-                  .With(VersionDescriptionRules)
-                  .Copy(&api::CASetVersion::Description),
-              TIVRAK_ATTR(latest_version)
-                  .Computed("The latest version, the one created or cloned last.")
-                  .Copy(&api::CASetResponse::LatestVersion),
-              TIVRAK_ATTR(staging_version)
-                  .Computed("The version active on staging.")
-                  .Copy(&api::CASetResponse::StagingVersion),
-              TIVRAK_ATTR(production_version)
-                  .Computed("The version active on production.")
-                  .Copy(&api::CASetResponse::ProductionVersion),
-              TIVRAK_ATTR(certificates)
-                  .Required("The certificates that are valid, non-expired, root, or intermediate.")
-                  .AsSet()
-                  .Inner(CertificateAttributes)
-                  .With(CertificatesRules)
-                  .Copy(&api::CASetVersion::Certificates),
-              TIVRAK_ATTR(timeouts)
-                  .Optional("How long the deletion may take before it fails.")
-                  .AsBlock()
-                  .Inner(DeleteTimeout))
+  TIVRAK_ROWS(
+      CASetModel,
+      TIVRAK_ATTR(name)
+          .Required("The name of the CA set: 3 to 64 letters, digits, `_`, `-`, `%` or `.`. It "
+                    "cannot change after creation.")
+          .With(NameRules)
+          .Copy(&api::CASetResponse::CASetName),
+      TIVRAK_ATTR(description)
+          .OptionalComputed("Comments on the CA set.")
+          .With(DescriptionRules)
+          .Copy(&api::CASetResponse::Description),
+      TIVRAK_ATTR(account_id)
+          .Computed("The account that owns the CA set.")
+          .KeepState()
+          .Copy(&api::CASetResponse::AccountID),
+      TIVRAK_ATTR(id).Computed("The CA set's ID.").KeepState().Copy(&api::CASetResponse::CASetID),
+      TIVRAK_ATTR(created_by)
+          .Computed("Who created the CA set.")
+          .KeepState()
+          .Copy(&api::CASetResponse::CreatedBy),
+      TIVRAK_ATTR(created_date)
+          .Computed("When the CA set was created.")
+          .KeepState()
+          .Nano()
+          .Copy(&api::CASetResponse::CreatedDate),
+      TIVRAK_ATTR(version_created_by)
+          .Computed("Who created the latest version.")
+          .Copy(&api::CASetVersion::CreatedBy),
+      TIVRAK_ATTR(version_created_date)
+          .Computed("When the latest version was created.")
+          .Nano()
+          .Copy(&api::CASetVersion::CreatedDate),
+      TIVRAK_ATTR(version_modified_by)
+          .Computed("Who last modified the latest version.")
+          .Copy(&api::CASetVersion::ModifiedBy),
+      TIVRAK_ATTR(version_modified_date)
+          .Computed("When the latest version was last modified.")
+          .Nano()
+          .Copy(&api::CASetVersion::ModifiedDate),
+      TIVRAK_ATTR(allow_insecure_sha1)
+          .OptionalComputed("Allows certificates with SHA-1 signatures. Left out, a change that writes a "
+                            "new version writes it `false`; a plan that changes nothing else keeps the "
+                            "platform's value.")
+          .Copy(&api::CASetVersion::AllowInsecureSHA1),
+      TIVRAK_ATTR(version_description)
+          .OptionalComputed("The description of the latest version.")
+          .With(VersionDescriptionRules)
+          .Copy(&api::CASetVersion::Description),
+      TIVRAK_ATTR(latest_version)
+          .Computed("The latest version, the one created or cloned last.")
+          .Copy(&api::CASetResponse::LatestVersion),
+      TIVRAK_ATTR(staging_version)
+          .Computed("The version active on staging.")
+          .Copy(&api::CASetResponse::StagingVersion),
+      TIVRAK_ATTR(production_version)
+          .Computed("The version active on production.")
+          .Copy(&api::CASetResponse::ProductionVersion),
+      TIVRAK_ATTR(certificates)
+          .Required("The certificates that are valid, non-expired, root, or intermediate.")
+          .AsSet()
+          .Inner(CertificateAttributes)
+          .With(CertificatesRules)
+          .Copy(&api::CASetVersion::Certificates),
+      TIVRAK_ATTR(timeouts)
+          .Optional("How long the deletion may take before it fails.")
+          .AsBlock()
+          .Inner(DeleteTimeout))
 };
 
 std::string TrimTrailing(std::string_view s) {

@@ -869,10 +869,14 @@ framework::DataSourceFactory NewCASetCertificatesDataSource() {
        .nothing_matches = typed::NothingMatches::Error(),
        .read = ReadCertificates,
        .config_validators = {OneOf("id", "name")},
-       .rules = {typed::Check<CertificatesDSModel>(
-           "At least one of `include_active` and `include_expired` is true, or `include_expiring_in_days` or "
-           "`include_expiring_by_date` is set; `include_expiring_by_date` is an RFC 3339 time not in the past.",
-           ValidateCertificates)}});
+       .rules = {
+           typed::Check<CertificatesDSModel>("At least one of `include_active` and `include_expired` is "
+                                             "true, or `include_expiring_in_days` or "
+                                             "`include_expiring_by_date` is set; `include_expiring_by_date` "
+                                             "is an RFC 3339 time not in the past.",
+                                             ValidateCertificates)
+               .About({"include_active", "include_expired", "include_expiring_in_days",
+                       "include_expiring_by_date"})}});
 }
 
 framework::DataSourceFactory NewCASetsDataSource() {

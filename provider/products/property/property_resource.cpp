@@ -474,21 +474,23 @@ sdk::Resource PropertyResource() {
     r.rules.push_back(Rule::NotChangeable(key).At(RuleStep::kApply).Says(
         fmt::format("property attribute {} cannot be changed after creation (immutable)", Quote(key))));
   }
-  r.stated = {tfplugin::value::Stated::Text(
-                  "group_id", "A change moves the property to that group. The platform moves only a property that "
-                              "was activated before, on either network: for one never activated the apply fails and "
-                              "moves nothing."),
-              // The notes travel with the rule tree's write; the hostnames' type is the platform's own.
-              tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
-              tfplugin::value::Stated::Text(
-                  "version_notes",
-                  "Removed, the rule tree's own `comments` are the notes again: where they differ from the "
-                  "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
-                  "is or was active). A value known only at apply (notes made from another object's output) is "
-                  "planned as notes written, so it must not turn out null."),
-              tfplugin::value::Stated::NeverSentText(
-                  "hostnames.cname_type",
-                  "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
+  r.stated = {
+      tfplugin::value::Stated::Text(
+          "group_id",
+          "A change moves the property to that group. The platform moves only a property that "
+          "was activated before, on either network: for one never activated the apply fails and "
+          "moves nothing."),
+      // The notes travel with the rule tree's write; the hostnames' type is the platform's own.
+      tfplugin::value::Stated::SentWith("version_notes", {"rules"}),
+      tfplugin::value::Stated::Text(
+          "version_notes",
+          "Left out, the rule tree's own `comments` are the notes again: where they differ from the "
+          "version's, the plan changes `rules`, which writes the tree (in a new version where the version "
+          "is or was active). A value known only at apply (notes made from another object's output) is "
+          "planned as notes written, so it must not turn out null."),
+      tfplugin::value::Stated::NeverSentText(
+          "hostnames.cname_type",
+          "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));
   // A bootstrap replaced in the same apply replaces the property that takes it over: the new
   // bootstrap's property is taken over anew (the old one is only forgotten).

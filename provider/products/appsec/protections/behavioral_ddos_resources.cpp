@@ -56,8 +56,11 @@ framework::Schema ProfileSchema() {
               .PlanModifiers(kept())
               .Description("Unique identifier of the Behavioral DDoS profile."),
           // The platform refuses a profile without a name or a hostname.
-          typed::NotEmpty(StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile.")),
-          StringAttribute("description").OptionalComputed().Description("Description of the Behavioral DDoS profile."),
+          typed::NotEmpty(
+              StringAttribute("name").Required().Description("Name of the Behavioral DDoS profile.")),
+          StringAttribute("description")
+              .OptionalComputed()
+              .Description("Description of the Behavioral DDoS profile."),
           StringAttribute("sensitivity")
               .Required()
               .Validators({framework::StringOneOf(kSensitivities)})
@@ -71,27 +74,40 @@ framework::Schema ProfileSchema() {
               {StringAttribute("type").Required().Description(
                    "Type of condition (e.g., RequestHeaderCondition, NetworkListCondition)."),
                texts("names", "Names to match, e.g. header names."),
-               BoolAttribute("name_wildcard").Optional().Description("Whether to use wildcard matching for names."),
+               BoolAttribute("name_wildcard")
+                   .Optional()
+                   .Description("Whether to use wildcard matching for names."),
                texts("values", "Values to match."),
-               BoolAttribute("value_case_sensitive").Optional().Description("Whether value matching is case sensitive."),
-               BoolAttribute("value_wildcard").Optional().Description("Whether to use wildcard matching for values."),
-               StringAttribute("check_ips").Optional().Description(
-                   "Which IP a NetworkListCondition checks (e.g., connecting, xff)."),
+               BoolAttribute("value_case_sensitive")
+                   .Optional()
+                   .Description("Whether value matching is case sensitive."),
+               BoolAttribute("value_wildcard")
+                   .Optional()
+                   .Description("Whether to use wildcard matching for values."),
+               StringAttribute("check_ips")
+                   .Optional()
+                   .Description("Which IP a NetworkListCondition checks (e.g., connecting, xff)."),
                // The platform answers false for a match never sent.
                BoolAttribute("positive_match")
                    .OptionalComputed()
-                   .Description("Whether this is a positive (true) or negative match."),
-               Int64Attribute("index").OptionalComputed().Description("Position of this condition in the list.")})
+                   .Description(
+                       "Whether this is a positive (true) or negative match. Left out, it is not sent, "
+                       "and the platform answers `false`."),
+               Int64Attribute("index").OptionalComputed().Description(
+                   "Position of this condition in the list. Left out, it is not sent, and the platform gives "
+                   "its "
+                   "own.")})
               .Optional()
               .Description("Conditions under which a request bypasses the profile's protection."),
-          framework::ListNestedAttribute("exceptions",
-                                         {texts("hosts", "Hostnames to exclude."), texts("paths", "Paths to exclude.")})
+          framework::ListNestedAttribute(
+              "exceptions", {texts("hosts", "Hostnames to exclude."), texts("paths", "Paths to exclude.")})
               .Optional()
               .Description("Host and path exceptions that bypass the profile."),
           framework::ListNestedAttribute(
               "sensitivity_overrides",
               {StringAttribute("host").Required().Description("The hostname the override applies to."),
-               StringAttribute("path").Optional().Description("The path on `host` that the override applies to."),
+               StringAttribute("path").Optional().Description(
+                   "The path on `host` that the override applies to."),
                StringAttribute("sensitivity")
                    .Required()
                    .Validators({framework::StringOneOf(kSensitivities)})
@@ -99,17 +115,25 @@ framework::Schema ProfileSchema() {
               .Optional()
               .Description("Per-host sensitivity overrides."),
           framework::SingleNestedAttribute(
-              "suspend",
-              {ListAttribute("hostnames", value::Type::String()).Required().Description("Hostnames to suspend."),
-               StringAttribute("from_date").Required().Description(
-                   "Start of the window, ISO-8601 (e.g. 2026-09-07T01:01:15Z)."),
-               StringAttribute("to_date").Required().Description(
-                   "End of the window, ISO-8601 (e.g. 2026-10-21T01:01:15Z).")})
+              "suspend", {ListAttribute("hostnames", value::Type::String())
+                              .Required()
+                              .Description("Hostnames to suspend."),
+                          StringAttribute("from_date")
+                              .Required()
+                              .Description("Start of the window, ISO-8601 (e.g. 2026-09-07T01:01:15Z)."),
+                          StringAttribute("to_date").Required().Description(
+                              "End of the window, ISO-8601 (e.g. 2026-10-21T01:01:15Z).")})
               .Optional()
               .Description("Scheduled suspension window."),
           BoolAttribute("used").Computed().Description("Whether a security policy uses the profile."),
-          StringAttribute("create_date").Computed().PlanModifiers(kept()).Description("When the profile was created."),
-          StringAttribute("created_by").Computed().PlanModifiers(kept()).Description("Who created the profile."),
+          StringAttribute("create_date")
+              .Computed()
+              .PlanModifiers(kept())
+              .Description("When the profile was created."),
+          StringAttribute("created_by")
+              .Computed()
+              .PlanModifiers(kept())
+              .Description("Who created the profile."),
           StringAttribute("update_date").Computed().Description("When the profile was last updated."),
           StringAttribute("updated_by").Computed().Description("Who last updated the profile."),
       }};

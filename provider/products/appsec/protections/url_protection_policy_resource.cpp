@@ -455,9 +455,11 @@ framework::ResourceFactory URLProtectionPolicyResource() {
           "resource's block, not at the member, as it points at no member within an object: the message "
           "names the member.")},
       .rules =
-          {typed::Check<PolicyModel>("`max_rate_threshold` is at least 10.", PolicyChecks::Threshold),
+          {typed::Check<PolicyModel>("`max_rate_threshold` is at least 10.", PolicyChecks::Threshold)
+               .About({"max_rate_threshold"}),
            typed::Check<PolicyModel>("Exactly one of `hostname_paths` and `api_definitions` is set.",
-                                     PolicyChecks::Targets),
+                                     PolicyChecks::Targets)
+               .About({"hostname_paths", "api_definitions"}),
            typed::Check<PolicyModel>("With `intelligent_load_shedding`, its `hits_per_sec` is from 25% (at "
                                      "least 7) to 90% of `max_rate_threshold`.",
                                      PolicyChecks::SheddingHits)

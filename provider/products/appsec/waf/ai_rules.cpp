@@ -437,7 +437,8 @@ framework::ResourceFactory WAFAIRulesResource() {
                                                             "`action = \"none\"`"),
       .import = Import,
       .rules = {typed::Check<AIRulesModel>(
-          "Either `ai_rule_status`, or `rule_id` and `action` together, is set.", ModeChecks::Run)},
+                    "Either `ai_rule_status`, or `rule_id` and `action` together, is set.", ModeChecks::Run)
+                    .About({"ai_rule_status", "rule_id", "action"})},
   });
 }
 

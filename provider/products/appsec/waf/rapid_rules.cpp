@@ -691,11 +691,13 @@ framework::ResourceFactory RapidRulesResource() {
       .stated = {tfplugin::value::Stated::Record(
           "rule_definitions", [] { return tfplugin::value::DocumentOf(json::CodecFor<RuleDefinitions>()); })},
       .rules = {typed::Check<RapidRulesResourceModel>("`default_action` is an action a rapid rule takes.",
-                                                      RapidRulesChecks::DefaultAction),
+                                                      RapidRulesChecks::DefaultAction)
+                    .About({"default_action"}),
                 typed::Check<RapidRulesResourceModel>("`rule_definitions`, when set, is a non-empty JSON "
                                                       "list whose entries each give a rule's `id`, "
                                                       "an action it takes and its `lock`.",
-                                                      RapidRulesChecks::Definitions)},
+                                                      RapidRulesChecks::Definitions)
+                    .About({"rule_definitions"})},
   });
 }
 
