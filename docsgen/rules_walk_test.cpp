@@ -950,7 +950,6 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
       {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
        "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
        "`defined_resources`, which Terraform requires of an object's value",
@@ -963,8 +962,6 @@ const Exceptions& PendingTable() {
        "the walk's values: no update it builds gives each slot the other's `cloud_access_key_id` and secret",
        "none refused"},
       {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of log_type and more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of zimbrel_support and more", kSeveral, kSaysSeveral},
       {"tivrak_iam_api_client", kRule,
        "refused purge_options.cp_code_access.cp_codes when "
        "purge_options.cp_code_access.all_current_and_new_cp_codes",
