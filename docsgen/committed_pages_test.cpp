@@ -216,15 +216,15 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/property.md", "- `rule_format` (String)", {"of the form `vYYYY-MM-DD`, or `latest`."}},
       {"resources/property_include.md", "- `rule_format` (String)", {"A rule format's name, of the form `vYYYY-MM-DD`."}},
       {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
-       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`; "
-        "a name with any other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
+       {"The platform's suffixes are `edge.tivrak.net`, `shared.tivrak.net` and `secure.tivrak.net`, "
+        "and a name with any other ending, a mistyped suffix too, gets `.edge.tivrak.net` added after it."}},
       {"resources/appsec_security_policy.md", "- `default_settings` (Boolean)", {"Defaults to `true`."}},
       // Every rule a type's checks and steps hold it to, in their own bounds and words.
       {"resources/property.md", "- `name` (String, Forces replacement)",
        {"From 1 to 85 bytes. A name must only contain letters, numbers, and these characters: . _ -"}},
       {"resources/property_include.md", "- `name` (String, Forces replacement)", {"From 3 to 85 bytes."}},
       {"resources/edge_hostname.md", "- `edge_hostname` (String, Forces replacement)",
-       {"before `shared.tivrak.net`, one label of letters, digits and hyphens"}},
+       {"Before `shared.tivrak.net`, the prefix is one label of letters, digits and hyphens"}},
       {"resources/networklist_network_list.md", "- `group_id` (Number)", {"Set together with `contract_id`"}},
       {"resources/iam_user.md", "- `user_notifications` (Block List, Max: 1)",
        {"Left out, the plan fills it in with the block shown at the top of the page."}},
@@ -266,9 +266,10 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
       {"resources/property_include.md", "- `rules` (String)",
        {"A JSON text, or empty: then no rule tree is written, and the include keeps the one it has"}},
       // Rules a user can write from, each once in its place.
-      {"resources/larkflow.md", "- Each `log_type` needs",
-       {"`APPSEC` needs `app_sec_configs` and refuses `dataset_fields`, `environments`",
-        "`CDN` needs `dataset_fields` and at least one of `properties` and `environments` "
+      {"resources/larkflow.md", "- With `log_type` `APPSEC`",
+       {"a stream needs `app_sec_configs` and refuses `dataset_fields`, `environments`"}},
+      {"resources/larkflow.md", "- With `log_type` `CDN`",
+       {"a stream needs `dataset_fields` and at least one of `properties` and `environments` "
         "and refuses `app_sec_configs`"}},
       {"resources/larkflow.md", "- `contract_id` (String)", {"Required when `log_type` is not `CDN`."},
        {"Required for APPSEC and ONDREL"}},

@@ -946,12 +946,6 @@ constexpr const char* kSeveral =
     "the type's named check says several things, each to be declared a rule of its own";
 constexpr const char* kSaysSeveral = "says several things";
 
-// An update the walk changes from a configuration whose two slots are both primary, which the
-// rule refuses before the update is played.
-constexpr const char* kTwoPrimaries =
-    "the walk's values: the update it plays is changed from a configuration of two primary slots, which the "
-    "rule refuses first";
-
 // Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
@@ -963,7 +957,6 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_edge_hostname", kClauses, "check of edge_hostname", kSeveral, kSaysSeveral},
       {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
        "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
        "`defined_resources`, which Terraform requires of an object's value",
@@ -972,24 +965,10 @@ const Exceptions& PendingTable() {
        "the walk's values: the example writes no `bypass_conditions`, and no entry the walk makes is of type "
        "`RequestHeaderCondition` without `names`",
        "none refused"},
-      {"tivrak_cloudaccess_key", kRefusal, "check of credentials_a, credentials_b (2)", kTwoPrimaries,
-       "does not apply"},
-      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (2)", kTwoPrimaries,
-       "does not apply"},
-      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (3)",
-       "the type's check: two `cloud_access_key_id` both unknown are taken for the same ID and refused at "
-       "plan (its product test holds it so), where the apply could tell them apart",
-       "refused at plan, its inputs unknown"},
       {"tivrak_cloudaccess_key", kRule, "check of credentials_a, credentials_b (4)",
        "the walk's values: no update it builds gives each slot the other's `cloud_access_key_id` and secret",
        "none refused"},
-      {"tivrak_cloudaccess_key", kRefusalAtApply, "check of credentials_a, credentials_b (5)",
-       "the type's check: a `cloud_secret_access_key` unknown under a kept `cloud_access_key_id` reads as "
-       "the empty text and is refused at plan (its product test holds it so), where the apply could tell",
-       "refused at plan, its inputs unknown"},
       {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of log_type and more", kSeveral, kSaysSeveral},
-      {"tivrak_larkflow", kClauses, "check of zimbrel_support and more", kSeveral, kSaysSeveral},
       {"tivrak_iam_api_client", kRule,
        "refused purge_options.cp_code_access.cp_codes when "
        "purge_options.cp_code_access.all_current_and_new_cp_codes",

@@ -243,26 +243,39 @@ constexpr size_t kMaxPrefix = 63, kMinPrefix = 1, kMinSharedPrefix = 4;
 
 }  // namespace
 
-std::string DomainPrefixRule() {
-  return fmt::format(
-      "The prefix before the suffix has {} to {} characters: before `{}`, one label of letters, digits and hyphens "
-      "that begins and ends with a letter or digit ({} characters at least); before the others, labels of letters, "
-      "digits, hyphens and underscores, each beginning and ending with a letter or digit, joined by dots.",
-      kMinPrefix, kMaxPrefix, kSharedCertSuffix, kMinSharedPrefix);
+std::string DomainPrefixLengthRule() {
+  return fmt::format("The prefix before the suffix has {} to {} characters, {} at least before `{}`.",
+                     kMinPrefix, kMaxPrefix, kMinSharedPrefix, kSharedCertSuffix);
 }
 
-Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix) {
+std::string SharedDomainPrefixRule() {
+  return fmt::format(
+      "Before `{0}`, the prefix is one label of letters, digits and hyphens that begins and ends with a "
+      "letter or digit: `www.example.{0}`, of two labels, is refused.",
+      kSharedCertSuffix);
+}
+
+std::string DomainPrefixFormRule() {
+  return fmt::format(
+      "Before a suffix other than `{}`, the prefix is labels of letters, digits, hyphens and underscores, "
+      "each beginning and ending with a letter or digit, joined by dots.",
+      kSharedCertSuffix);
+}
+
+Status ValidateDomainPrefixLength(std::string_view prefix, std::string_view suffix) {
+  const size_t min = suffix == kSharedCertSuffix ? kMinSharedPrefix : kMinPrefix;
+  if (prefix.size() >= min && prefix.size() <= kMaxPrefix) return Ok();
+  return tivrak::Error::New(
+      fmt::format("the edge hostname prefix must be at least {} character(s) and no more than 63 characters "
+                  "for \"{}\" suffix; you provided {} character(s)",
+                  min, suffix, prefix.size()));
+}
+
+Status ValidateDomainPrefixForm(std::string_view prefix, std::string_view suffix) {
   static const re2::RE2 shared(R"(^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])$)");
   static const re2::RE2 general(
       R"(^[A-Za-z0-9](?:[A-Za-z0-9_-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9_-]*[A-Za-z0-9])?)*\.?$)");
   const bool is_shared = suffix == kSharedCertSuffix;
-  const size_t min = is_shared ? kMinSharedPrefix : kMinPrefix;
-  if (prefix.size() < min || prefix.size() > kMaxPrefix) {
-    return tivrak::Error::New(fmt::format(
-        "the edge hostname prefix must be at least {} character(s) and no more than 63 characters for \"{}\" suffix; "
-        "you provided {} character(s)",
-        min, suffix, prefix.size()));
-  }
   if (re2::RE2::FullMatch(re2::StringPiece(prefix.data(), prefix.size()), is_shared ? shared : general)) return Ok();
   if (is_shared) {
     return tivrak::Error::New(fmt::format(
@@ -275,6 +288,11 @@ Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix) {
       "digit or dot, and contain only letters, digits, dots, underscores, and hyphens, for example, abc-def.123.456., "
       "or 1abc.123-def",
       suffix));
+}
+
+Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix) {
+  TIVRAK_RETURN_IF_ERROR(ValidateDomainPrefixLength(prefix, suffix));
+  return ValidateDomainPrefixForm(prefix, suffix);
 }
 
 Status ValidateDomainsOwnershipRequest::Validate() const {

@@ -17,8 +17,14 @@ Status ValidateComplianceRecord(const std::optional<ComplianceRecord>& record, s
 
 // The prefix of a new edge hostname against its suffix: length, then the suffix's pattern.
 Status ValidateDomainPrefix(std::string_view prefix, std::string_view suffix);
-// What ValidateDomainPrefix holds a prefix to, as a sentence for a reference page.
-std::string DomainPrefixRule();
+// Its two clauses; the pattern's is the one of a prefix of a length it takes.
+Status ValidateDomainPrefixLength(std::string_view prefix, std::string_view suffix);
+Status ValidateDomainPrefixForm(std::string_view prefix, std::string_view suffix);
+// What each clause holds a prefix to, as sentences for a reference page: the length, and the
+// pattern before the shared-certificate suffix and before the others.
+std::string DomainPrefixLengthRule();
+std::string SharedDomainPrefixRule();
+std::string DomainPrefixFormRule();
 
 // The IP versions a new edge hostname may serve, and the types its use cases may have: what its
 // create's check accepts.

@@ -91,6 +91,8 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
                        : FirstStep(r, {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply});
     if (!step || Refusals(r, *step, tried).empty()) return none;
     const Candidate c = tried.update() ? Satisfied(r, *step, tried, Part::kCreate).value_or(tried) : tried;
+    // An update from a create the rule itself refuses is never played: that create is refused first.
+    if (c.update() && RefusesAt(r, StepsOf(Part::kCreate), Asked(c, Part::kCreate))) return none;
     // Where the rule refuses at its step only while nothing before it refuses; the validate, the
     // dearest, asked last and only of what may be taken.
     const bool before = RefusedBefore(r, *step, c);
@@ -229,12 +231,14 @@ std::vector<const value::Rule*> Breaker::Refusing(const value::Rule& broken, con
   std::vector<const value::Rule*> out;
   for (const value::Rule& r : t().declared) {
     if (out.size() == at_most) break;
-    if (&r == &broken || r.asks()) continue;
-    if (std::any_of(steps.begin(), steps.end(),
-                    [&](RuleStep s) { return r.RunsAt(s) && !Refusals(r, s, c).empty(); }))
-      out.push_back(&r);
+    if (&r != &broken && !r.asks() && RefusesAt(r, steps, c)) out.push_back(&r);
   }
   return out;
+}
+
+bool Breaker::RefusesAt(const value::Rule& r, const std::vector<RuleStep>& steps, const Candidate& c) const {
+  return std::any_of(steps.begin(), steps.end(),
+                     [&](RuleStep s) { return r.RunsAt(s) && !Refusals(r, s, c).empty(); });
 }
 
 bool Breaker::RefusedBefore(const value::Rule& broken, RuleStep step, const Candidate& c) const {
@@ -261,10 +265,7 @@ std::optional<Candidate> Breaker::Satisfied(const value::Rule& broken, RuleStep 
     std::optional<Candidate> m = Merged(c, way);
     if (!m || Refusals(broken, step, *m).empty()) continue;
     // A way after which that rule still refuses is none it takes.
-    const Candidate asked = Asked(*m, part);
-    if (std::any_of(steps.begin(), steps.end(),
-                    [&](RuleStep s) { return other.RunsAt(s) && !Refusals(other, s, asked).empty(); }))
-      continue;
+    if (RefusesAt(other, steps, Asked(*m, part))) continue;
     if (std::optional<Candidate> done = Satisfied(broken, step, *m, part, depth - 1)) return done;
   }
   return std::nullopt;

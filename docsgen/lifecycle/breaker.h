@@ -153,6 +153,9 @@ class Breaker {
   std::vector<const tfplugin::value::Rule*> Refusing(const tfplugin::value::Rule& broken, const Candidate& c,
                                                      const std::vector<tfplugin::value::RuleStep>& steps,
                                                      size_t at_most = SIZE_MAX) const;
+  // Whether `r` refuses `c` in process at one of `steps` it runs at.
+  bool RefusesAt(const tfplugin::value::Rule& r, const std::vector<tfplugin::value::RuleStep>& steps,
+                 const Candidate& c) const;
 
   const Builder b_;
   const RuleCandidates ways_;

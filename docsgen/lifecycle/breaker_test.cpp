@@ -232,6 +232,40 @@ TEST(Breaker, ABreakTakesWhatTheOtherRulesThatRefuseItTake) {
   EXPECT_TRUE(breaker.Satisfied(t.declared[0], RuleStep::kValidate, made, Breaker::Part::kWhole, 2));
 }
 
+// An update is no break where the create it starts from is refused by the rule itself: that create
+// never applies, so the update is never played.
+TEST(Breaker, NoUpdateFromACreateTheRuleItselfRefuses) {
+  using value::Rule;
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String(), true), Attr("note", value::Type::String()),
+                               Attr("first", value::Type::Bool()), Attr("second", value::Type::Bool())};
+  t.declared = {Rule::Check("At most one of `first` and `second` is true.",
+                            [](const value::RuleView& v, value::Diagnostics* out) {
+                              if (v.At("first").text == "true" && v.At("second").text == "true")
+                                out->AddError("both", "", v.PathOf("second"));
+                            })
+                    .About({"first", "second"})
+                    .At(RuleStep::kPlan)};
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  name  = "a"
+  note  = "n"
+  first = true
+}
+)");
+  const Breaker breaker(t, std::move(run), "tivrak_x.example", std::move(every));
+  // Only updates from a create that writes something are taken: one from a create that writes
+  // both true, as a change of `note` beside them, is none.
+  std::string why;
+  const std::optional<Break> b = breaker.BreakOf(t.declared[0], &why, [](const Candidate& c) {
+    return c.update() && !c.edits.empty();
+  });
+  if (b) {
+    EXPECT_TRUE(breaker.Refusals(t.declared[0], RuleStep::kPlan, Candidate{b->how.edits}).empty())
+        << Said(*b);
+  }
+}
+
 // A check that states a count of the lists it names is broken by a list one element over it, beside
 // what its sentence writes (`wide = true`).
 TEST(Breaker, AListOverTheCountItsSentenceStatesIsTried) {

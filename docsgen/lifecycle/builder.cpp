@@ -318,6 +318,16 @@ std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
   if (const Argument* a = ArgumentAt(schema);
       a && !a->written && a->shape.form != Shape::Form::kValue && a->shape.form != Shape::Form::kMap)
     return RepeatingWithin(*a);
+  if (const Argument* a = ArgumentAt(schema); a && !a->written && a->shape.form == Shape::Form::kValue &&
+                                               a->shape.type.kind() == value::TypeKind::kList) {
+    // A list the example leaves out: one made, its last element twice.
+    std::optional<Json> made = Made(*a, t_, Json(), given_);
+    if (made && made->is_array() && !made->empty()) {
+      made->push_back(made->back());
+      out.push_back({Writing(*a, std::move(*made))});
+    }
+    return out;
+  }
   const std::optional<Pointer> at = WhereOf(schema);
   if (!at || !run_.contains(*at)) return out;
   const bool blocks = run_.at(*at).is_object() && run_.at(*at).contains(tfdriver::kBlocksMarker);

@@ -75,7 +75,8 @@ class Builder {
   // A list the example writes there with its last element again, as it is and, a text, in
   // capitals (one given by reference: a made text in both): what no two elements may be. Where
   // the example writes no such block or object, the one made for it with each list of blocks or
-  // objects it may hold made with its one element twice.
+  // objects it may hold made with its one element twice; a list of values it leaves out, one made
+  // with its last element twice.
   std::vector<Candidate> Repeating(const std::string& schema) const;
 
  private:

@@ -164,6 +164,14 @@ TEST(Builder, AListRepeatsItsLastElement) {
     for (const Candidate& c : b.Repeating("names")) got.push_back(c.edits.at(0).value->dump());
     EXPECT_EQ(got, r.want) << r.names;
   }
+  // A list the example leaves out: one made, its last element twice.
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+  const std::vector<Candidate> made = b.Repeating("names");
+  ASSERT_EQ(made.size(), 1u);
+  const Json list = *made.front().edits.back().value;
+  ASSERT_TRUE(list.is_array() && list.size() >= 2) << list.dump();
+  EXPECT_EQ(list.at(list.size() - 1), list.at(list.size() - 2));
 }
 
 // Left out as the toolkit reads it: taken away where written, the block made without it where

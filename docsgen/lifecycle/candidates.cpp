@@ -255,6 +255,17 @@ std::vector<Candidate> RuleCandidates::WaysOf(const std::string& path, const std
     }
     for (const std::string& w : words) ways.push_back({b_.Writing(*a, Json(w))});
   }
+  if (a && a->shape.form == Shape::Form::kValue && a->shape.type.kind() == value::TypeKind::kList &&
+      a->shape.type.Element().kind() == value::TypeKind::kNumber) {
+    // A number its sentence quotes (`2051`) added to the list: one it may not hold.
+    const Json written = a->written && a->literal && a->value.is_array() ? a->value : Json::array();
+    for (const std::string& w : words) {
+      if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos) continue;
+      Json with = written;
+      with.push_back(std::stoi(w));
+      ways.push_back({b_.Writing(*a, std::move(with))});
+    }
+  }
   for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
   for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
   for (Candidate& c : b_.Repeating(path)) ways.push_back(std::move(c));

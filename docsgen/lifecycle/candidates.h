@@ -72,9 +72,10 @@ class RuleCandidates {
   // sentence that lists every record type would otherwise multiply the ways to write each argument.
   std::vector<std::string> Words(const tfplugin::value::Rule& r) const;
   // The ways to write the argument at `path`, in order: set (the example's own value first, then
-  // an allowed value one of `words` is, then the other ways; each of `words` as a text), left out,
-  // emptied, repeated; each once. Where `sentence` refuses a leading digit, the text with one put
-  // before it comes next after the example's own.
+  // an allowed value one of `words` is, then the other ways; each of `words` as a text, and each
+  // that is a number added to a list of numbers), left out, emptied, repeated; each once. Where
+  // `sentence` refuses a leading digit, the text with one put before it comes next after the
+  // example's own.
   std::vector<Candidate> WaysOf(const std::string& path, const std::vector<std::string>& words,
                                 const std::string& sentence = "") const;
   // For each text of `args`: the form its name says (a host name with dots, a URL) and a JSON object

@@ -104,6 +104,21 @@ TEST(RuleCandidates, AnArgumentsWaysPutWhatTheSentenceQuotesEarly) {
   EXPECT_LT(text, out) << "a word before the ways to leave it out";
 }
 
+// A number the sentence quotes is added to a list of numbers, the example's list kept before it.
+TEST(RuleCandidates, AQuotedNumberIsAddedToAListOfNumbers) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("fields", value::Type::List(value::Type::Number())),
+                               Attr("names", value::Type::List(value::Type::String()))};
+  auto [run, every] = ExampleOf(t, "resource \"tivrak_x\" \"example\" {\n  fields = [1, 2]\n}\n");
+  const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+  const RuleCandidates ways(b);
+  EXPECT_THAT(Said(ways.WaysOf("fields", {"2051", "2x"})), ::testing::Contains(" fields=[1,2,2051]"));
+  EXPECT_THAT(Said(ways.WaysOf("fields", {"2x"})),
+              ::testing::Not(::testing::Contains(::testing::HasSubstr("2x"))));
+  EXPECT_THAT(Said(ways.WaysOf("names", {"2051"})), ::testing::Not(::testing::Contains(" names=[2051]")));
+}
+
 // A sentence that refuses a leading digit puts the written text with one before it next after
 // the example's own value.
 TEST(RuleCandidates, ALeadingDigitIsTriedWhereTheSentenceRefusesIt) {

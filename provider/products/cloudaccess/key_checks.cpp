@@ -149,7 +149,8 @@ std::optional<Problem> TwoPrimaries(const KeyModel*, const KeyModel* plan) {
 std::optional<Problem> SameKeyID(const KeyModel*, const KeyModel* plan) {
   const CredentialsModel* pa = plan ? Present(plan->credentials_a) : nullptr;
   const CredentialsModel* pb = plan ? Present(plan->credentials_b) : nullptr;
-  if (!pa || !pb || pa->cloud_access_key_id.IsNull() || pb->cloud_access_key_id.IsNull() ||
+  // Two IDs known only at apply may differ: the apply tells.
+  if (!pa || !pb || !pa->cloud_access_key_id.IsKnown() || !pb->cloud_access_key_id.IsKnown() ||
       !(pa->cloud_access_key_id == pb->cloud_access_key_id)) {
     return std::nullopt;
   }
@@ -181,10 +182,12 @@ std::optional<Problem> SecretAlone(const KeyModel* prior, const KeyModel* plan) 
   if (!prior || !plan) return std::nullopt;
   for (auto [stored, planned] : {std::pair{Present(prior->credentials_a), Present(plan->credentials_a)},
                                  std::pair{Present(prior->credentials_b), Present(plan->credentials_b)}}) {
-    if (!stored || !planned || planned->cloud_access_key_id.IsNull()) continue;
+    // A secret or an ID known only at apply may be the stored one: the apply tells.
+    if (!stored || !planned || !planned->cloud_access_key_id.IsKnown() ||
+        !planned->cloud_secret_access_key.IsKnown())
+      continue;
     if (planned->cloud_access_key_id.ValueString() != stored->cloud_access_key_id.ValueString()) continue;
     if (stored->cloud_secret_access_key.ValueString().empty()) continue;
-    // An unknown secret reads as the empty text.
     if (planned->cloud_secret_access_key.ValueString() != stored->cloud_secret_access_key.ValueString()) {
       return Problem{"access key credentials error",
                      "cannot update cloud access secret without update of cloud access key id, expect update of "
@@ -222,15 +225,17 @@ tfplugin::value::Rule ConfigClause(std::string sentence, std::vector<std::string
       .About(std::move(about));
 }
 
-// A clause of PlanProblem, checked at plan.
-tfplugin::value::Rule PlanClause(std::string sentence, PlanClauseFn clause) {
+// A clause of PlanProblem, checked at plan, and at apply too where what it compares may be known
+// only then.
+tfplugin::value::Rule PlanClause(std::string sentence, PlanClauseFn clause, bool at_apply = false) {
+  using tfplugin::value::RuleStep;
   return typed::Check<KeyModel>(std::move(sentence),
                                 [clause](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
                                   if (std::optional<Problem> p = clause(c.prior, &c.m))
                                     out->AddError(p->summary, p->detail, p->path);
                                 })
       .About({"credentials_a", "credentials_b"})
-      .At(tfplugin::value::RuleStep::kPlan);
+      .At(at_apply ? std::vector{RuleStep::kPlan, RuleStep::kApply} : std::vector{RuleStep::kPlan});
 }
 
 }  // namespace
@@ -264,11 +269,11 @@ tfplugin::value::Rules KeyRules() {
            "credentials_b.cloud_secret_access_key"}),
       PlanClause("A create needs `credentials_a` or `credentials_b`.", NoSlot),
       PlanClause("At most one slot has `primary_key` true.", TwoPrimaries),
-      PlanClause("The two slots' `cloud_access_key_id` differ.", SameKeyID),
+      PlanClause("The two slots' `cloud_access_key_id` differ.", SameKeyID, true),
       PlanClause("An update cannot swap the two slots.", Swapped),
       PlanClause(
           "An update cannot change a slot's `cloud_secret_access_key` without its `cloud_access_key_id`.",
-          SecretAlone),
+          SecretAlone, true),
       // A create takes a longer name; a rename is refused over 50 bytes before it is sent.
       typed::Check<KeyModel>(
           "A rename gives `access_key_name` at most 50 bytes.",

@@ -56,8 +56,7 @@ TEST(KeyPlanTest, EachRule) {
       {"no primary", std::nullopt, Key(Slot(S("A"), S("s")), Slot(S("B"), S("s"))), ""},
       {"same key ids", std::nullopt, Key(Slot(S("X"), S("s1")), Slot(S("X"), S("s2"))),
        "'cloud_access_key_id' should be unique for each pair of credentials"},
-      {"both key ids unknown", std::nullopt, Key(Slot(kUnknown, S("s1")), Slot(kUnknown, S("s2"))),
-       "'cloud_access_key_id' should be unique for each pair of credentials"},
+      {"both key ids unknown", std::nullopt, Key(Slot(kUnknown, S("s1")), Slot(kUnknown, S("s2"))), ""},
       {"one unknown key id", std::nullopt, Key(Slot(kUnknown, S("s1")), Slot(S("X"), S("s2"))), ""},
       {"swapped slots", Key(a, b), Key(Slot(S("B"), S("sb")), Slot(S("A"), S("sa"), true)), kCrossed},
       {"one slot's key id replaced is no swap", Key(a, b), Key(Slot(S("C"), S("sc"), true), Slot(S("B"), S("sb"))), ""},
@@ -68,7 +67,7 @@ TEST(KeyPlanTest, EachRule) {
       {"null key ids, same secrets", Key(Slot(kNull, S("x"), true, 1), Slot(kNull, S("x"), false, 2)),
        Key(Slot(kNull, S("x"), true), Slot(kNull, S("x"))), ""},
       {"secret changed under the same key id", Key(a, b), Key(Slot(S("A"), S("new"), true), Slot(S("B"), S("sb"))), kSecretOnly},
-      {"unknown secret under the same key id", Key(a, b), Key(Slot(S("A"), kUnknown, true), Slot(S("B"), S("sb"))), kSecretOnly},
+      {"unknown secret under the same key id", Key(a, b), Key(Slot(S("A"), kUnknown, true), Slot(S("B"), S("sb"))), ""},
       {"secret after import", Key(Slot(S("A"), S(""), false, 1), std::nullopt), Key(Slot(S("A"), S("new")), std::nullopt), ""},
       {"secret with a new key id", Key(a, b), Key(Slot(S("C"), S("new"), true), Slot(S("B"), S("sb"))), ""},
   };

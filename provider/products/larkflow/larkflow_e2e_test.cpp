@@ -607,6 +607,10 @@ TEST_P(LarkflowE2E, PlanChecks) {
        {"dataset field 2051 (midgress) cannot be manually specified in dataset_fields"}},
       {with({{"delivery_configuration", Delivery("JSON", {{"upload_file_prefix", "x"}})}}),
        {"upload_file_prefix (x) / upload_file_suffix (lf) cannot be used with https_connector"}},
+      // A prefix known only at apply may be the default one: the apply tells.
+      {with({{"delivery_configuration",
+              Delivery("JSON", {{"upload_file_prefix", json::parse(tfdriver::Unknown("\"x\""))}})}}),
+       {}},
       {with({{"delivery_configuration", Delivery("JSON", {{"upload_file_suffix", "lf"}, {"upload_file_prefix", "zq"}})}}), {}},
       {with({{"delivery_configuration", Delivery("STRUCTURED", {{"field_delimiter", "TAB"}})}}), {}},
       {with({{"delivery_configuration", Delivery("STRUCTURED", {{"field_delimiter", "COMMA"}})}}),

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = sdk::Val::Kind;
 
-bool IsDestroy(const sdk::ResourceDiff& d) {
+bool IsDestroy(const sdk::Reader& d) {
   if (d.Id().empty()) return false;
   auto [v, present] = d.GetOkExists("stream_name");
   return !present || v.IsNil() || TrimSpace(v.String()).empty();
@@ -31,7 +31,7 @@ size_t PlannedCount(const sdk::ResourceDiff& d, std::string_view key) {
 }
 
 // The first of `names` present in the plan with an element.
-std::string FirstPresent(const sdk::ResourceDiff& d, const std::vector<std::string>& names) {
+std::string FirstPresent(const sdk::Reader& d, const std::vector<std::string>& names) {
   for (const std::string& n : names) {
     auto [v, present] = d.GetOkExists(n);
     if (present && (v.kind() == Kind::kSet || v.kind() == Kind::kList) && v.Len() > 0) return n;
@@ -60,16 +60,11 @@ Status ValidateLogTypeZimbrelSupport(const sdk::ResourceDiff& d, const sdk::Meta
   return Ok();
 }
 
-Status ValidateZimbrelSupportNeeded(const sdk::ResourceDiff& d, const sdk::Meta&) {
+// A list that only the newer API sends, written while `zimbrel_support` is off.
+Status ValidateZimbrelSupportNeeded(const sdk::ResourceDiff& d, std::string_view list) {
   if (IsDestroy(d) || !d.NewValueKnown("zimbrel_support") || PlannedTrue(d, "zimbrel_support")) return Ok();
-  if (d.NewValueKnown("environments") && PlannedCount(d, "environments") > 0) {
-    return Error::New("`environments` requires `zimbrel_support = true`");
-  }
-  if (d.NewValueKnown("websocket_dataset_fields") && !RawValueUnknownInDiff(d, "websocket_dataset_fields") &&
-      PlannedCount(d, "websocket_dataset_fields") > 0) {
-    return Error::New("`websocket_dataset_fields` requires `zimbrel_support = true`");
-  }
-  return Ok();
+  if (!d.NewValueKnown(list) || RawValueUnknownInDiff(d, list) || PlannedCount(d, list) == 0) return Ok();
+  return Errorf("`{}` requires `zimbrel_support = true`", list);
 }
 
 Status ValidateWebSocketFieldsOnce(const sdk::ResourceDiff& d, const sdk::Meta&) {
@@ -108,9 +103,22 @@ Status ValidateNoMidgressField(const sdk::ResourceDiff& d, const sdk::Meta&) {
   return Ok();
 }
 
-// A connector that names its own files takes the default prefix and suffix only.
-Status ValidateUploadFileNames(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (IsDestroy(d)) return Ok();
+// The connectors that name their own files, as a sentence lists them.
+std::vector<std::string> NamingConnectors() {
+  std::vector<std::string> out = ConnectorsWithoutFilenameOptions();
+  for (const std::string& c : JsonOnlyConnectors()) {
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  }
+  return out;
+}
+
+// A connector that names its own files takes the default prefix and suffix only: at plan where the
+// delivery and the connectors are known, and again as the stream is written.
+Status ValidateUploadFileNames(const sdk::Reader& d) {
+  if (IsDestroy(d) || RawValueUnknownInDiff(d, "delivery_configuration")) return Ok();
+  for (const std::string& c : NamingConnectors()) {
+    if (RawValueUnknownInDiff(d, c)) return Ok();
+  }
   std::string connector = FirstPresent(d, ConnectorsWithoutFilenameOptions());
   if (connector.empty()) connector = FirstPresent(d, JsonOnlyConnectors());
   if (connector.empty()) return Ok();
@@ -125,41 +133,28 @@ Status ValidateUploadFileNames(const sdk::ResourceDiff& d, const sdk::Meta&) {
                 connector);
 }
 
-Status ValidateLogTypeLists(const sdk::ResourceDiff& d, const sdk::Meta&) {
-  if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
-  return ValidateStreamTypeConfigFromDiff(d, LogTypeFromDiff(d));
-}
-
-// The table LogTypeConfigs enforces, as the Rules list says it.
-std::string LogTypeListsSentence() {
-  std::vector<std::string> types;
-  for (const auto& [log_type, fields] : LogTypeConfigs()) {
-    std::vector<std::string> needs, refuses;
-    for (const FieldRequirement& r : fields) {
-      if (r.required) {
-        needs.push_back(r.required_unless_present.empty()
-                            ? "`" + r.field + "`"
-                            : fmt::format("at least one of `{}` and `{}`", r.field, r.required_unless_present));
-      }
-      if (r.forbidden) refuses.push_back(r.field);
+// The lists a stream of `log_type` needs and refuses, checked where the plan holds that log type.
+tfplugin::value::Rule LogTypeListsCheck(const std::string& log_type,
+                                        const std::vector<FieldRequirement>& fields) {
+  std::vector<std::string> needs, refuses;
+  for (const FieldRequirement& r : fields) {
+    if (r.required) {
+      needs.push_back(r.required_unless_present.empty()
+                          ? "`" + r.field + "`"
+                          : fmt::format("at least one of `{}` and `{}`", r.field, r.required_unless_present));
     }
-    std::sort(refuses.begin(), refuses.end());
-    std::string said = fmt::format("`{}` needs {}", log_type, needs.empty() ? "none of them" : Join(needs, " and "));
-    if (!refuses.empty()) said += " and refuses " + tfplugin::value::NameList(refuses, "and");
-    types.push_back(std::move(said));
+    if (r.forbidden) refuses.push_back(r.field);
   }
-  return "Each `log_type` needs some of the lists of what a stream monitors and refuses others: " +
-         Join(types, "; ") + ".";
-}
-
-// What a stream monitors and how it names its files, each refusal the first of them.
-Status ValidateConfig(const sdk::ResourceDiff& d, const sdk::Meta& m) {
-  for (Status (*check)(const sdk::ResourceDiff&, const sdk::Meta&) :
-       {ValidateLogTypeZimbrelSupport, ValidateZimbrelSupportNeeded, ValidateWebSocketFieldsOnce,
-        ValidateNoMidgressField, ValidateUploadFileNames}) {
-    TIVRAK_RETURN_IF_ERROR(check(d, m));
-  }
-  return Ok();
+  std::sort(refuses.begin(), refuses.end());
+  std::string said =
+      fmt::format("With `log_type` `{}`, a stream needs {}", log_type,
+                  needs.empty() ? "none of the lists of what it monitors" : Join(needs, " and "));
+  if (!refuses.empty()) said += " and refuses " + tfplugin::value::NameList(refuses, "and");
+  return sdk::PlanCheck(said + ".", [log_type](const sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
+    if (IsDestroy(d) || !d.NewValueKnown("log_type") || RawValueUnknownInDiff(d, "log_type")) return Ok();
+    if (LogTypeFromDiff(d) != log_type) return Ok();
+    return ValidateStreamTypeConfigFromDiff(d, log_type);
+  });
 }
 
 // The delimiters a structured line takes; a JSON line has none.
@@ -307,18 +302,35 @@ tfplugin::value::Rules PlanRules() {
   using sdk::PlanCheck;
   using tfplugin::value::Rule;
   using tfplugin::value::RuleStep;
+  using tfplugin::value::RuleView;
   using tfplugin::value::When;
   tfplugin::value::Rules rules = {
       PlanCheck("`latency_profile` is set only when `log_type` is `CDN`.", ValidateLatencyProfileLogType),
-      PlanCheck(LogTypeListsSentence(), ValidateLogTypeLists),
+      PlanCheck("With `zimbrel_support = true`, `log_type` is `CDN`, the only log type it takes.",
+                ValidateLogTypeZimbrelSupport),
+      PlanCheck("`environments` needs `zimbrel_support = true`.",
+                [](const sdk::ResourceDiff& d, const sdk::Meta&) {
+                  return ValidateZimbrelSupportNeeded(d, "environments");
+                }),
+      PlanCheck("`websocket_dataset_fields` needs `zimbrel_support = true`.",
+                [](const sdk::ResourceDiff& d, const sdk::Meta&) {
+                  return ValidateZimbrelSupportNeeded(d, "websocket_dataset_fields");
+                }),
+      PlanCheck("`websocket_dataset_fields` lists each field once.", ValidateWebSocketFieldsOnce),
       PlanCheck(
-          fmt::format("`zimbrel_support` takes only the `CDN` log type, and `environments` and "
-                      "`websocket_dataset_fields` need it; `websocket_dataset_fields` lists each field once; "
-                      "`dataset_fields` cannot list the midgress field {} (`collect_midgress` asks for it); "
-                      "a connector that names its own files takes only the default `upload_file_prefix` and "
-                      "`upload_file_suffix`.",
+          fmt::format("`dataset_fields` cannot list the midgress field `{}`: collect_midgress asks for it.",
                       kMidgressField),
-          ValidateConfig),
+          ValidateNoMidgressField),
+      Rule::Check(fmt::format("A connector that names its own files ({}) takes only the default "
+                              "`upload_file_prefix` and `upload_file_suffix`.",
+                              tfplugin::value::NameList(NamingConnectors(), "or")),
+                  [](const RuleView& v, sdk::Diagnostics* out) {
+                    const sdk::Reader* d = sdk::ReaderOf(v);
+                    if (Status st = d ? ValidateUploadFileNames(*d) : Ok(); !st.ok())
+                      out->AddError(st.error().Message());
+                  })
+          .About({"delivery_configuration.upload_file_prefix", "delivery_configuration.upload_file_suffix"})
+          .At({RuleStep::kPlan, RuleStep::kApply}),
       Rule::RequiredWhen("field_delimiter", When::Is("format", {"STRUCTURED"}))
           .Within("delivery_configuration")
           .Says(fmt::format("`field_delimiter` is required for the {} format", sdk::QuoteGo("STRUCTURED"))),
@@ -358,6 +370,8 @@ tfplugin::value::Rules PlanRules() {
                             kObjectLimit),
                 ValidateObjectLimit),
   };
+  for (const auto& [log_type, fields] : LogTypeConfigs())
+    rules.push_back(LogTypeListsCheck(log_type, fields));
   // A JSON-only connector sends no structured lines.
   for (const std::string& c : JsonOnlyConnectors()) {
     rules.push_back(Rule::RefusedWhen("delivery_configuration.format", {"STRUCTURED"}, When::Set(c))

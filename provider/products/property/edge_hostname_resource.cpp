@@ -333,6 +333,28 @@ tfplugin::value::Rule NotMoved(std::string path) {
             "only: for another contract, group or product, create another edge hostname.");
 }
 
+// A clause of what the name's prefix is held to, refused at the name.
+tfplugin::value::Rule PrefixCheck(std::string sentence, Status (*clause)(const EdgeHostnameParts&)) {
+  using tfplugin::value::RuleStep;
+  return tfplugin::value::Rule::Check(std::move(sentence),
+                                      [clause](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+                                        const tfplugin::value::Seen name = v.At("edge_hostname");
+                                        if (!name.set()) return;
+                                        if (Status s = clause(SplitEdgeHostname(name.text)); !s.ok())
+                                          out->AddError(s.error().Message(), "", v.PathOf("edge_hostname"));
+                                      })
+      .About({"edge_hostname"})
+      .At({RuleStep::kValidate, RuleStep::kApply});
+}
+
+// The prefix's pattern before the shared-certificate suffix (`shared`) or before the others; a
+// prefix of a length the suffix does not take is the length clause's alone.
+Status Form(const EdgeHostnameParts& p, bool shared) {
+  if ((p.suffix == tumvel::kSharedCertSuffix) != shared) return Ok();
+  if (!tumvel::ValidateDomainPrefixLength(p.prefix, p.suffix).ok()) return Ok();
+  return tumvel::ValidateDomainPrefixForm(p.prefix, p.suffix);
+}
+
 // The name's prefix before each suffix, on the configuration and again when a create runs (the
 // name may be known only then); the product a create needs; use cases a create can send; the
 // contract, group and product, which no call changes.
@@ -341,16 +363,12 @@ tfplugin::value::Rules EdgeHostnameRules() {
   using tfplugin::value::RuleStep;
   using tfplugin::value::RuleView;
   return {
-      Rule::Check(EdgeHostnameSuffixesText(),
-                  [](const RuleView& v, sdk::Diagnostics* out) {
-                    const tfplugin::value::Seen name = v.At("edge_hostname");
-                    if (!name.set()) return;
-                    if (Status s = ValidateDomainPrefix(name.text); !s.ok()) {
-                      out->AddError(s.error().Message(), "", v.PathOf("edge_hostname"));
-                    }
-                  })
-          .About({"edge_hostname"})
-          .At({RuleStep::kValidate, RuleStep::kApply}),
+      PrefixCheck(EdgeHostnameSuffixesText() + " " + tumvel::DomainPrefixLengthRule(),
+                  [](const EdgeHostnameParts& p) {
+                    return tumvel::ValidateDomainPrefixLength(p.prefix, p.suffix);
+                  }),
+      PrefixCheck(tumvel::SharedDomainPrefixRule(), [](const EdgeHostnameParts& p) { return Form(p, true); }),
+      PrefixCheck(tumvel::DomainPrefixFormRule(), [](const EdgeHostnameParts& p) { return Form(p, false); }),
       Rule::RequiredWhen("product_id", tfplugin::value::When::Creating())
           .At(RuleStep::kApply)
           .Says("product_id is required to create an edge hostname"),

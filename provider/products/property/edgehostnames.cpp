@@ -85,9 +85,9 @@ std::string EdgeHostnameSuffixesText() {
     names += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == kSuffixes.size() ? " and " : ", ", kSuffixes[i]);
   }
   return fmt::format(
-      "The platform's suffixes are {}; a name with any other ending, a mistyped suffix too, gets `.{}` added "
-      "after it. {}",
-      names, tumvel::kStandardTLSSuffix, tumvel::DomainPrefixRule());
+      "The platform's suffixes are {}, and a name with any other ending, a mistyped suffix too, gets `.{}` "
+      "added after it.",
+      names, tumvel::kStandardTLSSuffix);
 }
 
 Status ValidateDomainPrefix(std::string_view name) {

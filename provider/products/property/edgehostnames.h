@@ -101,7 +101,7 @@ bool SuppressEdgeHostnameUseCases(std::string_view key, std::string_view old_val
 // The name (suffix appended as stored) split at its suffix.
 EdgeHostnameParts SplitEdgeHostname(std::string_view name);
 // The platform's suffixes and what becomes of a name with another ending, as a sentence for the
-// reference pages.
+// reference pages (before the prefix's length rule).
 std::string EdgeHostnameSuffixesText();
 // The prefix in front of the suffix checked as the platform checks a new edge hostname.
 Status ValidateDomainPrefix(std::string_view name);
