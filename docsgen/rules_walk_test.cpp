@@ -957,10 +957,6 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_appsec_url_protection_policy", kRefusalAtApply, "check of api_definitions",
-       "the walk's values: the `api_definitions` it writes known only after apply lacks the element's "
-       "`defined_resources`, which Terraform requires of an object's value",
-       "\"defined_resources\" is required"},
       {"tivrak_appsec_url_protection_policy", kRule, "check of bypass_conditions",
        "the walk's values: the example writes no `bypass_conditions`, and no entry the walk makes is of type "
        "`RequestHeaderCondition` without `names`",
