@@ -959,9 +959,6 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_cloudaccess_key", kRule, "check of credentials_a, credentials_b (4)",
-       "the walk's values: no update it builds gives each slot the other's `cloud_access_key_id` and secret",
-       "none refused"},
       {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
       {"tivrak_iam_api_client", kRule,
        "refused purge_options.cp_code_access.cp_codes when "
