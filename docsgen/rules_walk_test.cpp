@@ -960,12 +960,6 @@ const Exceptions& PendingTable() {
        "configuration the walk builds writes",
        "none refused"},
       {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
-      {"tivrak_iam_api_client", kRule,
-       "refused purge_options.cp_code_access.cp_codes when "
-       "purge_options.cp_code_access.all_current_and_new_cp_codes",
-       "the walk's values: the example writes no `purge_options`, and the walk makes no `cp_code_access` in "
-       "one",
-       "no configuration the example's arguments can write"},
   });
   return table;
 }
