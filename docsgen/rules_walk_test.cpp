@@ -640,9 +640,11 @@ class Broken : public Walk {
     for (const Break* b : group) {
       for (const Pointer& p : b->inputs) {
         if (!next.contains(p)) continue;  // stored as nothing by this create
-        Argument a;
-        a.where = p;
-        late.push_back({a, next.at(p)});
+        // Its shape, where the walk knows it, so that an object's value names every member.
+        const std::vector<Argument>& every = breaker_.builder().every();
+        const auto known =
+            std::find_if(every.begin(), every.end(), [&](const Argument& e) { return e.where == p; });
+        late.push_back({known != every.end() ? *known : Argument{.where = p}, next.at(p)});
       }
     }
     return WithLate(next, late);
@@ -957,20 +959,7 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_appsec_url_protection_policy", kRule, "check of bypass_conditions",
-       "the walk's values: the example writes no `bypass_conditions`, and no entry the walk makes is of type "
-       "`RequestHeaderCondition` without `names`",
-       "none refused"},
-      {"tivrak_cloudaccess_key", kRule, "check of credentials_a, credentials_b (4)",
-       "the walk's values: no update it builds gives each slot the other's `cloud_access_key_id` and secret",
-       "none refused"},
       {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
-      {"tivrak_iam_api_client", kRule,
-       "refused purge_options.cp_code_access.cp_codes when "
-       "purge_options.cp_code_access.all_current_and_new_cp_codes",
-       "the walk's values: the example writes no `purge_options`, and the walk makes no `cp_code_access` in "
-       "one",
-       "no configuration the example's arguments can write"},
   });
   return table;
 }

@@ -293,8 +293,8 @@ void Every(const std::vector<Member>& members, const Json* written, const Json* 
     }
     if (!first) continue;
     // Within an object or block the walk adds, its own blocks and objects come in only where they
-    // must (Made makes them): a schema may nest them without end.
-    if (!run && IsContainer(s)) continue;
+    // must (Made makes them, a required one): a schema may nest them without end.
+    if (!run && IsContainer(s) && !s.required) continue;
     out.push_back({.address = address, .where = here.where, .path = here.path, .schema = sp, .value = Json(),
                    .written = false, .literal = true, .within = within, .shape = s, .in_block = here.in_block});
     if (IsContainer(s)) {

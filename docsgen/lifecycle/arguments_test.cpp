@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "docsgen/lifecycle/test_schema.h"
 #include "testing/hcl/hcl.h"
 
@@ -79,6 +82,36 @@ TEST(Arguments, EveryArgumentAUserMayWriteIsFoundWhereTheWalkWritesIt) {
   // Where each goes in the run's JSON: the added block's member in its first element.
   const std::vector<Argument> every = EveryArgument(Loaded(kExample), TypeX());
   EXPECT_THAT(every.back().where.to_string(), ::testing::EndsWith("/rule/$blocks/0/action"));
+}
+
+// Within an object the walk adds, an object it must hold comes in with its members, under the
+// added one; one it may leave out does not.
+TEST(Arguments, AnAddedObjectHoldsTheObjectsItRequires) {
+  const auto object = [](std::string name, std::vector<value::Attribute> members, bool required) {
+    value::Attribute a = Attr(std::move(name), value::Type{}, required);
+    a.nested = std::make_shared<value::NestedObject>(value::NestedObject{.attributes = std::move(members)});
+    return a;
+  };
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {
+      Attr("name", value::Type::String(), true),
+      object("purge",
+             {object("access",
+                     {Attr("all", value::Type::Bool(), true),
+                      Attr("codes", value::Type::List(value::Type::Number()))},
+                     true),
+              object("other", {Attr("y", value::Type::String())}, false)},
+             false)};
+  std::vector<std::pair<std::string, std::string>> got;
+  const LoadedExample ex = Loaded("resource \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n");
+  for (const Argument& a : EveryArgument(ex, t))
+    got.emplace_back(a.path, a.within);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"name", ""},
+                                                                   {"purge", ""},
+                                                                   {"purge.access", "purge"},
+                                                                   {"purge.access.all", "purge"},
+                                                                   {"purge.access.codes", "purge"}}));
 }
 
 // The literal arguments the example writes, whole where each is a value of its own.

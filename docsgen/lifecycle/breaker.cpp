@@ -188,6 +188,10 @@ std::vector<Pointer> InputsOf(const Candidate& c) {
     const bool blocks = !e.where.empty() && e.where.back() == tfdriver::kBlocksMarker;
     if (e.value && !e.value->is_object() && !blocks) out.push_back(e.where);
   }
+  // A list made to hold what is written within it is no value to give either.
+  std::erase_if(out, [&](const Pointer& p) {
+    return std::any_of(out.begin(), out.end(), [&](const Pointer& q) { return q != p && Within(q, p); });
+  });
   return out;
 }
 

@@ -393,6 +393,19 @@ TEST(Breaker, AChangeBesideWhatThePlatformFillsInWritesItAsStored) {
 // broken by the block made with two elements of one name, and a check of what an update may take
 // away by the block set at the create and then left out; that create written so that the type's
 // other rules take it (its hosts need `mode` `tunnel`), where it would be refused first.
+// What a break writes is given late where it is a value: not a list made to hold one, whose late
+// value would then hold what is written within it twice over.
+TEST(Breaker, TheInputsAreTheValuesWrittenNotWhatHoldsThem) {
+  const Pointer list("/resource/tivrak_x/example/conditions"), type = list / 0 / "type";
+  const Pointer port("/resource/tivrak_x/example/port"), origin("/resource/tivrak_x/example/origin");
+  const Candidate c{{{list, Json::array({{{"type", "A"}}})},
+                     {type, Json("B")},
+                     {origin, Json::object()},
+                     {port, Json(80)},
+                     {Pointer("/resource/tivrak_x/example/note"), std::nullopt}}};
+  EXPECT_THAT(InputsOf(c), ::testing::ElementsAre(type, port));
+}
+
 TEST(Breaker, WhatTheExampleDoesNotWriteIsMadeToBreakARule) {
   using value::Rule;
   TypeInfo t;

@@ -330,6 +330,57 @@ std::vector<Candidate> RuleCandidates::KeptWhileAnotherChanges(
 
 namespace {
 
+// The nested attributes of one object the top-level attribute `name` holds; none for another.
+const value::NestedObject* ObjectOf(const TypeInfo& t, const std::string& name) {
+  for (const value::Attribute& a : t.schema.block.attributes) {
+    if (a.name != name) continue;
+    return a.nested && a.nested->nesting == value::NestingMode::kSingle ? a.nested.get() : nullptr;
+  }
+  return nullptr;
+}
+
+bool SameMembers(const value::NestedObject& a, const value::NestedObject& b) {
+  return std::equal(a.attributes.begin(), a.attributes.end(), b.attributes.begin(), b.attributes.end(),
+                    [](const value::Attribute& x, const value::Attribute& y) { return x.name == y.name; });
+}
+
+}  // namespace
+
+std::vector<Candidate> RuleCandidates::Swapping(const std::vector<std::string>& about,
+                                                const std::vector<std::vector<Candidate>>& ways) const {
+  // The first create of `ways[k]` that writes an object at `at`, else the example where it writes
+  // one there, and that object.
+  const auto written = [&](size_t k, const Pointer& at) -> std::optional<std::pair<Candidate, Json>> {
+    for (const Candidate& c : ways[k]) {
+      if (c.update() || c.edits.empty()) continue;
+      const Json cfg = Edited(b_.run(), c.edits);
+      if (cfg.contains(at) && cfg.at(at).is_object()) return std::pair{c, cfg.at(at)};
+    }
+    if (b_.run().contains(at) && b_.run().at(at).is_object()) return std::pair{Candidate{}, b_.run().at(at)};
+    return std::nullopt;
+  };
+  std::vector<Candidate> out;
+  for (size_t i = 0; i < about.size(); ++i) {
+    const value::NestedObject* a = ObjectOf(b_.type(), about[i]);
+    const std::optional<Pointer> at_a = b_.WhereOf(about[i]);
+    if (!a || !at_a) continue;
+    for (size_t j = i + 1; j < about.size(); ++j) {
+      const value::NestedObject* b = ObjectOf(b_.type(), about[j]);
+      const std::optional<Pointer> at_b = b_.WhereOf(about[j]);
+      if (!b || !at_b || !SameMembers(*a, *b)) continue;
+      const auto in_a = written(i, *at_a), in_b = written(j, *at_b);
+      if (!in_a || !in_b || in_a->second == in_b->second) continue;
+      std::optional<Candidate> both = Merged(in_a->first, in_b->first);
+      if (!both) continue;
+      both->changes = {{*at_a, in_b->second}, {*at_b, in_a->second}};
+      out.push_back(std::move(*both));
+    }
+  }
+  return out;
+}
+
+namespace {
+
 // `n` distinct elements, the first `seed` and each after it derived from the one before; none
 // where derivation runs out or comes back to one already made.
 std::optional<Json> DistinctElements(const Json& seed, size_t n) {
@@ -434,6 +485,7 @@ Tries RuleCandidates::Check(const value::Rule& r) const {
   };
   add(about);
   for (Candidate& c : KeptWhileAnotherChanges(about, tries.ways)) tries.out.push_back(std::move(c));
+  for (Candidate& c : Swapping(about, tries.ways)) tries.out.push_back(std::move(c));
   add(named);
   Tries out{std::move(tries.out)};
   // A list one element over the count its sentence states: no value above writes so many.

@@ -91,6 +91,11 @@ class RuleCandidates {
   // argument the example writes outside it: a check of what may change beside it.
   std::vector<Candidate> KeptWhileAnotherChanges(const std::vector<std::string>& about,
                                                  const std::vector<std::vector<Candidate>>& ways) const;
+  // Each two objects of one shape among `about`, each written at the create (its first way of
+  // `ways` that writes one) and given the other's value by the update: a check of what an update
+  // may exchange.
+  std::vector<Candidate> Swapping(const std::vector<std::string>& about,
+                                  const std::vector<std::vector<Candidate>>& ways) const;
   // For a check whose sentence states a count ("at most 1000 `properties` and `environments`"),
   // each list it names after the count written with one element more, distinct ones derived from
   // the example's, beside the values the sentence writes (`zimbrel_support = true`).

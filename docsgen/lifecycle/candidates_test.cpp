@@ -151,6 +151,40 @@ TEST(RuleCandidates, ACreateIsKeptWhileAnotherArgumentChanges) {
             std::vector<std::string>{" note=\"\" then name=\"a2\""});
 }
 
+// Two objects of one shape that a check is about, each written at the create and each given the
+// other's value by the update; an object of other members is no swap.
+TEST(RuleCandidates, TwoObjectsOfOneShapeAreSwappedByAnUpdate) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  const auto object = [](std::string name, std::vector<value::Attribute> members) {
+    value::Attribute a = Attr(std::move(name), value::Type{});
+    a.nested = std::make_shared<value::NestedObject>(value::NestedObject{.attributes = std::move(members)});
+    return a;
+  };
+  const value::Attribute id = Attr("id", value::Type::String());
+  t.schema.block.attributes = {object("a", {id}), object("b", {id}),
+                               object("c", {Attr("x", value::Type::String())})};
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  a = { id = "1" }
+  b = { id = "2" }
+  c = { x = "1" }
+}
+)");
+  const Builder builder(t, std::move(run), "tivrak_x.example", std::move(every));
+  const RuleCandidates ways(builder);
+  const Pointer at("/resource/tivrak_x/example");
+  const auto writes = [&](const char* name, const char* v) {
+    return std::vector<Candidate>{{{{at / name, Json{{"id", v}}}}}};
+  };
+  EXPECT_EQ(Said(ways.Swapping({"a", "b", "c"}, {writes("a", "1"), writes("b", "2"), writes("c", "3")})),
+            std::vector<std::string>{R"( a={"id":"1"} b={"id":"2"} then a={"id":"2"} b={"id":"1"})"});
+  EXPECT_TRUE(Said(ways.Swapping({"a", "b"}, {writes("a", "1"), writes("b", "1")})).empty())
+      << "two alike: no exchange changes anything";
+  EXPECT_EQ(Said(ways.Swapping({"a", "b"}, {{}, writes("b", "3")})),
+            std::vector<std::string>{R"( b={"id":"3"} then a={"id":"3"} b={"id":"1"})"})
+      << "the example's own where no way writes one";
+}
+
 // A value none of some: compared as the rule compares them, in any letter case only where it says
 // so, and left out after.
 TEST(RuleCandidates, AValueNotAmongSomeIsComparedAsTheRuleComparesThem) {

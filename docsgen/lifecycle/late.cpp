@@ -18,6 +18,41 @@ std::pair<std::string, std::string> TypeAndName(const std::string& address) {
   return {address.substr(0, dot), address.substr(dot + 1)};
 }
 
+// `v` with each member of `members` it does not give written null, at every depth.
+void FillMembers(Json& v, const std::vector<Member>& members);
+
+// `v` as a value of `shape`: each object in it naming every member, null where it gives none.
+void Fill(Json& v, const Shape& shape) {
+  switch (shape.form) {
+    case Shape::Form::kObject:
+      FillMembers(v, shape.members);
+      return;
+    case Shape::Form::kObjects:
+      if (v.is_array()) {
+        for (Json& e : v) FillMembers(e, shape.members);
+      }
+      return;
+    case Shape::Form::kMap:
+      if (v.is_object()) {
+        for (auto& [key, e] : v.items()) FillMembers(e, shape.members);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void FillMembers(Json& v, const std::vector<Member>& members) {
+  if (!v.is_object()) return;
+  for (const Member& m : members) {
+    if (v.contains(m.name)) {
+      Fill(v[m.name], m.shape);
+    } else {
+      v[m.name] = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
 Json WithResource(Json cfg, const std::string& address, Json block) {
@@ -35,7 +70,10 @@ Json WithLate(Json cfg, const std::vector<Late>& late, int round, const std::str
   if (late.empty()) return cfg;
   Json input = Json::object();
   for (size_t i = 0; i < late.size(); ++i) {
-    input[InputKey(i)] = late[i].value;
+    // Terraform takes an object's value from an expression only where it names every member.
+    Json value = late[i].value;
+    Fill(value, late[i].argument.shape);
+    input[InputKey(i)] = std::move(value);
     cfg[late[i].argument.where] = "${" + block + ".output." + InputKey(i) + "}";
   }
   return WithResource(std::move(cfg), block, Json{{"input", std::move(input)}, {"triggers_replace", round}});

@@ -26,6 +26,8 @@ struct Late {
 // `cfg` with each of `late` written as a reference to terraform_data.late's output, whose input
 // holds their values by their place in `late` ("a0", "a1", ...); `round` is its triggers_replace,
 // so that a new round makes every output unknown at plan even where the value stays the same.
+// An object value (of an argument whose `shape` says its members) names each member it does not
+// give as null, as Terraform asks of an object's value from an expression.
 // `cfg` as it is where `late` is empty.
 // `block` names another terraform_data ("terraform_data.moved"), for values that change apart.
 Json WithLate(Json cfg, const std::vector<Late>& late, int round = 0, const std::string& block = kLate);

@@ -34,6 +34,24 @@ TEST(Late, ValuesAreReferencesToOneTerraformData) {
   EXPECT_EQ(in_list.at(Pointer("/resource/0/tivrak_x/a/name")), "${terraform_data.late.output.a0}");
 }
 
+// Terraform refuses an object from an expression that leaves a member out ("... is required").
+TEST(Late, AnObjectValueNamesEveryMemberItLeavesOutAsNull) {
+  const Shape value{};
+  Shape inner{.form = Shape::Form::kObject};
+  inner.members = {{"c", value}, {"d", value}};
+  Late late = LateAt("tivrak_x.a", "/resource/tivrak_x/a/rule", "rule",
+                     Json::parse(R"([{"a": 1, "b": {"c": 2}}, {"a": 3}])"));
+  late.argument.shape = Shape{.form = Shape::Form::kObjects};
+  late.argument.shape.members = {{"a", value}, {"b", inner}};
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_x": {"a": {}}}})");
+  EXPECT_EQ(WithLate(cfg, {late}).at(Pointer("/resource/terraform_data/late/input/a0")),
+            Json::parse(R"([{"a": 1, "b": {"c": 2, "d": null}}, {"a": 3, "b": null}])"));
+  late.argument.shape.form = Shape::Form::kMap;
+  late.value = Json::parse(R"({"k": {"b": {"d": 4}}})");
+  EXPECT_EQ(WithLate(cfg, {late}).at(Pointer("/resource/terraform_data/late/input/a0")),
+            Json::parse(R"({"k": {"b": {"d": 4, "c": null}, "a": null}})"));
+}
+
 TEST(Late, ADataSourceReadAtApplyHasEveryResultBuiltIntoAResource) {
   const Json cfg =
       Json::parse(R"({"data": {"tivrak_d": {"d": {"domain": "x.com", "depends_on": ["tivrak_y.y"]}}}})");

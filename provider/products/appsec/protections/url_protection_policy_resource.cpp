@@ -474,7 +474,8 @@ framework::ResourceFactory URLProtectionPolicyResource() {
                        "intelligent_load_shedding.custom_criteria.list_ids"}),
            typed::Check<PolicyModel>("A `bypass_conditions` entry of type `RequestHeaderCondition` lists "
                                      "its `names`.",
-                                     PolicyChecks::BypassConditions)},
+                                     PolicyChecks::BypassConditions)
+               .About({"bypass_conditions.type", "bypass_conditions.names"})},
   });
 }
 
