@@ -68,8 +68,8 @@ Result<std::vector<std::string>> Targets(const sdk::Reader& d, std::string_view 
   return out;
 }
 
-// A value a type needs, on a rule's view: as HasNeeded reads it (a number written 0 is set, which
-// the plan reads as unset).
+// A value a type needs, on a rule's view: a number as the configuration writes it, where 0 is a
+// value (the plan reads a 0 as left out); a text or a list where not empty.
 bool Needed(const value::RuleView& v, const std::string& key) {
   if (v.At(key).set()) return true;
   const value::Seen written = v.Configured(key);
@@ -145,16 +145,12 @@ std::optional<value::Value> RawAttrOfType(const value::Value& config, std::strin
 
 }  // namespace
 
-Status ValidateRecordOf(const RecordType& type, const sdk::Reader& d) {
-  // The toolkit's own view tells every row.
-  return *CheckType(type, sdk::ReaderRuleView(d, value::RuleStep::kApply));
-}
-
 Status ValidateRecord(const sdk::Reader& d) {
   TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "recordtype"));
   const RecordType* t = FindRecordType(type);
   if (t == nullptr) return Errorf("invalid recordtype {}", type);
-  return ValidateRecordOf(*t, d);
+  // The toolkit's own view tells every row.
+  return *CheckType(*t, sdk::ReaderRuleView(d, value::RuleStep::kApply));
 }
 
 sdk::Diagnostics ValidateDNSKEYProtocol(const value::Value& config) {
@@ -246,10 +242,6 @@ sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // The attributes `text` names in backticks, each once, into `out`.
 void NamedIn(std::string_view text, std::vector<std::string>& out) {
   for (size_t open = text.find('`'); open != std::string_view::npos;) {
@@ -267,31 +259,22 @@ void NamedIn(std::string_view text, std::vector<std::string>& out) {
 std::pair<std::string, std::vector<std::string>> Said(const RecordType& t) {
   std::vector<std::string> needed, about = {"recordtype"}, clauses;
   for (const CheckRule& rule : t.checks) {
-    const std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
-    switch (rule.kind) {
-      case CheckRule::kBasic:
-        continue;
-      case CheckRule::kTargets:
-      case CheckRule::kRequired:
-        needed.push_back(key);
-        break;
-      case CheckRule::kUint16:
-        clauses.push_back(fmt::format("`{}` is from 0 to 65535", key));
-        break;
-      case CheckRule::kOneOf: {
-        std::vector<std::string> values;
-        for (int64_t v : rule.allowed) values.push_back(std::to_string(v));
-        clauses.push_back(fmt::format("`{}` is {}", key, Join(values, ", ", " or ")));
-        break;
-      }
-      case CheckRule::kBy:
-        clauses.emplace_back(rule.says);
-        break;
-    }
+    if (rule.kind == CheckRule::kBasic) continue;
     if (rule.kind == CheckRule::kBy) {
+      clauses.emplace_back(rule.says);
       NamedIn(rule.says, about);
-    } else if (std::find(about.begin(), about.end(), key) == about.end()) {
-      about.push_back(key);
+      continue;
+    }
+    const std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
+    if (std::find(about.begin(), about.end(), key) == about.end()) about.push_back(key);
+    if (rule.kind == CheckRule::kUint16) {
+      clauses.push_back(fmt::format("`{}` is from 0 to 65535", key));
+    } else if (rule.kind == CheckRule::kOneOf) {
+      std::vector<std::string> values;
+      for (int64_t v : rule.allowed) values.push_back(std::to_string(v));
+      clauses.push_back(fmt::format("`{}` is {}", key, Join(values, ", ", " or ")));
+    } else {
+      needed.push_back(key);
     }
   }
   if (!needed.empty()) {

@@ -134,8 +134,6 @@ Status ReadOnly(const sdk::Reader& d);
 
 // The checks of the record's type before it is written; the first failure, or Ok.
 Status ValidateRecord(const sdk::Reader& d);
-// The checks of `type`'s row alone, in order; the first failure, or Ok.
-Status ValidateRecordOf(const RecordType& type, const sdk::Reader& d);
 // The configuration as written: a DNSKEY without protocol is an error, one other than 3 a
 // warning; a DS needs keytag, algorithm and digest_type within their bounds.
 sdk::Diagnostics ValidateDNSKEYProtocol(const tfplugin::value::Value& config);
