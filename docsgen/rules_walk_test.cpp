@@ -959,7 +959,11 @@ const Exceptions& PendingTable() {
        "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
        "configuration the walk builds writes",
        "none refused"},
-      {"tivrak_dns_record", kClauses, "check of recordtype and more", kSeveral, kSaysSeveral},
+      {"tivrak_dns_record", kRule, "check of recordtype and more (2)",
+       "the walk's values: a `DS` record set is refused at validate until `keytag`, `algorithm` and "
+       "`digest_type` are all written, and no configuration the walk builds writes three arguments beside "
+       "`recordtype`, so none reaches the check of its apply",
+       "none refused"},
   });
   return table;
 }

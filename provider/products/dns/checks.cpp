@@ -56,12 +56,6 @@ bool HasNeeded(const sdk::Reader& d, std::string_view key) {
 bool OutsideUint16(int64_t v) { return v < 0 || v > 65535; }
 bool OutsideUint8(int64_t v) { return v < 0 || v > 255; }
 
-Status CheckBasic(const sdk::Reader& d) {
-  if (!IsSet(d, "name")) return Error::New("configuration argument name must be set");
-  if (!IsSet(d, "recordtype")) return Error::New("configuration argument recordtype must be set");
-  return Ok();
-}
-
 // The targets, each a text; an empty list is refused.
 Result<std::vector<std::string>> Targets(const sdk::Reader& d, std::string_view element_error) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> list, ReadList(d, "target"));
@@ -74,32 +68,64 @@ Result<std::vector<std::string>> Targets(const sdk::Reader& d, std::string_view 
   return out;
 }
 
-Status Run(const CheckRule& rule, const sdk::Reader& d) {
+// A value a type needs, on a rule's view: a number as the configuration writes it, where 0 is a
+// value (the plan reads a 0 as left out); a text or a list where not empty.
+bool Needed(const value::RuleView& v, const std::string& key) {
+  if (v.At(key).set()) return true;
+  const value::Seen written = v.Configured(key);
+  return written.set() && written.text == "0";
+}
+
+// A number on a rule's view; left out, 0.
+Result<int64_t> NumberAt(const value::RuleView& v, const std::string& key) {
+  const std::string text = v.At(key).text;
+  return text.empty() ? int64_t{0} : ParseInt(text);
+}
+
+// One row on a rule's view; nullopt where the row needs the toolkit's data, which the view does not
+// have (a view of values alone), and so cannot tell.
+std::optional<Status> Run(const CheckRule& rule, const value::RuleView& v) {
+  const std::string key(rule.key);
+  const sdk::Reader* d = sdk::ReaderOf(v);
   switch (rule.kind) {
     case CheckRule::kBasic:
-      return CheckBasic(d);
+      if (!v.At("name").set()) return Error::New("configuration argument name must be set");
+      if (!v.At("recordtype").set()) return Error::New("configuration argument recordtype must be set");
+      return Ok();
     case CheckRule::kTargets: {
+      if (!d) return v.At("target").set() ? Ok() : Error::New("configuration argument target must be set");
       Result<std::vector<std::string>> targets =
-          Targets(d, "target record is of invalid type; should be 'string'");
+          Targets(*d, "target record is of invalid type; should be 'string'");
       return targets.ok() ? Ok() : Status(targets.error());
     }
     case CheckRule::kRequired:
-      if (!HasNeeded(d, rule.key)) return Error::New(std::string(rule.message.text()));
+      if (!Needed(v, key)) return Error::New(std::string(rule.message.text()));
       return Ok();
     case CheckRule::kUint16: {
-      TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
-      if (OutsideUint16(v)) return Error::New(rule.message(v));
+      TIVRAK_ASSIGN_OR_RETURN(int64_t n, NumberAt(v, key));
+      if (OutsideUint16(n)) return Error::New(rule.message(n));
       return Ok();
     }
     case CheckRule::kOneOf: {
-      TIVRAK_ASSIGN_OR_RETURN(int64_t v, ReadInt(d, rule.key));
-      if (std::find(rule.allowed.begin(), rule.allowed.end(), v) == rule.allowed.end()) {
-        return Error::New(rule.message(v));
+      TIVRAK_ASSIGN_OR_RETURN(int64_t n, NumberAt(v, key));
+      if (std::find(rule.allowed.begin(), rule.allowed.end(), n) == rule.allowed.end()) {
+        return Error::New(rule.message(n));
       }
       return Ok();
     }
     case CheckRule::kBy:
-      return rule.by(d);
+      if (!d) return std::nullopt;
+      return rule.by(*d);
+  }
+  return Ok();
+}
+
+// The rows of `type` in order on `v`: the first failure, or Ok; nullopt where a row the view cannot
+// tell comes before any failure.
+std::optional<Status> CheckType(const RecordType& type, const value::RuleView& v) {
+  for (const CheckRule& rule : type.checks) {
+    std::optional<Status> st = Run(rule, v);
+    if (!st || !st->ok()) return st;
   }
   return Ok();
 }
@@ -123,8 +149,8 @@ Status ValidateRecord(const sdk::Reader& d) {
   TIVRAK_ASSIGN_OR_RETURN(std::string type, ReadString(d, "recordtype"));
   const RecordType* t = FindRecordType(type);
   if (t == nullptr) return Errorf("invalid recordtype {}", type);
-  for (const CheckRule& rule : t->checks) TIVRAK_RETURN_IF_ERROR(Run(rule, d));
-  return Ok();
+  // The toolkit's own view tells every row.
+  return *CheckType(*t, sdk::ReaderRuleView(d, value::RuleStep::kApply));
 }
 
 sdk::Diagnostics ValidateDNSKEYProtocol(const value::Value& config) {
@@ -216,16 +242,77 @@ sdk::Diagnostics ValidateTXTStrings(const value::Value& config) {
   return out;
 }
 
+// The attributes `text` names in backticks, each once, into `out`.
+void NamedIn(std::string_view text, std::vector<std::string>& out) {
+  for (size_t open = text.find('`'); open != std::string_view::npos;) {
+    const size_t close = text.find('`', open + 1);
+    if (close == std::string_view::npos) break;
+    std::string name(text.substr(open + 1, close - open - 1));
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    open = text.find('`', close + 1);
+  }
+}
+
+// What a row of the table holds its type's record sets to, as one sentence, and the attributes it
+// is about: `recordtype` first, then those its checks read. A range alone does not make a number
+// needed: left out, it is 0, which every range takes.
+std::pair<std::string, std::vector<std::string>> Said(const RecordType& t) {
+  std::vector<std::string> needed, about = {"recordtype"}, clauses;
+  for (const CheckRule& rule : t.checks) {
+    if (rule.kind == CheckRule::kBasic) continue;
+    if (rule.kind == CheckRule::kBy) {
+      clauses.emplace_back(rule.says);
+      NamedIn(rule.says, about);
+      continue;
+    }
+    const std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
+    if (std::find(about.begin(), about.end(), key) == about.end()) about.push_back(key);
+    if (rule.kind == CheckRule::kUint16) {
+      clauses.push_back(fmt::format("`{}` is from 0 to 65535", key));
+    } else if (rule.kind == CheckRule::kOneOf) {
+      std::vector<std::string> values;
+      for (int64_t v : rule.allowed) values.push_back(std::to_string(v));
+      clauses.push_back(fmt::format("`{}` is {}", key, Join(values, ", ", " or ")));
+    } else {
+      needed.push_back(key);
+    }
+  }
+  if (!needed.empty()) {
+    clauses.insert(clauses.begin(),
+                   tfplugin::value::NameList(needed, "and") + (needed.size() == 1 ? " is set" : " are set"));
+  }
+  return {fmt::format("Before a record set of `recordtype` `{}` is written, {}.", t.name,
+                      Join(clauses, ", ", " and ")),
+          std::move(about)};
+}
+
+// The rule of a row of the table: its checks, where the record set is of its type, before it is
+// written (the values it reads may be known only then).
+tfplugin::value::Rule TypeRule(const RecordType& t) {
+  using tfplugin::value::RuleView;
+  auto [sentence, about] = Said(t);
+  return tfplugin::value::Rule::Check(
+             std::move(sentence),
+             [&t](const RuleView& v, sdk::Diagnostics* out) {
+               if (v.At("recordtype").text != t.name) return;
+               if (std::optional<Status> st = CheckType(t, v); st && !st->ok()) {
+                 const std::string name = v.At("name").text;
+                 out->AddError(v.creating()
+                                   ? fmt::format("DNS record validation failure for recordset {}", name)
+                                   : fmt::format("DNS record validation failure for {}", name),
+                               st->error().Message());
+               }
+             })
+      .About(std::move(about))
+      .At(tfplugin::value::RuleStep::kApply);
+}
+
 }  // namespace
 
 tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema) {
-  using tfplugin::value::Rule;
-  using tfplugin::value::RuleStep;
-  using tfplugin::value::RuleView;
-  // What each type needs set, from the same table ValidateRecord runs; the texts among them, which
-  // ValidateNeededTexts refuses written empty, after the `recordtype` that picks them and the one
-  // its sentence names.
-  std::vector<std::string> needs, texts = {"recordtype", "hardware"};
+  // The texts a type needs, which ValidateNeededTexts refuses written empty, after the `recordtype`
+  // that picks them and the one its sentence names.
+  std::vector<std::string> texts = {"recordtype", "hardware"};
   for (const RecordType& t : RecordTypes()) {
     for (const CheckRule& rule : t.checks) {
       const std::string key(rule.key);
@@ -234,55 +321,26 @@ tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema) {
           std::find(texts.begin(), texts.end(), key) == texts.end())
         texts.push_back(key);
     }
-    // A range alone does not make a number needed: left out, it is 0, which every range takes.
-    std::vector<std::string> keys, ranged;
-    for (const CheckRule& rule : t.checks) {
-      std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
-      const bool named = rule.kind == CheckRule::kTargets || rule.kind == CheckRule::kRequired ||
-                         rule.kind == CheckRule::kOneOf;
-      std::vector<std::string>& into = rule.kind == CheckRule::kUint16 ? ranged : keys;
-      if ((named || rule.kind == CheckRule::kUint16) &&
-          std::find(into.begin(), into.end(), key) == into.end())
-        into.push_back(std::move(key));
-    }
-    std::string need;
-    if (!keys.empty()) need = "needs " + tfplugin::value::NameList(keys, "and");
-    if (!ranged.empty()) {
-      need += (need.empty() ? "takes " : ", with ") + tfplugin::value::NameList(ranged, "and") +
-              " from 0 to 65535";
-    }
-    if (!need.empty()) needs.push_back("`" + std::string(t.name) + "` " + need);
   }
-  return {
-      Rule::Check(
-          "Before a record set is written, what its `recordtype` needs is set and in range: " +
-              Join(needs, "; ") + "; the messages name a type's other rules (target forms, priorities).",
-          [](const RuleView& v, sdk::Diagnostics* out) {
-            const sdk::Reader* d = sdk::ReaderOf(v);
-            if (!d) return;
-            if (Status st = ValidateRecord(*d); !st.ok()) {
-              const std::string name = d->Get("name").String();
-              out->AddError(v.creating() ? fmt::format("DNS record validation failure for recordset {}", name)
-                                         : fmt::format("DNS record validation failure for {}", name),
-                            st.error().Message());
-            }
-          })
-          .At(RuleStep::kApply),
+  tfplugin::value::Rules rules;
+  for (const RecordType& t : RecordTypes()) rules.push_back(TypeRule(t));
+  rules.push_back(
       sdk::ConfigCheck(
           "With `recordtype` `DNSKEY`, `protocol` is set (DNS servers take 3, and another is warned of).",
           ValidateDNSKEYProtocol)
-          .About({"recordtype", "protocol"}),
-      sdk::ConfigCheck(
-          "With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) "
-          "are set.",
-          ValidateDSNumbers)
-          .About({"recordtype", "keytag", "algorithm", "digest_type"}),
-      sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings).About({"recordtype", "target"}),
-      sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not written "
-                       "empty: empty is not set.",
-                       ValidateNeededTexts)
-          .About(texts),
-  };
+          .About({"recordtype", "protocol"}));
+  rules.push_back(
+      sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` "
+                       "(0 to 255 each) are set.",
+                       ValidateDSNumbers)
+          .About({"recordtype", "keytag", "algorithm", "digest_type"}));
+  rules.push_back(
+      sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings).About({"recordtype", "target"}));
+  rules.push_back(sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not "
+                                   "written empty: empty is not set.",
+                                   ValidateNeededTexts)
+                      .About(texts));
+  return rules;
 }
 
 namespace checks {

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "provider/products/dns/dns.h"
 #include "provider/products/dns/records.h"
 #include "provider/products/dns/testsupport/record_data.h"
 #include "provider/products/dns/txt.h"
+#include "tfplugin/sdk/rules.h"
 
 namespace tivrak::provider::products::dns {
 namespace {
@@ -166,6 +168,86 @@ TEST(ValidateRecordTest, NameIsCheckedFirst) {
       Planned(R"({"zone":"example.com","name":"","recordtype":"A","ttl":1,"target":["1.2.3.4"]})"));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Message(), "configuration argument name must be set");
+}
+
+namespace value = tfplugin::value;
+
+// What the record resource's rules refuse of a record set at apply, on the toolkit's view.
+value::Diagnostics RefusedAtApply(const tfplugin::sdk::Reader& d) {
+  static const value::Rules rules = RecordResource({}).rules;
+  return value::EnforceRules(rules, tfplugin::sdk::ReaderRuleView(d, value::RuleStep::kApply));
+}
+
+// Each row of the table is a rule of its own: a record set of any type with nothing but its name
+// and TTL is refused once, by its type's rule alone, with the check's message at the block.
+TEST(RecordRulesTest, EachTypeRefusedByItsOwnRule) {
+  const value::Rules rules = RecordResource({}).rules;
+  for (const RecordType& t : RecordTypes()) {
+    const std::string type(t.name);
+    SCOPED_TRACE(type);
+    const auto d = Planned(Config(type));
+    const Status want = ValidateRecord(d);
+    ASSERT_FALSE(want.ok());
+    const value::Diagnostics got = RefusedAtApply(d);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].summary, "DNS record validation failure for recordset www.example.com");
+    EXPECT_EQ(got[0].detail, want.error().Message());
+    EXPECT_FALSE(got[0].attribute.has_value());
+    std::vector<std::string> by;
+    for (const value::Rule& r : rules) {
+      value::Diagnostics one;
+      r.Enforce(tfplugin::sdk::ReaderRuleView(d, value::RuleStep::kApply), &one);
+      if (!one.empty()) by.push_back(r.Sentence());
+    }
+    ASSERT_EQ(by.size(), 1u);
+    EXPECT_NE(by[0].find("`recordtype` `" + type + "` is written"), std::string::npos) << by[0];
+  }
+  auto update = Planned(Config("HINFO", R"("software":"Linux")"),
+                        Config("HINFO", R"("hardware":"x86","software":"Linux")"));
+  update.SetId("example.com#www.example.com#HINFO");
+  const value::Diagnostics got = RefusedAtApply(update);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].summary, "DNS record validation failure for www.example.com") << "an update";
+  EXPECT_EQ(got[0].detail, "configuration argument hardware must be set for HINFO");
+}
+
+// A view of values alone, which a rule reads without the toolkit, tells what is set and in range as
+// the toolkit's view does (a number written 0 is set), and leaves a type's own check (the forms of
+// AAAA addresses) to the toolkit's view: it refuses nothing there.
+TEST(RecordRulesTest, ValuesAloneTellPresenceAndRanges) {
+  struct C {
+    std::string type, fields;
+    bool told;  // false: only the toolkit's view refuses it
+  };
+  const std::vector<C> cases = {
+      {"A", "", true},
+      {"NAPTR", R"("flagsnaptr":"U","order":70000)", true},
+      {"NSEC3", R"("flags":2)", true},
+      {"TLSA", R"("certificate":"ab")", true},
+      {"TLSA", R"("usage":0,"certificate":"ab")", true},
+      {"MX", R"("priority":70000,"target":["mx.example"])", true},
+      {"AAAA", R"("target":["192.0.2.1"])", false},
+      {"SOA", "", false},
+  };
+  const value::Rules rules = RecordResource({}).rules;
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.fields);
+    const std::string config = Config(c.type, c.fields);
+    const value::Diagnostics toolkit = RefusedAtApply(Planned(config));
+    const value::Value v = RecordValue(config);
+    const value::Diagnostics values =
+        value::EnforceRules(rules, value::ValueRuleView(value::RuleStep::kApply, v, v, value::Value(), true));
+    if (!c.told) {
+      EXPECT_EQ(toolkit.size(), 1u);
+      EXPECT_TRUE(values.empty());
+      continue;
+    }
+    ASSERT_EQ(values.size(), toolkit.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(values[i].summary, toolkit[i].summary);
+      EXPECT_EQ(values[i].detail, toolkit[i].detail);
+    }
+  }
 }
 
 TEST(RawConfigChecksTest, DNSKEYProtocol) {

@@ -16,12 +16,24 @@ using C = CheckRule;
 constexpr int64_t kZeroOrOne[] = {0, 1};
 constexpr int64_t kOne[] = {1};
 
+// A row `by` decides, which `says` states.
+constexpr CheckRule By(Status (*by)(const sdk::Reader& d), std::string_view says) {
+  return {C::kBy, {}, {}, {}, by, says};
+}
+
 constexpr CheckRule kBasicTargets[] = {{C::kBasic}, {C::kTargets}};
-constexpr CheckRule kAAAAChecks[] = {{C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::AAAA}};
+constexpr CheckRule kAAAAChecks[] = {
+    {C::kBasic},
+    {C::kTargets},
+    By(checks::AAAA, "each `target` is an IPv6 address, an IPv4-mapped one too, and none an IPv4 one")};
 constexpr CheckRule kAFSDBChecks[] = {
     {C::kRequired, "subtype", "configuration argument subtype must be set for AFSDB"}, {C::kTargets}};
-constexpr CheckRule kDNSKEYChecks[] = {{C::kBy, {}, {}, {}, checks::DNSKEY}};
-constexpr CheckRule kDSChecks[] = {{C::kBy, {}, {}, {}, checks::DS}};
+constexpr CheckRule kDNSKEYChecks[] = {
+    By(checks::DNSKEY,
+       "`protocol` is set, `flags` is 0, 256 or 257, `protocol` and `algorithm` are from 0 to 255 and "
+       "`key` is set")};
+constexpr CheckRule kDSChecks[] = {By(
+    checks::DS, "`keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) and `digest` are set")};
 constexpr CheckRule kHINFOChecks[] = {
     {C::kRequired, "hardware", "configuration argument hardware must be set for HINFO"},
     {C::kRequired, "software", "configuration argument software must be set for HINFO"}};
@@ -67,23 +79,39 @@ constexpr CheckRule kRRSIGChecks[] = {
     {C::kRequired, "signature", "configuration argument signature must be set for RRSIG"},
     {C::kRequired, "signer", "configuration argument signer must be set for RRSIG"},
     {C::kRequired, "type_covered", "configuration argument typeCovered must be set for RRSIG"}};
-constexpr CheckRule kSRVChecks[] = {{C::kBasic}, {C::kBy, {}, {}, {}, checks::SRV}};
+constexpr CheckRule kSRVChecks[] = {
+    {C::kBasic},
+    By(checks::SRV,
+       "every `target` is a host name alone, with `priority` and `weight` from 0 to 65535 and `port` set, or "
+       "every one is priority, weight, port and host name, with `priority`, `weight` and `port` left out")};
 constexpr CheckRule kSSHFPChecks[] = {
     {C::kBasic},
     {C::kRequired, "algorithm", "configuration argument algorithm must be set for SSHFP"},
     {C::kRequired, "fingerprint_type", "configuration argument fingerprintType must be set for SSHFP"},
-    {C::kBy, {}, {}, {}, checks::SSHFPFingerprint}};
-constexpr CheckRule kSOAChecks[] = {{C::kBy, {}, {}, {}, checks::SOA}};
+    By(checks::SSHFPFingerprint, "`fingerprint` is not the text \"null\"")};
+constexpr CheckRule kSOAChecks[] = {By(
+    checks::SOA, "`name_server`, `email_address`, `refresh`, `retry`, `expiry` and `nxdomain_ttl` are set")};
 constexpr CheckRule kTIVRAKCDNChecks[] = {
-    {C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::TIVRAKCDN}};
-constexpr CheckRule kTIVRAKTLCChecks[] = {{C::kBy, {}, {}, {}, checks::ReadOnly}};
-constexpr CheckRule kCAAChecks[] = {{C::kBasic}, {C::kTargets}, {C::kBy, {}, {}, {}, checks::CAA}};
-constexpr CheckRule kCERTChecks[] = {{C::kBasic}, {C::kBy, {}, {}, {}, checks::CERT}};
+    {C::kBasic}, {C::kTargets}, By(checks::TIVRAKCDN, "no `target` ends in a dot")};
+constexpr CheckRule kTIVRAKTLCChecks[] = {
+    By(checks::ReadOnly, "it is refused: the platform keeps the type read only")};
+constexpr CheckRule kCAAChecks[] = {
+    {C::kBasic},
+    {C::kTargets},
+    By(checks::CAA,
+       "each `target` is a flag from 0 to 255, a tag of letters and digits and a value, one blank apart")};
+constexpr CheckRule kCERTChecks[] = {
+    {C::kBasic},
+    By(checks::CERT, "one of `type_mnemonic` and `type_value` is set, not both, and `certificate` is set")};
 constexpr CheckRule kTLSAChecks[] = {
     {C::kBasic},
     {C::kRequired, "certificate", "configuration argument certificate must be set for TLSA"},
     {C::kRequired, "usage", "configuration argument usage must be set for TLSA"}};
-constexpr CheckRule kServiceChecks[] = {{C::kBasic}, {C::kBy, {}, {}, {}, checks::Service}};
+constexpr CheckRule kServiceChecks[] = {{C::kBasic},
+                                        By(checks::Service,
+                                           "`svc_priority` is from 0 to 65535, `target_name` is set, and "
+                                           "`svc_params` is set where `svc_priority` "
+                                           "is 1 or more and left out where it is 0")};
 
 constexpr FieldRule kHINFOFields[] = {{"hardware", FieldForm::kHinfo}, {"software", FieldForm::kHinfo}};
 constexpr FieldRule kNAPTRFields[] = {

@@ -86,7 +86,7 @@ struct CheckRule {
     kRequired,  // `key` set
     kUint16,    // `key` within 0..65535 ("{}" in the message: the value)
     kOneOf,     // `key` one of `allowed` ("{}" in the message: the value)
-    kBy,        // `by` decides
+    kBy,        // `by` decides, as `says` tells the page
   };
   Kind kind;
   std::string_view key = {};
@@ -94,6 +94,9 @@ struct CheckRule {
   Wording<int64_t> message = {};
   std::span<const int64_t> allowed = {};
   Status (*by)(const sdk::Reader& d) = nullptr;
+  // What `by` holds the record set to, a clause of the type's rule; the attributes it names are
+  // in backticks, which is how the rule knows what it is about.
+  std::string_view says = {};
 };
 
 struct RecordType {
@@ -137,8 +140,8 @@ sdk::Diagnostics ValidateDNSKEYProtocol(const tfplugin::value::Value& config);
 sdk::Diagnostics ValidateDSNumbers(const tfplugin::value::Value& config);
 // Each text the record type needs that is written empty, refused at its attribute.
 sdk::Diagnostics ValidateNeededTexts(const tfplugin::value::Value& config);
-// The record type's rules: ValidateRecord before a write, the two checks of the configuration as
-// written, each with what the page says of it.
+// The record type's rules: a rule for each row of the table, its checks before a write; the checks of
+// the configuration as written; each with what the page says of it.
 tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema);
 // Whether an SOA record set's change touches nothing but a serial that does not fall.
 bool SOAChangeIsSerialOnly(const sdk::Reader& d, const apiclient::log::Interface& log);
