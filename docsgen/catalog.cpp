@@ -339,7 +339,7 @@ void StatedFacts(const std::vector<value::Stated>& stated, TypeInfo& t) {
     }
     if (s.never_sent) t.never_sent.push_back(s.path);
     if (s.stored_by_import) t.stored_by_import.push_back(s.path);
-    if (!s.with.empty()) t.sent_with[s.path] = s.with;
+    if (!s.with.empty()) t.sent_with[s.path] = t.facts[s.path].sent_with = s.with;
     if (s.replaces) t.replacing.push_back(s.path);
     if (!s.clears.empty()) t.facts[s.path].cleared_by = s.clears;
     if (s.unplanned) t.unplanned.push_back(s.path);

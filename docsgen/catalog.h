@@ -61,6 +61,9 @@ struct AttrFacts {
   bool forces_replacement = false;
   // The value that clears it where leaving it out keeps the platform's (value::Stated::ClearedBy).
   std::string cleared_by;
+  // What sends it, never sent on its own (value::Stated::With): a change of these sends the request
+  // anew, so where leaving it out keeps the platform's value, it keeps it until then.
+  std::vector<std::string> sent_with;
 };
 
 // A rule across attributes that decides whether a configuration is valid. Paths are schema

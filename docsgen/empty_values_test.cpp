@@ -409,13 +409,11 @@ class Emptied : public Walk {
   // ---- a resource ----
 
   // A change of an argument outside every case of `cases`: the example's literal arguments whose
-  // value a change derives (or the second configuration gives), in order; `in_place`, those that
-  // replace nothing.
-  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases,
-                                                 bool in_place = false) const {
+  // value a change derives (or the second configuration gives), in order.
+  std::vector<std::pair<Argument, Json>> Changes(const std::vector<const Case*>& cases) const {
     std::vector<Pointer> apart;
     for (const Case* c : cases) apart.push_back(c->where);
-    return ChangesBeside(Arguments(ex()), t(), walked().given, apart, in_place);
+    return ChangesBeside(Arguments(ex()), t(), walked().given, apart);
   }
 
   // What failed when `cases` were created together and `change` applied after them; empty when
@@ -471,8 +469,10 @@ class Emptied : public Walk {
     if (h.empty() && !kept.empty()) {
       std::string through;
       // Beside them, every other argument changes, the other nulls' too, which may be what sends them.
-      h = NotKeptThroughAChange(d, Written(run_, kept_cases), Changes(kept_cases, /*in_place=*/true), kept,
-                                &through);
+      h = NotKeptThroughAChange(
+          d, p().fp, Written(run_, kept_cases),
+          ChangesBesideKept(Arguments(ex()), every_, t(), walked().given, walked().given_every, kept), kept,
+          &through);
     }
     return {h, true};
   }

@@ -2,8 +2,8 @@
 // it out keeps the platform's value, as `null` does (KeptWhenLeftOut, the lines' own decision),
 // taken from the registry: each such argument the example leaves out set and applied, then left
 // out of the configuration, which must do what its line says: the plan fails nothing and changes
-// nothing, or plans an update after which nothing is planned; and once a change of another
-// argument has sent the object's values again, the state holds the value it held. A plan that
+// nothing, or plans an update after which nothing is planned; and once changes of other arguments
+// have sent the object's values again, the state holds the value it held. A plan that
 // fails, a value cleared, or a plan that comes back says that the line or the type is wrong. One
 // the example writes is the empty values' null step's, which plays the same.
 //
@@ -103,7 +103,8 @@ class LeftOut : public Walk {
   LeftOut(const lifecycle::Walked& w, const Tables& tables)
       : Walk(w, tables),
         run_(Json::parse(config())),
-        builder_(t(), run_, ex().main_addresses.front(), EveryArgument(ex(), t()), GivenAt(w)) {}
+        every_(EveryArgument(ex(), t())),
+        builder_(t(), run_, ex().main_addresses.front(), every_, GivenAt(w)) {}
 
   static std::string NothingToPlay(const TypeInfo& t) {
     return KeptWhenLeftOut(t).empty() ? "its page says of no argument that leaving it out keeps it" : "";
@@ -238,17 +239,14 @@ class LeftOut : public Walk {
       how = "kept: plans an update that keeps it";
     }
     // Left out, it is kept also where the platform is sent the object's values again.
-    std::vector<Pointer> apart;
     std::vector<lifecycle::LeftOutArgument> left;
-    for (size_t i = 0; i < group.size(); ++i) {
-      apart.push_back(group[i]->where);
-      left.push_back({group[i]->argument, stored[i]});
-    }
+    for (size_t i = 0; i < group.size(); ++i) left.push_back({group[i]->argument, stored[i]});
     std::string through;
     if (std::string h = lifecycle::NotKeptThroughAChange(
-            d, without,
-            lifecycle::ChangesBeside(lifecycle::Arguments(ex()), t(), walked().given, apart, true), left,
-            &through);
+            d, p().fp, without,
+            lifecycle::ChangesBesideKept(lifecycle::Arguments(ex()), every_, t(), walked().given,
+                                         walked().given_every, left),
+            left, &through);
         !h.empty()) {
       return {h};
     }
@@ -257,6 +255,7 @@ class LeftOut : public Walk {
   }
 
   const Json run_;
+  const std::vector<Argument> every_;
   const Builder builder_;
 };
 

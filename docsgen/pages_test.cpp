@@ -431,6 +431,10 @@ TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
       {"tivrak_test_pair", Kind::kResource,
        "- `tint` (String) Its tint. "
        "Leaving it out keeps the platform's value, as `null` does; `\"\"` clears it.\n"},
+      {"tivrak_test_pair", Kind::kResource,
+       "- `code` (String) A code. Sent only with the request that a change of `latch` makes: a change of "
+       "it alone plans nothing. Leaving it out keeps the platform's value, as `null` does, until a change "
+       "of `latch` sends the request anew without it.\n"},
       {"tivrak_test_widget", Kind::kResource,
        "- `mode` (String) How the widget runs. Defaults to `\"FAST\"`. Allowed values: `FAST`, `SLOW`.\n"},
       {"tivrak_test_widget", Kind::kResource,
@@ -445,7 +449,7 @@ TEST(PagesTest, DeclaredReplacementsAndWhatLeavingOutKeepsAreOnTheLine) {
   // What the walks leave out to see it kept is what the lines say.
   const auto kept = [](const char* type) { return KeptWhenLeftOut(*TestCatalog().Find(Kind::kResource, type)); };
   EXPECT_EQ(kept("tivrak_test_widget"), std::vector<std::string>{"color"});
-  EXPECT_EQ(kept("tivrak_test_pair"), std::vector<std::string>{"tint"});
+  EXPECT_EQ(kept("tivrak_test_pair"), (std::vector<std::string>{"code", "tint"}));
 }
 
 // Each rule is said once in its place: an argument that must be set is listed among the required

@@ -399,6 +399,9 @@ class SchemaWriter {
       if (lower.find(said_already) != std::string::npos) return "";
     }
     std::string out = "Leaving it out keeps the platform's value, as `null` does";
+    if (f && !f->sent_with.empty()) {
+      out += ", until a change of " + NameList(f->sent_with, "or") + " sends the request anew without it";
+    }
     if (f && !f->cleared_by.empty()) out += "; `" + f->cleared_by + "` clears it";
     return out + ".";
   }

@@ -214,7 +214,7 @@ sdk::Resource Pair() {
       {"contract_id", sdk::String().Optional().Description("Where it is billed.").Validate(sdk::StringLenBetween(3, 20))},
       {"group_id", sdk::Int().Optional().Description("Where it is kept.")},
       // A check that says nothing of what it refuses.
-      {"code", sdk::String().Optional().Description("A code.").Validate(sdk::ValidateDiagFunc(
+      {"code", sdk::String().Optional().Computed().Description("A code.").Validate(sdk::ValidateDiagFunc(
                                                                        [](const sdk::Val&, const tfplugin::value::AttributePath&) {
                                                                          return sdk::Diagnostics{};
                                                                        }))},

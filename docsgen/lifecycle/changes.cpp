@@ -1,11 +1,15 @@
 #include "docsgen/lifecycle/changes.h"
 
 #include <algorithm>
+#include <set>
+
+#include "base/text.h"
 
 #include "docsgen/lifecycle/documents.h"
 #include "docsgen/lifecycle/edits.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/lifecycle/values.h"
+#include "docsgen/lifecycle/writes.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -74,7 +78,32 @@ std::string NotKept(const tfplugin::value::Value& object, const Argument& a, con
          (moved ? " once another argument's change was sent" : "") + "\n";
 }
 
-std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
+std::vector<std::pair<Argument, Json>> ChangesBesideKept(const std::vector<Argument>& arguments,
+                                                         const std::vector<Argument>& every,
+                                                         const TypeInfo& t, const Given& given,
+                                                         const Given& given_every,
+                                                         const std::vector<LeftOutArgument>& left) {
+  std::vector<Pointer> apart;
+  std::set<std::string> ending;
+  for (const LeftOutArgument& l : left) {
+    apart.push_back(l.argument->where);
+    if (const auto w = t.sent_with.find(l.argument->schema); w != t.sent_with.end()) {
+      ending.insert(w->second.begin(), w->second.end());
+    }
+  }
+  std::vector<Argument> unwritten;
+  for (const Argument& a : every) {
+    if (!a.written && a.within.empty() && given_every.count({a.address, a.path})) unwritten.push_back(a);
+  }
+  std::vector<std::pair<Argument, Json>> out = ChangesBeside(arguments, t, given, apart, true);
+  for (auto& c : ChangesBeside(std::move(unwritten), t, given_every, apart, true)) {
+    out.push_back(std::move(c));
+  }
+  std::erase_if(out, [&](const auto& c) { return ending.count(c.first.schema) > 0; });
+  return out;
+}
+
+std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const Json& cfg,
                                   const std::vector<std::pair<Argument, Json>>& beside,
                                   const std::vector<LeftOutArgument>& left, std::string* through) {
   const auto lost = [&](bool moved) {
@@ -87,11 +116,23 @@ std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
   };
   through->clear();
   if (std::string h = lost(false); !h.empty()) return h;
+  // A change may send the object's values but not all of them (a rename alone): the next one may.
+  std::vector<fakeplatform::RecordedRequest> writes;
+  const auto carried = [&] {
+    return std::all_of(left.begin(), left.end(), [&](const LeftOutArgument& l) {
+      return Zero(l.held) || Carries(writes, ChangedPart(Json(), l.held, l.argument->path));
+    });
+  };
   Json sent = cfg;
   std::string failed;  // the first change's failure, where none applies
+  std::vector<std::string> applied;
   for (const auto& [argument, value] : beside) {
-    Json next = cfg;
+    // After the example's first change that applies, only what its second configuration adds:
+    // one that writes what another leaves alone (a version beside a rename).
+    if (!applied.empty() && argument.written) continue;
+    Json next = sent;
     next[argument.where] = value;
+    const size_t since = fp.RequestCount();
     const tfdriver::RunResult r = d.Apply(next.dump());
     const std::string what = "a change of " + argument.path + " beside it";
     // A change refused (a declared rule's, or the platform's of that change) sent nothing of the
@@ -100,12 +141,14 @@ std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
       if (failed.empty()) failed = what + " fails, and no other applies:\n" + h;
       continue;
     }
+    for (fakeplatform::RecordedRequest& w : WritesOf(fp, since)) writes.push_back(std::move(w));
     if (std::string h = NotEmpty(d.Plan(next.dump()), "the plan after " + what); !h.empty()) return h;
-    *through = what;
+    applied.push_back(what);
     sent = std::move(next);
-    break;
+    if (carried()) break;
   }
-  if (through->empty()) return failed;
+  if (applied.empty()) return failed;
+  *through = Join(applied, ", then ");
   if (std::string h = Failed(d.Refresh(sent.dump())); !h.empty()) return "the refresh after it fails:\n" + h;
   return lost(true);
 }

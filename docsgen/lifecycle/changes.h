@@ -12,8 +12,11 @@
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/late.h"
 #include "docsgen/lifecycle/second_configuration.h"
+#include "testing/fakeplatform/fakeplatform.h"
 
 namespace tivrak::docsgen::lifecycle {
+
+namespace fakeplatform = testing::fakeplatform;
 
 // A literal argument of a block, as created, with the value a change gives it.
 struct Changeable : Argument {
@@ -60,13 +63,25 @@ struct LeftOutArgument {
   const Argument* argument = nullptr;
   Json held{};
 };
+// The changes that may send the object's values again beside `left`: the example's literal
+// arguments' (`arguments`, ChangesBeside, in place), then the second configuration's values
+// (`given_every`) of the top-level arguments the example leaves out (`every`, EveryArgument's),
+// since a change of one of those may be what writes them; none of what sends one of `left` anew
+// without it (value::Stated::With), which ends its keeping as its line says.
+std::vector<std::pair<Argument, Json>> ChangesBesideKept(const std::vector<Argument>& arguments,
+                                                         const std::vector<Argument>& every,
+                                                         const TypeInfo& t, const Given& given,
+                                                         const Given& given_every,
+                                                         const std::vector<LeftOutArgument>& left);
 // Why the arguments of `left` (whose lines say leaving them out keeps the platform's value), left
 // out of `cfg`, which `d` holds applied, are not kept: as the state holds them now, and once the
-// object's values are sent again by the first change of `beside` (ChangesBeside, in place) that
-// applies on `cfg`, where there is one, and a refresh after it (NotKept, `moved`). The first
-// change's failure where none applies, a plan after it that is not empty, or what NotKept says of
-// each; empty where each is kept, `through` then naming the change.
-std::string NotKeptThroughAChange(tfdriver::Driver& d, const Json& cfg,
+// object's values are sent again by changes of `beside` (ChangesBesideKept) on `cfg`, each on the
+// one before: the first of the example's that applies, then, until the writes to `fp` carried what
+// each held, those of the arguments it leaves out (all of them, where none did); and a refresh
+// after them (NotKept, `moved`). The first change's failure where none applies, a plan after one
+// that is not empty, or what NotKept says of each; empty where each is kept, `through` then naming
+// the changes.
+std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const Json& cfg,
                                   const std::vector<std::pair<Argument, Json>>& beside,
                                   const std::vector<LeftOutArgument>& left, std::string* through);
 

@@ -90,5 +90,41 @@ TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
   EXPECT_NE(NotKept(object(value::Value::String("{\"a\": 2}")), a, "{\"a\":1}"), "");
 }
 
+// Beside what is left out, the example's literal arguments change in place, then the second
+// configuration's values of the top-level ones it leaves out; not one whose change replaces the
+// object, nor one whose change sends anew the request that the left-out one goes with.
+TEST(Changes, BesideWhatIsKeptAreTheInPlaceChangesThatDoNotSendItAnew) {
+  TypeInfo t;
+  t.replacing = {"region"};
+  t.never_sent = {"note"};
+  t.sent_with["note"] = {"version"};
+  const auto arg = [](const char* path, Json value, bool written = true, const char* within = "") {
+    return Argument{.address = "tivrak_x.a",
+                    .where = Pointer(std::string("/resource/tivrak_x/a/") + path),
+                    .path = path,
+                    .schema = path,
+                    .value = std::move(value),
+                    .written = written,
+                    .within = within};
+  };
+  const std::vector<Argument> written = {arg("name", "n"), arg("version", 3), arg("region", "eu"),
+                                         arg("note", "hi")};
+  const std::vector<Argument> every = {arg("name", "n"), arg("format", nullptr, false),
+                                       arg("size", nullptr, false), arg("deep", nullptr, false, "inner")};
+  const Given given_every = {{{"tivrak_x.a", "format"}, Json("1.0")}, {{"tivrak_x.a", "deep"}, Json(1)}};
+  const std::vector<LeftOutArgument> left = {{&written[3], Json("hi")}};
+  const auto paths = [&] {
+    std::vector<std::string> out;
+    for (const auto& [a, v] : ChangesBesideKept(written, every, t, {}, given_every, left)) {
+      out.push_back(a.path);
+    }
+    return out;
+  };
+  EXPECT_EQ(paths(), (std::vector<std::string>{"name", "format"}));
+  // Without the declaration, the version's change is one beside it like any other.
+  t.sent_with.clear();
+  EXPECT_EQ(paths(), (std::vector<std::string>{"name", "version", "format"}));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

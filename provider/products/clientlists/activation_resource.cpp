@@ -30,10 +30,6 @@ namespace tf = common::tf;
 constexpr std::string_view kActive = "ACTIVE";
 const std::vector<std::string> kActivationKeys = {"list_id", "version", "network"};
 const std::vector<std::string> kActivationParams = {"comments", "notification_recipients", "siebel_ticket_id"};
-// What a page says of a parameter left out.
-constexpr std::string_view kLeftOutParam =
-    "Left out, the platform's value stays until the next activation (a change of `list_id`, `version` or "
-    "`network`), which is sent without it.";
 
 // Ends a derived context on every way out.
 struct Bounded {
@@ -378,19 +374,18 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
               .Validate(sdk::StringInSlice({"STAGING", "PRODUCTION"}, false))
               .Description("The network environment where you activate your client list: either STAGING or "
                            "PRODUCTION.")),
-      // Each activation carries its own parameters: one left out goes with none.
-      schemamap::Attr("comments",
-                      sdk::String().Optional().Computed().Description(
-                          "A brief description for the activation. " + std::string(kLeftOutParam))),
+      // Each activation carries its own parameters: one left out goes with none, as the page says
+      // from their declarations below.
+      schemamap::Attr("comments", sdk::String().Optional().Computed().Description(
+                                      "A brief description for the activation.")),
       schemamap::Attr("notification_recipients",
                       sdk::SetOf(sdk::String())
                           .Optional()
                           .Computed()
-                          .Description("Users to notify via email. " + std::string(kLeftOutParam))),
+                          .Description("Users to notify via email.")),
       schemamap::Attr("siebel_ticket_id",
                       sdk::String().Optional().Computed().Description(
-                          "Identifies the Siebel ticket, if the activation is linked to one. " +
-                          std::string(kLeftOutParam))),
+                          "Identifies the Siebel ticket, if the activation is linked to one.")),
       schemamap::Attr(
           "status",
           sdk::String().Computed().Description(
