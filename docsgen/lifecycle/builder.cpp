@@ -373,11 +373,14 @@ std::vector<Candidate> Builder::Repeating(const std::string& schema,
   const Json& written = run_.at(list);
   if (!written.is_array() || written.empty()) return out;
   // An element again, as it is and, a text, in other letters; in a set of blocks or objects, in
-  // which one alike is none more, differing in a member.
-  const std::optional<Json> unlike = HoldsSet(schema) ? Unlike(schema, written.back(), alike) : std::nullopt;
-  Json again = written;
-  again.push_back(unlike.value_or(written.back()));
-  out.push_back({{{list, again}}});
+  // which one alike is none more, differing in a member, or not at all.
+  const bool objects = written.back().is_object() && HoldsSet(schema);
+  const std::optional<Json> unlike = objects ? Unlike(schema, written.back(), alike) : std::nullopt;
+  if (!objects || unlike) {
+    Json again = written;
+    again.push_back(unlike.value_or(written.back()));
+    out.push_back({{{list, again}}});
+  }
   // A text the example gives by reference is no text to spell otherwise: one made, twice.
   const Argument* a = ArgumentAt(schema);
   const bool texts = a && a->shape.form == Shape::Form::kValue && a->shape.type.IsCollection() &&

@@ -77,7 +77,7 @@ class Builder {
   // A list the example writes there with its last element again, as it is and, a text, in
   // capitals (one given by reference: a made text in both): what no two elements may be. A set of
   // blocks or objects, which holds two elements alike as one, gets it again alike in the members
-  // `alike` names and differing in the first other member it writes, where one can differ. Where
+  // `alike` names and differing in the first other member it writes, or not at all. Where
   // the example writes no such block or object, the one made for it with each list of blocks or
   // objects it may hold made with its one element twice; a list of values it leaves out, one made
   // with its last element twice.

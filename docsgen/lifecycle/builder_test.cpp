@@ -175,7 +175,8 @@ TEST(Builder, AListRepeatsItsLastElement) {
 }
 
 // A set holds two elements alike as one: its last element again differs in the first member it
-// writes that is not kept alike; a list, and a set with no member left to differ, get it as it is.
+// writes that is not kept alike, and where none is left to differ it is not repeated; a list gets
+// it as it is.
 TEST(Builder, ASetRepeatsItsLastElementDifferingInAMember) {
   struct Row {
     const char* what;
@@ -208,6 +209,10 @@ TEST(Builder, ASetRepeatsItsLastElementDifferingInAMember) {
 )");
     const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
     const std::vector<Candidate> got = b.Repeating("items", r.alike);
+    if (r.nesting == value::NestingMode::kSet && !r.differs) {
+      EXPECT_TRUE(got.empty()) << r.what;
+      continue;
+    }
     ASSERT_EQ(got.size(), 1u) << r.what;
     const Json& list = *got.front().edits.at(0).value;
     ASSERT_EQ(list.size(), 3u) << r.what;
