@@ -378,12 +378,16 @@ class Broken : public Walk {
       return std::nullopt;
     }
     const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
-    size_t played[2] = {0, 0};                // creates, updates
+    // What its sentence states, played first, costs none of the others' plays.
+    const size_t stated = breaker_.candidates().Of(r).stated;
+    const size_t plays = step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck;
+    const size_t limit[2] = {plays + stated, plays};  // creates, updates
+    size_t played[2] = {0, 0};
     size_t planned = 0, refused_at_plan = 0;  // creates of a check of the apply step, planned first
     std::vector<Candidate> tried;
     std::optional<Played> found = lifecycle::FirstBreak<Played>(candidates, [&](const Candidate& c, bool) {
       std::optional<Played> none;
-      if (played[c.update()] == (step == RuleStep::kApply ? kAppliesPerCheck : kPlansPerCheck)) return none;
+      if (played[c.update()] == limit[c.update()]) return none;
       const Candidate effective{Unheld(c, run_), c.changes};
       if (std::any_of(tried.begin(), tried.end(), [&](const Candidate& o) {
             return o.edits == effective.edits && o.changes == effective.changes;
@@ -392,7 +396,7 @@ class Broken : public Walk {
       tried.push_back(effective);
       if (breaker_.RefusedBefore(r, RuleStep::kApply, c) || !validates(c)) return none;
       if (step == RuleStep::kApply && !c.update()) {
-        if (planned == kPlansPerCheck) return none;
+        if (planned == kPlansPerCheck + stated) return none;
         ++planned;
         if (!PlanAccepts(c)) {
           ++refused_at_plan;
@@ -951,14 +955,6 @@ constexpr const char* kSaysSeveral = "says several things";
 // Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_clientlist_list", kRule, "check of items",
-       "the walk's values: no configuration it builds writes a `REQUEST_HEADER_NAME_VALUE` list (the "
-       "example's is another type, which a change replaces) with an item that breaks it",
-       "none refused"},
-      {"tivrak_clientlist_list", kRule, "check of items (4)",
-       "the walk's values: `items` is a set, so two items of one `value` differ in another member, which no "
-       "configuration the walk builds writes",
-       "none refused"},
       {"tivrak_dns_record", kRule, "check of recordtype and more (2)",
        "the walk's values: a `DS` record set is refused at validate until `keytag`, `algorithm` and "
        "`digest_type` are all written, and no configuration the walk builds writes three arguments beside "

@@ -69,32 +69,55 @@ bool Builder::Names(const std::string& word) const {
   });
 }
 
-bool Builder::SchemaRequires(const std::string& schema) const {
-  const value::Block* b = &t_.schema.block;
+namespace {
+
+// What declares the schema path `schema` in `block`: an attribute (or a member of a nested
+// attribute's object), or a nested block; neither where none does.
+struct Declared {
+  const value::Attribute* attribute = nullptr;
+  const value::NestedBlock* block = nullptr;
+};
+Declared DeclaredAt(const value::Block& block, const std::string& schema) {
+  const value::Block* b = &block;
   const std::vector<std::string> steps = Split(schema, ".");
   for (size_t i = 0; i < steps.size(); ++i) {
     const bool last = i + 1 == steps.size();
     const auto a = std::find_if(b->attributes.begin(), b->attributes.end(),
                                 [&](const value::Attribute& x) { return x.name == steps[i]; });
     if (a != b->attributes.end()) {
-      if (last || !a->nested) return last && a->required;
+      if (last) return {&*a};
       // Within a nested attribute's object: its members.
-      const value::NestedObject* o = a->nested.get();
-      for (size_t j = i + 1; o; ++j) {
+      for (const value::NestedObject* o = a->nested.get(); o && ++i < steps.size();) {
         const auto m = std::find_if(o->attributes.begin(), o->attributes.end(),
-                                    [&](const value::Attribute& x) { return x.name == steps[j]; });
-        if (m == o->attributes.end()) return false;
-        if (j + 1 == steps.size()) return m->required;
+                                    [&](const value::Attribute& x) { return x.name == steps[i]; });
+        if (m == o->attributes.end()) return {};
+        if (i + 1 == steps.size()) return {&*m};
         o = m->nested.get();
       }
-      return false;
+      return {};
     }
     const auto nb = std::find_if(b->block_types.begin(), b->block_types.end(),
                                  [&](const value::NestedBlock& x) { return x.type_name == steps[i]; });
-    if (nb == b->block_types.end() || last) return false;
+    if (nb == b->block_types.end()) return {};
+    if (last) return {nullptr, &*nb};
     b = nb->block.get();
   }
-  return false;
+  return {};
+}
+
+}  // namespace
+
+bool Builder::SchemaRequires(const std::string& schema) const {
+  const Declared d = DeclaredAt(t_.schema.block, schema);
+  return d.attribute && d.attribute->required;
+}
+
+bool Builder::HoldsSet(const std::string& schema) const {
+  const Declared d = DeclaredAt(t_.schema.block, schema);
+  if (d.block) return d.block->nesting == value::NestingMode::kSet;
+  if (!d.attribute) return false;
+  return d.attribute->nested ? d.attribute->nested->nesting == value::NestingMode::kSet
+                             : d.attribute->type.kind() == value::TypeKind::kSet;
 }
 
 std::vector<Container> Builder::Containing(const Argument& a) const {
@@ -313,7 +336,22 @@ std::vector<Candidate> Builder::RepeatingWithin(const Argument& a) const {
   return out;
 }
 
-std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
+std::optional<Json> Builder::Unlike(const std::string& schema, const Json& element,
+                                    const std::vector<std::string>& alike) const {
+  if (!element.is_object()) return std::nullopt;
+  for (auto m = element.begin(); m != element.end(); ++m) {
+    if (std::find(alike.begin(), alike.end(), m.key()) != alike.end() || !IsLiteral(m.value())) continue;
+    if (std::optional<Json> other = Derived(m.value(), FactsOf(t_, schema + "." + m.key()))) {
+      Json out = element;
+      out[m.key()] = std::move(*other);
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<Candidate> Builder::Repeating(const std::string& schema,
+                                          const std::vector<std::string>& alike) const {
   std::vector<Candidate> out;
   if (const Argument* a = ArgumentAt(schema);
       a && !a->written && a->shape.form != Shape::Form::kValue && a->shape.form != Shape::Form::kMap)
@@ -334,10 +372,15 @@ std::vector<Candidate> Builder::Repeating(const std::string& schema) const {
   const Pointer list = blocks ? *at / std::string(tfdriver::kBlocksMarker) : *at;
   const Json& written = run_.at(list);
   if (!written.is_array() || written.empty()) return out;
-  // An element again, as it is and, a text, in other letters.
-  Json again = written;
-  again.push_back(written.back());
-  out.push_back({{{list, again}}});
+  // An element again, as it is and, a text, in other letters; in a set of blocks or objects, in
+  // which one alike is none more, differing in a member, or not at all.
+  const bool objects = written.back().is_object() && HoldsSet(schema);
+  const std::optional<Json> unlike = objects ? Unlike(schema, written.back(), alike) : std::nullopt;
+  if (!objects || unlike) {
+    Json again = written;
+    again.push_back(unlike.value_or(written.back()));
+    out.push_back({{{list, again}}});
+  }
   // A text the example gives by reference is no text to spell otherwise: one made, twice.
   const Argument* a = ArgumentAt(schema);
   const bool texts = a && a->shape.form == Shape::Form::kValue && a->shape.type.IsCollection() &&

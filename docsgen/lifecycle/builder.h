@@ -51,6 +51,8 @@ class Builder {
   bool Names(const std::string& word) const;
   // Whether the schema itself requires the argument at `schema`, which Terraform refuses left out.
   bool SchemaRequires(const std::string& schema) const;
+  // Whether what the schema declares at `schema` is a set: of values, blocks or objects.
+  bool HoldsSet(const std::string& schema) const;
 
   // `value` written at the argument, within the object or block made for it where the example
   // writes none, without what may not be set beside it.
@@ -73,11 +75,14 @@ class Builder {
   // a text (or a list of one) longer than most limits, where it is a value.
   std::vector<Candidate> Emptying(const std::string& schema) const;
   // A list the example writes there with its last element again, as it is and, a text, in
-  // capitals (one given by reference: a made text in both): what no two elements may be. Where
+  // capitals (one given by reference: a made text in both): what no two elements may be. A set of
+  // blocks or objects, which holds two elements alike as one, gets it again alike in the members
+  // `alike` names and differing in the first other member it writes, or not at all. Where
   // the example writes no such block or object, the one made for it with each list of blocks or
   // objects it may hold made with its one element twice; a list of values it leaves out, one made
   // with its last element twice.
-  std::vector<Candidate> Repeating(const std::string& schema) const;
+  std::vector<Candidate> Repeating(const std::string& schema,
+                                   const std::vector<std::string>& alike = {}) const;
 
  private:
   // Whether the argument at `schema` is in a group the schema needs at least (or exactly) one of,
@@ -86,6 +91,10 @@ class Builder {
   // The object or block that holds the argument, made with its required members, where the example
   // writes none; nothing where it writes it.
   std::vector<Container> Containing(const Argument& a) const;
+  // `element`, an element of the set of objects at `schema`, with the first member it writes
+  // outside `alike` derived; none where no such member derives.
+  std::optional<Json> Unlike(const std::string& schema, const Json& element,
+                             const std::vector<std::string>& alike) const;
   // Repeating's ways for a block or object the example does not write.
   std::vector<Candidate> RepeatingWithin(const Argument& a) const;
 

@@ -174,6 +174,56 @@ TEST(Builder, AListRepeatsItsLastElement) {
   EXPECT_EQ(list.at(list.size() - 1), list.at(list.size() - 2));
 }
 
+// A set holds two elements alike as one: its last element again differs in the first member it
+// writes that is not kept alike, and where none is left to differ it is not repeated; a list gets
+// it as it is.
+TEST(Builder, ASetRepeatsItsLastElementDifferingInAMember) {
+  struct Row {
+    const char* what;
+    value::NestingMode nesting;
+    std::vector<std::string> alike;
+    const char* differs;  // the member the element again differs in; none: it is as it was
+  };
+  const std::vector<Row> rows = {
+      {"a list", value::NestingMode::kList, {"value"}, nullptr},
+      {"a set, its value alike", value::NestingMode::kSet, {"value"}, "description"},
+      {"a set, nothing alike", value::NestingMode::kSet, {}, "value"},
+      {"a set, every member alike", value::NestingMode::kSet, {"value", "description"}, nullptr},
+  };
+  for (const Row& r : rows) {
+    TypeInfo t;
+    t.name = "tivrak_x";
+    t.schema.block.block_types = {
+        Blocks("items", {Attr("value", value::Type::String()), Attr("description", value::Type::String())},
+               r.nesting)};
+    auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  items {
+    value       = "192.0.2.1"
+    description = "first"
+  }
+  items {
+    value       = "192.0.2.2"
+    description = "second"
+  }
+}
+)");
+    const Builder b(t, std::move(run), "tivrak_x.example", std::move(every));
+    const std::vector<Candidate> got = b.Repeating("items", r.alike);
+    if (r.nesting == value::NestingMode::kSet && !r.differs) {
+      EXPECT_TRUE(got.empty()) << r.what;
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u) << r.what;
+    const Json& list = *got.front().edits.at(0).value;
+    ASSERT_EQ(list.size(), 3u) << r.what;
+    const Json &last = list.at(1), &again = list.at(2);
+    for (const char* m : {"value", "description"}) {
+      const bool differs = r.differs && std::string(m) == r.differs;
+      EXPECT_EQ(again.at(m) != last.at(m), differs) << r.what << ": " << m << " in " << list.dump();
+    }
+  }
+}
+
 // Left out as the toolkit reads it: taken away where written, the block made without it where
 // the example writes none, and its zero for the schema-map toolkit, even where the schema needs it.
 TEST(Builder, AnArgumentIsLeftOutAsTheToolkitReadsIt) {

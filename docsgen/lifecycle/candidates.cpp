@@ -26,7 +26,10 @@ std::vector<Edit> Unheld(const Candidate& c, const Json& run) {
 }
 
 std::vector<Candidate> InPlayOrder(const Tries& tries, const Json& run) {
-  std::vector<Candidate> candidates = tries.all;
+  const auto counted = tries.all.end() - static_cast<std::ptrdiff_t>(tries.counted);
+  const auto stated = counted - static_cast<std::ptrdiff_t>(tries.stated);
+  std::vector<Candidate> candidates(tries.all.begin(), stated);
+  candidates.insert(candidates.end(), counted, tries.all.end());
   const auto pairs = std::stable_partition(candidates.begin(), candidates.end(), [&](const Candidate& c) {
     return !c.update() && Unheld(c, run).size() >= 2;
   });
@@ -43,8 +46,8 @@ std::vector<Candidate> InPlayOrder(const Tries& tries, const Json& run) {
   std::stable_sort(spread.begin(), spread.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < spread.size(); ++i) candidates[i] = std::move(spread[i].second);
-  candidates.insert(candidates.begin(), tries.all.end() - static_cast<std::ptrdiff_t>(tries.counted),
-                    tries.all.end());
+  candidates.insert(candidates.begin(), stated, counted);
+  candidates.insert(candidates.begin(), counted, tries.all.end());
   return candidates;
 }
 
@@ -268,7 +271,7 @@ std::vector<Candidate> RuleCandidates::WaysOf(const std::string& path, const std
   }
   for (Candidate& c : b_.LeavingOut(path)) ways.push_back(std::move(c));
   for (Candidate& c : b_.Emptying(path)) ways.push_back(std::move(c));
-  for (Candidate& c : b_.Repeating(path)) ways.push_back(std::move(c));
+  for (Candidate& c : b_.Repeating(path, Quoted(sentence))) ways.push_back(std::move(c));
   return Once(std::move(ways));
 }
 
@@ -374,6 +377,45 @@ std::vector<Candidate> RuleCandidates::Swapping(const std::vector<std::string>& 
       if (!both) continue;
       both->changes = {{*at_a, in_b->second}, {*at_b, in_a->second}};
       out.push_back(std::move(*both));
+    }
+  }
+  return out;
+}
+
+std::vector<Candidate> RuleCandidates::Stating(const value::Rule& r, const std::vector<std::string>& args,
+                                               size_t about,
+                                               const std::vector<std::vector<Candidate>>& ways) const {
+  const std::vector<std::string> quoted = Quoted(r.Sentence());
+  std::vector<Candidate> out;
+  for (size_t i = 0; i < about; ++i) {
+    const bool members = std::any_of(quoted.begin(), quoted.end(), [&](const std::string& w) {
+      return b_.ArgumentAt(args[i] + "." + w) != nullptr;
+    });
+    if (!members || !b_.HoldsSet(args[i])) continue;
+    if (std::vector<Candidate> again = b_.Repeating(args[i], quoted); !again.empty())
+      out.push_back(std::move(again.front()));
+  }
+  // Of each of `args`, its first way that writes a value the example does not hold.
+  std::vector<Candidate> firsts;
+  for (const std::vector<Candidate>& each : ways) {
+    const auto first = std::find_if(each.begin(), each.end(), [&](const Candidate& c) {
+      const std::vector<Edit> unheld = Unheld(c, b_.run());
+      return !c.update() && !unheld.empty() && unheld.back().value;
+    });
+    if (first != each.end()) firsts.push_back(*first);
+  }
+  std::set<std::string> done(args.begin(), args.end());  // once an argument, in the first element
+  for (const Argument& a : b_.every()) {
+    const AttrFacts* f = FactsOf(b_.type(), a.schema);
+    if (a.address != b_.address() || !f || !done.insert(a.schema).second) continue;
+    const auto word = std::find_if(quoted.begin(), quoted.end(), [&](const std::string& w) {
+      return std::find(f->allowed.begin(), f->allowed.end(), w) != f->allowed.end();
+    });
+    if (word == quoted.end() || (a.written && a.value == Builder::Typed(a, *word))) continue;
+    const Candidate stated{b_.Writing(a, Builder::Typed(a, *word))};
+    out.push_back(stated);
+    for (const Candidate& c : firsts) {
+      if (std::optional<Candidate> m = Merged(stated, c)) out.push_back(std::move(*m));
     }
   }
   return out;
@@ -487,7 +529,13 @@ Tries RuleCandidates::Check(const value::Rule& r) const {
   for (Candidate& c : KeptWhileAnotherChanges(about, tries.ways)) tries.out.push_back(std::move(c));
   for (Candidate& c : Swapping(about, tries.ways)) tries.out.push_back(std::move(c));
   add(named);
+  std::vector<std::string> args = about;
+  args.insert(args.end(), named.begin(), named.end());
   Tries out{std::move(tries.out)};
+  for (Candidate& c : Stating(r, args, about.size(), tries.ways)) {
+    out.all.push_back(std::move(c));
+    ++out.stated;
+  }
   // A list one element over the count its sentence states: no value above writes so many.
   for (Candidate& c : Counting(r)) {
     out.all.push_back(std::move(c));

@@ -16,10 +16,11 @@
 namespace tivrak::docsgen::lifecycle {
 
 // The candidates of one rule, in the order they are tried in process; the last `counted` of them are
-// lists one over the count its sentence states.
+// lists one over the count its sentence states, and the `stated` before those write what it states
+// beside what it is about (RuleCandidates::Stating).
 struct Tries {
   std::vector<Candidate> all{};
-  size_t counted = 0;
+  size_t counted = 0, stated = 0;
 };
 
 // What `c` writes that `run` does not hold already: candidates that come to the same configuration
@@ -27,7 +28,9 @@ struct Tries {
 std::vector<Edit> Unheld(const Candidate& c, const Json& run);
 
 // The order a play under the driver tries `tries` in, on the example `run`: a list over the count
-// first, since no other way of writing it comes near; then those that write two arguments, since a
+// first, since no other way of writing it comes near; then what the sentence states beside what it
+// is about, which no other way writes either (a play takes those on top of the plays it makes of
+// the others, so that they cost none of them); then those that write two arguments, since a
 // check says how arguments go together, those that leave one out first (what a check needs beside
 // what; also out of a block made for it, which the example does not hold either), and among them
 // a pair whose writes earlier pairs made less often, so that the few plays are not all of one
@@ -96,6 +99,15 @@ class RuleCandidates {
   // may exchange.
   std::vector<Candidate> Swapping(const std::vector<std::string>& about,
                                   const std::vector<std::vector<Candidate>>& ways) const;
+  // What a check's sentence states beside `args` (what it is about, then the other arguments it
+  // names; `ways` their ways, in that order), which no way of theirs writes: of a set it is about
+  // whose elements' members it names, the set's last element again alike in those and differing
+  // in another member (Builder::Repeating), which the set would otherwise hold as one; then, for
+  // each other argument that a word it quotes is an allowed value of (`REQUEST_HEADER_NAME_VALUE`
+  // of `type`) and that the example writes otherwise, that value written, alone and beside the
+  // first way of each of `args` that writes a value.
+  std::vector<Candidate> Stating(const tfplugin::value::Rule& r, const std::vector<std::string>& args,
+                                 size_t about, const std::vector<std::vector<Candidate>>& ways) const;
   // For a check whose sentence states a count ("at most 1000 `properties` and `environments`"),
   // each list it names after the count written with one element more, distinct ones derived from
   // the example's, beside the values the sentence writes (`zimbrel_support = true`).
@@ -109,7 +121,7 @@ class RuleCandidates {
   // A check's candidates (Of): each argument it is about written each way, alone and then in pairs;
   // made; changed as an update; then its creates kept while another argument changes; then the
   // same with the other arguments its sentence names, so that what was tried before stays first;
-  // then over the count.
+  // then what its sentence states beside them; then over the count.
   Tries Check(const tfplugin::value::Rule& r) const;
   // A NotChangeable rule's.
   std::vector<Candidate> Unchangeable(const tfplugin::value::Rule& r) const;

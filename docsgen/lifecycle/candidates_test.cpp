@@ -206,10 +206,56 @@ TEST(RuleCandidates, AValueNotAmongSomeIsComparedAsTheRuleComparesThem) {
   EXPECT_FALSE(f.ways->Taking(check).empty());
 }
 
-// Under the driver, the count's first, then pairs: those that leave an argument out (also out of a
-// block made for it), then those whose writes were made less often; what writes the example's own
-// value changes nothing there.
-TEST(RuleCandidates, UnderTheDriverTheCountThenPairsLeavingOutFirst) {
+// What a check's sentence states beside what it is about: another argument's allowed value it
+// quotes, alone and beside the first way of each argument that writes a value; none where the
+// example writes that value already, or the check is about that argument itself.
+TEST(RuleCandidates, ACheckTriesAnotherArgumentsValueItsSentenceQuotes) {
+  const Fixture f;
+  const Pointer at("/resource/tivrak_x/example");
+  const std::vector<std::vector<Candidate>> note = {{Candidate{{{at / "note", Json("n")}}},
+                                                     Candidate{{{at / "note", std::nullopt}}},
+                                                     Candidate{{{at / "note", Json("m")}}}}};
+  const Rule hinfo = Check("A `HINFO` record needs a `note`.", {"note"});
+  EXPECT_EQ(Said(f.ways->Stating(hinfo, {"note"}, 1, note)),
+            (std::vector<std::string>{" mode=\"HINFO\"", " mode=\"HINFO\" note=\"m\""}));
+  EXPECT_EQ(f.ways->Of(hinfo).stated, 2u);
+  EXPECT_TRUE(f.ways->Stating(Check("An `a` record needs a `note`.", {"note"}), {"note"}, 1, note).empty())
+      << "the example's own value";
+  EXPECT_TRUE(f.ways->Stating(Check("A `HINFO` `mode`.", {"mode"}), {"mode"}, 1, {{}}).empty())
+      << "what it is about";
+}
+
+// Of a set a check is about whose elements' members its sentence names, the set's last element
+// again, alike in those and differing in another; nothing where it names none of them.
+TEST(RuleCandidates, ACheckTriesASetsElementAgainAlikeInWhatItsSentenceNames) {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.block_types = {
+      Blocks("items", {Attr("value", value::Type::String()), Attr("description", value::Type::String())},
+             value::NestingMode::kSet)};
+  auto [run, every] = ExampleOf(t, R"(resource "tivrak_x" "example" {
+  items {
+    value       = "192.0.2.1"
+    description = "first"
+  }
+}
+)");
+  const Builder builder(t, std::move(run), "tivrak_x.example", std::move(every));
+  const RuleCandidates ways(builder);
+  const std::vector<Candidate> got =
+      ways.Stating(Check("No two items share their `value`.", {"items"}), {"items"}, 1, {{}});
+  ASSERT_EQ(got.size(), 1u);
+  const Json& list = *got.front().edits.at(0).value;
+  ASSERT_EQ(list.size(), 2u) << list.dump();
+  EXPECT_EQ(list[1]["value"], list[0]["value"]);
+  EXPECT_NE(list[1]["description"], list[0]["description"]);
+  EXPECT_TRUE(ways.Stating(Check("Items are few.", {"items"}), {"items"}, 1, {{}}).empty());
+}
+
+// Under the driver, the count's first, then what the sentence states, once, then pairs: those that
+// leave an argument out (also out of a block made for it), then those whose writes were made less
+// often; what writes the example's own value changes nothing there.
+TEST(RuleCandidates, UnderTheDriverTheCountThenWhatIsStatedThenPairsLeavingOutFirst) {
   const Json run = Json::parse(R"({"resource": {"tivrak_x": {"a": {"kind": "A", "note": "n"}}}})");
   const Pointer at("/resource/tivrak_x/a");
   const auto set = [&](const char* name, const char* v) { return Edit{at / name, Json(v)}; };
@@ -222,9 +268,10 @@ TEST(RuleCandidates, UnderTheDriverTheCountThenPairsLeavingOutFirst) {
       {"kind, note left out", {{set("kind", "C"), Edit{at / "note", std::nullopt}}}},
       {"an update", {{set("kind", "D"), set("note", "o")}, {set("note", "p")}}},
       {"the example's kind and note", {{set("kind", "A"), set("note", "x")}}},
+      {"stated", {{set("kind", "S"), set("note", "q")}}},
       {"over the count", {{set("kind", "E")}}},
   };
-  Tries tries{.counted = 1};
+  Tries tries{.counted = 1, .stated = 1};
   for (const auto& [name, c] : given) tries.all.push_back(c);
   std::vector<std::string> got;
   for (const Candidate& c : InPlayOrder(tries, run)) {
@@ -232,7 +279,7 @@ TEST(RuleCandidates, UnderTheDriverTheCountThenPairsLeavingOutFirst) {
       if (o.edits == c.edits && o.changes == c.changes) got.push_back(name);
     }
   }
-  EXPECT_THAT(got, ::testing::ElementsAre("over the count", "kind, note left out",
+  EXPECT_THAT(got, ::testing::ElementsAre("over the count", "stated", "kind, note left out",
                                           "kind, rsa left out of made certs", "kind and note", "kind alone",
                                           "an update", "the example's kind and note", "over the count"));
   EXPECT_THAT(Unheld(given[5].second, run), ::testing::ElementsAre(set("note", "x")));

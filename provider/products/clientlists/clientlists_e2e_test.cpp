@@ -200,6 +200,33 @@ TEST_P(ClientListsE2E, ItemsKnownOnlyAtApplyArePlannedApart) {
   EXPECT_EQ(api_->GetList(d->StateString(kList, "id")).items.size(), 2u);
 }
 
+// Items of a list whose type is known only at apply are checked against that type once it is
+// known: header items plan, and a value item in a header list is refused before anything is sent.
+TEST_P(ClientListsE2E, ItemsOfATypeKnownOnlyAtApplyAreCheckedAgainstIt) {
+  struct Case {
+    std::string name;
+    json items;
+    std::string refused;
+  };
+  for (const Case& c :
+       {Case{"header items", {{{"key", "X-Client"}, {"values", {"a"}}}}, ""},
+        Case{"a value item", {{{"value", "1.2.3.4"}}}, "invalid item: missing required field 'key'"}}) {
+    SCOPED_TRACE(c.name);
+    json body = ListBody("late type", "", c.items);
+    body["type"] = json::parse(tfdriver::Unknown(json("REQUEST_HEADER_NAME_VALUE").dump()));
+    auto d = NewDriver();
+    const size_t before = fp_.RequestCount();
+    auto applied = d->Apply(ListConfig(body));
+    if (c.refused.empty()) {
+      ASSERT_TRUE(applied.ok()) << applied.Report();
+      EXPECT_EQ(ItemValues(*d, "key"), std::set<std::string>{"X-Client"});
+      continue;
+    }
+    EXPECT_TRUE(applied.HasError(c.refused)) << applied.Report();
+    for (const std::string& r : Sent(before)) EXPECT_THAT(r, ::testing::Not(HasSubstr("/client-list/"))) << r;
+  }
+}
+
 // What an import stores of the items is what the create stored, the members left out included.
 TEST_P(ClientListsE2E, AnImportStoresTheItemsAsTheCreateDid) {
   const json items = {{{"value", "1.2.3.4"}},

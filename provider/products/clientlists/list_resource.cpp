@@ -267,13 +267,14 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
   return Ok();
 }
 
-// Items whose values are not known yet are checked once they are.
+// Items whose values are not known yet are checked once they are, and so are items of a list
+// whose type is not known yet: each clause, and the field compared, turns on it.
 // A clause of the items' rules, checked on the configured items; none (`only` unset): no two share
 // their identifier.
 sdk::PlanCheckFn CheckItems(std::optional<ItemClause> only) {
   return [only](const sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
     const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
-    if (!configured) return Ok();
+    if (!configured || !d.NewValueKnown("type")) return Ok();
     if (only) return ValidateItems(d.Get("type").String(), *configured, only);
     return UniqueItems(d.Get("type").String(), *configured);
   };
