@@ -317,24 +317,21 @@ tfplugin::value::Rule TypeRule(const RecordType& t) {
              std::move(sentence),
              [&t](const RuleView& v, sdk::Diagnostics* out) {
                if (v.At("recordtype").text != t.name) return;
+               sdk::Diagnostics refused;
                for (const CheckRule& rule : t.checks) {
-                 if (rule.kind == CheckRule::kWritten) {
-                   sdk::Diagnostics refused = rule.written(WrittenConfig(v));
-                   std::erase_if(refused, [](const sdk::Diagnostic& d) {
-                     return d.severity != value::Severity::kError;
-                   });
-                   if (!refused.empty()) return out->Append(std::move(refused));
-                   continue;
+                 if (rule.kind != CheckRule::kWritten) continue;
+                 for (sdk::Diagnostic& e : rule.written(WrittenConfig(v))) {
+                   if (e.severity == value::Severity::kError) refused.push_back(std::move(e));
                  }
-                 if (v.step() != RuleStep::kApply) continue;
-                 std::optional<Status> st = Run(rule, v);
-                 if (!st) return;
-                 if (st->ok()) continue;
+               }
+               out->Append(refused);
+               if (!refused.empty() || v.step() != RuleStep::kApply) return;
+               if (std::optional<Status> st = CheckType(t, v); st && !st->ok()) {
                  const std::string name = v.At("name").text;
-                 return out->AddError(v.creating()
-                                          ? fmt::format("DNS record validation failure for recordset {}", name)
-                                          : fmt::format("DNS record validation failure for {}", name),
-                                      st->error().Message());
+                 out->AddError(v.creating()
+                                   ? fmt::format("DNS record validation failure for recordset {}", name)
+                                   : fmt::format("DNS record validation failure for {}", name),
+                               st->error().Message());
                }
              })
       .About(std::move(about))

@@ -98,8 +98,8 @@ struct CheckRule {
   // Its refusals where the configuration decides them: while it is validated, and again before the
   // write for what was known only then.
   sdk::Diagnostics (*written)(const tfplugin::value::Value& config) = nullptr;
-  // What `by` or `written` holds the record set to, a clause of the type's rule; the attributes it names are
-  // in backticks, which is how the rule knows what it is about.
+  // What `by` or `written` holds the record set to, a clause of the type's rule; the attributes it
+  // names are in backticks, which is how the rule knows what it is about.
   std::string_view says = {};
 };
 
