@@ -946,20 +946,9 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
   return out;
 }
 
-// A named check whose sentence says several things, which one break tells nothing of: the type's
-// code is to declare each a rule of its own.
-constexpr const char* kSeveral =
-    "the type's named check says several things, each to be declared a rule of its own";
-constexpr const char* kSaysSeveral = "says several things";
-
 // Faults found and not mended yet, by the type and the step, each with its cause.
 const Exceptions& PendingTable() {
   static const Exceptions table = TableOf({
-      {"tivrak_dns_record", kRule, "check of recordtype and more (2)",
-       "the walk's values: a `DS` record set is refused at validate until `keytag`, `algorithm` and "
-       "`digest_type` are all written, and no configuration the walk builds writes three arguments beside "
-       "`recordtype`, so none reaches the check of its apply",
-       "none refused"},
   });
   return table;
 }

@@ -76,6 +76,13 @@ bool Needed(const value::RuleView& v, const std::string& key) {
   return written.set() && written.text == "0";
 }
 
+// The configuration as written, which both kinds of view hold.
+value::Value WrittenConfig(const value::RuleView& v) {
+  if (const sdk::Reader* d = sdk::ReaderOf(v)) return d->GetRawConfig();
+  const auto* values = dynamic_cast<const value::ValueRuleView*>(&v);
+  return values ? values->config() : value::Value();
+}
+
 // A number on a rule's view; left out, 0.
 Result<int64_t> NumberAt(const value::RuleView& v, const std::string& key) {
   const std::string text = v.At(key).text;
@@ -116,6 +123,11 @@ std::optional<Status> Run(const CheckRule& rule, const value::RuleView& v) {
     case CheckRule::kBy:
       if (!d) return std::nullopt;
       return rule.by(*d);
+    case CheckRule::kWritten:
+      for (const sdk::Diagnostic& e : rule.written(WrittenConfig(v))) {
+        if (e.severity == value::Severity::kError) return Error::New(e.detail);
+      }
+      return Ok();
   }
   return Ok();
 }
@@ -190,7 +202,7 @@ sdk::Diagnostics ValidateNeededTexts(const value::Value& config) {
   return out;
 }
 
-sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
+sdk::Diagnostics ValidateDS(const value::Value& config) {
   struct Bound {
     std::string_view key;
     int64_t lowest, highest;
@@ -214,6 +226,12 @@ sdk::Diagnostics ValidateDSNumbers(const value::Value& config) {
                                b.lowest, b.highest, NumberText(*v)),
                    path);
     }
+  }
+  // Empty is not set: the write would send no digest.
+  const value::Value digest = config.GetAttr("digest");
+  if (digest.IsKnown() && (digest.IsNull() || digest.AsString().empty())) {
+    out.AddError("DS digest is required", "configuration argument digest must be set for DS",
+                 value::AttributePath().Attr("digest"));
   }
   return out;
 }
@@ -260,7 +278,7 @@ std::pair<std::string, std::vector<std::string>> Said(const RecordType& t) {
   std::vector<std::string> needed, about = {"recordtype"}, clauses;
   for (const CheckRule& rule : t.checks) {
     if (rule.kind == CheckRule::kBasic) continue;
-    if (rule.kind == CheckRule::kBy) {
+    if (rule.kind == CheckRule::kBy || rule.kind == CheckRule::kWritten) {
       clauses.emplace_back(rule.says);
       NamedIn(rule.says, about);
       continue;
@@ -287,14 +305,27 @@ std::pair<std::string, std::vector<std::string>> Said(const RecordType& t) {
 }
 
 // The rule of a row of the table: its checks, where the record set is of its type, before it is
-// written (the values it reads may be known only then).
+// written (the values it reads may be known only then). What the configuration as written decides
+// is refused while it is validated too, at its attributes, and so again before the write.
 tfplugin::value::Rule TypeRule(const RecordType& t) {
+  using tfplugin::value::RuleStep;
   using tfplugin::value::RuleView;
   auto [sentence, about] = Said(t);
+  const bool written = std::any_of(t.checks.begin(), t.checks.end(),
+                                   [](const CheckRule& r) { return r.kind == CheckRule::kWritten; });
   return tfplugin::value::Rule::Check(
              std::move(sentence),
              [&t](const RuleView& v, sdk::Diagnostics* out) {
                if (v.At("recordtype").text != t.name) return;
+               sdk::Diagnostics refused;
+               for (const CheckRule& rule : t.checks) {
+                 if (rule.kind != CheckRule::kWritten) continue;
+                 for (sdk::Diagnostic& e : rule.written(WrittenConfig(v))) {
+                   if (e.severity == value::Severity::kError) refused.push_back(std::move(e));
+                 }
+               }
+               out->Append(refused);
+               if (!refused.empty() || v.step() != RuleStep::kApply) return;
                if (std::optional<Status> st = CheckType(t, v); st && !st->ok()) {
                  const std::string name = v.At("name").text;
                  out->AddError(v.creating()
@@ -304,7 +335,8 @@ tfplugin::value::Rule TypeRule(const RecordType& t) {
                }
              })
       .About(std::move(about))
-      .At(tfplugin::value::RuleStep::kApply);
+      .At(written ? std::vector<RuleStep>{RuleStep::kValidate, RuleStep::kApply}
+                  : std::vector<RuleStep>{RuleStep::kApply});
 }
 
 }  // namespace
@@ -329,11 +361,6 @@ tfplugin::value::Rules RecordRules(const sdk::SchemaMap& schema) {
           "With `recordtype` `DNSKEY`, `protocol` is set (DNS servers take 3, and another is warned of).",
           ValidateDNSKEYProtocol)
           .About({"recordtype", "protocol"}));
-  rules.push_back(
-      sdk::ConfigCheck("With `recordtype` `DS`, `keytag` (0 to 65535), `algorithm` and `digest_type` "
-                       "(0 to 255 each) are set.",
-                       ValidateDSNumbers)
-          .About({"recordtype", "keytag", "algorithm", "digest_type"}));
   rules.push_back(
       sdk::ConfigCheck(std::string(kLongTXT), ValidateTXTStrings).About({"recordtype", "target"}));
   rules.push_back(sdk::ConfigCheck("A text that the `recordtype` needs (as `HINFO` needs `hardware`) is not "
@@ -415,14 +442,6 @@ Status DNSKEY(const sdk::Reader& d) {
     return Errorf("configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", algorithm);
   }
   if (!IsSet(d, "key")) return Error::New("configuration argument key must be set for DNSKEY");
-  return Ok();
-}
-
-Status DS(const sdk::Reader& d) {
-  for (const sdk::Diagnostic& diag : ValidateDSNumbers(d.GetRawConfig())) {
-    if (diag.severity == value::Severity::kError) return Error::New(diag.detail);
-  }
-  if (!IsSet(d, "digest")) return Error::New("configuration argument digest must be set for DS");
   return Ok();
 }
 

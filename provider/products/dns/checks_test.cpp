@@ -189,10 +189,17 @@ TEST(RecordRulesTest, EachTypeRefusedByItsOwnRule) {
     const Status want = ValidateRecord(d);
     ASSERT_FALSE(want.ok());
     const value::Diagnostics got = RefusedAtApply(d);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].summary, "DNS record validation failure for recordset www.example.com");
+    ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].detail, want.error().Message());
-    EXPECT_FALSE(got[0].attribute.has_value());
+    if (std::any_of(t.checks.begin(), t.checks.end(),
+                    [](const CheckRule& c) { return c.kind == CheckRule::kWritten; })) {
+      // What the configuration as written decides is refused at each attribute it names.
+      EXPECT_TRUE(got[0].attribute.has_value());
+    } else {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].summary, "DNS record validation failure for recordset www.example.com");
+      EXPECT_FALSE(got[0].attribute.has_value());
+    }
     std::vector<std::string> by;
     for (const value::Rule& r : rules) {
       value::Diagnostics one;
@@ -226,6 +233,7 @@ TEST(RecordRulesTest, ValuesAloneTellPresenceAndRanges) {
       {"TLSA", R"("certificate":"ab")", true},
       {"TLSA", R"("usage":0,"certificate":"ab")", true},
       {"MX", R"("priority":70000,"target":["mx.example"])", true},
+      {"DS", R"("keytag":1,"algorithm":8,"digest_type":2)", true},
       {"AAAA", R"("target":["192.0.2.1"])", false},
       {"SOA", "", false},
   };
@@ -276,17 +284,57 @@ TEST(RawConfigChecksTest, DNSKEYProtocol) {
 }
 
 TEST(RawConfigChecksTest, DSNumbersEveryRowInOrder) {
-  auto all = ValidateDSNumbers(RecordValue(Config("DS", R"("digest":"ab")")));
+  auto all = ValidateDS(RecordValue(Config("DS", R"("digest":"ab")")));
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].summary, "DS keytag is required");
   EXPECT_EQ(all[1].summary, "DS algorithm is required");
   EXPECT_EQ(all[2].detail, "configuration argument digest_type must be set for DS");
 
-  auto big = ValidateDSNumbers(RecordValue(Config("DS", R"("keytag":65536,"algorithm":0,"digest_type":2)")));
+  auto big = ValidateDS(
+      RecordValue(Config("DS", R"("keytag":65536,"algorithm":0,"digest_type":2,"digest":"ab")")));
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0].summary, "Invalid DS keytag");
   EXPECT_EQ(big[0].detail, "configuration argument keytag must be between 0 and 65535 for DS, got 65536");
-  EXPECT_TRUE(ValidateDSNumbers(RecordValue(Config("A", R"("keytag":-5)"))).empty());
+  EXPECT_TRUE(ValidateDS(RecordValue(Config("A", R"("keytag":-5)"))).empty());
+}
+
+// The DS rule refuses what the configuration as written decides while it is validated, at each
+// attribute (a digest left out or written empty among them), and waits for a value known only at
+// apply, where the same refusals come before the write.
+TEST(RecordRulesTest, DSRefusedWhereTheConfigurationDecides) {
+  const value::Rules rules = RecordResource({}).rules;
+  const std::string numbers = R"("keytag":1,"algorithm":8,"digest_type":2)";
+  struct C {
+    std::string what, config;
+    std::vector<std::string> refused;  // the attributes, at validate and at apply
+    bool unknown_digest = false;
+  };
+  const std::vector<C> cases = {
+      {"digest left out", Config("DS", numbers), {"digest"}},
+      {"digest written empty", Config("DS", numbers + R"(,"digest":"")"), {"digest"}},
+      {"nothing written", Config("DS"), {"keytag", "algorithm", "digest_type", "digest"}},
+      {"digest known only at apply", Config("DS", numbers), {}, true},
+      {"all written", Config("DS", numbers + R"(,"digest":"ab")"), {}},
+      {"another type", Config("CNAME", R"("target":["a.example"])"), {}},
+  };
+  const auto at = [](const value::Diagnostics& d) {
+    std::vector<std::string> out;
+    for (const value::Diagnostic& e : d) {
+      if (e.severity == value::Severity::kError) out.push_back(e.attribute ? e.attribute->ToString() : "-");
+    }
+    return out;
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    value::Value v = RecordValue(c.config);
+    if (c.unknown_digest) v = v.WithAttr("digest", value::Value::Unknown(value::Type::String()));
+    const value::Diagnostics validated =
+        value::EnforceRules(rules, value::ValueRuleView(value::RuleStep::kValidate, v, v, value::Value(), true));
+    EXPECT_EQ(at(validated), c.refused);
+    for (const value::Diagnostic& e : validated) EXPECT_TRUE(e.by_rule);
+    if (c.unknown_digest) continue;
+    EXPECT_EQ(at(RefusedAtApply(Planned(c.config))), c.refused) << "at apply";
+  }
 }
 
 // An empty text the write would count as unset is refused from the configuration, at its

@@ -18,7 +18,12 @@ constexpr int64_t kOne[] = {1};
 
 // A row `by` decides, which `says` states.
 constexpr CheckRule By(Status (*by)(const sdk::Reader& d), std::string_view says) {
-  return {C::kBy, {}, {}, {}, by, says};
+  return {C::kBy, {}, {}, {}, by, nullptr, says};
+}
+// A row the configuration as written decides, which `says` states.
+constexpr CheckRule Written(sdk::Diagnostics (*written)(const tfplugin::value::Value& config),
+                            std::string_view says) {
+  return {C::kWritten, {}, {}, {}, nullptr, written, says};
 }
 
 constexpr CheckRule kBasicTargets[] = {{C::kBasic}, {C::kTargets}};
@@ -32,8 +37,8 @@ constexpr CheckRule kDNSKEYChecks[] = {
     By(checks::DNSKEY,
        "`protocol` is set, `flags` is 0, 256 or 257, `protocol` and `algorithm` are from 0 to 255 and "
        "`key` is set")};
-constexpr CheckRule kDSChecks[] = {By(
-    checks::DS, "`keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) and `digest` are set")};
+constexpr CheckRule kDSChecks[] = {Written(
+    ValidateDS, "`keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) and `digest` are set")};
 constexpr CheckRule kHINFOChecks[] = {
     {C::kRequired, "hardware", "configuration argument hardware must be set for HINFO"},
     {C::kRequired, "software", "configuration argument software must be set for HINFO"}};

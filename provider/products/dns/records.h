@@ -87,6 +87,7 @@ struct CheckRule {
     kUint16,    // `key` within 0..65535 ("{}" in the message: the value)
     kOneOf,     // `key` one of `allowed` ("{}" in the message: the value)
     kBy,        // `by` decides, as `says` tells the page
+    kWritten,   // `written` decides on the configuration as written, at the attributes it names
   };
   Kind kind;
   std::string_view key = {};
@@ -94,8 +95,11 @@ struct CheckRule {
   Wording<int64_t> message = {};
   std::span<const int64_t> allowed = {};
   Status (*by)(const sdk::Reader& d) = nullptr;
-  // What `by` holds the record set to, a clause of the type's rule; the attributes it names are
-  // in backticks, which is how the rule knows what it is about.
+  // Its refusals where the configuration decides them: while it is validated, and again before the
+  // write for what was known only then.
+  sdk::Diagnostics (*written)(const tfplugin::value::Value& config) = nullptr;
+  // What `by` or `written` holds the record set to, a clause of the type's rule; the attributes it
+  // names are in backticks, which is how the rule knows what it is about.
   std::string_view says = {};
 };
 
@@ -123,7 +127,6 @@ Status AAAA(const sdk::Reader& d);
 Status CAA(const sdk::Reader& d);
 Status CERT(const sdk::Reader& d);
 Status DNSKEY(const sdk::Reader& d);
-Status DS(const sdk::Reader& d);
 Status Service(const sdk::Reader& d);  // SVCB and HTTPS
 Status SOA(const sdk::Reader& d);
 Status SRV(const sdk::Reader& d);
@@ -135,9 +138,9 @@ Status ReadOnly(const sdk::Reader& d);
 // The checks of the record's type before it is written; the first failure, or Ok.
 Status ValidateRecord(const sdk::Reader& d);
 // The configuration as written: a DNSKEY without protocol is an error, one other than 3 a
-// warning; a DS needs keytag, algorithm and digest_type within their bounds.
+// warning; a DS needs keytag, algorithm and digest_type within their bounds, and a digest.
 sdk::Diagnostics ValidateDNSKEYProtocol(const tfplugin::value::Value& config);
-sdk::Diagnostics ValidateDSNumbers(const tfplugin::value::Value& config);
+sdk::Diagnostics ValidateDS(const tfplugin::value::Value& config);
 // Each text the record type needs that is written empty, refused at its attribute.
 sdk::Diagnostics ValidateNeededTexts(const tfplugin::value::Value& config);
 // The record type's rules: a rule for each row of the table, its checks before a write; the checks of
