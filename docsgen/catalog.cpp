@@ -680,5 +680,4 @@ RetryTimes DefaultRetryTimes() {
   return t;
 }
 
-
 }  // namespace tivrak::docsgen

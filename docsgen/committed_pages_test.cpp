@@ -112,7 +112,6 @@ TEST(CommittedPagesTest, EveryResourceSaysWhatItsDestroyDoes) {
   }
 }
 
-
 // Every paragraph of what an import stores, and of what the configuration Terraform generates from
 // it leaves out, says what the plan then shows.
 TEST(CommittedPagesTest, WhatAnImportLeavesSaysWhatThePlanThenShows) {
@@ -333,7 +332,6 @@ TEST(CommittedPagesTest, SayWhatTheChecksTakeAndDo) {
     for (const std::string& s : r.lacks) EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(s))) << r.page;
   }
 }
-
 
 // The README's table of families is what the products say of themselves now.
 TEST(CommittedPagesTest, TheReadmesTableOfFamiliesIsCurrent) {

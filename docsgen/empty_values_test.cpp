@@ -15,9 +15,8 @@
 //
 // The values are played together where they can be: one validate with every empty form tells each
 // refusal by its path, one create with every accepted one, and only a batch that fails is played
-// again, a half at a time down to the one value that fails. A value a type cannot take is named
-// below with its cause, in
-// PendingTable(); an entry that passes fails the test until it goes.
+// again, a half at a time down to the one value that fails. A value a type cannot take for good is
+// named in CannotTable() with its reason; an entry that passes fails the test until it goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -673,16 +672,9 @@ class Emptied : public Walk {
   std::map<std::string, bool> changes_apply_;
 };
 
-// ---- the values a type cannot take yet ----
+// ---- the values a type cannot take ----
 
-// Faults found and not mended yet, by the case's name; a data source's under "data.<type>". The cause names what holds the fault: the
-// type's own code, its example or the product's fake (provider/products/<product>/testsupport).
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
-  return table;
-}
-
-// Values a type can never take as this walk plays them, each with the reason its Part gives.
+// Values a type can never take as this walk plays them, each with the reason its page or platform gives.
 const Exceptions& CannotTable() {
   // The two blocks' writes of the one setting race in one apply: whichever lands last, the create's
   // result or the next plan shows the other's value.
@@ -818,7 +810,7 @@ TEST(EmptyValueChecks, ARefusalIsTheCasesWhenAtItsPathAndDeclared) {
 // ---- every type served ----
 
 const Tables& EmptyTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kEmptyTables =

@@ -286,12 +286,8 @@ const Exceptions& CannotRunTable() {
   static const Exceptions table{};
   return table;
 }
-const Exceptions& PendingRunTable() {
-  static const Exceptions table{};
-  return table;
-}
 const Tables& RunTables() {
-  static const Tables tables{CannotRunTable(), PendingRunTable()};
+  static const Tables tables{CannotRunTable()};
   return tables;
 }
 [[maybe_unused]] const bool kRunTables = RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &RunTables);

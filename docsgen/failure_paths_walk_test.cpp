@@ -16,8 +16,8 @@
 //   object the platform no longer lists is gone.
 //
 // A type whose steps send one write each and whose refresh reads no listed member says so in one
-// line and plays nothing more. A step a type cannot pass is named in CannotTable() with its reason,
-// a fault still to mend in PendingTable() with its cause.
+// line and plays nothing more. A step a type cannot pass for good is named in CannotTable() with its
+// reason; a fault fails the walk until it is mended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,13 +72,6 @@ const Exceptions& CannotTable() {
         "/pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
         "scheduled-delete"}},
   };
-  return table;
-}
-
-// Faults found and not mended yet, with their cause: the type's own code, its example, or its
-// product's fake (provider/products/<product>/testsupport).
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
   return table;
 }
 
@@ -384,7 +377,7 @@ class FailurePaths : public Walk {
 };
 
 const Tables& FailureTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kFailureTables =

@@ -138,7 +138,7 @@ class GeneratedByTerraform : public Walk {
 
 const Tables& GeneratedTables() {
   static const Exceptions none;
-  static const Tables tables{none, none};
+  static const Tables tables{none};
   return tables;
 }
 

@@ -92,12 +92,6 @@ const Exceptions& CannotTable() {
   return table;
 }
 
-// Faults found and not mended yet, with their cause.
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
-  return table;
-}
-
 class LeftOut : public Walk {
  public:
   LeftOut(const lifecycle::Walked& w, const Tables& tables)
@@ -260,7 +254,7 @@ class LeftOut : public Walk {
 };
 
 const Tables& KeptTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kKeptTables = RegisterTables("kept", {Kind::kResource}, &KeptTables);

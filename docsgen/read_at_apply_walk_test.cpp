@@ -4,9 +4,9 @@
 // a resource, every value the read writes where the configuration leaves it null a computed one,
 // the read at apply what a read at plan gives.
 //
-// What a data source cannot pass is named below with its cause: for good in CannotTable(), with
-// the reason its page or platform gives, or in PendingTable() as a fault still to mend. Either way
-// the type must fail there: an entry that passes fails the test until it goes.
+// What a data source cannot pass for good is named in CannotTable(), with the reason its page or
+// platform gives, and must fail there: an entry that passes fails the test until it goes. A fault
+// fails the walk until it is mended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,13 +130,7 @@ class ReadAtApplyWalk : public Walk {
   std::vector<Argument> args_;
 };
 
-// ---- what a data source cannot take yet ----
-
-// Faults found and not mended yet, by the data source's key ("data.<type>") and the step's name.
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
-  return table;
-}
+// ---- what a data source cannot take ----
 
 const Exceptions& CannotTable() {
   static const Exceptions table{};
@@ -144,7 +138,7 @@ const Exceptions& CannotTable() {
 }
 
 const Tables& ReadAtApplyTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kReadAtApplyTables =

@@ -23,9 +23,9 @@
 //   the gone warning, the next plan creates them again, and a destroy of the stored state
 //   succeeds, with its refresh and without one (each delete then meets the platform's 404).
 //
-// A step a type cannot pass is named below with its reason: for good in CannotTable(), or in
-// PendingTable() as a fault still to mend. Either way the type must fail there: an entry that
-// passes fails the test until it goes, so no entry outlives its reason.
+// A step a type cannot pass for good is named in CannotTable() with its reason, and the type must
+// fail there: an entry that passes fails the test until it goes, so no entry outlives its reason.
+// A fault fails the sweep until it is mended.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -435,15 +435,6 @@ const Exceptions& CannotTable() {
     return out;
   }();
   return with_fields;
-}
-
-// Faults found and not mended yet. The cause names what holds the fault: the type's own code, its
-// example, or the product's fake (which grows from the API's description, in
-// provider/products/<product>/testsupport), or, for the sweep's own want of a value, its
-// second configuration (docsgen/changes). Empty while every type passes.
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
-  return table;
 }
 
 // Each of the type's objects has left the state.
@@ -1148,7 +1139,7 @@ class Sweep : public Walk {
 };
 
 const Tables& SweepTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kSweepTables = RegisterTables("sweep", {Kind::kResource}, &SweepTables);

@@ -946,13 +946,6 @@ Exceptions TableOf(std::initializer_list<Entry> entries) {
   return out;
 }
 
-// Faults found and not mended yet, by the type and the step, each with its cause.
-const Exceptions& PendingTable() {
-  static const Exceptions table = TableOf({
-  });
-  return table;
-}
-
 // A setting whose example is the configuration-wide one (no `security_policy_id`): what the walk
 // writes there gives it a policy, which replaces it, as its page says.
 constexpr const char* kPolicyGiven =
@@ -983,7 +976,7 @@ const Exceptions& CannotTable() {
 }
 
 const Tables& RuleTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kRuleTables = RegisterTables("rules", {Kind::kResource}, &RuleTables);

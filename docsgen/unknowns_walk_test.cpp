@@ -4,9 +4,9 @@
 // a change unknown at plan, its lists reversed while a value is unknown, its parents changed and
 // replaced under it; its own apply results held to their plan.
 //
-// What a type cannot pass is named below with its cause: for good in CannotTable(), with the
-// reason its page or platform gives, or in PendingTable() as a fault still to mend. Either way the
-// type must fail there: an entry that passes fails the test until it goes.
+// What a type cannot pass for good is named in CannotTable(), with the reason its page or platform
+// gives, and must fail there: an entry that passes fails the test until it goes. A fault fails the
+// walk until it is mended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1203,14 +1203,7 @@ class Unknowns : public Walk {
   std::string literal_why_;
 };
 
-// ---- what a resource type cannot take yet ----
-
-// Faults found and not mended yet, by the step's name. The cause names what holds the fault: the
-// type's own code, its example or its product's fake.
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
-  return table;
-}
+// ---- what a resource type cannot take ----
 
 // Steps a type cannot pass for good, each with the reason its platform gives.
 const Exceptions& CannotTable() {
@@ -1243,7 +1236,7 @@ const Exceptions& CannotTable() {
 }
 
 const Tables& UnknownsTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kUnknownsTables = RegisterTables("unknowns", {Kind::kResource}, &UnknownsTables);

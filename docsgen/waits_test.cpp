@@ -15,8 +15,7 @@
 //
 // A type whose fake cannot hold its work open, or whose create keeps nothing because its next
 // create takes up what the platform ran (then held to sending nothing), is named in CannotTable()
-// with the reason, a fault still to mend in PendingTable() with its cause; either way the type
-// must fail there.
+// with the reason, and must fail there; a fault fails the walk until it is mended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,13 +99,6 @@ const Exceptions& CannotTable() {
         "only its destroy waits (for the deactivations)",
         kHoldsNoWork}},
   };
-  return table;
-}
-
-// Faults found and not mended yet, with their cause: the type's own code, its example, or its
-// product's fake (provider/products/<product>/testsupport).
-const Exceptions& PendingTable() {
-  static const Exceptions table{};
   return table;
 }
 
@@ -262,7 +254,7 @@ class Waits : public Walk {
 };
 
 const Tables& WaitTables() {
-  static const Tables tables{CannotTable(), PendingTable()};
+  static const Tables tables{CannotTable()};
   return tables;
 }
 [[maybe_unused]] const bool kWaitTables = RegisterTables("waits", {Kind::kResource}, &WaitTables);

@@ -73,10 +73,8 @@ bool Walk::Check(const std::string& at, std::string how) {
 }
 
 bool Walk::Excepted(const std::string& at) const {
-  for (const Exceptions* table : {&tables_.cannot, &tables_.pending}) {
-    for (auto [it, end] = table->equal_range(w_.key); it != end; ++it) {
-      if (it->second.at == at) return true;
-    }
+  for (auto [it, end] = tables_.cannot.equal_range(w_.key); it != end; ++it) {
+    if (it->second.at == at) return true;
   }
   return false;
 }

@@ -91,7 +91,7 @@ class Said : public Walk {
 
 const Tables& NoEntries() {
   static const Exceptions none;
-  static const Tables tables{none, none};
+  static const Tables tables{none};
   return tables;
 }
 
@@ -114,23 +114,20 @@ std::optional<Named> TypeOfKey(const std::string& key, const std::vector<Kind>& 
 }
 
 // Every entry of every walk's tables names a served type of a kind its walk plays, a step, the
-// text its failure holds and a reason, once: in one of the two tables, and not twice in it.
+// text its failure holds and a reason, once.
 TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
   std::set<std::string> walks;
   for (const RegisteredTables& r : EveryWalksTables()) {
     walks.insert(r.walk);
-    const Tables& tables = r.tables();
     std::set<std::pair<std::string, std::string>> seen;
-    for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
-      for (const auto& [key, x] : *table) {
-        const std::string entry = r.walk + ": " + key + " at the " + x.at;
-        EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
-        EXPECT_FALSE(x.at.empty()) << entry << ": no step";
-        EXPECT_TRUE(x.reason != nullptr && *x.reason != '\0') << entry << ": no reason";
-        EXPECT_TRUE(x.fails_with != nullptr && *x.fails_with != '\0')
-            << entry << ": no text of the failure it knows (Exception::fails_with)";
-        EXPECT_TRUE(seen.insert({key, x.at}).second) << entry << ": entered twice";
-      }
+    for (const auto& [key, x] : r.tables().cannot) {
+      const std::string entry = r.walk + ": " + key + " at the " + x.at;
+      EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
+      EXPECT_FALSE(x.at.empty()) << entry << ": no step";
+      EXPECT_TRUE(x.reason != nullptr && *x.reason != '\0') << entry << ": no reason";
+      EXPECT_TRUE(x.fails_with != nullptr && *x.fails_with != '\0')
+          << entry << ": no text of the failure it knows (Exception::fails_with)";
+      EXPECT_TRUE(seen.insert({key, x.at}).second) << entry << ": entered twice";
     }
   }
   EXPECT_THAT(walks, ::testing::IsSupersetOf({"sweep", "waits", "empty values", "example runs", "unknowns",

@@ -18,25 +18,21 @@ std::string StepOf(const std::string& step, const std::string& what) {
 
 Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Tables& tables) {
   Verdict out;
-  for (const Exceptions* table : {&tables.cannot, &tables.pending}) {
-    const bool is_pending = table == &tables.pending;
-    for (auto [it, end] = table->equal_range(key); it != end; ++it) {
-      const Exception& x = it->second;
-      const auto found = failed.find(x.at);
-      if (found == failed.end()) {
-        out.wrong += key + " passes the " + x.at + " now: remove its " + (is_pending ? "pending" : "cannot") +
-                     " entry (\"" + x.reason + "\")\n";
-      } else if (const std::string text = x.fails_with ? x.fails_with : "";
-                 text.empty() || found->second.find(text) == std::string::npos) {
-        out.wrong += key + " fails at the " + x.at + " otherwise than its " + (is_pending ? "pending" : "cannot") +
-                     " entry says (\"" + x.reason + "\"): the failure does not hold " +
-                     (text.empty() ? "the text its entry names, since it names none" : "\"" + text + "\"") + ":\n" +
-                     found->second + "\n";
-        failed.erase(found);
-      } else {
-        out.excepted += "\n  " + x.at + (is_pending ? ", pending: " : ", for good: ") + x.reason + "\n" + found->second;
-        failed.erase(found);
-      }
+  for (auto [it, end] = tables.cannot.equal_range(key); it != end; ++it) {
+    const Exception& x = it->second;
+    const auto found = failed.find(x.at);
+    if (found == failed.end()) {
+      out.wrong += key + " passes the " + x.at + " now: remove its cannot entry (\"" + x.reason + "\")\n";
+    } else if (const std::string text = x.fails_with ? x.fails_with : "";
+               text.empty() || found->second.find(text) == std::string::npos) {
+      out.wrong += key + " fails at the " + x.at + " otherwise than its cannot entry says (\"" + x.reason +
+                   "\"): the failure does not hold " +
+                   (text.empty() ? "the text its entry names, since it names none" : "\"" + text + "\"") + ":\n" +
+                   found->second + "\n";
+      failed.erase(found);
+    } else {
+      out.excepted += "\n  " + x.at + ", for good: " + x.reason + "\n" + found->second;
+      failed.erase(found);
     }
   }
   for (const auto& [at, how] : failed) out.wrong += key + " fails at the " + at + ":\n" + how + "\n";

@@ -1,6 +1,7 @@
-// The tables of the steps a type cannot pass, which every walk keeps alike: for good, and as a
-// fault still to mend, each entry with its reason. A type must fail where an entry says: one that
-// passes fails the test until its entry goes, so no entry outlives its reason.
+// The table of the steps a type cannot pass for good, which every walk keeps alike, each entry with
+// its reason. A type must fail where an entry says: one that passes fails the test until its entry
+// goes, so no entry outlives its reason. A fault a step finds has no table: it fails the walk until
+// it is mended.
 #pragma once
 
 #include <map>
@@ -22,10 +23,9 @@ struct Exception {
 // By the type's key in its walk's tables (TableKey).
 using Exceptions = std::multimap<std::string, Exception>;
 
-// A walk's tables: what a type cannot pass for good, and the faults found and not mended yet.
+// A walk's tables: what a type cannot pass for good.
 struct Tables {
   const Exceptions& cannot;
-  const Exceptions& pending;
 };
 
 // The key a type goes by in the tables: its name, a data source's "data.<name>" and an action's

@@ -13,10 +13,10 @@ using ::testing::IsEmpty;
 // reason, and every other failure, and every entry whose step passes, is wrong.
 TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
   const Exceptions cannot{{"tivrak_x", {"refresh", "never gone", "kept"}},
+                          {"tivrak_x", {"change of name", "the platform holds one name", "sent nothing"}},
                           {"tivrak_y", {"refresh", "never gone", "kept"}},
                           {"tivrak_w", {"refresh", "never gone"}}};
-  const Exceptions pending{{"tivrak_x", {"change of name", "the fake holds one name", "sent nothing"}}};
-  const Tables tables{cannot, pending};
+  const Tables tables{cannot};
   struct Case {
     const char* what;
     std::string key;
@@ -30,11 +30,11 @@ TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
        "tivrak_x",
        {{"refresh", "kept"}, {"change of name", "sent nothing"}},
        {},
-       {"refresh, for good: never gone\nkept", "change of name, pending: the fake holds one name\nsent nothing"}},
+       {"refresh, for good: never gone\nkept", "change of name, for good: the platform holds one name\nsent nothing"}},
       {"an entry that passes now",
        "tivrak_x",
        {{"refresh", "kept"}},
-       {"tivrak_x passes the change of name now: remove its pending entry (\"the fake holds one name\")"},
+       {"tivrak_x passes the change of name now: remove its cannot entry (\"the platform holds one name\")"},
        {"refresh, for good"}},
       {"another type's entry", "tivrak_y", {{"change of name", "sent nothing"}},
        {"tivrak_y passes the refresh now: remove its cannot entry", "tivrak_y fails at the change of name"}, {}},
@@ -42,7 +42,7 @@ TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
       {"another failure at an entry's step",
        "tivrak_x",
        {{"refresh", "kept"}, {"change of name", "the apply of \"b\" sent no write that carries \"b\""}},
-       {"tivrak_x fails at the change of name otherwise than its pending entry says (\"the fake holds one name\"): "
+       {"tivrak_x fails at the change of name otherwise than its cannot entry says (\"the platform holds one name\"): "
         "the failure does not hold \"sent nothing\":\nthe apply of \"b\" sent no write"},
        {"refresh, for good: never gone\nkept"}},
       {"an entry that names no text", "tivrak_w", {{"refresh", "kept"}},
