@@ -165,7 +165,7 @@ TEST(Parents, BesideTheExampleAreThoseNamedByWhatAReplacementKeeps) {
     const char* text;
     const char* refused;
   } cases[] = {
-      {"resource \"tivrak_c\" \"a\" {", "beside.tf:"},
+      {"resource \"tivrak_c\" \"a\" {", "the block is not closed"},
       {"resource \"tivrak_q\" \"r\" { name = \"r\" }", "declares no tivrak_c"},
       {"resource \"tivrak_c\" \"a\" { zone = tivrak_q.q.id }", "names no parent by what a replacement keeps"},
       {"resource \"tivrak_c\" \"a\" { cert = tivrak_p.k.name }\n"
