@@ -90,6 +90,7 @@ std::string PageSilentStep(const std::string& parent) {
 std::string ChangedWithStep(const std::string& parent) { return "changed with " + parent; }
 std::string UpdatedAloneStep(const std::string& parent) { return "parent " + parent + " updated alone"; }
 std::string ReplacedFirstStep(const std::string& parent) { return "parent " + parent + " replaced first"; }
+constexpr const char* kBesideStep = "parents beside it";
 
 // ---- the walk ----
 
@@ -117,6 +118,7 @@ class Unknowns : public Walk {
     if (!steady_) return;
     ReorderedWhileUnknown();
     ParentsChanged();
+    ReplacedFirstBeside();
   }
 
  private:
@@ -854,9 +856,7 @@ class Unknowns : public Walk {
   void ParentsChanged() {
     const std::vector<std::string> parents = Parents(run_, ex().main_addresses);
     for (const auto& [path, type] : t().names_kept) {
-      const bool played = std::any_of(parents.begin(), parents.end(),
-                                      [&](const std::string& p) { return p.substr(0, p.find('.')) == type; });
-      if (!played)
+      if (!OfType(parents, type) && !OfType(Beside().parents, type))
         Line(path, "names a " + type + " by what a replacement keeps, which the example does not write");
     }
     if (parents.empty()) return;
@@ -869,7 +869,7 @@ class Unknowns : public Walk {
       ParentChanged(d, cfg, parent, ParentArguments(run_, parent));
       if (!NamesKept(parent)) continue;
       if (!cfg) cfg = QuietChanged(d);
-      if (cfg && !ReplacedFirst(d, *cfg, parent)) cfg.reset();
+      if (cfg && !ReplacedFirst(d, *cfg, parent, ex().main_addresses)) cfg.reset();
     }
   }
 
@@ -907,10 +907,10 @@ class Unknowns : public Walk {
     ReplacedFails(parent, ParentApart(parent, {}, true));
   }
 
-  // `cfg` with the `replace_triggered_by` `trigger` (TriggerOn) in each of the type's blocks.
-  Json WithTrigger(Json cfg, const std::string& trigger) const {
-    for (const std::string& own : ex().main_addresses) {
-      if (const std::optional<Pointer> body = BodyAt(cfg, own)) {
+  // `cfg` with the `replace_triggered_by` `trigger` (TriggerOn) in each of the type's blocks, `own`.
+  static Json WithTrigger(Json cfg, const std::string& trigger, const std::vector<std::string>& own) {
+    for (const std::string& address : own) {
+      if (const std::optional<Pointer> body = BodyAt(cfg, address)) {
         cfg[*body]["lifecycle"]["replace_triggered_by"] = Json::array({trigger});
       }
     }
@@ -983,7 +983,7 @@ class Unknowns : public Walk {
     Renew();
     tfdriver::Driver d = NewDriver();
     const std::vector<std::string>& own = ex().main_addresses;
-    const Json created = WithTrigger(from, trigger), updated = WithTrigger(to, trigger);
+    const Json created = WithTrigger(from, trigger, own), updated = WithTrigger(to, trigger, own);
     const std::string under = "under its trigger " + trigger + ", ";
     if (std::string h = Failed(d.Apply(created.dump())); !h.empty())
       return PlayOutcome::Failure(under + "the create:\n" + h);
@@ -1001,18 +1001,18 @@ class Unknowns : public Walk {
 
   // A parent the type names by what a replacement keeps, replaced from `cfg` on `d`, which holds
   // it, with `create_before_destroy` on it (two objects of its name while the apply runs), the
-  // type's objects under the trigger a page writes for it: they are written with the new one in
-  // the same apply, and the plan after it is empty; without a trigger, the plan after it follows
-  // the replacement and the apply of what it plans leaves the plan empty. Not the type's where the
-  // parent's own create refuses a second object of its name. Whether `d` still holds `cfg`.
-  bool ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent) {
+  // type's objects (`own`) under the trigger a page writes for it: they are written with the new
+  // one in the same apply, and the plan after it is empty; without a trigger, the plan after it
+  // follows the replacement and the apply of what it plans leaves the plan empty. Not the type's
+  // where the parent's own create refuses a second object of its name. Whether `d` still holds `cfg`.
+  bool ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
+                     const std::vector<std::string>& own) {
     const std::optional<Pointer> body = BodyAt(cfg, parent);
     if (!body) return true;
     Json played = cfg;
     played[*body]["lifecycle"]["create_before_destroy"] = true;
     const std::optional<std::string> trigger = TriggerOn(parent);
-    if (trigger) played = WithTrigger(std::move(played), *trigger);
-    const std::vector<std::string>& own = ex().main_addresses;
+    if (trigger) played = WithTrigger(std::move(played), *trigger, own);
     PlayOutcome o;
     std::string how = "replaced first under it";
     const tfdriver::RunResult r = d.Apply(played.dump(), {.replace = {parent}});
@@ -1048,6 +1048,46 @@ class Unknowns : public Walk {
       return true;  // its lifecycle changes nothing on the platform
     }
     return false;
+  }
+
+  // ---- parents the example does not declare ----
+
+  static bool OfType(const std::vector<std::string>& addresses, const std::string& type) {
+    return std::any_of(addresses.begin(), addresses.end(),
+                       [&](const std::string& a) { return a.substr(0, a.find('.')) == type; });
+  }
+  // The configuration beside the example (ParentsBesideOf), read once; empty where the type has
+  // none, or it does not read (the step "parents beside it" says why).
+  const ParentsBeside& Beside() {
+    if (!beside_) {
+      Result<std::optional<ParentsBeside>> read = ParentsBesideOf(t(), walked().packages);
+      if (!read.ok()) Check(kBesideStep, read.error().Message());
+      beside_ = read.ok() && *read ? std::move(**read) : ParentsBeside{};
+    }
+    return *beside_;
+  }
+
+  // The parents of the configuration beside the example, of a type the example writes none of,
+  // each replaced first (ReplacedFirst) on its create, on new fakes; a create that fails or plans
+  // again after it fails the step "parents beside it".
+  void ReplacedFirstBeside() {
+    const std::vector<std::string> example = Parents(run_, ex().main_addresses);
+    const ParentsBeside& beside = Beside();
+    if (beside.parents.empty()) return;
+    tfdriver::Driver d = NewDriver();
+    bool held = false;
+    for (const std::string& parent : beside.parents) {
+      if (OfType(example, parent.substr(0, parent.find('.')))) continue;
+      if (!held) {
+        Renew();
+        d.state() = {};
+        const tfdriver::RunResult r = d.Apply(beside.run.dump());
+        const std::string h = r.ok() ? NotEmpty(d.Plan(beside.run.dump()), "the plan after its create")
+                                     : "its create:\n" + r.Report();
+        if (Check(kBesideStep, h.empty() ? h : beside.file + ", " + h)) return;
+      }
+      held = ReplacedFirst(d, beside.run, parent, beside.own);
+    }
   }
 
   // A parent whose replacement the type's objects do not follow (they name it by what the
@@ -1201,6 +1241,7 @@ class Unknowns : public Walk {
   bool steady_ = true;
   std::map<std::string, bool> literal_;
   std::string literal_why_;
+  std::optional<ParentsBeside> beside_;
 };
 
 // ---- what a resource type cannot take ----

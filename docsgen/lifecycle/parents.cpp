@@ -1,10 +1,15 @@
 #include "docsgen/lifecycle/parents.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
+#include "docsgen/example_plugins.h"
 #include "docsgen/lifecycle/values.h"
+#include "docsgen/page_files.h"
 #include "docsgen/references.h"
+#include "testing/hcl/hcl.h"
+#include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/builtin.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -142,6 +147,44 @@ std::optional<ParentChange> ChangedWithParent(const TypeInfo& t, const Json& cfg
     what = "its optional arguments left out, and theirs";
   }
   return ParentChange{std::move(what), std::move(to), left_out};
+}
+
+Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std::string>& packages,
+                                        std::string_view text, const std::string& file) {
+  TIVRAK_ASSIGN_OR_RETURN(hcl::File parsed, hcl::Parse(text, file));
+  TIVRAK_ASSIGN_OR_RETURN(hcl::Configuration read, hcl::ToTerraformJson({parsed}, {.variable = InputFor}));
+  ParentsBeside out{.file = file, .run = Json::parse(read.json())};
+  for (const hcl::Declared& d : read.declared()) {
+    if (d.kind != hcl::Declared::Kind::kResource) continue;
+    const auto owner = TheOwners().find({Kind::kResource, d.type});
+    if (owner != TheOwners().end() &&
+        std::find(packages.begin(), packages.end(), owner->second.package) == packages.end()) {
+      return Error::New(file + ": " + d.address + " is of " + owner->second.package +
+                        ", which the example does not reach, so the walk's plug-in does not serve it");
+    }
+    if (d.type == t.name) out.own.push_back(d.address);
+  }
+  if (out.own.empty()) return Error::New(file + ": declares no " + t.name);
+  for (std::string& parent : Parents(out.run, out.own)) {
+    const std::string type = parent.substr(0, parent.find('.'));
+    const bool kept = std::any_of(t.names_kept.begin(), t.names_kept.end(),
+                                  [&](const auto& k) { return k.second == type; });
+    if (kept) out.parents.push_back(std::move(parent));
+  }
+  if (out.parents.empty()) {
+    return Error::New(file + ": its " + t.name + " names no parent by what a replacement keeps");
+  }
+  return out;
+}
+
+Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
+                                                     const std::vector<std::string>& packages) {
+  const std::string file = "docsgen/parents/" + t.name + ".tf";
+  // From the checkout, whichever folder the walk plays in.
+  const std::filesystem::path path = std::filesystem::path(TIVRAK_SOURCE_DIR) / file;
+  if (!std::filesystem::exists(path)) return std::optional<ParentsBeside>();
+  TIVRAK_ASSIGN_OR_RETURN(ParentsBeside read, ReadParentsBeside(t, packages, ReadFile(path), file));
+  return std::optional<ParentsBeside>(std::move(read));
 }
 
 }  // namespace tivrak::docsgen::lifecycle

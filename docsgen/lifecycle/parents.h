@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/changes.h"
 #include "docsgen/lifecycle/edits.h"
@@ -56,5 +58,23 @@ std::optional<ParentChange> ChangedWithParent(const TypeInfo& t, const Json& cfg
                                               const std::vector<Changeable>& parent,
                                               const std::vector<const Changeable*>& theirs,
                                               const std::vector<Edit>& left_out);
+
+// Parents the type names by what a replacement keeps that its example does not declare, with blocks
+// of the type that name them: docsgen/parents/<type>.tf, which only the unknowns walk reads, to
+// replace each first under them.
+struct ParentsBeside {
+  std::string file;
+  Json run;                            // as the driver reads it, input variables given as an example's
+  std::vector<std::string> own{};      // the type's blocks, in the file's order
+  std::vector<std::string> parents{};  // what they name by what a replacement keeps (Parents)
+};
+// The file `file` of the type `t`, its text `text`. Refused where it does not read, declares a block
+// of a product the walk's plug-in does not serve (not among `packages`, the example's), no block of
+// the type, or no parent the type names by what a replacement keeps.
+Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std::string>& packages,
+                                        std::string_view text, const std::string& file);
+// The type's file under docsgen/parents/ read so; none where it has none.
+Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
+                                                     const std::vector<std::string>& packages);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "docsgen/lifecycle/test_schema.h"
+#include "docsgen/walk.h"
 
 namespace tivrak::docsgen::lifecycle {
 namespace {
@@ -128,6 +130,65 @@ TEST(Parents, AChangeUnderAReferenceRenamesTheKeyItIndexes) {
     const std::vector<Rewired> none = ChangesUnder(cfg, "tivrak_p.p", at, wired, pt);
     ASSERT_EQ(none.size(), 1u) << wired;
     EXPECT_EQ(none[0].what, "its literal arguments changed");
+  }
+}
+
+// A configuration beside the example: the type's blocks in it, and only the parents they name by
+// what a replacement keeps, its input variables given as an example's; refused where it cannot
+// serve the step.
+TEST(Parents, BesideTheExampleAreThoseNamedByWhatAReplacementKeeps) {
+  TypeInfo t;
+  t.name = "tivrak_c";
+  t.names_kept = {{"cert", "tivrak_p"}};
+  const Packages packages = {"p"};
+  const std::string parents = R"(
+    variable "key_pem" {}
+    resource "tivrak_p" "k" {
+      name = "k"
+      key  = var.key_pem
+    }
+    resource "tivrak_q" "q" { name = "q" }
+  )";
+  const Result<ParentsBeside> read = ReadParentsBeside(t, packages, parents + R"(
+    resource "tivrak_c" "a" {
+      cert = tivrak_p.k.name
+      zone = tivrak_q.q.id
+    }
+    resource "tivrak_c" "b" { cert = tivrak_p.k.name }
+  )", "beside.tf");
+  ASSERT_TRUE(read.ok()) << read.error().Message();
+  EXPECT_EQ(read->own, (std::vector<std::string>{"tivrak_c.a", "tivrak_c.b"}));
+  EXPECT_EQ(read->parents, (std::vector<std::string>{"tivrak_p.k"})) << "tivrak_q it does not name so";
+  EXPECT_EQ(read->run.at(Pointer("/resource/tivrak_p/k/key")), InputFor("key_pem"));
+
+  const struct {
+    const char* text;
+    const char* refused;
+  } cases[] = {
+      {"resource \"tivrak_c\" \"a\" {", "the block is not closed"},
+      {"resource \"tivrak_q\" \"r\" { name = \"r\" }", "declares no tivrak_c"},
+      {"resource \"tivrak_c\" \"a\" { zone = tivrak_q.q.id }", "names no parent by what a replacement keeps"},
+      {"resource \"tivrak_c\" \"a\" { cert = tivrak_p.k.name }\n"
+       "resource \"tivrak_dns_zone\" \"z\" { zone = \"example.com\" }",
+       "tivrak_dns_zone.z is of dns, which the example does not reach"},
+  };
+  for (const auto& c : cases) {
+    const Result<ParentsBeside> refused = ReadParentsBeside(t, packages, parents + c.text, "beside.tf");
+    ASSERT_FALSE(refused.ok()) << c.text;
+    EXPECT_THAT(refused.error().Message(), ::testing::HasSubstr(c.refused)) << c.text;
+  }
+}
+
+// Each configuration under docsgen/parents/ is of a served resource type and serves its walk.
+TEST(Parents, EachConfigurationBesideAnExampleServesItsWalk) {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& f : fs::directory_iterator(Root() / "docsgen" / "parents")) {
+    EXPECT_EQ(f.path().extension(), ".tf") << f.path();
+    const Result<Walked> w = LoadForWalk(Kind::kResource, f.path().stem().string());
+    ASSERT_TRUE(w.ok()) << f.path() << ": " << w.error().Message();
+    const Result<std::optional<ParentsBeside>> read = ParentsBesideOf(*w->type, w->packages);
+    ASSERT_TRUE(read.ok()) << read.error().Message();
+    EXPECT_TRUE(read->has_value()) << f.path();
   }
 }
 
