@@ -840,18 +840,29 @@ class Sweep : public Walk {
   // A break planned alone and, where the plan accepts it, applied, to show what the client does
   // with it; the configuration the changes left applied again after it, on what it made.
   BreakEnd ClientBreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
+    return BreakAlone(
+        d, current, b, b.Name(), [] {},
+        [&] {
+          const tfdriver::RunResult back = d.Apply(current.dump());
+          ForgetHeard();
+          Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+        });
+  }
+  // `b` planned alone on `d` and, where the plan accepts it and the tables name not its `step`,
+  // applied between `before` and `after`.
+  BreakEnd BreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b, const std::string& step,
+                      const std::function<void()>& before, const std::function<void()>& after) {
     const Json broken = WithBreaks(current, {&b});
     const tfdriver::RunResult planned = d.Plan(broken.dump());
     ForgetHeard();
     if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
-    if (Excepted(b.Name())) return Unapplied(b);
+    if (Excepted(step)) return Unapplied(b);
+    before();
     const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult applied = d.Apply(broken.dump());
     const bool wrote = WritesSince(p().fp, since);
     const std::string client = ClientRefusal(TakeHeard());
-    const tfdriver::RunResult back = d.Apply(current.dump());
-    ForgetHeard();
-    Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+    after();
     return AtApply(applied, wrote, client, b);
   }
 
@@ -868,18 +879,8 @@ class Sweep : public Walk {
   // A break planned alone from empty state and, where the plan accepts it, applied there on new
   // fakes.
   BreakEnd FreshBreakAlone(tfdriver::Driver& fresh, const Json& current, const ClientBreak& b) {
-    const Json broken = WithBreaks(current, {&b});
-    const tfdriver::RunResult planned = fresh.Plan(broken.dump());
-    ForgetHeard();
-    if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
-    if (Excepted(b.FreshName())) return Unapplied(b);
-    Renew();
-    const size_t since = p().fp.RequestCount();
-    const tfdriver::RunResult applied = fresh.Apply(broken.dump());
-    const bool wrote = WritesSince(p().fp, since);
-    const std::string client = ClientRefusal(TakeHeard());
-    fresh.state() = tfdriver::State();
-    return AtApply(applied, wrote, client, b);
+    return BreakAlone(
+        fresh, current, b, b.FreshName(), [this] { Renew(); }, [&] { fresh.state() = tfdriver::State(); });
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone
