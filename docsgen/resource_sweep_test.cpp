@@ -21,7 +21,10 @@
 //   look up by name under other IDs: so the type's object, or its parent (the configuration, the
 //   policy, the zone, the property ...), is gone. A refresh drops each of the type's objects with
 //   the gone warning, the next plan creates them again, and a destroy of the stored state
-//   succeeds, with its refresh and without one (each delete then meets the platform's 404).
+//   succeeds, with its refresh and without one (each delete then meets the platform's 404);
+// - each rule the API clients held its writes to, broken at its argument on the changes' last
+//   configuration (lifecycle/client_rules.h), is broken again there in a create, planned from
+//   empty state: either plan refuses it at the argument.
 //
 // A step a type cannot pass for good is named in CannotTable() with its reason, and the type must
 // fail there: an entry that passes fails the test until it goes, so no entry outlives its reason.
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -500,6 +504,7 @@ class Sweep : public Walk {
     Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
     DestroyedAfterActivation();
     Vanished(cfg, stored, names);
+    if (steady) FreshClientRules(Json::parse(current));
   }
 
  private:
@@ -793,15 +798,26 @@ class Sweep : public Walk {
   // together, a failing batch in halves, each refused at its argument.
   void BrokenClientRules(tfdriver::Driver& d, const Json& current) {
     const ClientBreaks cb = BreaksOf(client_rules_, current);
+    PlayBreaks(
+        d, current, cb, [](const ClientBreak& b) { return b.Name(); }, "",
+        [&](const ClientBreak& b) { return ClientBreakAlone(d, current, b); });
+    for (const auto& [what, how] : cb.lines) Line("client rule " + what, how);
+  }
+  // The breaks of `cb` planned on `d`: those on `current` in batches (a batch whose plan refuses
+  // each at its argument settles it), each other alone by `alone`. Each ends in a line (the rule's
+  // key and `in`) or a failure of the step `name_of` names.
+  void PlayBreaks(tfdriver::Driver& d, const Json& current, const ClientBreaks& cb,
+                  const std::function<std::string(const ClientBreak&)>& name_of, const std::string& in,
+                  const std::function<BreakEnd(const ClientBreak&)>& alone) {
     const auto told = [&](const ClientBreak& b, const BreakEnd& e) {
-      if (!e.fault) return Line("client rule " + b.traced->rule.Key(), e.how);
-      Check(b.Name(), e.how);
+      if (!e.fault) return Line("client rule " + b.traced->rule.Key() + in, e.how);
+      Check(name_of(b), e.how);
     };
     std::vector<const ClientBreak*> on_current, lone;
     for (const ClientBreak& b : cb.breaks) (b.on_current ? on_current : lone).push_back(&b);
-    const auto alone = [&](const ClientBreak& b) { told(b, ClientBreakAlone(d, current, b)); };
+    const auto settle = [&](const ClientBreak& b) { told(b, alone(b)); };
     InBatches(
-        on_current,
+        on_current, name_of,
         [&](const std::vector<const ClientBreak*>& group) {
           const tfdriver::RunResult planned = d.Plan(WithBreaks(current, group).dump());
           ForgetHeard();
@@ -809,26 +825,53 @@ class Sweep : public Walk {
           for (const ClientBreak* b : group) told(*b, *AtPlan(planned, *b));
           return true;
         },
-        alone);
-    for (const ClientBreak* b : lone) alone(*b);
-    for (const auto& [what, how] : cb.lines) Line("client rule " + what, how);
+        settle);
+    for (const ClientBreak* b : lone) settle(*b);
   }
   // A break planned alone and, where the plan accepts it, applied, to show what the client does
   // with it; the configuration the changes left applied again after it, on what it made.
   BreakEnd ClientBreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
+    return BreakAlone(
+        d, current, b, b.Name(), [] {},
+        [&] {
+          const tfdriver::RunResult back = d.Apply(current.dump());
+          ForgetHeard();
+          Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+        });
+  }
+  // `b` planned alone on `d` and, where the plan accepts it and the tables name not its `step`,
+  // applied between `before` and `after`.
+  BreakEnd BreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b, const std::string& step,
+                      const std::function<void()>& before, const std::function<void()>& after) {
     const Json broken = WithBreaks(current, {&b});
     const tfdriver::RunResult planned = d.Plan(broken.dump());
     ForgetHeard();
     if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
-    if (Excepted(b.Name())) return Unapplied(b);
+    if (Excepted(step)) return Unapplied(b);
+    before();
     const size_t since = p().fp.RequestCount();
     const tfdriver::RunResult applied = d.Apply(broken.dump());
     const bool wrote = WritesSince(p().fp, since);
     const std::string client = ClientRefusal(TakeHeard());
-    const tfdriver::RunResult back = d.Apply(current.dump());
-    ForgetHeard();
-    Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
+    after();
     return AtApply(applied, wrote, client, b);
+  }
+
+  // Each break again in a configuration whose objects do not exist yet: a plan from empty state
+  // refuses it at its argument as the update's does. One it accepts is applied alone on new fakes,
+  // to show what the client does with it in a create. Played last: the applies leave the fakes
+  // holding what no other step expects.
+  void FreshClientRules(const Json& current) {
+    tfdriver::Driver fresh = NewDriver();
+    PlayBreaks(
+        fresh, current, BreaksOf(client_rules_, current), [](const ClientBreak& b) { return b.FreshName(); },
+        " in a create", [&](const ClientBreak& b) { return FreshBreakAlone(fresh, current, b); });
+  }
+  // A break planned alone from empty state and, where the plan accepts it, applied there on new
+  // fakes.
+  BreakEnd FreshBreakAlone(tfdriver::Driver& fresh, const Json& current, const ClientBreak& b) {
+    return BreakAlone(
+        fresh, current, b, b.FreshName(), [this] { Renew(); }, [&] { fresh.state() = tfdriver::State(); });
   }
 
   // Each member of the documents the configuration writes removed, changed and added alone

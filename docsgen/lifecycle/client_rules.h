@@ -123,6 +123,8 @@ struct ClientBreak {
   Json value;
   bool on_current = true;
   std::string Name() const { return "client rule " + traced->rule.Name(); }
+  // Its step where it is written in a configuration whose objects do not exist yet.
+  std::string FreshName() const { return Name() + " in a create"; }
 };
 // The break of each traced rule a value breaks, and a line of each rule none breaks or the
 // plug-in fills (what, how).

@@ -133,4 +133,9 @@ tfplugin::framework::Attribute NotEmpty(tfplugin::framework::Attribute a) {
   return std::move(a).Validators({tfplugin::framework::StringLengthAtLeast(1)});
 }
 
+tfplugin::framework::Attribute AnID(tfplugin::framework::Attribute a) {
+  a.validators.push_back(tfplugin::framework::Int64AtLeast(1));
+  return a;
+}
+
 }  // namespace tivrak::provider::typed

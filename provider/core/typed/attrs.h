@@ -670,6 +670,9 @@ tfplugin::framework::ValidatorPtr RequiredBlock();
 
 // A text of at least one character: `.With(typed::NotEmpty)`.
 tfplugin::framework::Attribute NotEmpty(tfplugin::framework::Attribute a);
+// The platform's number of an object, at least 1 (none is 0): `.With(typed::AnID)`, beside the
+// attribute's other checks.
+tfplugin::framework::Attribute AnID(tfplugin::framework::Attribute a);
 
 // Copies every member of `record` that a row of `m` (or of its nested models) names.
 template <typename R, typename M>

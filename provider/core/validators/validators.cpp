@@ -9,6 +9,8 @@
 
 #include <re2/re2.h>
 
+#include "base/validate.h"
+
 namespace tivrak::provider::validators {
 
 namespace fw = tfplugin::framework;
@@ -245,6 +247,25 @@ void EmailValidator::ValidateTyped(const Context&, const fw::TypedValidatorReque
 
 // Each says on its attribute's page what it takes.
 fw::ValidatorPtr Email() { return fw::Accepting({}, "An e-mail address.", std::make_shared<EmailValidator>()); }
+fw::ValidatorPtr BareEmail() {
+  static const validation::Rule kClient = validation::EmailFormat();
+  // A list's page states its elements' checks by their descriptions.
+  static const std::string kTakes =
+      "An e-mail address alone (`ops@example.com`), without a name or blanks around it.";
+  return fw::Accepting(
+      {}, kTakes,
+      fw::MakeValidator<fw::String>(
+          kTakes,
+          [](const Context&, const fw::TypedValidatorRequest<fw::String>& req, fw::Diagnostics* diags) {
+            if (!req.config_value.IsKnown() || req.config_value.IsNull()) return;
+            const std::string& v = req.config_value.ValueString();
+            const Status s = kClient.Check(validation::ValueOf(v));
+            if (s.ok()) return;
+            diags->AddError("Invalid Email Address",
+                            "The provided email address '" + v + "' is not valid: " + s.error().Message(),
+                            req.path);
+          }));
+}
 fw::ValidatorPtr FileReadable() {
   return fw::Accepting({}, "The path of a file the plug-in can read.", std::make_shared<FileReadableValidator>());
 }

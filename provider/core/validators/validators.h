@@ -32,6 +32,9 @@ class EmailValidator final : public tfplugin::framework::StringValidator {
                      tfplugin::framework::Diagnostics* diags) const override;
 };
 tfplugin::framework::ValidatorPtr Email();
+// One address as the API clients send it, held to their own check (validation::EmailFormat): no
+// display name, comment or blank around it, which Email takes and a client refuses.
+tfplugin::framework::ValidatorPtr BareEmail();
 
 // Empty text passes; otherwise the file must open for reading.
 tfplugin::framework::ValidatorPtr FileReadable();

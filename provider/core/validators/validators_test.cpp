@@ -62,6 +62,25 @@ TEST(EmailValidatorTest, Table) {
   EXPECT_EQ(EmailValidator().MarkdownDescription(), EmailValidator().Description());
 }
 
+// What a client refuses though Email takes it is refused at the attribute, in the client's words.
+TEST(BareEmailTest, OnlyWhatTheClientSends) {
+  for (const char* ok : {"ops@example.com", "first.last+tag@sub.example.co"}) {
+    EXPECT_TRUE(Check(BareEmail(), Value::String(ok)).empty()) << ok;
+  }
+  for (const char* refused :
+       {"ops@example.com ", " ops@example.com", "Ops Team <ops@example.com>", "nobody"}) {
+    SCOPED_TRACE(refused);
+    fw::Diagnostics d = Check(BareEmail(), Value::String(refused));
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].summary, "Invalid Email Address");
+    EXPECT_EQ(d[0].detail, "The provided email address '" + std::string(refused) +
+                               "' is not valid: must be a valid email address");
+    EXPECT_EQ(d[0].attribute, kPath);
+  }
+  EXPECT_TRUE(Check(BareEmail(), Value::Null(Type::String())).empty());
+  EXPECT_TRUE(Check(BareEmail(), Value::Unknown(Type::String())).empty());
+}
+
 TEST(NotEmptyStringTest, Table) {
   EXPECT_TRUE(Check(NotEmptyString(), Value::Null(Type::String())).empty());
   EXPECT_TRUE(Check(NotEmptyString(), Value::Unknown(Type::String())).empty());

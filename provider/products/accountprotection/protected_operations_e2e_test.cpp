@@ -125,6 +125,21 @@ TEST_P(AccountProtectionE2E, ACreateAnswerWithoutTheOperationKeepsItTainted) {
   EXPECT_EQ(d->StateString(kOperation, "id"), std::to_string(config_) + ":" + policy_ + ":op1");
 }
 
+// A configuration of 0 names none, which the client refuses in a create: the plan refuses it at
+// `config_id` before anything is sent.
+TEST_P(AccountProtectionE2E, AConfigurationOf0IsRefusedAtPlan) {
+  json op = Operation("op1", R"({"name":"login"})");
+  op["config_id"] = 0;
+  const size_t before = fp_.RequestCount();
+  auto planned = NewDriver()->Plan(Config({{"tivrak_kelvor_protected_operations", {{"op", op}}}}));
+  const std::vector<tfdriver::Problem> errors = planned.Errors();
+  ASSERT_EQ(errors.size(), 1u) << planned.Report();
+  EXPECT_EQ(errors[0].summary, "provided value cannot be 0");
+  ASSERT_TRUE(errors[0].path.has_value());
+  EXPECT_EQ(errors[0].path->ToString(), "config_id");
+  EXPECT_EQ(fp_.RequestCount(), before) << "nothing is sent";
+}
+
 TEST_P(AccountProtectionE2E, TenOperationsInParallel) {
   json ops = json::object();
   for (int i = 0; i < 10; ++i) {

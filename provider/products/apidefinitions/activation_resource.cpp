@@ -31,7 +31,8 @@ framework::Attribute NotesRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtMost(1000)});
 }
 framework::Attribute RecipientsRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::Email()})});
+  return std::move(a).Validators(
+      {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::BareEmail()})});
 }
 framework::Attribute AutoAckRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
 tfplugin::value::Type StringElement() { return tfplugin::value::Type::String(); }

@@ -20,7 +20,7 @@ framework::Attribute ContractIDRules(framework::Attribute a) {
 }
 
 framework::Attribute GroupIDRules(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 
 bool Vanished(const Error& err) { return Is(err, api::StatusError(404)); }

@@ -1,7 +1,5 @@
 #include "provider/products/apidefinitions/apidefinitions.h"
 
-#include "tfplugin/framework/validators.h"
-
 namespace tivrak::provider::products::apidefinitions {
 
 subprovider::Subprovider NewSubprovider(Settings settings) {
@@ -9,8 +7,6 @@ subprovider::Subprovider NewSubprovider(Settings settings) {
           .framework_data_sources = {OpenAPIDataSource(), ResourceOperationsDataSource(), APIDataSource()}};
 }
 
-framework::Attribute APIIDRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::Int64AtLeast(1)});
-}
+framework::Attribute APIIDRules(framework::Attribute a) { return typed::AnID(std::move(a)); }
 
 }  // namespace tivrak::provider::products::apidefinitions

@@ -164,6 +164,35 @@ std::string ActivationConfig(int64_t id, int64_t version, bool ack = false, cons
       .str();
 }
 
+// What a client would refuse in a create is refused by the create's plan at its attribute, before
+// anything is sent: a group of 0, and a recipient the client does not take as an address.
+TEST_P(APIDefinitionsE2E, WhatTheClientRefusesIsRefusedAtPlanAtItsAttribute) {
+  const auto with_recipient = [](const std::string& r) {
+    json cfg = json::parse(ActivationConfig(7, 1));
+    cfg["resource"]["tivrak_apidefinitions_activation"]["s"]["notification_recipients"] = {r};
+    return cfg.dump();
+  };
+  struct Case {
+    std::string name, cfg, at, detail;
+  };
+  const Case cases[] = {
+      {"group of 0", APIConfig(Document("pets"), "C-1", 0), "group_id", "value must be at least 1, got: 0"},
+      {"blank after the address", with_recipient("ops@example.com "), "notification_recipients",
+       "is not valid: must be a valid email address"},
+      {"display name", with_recipient("Ops <ops@example.com>"), "notification_recipients",
+       "is not valid: must be a valid email address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto planned = NewDriver()->Plan(c.cfg);
+    ASSERT_EQ(planned.Errors().size(), 1u) << planned.Report();
+    EXPECT_THAT(planned.Errors()[0].detail, HasSubstr(c.detail));
+    ASSERT_TRUE(planned.Errors()[0].path.has_value());
+    EXPECT_THAT(planned.Errors()[0].path->ToString(), ::testing::StartsWith(c.at));
+  }
+  EXPECT_TRUE(fp_.Requests().empty()) << "nothing is sent";
+}
+
 TEST_P(APIDefinitionsE2E, ActivationRetriesServerErrorsFollowsDriftImportsAndDeactivates) {
   const int64_t id = api_->AddAPI(ordered_json::parse(Document("pets")), "C-1", 5);
   auto d = NewDriver();

@@ -10,6 +10,7 @@
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/versions.h"
@@ -183,7 +184,10 @@ sdk::Resource SettingResource(SettingDef def) {
 }
 
 sdk::Schema ConfigIDArg() {
-  return sdk::Int().Required().Description("Unique identifier of the security configuration");
+  return sdk::Int()
+      .Required()
+      .Validate(tf::NotZero())
+      .Description("Unique identifier of the security configuration");
 }
 
 sdk::Schema PolicyIDArg() {

@@ -200,6 +200,18 @@ TEST_P(CloudAccessE2E, SlotBOnlyRenameAndRefusedChanges) {
   EXPECT_TRUE(fresh.HasError("`credentials_a` or `credentials_b` must be specified")) << fresh.Report();
 }
 
+// A group of 0 names none: a create's plan refuses it at the attribute, before the client would.
+TEST_P(CloudAccessE2E, AGroupOf0IsRefusedAtPlanAtItsAttribute) {
+  json body = KeyBody("k1", std::nullopt, Slot("AKID-B", "secret-b", true));
+  body["group_id"] = 0;
+  auto planned = NewDriver()->Plan(Cfg(body));
+  ASSERT_EQ(planned.Errors().size(), 1u) << planned.Report();
+  EXPECT_THAT(planned.Errors()[0].detail, HasSubstr("value must be at least 1, got: 0"));
+  ASSERT_TRUE(planned.Errors()[0].path.has_value());
+  EXPECT_EQ(planned.Errors()[0].path->ToString(), "group_id");
+  EXPECT_TRUE(fp_.Requests().empty()) << "nothing is sent";
+}
+
 TEST_P(CloudAccessE2E, ImportInBothFormsThenSecretsWithoutCalls) {
   FakeAPI::Key outside;
   outside.name = "imported";

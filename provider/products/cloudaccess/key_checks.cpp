@@ -44,7 +44,7 @@ framework::Attribute ContractRules(framework::Attribute a) {
 }
 
 framework::Attribute GroupRules(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 
 framework::Attribute CDNRules(framework::Attribute a) {

@@ -268,6 +268,17 @@ TEST_P(PolicyE2E, PlanChecks) {
   auto unnamed = d->Plan(
       Config().Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
   EXPECT_TRUE(unnamed.HasError("value not found: name")) << unnamed.Report();
+  // What the client refuses of a name in a create, the plan refuses first.
+  for (const auto& [name, refused] :
+       {std::pair{std::string(65, 'n'), "expected length of name to be in the range (0 - 64)"},
+        std::pair{std::string("store front"),
+                  "name may hold only letters, digits and `_`, got \"store front\""}}) {
+    auto plan = d->Plan(Config()
+                            .Resource("tivrak_fennics_policy", "p",
+                                      {{"name", name}, {"fennic_code", "sklv"}, {"group_id", "1"}})
+                            .str());
+    EXPECT_TRUE(plan.HasError(refused)) << plan.Report();
+  }
   // A lower-case code passes the plan and creates the older-API policy of that type.
   const std::string lower = Config()
                                 .Resource("tivrak_fennics_policy", "p",

@@ -2,6 +2,7 @@
 // latest version. That version is edited in place while it can be, and a new version is added
 // once it has been activated (older API) or has become immutable (shared API).
 #include <fmt/format.h>
+#include <re2/re2.h>
 
 #include <algorithm>
 
@@ -398,13 +399,34 @@ bool SuppressMatchRules(std::string_view, std::string_view old_value, std::strin
   return DiffMatchRules(old_value, new_value);
 }
 
+// What the client takes of a name in a create and an update: at most 64 letters, digits and `_`.
+// The empty one is the plan's own "value not found".
+sdk::ValidateDiagFunc NameRules() {
+  static const re2::RE2 kName("^[a-z_A-Z0-9]+$");
+  return tf::AggregateValidations(
+      {sdk::ToDiagFunc(sdk::StringLenBetween(0, 64)),
+       sdk::ToDiagFunc(
+           sdk::Ruling("Only letters, digits and `_`.", [](const sdk::Val& v, std::string_view key) {
+             sdk::ValidateResult out;
+             if (v.kind() == sdk::Val::Kind::kString && !v.String().empty() &&
+                 !re2::RE2::FullMatch(v.String(), kName)) {
+               out.errors.push_back(
+                   Errorf("{} may hold only letters, digits and `_`, got {}", key, Quote(v.String())));
+             }
+             return out;
+           }))});
+}
+
 }  // namespace
 
 sdk::Resource PolicyResource(Duration deletion_poll) {
   // Steps word their own diagnostics and the delete waits for the versions to go.
   sdk::Resource r;
   r.schema = {
-      {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},
+      {"name", sdk::String()
+                   .Required()
+                   .Validate(NameRules())
+                   .Description("The name of the policy. The name must be unique.")},
       // Any letter case is accepted; the platform answers in upper case, and the plan holds that
       // form so a reference to the code sees no change at apply.
       {"fennic_code",

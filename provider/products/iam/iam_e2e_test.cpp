@@ -245,6 +245,8 @@ TEST_P(IAME2E, UserDestroyAndRefusals) {
   const Bad bad[] = {
       {"phone", {{"phone", "017-555-1234"}}, R"("phone" contains invalid phone number: "017-555-1234")"},
       {"grants", {{"auth_grants_json", "[]"}}, "auth_grants_json must contain at least one entry"},
+      // The client sends the address as written, and takes no blank around it.
+      {"blank after the address", {{"email", "ada.lovelace@example.com "}}, "must be a valid email address"},
       {"both methods",
        {{"enable_tfa", true}, {"enable_mfa", true}},
        "only one of 'enable_tfa' or 'enable_mfa' can be set"},
@@ -753,6 +755,16 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
        {{"purge_options", {{"cp_code_access", {{"all_current_and_new_cp_codes", true}, {"cp_codes", {1}}}}}}},
        "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true"},
       {"empty description", {{"client_description", ""}}, "client_description"},
+      // The client refuses an ID of 0 in a create: the plan does before it.
+      {"api of 0",
+       {{"api_access", {{"apis", json::array({{{"api_id", 0}, {"access_level", "READ-ONLY"}}})}}}},
+       "value must be at least 1, got: 0"},
+      {"group of 0",
+       {{"group_access", {{"groups", json::array({{{"group_id", 0}, {"role_id", 340}}})}}}},
+       "value must be at least 1, got: 0"},
+      {"role of 0",
+       {{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}},
+       "value must be at least 1, got: 0"},
       {"empty cidr", {{"ip_acl", {{"enable", true}, {"cidr", json::array()}}}}, "cidr"},
       {"api not allowed",
        {{"api_access", {{"apis", json::array({{{"api_id", 777}, {"access_level", "READ-ONLY"}}})}}}},

@@ -90,7 +90,11 @@ const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
       Attr("first_name", tf::RequiredText("The first name in the user's profile")).Copy(&Info::FirstName),
       Attr("last_name", tf::RequiredText("The user's surname")).Copy(&Info::LastName),
-      Attr("email", tf::RequiredText("The user's email address").Stored({EmailState, SuppressEmail}))
+      Attr("email", sdk::String()
+                        .Required()
+                        .Validate(tf::BareEmail())
+                        .Stored({EmailState, SuppressEmail})
+                        .Description("The user's email address"))
           .Copy(&Info::Email),
       Attr("country", tf::RequiredText("As part of the user's location, the value can be any that are "
                                        "available from the view-supported-countries operation"))

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/mtlskeystore/testsupport/fake_api.h"
@@ -318,6 +319,29 @@ TEST_P(KeystoreE2E, ASubjectWithoutItsCNIsRefusedAtValidate) {
           << validated.Report();
       EXPECT_EQ(validated.ok(), !c.refused) << validated.Report();
     }
+  }
+}
+
+// A group or certificate of 0 names no object: the plan of a create refuses it at the attribute,
+// where the client would refuse the create only after the plan was accepted.
+TEST_P(KeystoreE2E, AnIDOf0IsRefusedAtPlanAtItsAttribute) {
+  json tivrak = TivrakBody("origin-a"), third_party = ThirdPartyBody("tp", {"v1"});
+  tivrak["group_id"] = 0;
+  third_party["group_id"] = 0;
+  const json upload = {{"client_certificate_id", 0}, {"version_number", 1}, {"signed_certificate", "PEM"}};
+  for (const auto& [type, body, at] :
+       {std::tuple{kTivrak, tivrak, "group_id"}, std::tuple{kThirdParty, third_party, "group_id"},
+        std::tuple{kUpload, upload, "client_certificate_id"}}) {
+    SCOPED_TRACE(type);
+    const size_t before = fp_.Requests().size();
+    auto planned = NewDriver()->Plan(Config().Resource(type, "c", body).str());
+    const std::vector<tfdriver::Problem> errors = planned.Errors();
+    ASSERT_EQ(errors.size(), 1u) << planned.Report();
+    const tfdriver::Problem& e = errors[0];
+    EXPECT_THAT(e.detail, HasSubstr("value must be at least 1, got: 0"));
+    ASSERT_TRUE(e.path.has_value());
+    EXPECT_EQ(e.path->ToString(), at);
+    EXPECT_EQ(fp_.Requests().size(), before) << "nothing is sent";
   }
 }
 

@@ -37,9 +37,7 @@ framework::Attribute GeographyRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute GroupRules(framework::Attribute a) {
-  return std::move(a)
-      .Validators({framework::Int64AtLeast(0)})
-      .PlanModifiers({planmodifiers::PreventInt64Update()});
+  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)

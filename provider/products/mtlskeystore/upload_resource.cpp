@@ -24,7 +24,7 @@ using V = api::ClientCertificateVersion;
 
 // Held to its certificate: one replaced in the same apply replaces the upload, made on the new one.
 framework::Attribute HeldToItsCertificate(framework::Attribute a) {
-  return std::move(a).PlanModifiers({planmodifiers::HeldToItsObject()});
+  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::HeldToItsObject()});
 }
 framework::Attribute DefaultTrue(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(true)); }
 framework::Attribute DefaultFalse(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "base/validate.h"
 #include "tfplugin/sdk/facts.h"
 #include "tfplugin/sdk/validation.h"
 #include "tfplugin/value/rule_text.h"
@@ -189,6 +190,21 @@ Diagnostics ValidateEmail(const Val& v, const value::AttributePath&) { return Em
 
 sdk::ValidateDiagFunc Email() {
   return sdk::Accepting({}, "An e-mail address whose domain has mail exchange or address records.", ValidateEmail);
+}
+
+sdk::ValidateDiagFunc BareEmail() {
+  static const validation::Rule kClient = validation::EmailFormat();
+  return sdk::Accepting({},
+                        "An e-mail address alone (`ops@example.com`), without a name or blanks around it.",
+                        [](const Val& v, const value::AttributePath&) {
+                          if (v.kind() == Val::Kind::kUnknown || v.kind() == Val::Kind::kNil)
+                            return Diagnostics{};
+                          if (v.kind() != Val::Kind::kString)
+                            return Fail("value is not a string: " + v.ToString());
+                          if (v.String().empty()) return Fail("cannot be blank");
+                          const Status s = kClient.Check(validation::ValueOf(v.String()));
+                          return s.ok() ? Diagnostics{} : Fail(s.error().Message());
+                        });
 }
 
 sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver) {

@@ -50,6 +50,9 @@ tfplugin::sdk::Diagnostics ValidateEmail(const tfplugin::sdk::Val& v,
                                          const tfplugin::value::AttributePath& path);
 // ValidateEmail as an attribute's check, which its page states.
 tfplugin::sdk::ValidateDiagFunc Email();
+// Present ("cannot be blank") and one address as the API clients send it, held to their own check
+// (validation::EmailFormat, "must be a valid email address"): no name or blank around it. No DNS.
+tfplugin::sdk::ValidateDiagFunc BareEmail();
 // The same over a resolver of the caller's choice.
 tfplugin::sdk::ValidateDiagFunc ValidateEmailWith(std::shared_ptr<const DomainResolver> resolver);
 // A rule format's name of the form vYYYY-MM-DD, or empty.

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
+#include "provider/core/typed/attrs.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/validators.h"
@@ -25,8 +26,7 @@ framework::Attribute HeldWhere(framework::Attribute a, Held held) {
 }  // namespace
 
 framework::Attribute ConfigIDAttribute(Held held, Ending ending) {
-  return HeldWhere(framework::Int64Attribute("config_id")
-                       .Required()
+  return HeldWhere(typed::AnID(framework::Int64Attribute("config_id").Required())
                        .Description(Ended("Unique identifier of the security configuration", ending)),
                    held);
 }
@@ -42,8 +42,7 @@ framework::Attribute PolicyIDAttribute(Held held, Ending ending) {
 
 std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, const char* child_description) {
   return {ConfigIDAttribute(Held::kToItsObject), PolicyIDAttribute(Held::kToItsObject),
-          framework::Int64Attribute(child_attr)
-              .Required()
+          typed::AnID(framework::Int64Attribute(child_attr).Required())
               .PlanModifiers({planmodifiers::HeldToItsObject()})
               .Description(child_description)};
 }
