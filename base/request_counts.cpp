@@ -24,6 +24,12 @@ Context RequestCounts::Counting(const Context& ctx, std::shared_ptr<const Reques
       std::make_shared<const Counted>(Counted{std::move(counts), ctx.ValuePtr<Counted>()}));
 }
 
+Context RequestCounts::Apart(const Context& ctx) {
+  if (ctx.Value<Counted>() == nullptr) return ctx;
+  return ctx.WithValue<Counted>(
+      std::make_shared<const Counted>(Counted{std::make_shared<const RequestCounts>(), nullptr}));
+}
+
 void RequestCounts::Answered(const Context& ctx, int status) {
   Each(ctx, [status](const RequestCounts& a) {
     ++a.sent_;

@@ -24,6 +24,9 @@ class RequestCounts {
  public:
   // A child of `ctx` whose requests `counts` tallies, and every RequestCounts that `ctx` counts into.
   static Context Counting(const Context& ctx, std::shared_ptr<const RequestCounts> counts);
+  // A child of `ctx` that counts into none of the RequestCounts `ctx` counts into (a write
+  // rehearsed at plan, which asks nothing of the platform).
+  static Context Apart(const Context& ctx);
 
   // One request sent: its answer's HTTP status, or 0 when none came (a transport failure).
   static void Answered(const Context& ctx, int status);

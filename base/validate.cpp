@@ -587,7 +587,38 @@ Status ParseValidationErrors(Errors errors) {
     it = it->second.ok() ? errors.entries().erase(it) : std::next(it);
   }
   if (errors.entries().empty()) return Ok();
-  return Error::New(BlockText(errors));
+  // The text is the block layout; the map stays behind it, for a caller that reads its fields.
+  std::string text = BlockText(errors);
+  return Error::Wrapping(std::move(text), {Error::FromRecord(std::move(errors))});
+}
+
+namespace {
+
+// The map an error is, or the one the block layout was written from.
+const Errors* MapOf(const Error& e) {
+  if (const Errors* own = e.Record<Errors>()) return own;
+  if (e.Causes().size() != 1) return nullptr;
+  const Errors* behind = e.Causes().front().Record<Errors>();
+  return behind != nullptr && BlockText(*behind) == e.Message() ? behind : nullptr;
+}
+
+void AddFailures(const Error& e, const std::string& path, std::vector<Failure>& out) {
+  const Errors* map = MapOf(e);
+  if (map == nullptr) {
+    out.push_back({path, e.Message()});
+    return;
+  }
+  for (const auto& [key, result] : map->entries()) {
+    if (!result.ok()) AddFailures(result.error(), path.empty() ? std::string(key) : path + "." + key, out);
+  }
+}
+
+}  // namespace
+
+std::vector<Failure> Failures(const Status& result) {
+  std::vector<Failure> out;
+  if (!result.ok()) AddFailures(result.error(), "", out);
+  return out;
 }
 
 // ---- values and rules ----

@@ -99,6 +99,17 @@ class Errors final : public ErrorRecord {
 Status ParseValidationErrors(Errors errors);
 std::string BlockText(const Errors& errors);
 
+// One field a validation refused: its path of keys joined by "." ("Body.Rules.0.Name"; empty for a
+// check of the whole value) and its message.
+struct Failure {
+  std::string path;
+  std::string message;
+  bool operator==(const Failure&) const = default;
+};
+// Every field `result` refuses, in key order, through nested records and lists (an Errors map, or
+// the block layout ParseValidationErrors made of one); a failure that is no map is one field.
+std::vector<Failure> Failures(const Status& result);
+
 // What a rule sees of a value.
 struct Value;
 struct ElementOps {

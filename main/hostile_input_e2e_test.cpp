@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -222,6 +223,12 @@ TEST_F(HostileWalk, EveryTypeAnswersHostileTextWithAClearDiagnostic) {
   }
   EXPECT_GT(calls, 1000u);
   EXPECT_THAT(faults, ::testing::IsEmpty());
+  if (!faults.empty()) {
+    // What the plug-in wrote as it failed (a sanitizer's report, an abort's message).
+    for (const std::string& line : o.logs->Lines()) {
+      if (line.find("\"@level\"") == std::string::npos) std::cerr << line << "\n";
+    }
+  }
   // Still up and answering.
   EXPECT_FALSE(p.GetMetadata(ctx, {}).diagnostics.HasError());
   plugin.Close();

@@ -7,6 +7,7 @@
 #include "apiclient/http/url.h"
 #include "apiclient/request/request.h"
 #include "apiclient/session/session.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/validation_recorder.h"
 
@@ -111,6 +112,12 @@ namespace {
 Status StartLogged(const Context& ctx, const Client& client, const Op& op, const Status& valid,
                    const std::vector<std::pair<std::string, std::string>>& fields) {
   ValidationRecorder::Sending(ctx, op.name, op.method);
+  if (Rehearsal::Active(ctx)) {
+    // Nothing goes out and nothing is logged: the rehearsal keeps the verdict.
+    Rehearsal::Validated(ctx, op.name, op.sentinel.Message(), valid);
+    if (valid.ok()) return Ok();
+    return client.Failed(op, Failure::kInvalid, valid.error());
+  }
   if (!op.quiet && (valid.ok() || !op.log_after_validation)) {
     std::vector<log::Value> args;
     for (const auto& [key, value] : fields) {
@@ -132,6 +139,8 @@ Status Start(const Context& ctx, const Client& client, const Op& op, const Statu
 Status RunErased(const Context& ctx, const Client& client, const Op& op, Call call, Target out,
                  const std::function<Status(const http::Response&)>& post) {
   TIVRAK_RETURN_IF_ERROR(StartLogged(ctx, client, op, call.valid, call.log_fields));
+  // A rehearsal's answer is the result's zero value.
+  if (Rehearsal::Active(ctx)) return Ok();
   Result<http::Request> req = Build(ctx, op.method, call);
   if (!req.ok()) return client.Failed(op, Failure::kBuild, req.error());
   Result<http::Response> answer = client.Exec(*req, out);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 
@@ -53,6 +54,8 @@ Error Wrap(const std::string& method, const std::string& url, Error cause) {
 }  // namespace
 
 Result<Response> Client::Do(Request& first) const {
+  // Nothing leaves the process while a write is rehearsed, by whatever road it was built.
+  if (Rehearsal::Active(first.ctx)) return ErrRehearsed();
   RoundTripper& rt = transport ? *transport : *DefaultTransport();
   std::vector<std::shared_ptr<const Request>> via;
   const std::string method0 = first.method;

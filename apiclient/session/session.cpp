@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apiclient/http/transport.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 
 namespace tivrak::apiclient::session {
@@ -241,6 +242,8 @@ class SessionImpl final : public Session, public std::enable_shared_from_this<Se
 
   Result<http::Response> Exec(http::Request& req, JsonOut out, std::vector<JsonIn> in) const override {
     if (in.size() > 1) return Errorf("{}: {}", ErrInvalidArguments, "'in' argument must have 0 or 1 value");
+    // A rehearsed write sends nothing, whichever way its request was built.
+    if (Rehearsal::Active(req.ctx)) return ErrRehearsed();
     auto logger = Log(req.ctx);
     if (const ContextOptions* o = req.ctx.Value<ContextOptions>(); o && o->header) {
       for (const auto& [k, vs] : *o->header) req.header.SetRaw(k, vs);

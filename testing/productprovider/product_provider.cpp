@@ -119,6 +119,7 @@ class Typed final : public framework::ProviderDefinition {
     auto m = configurer_->Configure();
     if (!m.ok()) return resp->diagnostics.AddError("configuring context failed", m.error().Message());
     resp->resource_data = resp->data_source_data = resp->action_data = provider::meta::ProviderData(*m);
+    resp->rehearsal_data = provider::meta::RehearsalData(resp->resource_data);
   }
   std::vector<framework::ResourceFactory> Resources(const Context&) override {
     return subprovider::Concat(subs_, &Subprovider::framework_resources);
@@ -232,7 +233,8 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
         auto m = configurer->Configure();
         if (!m.ok()) return {sdk::Meta{}, sdk::DiagFromErr(m.error())};
         return {provider::meta::ProviderData(*m), {}};
-      }});
+      },
+      .rehearsing = [](const sdk::Meta& m) { return provider::meta::RehearsalData(m); }});
   auto typed =
       std::make_shared<framework::Provider>(std::make_shared<Typed>(configurer, std::move(subproviders)));
   auto joined = tfplugin::mux::New(Context::Background(),

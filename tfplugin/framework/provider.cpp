@@ -2,9 +2,12 @@
 
 #include <type_traits>
 
+#include "base/rehearsal.h"
 #include "tfplugin/framework/plan.h"
+#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::tfplugin::framework {
 
@@ -200,6 +203,35 @@ auto Instantiate(const Context& ctx, const E& entry, const std::any& data, Diagn
   return instance;
 }
 
+// The create or update that `planned` asks for, played through without sending anything
+// (base/rehearsal.h) on an instance given the provider's data for rehearsals: what the API clients'
+// own validation refuses of the records it would send, at the attributes that wrote them.
+template <typename E>
+Diagnostics Rehearse(const Context& ctx, const E& entry, const std::any& data, const value::Value& config,
+                     const value::Value& planned, const value::Value& prior, const PrivateState& priv) {
+  // A provider that gives rehearsals nothing rehearses none; and a configuration its schema
+  // refuses is never applied, so there is nothing to play (Terraform validates before it plans).
+  if (!data.has_value()) return {};
+  Diagnostics ignored;
+  ValidateAgainstSchema(ctx, Config(entry.schema, config), &ignored);
+  if (ignored.HasError()) return {};
+  auto instance = Instantiate(ctx, entry, data, &ignored);
+  auto rehearsal = std::make_shared<Rehearsal>();
+  const Context played = hostlog::WithLogger(Rehearsal::Rehearsing(ctx, rehearsal), hostlog::Silent());
+  const auto& schema = entry.schema;
+  const value::Value playable = value::Playable(planned, config);
+  if (prior.IsNull()) {
+    CreateRequest creq{Config(schema, config), Plan(schema, playable)};
+    CreateResponse cresp{State(schema, value::Value::Null(schema->type)), priv, {}};
+    instance->Create(played, creq, &cresp);
+  } else {
+    UpdateRequest ureq{Config(schema, config), Plan(schema, playable), State(schema, prior), priv};
+    UpdateResponse uresp{State(schema, playable), priv, {}};
+    instance->Update(played, ureq, &uresp);
+  }
+  return value::Rehearsed(*rehearsal, planned);
+}
+
 }  // namespace
 
 server::GetMetadataResponse Provider::GetMetadata(const Context& ctx, const server::GetMetadataRequest&) {
@@ -261,6 +293,7 @@ server::ConfigureProviderResponse Provider::ConfigureProvider(const Context& ctx
     data_.resource_data = std::move(cresp.resource_data);
     data_.data_source_data = std::move(cresp.data_source_data);
     data_.action_data = std::move(cresp.action_data);
+    data_.rehearsal_data = std::move(cresp.rehearsal_data);
   }
   return r;
 }
@@ -388,6 +421,12 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
   }
   // A configured value a step overwrote, where nothing else refused the plan.
   if (!plan.diagnostics.HasError()) plan.diagnostics.Append(overwrites);
+  // What the write would send, held to its API clients' own checks.
+  if (!plan.diagnostics.HasError() && !plan.planned.IsNull() && !(plan.planned == prior)) {
+    const value::Value played_prior = plan.requires_replace.empty() ? prior : value::Value::Null(type);
+    plan.diagnostics.Append(
+        Rehearse(ctx, *e, data().rehearsal_data, config, plan.planned, played_prior, plan.private_state));
+  }
   r.planned_state = std::move(plan.planned);
   r.requires_replace = std::move(plan.requires_replace);
   r.planned_private = plan.private_state.Encode();
@@ -426,6 +465,12 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   // The type's rules of the apply step come before anything is sent.
   if (Diagnostics refused = value::EnforceRules(
           instance->Rules(), value::ValueRuleView(value::RuleStep::kApply, config, planned, prior, /*zero_is_unset=*/false));
+      refused.HasError()) {
+    r.diagnostics.Append(refused);
+    return r;
+  }
+  // And so are the records the write sends, all of them before the first goes out.
+  if (Diagnostics refused = Rehearse(ctx, *e, data().rehearsal_data, config, planned, prior, priv);
       refused.HasError()) {
     r.diagnostics.Append(refused);
     return r;

@@ -60,7 +60,7 @@ class Provider : public server::ProviderServer {
   static server::ServerCapabilities Capabilities();
 
   struct ProviderData {
-    std::any resource_data, data_source_data, action_data;
+    std::any resource_data, data_source_data, action_data, rehearsal_data;
   };
   ProviderData data() const;
 

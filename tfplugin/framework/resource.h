@@ -225,6 +225,9 @@ struct ProviderConfigureResponse {
   std::any resource_data{};
   std::any data_source_data{};
   std::any action_data{};
+  // What a resource is configured with for a write rehearsed while it is planned and before it is
+  // applied (base/rehearsal.h); where it is empty, nothing is rehearsed.
+  std::any rehearsal_data{};
 };
 
 class ProviderDefinition {

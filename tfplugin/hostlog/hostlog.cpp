@@ -464,6 +464,15 @@ std::shared_ptr<const Logger> Default() {
   return logger;
 }
 
+std::shared_ptr<const Logger> Silent() {
+  static const std::shared_ptr<const Logger> logger = [] {
+    Options o = DefaultOptions();
+    o.level = Level::kOff;
+    return Logger::New(std::move(o));
+  }();
+  return logger;
+}
+
 Context WithLogger(const Context& ctx, std::shared_ptr<const Logger> logger) {
   return ctx.WithValue<Logger>(std::move(logger));
 }

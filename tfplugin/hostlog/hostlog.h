@@ -135,6 +135,8 @@ void SetDefaultOptions(Options options);
 void SetDefaultTimeFormat(std::string layout);
 // The process-wide default logger, made exactly once even under concurrent first use.
 std::shared_ptr<const Logger> Default();
+// A logger that writes nothing (a write rehearsed while it is planned says nothing to the log).
+std::shared_ptr<const Logger> Silent();
 
 // Implied arguments turned into fields as the provider logger flattens them: keys are texts
 // (a later duplicate replaces an earlier one), an odd value left over is "EXTRA_VALUE_AT_END".

@@ -8,10 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/rehearsal.h"
+#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::tfplugin::sdk {
 
@@ -194,6 +197,22 @@ Diagnostics NullAfterWrite(const Resource& r, const std::string& type, const std
   return out;
 }
 
+// What a create (`prior` null) or an update of `planned` reads and writes.
+ResourceData WriteData(const std::shared_ptr<const Resource>& res, const value::Value& prior,
+                       const value::Value& planned, const value::Value& config) {
+  auto l = NewLayers(res);
+  const bool create = prior.IsNull();
+  l->old = create ? Val() : internal::ObjectFromValue(prior, res->schema, false);
+  l->next = internal::ObjectFromValue(planned, res->schema, false);
+  l->cfg = internal::ObjectFromValue(config, res->schema, true);
+  l->raw_config = config;
+  l->id = l->old_id = l->last_id = IdOf(prior);
+  l->new_resource = create;
+  l->writing = true;
+  l->timeouts = ResolveTimeouts(config.IsNull() ? planned : config);
+  return Engine::Data(std::move(l));
+}
+
 Diagnostics TimeoutDiagnostics(const Resource& r, const value::Value& config) {
   Diagnostics out;
   if (!DeclaresTimeoutsBlock(r) || config.IsNull() || !config.IsKnown()) return out;
@@ -217,7 +236,8 @@ Diagnostics ValidateRules(const Resource& r, const value::Value& config) {
 
 }  // namespace
 
-Provider::Provider(Definition def) : configure_(std::move(def.configure)) {
+Provider::Provider(Definition def)
+    : configure_(std::move(def.configure)), rehearsing_(std::move(def.rehearsing)) {
   RefuseMisdeclaredRows(def.schema, "the provider block");
   auto block = std::make_shared<Resource>();
   block->schema = std::move(def.schema);
@@ -510,7 +530,29 @@ server::PlanResourceChangeResponse Provider::PlanResourceChange(const Context& c
       resp.requires_replace.push_back(std::move(p));
     }
   }
+  // What the write would send, held to its API clients' own checks.
+  resp.diagnostics.Append(
+      Rehearse(ctx, res, fresh ? value::Value::Null(StateType(*res)) : req.prior_state, resp.planned_state,
+               req.config));
   return resp;
+}
+
+Diagnostics Provider::Rehearse(const Context& ctx, const std::shared_ptr<const Resource>& res,
+                               const value::Value& prior, const value::Value& planned,
+                               const value::Value& config) const {
+  const bool create = prior.IsNull();
+  const CrudFunc& write = create ? res->create : res->update;
+  // Before the provider is configured nothing can be played.
+  const Meta configured = meta();
+  const Meta given = rehearsing_ && configured.has_value() ? rehearsing_(configured) : Meta();
+  if (!write || !given.has_value()) return {};
+  // A configuration its schema refuses is never applied (Terraform validates before it plans).
+  if (ValidateConfig(res->schema, config).HasError()) return {};
+  auto rehearsal = std::make_shared<Rehearsal>();
+  const Context played = hostlog::WithLogger(Rehearsal::Rehearsing(ctx, rehearsal), hostlog::Silent());
+  ResourceData d = WriteData(res, prior, value::Playable(planned, config), config);
+  (void)write(played, d, given);
+  return value::Rehearsed(*rehearsal, planned);
 }
 
 server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context& ctx,
@@ -542,15 +584,7 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
   }
 
   const bool create = req.prior_state.IsNull();
-  l->old = create ? Val() : internal::ObjectFromValue(req.prior_state, res->schema, false);
-  l->next = internal::ObjectFromValue(req.planned_state, res->schema, false);
-  l->cfg = internal::ObjectFromValue(req.config, res->schema, true);
-  l->raw_config = req.config;
-  l->id = l->old_id = l->last_id = IdOf(req.prior_state);
-  l->new_resource = create;
-  l->writing = true;
-  l->timeouts = ResolveTimeouts(req.config.IsNull() ? req.planned_state : req.config);
-  ResourceData d = Engine::Data(std::move(l));
+  ResourceData d = WriteData(res, req.prior_state, req.planned_state, req.config);
   const Layers& layers = Engine::Of(d);
   const value::Value timeouts = TimeoutsOf(*res, req.planned_state);
 
@@ -560,6 +594,15 @@ server::ApplyResourceChangeResponse Provider::ApplyResourceChange(const Context&
     resp.diagnostics = std::move(refused);
     resp.new_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
     return resp;
+  }
+  // And so are the records the write sends, all of them before the first goes out.
+  if (create || !internal::ChangedKeys(res->schema, layers.old, layers.next).empty()) {
+    if (Diagnostics refused = Rehearse(ctx, res, req.prior_state, req.planned_state, req.config);
+        refused.HasError()) {
+      resp.diagnostics = std::move(refused);
+      resp.new_state = create ? value::Value::Null(StateType(*res)) : req.prior_state;
+      return resp;
+    }
   }
   const value::AskedStep asked(ctx, res->rules, value::RuleStep::kApply);
   if (create) {

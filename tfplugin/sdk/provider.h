@@ -39,6 +39,9 @@ class Provider final : public server::ProviderServer {
     std::map<std::string, Resource> resources{};
     std::map<std::string, Resource> data_sources{};
     ConfigureFunc configure{};
+    // What a write rehearsed while it is planned and before it is applied (base/rehearsal.h) is
+    // given, from what configure made; where unset or empty, nothing is rehearsed.
+    std::function<Meta(const Meta&)> rehearsing{};
   };
 
   // Takes the types as declared; a type's `schema_func` runs at the first call that needs it.
@@ -95,6 +98,12 @@ class Provider final : public server::ProviderServer {
   Types resources_;
   Types data_sources_;
   ConfigureFunc configure_;
+  std::function<Meta(const Meta&)> rehearsing_;
+  // The type's create or update of `planned` over `prior` (null: a create) played through without
+  // sending anything: what the API clients' own validation refuses of the records it would send.
+  Diagnostics Rehearse(const Context& ctx, const std::shared_ptr<const Resource>& res,
+                       const value::Value& prior, const value::Value& planned,
+                       const value::Value& config) const;
 
 
   // The state type of each resource and data source, made on first use and kept: a large

@@ -218,4 +218,16 @@ const std::shared_ptr<Cache>& Global() {
   return *kGlobal;
 }
 
+const std::shared_ptr<Cache>& Off() {
+  static const std::shared_ptr<Cache>* const kOff = [] {
+    auto bytes = ByteCache::New(ByteCacheOptions{.shards = 1, .background_sweep = false});
+    if (!bytes.ok()) {
+      std::fprintf(stderr, "%s\n", bytes.error().Message().c_str());
+      std::exit(1);
+    }
+    return new std::shared_ptr<Cache>(std::make_shared<Cache>(std::move(bytes).value()));
+  }();
+  return *kOff;
+}
+
 }  // namespace tivrak::provider::cache

@@ -119,5 +119,8 @@ std::string StoredKey(const Bucket& bucket, std::string_view key);
 
 // The one instance of the process: made on first use, switched off, never replaced.
 const std::shared_ptr<Cache>& Global();
+// A cache that is always off: every read misses and nothing is kept (a write rehearsed at plan,
+// whose answers are no platform's, must leave nothing for later calls).
+const std::shared_ptr<Cache>& Off();
 
 }  // namespace tivrak::provider::cache

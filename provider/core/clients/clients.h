@@ -41,6 +41,8 @@ class Client {
   }
 
   const std::shared_ptr<apiclient::session::Session>& session() const { return sess_; }
+  // Some client is a test's double, whose calls no operation frame checks or keeps from the platform.
+  bool HasDoubles() const { return !doubles_.empty(); }
 
  private:
   std::shared_ptr<void> Double(const std::type_info& type) const;

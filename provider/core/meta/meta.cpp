@@ -30,6 +30,31 @@ Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::S
 
 std::any ProviderData(std::shared_ptr<Meta> m) { return std::any(std::move(m)); }
 
+namespace {
+
+class Rehearsing final : public Meta {
+ public:
+  explicit Rehearsing(std::shared_ptr<Meta> m) : m_(std::move(m)) {}
+  std::shared_ptr<cache::Cache> Cache() const override { return cache::Off(); }
+  std::shared_ptr<clients::Client> Client() const override { return m_->Client(); }
+  std::shared_ptr<apiclient::log::Interface> Log(const hostlog::Args& args) const override {
+    return log::FromHCLog(hostlog::Silent()->With(args));
+  }
+  std::string OperationID() const override { return m_->OperationID(); }
+  std::shared_ptr<apiclient::session::Session> Session() const override { return m_->Session(); }
+
+ private:
+  std::shared_ptr<Meta> m_;
+};
+
+}  // namespace
+
+std::any RehearsalData(const std::any& data) {
+  std::shared_ptr<Meta> m = FromProviderData(data);
+  if (!m || !m->Client() || m->Client()->HasDoubles()) return {};
+  return ProviderData(std::make_shared<Rehearsing>(std::move(m)));
+}
+
 std::shared_ptr<Meta> FromProviderData(const std::any& data) {
   if (const auto* m = std::any_cast<std::shared_ptr<Meta>>(&data)) return *m;
   if (const auto* m = std::any_cast<std::shared_ptr<OperationMeta>>(&data)) return *m;

@@ -88,6 +88,11 @@ Result<std::shared_ptr<OperationMeta>> New(std::shared_ptr<apiclient::session::S
 
 // The provider data both providers hand out: a std::shared_ptr<Meta> in a std::any.
 std::any ProviderData(std::shared_ptr<Meta> m);
+// What a write rehearsed at plan is given (base/rehearsal.h): `data`'s meta with its cache off, so
+// that the rehearsal's answers, which no platform gave, are kept for no later call. Nothing where it
+// holds no meta, or where a test installed a client double, whose calls would take effect: then
+// nothing is rehearsed.
+std::any RehearsalData(const std::any& data);
 // The context inside provider data; null when it holds something else (or nothing).
 std::shared_ptr<Meta> FromProviderData(const std::any& data);
 // As FromProviderData, but anything else is a programming error that ends the process with

@@ -286,6 +286,7 @@ void Provider::Configure(const Context& ctx, const framework::ProviderConfigureR
   resp->resource_data = configured->data;
   resp->data_source_data = configured->data;
   resp->action_data = configured->data;
+  resp->rehearsal_data = meta::RehearsalData(configured->data);
 }
 
 std::vector<framework::ResourceFactory> Provider::Resources(const Context&) {
@@ -354,6 +355,7 @@ std::shared_ptr<sdk::Provider> BuildSDKProvider(const std::shared_ptr<cache::Cac
     if (auto p = self->lock()) version = p->TerraformVersion();
     return ConfigureProviderContext(ctx, d, version, cache);
   };
+  def.rehearsing = [](const sdk::Meta& m) { return meta::RehearsalData(m); };
   auto p = std::make_shared<sdk::Provider>(std::move(def));
   *self = p;
   return p;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "provider/core/common/gone/gone.h"
 #include "tfplugin/hostlog/hostlog.h"
 
@@ -96,7 +97,8 @@ std::optional<Op> Core::Start(const Context& ctx, Step step, const value::Value&
   }
   auto logger = hostlog::FromContext(ctx);
   if (!fields.empty()) logger = logger->With(fields);
-  logger->Debug(fmt::format("{} {}", WordsOf(step).doing, info_.name));
+  // A write rehearsed while it is planned is no create or update to log.
+  if (!Rehearsal::Active(ctx)) logger->Debug(fmt::format("{} {}", WordsOf(step).doing, info_.name));
   if (!client) {
     diags->AddError("Unconfigured provider", "The provider was not configured before this call.");
     return std::nullopt;

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "apiclient/dns/dns.h"
-#include "base/abort.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -50,10 +49,11 @@ std::string NextId(const sdk::ResourceData& d, const Identity& id, std::string_v
 }
 
 std::mutex& LockOf(std::string_view type) {
+  // The schema admits only the 28 types, each with its lock in the table; any other (a type known
+  // only at apply, played while it is planned) shares one of its own.
+  static std::mutex other;
   std::mutex* mu = RecordLock(type);
-  // The schema admits only the 28 types, and the table holds a lock for each.
-  if (mu == nullptr) Abort(fmt::format("dns: the record table holds no lock for record type {:?}", type));
-  return *mu;
+  return mu != nullptr ? *mu : other;
 }
 
 Result<int64_t> SerialOf(const Context& ctx, api::DNS& client, const std::vector<std::string>& rdata) {

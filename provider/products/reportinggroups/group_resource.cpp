@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "apiclient/reportinggroups/reportinggroups.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
@@ -132,9 +133,21 @@ Status PopulateContract(Op& op, const json::List<rg::Contract>& contracts, Group
   return Ok();
 }
 
+// What wrote each member of the group's create and update (base/rehearsal.h).
+void TieContract(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "contract.contract_id", "Contracts.0.ContractID");
+  Rehearsal::Wrote(ctx, "contract.cp_codes", "Contracts.0.CPCodes");
+  Rehearsal::Wrote(ctx, "contract.cp_codes.*.cp_code_id", "Contracts.0.CPCodes.*.CPCodeID");
+  Rehearsal::Wrote(ctx, "reporting_group_name", "ReportingGroupName");
+  Rehearsal::Filled(ctx, "Contracts", "the group's one contract");
+}
+
 // ---- the steps ----
 
 Status Create(Op& op, GroupModel& m) {
+  TieContract(op.ctx);
+  Rehearsal::Wrote(op.ctx, "access_group.contract_id", "AccessGroup.ContractID");
+  Rehearsal::Wrote(op.ctx, "access_group.group_id", "AccessGroup.GroupID");
   TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> ids, CPCodeIDs(op, *m.contract));
   TIVRAK_ASSIGN_OR_RETURN(int64_t group, ParseID(op, "Invalid Access Group ID", "GroupID",
                                                  m.access_group->group_id, kGroupPrefix));
@@ -187,6 +200,8 @@ bool KeepWhenOnlyTheFormDiffers(GroupModel& m, const GroupModel& prior) {
 
 Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
   if (KeepWhenOnlyTheFormDiffers(m, prior)) return Ok();
+  TieContract(op.ctx);
+  Rehearsal::Filled(op.ctx, "ReportingGroupID", "the group's ID in state");
   TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> ids, CPCodeIDs(op, *m.contract));
   rg::Contract contract{Unprefixed(m.contract->contract_id), {}};
   for (int64_t id : ids) contract.CPCodes.push_back({id, ""});
