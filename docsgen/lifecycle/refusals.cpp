@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "docsgen/lifecycle/sentences.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -141,6 +142,9 @@ std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugi
   const std::string names = NamesAlong(e.path);
   const auto names_it = [&](const tfplugin::value::Rule& r) { return Declared(r, names); };
   if (!e.by_rule || std::any_of(declared.begin(), declared.end(), names_it)) return "";
+  // An API client's own rule, found by rehearsing the write: placed where its record's builder
+  // says the member came from.
+  if (e.summary == tfplugin::value::kRefusedByTheClient) return "";
   return "a declared rule's refusal at `" + e.path->ToString() +
          "`, where no declared rule of the type says it refuses: " + e.summary + "\n";
 }
