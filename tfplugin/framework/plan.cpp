@@ -588,6 +588,28 @@ void ValidateObject(const Context& ctx, const Config& config, const ObjectSchema
 
 }  // namespace
 
+// A plan the type's own step turned into a change, where the toolkit had found none: what the write
+// then changes is planned as for any other change (computed values unknown, but where an attribute's
+// modifier keeps the state's), except what the step set itself.
+value::Value UnknownWhereTheWriteDecides(const Context& ctx, const ObjectSchema& root, const Config& cfg,
+                                        const State& state, const PrivateState& private_state,
+                                        const value::Value& before, const value::Value& after) {
+  const value::Value config = cfg.Raw();
+  const value::Value marked = MarkComputedUnknown(root, config, after);
+  // The modifiers ran on this plan already; only what they keep of the state is wanted again.
+  Plan plan(cfg.resolved(), marked);
+  Diagnostics ignored;
+  std::vector<AttributePath> replace;
+  PrivateState priv = private_state;
+  ModifierWalk mw{ctx, &cfg, &plan, &state, &priv, &ignored, &replace};
+  value::Value kept = RunModifiers(mw, root, config, marked, state.Raw(), {}, {}, false);
+  ObjectEdit edit(kept);
+  for (const auto& [name, v] : after.MapElements()) {
+    if (v != before.GetAttr(name)) edit.Set(name, v);
+  }
+  return edit.Done();
+}
+
 PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSchema>& schema,
                       const value::Value& prior, const value::Value& config, const value::Value& proposed,
                       PrivateState private_state, const ModifyPlanFn& modify_plan, const PlanStepSeen& ran) {
@@ -653,6 +675,9 @@ PlanResult PlanChange(const Context& ctx, const std::shared_ptr<const ResolvedSc
     ModifyPlanResponse resp{req.plan, out.requires_replace, out.private_state, {}};
     modify_plan(ctx, req, &resp);
     out.planned = resp.plan.Raw();
+    if (!prior_v.IsNull() && planned == prior_v && out.planned != prior_v && !resp.diagnostics.HasError()) {
+      out.planned = UnknownWhereTheWriteDecides(ctx, root, cfg, state, out.private_state, planned, out.planned);
+    }
     out.private_state = std::move(resp.private_state);
     out.diagnostics.Append(resp.diagnostics);
     out.requires_replace.clear();

@@ -281,6 +281,35 @@ TEST(PlanTest, ModifyPlanRunsLastAndOnDestroy) {
   EXPECT_EQ(destroy.planned_private, "{\"k\":1}");
 }
 
+// A ModifyPlan that turns a plan the toolkit found unchanged into a change (a host the
+// configuration leaves out, cleared) plans what the write changes unknown, as any change does: a
+// computed value unknown, one an attribute's modifier keeps from the state kept, and what the step
+// set itself as it set it.
+TEST(PlanTest, AChangeTheTypesOwnStepMakesPlansComputedValuesAsAnyChange) {
+  FuncResource r;
+  r.schema = FlatSchema();
+  r.modify_plan = [](const Context&, const ModifyPlanRequest&, ModifyPlanResponse* resp) {
+    EXPECT_FALSE(resp->plan.SetAttribute(AttributePath().Attr("host"), String::Null()).HasError());
+  };
+  Provider p = testing::Serve(r);
+  const Value prior = Obj(r.schema, kPrior);
+  const Value config = Obj(r.schema, kConfig);
+  auto resp = p.PlanResourceChange(Context::Background(),
+                                   {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
+  ASSERT_THAT(resp.diagnostics, IsEmpty());
+  EXPECT_TRUE(resp.planned_state.GetAttr("host").IsNull());
+  EXPECT_EQ(resp.planned_state.GetAttr("status"), UnknownStr());
+  EXPECT_EQ(resp.planned_state.GetAttr("id"), Str("x"));
+  EXPECT_EQ(resp.planned_state.GetAttr("mode"), Str("http"));
+
+  // A step that changes nothing leaves the plan as the toolkit made it.
+  r.modify_plan = [](const Context&, const ModifyPlanRequest&, ModifyPlanResponse*) {};
+  Provider same = testing::Serve(r);
+  auto kept = same.PlanResourceChange(Context::Background(),
+                                      {"test_thing", prior, Proposed(r.schema, prior, config), config, "", {}, {}});
+  EXPECT_EQ(kept.planned_state, prior);
+}
+
 TEST(PlanTest, AttributeModifierErrorSkipsModifyPlan) {
   FuncResource r;
   r.schema = FlatSchema();
