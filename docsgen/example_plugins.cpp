@@ -200,8 +200,9 @@ void Planning::Serve(const Packages& packages, bool reads) {
                                            testing::productprovider::FailUnexplained(r);
                                          },
                                      .reads = reads,
-                                     .recorder = [this](const std::string& type) {
-                                       return type == recorded ? recorder : nullptr;
+                                     .watch = [this](const std::string& type, const tfplugin::value::Value& config)
+                                         -> std::shared_ptr<Rehearsal::Watch> {
+                                       return watch ? watch(type, config) : nullptr;
                                      }}));
 }
 

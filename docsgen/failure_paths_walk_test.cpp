@@ -54,7 +54,6 @@ using lifecycle::NothingLeft;
 using lifecycle::RegisterTables;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
-using lifecycle::Tables;
 using lifecycle::Walk;
 using lifecycle::WithChanges;
 using lifecycle::WriteShape;
@@ -104,7 +103,7 @@ class FailurePaths : public Walk {
     const Json cfg = Json::parse(config());
     for (const std::string& use : ex().main_addresses) {
       const Json whole = lifecycle::OneUse(cfg, t().name, use);
-      Use u{use, lifecycle::Without(whole, use).dump(), whole.dump()};
+      Use u{use, lifecycle::WithoutBlock(whole, use).dump(), whole.dump()};
       if (!Counted(u)) continue;
       for (Stage s : {Stage::kCreate, Stage::kUpdate, Stage::kDestroy}) {
         const size_t n = WritesAt(u, s);
@@ -376,17 +375,13 @@ class FailurePaths : public Walk {
   }
 };
 
-const Tables& FailureTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
-}
 [[maybe_unused]] const bool kFailureTables =
-    RegisterTables("failure paths", {Kind::kResource}, &FailureTables);
+    RegisterTables("failure paths", {Kind::kResource}, &CannotTable);
 
 class FailurePathsWalk : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FailurePathsWalk, ARefusedWriteOrAMissingMemberLeavesNothingBehind) {
-  RunWalk<FailurePaths>(Kind::kResource, GetParam(), FailureTables(), "failpath");
+  RunWalk<FailurePaths>(Kind::kResource, GetParam(), CannotTable(), "failpath");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, FailurePathsWalk, ::testing::ValuesIn(ShardedByProduct()), CaseName());

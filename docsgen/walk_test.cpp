@@ -89,10 +89,9 @@ class Said : public Walk {
   void Play() override { Line("", "nothing to play, and it says so"); }
 };
 
-const Tables& NoEntries() {
+const Exceptions& NoEntries() {
   static const Exceptions none;
-  static const Tables tables{none};
-  return tables;
+  return none;
 }
 
 // A walk that played a type and said nothing of it fails, so that no type goes without a verdict.
@@ -120,7 +119,7 @@ TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
   for (const RegisteredTables& r : EveryWalksTables()) {
     walks.insert(r.walk);
     std::set<std::pair<std::string, std::string>> seen;
-    for (const auto& [key, x] : r.tables().cannot) {
+    for (const auto& [key, x] : r.cannot()) {
       const std::string entry = r.walk + ": " + key + " at the " + x.at;
       EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
       EXPECT_FALSE(x.at.empty()) << entry << ": no step";

@@ -548,10 +548,11 @@ Diagnostics Provider::Rehearse(const Context& ctx, const std::shared_ptr<const R
   if (!write || !given.has_value()) return {};
   // A configuration its schema refuses is never applied (Terraform validates before it plans).
   if (ValidateConfig(res->schema, config).HasError()) return {};
-  auto rehearsal = std::make_shared<Rehearsal>();
-  const Context played = hostlog::WithLogger(Rehearsal::Rehearsing(ctx, rehearsal), hostlog::Silent());
-  ResourceData d = WriteData(res, prior, value::Playable(planned, config), config);
-  (void)write(played, d, given);
+  const value::Value playable = value::Playable(planned, config);
+  const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& rehearsing) {
+    ResourceData d = WriteData(res, prior, playable, config);
+    (void)write(hostlog::WithLogger(rehearsing, hostlog::Silent()), d, given);
+  });
   return value::Rehearsed(*rehearsal, planned);
 }
 
