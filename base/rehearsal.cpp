@@ -82,7 +82,8 @@ Context Rehearsal::Watched(const Context& ctx, std::shared_ptr<Watch> watch) {
   return ctx.WithValue<Watching>(std::make_shared<const Watching>(Watching{std::move(watch)}));
 }
 
-std::shared_ptr<Rehearsal> Rehearsal::Play(const Context& ctx, const std::function<void(const Context&)>& write) {
+std::shared_ptr<Rehearsal> Rehearsal::Play(const Context& ctx,
+                                           const std::function<void(const Context&)>& write) {
   auto r = std::make_shared<Rehearsal>();
   write(Rehearsing(ctx, r));
   const Watching* w = ctx.Value<Watching>();
@@ -110,7 +111,8 @@ std::vector<Rehearsal::Refusal> Rehearsal::Watch::refused() const {
   return refused_;
 }
 
-bool Rehearsal::Validated(const Context& ctx, std::string_view op, std::string_view words, const Status& valid) {
+bool Rehearsal::Validated(const Context& ctx, std::string_view op, std::string_view words,
+                          const Status& valid) {
   Rehearsal* r = Of(ctx);
   if (r == nullptr) return valid.ok();
   std::lock_guard<std::mutex> g(r->mu_);
@@ -124,7 +126,8 @@ bool Rehearsal::Validated(const Context& ctx, std::string_view op, std::string_v
   return valid.ok();
 }
 
-void Rehearsal::Refused(const Context& ctx, std::string_view op, std::string_view words, const Status& valid) {
+void Rehearsal::Refused(const Context& ctx, std::string_view op, std::string_view words,
+                        const Status& valid) {
   const Watching* w = ctx.Value<Watching>();
   if (w == nullptr) return;
   std::lock_guard<std::mutex> g(w->watch->mu_);
@@ -173,7 +176,8 @@ std::vector<Rehearsal::Request> Rehearsal::requests() const {
   return requests_;
 }
 
-std::optional<Rehearsal::Placed> Rehearsal::PlacedLocked(std::string_view op, std::string_view member_path) const {
+std::optional<Rehearsal::Placed> Rehearsal::PlacedLocked(std::string_view op,
+                                                         std::string_view member_path) const {
   const std::vector<std::string> member =
       member_path.empty() ? std::vector<std::string>{} : Split(member_path, ".");
   std::optional<Placed> out;

@@ -102,7 +102,8 @@ class Rehearsal {
   static Context Rehearsing(const Context& ctx, std::shared_ptr<Rehearsal> r);
   // `write` played under a child of `ctx` that rehearses, and what it rehearsed; where `ctx` is
   // watched, the watch is handed it, and, where the watch explains, the explained play after it.
-  static std::shared_ptr<Rehearsal> Play(const Context& ctx, const std::function<void(const Context&)>& write);
+  static std::shared_ptr<Rehearsal> Play(const Context& ctx,
+                                         const std::function<void(const Context&)>& write);
   // The rehearsal `ctx` plays into, or null.
   static Rehearsal* Of(const Context& ctx);
   static bool Active(const Context& ctx) { return Of(ctx) != nullptr; }

@@ -253,7 +253,9 @@ std::optional<int> Compare(const Value& v, const Choice& t, const std::optional<
 
 }  // namespace
 
-void Errors::Set(std::string key, Status result) { entries_.insert_or_assign(std::move(key), std::move(result)); }
+void Errors::Set(std::string key, Status result) {
+  entries_.insert_or_assign(std::move(key), std::move(result));
+}
 
 namespace {
 
@@ -614,8 +616,12 @@ class Applying final : public Rule::Impl {
   Applying(RuleSpec::Kind kind, std::vector<Rule> rules, F check)
       : Impl(RuleSpec{.kind = kind}), rules_(std::move(rules)), check_(std::move(check)) {}
   Status Check(const Value& v, const std::string&) const override { return check_(v, rules_); }
-  const std::vector<Rule>* Taken() const override { return spec().kind == RuleSpec::Kind::kWhen ? &rules_ : nullptr; }
-  const std::vector<Rule>* ForEach() const override { return spec().kind == RuleSpec::Kind::kEach ? &rules_ : nullptr; }
+  const std::vector<Rule>* Taken() const override {
+    return spec().kind == RuleSpec::Kind::kWhen ? &rules_ : nullptr;
+  }
+  const std::vector<Rule>* ForEach() const override {
+    return spec().kind == RuleSpec::Kind::kEach ? &rules_ : nullptr;
+  }
 
  private:
   std::vector<Rule> rules_;
@@ -692,7 +698,8 @@ Status ExplainedValidation(const Value& v, const std::vector<Rule>& rules, bool 
   ApplyExplained(v, rules, e);
   if (inner) e.within = ExplainedWithin(v, e.each);
   tl_values.pop_back();
-  if (!e.within.ok() && !e.within.error().Record<ExplainedValue>() && !MapOf(e.within.error()) && !e.refused) {
+  if (!e.within.ok() && !e.within.error().Record<ExplainedValue>() && !MapOf(e.within.error()) &&
+      !e.refused) {
     e.refused = e.within.error().Message();  // a value's own check of itself (an enumeration's)
   }
   return Error::FromRecord(std::move(e));
@@ -733,24 +740,24 @@ Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) 
 }
 
 Rule By(std::function<Status()> check, std::vector<Choice> breaking) {
-  return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kBy, .choices = std::move(breaking)}, "",
-                      [check = std::move(check)](const RuleSpec&, const Value&, const std::string&) { return check(); });
+  return MakeSpecRule(
+      RuleSpec{.kind = RuleSpec::Kind::kBy, .choices = std::move(breaking)}, "",
+      [check = std::move(check)](const RuleSpec&, const Value&, const std::string&) { return check(); });
 }
 
 Rule Each(std::vector<Rule> rules) {
-  return ApplyingRule(RuleSpec::Kind::kEach, std::move(rules),
-                      [](const Value& v, const std::vector<Rule>& rules) -> Status {
-                        if (v.IsNil()) return Ok();
-                        if (v.kind != Value::Kind::kCollection)
-                          return Fail("must be an iterable (map, slice or array)");
-                        EachCtx ctx{&rules, {}};
-                        v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
-                          auto* c = static_cast<EachCtx*>(p);
-                          Status s = ValidateValue(ev, *c->rules);
-                          if (!s.ok()) c->errors.Set(key, s);
-                        });
-                        return ctx.errors.Filter();
-                      });
+  return ApplyingRule(
+      RuleSpec::Kind::kEach, std::move(rules), [](const Value& v, const std::vector<Rule>& rules) -> Status {
+        if (v.IsNil()) return Ok();
+        if (v.kind != Value::Kind::kCollection) return Fail("must be an iterable (map, slice or array)");
+        EachCtx ctx{&rules, {}};
+        v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+          auto* c = static_cast<EachCtx*>(p);
+          Status s = ValidateValue(ev, *c->rules);
+          if (!s.ok()) c->errors.Set(key, s);
+        });
+        return ctx.errors.Filter();
+      });
 }
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {

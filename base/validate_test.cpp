@@ -405,7 +405,8 @@ std::vector<std::string> Described(const std::map<std::string, Explained>& got, 
 TEST(ExplainingTest, NamesEachMemberByItsKeyWithTheRulesTheCodeApplied) {
   Explainable r = Valid();
   const std::map<std::string, Explained> got = Explain(r);
-  EXPECT_EQ(Described(got, "ConfigID"), (std::vector<std::string>{"required", "length 3..8", "match ^c[0-9]+$"}));
+  EXPECT_EQ(Described(got, "ConfigID"),
+            (std::vector<std::string>{"required", "length 3..8", "match ^c[0-9]+$"}));
   EXPECT_EQ(got.at("ConfigID").text, "c12");
   EXPECT_FALSE(got.at("ConfigID").refused.has_value());
   EXPECT_EQ(Described(got, "Mode"), (std::vector<std::string>{"one of A, B"}));
@@ -446,7 +447,8 @@ TEST(ExplainingTest, SaysWhatTheRulesMadeOfEachValueAndChangesNothingOutsideIt) 
   EXPECT_EQ(got.at("Mode").refused, "value 'C' is invalid. Must be one of: 'A' or 'B'");
   EXPECT_EQ(got.at("ConfigID").refused, "the length must be between 3 and 8");
   EXPECT_EQ(got.at("Items.0.Label").refused, "cannot be blank");
-  EXPECT_EQ(got.at("Networks.0").refused, "value 'LAB' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'");
+  EXPECT_EQ(got.at("Networks.0").refused,
+            "value 'LAB' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'");
   EXPECT_EQ(got.at("TTL").refused, "must be no greater than 7");  // the branch mode "C" takes
   EXPECT_FALSE(got.at("Body.Count").refused.has_value());
   // Every rule of a member says what it makes of the value, past the first that refuses it.
@@ -489,7 +491,8 @@ TEST(ExplainingTest, ACodeCheckCarriesTheValuesThatBreakIt) {
   Status answer;
   {
     Explaining on;
-    answer = Errors{{"URL", validation::Validate(scheme, Required(), by)}, {"Whole", Error::New("x or y")}}.Filter();
+    answer = Errors{{"URL", validation::Validate(scheme, Required(), by)}, {"Whole", Error::New("x or y")}}
+                 .Filter();
   }
   const std::vector<Explained> got = Explanation(answer);
   ASSERT_EQ(got.size(), 2u);

@@ -120,9 +120,10 @@ class Emptied : public Walk {
     };
     // Its whole failed already: its halves.
     const auto half = one.begin() + static_cast<std::ptrdiff_t>(one.size() / 2);
-    for (const std::vector<const EmptyCase*>& part : {std::vector<const EmptyCase*>(one.begin(), half),
-                                                 std::vector<const EmptyCase*>(half, one.end())}) {
-      Settle(part, [&](const std::vector<const EmptyCase*>& group) { return together(merged(group)); }, alone);
+    for (const std::vector<const EmptyCase*>& part :
+         {std::vector<const EmptyCase*>(one.begin(), half), std::vector<const EmptyCase*>(half, one.end())}) {
+      Settle(
+          part, [&](const std::vector<const EmptyCase*>& group) { return together(merged(group)); }, alone);
     }
   }
 

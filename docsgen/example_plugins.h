@@ -81,7 +81,8 @@ struct Planning {
   // Where a walk reads what wrote each member of the writes its plans rehearse, and the rules the
   // API clients apply there: asked at each plan of a type with the configuration planned
   // (productprovider::Options::watch); none, and nothing is watched.
-  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string& type, const tfplugin::value::Value& config)>
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string& type,
+                                                  const tfplugin::value::Value& config)>
       watch;
   // The plug-in of `packages` against the fake, once it holds what it is to hold, handing each
   // refusal no declared rule made to `heard` (with `reads`, a data source's read's too). The first

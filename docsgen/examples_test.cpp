@@ -285,7 +285,8 @@ const Exceptions& CannotRunTable() {
   static const Exceptions table{};
   return table;
 }
-[[maybe_unused]] const bool kRunTables = RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &CannotRunTable);
+[[maybe_unused]] const bool kRunTables =
+    RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &CannotRunTable);
 
 // Why the example does not run as its page shows it; empty when it does. A data source's example
 // is read, as a plan reads it (applied where it declares what it reads); an action's example is

@@ -375,8 +375,7 @@ class FailurePaths : public Walk {
   }
 };
 
-[[maybe_unused]] const bool kFailureTables =
-    RegisterTables("failure paths", {Kind::kResource}, &CannotTable);
+[[maybe_unused]] const bool kFailureTables = RegisterTables("failure paths", {Kind::kResource}, &CannotTable);
 
 class FailurePathsWalk : public ::testing::TestWithParam<std::string> {};
 

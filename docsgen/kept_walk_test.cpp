@@ -97,7 +97,8 @@ class LeftOut : public Walk {
       : Walk(w, tables),
         run_(Json::parse(config())),
         every_(EveryArgument(ex(), t())),
-        builder_(t(), run_, ex().main_addresses.front(), every_, lifecycle::GivenAt(w.given_every, w.loaded.main_addresses.front())) {}
+        builder_(t(), run_, ex().main_addresses.front(), every_,
+                 lifecycle::GivenAt(w.given_every, w.loaded.main_addresses.front())) {}
 
   static std::string NothingToPlay(const TypeInfo& t) {
     return KeptWhenLeftOut(t).empty() ? "its page says of no argument that leaving it out keeps it" : "";
@@ -133,7 +134,9 @@ class LeftOut : public Walk {
       const auto given = walked().given_every.find({a->address, a->path});
       if (given != walked().given_every.end()) add(given->second);
       const Json stored = StoredAt(example, *a);
-      if (!stored.is_null()) add(lifecycle::Made(*a, t(), stored, lifecycle::GivenAt(walked().given_every, ex().main_addresses.front())));
+      if (!stored.is_null())
+        add(lifecycle::Made(*a, t(), stored,
+                            lifecycle::GivenAt(walked().given_every, ex().main_addresses.front())));
       for (Candidate& c : builder_.Setting(schema)) k.setting.push_back(std::move(c));
       if (!stored.is_null()) add(stored);
       if (k.setting.empty()) {
@@ -179,7 +182,6 @@ class LeftOut : public Walk {
   }
 
  private:
-
   struct Ended {
     std::string failed{};
     std::string how{};

@@ -71,9 +71,7 @@
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen::lifecycle::sweep {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string_view StepName(Step s) {
   switch (s) {
@@ -461,8 +459,8 @@ std::string Sweep::ImportedAfterTheChanges(tfdriver::Driver& d, std::string curr
   return current;
 }
 
-void Sweep::Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& wanted,
-            Step step) {
+void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
+                   const std::map<std::string, value::Value>& wanted, Step step) {
   const tfdriver::State before = d.state();
   std::map<std::string, value::Value> imported;
   const bool planned = !Check({step}, [&]() -> std::string {
@@ -479,10 +477,9 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg, const std::map<s
       const std::optional<value::Value> stored = d.StateValue(a);
       if (!stored) return a + ": not in state after its import";
       for (const auto& [name, why] : ImportedOtherwise(wanted.at(a), *state, *stored, t())) {
-        Check({step, InBlock(a, name)},
-              a + ": the import stored otherwise than " +
-                  (step == Step::kImport ? "the create" : "the changes before it") + ": " + why +
-                  ", which its ImportStores does not declare");
+        Check({step, InBlock(a, name)}, a + ": the import stored otherwise than " +
+                                            (step == Step::kImport ? "the create" : "the changes before it") +
+                                            ": " + why + ", which its ImportStores does not declare");
       }
       imported.emplace(a, *stored);
     }
@@ -496,7 +493,7 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg, const std::map<s
 }
 
 void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
-               const std::map<std::string, value::Value>& imported, Step step) {
+                      const std::map<std::string, value::Value>& imported, Step step) {
   const std::vector<std::string> left = t().LeftOutWhenGenerated();
   const std::set<std::string> fill_in(left.begin(), left.end());
   Json generated = Json::parse(cfg);
@@ -557,8 +554,7 @@ void Sweep::Members(tfdriver::Driver& d, const std::string& cfg) {
       t(), ex().main_addresses, d, p().fp, cfg,
       {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
        .forget_heard = [this] { ForgetHeard(); }});
-  for (const std::string& path : m.Undeclared())
-    Line("member of " + path, "no record declared: none added");
+  for (const std::string& path : m.Undeclared()) Line("member of " + path, "no record declared: none added");
   InBatches(
       m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.AtOnce(b); },
       [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
@@ -579,7 +575,7 @@ void Sweep::DestroyedAfterActivation() {
 }
 
 void Sweep::Vanished(const std::string& cfg, const tfdriver::State& stored,
-              const std::map<std::string, std::string>& names) {
+                     const std::map<std::string, std::string>& names) {
   Renew(fakeplatform::Seeds::kOtherIDs);
   tfdriver::Driver gone = NewDriver();
   gone.state() = stored;

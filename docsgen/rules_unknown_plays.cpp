@@ -14,7 +14,7 @@
 namespace tivrak::docsgen::rules_walk {
 
 std::optional<Json> Broken::WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
-                                   std::string* why) {
+                                           std::string* why) {
   Candidate c = *Breaker::Combined(group);
   const Json made = Edited(run_, c.edits);
   if (group.front()->update()) {
@@ -66,7 +66,7 @@ bool Broken::PlayUnknown(const std::vector<const Break*>& group, bool alone) {
 }
 
 bool Broken::PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
-                 const Json& next) {
+                         const Json& next) {
   const HeardRefusals heard;
   writes_->Clear();
   const tfdriver::RunResult r = d.Plan(next.dump());
@@ -86,7 +86,8 @@ bool Broken::PlayDecided(const std::vector<const Break*>& group, bool alone, tfd
   return Settled(group, failed, alone, false, "at plan");
 }
 
-bool Broken::RefusedByItsRule(const tfdriver::RunResult& r, const Break& b, const HeardRefusals& heard) const {
+bool Broken::RefusedByItsRule(const tfdriver::RunResult& r, const Break& b,
+                              const HeardRefusals& heard) const {
   const std::set<std::string> refused = heard.Of(b.sentence);
   const std::vector<tfdriver::Problem> errors = r.Errors();
   return std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& p) {
@@ -95,7 +96,7 @@ bool Broken::RefusedByItsRule(const tfdriver::RunResult& r, const Break& b, cons
 }
 
 std::string Broken::RefusedByAnother(const tfdriver::RunResult& r, const Break& b,
-                             const HeardRefusals& heard) const {
+                                     const HeardRefusals& heard) const {
   const std::set<std::string> own = heard.Of(b.sentence);
   std::string first;
   for (const tfdriver::Problem& p : r.Errors()) {
@@ -167,7 +168,7 @@ void Broken::FromParents(const std::vector<const Break*>& deferred) {
 }
 
 PlayOutcome Broken::FromParent(const Break& b, const Pointer& input, const std::string& parent,
-                       const std::vector<Rewired>& changes, std::string* line) {
+                               const std::vector<Rewired>& changes, std::string* line) {
   const std::string from = NameOf(b, input) + " from " + parent;
   for (const Rewired& x : changes) {
     Renew();
@@ -191,9 +192,9 @@ PlayOutcome Broken::FromParent(const Break& b, const Pointer& input, const std::
       continue;
     }
     if (!writes.empty()) {
-      return PlayOutcome::Failed(
-          "refused by the rule only after writes reached the platform, with " + from + " (" + x.what +
-          "), though the values the plan knows decide it:\n" + lifecycle::Shown(writes) + r.Report());
+      return PlayOutcome::Failed("refused by the rule only after writes reached the platform, with " + from +
+                                 " (" + x.what + "), though the values the plan knows decide it:\n" +
+                                 lifecycle::Shown(writes) + r.Report());
     }
     *line = "refused at plan with " + from + " (" + x.what + "), nothing written";
     return {};

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "docsgen/lifecycle/breaker.h"
+#include "docsgen/lifecycle/late.h"
+#include "docsgen/lifecycle/parents.h"
 #include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/refused_writes.h"
 #include "docsgen/walk.h"
@@ -37,9 +39,9 @@ using lifecycle::Json;
 using lifecycle::Late;
 using lifecycle::PlayOutcome;
 using lifecycle::Pointer;
-using lifecycle::RegisterTables;
-using lifecycle::RefusesAsItsRule;
 using lifecycle::RefusedWrites;
+using lifecycle::RefusesAsItsRule;
+using lifecycle::RegisterTables;
 using lifecycle::RequestText;
 using lifecycle::Rewired;
 using lifecycle::RunWalk;
@@ -120,7 +122,6 @@ inline std::string RuleKey(const value::Rule& r, const Breaker& b) {
   }
   return out;
 }
-
 
 class Broken : public Walk {
  public:
@@ -258,8 +259,7 @@ class Broken : public Walk {
 
   // The group, each with an input unknown that the values the plan knows decide (DecidedWithout),
   // in `next` on `d`: the plan refuses each by its rule, and nothing is written.
-  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
-                   const Json& next);
+  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d, const Json& next);
 
   // Whether an error of `r` at the walked object is one `b`'s rule made, as `heard` heard it.
   bool RefusedByItsRule(const tfdriver::RunResult& r, const Break& b, const HeardRefusals& heard) const;

@@ -18,6 +18,8 @@
 // step is only validated. A rule the platform's answer decides (Rule::Asks) is left out: no
 // configuration breaks it without the platform. What a type cannot pass is named below with its
 // reason; an entry that passes fails the test until it goes.
+#include "docsgen/rules_walk.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -40,7 +42,6 @@
 #include "docsgen/lifecycle/refused_writes.h"
 #include "docsgen/lifecycle/sentences.h"
 #include "docsgen/references.h"
-#include "docsgen/rules_walk.h"
 #include "docsgen/walk.h"
 #include "testing/hcl/hcl.h"
 #include "testing/tfdriver/command.h"
@@ -64,8 +65,9 @@ void Broken::Play() {
     if (r.kind() != value::Rule::Kind::kCheck || r.asks() || !lifecycle::SaysSeveralThings(r.Sentence()))
       continue;
     Check(StepOf(kClauses, keys_.at(&r)),
-          r.Sentence() + "\nsays several things, which the walk breaks once: declare each a rule of its own "
-                         "(RequiredWhen, RefusedWhen, or a check that says one)");
+          r.Sentence() +
+              "\nsays several things, which the walk breaks once: declare each a rule of its own "
+              "(RequiredWhen, RefusedWhen, or a check that says one)");
   }
   // A candidate of a later step is tried against the plug-in's validate before it is played.
   tfdriver::Driver validating = NewDriver();
@@ -129,7 +131,7 @@ void Broken::Play() {
 }
 
 std::optional<Break> Broken::BreakUnderPlan(const value::Rule& r, const Breaker::Admits& validates,
-                                    std::string* why) {
+                                            std::string* why) {
   const std::vector<Candidate> candidates = breaker_.InPlayOrder(r);
   if (candidates.empty()) {
     *why = lifecycle::kNoConfiguration;
@@ -196,7 +198,8 @@ tfdriver::Driver* Broken::DriverFor(const Candidate& c, bool applies) {
   return k.driver.get();
 }
 
-std::optional<Broken::Tried> Broken::UnderPlan(const value::Rule& r, RuleStep step, const Candidate& candidate) {
+std::optional<Broken::Tried> Broken::UnderPlan(const value::Rule& r, RuleStep step,
+                                               const Candidate& candidate) {
   tfdriver::Driver* d = DriverFor(candidate, step == RuleStep::kApply);
   if (!d) return std::nullopt;
   const Candidate c = Resolved(candidate, *d);
@@ -240,7 +243,7 @@ std::function<std::shared_ptr<server::ProviderServer>()> Broken::WatchedServer()
 }
 
 bool Broken::Judge(const std::vector<const Break*>& group, const tfdriver::RunResult& r,
-           const std::vector<std::string>& writes, bool alone, bool known, const std::string& at) {
+                   const std::vector<std::string>& writes, bool alone, bool known, const std::string& at) {
   const std::vector<tfdriver::Problem> errors = r.Errors();
   std::vector<std::string> failed(group.size());
   for (size_t i = 0; i < group.size(); ++i) {
@@ -264,10 +267,9 @@ bool Broken::Judge(const std::vector<const Break*>& group, const tfdriver::RunRe
   return Settled(group, failed, alone, known, at);
 }
 
-bool Broken::Settled(const std::vector<const Break*>& group, const std::vector<std::string>& failed, bool alone,
-             bool known, const std::string& at) {
-  const bool all =
-      std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
+bool Broken::Settled(const std::vector<const Break*>& group, const std::vector<std::string>& failed,
+                     bool alone, bool known, const std::string& at) {
+  const bool all = std::all_of(failed.begin(), failed.end(), [](const std::string& f) { return f.empty(); });
   if (!all && !alone) return false;
   for (size_t i = 0; i < group.size(); ++i) {
     const Break& b = *group[i];

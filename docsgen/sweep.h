@@ -237,6 +237,9 @@ class Sweep : public Walk {
   // fakes): nothing refused at plan, the apply refusing each at its argument before any write of the
   // type.
   void UnknownBreaks(tfdriver::Driver* d, const Json& current, const std::vector<const ClientBreak*>& breaks);
+  // What the type's page says its API clients hold each argument to (docsgen/client_rules/) is
+  // what the rehearsed writes say: written so under TIVRAK_UPDATE_CLIENT_RULES.
+  void OnItsPage();
   // Last of all: the breaks of a create with their values known only at apply, on new fakes.
   void ClientRulesInACreate();
   // What ClientRules found, for ClientRulesInACreate.

@@ -45,7 +45,7 @@ std::map<std::string, Json> Sweep::GivenWithin(const Argument& a) const {
 }
 
 Sweep::Chosen Sweep::Choose(const Argument& a, const Json& current, const tfdriver::Driver& d,
-              std::set<std::pair<std::string, std::string>>& used) const {
+                            std::set<std::pair<std::string, std::string>>& used) const {
   const AttrFacts* facts = FactsOf(t(), a.schema);
   const Json now = current.contains(a.where) ? current.at(a.where) : Json();
   Chosen c{.from = a.written ? "derived" : "set", .stored = now.is_null() ? StoredAt(d, a) : now};
@@ -67,8 +67,8 @@ Sweep::Chosen Sweep::Choose(const Argument& a, const Json& current, const tfdriv
   return c;
 }
 
-Sweep::Applied Sweep::Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made,
-              const Json& value) {
+Sweep::Applied Sweep::Apply(tfdriver::Driver& d, const Argument& a, const Json& current,
+                            const Containers& made, const Json& value) {
   std::vector<Container> within;
   if (const auto c = made.find({a.address, a.within}); c != made.end()) within.push_back(c->second);
   Applied out{.next = Edited(current, Writing(t(), current, a, value, within))};
@@ -80,7 +80,8 @@ Sweep::Applied Sweep::Apply(tfdriver::Driver& d, const Argument& a, const Json& 
   return out;
 }
 
-PlayOutcome Sweep::HowItEnded(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Applied& applied) {
+PlayOutcome Sweep::HowItEnded(tfdriver::Driver& d, const Argument& a, const Chosen& c,
+                              const Applied& applied) {
   const std::string leaf = a.schema.substr(a.schema.rfind('.') + 1);
   const std::optional<Needle> needle = Leaf(c.stored, *c.value, leaf);
   const std::string value = c.value->dump() + " (" + c.from + ")";
@@ -101,18 +102,18 @@ PlayOutcome Sweep::HowItEnded(tfdriver::Driver& d, const Argument& a, const Chos
       return r.kind() == value::Rule::Kind::kNotChangeable &&
              std::find(s.begin(), s.end(), a.schema) != s.end();
     });
-    const bool at_guess =
-        c.guessed && !across && !unchangeable &&
-        std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-          return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
-        });
+    const bool at_guess = c.guessed && !across && !unchangeable &&
+                          std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+                            return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
+                          });
     if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty(), placing)) {
       return PlayOutcome::Refused("refused by a declared rule");
     }
     return PlayOutcome::Failed(
         (applied.replaces ? "the replacement's apply failed for " : "applying ") + value +
-        (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" + t().name + ".tf"
-                   : "") +
+        (c.guessed
+             ? ", a value of its kind alone: give one the type takes in docsgen/changes/" + t().name + ".tf"
+             : "") +
         ":\n" + PlacedByNoRule(applied.run, placing) + applied.run.Report());
   }
   // A replacement deletes the object and what it holds: only a change declared to replace may.
@@ -130,18 +131,18 @@ PlayOutcome Sweep::HowItEnded(tfdriver::Driver& d, const Argument& a, const Chos
     } else if (!needle) {
       did = "adds nothing of its own";  // a block or object with nothing in it to send
     } else {
-      return PlayOutcome::Failed(value +
-                                 " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
-                                 t().name + ".tf gives a value that differs\n" + applied.run.Report());
+      return PlayOutcome::Failed(
+          value + " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
+          t().name + ".tf gives a value that differs\n" + applied.run.Report());
     }
   } else if (applied.action == tfdriver::Action::kUpdate || applied.replaces) {
     if (never_sent) {
       did = "never sent";
     } else if (needle && !Carries(applied.writes, *needle)) {
-      return PlayOutcome::Failed("the apply of " + value + (applied.replaces ? ", which replaces the object," : "") +
-                                 (applied.writes.empty() ? " sent nothing"
-                                                         : " sent no write that carries " + needle->value.dump()) +
-                                 ":\n" + Shown(applied.writes) + applied.run.Report());
+      return PlayOutcome::Failed(
+          "the apply of " + value + (applied.replaces ? ", which replaces the object," : "") +
+          (applied.writes.empty() ? " sent nothing" : " sent no write that carries " + needle->value.dump()) +
+          ":\n" + Shown(applied.writes) + applied.run.Report());
     } else {
       did = applied.replaces ? "replaces" : "sent";
     }
@@ -263,11 +264,11 @@ std::string Sweep::Changes(tfdriver::Driver& d, const std::string& cfg) {
   }
   for (const auto& [key, v] : given_) {
     if (used.count(key)) continue;
-    failed += Check(
-        {Step::kChange, InBlock(key.first, key.second)},
-        "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
-            ", which no change of the walk takes: an argument the type does not serve, or one it sets "
-            "otherwise");
+    failed +=
+        Check({Step::kChange, InBlock(key.first, key.second)},
+              "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
+                  ", which no change of the walk takes: an argument the type does not serve, or one it sets "
+                  "otherwise");
   }
   SayUnmoved();
   // A type whose walk took no change at all says nothing of its arguments.
@@ -279,8 +280,9 @@ std::string Sweep::Changes(tfdriver::Driver& d, const std::string& cfg) {
   return current.dump();
 }
 
-Sweep::ChangeApplied Sweep::PlayChange(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Json& current,
-            const Containers& made, const At& at, const tfdriver::State& before) {
+Sweep::ChangeApplied Sweep::PlayChange(tfdriver::Driver& d, const Argument& a, const Chosen& c,
+                                       const Json& current, const Containers& made, const At& at,
+                                       const tfdriver::State& before) {
   ChangeApplied out{.applied = Apply(d, a, current, made, *c.value)};
   out.outcome = HowItEnded(d, a, c, out.applied);
   if (out.outcome.failed()) {
@@ -291,7 +293,7 @@ Sweep::ChangeApplied Sweep::PlayChange(tfdriver::Driver& d, const Argument& a, c
 }
 
 bool Sweep::Kept(tfdriver::Driver& d, const Argument& a, const Chosen& c, Applied& applied, Json& current,
-          const Containers& made, const tfdriver::State& before) {
+                 const Containers& made, const tfdriver::State& before) {
   if (applied.replaces || !a.written || !Switch(a)) {
     current = std::move(applied.next);
     return false;
@@ -301,7 +303,7 @@ bool Sweep::Kept(tfdriver::Driver& d, const Argument& a, const Chosen& c, Applie
 }
 
 bool Sweep::Back(tfdriver::Driver& d, const Argument& a, const Chosen& changed, const Json& current,
-          const Containers& made, const tfdriver::State& before) {
+                 const Containers& made, const tfdriver::State& before) {
   const Chosen back{.value = current.at(a.where), .from = "back", .stored = *changed.value};
   const ChangeApplied played = PlayChange(d, a, back, current, made, {Step::kChangeBack, NameOf(a)}, before);
   if (!played.outcome.failed()) Line(NameOf(a), "back, " + played.outcome.how);

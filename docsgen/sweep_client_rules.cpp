@@ -3,8 +3,13 @@
 // and each rule of a tied member broken at what wrote it, known and unknown at plan, on the update
 // and in a create.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "docsgen/client_rule_lines.h"
+#include "docsgen/lifecycle/beside.h"
 #include "docsgen/lifecycle/configured.h"
 #include "docsgen/lifecycle/late.h"
 #include "docsgen/lifecycle/refused_writes.h"
@@ -36,9 +41,8 @@ std::vector<const ClientBreak*> Pointers(const std::vector<ClientBreak>& breaks)
 bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& address, bool create,
                   const std::string& play, Learned& learned) {
   auto watch = std::make_shared<Rehearsal::Watch>(/*explain=*/true);
-  const bool one = std::count_if(ex().main_addresses.begin(), ex().main_addresses.end(), [&](const std::string& a) {
-                     return a.starts_with(t().name + ".");
-                   }) <= 1;
+  const bool one = std::count_if(ex().main_addresses.begin(), ex().main_addresses.end(),
+                                 [&](const std::string& a) { return a.starts_with(t().name + "."); }) <= 1;
   const value::Value configured = one ? value::Value() : ConfiguredValue(cfg, address, t().schema.block);
   p().watch = [&](const std::string& type, const value::Value& config) -> std::shared_ptr<Rehearsal::Watch> {
     if (type != t().name || (!one && !testing::productprovider::MayBe(configured, config))) return nullptr;
@@ -50,7 +54,8 @@ bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& addre
   if (!r.ok()) return false;
   const tfdriver::Change* c = r.FindChange(address);
   // A change that replaces the object rehearses its create.
-  const bool creates = create || (c && (c->action == tfdriver::Action::kCreate || tfdriver::IsReplace(c->action)));
+  const bool creates =
+      create || (c && (c->action == tfdriver::Action::kCreate || tfdriver::IsReplace(c->action)));
   for (const std::shared_ptr<const Rehearsal>& played : watch->played()) {
     if (played->explained()) learned.Add(*played, creates, play, address);
   }
@@ -80,7 +85,8 @@ void Sweep::LearnUpdates(tfdriver::Driver& d, const Json& current, const std::ve
     // The same arguments changed again: what the plug-in fills holds the same.
     std::vector<Edit> again;
     for (Edit& e : LiteralChanges(once, address, t())) {
-      const bool same = std::any_of(edits.begin(), edits.end(), [&](const Edit& x) { return x.where == e.where; });
+      const bool same =
+          std::any_of(edits.begin(), edits.end(), [&](const Edit& x) { return x.where == e.where; });
       if (same) again.push_back(std::move(e));
     }
     Learn(d, Edited(current, again), address, false, "another update", learned_);
@@ -104,10 +110,12 @@ void Sweep::ClientRules(tfdriver::Driver& d, const Json& current) {
     LearnUpdates(d, current, LiteralChanges(current, address, t()), address);
   }
   for (const auto& [name, how] : learned_.Refilled()) Check("client rule " + name, how);
+  OnItsPage();
   if (learned_.AnyTie()) {
     for (const ClientRule* r : learned_.Untied()) {
-      Check("client rule " + r->Name(), RuleOf(*r) + ": no tie says what wrote " + r->member +
-                                            " (Rehearsal::Wrote, Document or Filled, where the code writes it)");
+      Check("client rule " + r->Name(),
+            RuleOf(*r) + ": no tie says what wrote " + r->member +
+                " (Rehearsal::Wrote, Document or Filled, where the code writes it)");
     }
   }
   std::map<std::string, std::vector<std::string>> why;
@@ -126,10 +134,30 @@ void Sweep::ClientRules(tfdriver::Driver& d, const Json& current) {
   KnownBreaks(fresh, current, Pointers(creates_), true);
 }
 
+void Sweep::OnItsPage() {
+  const std::string stated = ClientRuleLines(Stated(learned_));
+  const FileBeside want{"docsgen/client_rules/" + t().name + ".txt", stated};
+  const std::optional<FileBeside> file = FileBesideExample("client_rules", t().name, ".txt");
+  if ((file ? file->text : "") == stated) return;
+  if (std::getenv("TIVRAK_UPDATE_CLIENT_RULES") != nullptr) {
+    if (stated.empty()) {
+      std::filesystem::remove(PathBeside(want));
+    } else {
+      std::filesystem::create_directories(PathBeside(want).parent_path());
+      std::ofstream(PathBeside(want)) << stated;
+    }
+    return;
+  }
+  Check("client rules on its page",
+        want.file + " holds otherwise than what its rehearsed writes say of its arguments, which its page states:\n" +
+            (stated.empty() ? std::string("(none)\n") : stated) +
+            "write it with TIVRAK_UPDATE_CLIENT_RULES=1 and the sweep of the type, then make docs");
+}
+
 void Sweep::ClientRulesInACreate() { UnknownBreaks(nullptr, current_, Pointers(creates_)); }
 
-void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current, const std::vector<const ClientBreak*>& breaks,
-                        bool create) {
+void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current,
+                        const std::vector<const ClientBreak*>& breaks, bool create) {
   const auto refused = [&](const ClientBreak& b) {
     Line("client rule " + b.rule->Key() + Where(create, false), "refused at plan at " + b.place.path);
   };
@@ -138,7 +166,8 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current, const std::vec
       [&](const std::vector<const ClientBreak*>& group) {
         const tfdriver::RunResult planned = d.Plan(WithBreaks(current, group).dump());
         ForgetHeard();
-        if (!std::all_of(group.begin(), group.end(), [&](const ClientBreak* b) { return RefusedAtTie(planned, *b); }))
+        if (!std::all_of(group.begin(), group.end(),
+                         [&](const ClientBreak* b) { return RefusedAtTie(planned, *b); }))
           return false;
         for (const ClientBreak* b : group) refused(*b);
         return true;
@@ -153,7 +182,8 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current, const std::vec
       });
 }
 
-void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current, const std::vector<const ClientBreak*>& breaks) {
+void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
+                          const std::vector<const ClientBreak*>& breaks) {
   const bool create = d == nullptr;
   // Played one call at a time, so the writes a refusal of the type's meets are the type's own.
   const tfdriver::State before = create ? tfdriver::State() : d->state();
@@ -181,7 +211,8 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current, const std::v
       if (!unrefused.empty()) {
         how = "not refused at apply: " + Join(unrefused, "; ") + "\n" + applied.Report();
       } else if (!writes->seen().empty()) {
-        how = "refused at apply after " + Join(writes->seen(), ", ") + " reached the platform\n" + applied.Report();
+        how = "refused at apply after " + Join(writes->seen(), ", ") + " reached the platform\n" +
+              applied.Report();
       }
       // What a break let through is put back for the next play.
       if (!create && !how.empty()) {

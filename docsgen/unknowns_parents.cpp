@@ -15,7 +15,7 @@
 namespace tivrak::docsgen::lifecycle::unknowns_walk {
 
 PlayOutcome Unknowns::ParentPlay(tfdriver::Driver& d, Json& cfg, const std::string& parent,
-                       const std::vector<const Arg*>& group, bool replace) {
+                                 const std::vector<const Arg*>& group, bool replace) {
   const std::vector<std::string>& own = ex().main_addresses;
   cfg = WithChanges(std::move(cfg), group);
   tfdriver::PlanOptions options;
@@ -34,7 +34,7 @@ PlayOutcome Unknowns::ParentPlay(tfdriver::Driver& d, Json& cfg, const std::stri
     const Needle needle = ChangedPart(run_.at(q.arg->where), *q.arg->changed, q.arg->path);
     if (!Carries(writes, needle)) {
       return PlayOutcome::Failed("after " + q.arg->path + " changed alone, the write does not carry its " +
-                                  needle.value.dump() + "\n" + r.Report());
+                                 needle.value.dump() + "\n" + r.Report());
     }
   }
   const tfdriver::RunResult next = d.Plan(cfg.dump());
@@ -44,11 +44,11 @@ PlayOutcome Unknowns::ParentPlay(tfdriver::Driver& d, Json& cfg, const std::stri
   const tfdriver::RunResult again = d.Apply(cfg.dump());
   if (!again.ok())
     return PlayOutcome::Failed("the apply of what the plan after it planned:\n" + again.Report());
-  return PlayOutcome::Of(
-      ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned"));
+  return PlayOutcome::Of(ChangesAt(d.Plan(cfg.dump()), own, "the plan after the apply of what it planned"));
 }
 
-PlayOutcome Unknowns::ParentApart(const std::string& parent, const std::vector<const Arg*>& group, bool replace) {
+PlayOutcome Unknowns::ParentApart(const std::string& parent, const std::vector<const Arg*>& group,
+                                  bool replace) {
   tfdriver::Driver d = NewDriver();
   std::optional<Json> cfg = QuietChanged(d);
   if (!cfg) return {};
@@ -77,7 +77,7 @@ void Unknowns::ParentsChanged() {
 }
 
 void Unknowns::ParentChanged(tfdriver::Driver& d, std::optional<Json>& cfg, const std::string& parent,
-                   const std::vector<Arg>& args) {
+                             const std::vector<Arg>& args) {
   std::vector<const Arg*> all;
   for (const Arg& a : args) all.push_back(&a);
   // Changed and replaced in one apply; where that fails, the changes (in place, a failing
@@ -122,7 +122,8 @@ std::optional<std::string> Unknowns::TriggerOn(const std::string& parent) const 
   return pt ? unknowns::TriggerOn(t(), *pt, parent) : std::nullopt;
 }
 
-bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<Arg>& args) {
+bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                            const std::vector<Arg>& args) {
   const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
   if (!pt) return true;
   Json back = cfg;
@@ -153,9 +154,8 @@ bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& p
   } else if (!planned.empty()) {
     how = "updated alone under it: " + Join(gone, ", ") + "; the plan after it restores it";
     const tfdriver::RunResult again = d.Apply(back.dump());
-    o = PlayOutcome::Of(again.ok()
-                                 ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
-                                 : "the apply of what restores it:\n" + again.Report());
+    o = PlayOutcome::Of(again.ok() ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
+                                   : "the apply of what restores it:\n" + again.Report());
   } else if (!gone.empty()) {
     const std::optional<std::string> trigger = TriggerOn(parent);
     held = !trigger;  // its play is on fakes of its own
@@ -163,15 +163,16 @@ bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& p
           " replaces it with it";
     o = trigger ? UpdatedUnderTrigger(from, back, parent, *trigger)
                 : PlayOutcome::Failed("after " + parent + "'s update alone, " + Join(gone, ", ") +
-                                       ", and the plan after it plans nothing that restores it, nor "
-                                       "does a page name a trigger for it\n" + next.Report());
+                                      ", and the plan after it plans nothing that restores it, nor "
+                                      "does a page name a trigger for it\n" +
+                                      next.Report());
   }
   if (!Check(UpdatedAloneStep(parent), o)) Line(parent, how);
   return held;
 }
 
 PlayOutcome Unknowns::UpdatedUnderTrigger(const Json& from, const Json& to, const std::string& parent,
-                                const std::string& trigger) {
+                                          const std::string& trigger) {
   Renew();
   tfdriver::Driver d = NewDriver();
   const std::vector<std::string>& own = ex().main_addresses;
@@ -188,11 +189,11 @@ PlayOutcome Unknowns::UpdatedUnderTrigger(const Json& from, const Json& to, cons
   const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
   if (gone.empty()) return {};
   return PlayOutcome::Failed(under + "after " + parent + "'s update alone, " + Join(gone, ", ") + "\n" +
-                              next.Report());
+                             next.Report());
 }
 
 bool Unknowns::ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
-                   const std::vector<std::string>& own) {
+                             const std::vector<std::string>& own) {
   const std::optional<Pointer> body = BodyAt(cfg, parent);
   if (!body) return true;
   Json played = cfg;
@@ -215,8 +216,8 @@ bool Unknowns::ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::st
                                               });
              trigger && !written) {
     o = PlayOutcome::Failed("under its trigger " + *trigger +
-                             ", nothing of its own is written in the apply that replaces " + parent +
-                             " first\n" + r.Report());
+                            ", nothing of its own is written in the apply that replaces " + parent +
+                            " first\n" + r.Report());
   } else {
     const tfdriver::RunResult next = d.Plan(played.dump());
     std::string h = ChangesAt(next, own, "the plan after it");
@@ -301,7 +302,8 @@ std::vector<const Arg*> Unknowns::AskedArguments() const {
   return out;
 }
 
-bool Unknowns::ChangedWithParents(tfdriver::Driver& d, const Json& cfg, const std::vector<std::string>& parents) {
+bool Unknowns::ChangedWithParents(tfdriver::Driver& d, const Json& cfg,
+                                  const std::vector<std::string>& parents) {
   const std::vector<const Arg*> theirs = AskedArguments();
   for (const std::string& parent : parents) {
     const std::optional<Pointer> body = BodyAt(cfg, parent);
@@ -344,7 +346,7 @@ bool Unknowns::ChangedWithParents(tfdriver::Driver& d, const Json& cfg, const st
 }
 
 PlayOutcome Unknowns::ChangedWith(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
-                        const Pointer& body, const ParentChange& x) {
+                                  const Pointer& body, const ParentChange& x) {
   for (const bool back : {false, true}) {
     const Json& to = back ? cfg : x.to;
     const tfdriver::RunResult r = d.Apply(to.dump());
@@ -354,12 +356,13 @@ PlayOutcome Unknowns::ChangedWith(tfdriver::Driver& d, const Json& cfg, const st
     if (!InTwoApplies(back ? std::vector{&x.to} : std::vector<const Json*>(), body, to).empty())
       return PlayOutcome::NotTheWalks(how + ": refused in two applies as well");
     return PlayOutcome::Failed(how + ", is refused in one apply; applied to " + parent +
-                                " first and to it after, the same values apply:\n" + r.Report());
+                               " first and to it after, the same values apply:\n" + r.Report());
   }
   return {};
 }
 
-std::string Unknowns::InTwoApplies(const std::vector<const Json*>& reach, const Pointer& body, const Json& to) {
+std::string Unknowns::InTwoApplies(const std::vector<const Json*>& reach, const Pointer& body,
+                                   const Json& to) {
   tfdriver::Driver d = NewDriver();
   std::optional<Json> from = QuietChanged(d);
   if (!from) return "the example does not apply";

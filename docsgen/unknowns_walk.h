@@ -26,7 +26,7 @@ inline constexpr const char* kMoved = "terraform_data.moved";
 
 // A plan's changes at `addresses` that do something, as a failure's text; empty when none.
 inline std::string ChangesAt(const tfdriver::RunResult& r, const std::vector<std::string>& addresses,
-                      const std::string& what) {
+                             const std::string& what) {
   if (!r.ok()) return what + ":\n" + r.Report();
   for (const std::string& a : addresses) {
     const tfdriver::Change* c = r.FindChange(a);
@@ -73,8 +73,12 @@ inline std::string PageSilentStep(const std::string& parent) {
   return "page silent on parent " + parent + " replaced";
 }
 inline std::string ChangedWithStep(const std::string& parent) { return "changed with " + parent; }
-inline std::string UpdatedAloneStep(const std::string& parent) { return "parent " + parent + " updated alone"; }
-inline std::string ReplacedFirstStep(const std::string& parent) { return "parent " + parent + " replaced first"; }
+inline std::string UpdatedAloneStep(const std::string& parent) {
+  return "parent " + parent + " updated alone";
+}
+inline std::string ReplacedFirstStep(const std::string& parent) {
+  return "parent " + parent + " replaced first";
+}
 inline constexpr const char* kBesideStep = "parents beside it";
 
 // ---- the walk ----
@@ -223,7 +227,6 @@ class Unknowns : public Walk {
   // The example applied and the quiet arguments changed alone on `d`, from a new platform: the
   // configuration it leaves.
   std::optional<Json> QuietChanged(tfdriver::Driver& d);
-
 
   // `cfg` with `group` of the parent's arguments changed, the parent replaced where `replace`
   // says, applied on `d`: a failure at the type's own objects, or what their plan after it still

@@ -7,6 +7,8 @@
 // What a type cannot pass for good is named in CannotTable(), with the reason its page or platform
 // gives, and must fail there: an entry that passes fails the test until it goes. A fault fails the
 // walk until it is mended.
+#include "docsgen/unknowns_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/unknowns.h"
-#include "docsgen/unknowns_walk.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/command.h"
 
@@ -257,7 +258,7 @@ void Unknowns::LookAtLiteralChanges(tfdriver::Driver& d, const std::vector<const
 }
 
 PlayOutcome Unknowns::Change(tfdriver::Driver& on, const Json& now, const std::vector<const Arg*>& group,
-                   const Json& to) {
+                             const Json& to) {
   std::vector<Late> moved;
   for (const Arg* a : group) moved.push_back({*a, to.at(a->where)});
   // A new round each time: its output is unknown at plan whatever its input.
@@ -269,8 +270,8 @@ PlayOutcome Unknowns::Change(tfdriver::Driver& on, const Json& now, const std::v
     // A declared rule's refusal once the values are known (an apply went out) is of the value; at
     // plan, while they are unknown, it refuses what they could make valid.
     const std::vector<tfdriver::Call> calls = on.Calls();
-    const bool applied = std::any_of(
-        calls.begin(), calls.end(), [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
+    const bool applied = std::any_of(calls.begin(), calls.end(),
+                                     [](const tfdriver::Call& k) { return k.rpc == "ApplyResourceChange"; });
     const std::vector<tfdriver::Problem> errors = c.Errors();
     const std::string misplaced = PlacedByNoRule(c, lifecycle::Placing(t()));
     const bool ruled =
@@ -283,8 +284,8 @@ PlayOutcome Unknowns::Change(tfdriver::Driver& on, const Json& now, const std::v
   // Planned as the prior: what a literal change of keeps so too (a value fixed once stored).
   std::vector<Late> judged;
   for (const Late& l : moved) {
-    const auto it = std::find_if(group.begin(), group.end(),
-                                 [&](const Arg* a) { return a->where == l.argument.where; });
+    const auto it =
+        std::find_if(group.begin(), group.end(), [&](const Arg* a) { return a->where == l.argument.where; });
     if (it == group.end() || !nothing_.count((*it)->name)) judged.push_back(l);
   }
   if (const std::vector<std::string> known = unknowns::ReadAsKnown(c, judged); !known.empty()) {
@@ -296,8 +297,8 @@ PlayOutcome Unknowns::Change(tfdriver::Driver& on, const Json& now, const std::v
     if (NeverReceived(t(), a->schema) || nothing_.count(a->name)) continue;
     const Needle needle = ChangedPart(now.at(a->where), to.at(a->where), a->path);
     if (!Carries(writes, needle)) {
-      return PlayOutcome::Failed("no write of the change carries " + a->name + "'s " +
-                                  needle.value.dump() + "\n" + c.Report());
+      return PlayOutcome::Failed("no write of the change carries " + a->name + "'s " + needle.value.dump() +
+                                 "\n" + c.Report());
     }
   }
   return PlayOutcome::Of(NotEmpty(on.Plan(cfg.dump()), "the plan after the change"));
@@ -402,8 +403,7 @@ void Unknowns::EachAloneUnknown(tfdriver::Driver& d) {
     if (rules.empty()) continue;
     size_t b = 0;
     for (; b < batches.size(); ++b) {
-      if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); }))
-        break;
+      if (std::none_of(rules.begin(), rules.end(), [&](size_t r) { return batch_rules[b].count(r); })) break;
     }
     if (b == batches.size()) {
       batches.emplace_back();
@@ -531,8 +531,7 @@ void Unknowns::QuietSentUnknown() {
   if (!sender) {
     std::vector<std::string> names;
     for (const Arg* a : quiet) names.push_back(a->name);
-    Line("",
-         Join(names, ", ") + ": plan nothing alone, and no other change that applies unknown sends them");
+    Line("", Join(names, ", ") + ": plan nothing alone, and no other change that applies unknown sends them");
     return;
   }
   const auto sent = [&](const std::vector<const Arg*>& group) -> std::string {
@@ -611,7 +610,7 @@ void Unknowns::ReorderedWhileUnknown() {
 }
 
 std::string Unknowns::Reordered(tfdriver::Driver& d, const Json& cfg, const Arg& a,
-                      const std::optional<Pointer>& reversed) {
+                                const std::optional<Pointer>& reversed) {
   Argument at = a;
   if (reversed) {
     const std::string first = (*reversed / 0).to_string();

@@ -109,9 +109,9 @@ Outcome Walk::Finish() {
   // Whatever the step that met it made of it: the plan should have refused it.
   std::lock_guard hold(heard_mu_);
   if (!known_at_plan_.empty()) {
-    out_.failed.emplace(kKnownAtPlan, "an API client refused at apply what the values known at plan decide:\n" +
-                                          Join(std::vector<std::string>(known_at_plan_.begin(), known_at_plan_.end()),
-                                               "\n"));
+    out_.failed.emplace(
+        kKnownAtPlan, "an API client refused at apply what the values known at plan decide:\n" +
+                          Join(std::vector<std::string>(known_at_plan_.begin(), known_at_plan_.end()), "\n"));
   }
   return std::move(out_);
 }

@@ -18,7 +18,8 @@
 //       Check("apply again", WritesSince(p().fp, since) ? "the second apply wrote" : "");
 //     }
 //   };
-//   TEST_P(Reapply, SendsNothing) { RunWalk<Reapplied>(Kind::kResource, GetParam(), CannotTable(), "reapply"); }
+//   TEST_P(Reapply, SendsNothing) { RunWalk<Reapplied>(Kind::kResource, GetParam(), CannotTable(),
+//   "reapply"); }
 #pragma once
 
 #include <gtest/gtest.h>
@@ -150,7 +151,9 @@ class Walk {
   // no declared rule made that were heard since the last failure; true when `how` is one.
   bool Check(const std::string& at, std::string how);
   // The same for a play's outcome: only a failure is one.
-  bool Check(const std::string& at, const PlayOutcome& o) { return Check(at, o.failed() ? o.how : std::string()); }
+  bool Check(const std::string& at, const PlayOutcome& o) {
+    return Check(at, o.failed() ? o.how : std::string());
+  }
   // Whether the walk's tables name the step `at` of the type: a value played there is played
   // alone, since a batch it fails would be played again in halves.
   bool Excepted(const std::string& at) const;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/session_client.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/validate.h"
-#include "base/rehearsal.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
@@ -145,8 +145,10 @@ TEST(FrameTest, ARehearsalKeepsEachVerdictAndAWatchHearsARefusalAsItIsSent) {
   EXPECT_EQ(explained[0].members[0].rules.size(), 2u);
   EXPECT_EQ(p.fp.RequestCount(), 0u);
 
-  EXPECT_FALSE(frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"", 3})).ok());
-  ASSERT_TRUE(frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"abc", 3})).ok());
+  EXPECT_FALSE(
+      frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"", 3})).ok());
+  ASSERT_TRUE(
+      frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"abc", 3})).ok());
   ASSERT_EQ(watch->refused().size(), 1u);
   EXPECT_EQ(watch->refused()[0].member, "name");
   EXPECT_EQ(watch->refused()[0].message, "cannot be blank");

@@ -7,12 +7,15 @@
 
 namespace tivrak::docsgen::lifecycle {
 
-std::optional<FileBeside> FileBesideExample(std::string_view folder, const std::string& type) {
-  const std::string file = "docsgen/" + std::string(folder) + "/" + type + ".tf";
-  const std::filesystem::path path = std::filesystem::path(TIVRAK_SOURCE_DIR) / file;
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  return FileBeside{file, ReadFile(path)};
+std::optional<FileBeside> FileBesideExample(std::string_view folder, const std::string& type,
+                                            std::string_view extension) {
+  FileBeside f{"docsgen/" + std::string(folder) + "/" + type + std::string(extension), ""};
+  if (!std::filesystem::exists(PathBeside(f))) return std::nullopt;
+  f.text = ReadFile(PathBeside(f));
+  return f;
 }
+
+std::filesystem::path PathBeside(const FileBeside& f) { return std::filesystem::path(TIVRAK_SOURCE_DIR) / f.file; }
 
 Result<hcl::Configuration> ConfigurationIn(const FileBeside& f, const hcl::ConvertOptions& options) {
   const auto named = [&](const Error& e) {

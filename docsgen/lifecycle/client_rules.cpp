@@ -82,7 +82,8 @@ std::vector<std::optional<std::string>> Candidates(const RuleSpec& spec, const s
       break;
     case K::kMin:
       // One under a minimum of 1 is 0, which every rule but a required one lets pass.
-      if (const std::optional<double> t = threshold()) out = {Shown(*t - 1), Shown(*t - 2), Shown(*t - 0.5), Shown(*t)};
+      if (const std::optional<double> t = threshold())
+        out = {Shown(*t - 1), Shown(*t - 2), Shown(*t - 0.5), Shown(*t)};
       break;
     case K::kMax:
       if (const std::optional<double> t = threshold()) out = {Shown(*t + 1), Shown(*t + 0.5), Shown(*t)};
@@ -133,7 +134,8 @@ std::optional<N> NumberOf(const std::string& text) {
 
 // Whether `rule` refuses `candidate` seen as a member of `kind`; nullopt where that cannot be run
 // (a check of the code's own) or the candidate is no value of that kind.
-std::optional<bool> Refuses(const validation::Rule& rule, Kind kind, const std::optional<std::string>& candidate) {
+std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
+                            const std::optional<std::string>& candidate) {
   if (rule.spec().kind == RuleSpec::Kind::kBy) return std::nullopt;
   if (!candidate) return !rule.Check(validation::Value{}).ok();
   const auto refuses = [&](const auto& n) -> std::optional<bool> {
@@ -153,13 +155,16 @@ std::optional<bool> Refuses(const validation::Rule& rule, Kind kind, const std::
     case Kind::kRecord:
       // A list or a record is broken by leaving it out, or an empty one.
       if (!candidate->empty()) return std::nullopt;
-      return rule.spec().kind == RuleSpec::Kind::kRequired || rule.spec().kind == RuleSpec::Kind::kNilOrNotEmpty;
+      return rule.spec().kind == RuleSpec::Kind::kRequired ||
+             rule.spec().kind == RuleSpec::Kind::kNilOrNotEmpty;
     default:
       return std::nullopt;
   }
 }
 
-bool IsIndex(const std::string& step) { return !step.empty() && std::all_of(step.begin(), step.end(), ::isdigit); }
+bool IsIndex(const std::string& step) {
+  return !step.empty() && std::all_of(step.begin(), step.end(), ::isdigit);
+}
 
 // What the member held, as a line shows it.
 std::string HeldText(const validation::Explained& m) {
@@ -173,7 +178,8 @@ std::string HeldText(const validation::Explained& m) {
 
 // ---- what the rehearsals said ----
 
-void Learned::Add(const Rehearsal& explained, bool create, const std::string& play, const std::string& address) {
+void Learned::Add(const Rehearsal& explained, bool create, const std::string& play,
+                  const std::string& address) {
   for (const Rehearsal::Request& req : explained.requests()) {
     std::set<std::string> held_in_play;
     for (const validation::Explained& m : req.members) {
@@ -181,7 +187,8 @@ void Learned::Add(const Rehearsal& explained, bool create, const std::string& pl
       const std::optional<Rehearsal::Placed> tie = explained.TieOf(req.op, m.path);
       any_tie_ = any_tie_ || tie.has_value();
       for (const validation::Rule& rule : m.rules) {
-        ClientRule r{.op = req.op, .member = m.path, .rule = rule, .kind = m.kind, .text = m.text.value_or("")};
+        ClientRule r{
+            .op = req.op, .member = m.path, .rule = rule, .kind = m.kind, .text = m.text.value_or("")};
         for (const validation::Rule& other : m.rules) {
           if (other.Described() != rule.Described()) r.beside.push_back(other);
         }
@@ -216,7 +223,8 @@ std::vector<const ClientRule*> Learned::Tied() const {
   for (const ClientRule* r : Of(Rehearsal::From::kDocument)) out.push_back(r);
   std::stable_sort(out.begin(), out.end(), [&](const ClientRule* a, const ClientRule* b) {
     const auto at = [&](const ClientRule* r) {
-      return std::find_if(order_.begin(), order_.end(), [&](const std::string& k) { return &rules_.at(k) == r; });
+      return std::find_if(order_.begin(), order_.end(),
+                          [&](const std::string& k) { return &rules_.at(k) == r; });
     };
     return at(a) < at(b);
   });
@@ -234,7 +242,8 @@ std::vector<const ClientRule*> Learned::Untied() const {
 std::vector<std::pair<std::string, std::string>> Learned::Refilled() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [name, held] : held_) {
-    const auto moved = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.second != held.front().second; });
+    const auto moved = std::find_if(held.begin(), held.end(),
+                                    [&](const auto& h) { return h.second != held.front().second; });
     if (moved == held.end()) continue;
     const ClientRule* of = nullptr;
     for (const std::string& key : order_) {
@@ -243,8 +252,8 @@ std::vector<std::pair<std::string, std::string>> Learned::Refilled() const {
     }
     if (!of) continue;
     out.emplace_back(of->Name(), "declared filled by the plug-in (" + of->tie.source + "), it held " +
-                                     Json(held.front().second).dump() + " in " + held.front().first + " and " +
-                                     Json(moved->second).dump() + " in " + moved->first +
+                                     Json(held.front().second).dump() + " in " + held.front().first +
+                                     " and " + Json(moved->second).dump() + " in " + moved->first +
                                      ": what the configuration writes moves it, so an argument writes it "
                                      "(Rehearsal::Wrote or Document)");
   }
@@ -328,7 +337,8 @@ std::optional<Json> AsArgument(const std::optional<std::string>& c, const value:
   switch (type.kind()) {
     case value::TypeKind::kString: {
       // A number written as text is the plug-in's to read: an empty one is no number the client sees.
-      if (c->empty() && (kind == Kind::kInt || kind == Kind::kUint || kind == Kind::kFloat)) return std::nullopt;
+      if (c->empty() && (kind == Kind::kInt || kind == Kind::kUint || kind == Kind::kFloat))
+        return std::nullopt;
       // An ID the member holds without the prefix the argument writes it with: the break keeps it.
       const std::string was = now.is_string() ? now.get<std::string>() : "";
       const bool prefixed = HasPlatformPrefix(was) && !EqualFold(was, text) && !c->empty();
@@ -346,7 +356,9 @@ std::optional<Json> AsArgument(const std::optional<std::string>& c, const value:
       return std::nullopt;
     case value::TypeKind::kList:
     case value::TypeKind::kSet:
+      // A list is broken empty, or by an element a check refuses in it.
       if (c->empty()) return Json::array();
+      if (type.Element().kind() == value::TypeKind::kString) return Json::array({*c});
       return std::nullopt;
     default:
       return std::nullopt;
@@ -414,17 +426,24 @@ std::string ClientBreak::Shown() const {
   return v + " at " + at.path + (member ? " member " + member->to_string() : "");
 }
 
-bool Apart(const ClientBreak& a, const ClientBreak& b) { return a.address == b.address && a.where == b.where; }
+bool Apart(const ClientBreak& a, const ClientBreak& b) {
+  return a.address == b.address && a.where == b.where;
+}
 
 BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& address, const TypeInfo& t) {
   const std::optional<Pointer> body = BodyAt(cfg, address);
   if (!body) return {.why = "its block is not in the configuration"};
   const bool document = r.tie.tie.from == Rehearsal::From::kDocument;
-  const std::optional<Along> along = AlongSource(cfg, *body, r.tie.source, value::ImpliedType(t.schema.block));
-  if (!along) return {.why = "what holds " + r.tie.source + " is not written, or the type serves no such argument"};
+  const std::optional<Along> along =
+      AlongSource(cfg, *body, r.tie.source, value::ImpliedType(t.schema.block));
+  if (!along)
+    return {.why = "what holds " + r.tie.source + " is not written, or the type serves no such argument"};
   const Json now = cfg.contains(along->where) ? cfg.at(along->where) : Json();
   ClientBreak b{.rule = &r,
-                .at = {.address = address, .where = along->where, .path = along->path, .schema = along->schema,
+                .at = {.address = address,
+                       .where = along->where,
+                       .path = along->path,
+                       .schema = along->schema,
                        .value = now},
                 .address = address,
                 .where = along->where};
@@ -442,7 +461,8 @@ BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& addr
   }
   const std::vector<std::optional<std::string>> breaks = Breaks(r);
   for (const std::optional<std::string>& c : breaks) {
-    const std::optional<Json> v = document ? AsMember(c, r.kind) : AsArgument(c, along->type, now, r.text, r.kind);
+    const std::optional<Json> v =
+        document ? AsMember(c, r.kind) : AsArgument(c, along->type, now, r.text, r.kind);
     if (!v) continue;
     b.value = *v;
     return {.made = b};
@@ -450,7 +470,8 @@ BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& addr
   if (r.rule.spec().kind == RuleSpec::Kind::kBy) {
     return {.why = "a check of the code's own (By) that declares no value that breaks it"};
   }
-  return {.why = breaks.empty() ? "no value of its kind breaks it alone" : "no value that breaks it is one its argument takes"};
+  return {.why = breaks.empty() ? "no value of its kind breaks it alone"
+                                : "no value that breaks it is one its argument takes"};
 }
 
 Json WithBreaks(const Json& cfg, const std::vector<const ClientBreak*>& group) {
@@ -458,7 +479,8 @@ Json WithBreaks(const Json& cfg, const std::vector<const ClientBreak*>& group) {
   std::vector<MemberEdit> members;
   for (const ClientBreak* b : group) {
     if (b->member) {
-      members.push_back({b->where, *b->member, b->value.is_null() ? std::nullopt : std::optional<Json>(b->value)});
+      members.push_back(
+          {b->where, *b->member, b->value.is_null() ? std::nullopt : std::optional<Json>(b->value)});
     } else {
       edits.push_back({b->where, b->value.is_null() ? std::nullopt : std::optional<Json>(b->value)});
     }
@@ -467,10 +489,12 @@ Json WithBreaks(const Json& cfg, const std::vector<const ClientBreak*>& group) {
   return Edited(cfg, edits);
 }
 
-std::vector<std::pair<Argument, Json>> Written(const Json& cfg, const std::vector<const ClientBreak*>& group) {
+std::vector<std::pair<Argument, Json>> Written(const Json& cfg,
+                                               const std::vector<const ClientBreak*>& group) {
   const Json broken = WithBreaks(cfg, group);
   std::vector<std::pair<Argument, Json>> out;
-  for (const ClientBreak* b : group) out.emplace_back(b->at, broken.contains(b->where) ? broken.at(b->where) : Json());
+  for (const ClientBreak* b : group)
+    out.emplace_back(b->at, broken.contains(b->where) ? broken.at(b->where) : Json());
   return out;
 }
 
@@ -478,23 +502,122 @@ bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b) { return R
 
 std::string RuleOf(const ClientRule& r) { return r.Key() + " (\"" + r.rule.Rendered() + "\")"; }
 
-std::vector<std::pair<std::string, std::string>> Unheld(const Learned& learned,
-                                                        const std::map<std::string, std::vector<std::string>>& why) {
+std::vector<std::pair<std::string, std::string>> Unheld(
+    const Learned& learned, const std::map<std::string, std::vector<std::string>>& why) {
   std::vector<std::pair<std::string, std::string>> out;
   if (!learned.AnyTie()) {
     const std::vector<const ClientRule*> untied = learned.Untied();
     if (untied.empty()) return out;
     std::set<std::string> ops;
     for (const ClientRule* r : untied) ops.insert(r->op);
-    out.emplace_back("client rules", "no write says what wrote its members (Rehearsal::Wrote, Document, Filled): "
-                                     "none of its " + std::to_string(untied.size()) + " client rules (" +
-                                         Join(std::vector<std::string>(ops.begin(), ops.end()), ", ") +
-                                         ") is held");
+    out.emplace_back("client rules",
+                     "no write says what wrote its members (Rehearsal::Wrote, Document, Filled): "
+                     "none of its " +
+                         std::to_string(untied.size()) + " client rules (" +
+                         Join(std::vector<std::string>(ops.begin(), ops.end()), ", ") + ") is held");
   }
   for (const ClientRule* r : learned.Filled()) {
     out.emplace_back("client rule " + r->Key(), "filled by the plug-in (" + r->tie.source + ")");
   }
-  for (const auto& [reason, keys] : why) out.emplace_back("client rules not broken", reason + ": " + Join(keys, "; "));
+  for (const auto& [reason, keys] : why)
+    out.emplace_back("client rules not broken", reason + ": " + Join(keys, "; "));
+  return out;
+}
+
+namespace {
+
+// What `r` refuses, as a clause of its argument's sentence ("blank", "longer than 255 bytes").
+std::string Refused(const ClientRule& r) {
+  using K = RuleSpec::Kind;
+  const RuleSpec& s = r.rule.spec();
+  const bool number = r.kind == Kind::kInt || r.kind == Kind::kUint || r.kind == Kind::kFloat;
+  const bool list = r.kind == Kind::kCollection;
+  const auto choices = [&] {
+    std::vector<std::string> out;
+    for (const validation::Choice& c : s.choices) out.push_back("`" + ChoiceText(c) + "`");
+    return Join(out, ", ", " or ");
+  };
+  const std::string unit = list ? " entries" : s.kind == K::kRuneLength ? " characters" : " bytes";
+  const std::string threshold = s.threshold ? ChoiceText(*s.threshold) : "";
+  switch (s.kind) {
+    case K::kRequired:
+    case K::kNilOrNotEmpty:
+      return list ? "empty" : number ? "0" : "blank";
+    case K::kNotNil:
+      return "left out";
+    case K::kLength:
+    case K::kRuneLength:
+      if (s.min > 0 && s.max > 0 && s.min == s.max) return "of other than " + std::to_string(s.min) + unit;
+      if (s.max > 0 && s.min > 1) {
+        return "shorter than " + std::to_string(s.min) + " or longer than " + std::to_string(s.max) + unit;
+      }
+      if (s.max > 0) return "longer than " + std::to_string(s.max) + unit;
+      return "shorter than " + std::to_string(s.min) + unit;
+    case K::kMin:
+      return (s.exclusive ? threshold + " or under" : "under " + threshold);
+    case K::kMax:
+      return (s.exclusive ? threshold + " or over" : "over " + threshold);
+    case K::kIn:
+    case K::kOneOf:
+      return "other than " + choices();
+    case K::kNotIn:
+      return choices();
+    case K::kMatch:
+      return "not matching `" + std::string(s.Pattern()) + "`";
+    case K::kEmail:
+      return "not an e-mail address";
+    case K::kDigit:
+      return "other than digits";
+    case K::kDate:
+      return "not an RFC 3339 date";
+    case K::kText:
+      return "that \"" + r.rule.Rendered() + "\"";
+    case K::kBy:
+      return s.choices.empty() ? "as a check of its own decides" : "as its own check decides (" + choices() + ")";
+    default:
+      return "";
+  }
+}
+
+// A document's member as its page names it: its keys in the document's own case, positions left
+// out ("conditions.type").
+std::string MemberName(const std::string& below) {
+  std::vector<std::string> keys;
+  for (const std::string& step : Split(below, ".")) {
+    if (!step.empty() && !IsIndex(step)) keys.push_back(json::KeyFromName(step));
+  }
+  return Join(keys, ".");
+}
+
+// A schema path without positions: "contract.cp_codes.cp_code_id".
+std::string SchemaOf(const std::string& source) {
+  std::vector<std::string> names;
+  for (const std::string& step : Split(source, ".")) {
+    if (!IsIndex(step) && step != "*") names.push_back(step);
+  }
+  return Join(names, ".");
+}
+
+}  // namespace
+
+std::map<std::string, std::string> Stated(const Learned& learned) {
+  // By argument, then by member of its document ("" for the argument itself): the clauses, once each.
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> clauses;
+  for (const ClientRule* r : learned.Tied()) {
+    const std::string clause = Refused(*r);
+    if (clause.empty()) continue;
+    const std::string member = r->tie.tie.from == Rehearsal::From::kDocument ? MemberName(r->tie.below) : "";
+    std::vector<std::string>& of = clauses[SchemaOf(r->tie.source)][member];
+    if (std::find(of.begin(), of.end(), clause) == of.end()) of.push_back(clause);
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [path, members] : clauses) {
+    std::vector<std::string> said;
+    for (const auto& [member, of] : members) {
+      said.push_back((member.empty() ? "it " : "its member `" + member + "` ") + Join(of, ", ", " or "));
+    }
+    out[path] = "Its API client refuses " + Join(said, "; ") + ", which a plan refuses at it.";
+  }
   return out;
 }
 

@@ -30,9 +30,9 @@ struct ClientRule {
   std::string op;      // the operation, as its debug line names it ("CreateZone")
   std::string member;  // the member's path in the request record ("Body.TTL", "Items.0.Name")
   validation::Rule rule;
-  std::vector<validation::Rule> beside{};  // the member's other rules
+  std::vector<validation::Rule> beside{};                           // the member's other rules
   validation::Value::Kind kind = validation::Value::Kind::kString;  // the member's, as its rules saw it
-  std::string text{};                                                // its value as they saw it
+  std::string text{};                                               // its value as they saw it
   Rehearsal::Placed tie{};
   bool create = false;    // seen in a create's write (else an update's)
   std::string address{};  // the block whose write it is ("tivrak_x.example")
@@ -115,10 +115,15 @@ bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b);
 // The rule and its message, as a failure names it: "<op> <member>: <rule> ("<message>")".
 std::string RuleOf(const ClientRule& r);
 
+// What the rules tied to each argument hold it to, as its page states it on its line (docsgen/
+// client_rule_lines.h), by schema path: "Its API client refuses it blank or longer than 255 bytes.",
+// a document's by its members ("... refuses its member `conditionOperator` blank.").
+std::map<std::string, std::string> Stated(const Learned& learned);
+
 // The lines of what the step does not hold, a reason each: the members no tie names (where the
 // type ties none: one line, none of its rules held) and the rules no break was made for (`why`, by
 // reason). (what, how).
-std::vector<std::pair<std::string, std::string>> Unheld(const Learned& learned,
-                                                        const std::map<std::string, std::vector<std::string>>& why);
+std::vector<std::pair<std::string, std::string>> Unheld(
+    const Learned& learned, const std::map<std::string, std::vector<std::string>>& why);
 
 }  // namespace tivrak::docsgen::lifecycle

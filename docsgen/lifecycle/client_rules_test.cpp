@@ -36,8 +36,8 @@ TEST(ClientRules, ABreakIsWhatTheRuleItselfRefusesOrWhatACheckOfItsOwnDeclares) 
       {"required text: its zero", RuleOf(v::Required(), K::kString, "abc"), ""},
       {"required number: its zero", RuleOf(v::Required(), K::kInt, "60"), ""},
       {"not nil: left out", RuleOf(v::NotNil(), K::kInt, "60"), std::nullopt},
-      {"a length's maximum: a byte over, inside its first word", RuleOf(v::Length(1, 12), K::kString, "ex.com"),
-       "exaaaaaaa.com"},
+      {"a length's maximum: a byte over, inside its first word",
+       RuleOf(v::Length(1, 12), K::kString, "ex.com"), "exaaaaaaa.com"},
       {"a length's minimum: a byte under", RuleOf(v::Length(3, 0), K::kString, "abcd"), "ab"},
       {"a minimum: one below", RuleOf(v::Min(30), K::kInt, "60"), "29"},
       {"a minimum of 1: below 0, which passes", RuleOf(v::Min(1), K::kInt, "60"), "-1"},
@@ -45,9 +45,11 @@ TEST(ClientRules, ABreakIsWhatTheRuleItselfRefusesOrWhatACheckOfItsOwnDeclares) 
       {"a choice: another value", RuleOf(v::In({"http", "https"}), K::kString, "https"), "httpsx"},
       {"a numeric choice: above them", RuleOf(v::In({1, 2}), K::kInt, "2"), "3"},
       {"not in: one of the list", RuleOf(v::NotIn({"default"}), K::kString, "mine"), "default"},
-      {"a pattern: a text it does not match", RuleOf(v::Match("^[A-Za-z0-9-]+$"), K::kString, "X-Team"), "X-Team "},
-      {"another rule's refusal last", RuleOf(v::Length(0, 5), K::kString, "abc", "name", Rehearsal::From::kAttribute,
-                                              {v::Match("^[a-c]+$")}),
+      {"a pattern: a text it does not match", RuleOf(v::Match("^[A-Za-z0-9-]+$"), K::kString, "X-Team"),
+       "X-Team "},
+      {"another rule's refusal last",
+       RuleOf(v::Length(0, 5), K::kString, "abc", "name", Rehearsal::From::kAttribute,
+              {v::Match("^[a-c]+$")}),
        "abcaaa"},
       {"a check of the code's own: the value it declares breaks it",
        RuleOf(v::By([] { return Ok(); }, {"ftp://example.com"}), K::kString, "https://example.com"),
@@ -97,13 +99,14 @@ TEST(ClientRules, ABreakIsWrittenAtWhatWroteTheMemberInItsForm) {
     std::string path;
   };
   const std::vector<Case> cases = {
-      {"an ID the member holds as a number", RuleOf(v::Required(), K::kInt, "12345", "group_id"), kAt / "group_id",
-       Json("grp_0"), "group_id"},
+      {"an ID the member holds as a number", RuleOf(v::Required(), K::kInt, "12345", "group_id"),
+       kAt / "group_id", Json("grp_0"), "group_id"},
       {"a number", RuleOf(v::Min(30), K::kInt, "60", "ttl"), kAt / "ttl", Json(29), "ttl"},
       {"an element of blocks", RuleOf(v::Required(), K::kInt, "2", "location.1.traffic_type_id"),
        kAt / "location" / "$blocks" / 1 / "traffic_type_id", Json(0), "location[1].traffic_type_id"},
-      {"a document's member", RuleOf(v::Required(), K::kString, "AND", "conditions", Rehearsal::From::kDocument, {},
-                                     "ConditionOperator"),
+      {"a document's member",
+       RuleOf(v::Required(), K::kString, "AND", "conditions", Rehearsal::From::kDocument, {},
+              "ConditionOperator"),
        kAt / "conditions", Json(""), "conditions"},
   };
   for (const Case& c : cases) {
@@ -119,7 +122,8 @@ TEST(ClientRules, ABreakIsWrittenAtWhatWroteTheMemberInItsForm) {
     }
     EXPECT_EQ(*b.made->member, Pointer("/conditionOperator"));
     EXPECT_EQ(broken.at(c.where),
-              Json::parse(R"({"$call": ["jsonencode", {"conditionOperator": "", "conditions": [{"type": "a"}]}]})"));
+              Json::parse(
+                  R"({"$call": ["jsonencode", {"conditionOperator": "", "conditions": [{"type": "a"}]}]})"));
   }
 }
 
@@ -133,9 +137,10 @@ TEST(ClientRules, ARuleNoBreakIsMadeForSaysWhy) {
     const char* why;
   };
   const std::vector<Case> cases = {
-      {"a check of the code's own that declares nothing", RuleOf(v::By([] { return Ok(); }), K::kString, "abc"),
-       "declares no value"},
-      {"an argument the type does not serve", RuleOf(v::Required(), K::kString, "abc", "nothing"), "serves no such"},
+      {"a check of the code's own that declares nothing",
+       RuleOf(v::By([] { return Ok(); }), K::kString, "abc"), "declares no value"},
+      {"an argument the type does not serve", RuleOf(v::Required(), K::kString, "abc", "nothing"),
+       "serves no such"},
       {"a document member within what it does not write",
        RuleOf(v::Required(), K::kString, "x", "conditions", Rehearsal::From::kDocument, {}, "Missing.Type"),
        "not in the document"},
@@ -153,8 +158,8 @@ struct Named {
   int64_t GroupID = 0;
   std::string Version;
   Status Validate() const {
-    return v::Errors{TIVRAK_VALIDATE(Name, v::Required(), v::Length(0, 5)), TIVRAK_VALIDATE(GroupID, v::Required()),
-                     TIVRAK_VALIDATE(Version, v::Required())}
+    return v::Errors{TIVRAK_VALIDATE(Name, v::Required(), v::Length(0, 5)),
+                     TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(Version, v::Required())}
         .Filter();
   }
 };
@@ -193,13 +198,33 @@ TEST(ClientRules, WhatTheRehearsalsSayIsSortedByTheTieOfEachMember) {
   const auto refilled = l.Refilled();
   ASSERT_EQ(refilled.size(), 1u);
   EXPECT_EQ(refilled[0].first, "PutThing Version");
-  EXPECT_THAT(refilled[0].second, ::testing::HasSubstr("held \"1\" in the example and \"2\" in another change"));
+  EXPECT_THAT(refilled[0].second,
+              ::testing::HasSubstr("held \"1\" in the example and \"2\" in another change"));
 
   const auto lines = Unheld(l, {{"no value of its kind breaks it alone", {"PutThing Flag: required"}}});
   EXPECT_THAT(lines, ::testing::Contains(std::pair<std::string, std::string>(
-                         "client rule PutThing Version: required", "filled by the plug-in (the version the write clones)")));
+                         "client rule PutThing Version: required",
+                         "filled by the plug-in (the version the write clones)")));
   EXPECT_THAT(lines, ::testing::Contains(std::pair<std::string, std::string>(
-                         "client rules not broken", "no value of its kind breaks it alone: PutThing Flag: required")));
+                         "client rules not broken",
+                         "no value of its kind breaks it alone: PutThing Flag: required")));
+}
+
+// An argument's line says what its tied members' rules refuse, a document's by its members.
+TEST(ClientRules, APageStatesWhatTheRulesTiedToEachArgumentRefuse) {
+  auto watch = std::make_shared<Rehearsal::Watch>(true);
+  Rehearsal::Play(Rehearsal::Watched(Context::Background(), watch), [&](const Context& c) {
+    Rehearsal::Wrote(c, "name", "Name");
+    Rehearsal::Wrote(c, "group_id", "GroupID");
+    Rehearsal::Document(c, "rules", "Version");
+    Rehearsal::Validated(c, "PutThing", "put thing", Named{"abc", 7, "1"}.Validate());
+  });
+  Learned l;
+  l.Add(*watch->played().back(), true, "the example", "tivrak_x.example");
+  EXPECT_EQ(Stated(l), (std::map<std::string, std::string>{
+                           {"group_id", "Its API client refuses it 0, which a plan refuses at it."},
+                           {"name", "Its API client refuses it blank or longer than 5 bytes, which a plan refuses at it."},
+                           {"rules", "Its API client refuses it blank, which a plan refuses at it."}}));
 }
 
 TEST(ClientRules, ATypeThatTiesNothingSaysSoInOneLine) {

@@ -25,11 +25,15 @@ std::optional<Json> EmptyOf(const value::Attribute& a) {
     return demands ? std::nullopt : std::optional(Json::object());
   }
   switch (a.type.kind()) {
-    case value::TypeKind::kString: return Json("");
+    case value::TypeKind::kString:
+      return Json("");
     case value::TypeKind::kList:
-    case value::TypeKind::kSet: return Json::array();
-    case value::TypeKind::kMap: return Json::object();
-    default: return std::nullopt;
+    case value::TypeKind::kSet:
+      return Json::array();
+    case value::TypeKind::kMap:
+      return Json::object();
+    default:
+      return std::nullopt;
   }
 }
 
@@ -51,11 +55,11 @@ static std::string PathIn(const std::string& head, const std::string& name) {
   return head.empty() ? name : head + "." + name;
 }
 
-
 // The cases within the first element of a block or an object list the body writes, or within the
 // object it writes.
-static void CasesWithin(const std::vector<value::Attribute>& attributes, const std::vector<value::NestedBlock>& blocks,
-                 const Json& written, bool single, const EmptyCase& at, std::vector<EmptyCase>& out) {
+static void CasesWithin(const std::vector<value::Attribute>& attributes,
+                        const std::vector<value::NestedBlock>& blocks, const Json& written, bool single,
+                        const EmptyCase& at, std::vector<EmptyCase>& out) {
   const bool as_blocks = written.is_object() && written.contains(tfdriver::kBlocksMarker);
   const Json& elements = as_blocks ? written.at(tfdriver::kBlocksMarker) : written;
   EmptyCase inner = at;
@@ -77,11 +81,12 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
   for (const value::Attribute& a : attributes) {
     if (!a.optional && !a.required) continue;  // the platform's to fill
     EmptyCase c{.address = at.address,
-           .where = at.where / a.name,
-           .path = PathIn(at.path, a.name),
-           .schema = PathIn(at.schema, a.name)};
+                .where = at.where / a.name,
+                .path = PathIn(at.path, a.name),
+                .schema = PathIn(at.schema, a.name)};
     const auto written = body.find(a.name);
-    if (const std::optional<Json> empty = EmptyOf(a); empty && (written == body.end() || *written != *empty)) {
+    if (const std::optional<Json> empty = EmptyOf(a);
+        empty && (written == body.end() || *written != *empty)) {
       EmptyCase e = c;
       e.value = *empty;
       out.push_back(std::move(e));
@@ -102,16 +107,17 @@ void CasesIn(const std::vector<value::Attribute>& attributes, const std::vector<
       if (!u.levels.empty()) out.push_back(AtLevels(u, u.levels));
     }
     if (a.nested && a.nested->nesting != value::NestingMode::kMap) {
-      CasesWithin(a.nested->attributes, {}, *written, a.nested->nesting == value::NestingMode::kSingle, c, out);
+      CasesWithin(a.nested->attributes, {}, *written, a.nested->nesting == value::NestingMode::kSingle, c,
+                  out);
     }
   }
   for (const value::NestedBlock& b : blocks) {
     const auto written = body.find(b.type_name);
     if (written == body.end() || b.nesting == value::NestingMode::kMap) continue;
     const EmptyCase c{.address = at.address,
-                 .where = at.where / b.type_name,
-                 .path = PathIn(at.path, b.type_name),
-                 .schema = PathIn(at.schema, b.type_name)};
+                      .where = at.where / b.type_name,
+                      .path = PathIn(at.path, b.type_name),
+                      .schema = PathIn(at.schema, b.type_name)};
     CasesWithin(b.block->attributes, b.block->block_types, *written,
                 b.nesting == value::NestingMode::kSingle || b.nesting == value::NestingMode::kGroup, c, out);
   }
@@ -173,7 +179,8 @@ static bool StatedCheck(const TypeInfo& t, const std::string& schema) {
   if (schema.starts_with("timeouts.")) return true;
   for (std::string s = schema;; s = s.substr(0, s.rfind('.'))) {
     if (const auto f = t.facts.find(s);
-        f != t.facts.end() && (!f->second.limits.empty() || !f->second.allowed.empty() || !f->second.accepts.empty())) {
+        f != t.facts.end() &&
+        (!f->second.limits.empty() || !f->second.allowed.empty() || !f->second.accepts.empty())) {
       return true;
     }
     const bool ruled = std::any_of(t.rules.begin(), t.rules.end(), [&](const Rule& r) {
@@ -186,7 +193,8 @@ static bool StatedCheck(const TypeInfo& t, const std::string& schema) {
 
 // Why a validate refusal of the case is no declared check's; empty when it is: every error the
 // provider's, and each marked as a declared rule's or the attribute's own check its page states.
-std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, const EmptyCase& c, const TypeInfo& t) {
+std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, const EmptyCase& c,
+                              const TypeInfo& t) {
   std::string out;
   for (const tfdriver::Problem& e : errors) {
     if (!e.from_provider) {

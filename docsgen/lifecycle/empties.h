@@ -13,8 +13,8 @@
 #include "docsgen/lifecycle/arguments.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "testing/tfdriver/driver.h"
-#include "tfplugin/value/schema.h"
 #include "tfplugin/value/rules.h"
+#include "tfplugin/value/schema.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -44,7 +44,9 @@ struct EmptyCase {
     return StepOf(unknown_member ? "unknown member" : null ? "null" : "empty", path);
   }
   // What its line says: its name, and how many levels where it holds several.
-  std::string What() const { return levels.size() > 1 ? Name() + " at " + std::to_string(levels.size()) + " levels" : Name(); }
+  std::string What() const {
+    return levels.size() > 1 ? Name() + " at " + std::to_string(levels.size()) + " levels" : Name();
+  }
 };
 
 // The empty form of an attribute of `type`: "" for a text, [] for a list or set, {} for a map
@@ -69,7 +71,8 @@ Json WithEmpties(Json cfg, const std::vector<const EmptyCase*>& cases);
 bool IsAbout(const tfdriver::Problem& e, const EmptyCase& c);
 // Why a validate refusal of the case is no declared check's; empty when it is: every error the
 // provider's, and each marked as a declared rule's or the attribute's own check its page states.
-std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, const EmptyCase& c, const TypeInfo& t);
+std::string UndeclaredRefusal(const std::vector<tfdriver::Problem>& errors, const EmptyCase& c,
+                              const TypeInfo& t);
 // Whether a data source declares that `argument`, matching nothing, fails its read.
 bool DeclaredMiss(const tfplugin::value::NothingMatches& n, const std::string& argument);
 

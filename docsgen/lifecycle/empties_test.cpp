@@ -22,15 +22,20 @@ TEST(Empties, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
   value::Attribute computed = Attr("id", value::Type::String());
   computed.optional = false;
   computed.computed = true;
-  const std::vector<value::Attribute> attributes = {
-      Attr("name", value::Type::String(), true), Attr("count", value::Type::Number()),
-      Attr("tags", value::Type::List(value::Type::String())), Attr("json", value::Type::String()),
-      Attr("doc", value::Type::String()), Attr("nested", value::Type::String()), overrides, computed};
+  const std::vector<value::Attribute> attributes = {Attr("name", value::Type::String(), true),
+                                                    Attr("count", value::Type::Number()),
+                                                    Attr("tags", value::Type::List(value::Type::String())),
+                                                    Attr("json", value::Type::String()),
+                                                    Attr("doc", value::Type::String()),
+                                                    Attr("nested", value::Type::String()),
+                                                    overrides,
+                                                    computed};
   const Json body = Json::parse(R"({"name": "a", "tags": [], "json": "{\"on\": true}",
       "doc": {"$call": ["jsonencode", {"rules": [1]}]}, "nested": "{\"a\": {\"b\": {}}}",
       "overrides": [{"host": "h", "path": "/p"}]})");
   std::vector<EmptyCase> cases;
-  CasesIn(attributes, {}, body, EmptyCase{.address = "tivrak_x.example", .where = Pointer("/resource/0")}, cases);
+  CasesIn(attributes, {}, body, EmptyCase{.address = "tivrak_x.example", .where = Pointer("/resource/0")},
+          cases);
   std::map<std::string, std::string> got;
   for (const EmptyCase& c : cases) got[c.Name() + " at " + c.where.to_string()] = c.value.dump();
   const std::map<std::string, std::string> want = {
@@ -38,7 +43,8 @@ TEST(Empties, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
       {"empty of json at /resource/0/json", R"("")"},
       {"unknown member of json at /resource/0/json", R"("{\"on\":true,\"unknownMember\":1}")"},
       {"empty of doc at /resource/0/doc", R"("")"},
-      {"unknown member of doc at /resource/0/doc", R"({"$call":["jsonencode",{"rules":[1],"unknownMember":1}]})"},
+      {"unknown member of doc at /resource/0/doc",
+       R"({"$call":["jsonencode",{"rules":[1],"unknownMember":1}]})"},
       {"empty of nested at /resource/0/nested", R"("")"},
       // One case of every level; a level of its own only where they fail together.
       {"unknown member of nested at /resource/0/nested",
@@ -63,7 +69,8 @@ TEST(Empties, EachArgumentGetsItsEmptyFormAndEachDocumentAMember) {
     if (c.required) required.insert(c.Name());
   }
   EXPECT_EQ(required, (std::set<std::string>{"null of name", "null of overrides[0].host"}));
-  const auto nested = std::find_if(cases.begin(), cases.end(), [](const EmptyCase& c) { return c.unknown_member && c.path == "nested"; });
+  const auto nested = std::find_if(cases.begin(), cases.end(),
+                                   [](const EmptyCase& c) { return c.unknown_member && c.path == "nested"; });
   ASSERT_NE(nested, cases.end());
   EXPECT_EQ(nested->What(), "unknown member of nested at 3 levels");
   const EmptyCase one = AtLevels(*nested, {"/a/b"});

@@ -16,7 +16,8 @@ std::string StepOf(const std::string& step, const std::string& what) {
   return what.empty() ? step : step + " of " + what;
 }
 
-Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Exceptions& cannot) {
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed,
+                  const Exceptions& cannot) {
   Verdict out;
   for (auto [it, end] = cannot.equal_range(key); it != end; ++it) {
     const Exception& x = it->second;

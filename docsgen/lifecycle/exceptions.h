@@ -38,7 +38,8 @@ std::string StepOf(const std::string& step, const std::string& what = "");
 struct Verdict {
   std::string wrong, excepted;
 };
-Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Exceptions& cannot);
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed,
+                  const Exceptions& cannot);
 
 // The walks' tables, as each walk registers them (RegisterTables) for the test that holds every
 // entry of them alike.

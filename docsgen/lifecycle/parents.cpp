@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "docsgen/example_plugins.h"
+#include "docsgen/lifecycle/beside.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/page_files.h"
 #include "docsgen/references.h"
-#include "docsgen/lifecycle/beside.h"
 #include "testing/hcl/hcl.h"
 #include "testing/hcl/terraform_json.h"
 #include "testing/tfdriver/builtin.h"
@@ -185,7 +185,8 @@ Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
 
 bool NamesKept(const TypeInfo& t, const std::string& parent) {
   const std::string type = parent.substr(0, parent.find('.'));
-  return std::any_of(t.names_kept.begin(), t.names_kept.end(), [&](const auto& k) { return k.second == type; });
+  return std::any_of(t.names_kept.begin(), t.names_kept.end(),
+                     [&](const auto& k) { return k.second == type; });
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -156,9 +156,11 @@ TEST(Refusals, OneOfAnOwnRuleCountsWhereTheRuleMadeItAtItsPathInItsWords) {
 
   // Words read from a stored value the walk could not read end where that value goes on.
   want.summary = "`port` was ";
-  EXPECT_TRUE(RefusesAsItsRule({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want, true));
+  EXPECT_TRUE(
+      RefusesAsItsRule({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want, true));
   EXPECT_FALSE(RefusesAsItsRule({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want));
-  EXPECT_FALSE(RefusesAsItsRule({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
+  EXPECT_FALSE(
+      RefusesAsItsRule({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ class Keeper final : public server::ForwardingServer {
          std::string type, std::shared_ptr<RefusedWrites> into)
       : ForwardingServer(std::move(inner)), fp_(fp), type_(std::move(type)), into_(std::move(into)) {}
 
-  server::PlanResourceChangeResponse PlanResourceChange(const Context& ctx,
-                                                        const server::PlanResourceChangeRequest& req) override {
+  server::PlanResourceChangeResponse PlanResourceChange(
+      const Context& ctx, const server::PlanResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::PlanResourceChangeResponse r = ForwardingServer::PlanResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
     return r;
   }
-  server::ApplyResourceChangeResponse ApplyResourceChange(const Context& ctx,
-                                                          const server::ApplyResourceChangeRequest& req) override {
+  server::ApplyResourceChangeResponse ApplyResourceChange(
+      const Context& ctx, const server::ApplyResourceChangeRequest& req) override {
     const size_t since = fp_.RequestCount();
     server::ApplyResourceChangeResponse r = ForwardingServer::ApplyResourceChange(ctx, req);
     if (req.type_name == type_ && r.diagnostics.HasError()) Keep(since);
@@ -35,7 +35,8 @@ class Keeper final : public server::ForwardingServer {
  private:
   void Keep(size_t since) {
     std::vector<std::string> writes;
-    for (const testing::fakeplatform::RecordedRequest& w : WritesOf(fp_, since)) writes.push_back(RequestText(w));
+    for (const testing::fakeplatform::RecordedRequest& w : WritesOf(fp_, since))
+      writes.push_back(RequestText(w));
     into_->Keep(std::move(writes));
   }
 
@@ -47,8 +48,8 @@ class Keeper final : public server::ForwardingServer {
 }  // namespace
 
 std::function<std::shared_ptr<server::ProviderServer>()> RefusedWrites::Keeping(
-    std::shared_ptr<server::ProviderServer> inner, const testing::fakeplatform::FakePlatform& fp, std::string type,
-    std::shared_ptr<RefusedWrites> into) {
+    std::shared_ptr<server::ProviderServer> inner, const testing::fakeplatform::FakePlatform& fp,
+    std::string type, std::shared_ptr<RefusedWrites> into) {
   return [inner = std::move(inner), fp = &fp, type = std::move(type), into = std::move(into)] {
     return std::make_shared<Keeper>(inner, *fp, type, into);
   };

@@ -142,8 +142,13 @@ class Typed final : public framework::ProviderDefinition {
 class Held final : public tfplugin::server::ForwardingServer {
  public:
   Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
-       bool reads, std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch)
-      : ForwardingServer(std::move(inner)), heard_(std::move(heard)), reads_(reads), watch_(std::move(watch)) {}
+       bool reads,
+       std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)>
+           watch)
+      : ForwardingServer(std::move(inner)),
+        heard_(std::move(heard)),
+        reads_(reads),
+        watch_(std::move(watch)) {}
 
   tfplugin::server::ReadDataSourceResponse ReadDataSource(
       const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override {
@@ -196,25 +201,30 @@ class Held final : public tfplugin::server::ForwardingServer {
 
   // What an apply's client refused that the values known at plan decide (Refusal::known_at_plan):
   // the rehearsal before the write refused it too, and no plan of this change left an input unknown.
-  std::string KnownAtPlan(const tfplugin::server::ApplyResourceChangeRequest& req, const Rehearsal::Watch& w) {
+  std::string KnownAtPlan(const tfplugin::server::ApplyResourceChangeRequest& req,
+                          const Rehearsal::Watch& w) {
     {
       std::lock_guard hold(mu_);
       for (const Unknowns& u : unknowns_) {
-        if (u.type_name == req.type_name && u.prior == req.prior_state && MayBe(u.config, req.config)) return "";
+        if (u.type_name == req.type_name && u.prior == req.prior_state && MayBe(u.config, req.config))
+          return "";
       }
     }
     const std::vector<std::shared_ptr<const Rehearsal>> played = w.played();
     for (const Rehearsal::Refusal& sent : w.refused()) {
       for (const std::shared_ptr<const Rehearsal>& r : played) {
         for (const Rehearsal::Traced& t : r->Trace()) {
-          if (t.refusal.op != sent.op || t.refusal.member != sent.member || t.refusal.message != sent.message) continue;
+          if (t.refusal.op != sent.op || t.refusal.member != sent.member || t.refusal.message != sent.message)
+            continue;
           const std::string member = sent.member.empty() ? "the record" : sent.member;
-          const std::string why =
-              !t.tie                                   ? "no tie says what wrote it (Rehearsal::Wrote, Document, Filled)"
-              : t.tie->from == Rehearsal::From::kFilled ? "it is declared filled by the plug-in (" + t.source + ")"
-                                                       : "its tie names " + t.source + ", which the plan did not place";
-          return sent.op + " refused " + member + " (" + sent.message + ") as it was sent, with values known at "
-                 "plan: the rehearsal before the write refused it too, and let it through since " + why;
+          const std::string why = !t.tie ? "no tie says what wrote it (Rehearsal::Wrote, Document, Filled)"
+                                  : t.tie->from == Rehearsal::From::kFilled
+                                      ? "it is declared filled by the plug-in (" + t.source + ")"
+                                      : "its tie names " + t.source + ", which the plan did not place";
+          return sent.op + " refused " + member + " (" + sent.message +
+                 ") as it was sent, with values known at "
+                 "plan: the rehearsal before the write refused it too, and let it through since " +
+                 why;
         }
       }
     }
@@ -261,7 +271,8 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
   std::function<void(const Refusal&)> heard = std::move(options.heard);
-  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch = std::move(options.watch);
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch =
+      std::move(options.watch);
   const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
@@ -285,7 +296,8 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
 
 bool MayBe(const tfplugin::value::Value& planned, const tfplugin::value::Value& known) {
   if (!planned.IsKnown()) return true;
-  if (planned.IsWhollyKnown() || planned.IsNull() || known.IsNull() || !known.IsKnown()) return planned == known;
+  if (planned.IsWhollyKnown() || planned.IsNull() || known.IsNull() || !known.IsKnown())
+    return planned == known;
   const tfplugin::value::TypeKind kind = planned.type().kind();
   if (kind == tfplugin::value::TypeKind::kObject || kind == tfplugin::value::TypeKind::kMap) {
     if (planned.Length() != known.Length()) return false;

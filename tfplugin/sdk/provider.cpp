@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <future>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "base/rehearsal.h"
 #include "tfplugin/hostlog/hostlog.h"

@@ -40,14 +40,16 @@ constexpr CheckRule kAFSDBChecks[] = {
 constexpr CheckRule kDNSKEYChecks[] = {
     By(checks::DNSKEY, "`protocol` is set, `flags` is 0, 256 or 257"),
     Range("protocol", "configuration argument protocol must be between 0 and 255 for DNSKEY, got {}", 0, 255),
-    Range("algorithm", "configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", 0, 255),
+    Range("algorithm", "configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", 0,
+          255),
     {C::kRequired, "key", "configuration argument key must be set for DNSKEY"}};
 // Its numbers' ranges are checked on the configuration as written, by ValidateDS, from these rows.
 constexpr CheckRule kDSChecks[] = {
     Written(ValidateDS, "`keytag`, `algorithm`, `digest_type` and `digest` are set"),
     Range("keytag", "configuration argument keytag must be between 0 and 65535 for DS, got {}", 0, 65535),
     Range("algorithm", "configuration argument algorithm must be between 0 and 255 for DS, got {}", 0, 255),
-    Range("digest_type", "configuration argument digest_type must be between 0 and 255 for DS, got {}", 0, 255)};
+    Range("digest_type", "configuration argument digest_type must be between 0 and 255 for DS, got {}", 0,
+          255)};
 constexpr CheckRule kHINFOChecks[] = {
     {C::kRequired, "hardware", "configuration argument hardware must be set for HINFO"},
     {C::kRequired, "software", "configuration argument software must be set for HINFO"}};
