@@ -173,24 +173,18 @@ v::Rule Name32() { return v::Length(1, 32); }
 
 // 0, or one day to ten years of 365 days.
 v::Rule Retention(const std::optional<int64_t>& r) {
-  return v::By(
-      [&r]() -> Status {
-        if (!r) return Error::New("cannot be blank");
-        if (*r == 0 || (*r >= 86400 && *r <= 315360000)) return Ok();
-        return Error::New(
-            "a non zero value specified for retention period cannot be less than 86400 or more than "
-            "315360000");
-      },
-      {86399, 315360001});
+  return v::By([&r]() -> Status {
+    if (!r) return Error::New("cannot be blank");
+    if (*r == 0 || (*r >= 86400 && *r <= 315360000)) return Ok();
+    return Error::New("a non zero value specified for retention period cannot be less than 86400 or more than 315360000");
+  });
 }
 v::Rule GroupID(const std::optional<int64_t>& g) {
-  return v::By(
-      [&g]() -> Status {
-        if (!g) return Error::New("cannot be blank");
-        if (*g < 0) return Error::New("cannot be less than 0");
-        return Ok();
-      },
-      {-1});
+  return v::By([&g]() -> Status {
+    if (!g) return Error::New("cannot be blank");
+    if (*g < 0) return Error::New("cannot be less than 0");
+    return Ok();
+  });
 }
 
 // A UTC time as 2006-01-02T15:04:05.999Z writes it: the hour in one or two digits, an optional

@@ -96,13 +96,10 @@ v::Rule OneOfListed(std::vector<v::Choice> choices) {
 
 // An upper bound whose message shows the value.
 v::Rule Between(const std::optional<int64_t>& n, int64_t low, int64_t high) {
-  return v::By(
-      [n, low, high]() -> Status {
-        if (n && *n > high)
-          return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", *n, low, high));
-        return Ok();
-      },
-      {high + 1});
+  return v::By([n, low, high]() -> Status {
+    if (n && *n > high) return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", *n, low, high));
+    return Ok();
+  });
 }
 
 v::Errors BodyErrors(const std::string& comments, const json::List<ConfigLocationReq>& locations,

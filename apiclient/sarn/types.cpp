@@ -232,8 +232,7 @@ Status Resource::Validate() const {
 Status Format::Validate() const { return v::Apply(*this, v::In({"json-compact", "json-pretty", "slack-mrkdwn"})); }
 
 Status StateChangeNotificationWebhook::Validate() const {
-  return Fields({{"URL", v::Validate(URL, v::Required(), v::Length(0, 1024),
-                                     v::By([&] { return ValidScheme(URL); }, {"ftp://example.com/hook"}))},
+  return Fields({{"URL", v::Validate(URL, v::Required(), v::Length(0, 1024), v::By([&] { return ValidScheme(URL); }))},
                  {"Format", v::Validate(Format)}});
 }
 

@@ -148,39 +148,32 @@ namespace {
 
 // One of `allowed` in lower (or upper) case; the message names the value as given. Empty passes.
 v::Rule FoldedOneOf(const std::string& value, std::vector<std::string_view> allowed, bool upper = false) {
-  return v::By(
-      [&value, allowed = std::move(allowed), upper]() -> Status {
-        if (value.empty()) return Ok();
-        std::string folded = upper ? ToUpperASCII(value) : ToLowerASCII(value);
-        for (std::string_view a : allowed) {
-          if (folded == a) return Ok();
-        }
-        return tivrak::Error::New(v::OneOfMessage(value, allowed));
-      },
-      {"not-one-of-them"});
+  return v::By([&value, allowed = std::move(allowed), upper]() -> Status {
+    if (value.empty()) return Ok();
+    std::string folded = upper ? ToUpperASCII(value) : ToLowerASCII(value);
+    for (std::string_view a : allowed) {
+      if (folded == a) return Ok();
+    }
+    return tivrak::Error::New(v::OneOfMessage(value, allowed));
+  });
 }
 
 v::Rule Exclusive(const std::optional<bool>& faster, const std::optional<bool>& completeness) {
-  return v::When(completeness.value_or(false),
-                 {v::By(
-                     [&faster]() -> Status {
-                       if (faster.value_or(false)) {
-                         return tivrak::Error::New("can't be enabled together with EnableCompleteness");
-                       }
-                       return Ok();
-                     },
-                     {true})});
+  return v::By([&faster, &completeness]() -> Status {
+    if (faster.value_or(false) && completeness.value_or(false)) {
+      return tivrak::Error::New("can't be enabled together with EnableCompleteness");
+    }
+    return Ok();
+  });
 }
 
 v::Rule AtLeastOneFieldID(const FieldsByGroup& fields) {
-  return v::By(
-      [&fields]() -> Status {
-        for (const auto& [group, ids] : fields) {
-          if (!ids.empty()) return Ok();
-        }
-        return tivrak::Error::New("must contain at least one field ID");
-      },
-      {""});
+  return v::By([&fields]() -> Status {
+    for (const auto& [group, ids] : fields) {
+      if (!ids.empty()) return Ok();
+    }
+    return tivrak::Error::New("must contain at least one field ID");
+  });
 }
 
 // A create's delivery needs its format; its other rules are the delivery's own.
