@@ -82,6 +82,7 @@ void Sweep::LearnUpdates(tfdriver::Driver& d, const Json& current, const std::ve
   if (edits.empty()) return;
   const Json once = Edited(current, edits);
   if (Learn(d, once, address, false, "an update", learned_)) {
+    if (learned_.Filled().empty()) return;
     // The same arguments changed again: what the plug-in fills holds the same.
     std::vector<Edit> again;
     for (Edit& e : LiteralChanges(once, address, t())) {
@@ -102,11 +103,12 @@ void Sweep::LearnUpdates(tfdriver::Driver& d, const Json& current, const std::ve
 void Sweep::ClientRules(tfdriver::Driver& d, const Json& current) {
   current_ = current;
   // The create's writes, of the example and of what the changes left, and the update's, of two
-  // changes in turn: a member the plug-in fills holds the same in both of an operation's plays.
+  // changes in turn: a member the plug-in fills holds the same in both of an operation's plays. A
+  // type whose writes tie nothing has nothing to break, nor a filled member to hold: one play each.
   tfdriver::Driver fresh = NewDriver();
   for (const std::string& address : ex().main_addresses) {
     Learn(fresh, Json::parse(config()), address, true, "the example's create", learned_);
-    Learn(fresh, current, address, true, "the create of what the changes left", learned_);
+    if (learned_.AnyTie()) Learn(fresh, current, address, true, "the create of what the changes left", learned_);
     LearnUpdates(d, current, LiteralChanges(current, address, t()), address);
   }
   for (const auto& [name, how] : learned_.Refilled()) Check("client rule " + name, how);

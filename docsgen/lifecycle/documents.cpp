@@ -64,19 +64,19 @@ const Json* Find(const Json& doc, const Pointer& at) {
 
 }  // namespace
 
-bool Holds(const Json& stored, const Json& written) {
+bool HoldsAsWritten(const Json& stored, const Json& written) {
   if (written.is_object()) {
     if (!stored.is_object()) return false;
     for (auto it = written.begin(); it != written.end(); ++it) {
       const Json* s = MemberOf(stored, it.key());
-      if (it.value().is_null() ? s && !s->is_null() : !s || !Holds(*s, it.value())) return false;
+      if (it.value().is_null() ? s && !s->is_null() : !s || !HoldsAsWritten(*s, it.value())) return false;
     }
     return true;
   }
   if (written.is_array()) {
     if (!stored.is_array() || stored.size() != written.size()) return false;
     for (size_t i = 0; i < written.size(); ++i) {
-      if (!Holds(stored[i], written[i])) return false;
+      if (!HoldsAsWritten(stored[i], written[i])) return false;
     }
     return true;
   }
@@ -248,14 +248,14 @@ std::string NotReadBack(const Json& stored, const std::vector<const MemberCase*>
     const Json* held = Find(*doc, c->at);
     if (c->how == MemberCase::How::kRemoved) {
       // A platform may answer a member left out with its zero.
-      if (held && !held->is_null() && Holds(*held, c->was) && !Zero(c->was)) {
+      if (held && !held->is_null() && HoldsAsWritten(*held, c->was) && !Zero(c->was)) {
         out += c->Name() + ": the state still holds " + held->dump() + " after the apply\n";
       }
     } else if (!held || held->is_null()) {
       // A platform may leave out a member it holds as its zero.
       if (Zero(c->value)) continue;
       out += c->Name() + ": written " + c->value.dump() + ", the state holds none after the apply\n";
-    } else if (!Holds(*held, c->value)) {
+    } else if (!HoldsAsWritten(*held, c->value)) {
       out += c->Name() + ": written " + c->value.dump() + ", the state holds " + held->dump() +
              " after the apply\n";
     }

@@ -29,7 +29,7 @@ namespace tivrak::docsgen::lifecycle {
 // Whether `stored` holds what `written` writes: the same text, bool or number (by its value), each
 // member of an object (in any letter case, and what the platform adds beside them), each element
 // of a list.
-bool Holds(const Json& stored, const Json& written);
+bool HoldsAsWritten(const Json& stored, const Json& written);
 // A value's zero (null, false, 0, an empty text, list or object): what a platform may answer for
 // what is left out.
 bool Zero(const Json& v);
