@@ -45,6 +45,42 @@ inline tfplugin::server::ApplyResourceChangeResponse ApplyCreate(tfplugin::sdk::
   return provider.ApplyResourceChange(ctx, apply);
 }
 
+// An update of the stored `prior` to `config` (its computed attributes null), planned as Terraform
+// plans it: the proposal keeps what the configuration leaves null as `prior` holds it.
+inline tfplugin::server::PlanResourceChangeResponse PlanUpdate(tfplugin::sdk::Provider& provider,
+                                                               const Context& ctx, const std::string& type,
+                                                               const tfplugin::value::Value& prior,
+                                                               const nlohmann::json& config) {
+  namespace value = tfplugin::value;
+  const value::Type t = value::ImpliedType(tfplugin::sdk::CoreSchema(*provider.ResourceType(type)).block);
+  nlohmann::json proposed = nlohmann::json::parse(*value::EncodeJSON(prior, t));
+  for (const auto& [key, v] : config.items()) {
+    if (!v.is_null()) proposed[key] = v;
+  }
+  tfplugin::server::PlanResourceChangeRequest plan;
+  plan.type_name = type;
+  plan.prior_state = prior;
+  plan.config = *value::DecodeJSON(config.dump(), t);
+  plan.proposed_new_state = *value::DecodeJSON(proposed.dump(), t);
+  return provider.PlanResourceChange(ctx, plan);
+}
+
+// The apply of what `planned` planned for `prior` under `config`.
+inline tfplugin::server::ApplyResourceChangeResponse ApplyPlanned(
+    tfplugin::sdk::Provider& provider, const Context& ctx, const std::string& type,
+    const tfplugin::value::Value& prior, const tfplugin::server::PlanResourceChangeResponse& planned,
+    const nlohmann::json& config) {
+  namespace value = tfplugin::value;
+  const value::Type t = value::ImpliedType(tfplugin::sdk::CoreSchema(*provider.ResourceType(type)).block);
+  tfplugin::server::ApplyResourceChangeRequest apply;
+  apply.type_name = type;
+  apply.prior_state = prior;
+  apply.planned_state = planned.planned_state;
+  apply.config = *value::DecodeJSON(config.dump(), t);
+  apply.planned_private = planned.planned_private;
+  return provider.ApplyResourceChange(ctx, apply);
+}
+
 // Every diagnostic's summary, one a line.
 inline std::string Summaries(const tfplugin::server::ApplyResourceChangeResponse& r) {
   std::string out;
