@@ -315,8 +315,9 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
       {"TCP without response_string", tcp("response_string"), l + "response_string", "cannot be blank"},
       {"latitude", [](json& b) { b["data_centers"][0]["latitude"] = 180.5; }, "data_centers",
        "must be no greater than 180"},
-      {"percents that add up to 100", [](json& b) { b["data_centers"] = {Center("dc_a", 101), Center("dc_b", -1)}; },
-       "data_centers", "must be no greater than 100"},
+      {"percents that add up to 100",
+       [](json& b) { b["data_centers"] = {Center("dc_a", 101), Center("dc_b", -1)}; }, "data_centers",
+       "must be no greater than 100"},
       {"origin_id", [](json& b) { b["origin_id"] = std::string(63, 'o'); }, "origin_id", "62"},
   };
   auto d = NewDriver();
@@ -596,7 +597,8 @@ TEST_P(CorvaneActivationE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) 
   ASSERT_NE(at, nullptr) << plan.Report();
   EXPECT_THAT(at->detail, HasSubstr("must be no less than 0"));
   json late = json::parse(ActivationCfg("staging", 1));
-  late["resource"]["tivrak_fennics_corvane_activation"]["a"]["version"] = json::parse(tfdriver::Unknown("-1"));
+  json& version = late["resource"]["tivrak_fennics_corvane_activation"]["a"]["version"];
+  version = json::parse(tfdriver::Unknown("-1"));
   auto applied = d->Apply(late.dump());
   ASSERT_NE(ErrorAt(applied, "version"), nullptr) << applied.Report();
   EXPECT_EQ(Activations(), 0u);

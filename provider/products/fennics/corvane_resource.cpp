@@ -102,8 +102,8 @@ sdk::Resource DataCenterBlock() {
                         "which is defined in the Tumvel API, must have an originType of either CUSTOMER or "
                         "DRAVIK")},
       {"percent", sdk::Float().Required().Description(
-                      "The percent of traffic that is sent to the data center. The total for all data centers "
-                      "must equal 100%.")},
+                      "The percent of traffic that is sent to the data center. The total for all data "
+                      "centers must equal 100%.")},
       {"cloud_service", sdk::Bool()
                             .Optional()
                             .Default(Val(false))
@@ -288,13 +288,14 @@ void TieVersionRecord(const Context& ctx) {
                                     {"percent", "Percent"}}) {
     Rehearsal::Wrote(ctx, std::string("data_centers.*.") + attribute, v + "DataCenters.*." + member);
   }
-  for (auto [attribute, member] : {std::pair{"host_header", "HostHeader"}, {"interval", "Interval"},
-                                    {"path", "Path"}, {"port", "Port"}, {"protocol", "Protocol"},
-                                    {"request_string", "RequestString"}, {"response_string", "ResponseString"},
-                                    {"timeout", "Timeout"}}) {
+  for (auto [attribute, member] :
+       {std::pair{"host_header", "HostHeader"}, {"interval", "Interval"}, {"path", "Path"}, {"port", "Port"},
+        {"protocol", "Protocol"}, {"request_string", "RequestString"}, {"response_string", "ResponseString"},
+        {"timeout", "Timeout"}}) {
     Rehearsal::Wrote(ctx, std::string("liveness_settings.0.") + attribute, v + "LivenessSettings." + member);
   }
-  Rehearsal::Wrote(ctx, "liveness_settings.0.additional_headers.*", v + "LivenessSettings.AdditionalHeaders.*");
+  Rehearsal::Wrote(ctx, "liveness_settings.0.additional_headers.*",
+                   v + "LivenessSettings.AdditionalHeaders.*");
   for (const char* member : {"CreatedDate", "LastModifiedDate", "OriginID", "Version", "Warnings"}) {
     Rehearsal::Filled(ctx, v + member, "never written: the platform's own");
   }

@@ -422,14 +422,18 @@ TEST_P(PolicyE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
     const char* says;  // in the refusal's detail
   };
   const std::string blank_url =
-      R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a","matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"","useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])";
+      R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a",)"
+      R"("matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"",)"
+      R"("useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])";
   const std::vector<Case> cases = {
       {"a name outside the pattern", false, "name", "store-front", "must be in a valid format"},
       {"a shared name too long", true, "name", std::string(65, 'n'), "no more than 64"},
       {"a version's description too long", false, "description", std::string(256, 'd'), "no more than 255"},
-      {"a shared version's description too long", true, "description", std::string(256, 'd'), "no more than 255"},
+      {"a shared version's description too long", true, "description", std::string(256, 'd'),
+       "no more than 255"},
       {"a rule format the API lacks", false, "match_rule_format", "2.0", "value '2.0' is invalid"},
-      {"a rule's member", true, "match_rules", blank_url, "match_rules member \"[0].redirectURL\" cannot be blank"},
+      {"a rule's member", true, "match_rules", blank_url,
+       "match_rules member \"[0].redirectURL\" cannot be blank"},
       {"a shared policy's group 0", true, "group_id", "grp_0", "cannot be blank"},
   };
   for (const Case& c : cases) {

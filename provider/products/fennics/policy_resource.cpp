@@ -153,9 +153,10 @@ Result<VersionStep> DecideVersion(const PolicyOp& op, const sdk::ResourceData& d
     TIVRAK_ASSIGN_OR_RETURN(step.new_version, strategy.NewPolicyVersionIsNeeded(op.ctx(), id, step.stored));
   }
   if (step.new_version && d.GetOkExists("version").second) {
-    return Errorf("the policy's stored version can no longer be edited since the plan was made (version {} of "
-                  "policy {}): plan again, and the plan shows the new version the change writes",
-                  step.stored, id);
+    return Errorf(
+        "the policy's stored version can no longer be edited since the plan was made (version {} of policy "
+        "{}): plan again, and the plan shows the new version the change writes",
+        step.stored, id);
   }
   return step;
 }
@@ -364,7 +365,9 @@ Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const
   if (!failed.ok()) return failed;
   // A change of the rules, their format or the name plans the version unknown already.
   if (!d.HasChange("description") || (only == Only::kNo && !d.NewValueKnown("version"))) return Ok();
-  if (only != Only::kNo) log->Debug("Only description was updated, need to check if the policy version is active");
+  if (only != Only::kNo) {
+    log->Debug("Only description was updated, need to check if the policy version is active");
+  }
   // Which API holds the policy is not known yet either.
   if (!d.NewValueKnown("is_shared")) {
     if (only != Only::kNo) TIVRAK_RETURN_IF_ERROR(d.SetNewUndecided("description", kBesideDescription));
@@ -518,16 +521,16 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
   r.stated = {
       tfplugin::value::Stated::Text(
           "description",
-          "A change of it alone while the stored version cannot be edited (an older-API version that has been "
-          "activated, a shared one made immutable) plans nothing: the description goes with the next change of "
-          "`match_rules`, `match_rule_format`, `name` or `group_id`, in the new version that change makes; while "
-          "another argument is known only at apply, such a change plans the description as known after apply, "
-          "and the plan at apply decides."),
+          "A change of it alone while the stored version cannot be edited (an older-API version that has "
+          "been activated, a shared one made immutable) plans nothing: the description goes with the next "
+          "change of `match_rules`, `match_rule_format`, `name` or `group_id`, in the new version that "
+          "change makes; while another argument is known only at apply, such a change plans the description "
+          "as known after apply, and the plan at apply decides."),
       tfplugin::value::Stated::Text(
           "version",
           "Known only after apply wherever the apply writes a new version: a change of `match_rules`, "
-          "`match_rule_format` or `name`, and one of `description` (alone or with `group_id`) while no version "
-          "is stored or the stored one cannot be edited."),
+          "`match_rule_format` or `name`, and one of `description` (alone or with `group_id`) while no "
+          "version is stored or the stored one cannot be edited."),
       // An older-API policy's import reads it back; a shared policy has none to write.
       tfplugin::value::Stated::StoredByImport("match_rule_format"),
   };
@@ -557,8 +560,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
           .About({"match_rules", "is_shared"})
           .At(value::RuleStep::kValidate),
       value::Rule::Asks("An apply writes no version its plan did not show: where the stored version was "
-                        "activated or made immutable after the plan, the change is refused before anything is "
-                        "written, and the next plan shows the new version it writes.")
+                        "activated or made immutable after the plan, the change is refused before anything "
+                        "is written, and the next plan shows the new version it writes.")
           .Says("the policy's stored version can no longer be edited since the plan was made")
           .About({"description", "match_rules", "match_rule_format"})
           .At(value::RuleStep::kApply),

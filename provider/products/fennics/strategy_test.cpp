@@ -140,10 +140,11 @@ TEST_F(StrategyTest, AVersionActivatedAfterThePlanIsRefusedBeforeAnyWrite) {
         return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
       }});
   (void)provider->ConfigureProvider(Context::Background(), {});
-  nlohmann::json cfg = {{"name", "held"},         {"fennic_code", "SKLV"},     {"group_id", "42"},
-                        {"is_shared", true},      {"description", "first"},    {"match_rules", nullptr},
-                        {"match_rule_format", nullptr}, {"fennic_id", nullptr}, {"version", nullptr},
-                        {"warnings", nullptr},    {"id", nullptr},             {"timeouts", nlohmann::json::array()}};
+  nlohmann::json cfg = {{"name", "held"},        {"fennic_code", "SKLV"}, {"group_id", "42"},
+                        {"is_shared", true},     {"description", "first"}, {"match_rules", nullptr},
+                        {"fennic_id", nullptr},  {"version", nullptr},     {"match_rule_format", nullptr},
+                        {"warnings", nullptr},   {"id", nullptr}};
+  cfg["timeouts"] = nlohmann::json::array();
   const Context ctx = Context::Background();
   auto created = testsupport::ApplyCreate(*provider, ctx, kType, cfg);
   ASSERT_FALSE(created.diagnostics.HasError()) << testsupport::Summaries(created);

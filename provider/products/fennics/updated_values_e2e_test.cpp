@@ -34,7 +34,13 @@ json Corvane(const std::string& origin, const std::string& description, const st
           {"description", description},
           {"balancing_type", "WEIGHTED"},
           {"data_centers",
-           {{{"origin_id", center}, {"percent", 100}, {"continent", "NA"}, {"country", "US"}, {"city", "Boston"}, {"latitude", 42.25}, {"longitude", -71}}}}};
+           {{{"origin_id", center},
+             {"percent", 100},
+             {"continent", "NA"},
+             {"country", "US"},
+             {"city", "Boston"},
+             {"latitude", 42.25},
+             {"longitude", -71}}}}};
 }
 
 class UpdatedValuesE2E : public producte2e::ProductE2E {

@@ -270,7 +270,8 @@ constexpr Facts kFacts[] = {
 #define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) \
   {#kind_, key_, #id_, std::string_view(#scope_) == "Policy"},
 #define TRUVAM_TYPED_KIND TRUVAM_KIND
-#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) {#kind_, key_, #id_, std::string_view(#scope_) == "Policy"},
+#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) \
+  {#kind_, key_, #id_, std::string_view(#scope_) == "Policy"},
 #include "apiclient/truvam/kinds.def"
 };
 

@@ -214,10 +214,10 @@ const std::vector<Order>& Rows() {
        .forgotten = Forgotten("custom client sequence"),
        .list_description = "Unique identifiers of the custom clients, in the order of their evaluation",
        .report = "The platform checks the order it is given and answers its report (errors, notices and "
-                 "warnings) beside it: the apply shows every entry as a warning, errors included, and so does "
-                 "a refresh, without the notices, which say what the write did. The platform keeps the order "
-                 "as written all the same, an ID that names no custom client of the configuration included: "
-                 "its report says so, the apply succeeds, and the plan after it shows no change.",
+                 "warnings) beside it: the apply shows every entry as a warning, errors included, and so "
+                 "does a refresh, without the notices, which say what the write did. The platform keeps the "
+                 "order as written all the same, an ID that names no custom client of the configuration "
+                 "included: its report says so, the apply succeeds, and the plan after it shows no change.",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
                    std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateCustomClientSequenceRequest>(p);

@@ -51,15 +51,21 @@ constexpr const char* kDate = "2024-05-01T10:00:00Z";
 constexpr const char* kWriter = "tester";
 
 // The platform's check of a version's rules: a warning about each, pointing at it, that says what
-// the rule holds (so that other rules answer other warnings).
+// the rule matches (so that other rules answer other warnings).
 json RuleWarnings(const json& rules) {
   json out = json::array();
   for (size_t i = 0; i < rules.size(); ++i) {
     const json& rule = rules[i];
-    const size_t matches = rule.contains("matches") && rule["matches"].is_array() ? rule["matches"].size() : 0;
+    std::string matched;
+    const bool listed = rule.contains("matches") && rule["matches"].is_array();
+    for (const json& m : listed ? rule["matches"] : json::array()) {
+      const json value = m.is_object() && m.contains("matchValue") ? m["matchValue"] : json("");
+      if (!matched.empty()) matched += ", ";
+      matched += value.is_string() ? value.get<std::string>() : value.dump();
+    }
     out.push_back({{"type", "/fennics/warning-types/rule-review"},
                    {"title", "Rule reviewed"},
-                   {"detail", fmt::format("rule '{}' holds {} match condition(s)", rule.value("name", ""), matches)},
+                   {"detail", fmt::format("rule '{}' matches [{}]", rule.value("name", ""), matched)},
                    {"jsonPointer", fmt::format("/matchRules/{}", i)}});
   }
   return out;
@@ -71,7 +77,8 @@ json CenterWarnings(const json& version) {
   const json centers = version.value("dataCenters", json::array());
   for (size_t i = 0; i < centers.size(); ++i) {
     out.push_back({{"title", "Unreachable"},
-                   {"detail", fmt::format("data center {} was not reached", centers[i].value("originId", ""))},
+                   {"detail", fmt::format("data center {} was not reached",
+                                          centers[i].value("originId", ""))},
                    {"jsonPointer", fmt::format("/dataCenters/{}", i)}});
   }
   return out;
@@ -319,8 +326,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           return Problem(400, "Bad Request",
                          "Unable to delete policy because an activation for this policy is still pending");
         }
-        if (!shared && std::any_of(p.versions.begin(), p.versions.end(), [](const Version& v) { return !v.deleted; }))
-          return Problem(400, "Bad Request", "policy still has versions");
+        const bool versioned =
+            std::any_of(p.versions.begin(), p.versions.end(), [](const Version& v) { return !v.deleted; });
+        if (!shared && versioned) return Problem(400, "Bad Request", "policy still has versions");
         for (const Version& v : p.versions) {
           if (shared && !v.active_on.empty()) return Problem(409, "Conflict", "policy is active");
         }
