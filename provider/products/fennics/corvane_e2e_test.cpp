@@ -18,6 +18,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -266,14 +267,6 @@ TEST_P(CorvaneE2E, AnOriginWhoseVersionWasRefusedIsCompletedByTheNextApply) {
     EXPECT_EQ(Count("POST", base + "/lb_one/versions", before), 1u);
     EXPECT_EQ(Int(*d, "version"), 1);
   }
-}
-
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
 }
 
 // What the version record's own checks refuse is refused at plan, at the argument that wrote the

@@ -17,6 +17,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -463,14 +464,6 @@ TEST_P(PolicyActivationE2E, TenInParallel) {
     }
   }
   ASSERT_TRUE(d->Destroy(cfg.str()).ok());
-}
-
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
 }
 
 // What the activation's record refuses (a policy or a version of 0) is refused at plan, at the

@@ -17,6 +17,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -400,14 +401,6 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
     EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
     EXPECT_FALSE(d->StateValue(kPolicy).has_value());
   }
-}
-
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
 }
 
 // What the API clients refuse of the records a write would send (the policy's, its version's) is

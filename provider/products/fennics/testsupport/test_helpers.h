@@ -1,5 +1,5 @@
-// What the product's tests share: a warning looked up by its summary, and a creation planned and
-// applied in process as the protocol server runs it, for tests on a fake clock.
+// What the product's tests share: a warning or an error looked up, and writes planned and applied
+// in process as the protocol server runs them, for tests on a fake clock.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,6 +17,14 @@ inline bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
     if (w.summary == summary) return true;
   }
   return false;
+}
+
+// The error at the attribute `path` ("liveness_settings[0].port"), or null.
+inline const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
+  for (const tfdriver::Problem& p : r.problems()) {
+    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
+  }
+  return nullptr;
 }
 
 // The creation of a `type` with every attribute in `config` (null where unset).
