@@ -11,6 +11,7 @@
 #include "provider/products/accountprotection/testsupport/e2e.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::provider::products::accountprotection {
 namespace {
@@ -134,7 +135,8 @@ TEST_P(AccountProtectionE2E, AConfigurationOf0IsRefusedAtPlan) {
   auto planned = NewDriver()->Plan(Config({{"tivrak_kelvor_protected_operations", {{"op", op}}}}));
   const std::vector<tfdriver::Problem> errors = planned.Errors();
   ASSERT_EQ(errors.size(), 1u) << planned.Report();
-  EXPECT_EQ(errors[0].summary, "provided value cannot be 0");
+  EXPECT_EQ(errors[0].summary, tfplugin::value::kRefusedByTheClient);
+  EXPECT_NE(errors[0].detail.find("config_id cannot be blank"), std::string::npos) << errors[0].detail;
   ASSERT_TRUE(errors[0].path.has_value());
   EXPECT_EQ(errors[0].path->ToString(), "config_id");
   EXPECT_EQ(fp_.RequestCount(), before) << "nothing is sent";

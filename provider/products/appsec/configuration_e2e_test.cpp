@@ -238,6 +238,21 @@ TEST_P(AppSecE2E, WhatOnlyTheCreateTakesIsRefusedOrPlansNothingAfterIt) {
   ExpectEmptyPlan(*fresh, cfg(body));
 }
 
+// A group the create cannot read as a number is refused at plan at `group_id`, in words that name
+// it, before anything is sent.
+TEST_P(AppSecE2E, AGroupThatIsNoNumberIsRefusedAtItsAttribute) {
+  for (const char* group : {"grp_x", "12a", "grp_"}) {
+    SCOPED_TRACE(group);
+    json body = ConfigurationBody("site", {"a.example.com"});
+    body["group_id"] = group;
+    auto plan = NewDriver()->Plan(Config().Resource("tivrak_appsec_configuration", "c", body).str());
+    const tfdriver::Problem* at = ErrorAt(plan, "group_id");
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_NE((at->summary + at->detail).find("group_id"), std::string::npos) << at->ToString();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
   const std::string cfg = OneConfiguration();

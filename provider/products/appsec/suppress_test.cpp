@@ -119,6 +119,11 @@ TEST(Suppress, JSONDocuments) {
       {"record: members left out are the empty ones stored", as_pragma, pragma, pragma_as(ip + "," + header),
        true},
       {"record: the same text", as_pragma, pragma, pragma, true},
+      {"record: a refresh right after a write, the configured text kept beside the platform's form",
+       as_pragma, pragma_as(ip + "," + header), pragma, true},
+      {"record: a refresh that finds a value changed", as_pragma, pragma_as(ip + "," + header),
+       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-B","value":["a"],"valueCase":true})"),
+       false},
       {"record: null is left out", as_pragma, pragma,
        pragma_as(R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"header":null},)" +
                  header),

@@ -23,12 +23,19 @@ namespace tivrak::provider::products::appsec {
 // The bucket of every cache entry of the security product.
 const cache::BucketName& Bucket();
 
+// The version a rehearsed write (base/rehearsal.h) goes on in: nothing answers a rehearsal, and in
+// version 0 every record after the look-up would stop the write at the first, which refuses it.
+inline constexpr int64_t kRehearsedVersion = 1;
+
 // The version writes go to: the latest one while it is editable, else a new clone of it (stored
-// as both the editable and the latest version). `resource` labels the log lines only.
+// as both the editable and the latest version). `resource` labels the log lines only. In a
+// rehearsal it asks nothing, says what writes the members of the place every type of the family
+// shares (`config_id`, the policy's `security_policy_id`, the version it fills), and gives
+// kRehearsedVersion: the write's own records carry the configuration ID a look-up would send.
 Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id, std::string_view resource,
                                            apiclient::appsec::APPSEC& client, cache::Cache& cache);
 
-// The latest version, editable or not.
+// The latest version, editable or not (in a rehearsal, kRehearsedVersion).
 Result<int64_t> GetLatestConfigVersion(const Context& ctx, int64_t config_id,
                                        apiclient::appsec::APPSEC& client, cache::Cache& cache);
 

@@ -1,3 +1,11 @@
+// The platform's rules this model holds (beside the security model's, which refuses every write
+// to a live version):
+// - a document is a JSON object (400 otherwise), taken whole, and answered with the metadata of
+//   where it lives;
+// - a policy's documents need the policy in the version (404 otherwise);
+// - protected operations are created as a list of operations, each with its operationId (400
+//   otherwise); an ID held already is refused (409); an operation the policy lacks is 404;
+// - each path takes the methods the platform serves (405 otherwise).
 #include "provider/products/accountprotection/testsupport/fake_kelvor.h"
 
 #include "testing/fakeplatform/kit.h"

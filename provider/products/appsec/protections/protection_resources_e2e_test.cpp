@@ -79,6 +79,19 @@ TEST_P(PolicyFirewallE2E, SiemSettings) {
   ASSERT_TRUE(imported->Import(cfg, addr, std::to_string(config_id_)).ok());
   ExpectEmptyPlan(*imported, cfg);
 
+  // The platform's false is stored as false: an import under a configuration that writes false
+  // plans nothing.
+  siem["enable_truvam_siem"] = false;
+  cfg = Config().Resource("tivrak_appsec_siem_settings", "s", siem).str();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Document("siem")["enabledTruvamSiemEvents"], false);
+  auto falsely = NewDriver();
+  ASSERT_TRUE(falsely->Import(cfg, addr, std::to_string(config_id_)).ok());
+  for (const char* flag : {"enable_truvam_siem", "include_ja4_fingerprint_to_siem"}) {
+    EXPECT_EQ(falsely->StateAttr(addr, flag)->DebugString(), "false") << flag;
+  }
+  ExpectEmptyPlan(*falsely, cfg);
+
   for (const auto& [name, bad, error] : std::vector<std::tuple<std::string, json, std::string>>{
            {"no SIEM definition", {{"siem_id", 0}}, "value not found: siem_id"},
            {"an unknown action type", {{"exceptions", json::array({Exceptions({{"rate", {"block"}}})})}},

@@ -1,3 +1,17 @@
+// The platform's rules this model holds, as Serve applies them (the areas' own rules are in
+// their files):
+// - a version that is or was live on a network (either status other than "Inactive") refuses
+//   every write below it, 400, but the activation that moves hosts into it (Locked);
+// - a configuration any version of which is or was live is not deleted, 400;
+// - a version is cloned only from one the configuration has, 404; a clone starts inactive on both
+//   networks and holds what its source held;
+// - a policy's name is held once in a version: a second create of it is refused, 409;
+// - a policy's protections write changes the switches it names and leaves the others;
+// - a match target is a JSON object, 400 otherwise; the platform adds its ID, its place in the
+//   sequence, "defaultFile" where none is named and what it keeps of its own, and answers the
+//   hostnames in its own order (as it answers a policy's selected hostnames);
+// - an activation goes through the statuses it is given, then ends: activated, its version is live
+//   and the version live before on that network is deactivated; deactivated, nothing is live there.
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 
 #include <fmt/format.h>
