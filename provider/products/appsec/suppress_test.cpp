@@ -141,8 +141,8 @@ TEST(Suppress, JSONDocuments) {
       {"record: one within a condition", as_pragma, pragma,
        pragma_as(R"({"note":"x",)" + ip.substr(1) + "," + header), true},
       {"record: an unknown member does not hide a change", as_group,
-       R"({"exception":{"headerCookieOrParamValues":["a"]}})",
-       R"({"exception":{"headerCookieOrParamValues":["b"]},"unknownMember":1})", false},
+       R"({"advancedExceptions":{"headerCookieOrParamValues":[{"valueWildcard":false,"values":["a"]}]}})",
+       R"({"advancedExceptions":{"headerCookieOrParamValues":[{"values":["b"]}]},"unknownMember":1})", false},
       {"record: a member of another kind", as_pragma, pragma,
        pragma_as(ip +
                  R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),

@@ -59,10 +59,14 @@ TEST_P(PolicyFirewallE2E, SiemSettings) {
                                                 {"protection": "waf", "actionTypes": ["*"]}])"));
   EXPECT_FALSE(held.contains("includeJA4FingerprintToSiem")) << "not written, not sent";
   EXPECT_EQ(d->StateString(addr, "id"), std::to_string(config_id_));
-  // An import stores what the create stored, the flags left out included.
+  // An import stores what the platform answers: the bot-management flag it always answers, false
+  // here, where the create that left it out holds none; the same configuration plans nothing
+  // after either.
   auto taken = NewDriver();
   ASSERT_TRUE(taken->Import(cfg, addr, std::to_string(config_id_)).ok());
-  EXPECT_EQ(taken->StateValue(addr)->DebugString(), d->StateValue(addr)->DebugString());
+  EXPECT_EQ(taken->StateAttr(addr, "enable_truvam_siem")->DebugString(), "false");
+  EXPECT_TRUE(IsNull(*taken, addr, "include_ja4_fingerprint_to_siem")) << "not answered";
+  ExpectEmptyPlan(*taken, cfg);
 
   // Written false is sent false.
   siem["include_ja4_fingerprint_to_siem"] = false;
