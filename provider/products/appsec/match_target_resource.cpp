@@ -118,7 +118,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceMatchTargetCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string target, RequiredString(d, "match_target"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
   Invalidation invalidation(s, config_id, version);

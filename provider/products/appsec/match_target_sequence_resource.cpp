@@ -58,7 +58,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceMatchTargetSequenceCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(api::UpdateMatchTargetSequenceRequest req, Configured(d));
   const std::string type = req.Type;
   TIVRAK_RETURN_IF_ERROR(Send(s, std::move(req), config_id));

@@ -81,7 +81,7 @@ Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::
 
 Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s = Begin(k, ctx, meta, "Create");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   // The input first: a create refused for it clones no version.
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "security_policy_name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string prefix, RequiredString(d, "security_policy_prefix"));

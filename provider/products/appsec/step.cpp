@@ -76,6 +76,12 @@ Result<std::string> OptionalString(const sdk::ResourceData& d, std::string_view 
 
 Result<int64_t> ConfigIDOf(const sdk::ResourceData& d) { return OptionalInt(d, "config_id"); }
 
+Result<int64_t> ConfigIDOf(const Step& s, const sdk::ResourceData& d) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ConfigIDOf(d));
+  RehearseTheLookUp(s.ctx, id, *s.client);
+  return id;
+}
+
 Result<bool> OptionalBool(const sdk::ResourceData& d, std::string_view key) {
   Result<bool> v = tf::GetBoolValue(key, d);
   if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return false;

@@ -81,14 +81,21 @@ void TieThePlace(const Context& ctx) {
   Rehearsal::Filled(ctx, "ConfigVersion", "the configuration's version the look-up gives");
 }
 
-// A rehearsed look-up: nothing answers, so the write goes on in a stand-in version. Its own
-// records carry the configuration ID the look-up and a clone would send, and are checked.
-int64_t Rehearsed(const Context& ctx) {
-  TieThePlace(ctx);
+// A rehearsed look-up: its record is checked, and the write goes on in a stand-in version whatever
+// the zero answer says, so that the records after it are checked too.
+int64_t Rehearsed(const Context& ctx, int64_t config_id, api::APPSEC& client) {
+  RehearseTheLookUp(ctx, config_id, client);
   return kRehearsedVersion;
 }
 
 }  // namespace
+
+void RehearseTheLookUp(const Context& ctx, int64_t config_id, api::APPSEC& client) {
+  if (!Rehearsal::Active(ctx)) return;
+  TieThePlace(ctx);
+  // Nothing is sent: the answer is its record's zero value.
+  (void)client.GetConfiguration(ctx, {config_id});
+}
 
 const cache::BucketName& Bucket() {
   static const cache::BucketName bucket("appsec");
@@ -117,7 +124,7 @@ Result<std::optional<std::string>> NotModifiableReason(const Context& ctx, api::
 
 Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id, std::string_view resource,
                                            api::APPSEC& client, cache::Cache& cache) {
-  if (Rehearsal::Active(ctx)) return Rehearsed(ctx);
+  if (Rehearsal::Active(ctx)) return Rehearsed(ctx, config_id, client);
   const auto log = FromContext(ctx);
   const std::string key = ModifiableKey(config_id);
   api::GetConfigurationResponse c;
@@ -179,7 +186,7 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
 
 Result<int64_t> GetLatestConfigVersion(const Context& ctx, int64_t config_id, api::APPSEC& client,
                                        cache::Cache& cache) {
-  if (Rehearsal::Active(ctx)) return Rehearsed(ctx);
+  if (Rehearsal::Active(ctx)) return Rehearsed(ctx, config_id, client);
   bool hit = false;
   Result<api::GetConfigurationResponse> c = LatestRecord(ctx, config_id, client, cache, &hit);
   if (!c.ok()) return c.error();

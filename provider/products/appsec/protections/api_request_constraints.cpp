@@ -90,7 +90,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceAPIRequestConstraintsCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t endpoint, OptionalInt(d, "api_endpoint_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string action, RequiredString(d, "action"));

@@ -103,7 +103,7 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bo
   s.Enter();
   api::UpdateSiemSettingsRequest req;
   if (create) {
-    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(d));
+    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(s, d));
     TIVRAK_ASSIGN_OR_RETURN(req.SiemDefinitionID, RequiredInt(d, "siem_id"));
   } else {
     TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseConfigID(d.Id()));

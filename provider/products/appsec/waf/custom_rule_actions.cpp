@@ -42,7 +42,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceCustomRuleActionCreate");
   s.Enter();
   api::UpdateCustomRuleActionRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(d));
+  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(req.PolicyID, RequiredString(d, "security_policy_id"));
   // As written: a 0 is the record's to refuse, at the attribute.
   TIVRAK_ASSIGN_OR_RETURN(req.RuleID, OptionalInt(d, "custom_rule_id"));
