@@ -34,7 +34,10 @@ Status Send(const Step& s, api::UpdateMatchTargetSequenceRequest req, int64_t co
   req.ConfigID = config_id;
   req.ConfigVersion = version;
   // The record is the document itself, decoded, with the place beside it.
-  Rehearsal::Document(s.ctx, "match_target_sequence", "", "UpdateMatchTargetSequence");
+  constexpr const char* kOp = "UpdateMatchTargetSequence";
+  Rehearsal::Document(s.ctx, "match_target_sequence", "", kOp);
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID", kOp);
+  Rehearsal::Filled(s.ctx, "ConfigVersion", "the configuration's version the look-up gives", kOp);
   return s.Send("updateMatchTargetSequence", s.client->UpdateMatchTargetSequence(s.ctx, req));
 }
 
