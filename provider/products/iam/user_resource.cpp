@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/common/tf/tf.h"
@@ -140,7 +141,7 @@ const schemamap::Attrs& Rows() {
                                      "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),
       Attr("session_timeout",
-           sdk::Int().Optional().Computed().Validate(sdk::IntAtLeast(1)).Description(
+           sdk::Int().Optional().Computed().Description(
                "The number of seconds it takes for the user's Control Center session to time out "
                "if there hasn't been any activity")),
       Attr("user_name", sdk::String().Computed().Description(
@@ -264,8 +265,25 @@ std::string TimeText(const Time& t) { return t.IsZero() ? std::string() : Format
 
 // ---- the steps ----
 
+// What wrote each member of the user's records (base/rehearsal.h).
+void TieUser(const Context& ctx) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"country", "Country"},           {"email", "Email"},
+      {"first_name", "FirstName"},      {"last_name", "LastName"},
+      {"time_zone", "TimeZone"},        {"preferred_language", "PreferredLanguage"},
+      {"session_timeout", "SessionTimeOut"}, {"user_notifications", "Notifications"},
+      {"password", "NewPassword"},
+      // The method the two switches choose.
+      {"enable_tfa", "AdditionalAuthentication"},
+  };
+  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, member);
+  Rehearsal::Document(ctx, "auth_grants_json", "AuthGrants");
+  Rehearsal::Filled(ctx, "IdentityID", "the ID the platform gives the user, kept in state");
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating User");
+  TieUser(op.ctx);
   auto client = ClientOf(op.meta);
   TIVRAK_ASSIGN_OR_RETURN(auto grants, Grants(op));
   TIVRAK_ASSIGN_OR_RETURN(api::Authentication method, AuthenticationMethod(op.d));
@@ -301,6 +319,11 @@ Status Read(schemamap::Op& op) {
       return Errorf("could not marshal AuthGrants: {}", encoded.error().Message());
     }
     grants = GrantsStateForm(*encoded);
+    // The platform may answer the grants in another order: the same grants keep the stored text,
+    // so a refresh shows no change outside Terraform.
+    const sdk::Val held = op.d.Get("auth_grants_json");
+    if (held.kind() == sdk::Val::Kind::kString && !held.String().empty() && SameGrants(held.String(), grants))
+      grants = held.String();
   }
   const api::UserNotificationOptions& o = got->Notifications.Options;
   const sdk::Val notifications(std::vector<sdk::Val>{sdk::Val(std::map<std::string, sdk::Val>{
@@ -331,6 +354,7 @@ Status Read(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op) {
   op.log().Debug("Updating User");
+  TieUser(op.ctx);
   auto client = ClientOf(op.meta);
   auto failed = [&](std::string_view what, const Error& err, bool advise) {
     op.log().Error(what, "error", err.Message());
