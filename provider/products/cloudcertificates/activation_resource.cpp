@@ -363,8 +363,10 @@ class Steps {
     auto client = op.Client(api::Client);
     // One promotion an apply: the generation wanted on the first network it names.
     Rehearsal::Wrote(op.ctx, "lineage_id", "LineageID");
-    Rehearsal::Wrote(op.ctx, networks.front().value == api::kStaging.value ? "staging_generation_id" : "production_generation_id",
-                     "GenerationID");
+    Rehearsal::Wrote(
+        op.ctx,
+        networks.front().value == api::kStaging.value ? "staging_generation_id" : "production_generation_id",
+        "GenerationID");
     Rehearsal::Filled(op.ctx, "Networks", "the networks whose wanted generation changed");
     auto promoted = client->PromoteLineage(bounded.ctx, {lineage, generation, networks});
     if (!promoted.ok()) {

@@ -231,7 +231,8 @@ void TieCreate(const Context& ctx) {
       {"subject.state", "Subject.State"},
       {"subject.locality", "Subject.Locality"},
   };
-  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, std::string("Body.") + member);
+  for (const auto& [attribute, member] : ties)
+    Rehearsal::Wrote(ctx, attribute, std::string("Body.") + member);
 }
 
 Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResourceModel& m) {

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "apiclient/harlo/harlo.h"
-#include "base/rehearsal.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
@@ -492,11 +492,12 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.description =
       "Manages a certificate enrollment whose certificate a certificate authority outside the platform signs, "
       "and waits until its pending change has passed verification.";
-  r.rules.push_back(tfplugin::value::Rule::Asks("Each warning the platform raises on the enrollment's change is "
-                                                "one `auto_approve_warnings` approves.")
-                        .Says("warnings cannot be approved")
-                        .About({"auto_approve_warnings"})
-                        .At(tfplugin::value::RuleStep::kApply));
+  r.rules.push_back(
+      tfplugin::value::Rule::Asks("Each warning the platform raises on the enrollment's change is "
+                                  "one `auto_approve_warnings` approves.")
+          .Says("warnings cannot be approved")
+          .About({"auto_approve_warnings"})
+          .At(tfplugin::value::RuleStep::kApply));
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
       "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));

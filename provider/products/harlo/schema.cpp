@@ -218,10 +218,7 @@ const sdk::Resource& NetworkConfigurationBlock() {
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")
                                 .Description("Mandatory Ciphers which are included for enrollment")},
-      {"ocsp_stapling", sdk::String()
-                            .Optional()
-                            .Default("on")
-                            .Description("Enable OCSP stapling")},
+      {"ocsp_stapling", sdk::String().Optional().Default("on").Description("Enable OCSP stapling")},
       {"preferred_ciphers", sdk::String()
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")

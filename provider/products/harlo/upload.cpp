@@ -111,7 +111,8 @@ api::UploadThirdPartyCertAndTrustChainRequest UploadRequest(const Context& ctx, 
   const bool ecdsa = !a.certificate_ecdsa.empty();
   Rehearsal::Wrote(ctx, ecdsa ? "certificate_ecdsa_pem" : "certificate_rsa_pem",
                    "Certificates.CertificatesAndTrustChains.0.Certificate");
-  if (ecdsa) Rehearsal::Wrote(ctx, "certificate_rsa_pem", "Certificates.CertificatesAndTrustChains.1.Certificate");
+  if (ecdsa)
+    Rehearsal::Wrote(ctx, "certificate_rsa_pem", "Certificates.CertificatesAndTrustChains.1.Certificate");
   api::UploadThirdPartyCertAndTrustChainRequest req;
   req.EnrollmentID = a.enrollment_id;
   req.ChangeID = change;
@@ -133,7 +134,8 @@ Status Upsert(Duration interval, schemamap::Op& op) {
   TIVRAK_ASSIGN_OR_RETURN(UploadAttrs a, GetUploadAttrs(op.d));
   TIVRAK_RETURN_IF_ERROR(CheckForTrustChainWithoutCert(a));
   // A rehearsal's enrollment lists no change: the upload the configuration decides is played alone.
-  if (Rehearsal::Active(op.ctx)) return client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, 0));
+  if (Rehearsal::Active(op.ctx))
+    return client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, 0));
   Result<api::Enrollment> e = client.GetEnrollment(op.ctx, {a.enrollment_id});
   if (!e.ok()) return Failed("could not get an enrollment", e.error());
   Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges);
@@ -151,7 +153,8 @@ Status Upsert(Duration interval, schemamap::Op& op) {
   // review or an acknowledgement): the retry goes on from what the change waits for now.
   TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo now, ChangeStatus(op.ctx, client, a.enrollment_id, *change));
   if (TakesUpload(now.Status)) {
-    if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, *change)); !st.ok())
+    if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, *change));
+        !st.ok())
       return Refused("could not upload third party certificate and trust chain", st.error());
   } else {
     Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});

@@ -232,8 +232,9 @@ TEST_P(HarloUploadE2E, ARefusedAcknowledgementIsSentAgainWithoutAnotherUpload) {
   auto d = NewDriver();
   auto refused = d->Apply(cfg);
   // In the service's words, as the type's other refusals.
-  EXPECT_TRUE(refused.HasError("could not acknowledge change management: the service refused it (503): Service "
-                               "Unavailable"))
+  EXPECT_TRUE(
+      refused.HasError("could not acknowledge change management: the service refused it (503): Service "
+                       "Unavailable"))
       << refused.Report();
   const tfdriver::ObjectState* s = d->state().Find(kUpload);
   ASSERT_NE(s, nullptr) << "the uploaded certificates keep the upload in state";
@@ -249,8 +250,10 @@ TEST_P(HarloUploadE2E, ARefusedAcknowledgementIsSentAgainWithoutAnotherUpload) {
 
   // Certificates other than the ones the change took are refused as an update of them is.
   const int64_t other = Waiting(true);
-  ASSERT_TRUE(NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kRSA}})).ok());
-  auto different = NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kECDSA}}));
+  ASSERT_TRUE(
+      NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kRSA}})).ok());
+  auto different =
+      NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kECDSA}}));
   EXPECT_TRUE(different.HasError(
       "cannot make changes to the certificate with current status: wait-ack-change-management"))
       << different.Report();

@@ -70,16 +70,18 @@ constexpr const char* kInvalidExpiry = "Invalid expires_on";
 // Why `text` is no expiry, in a user's words; nullopt where it is one.
 std::optional<std::string> ExpiryRefused(const std::string& text) {
   if (ParseRFC3339(text).ok()) return std::nullopt;
-  return fmt::format("{} is not a time in RFC 3339 form, such as 2027-01-02T03:04:05Z or "
-                     "2027-01-02T03:04:05.5+02:00.",
-                     Quote(text));
+  return fmt::format(
+      "{} is not a time in RFC 3339 form, such as 2027-01-02T03:04:05Z or "
+      "2027-01-02T03:04:05.5+02:00.",
+      Quote(text));
 }
 
 constexpr const char* kInvalidStatus = "Invalid credential status";
 
 std::optional<std::string> StatusRefused(const std::string& status) {
   if (status == api::kCredentialActive.str() || status == api::kCredentialInactive.str()) return std::nullopt;
-  return fmt::format("A credential's status can be set to \"ACTIVE\" or \"INACTIVE\" only, not {}.", Quote(status));
+  return fmt::format("A credential's status can be set to \"ACTIVE\" or \"INACTIVE\" only, not {}.",
+                     Quote(status));
 }
 
 }  // namespace

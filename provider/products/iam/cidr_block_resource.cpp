@@ -36,7 +36,6 @@ struct CIDRActionsModel {
           .Copy(&api::EditActions::Edit))
 };
 
-
 struct CIDRBlockModel {
   String cidr_block;
   Bool enabled;

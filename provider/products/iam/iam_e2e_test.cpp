@@ -574,7 +574,9 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAnd
 TEST_P(IAMTypedE2E, AMalformedCIDRBlockIsRefusedBeforeAnyWrite) {
   auto d = NewDriver();
   const auto cfg = [](json block) {
-    return Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", std::move(block)}, {"enabled", true}}).str();
+    return Config()
+        .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", std::move(block)}, {"enabled", true}})
+        .str();
   };
   for (const char* block : {"10.0.0.0", "10.0.0.0/33", "10.0.0.300/8", "2001:db8::/129"}) {
     SCOPED_TRACE(block);
@@ -795,7 +797,9 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
        {{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}},
        "group_access.groups[0].role_id cannot be blank: the API client refuses CreateAPIClient"},
       // The platform sets a credential's status to ACTIVE or INACTIVE only.
-      {"deleted credential", {{"credential", {{"status", "DELETED"}}}}, "can be set to \"ACTIVE\" or \"INACTIVE\" only"},
+      {"deleted credential",
+       {{"credential", {{"status", "DELETED"}}}},
+       "can be set to \"ACTIVE\" or \"INACTIVE\" only"},
       {"expiry no time",
        {{"credential", {{"expires_on", "2027-13-01"}}}},
        "\"2027-13-01\" is not a time in RFC 3339 form"},
@@ -867,7 +871,8 @@ TEST_P(IAMTypedE2E, APIClientRefusalsComeBeforeTheClientIsMade) {
   const Late late[] = {
       {"status", {{"credential", {{"status", {{"$unknown", "DELETED"}}}}}}, "credential.status"},
       {"expiry", {{"credential", {{"expires_on", {{"$unknown", "soon"}}}}}}, "credential.expires_on"},
-      {"group", {{"group_access", {{"groups", json::array({{{"group_id", {{"$unknown", 0}}}, {"role_id", 340}}})}}}},
+      {"group",
+       {{"group_access", {{"groups", json::array({{{"group_id", {{"$unknown", 0}}}, {"role_id", 340}}})}}}},
        "group_access.groups[0].group_id"},
   };
   for (const Late& l : late) {
@@ -880,8 +885,8 @@ TEST_P(IAMTypedE2E, APIClientRefusalsComeBeforeTheClientIsMade) {
   // An update the client refuses is refused at plan too, and the client stays as it is.
   const std::string cfg = ClientConfig();
   ASSERT_TRUE(d->Apply(cfg).ok());
-  auto update = d->Plan(ClientConfig(
-      {{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}}));
+  auto update = d->Plan(
+      ClientConfig({{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}}));
   EXPECT_NE(ErrorAt(update, "group_access.groups[0].role_id"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }

@@ -115,8 +115,12 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::ContactType),
       Attr("job_title", sdk::String().Optional().Description("The user's position at your company"))
           .Copy(&Info::JobTitle),
-      Attr("time_zone", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
-                            "The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
+      Attr("time_zone",
+           sdk::String()
+               .Optional()
+               .Computed()
+               .Validate(tf::NotBlank())
+               .Description("The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
                             "the platform's choice when not set"))
           .Copy(&Info::TimeZone),
       Attr("secondary_email", sdk::String()
@@ -136,9 +140,13 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::State),
       Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code"))
           .Copy(&Info::ZipCode),
-      Attr("preferred_language", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
-                                     "The language the user prefers, one of the values of "
-                                     "`tivrak_iam_supported_langs`; the platform's choice when not set"))
+      Attr("preferred_language",
+           sdk::String()
+               .Optional()
+               .Computed()
+               .Validate(tf::NotBlank())
+               .Description("The language the user prefers, one of the values of "
+                            "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),
       Attr("session_timeout",
            sdk::Int().Optional().Computed().Description(
@@ -268,10 +276,14 @@ std::string TimeText(const Time& t) { return t.IsZero() ? std::string() : Format
 // What wrote each member of the user's records (base/rehearsal.h).
 void TieUser(const Context& ctx) {
   const std::pair<const char*, const char*> ties[] = {
-      {"country", "Country"},           {"email", "Email"},
-      {"first_name", "FirstName"},      {"last_name", "LastName"},
-      {"time_zone", "TimeZone"},        {"preferred_language", "PreferredLanguage"},
-      {"session_timeout", "SessionTimeOut"}, {"user_notifications", "Notifications"},
+      {"country", "Country"},
+      {"email", "Email"},
+      {"first_name", "FirstName"},
+      {"last_name", "LastName"},
+      {"time_zone", "TimeZone"},
+      {"preferred_language", "PreferredLanguage"},
+      {"session_timeout", "SessionTimeOut"},
+      {"user_notifications", "Notifications"},
       {"password", "NewPassword"},
       // The method the two switches choose.
       {"enable_tfa", "AdditionalAuthentication"},

@@ -352,12 +352,15 @@ TEST_P(KeystoreE2E, AnIDOf0IsRefusedAtItsAttributeBeforeAnyWrite) {
 TEST_P(KeystoreE2E, ARefusedVersionDeleteReadsInThePlatformsWords) {
   for (const auto& [addr, cfg, summary] :
        {std::tuple{kT, Tivrak(TivrakBody("kept")), "Unable to Delete Client Certificate Version"},
-        std::tuple{kTP, ThirdParty(ThirdPartyBody("kept-tp", {"v1"})), "Deleting Client Certificate Version failed"}}) {
+        std::tuple{kTP, ThirdParty(ThirdPartyBody("kept-tp", {"v1"})),
+                   "Deleting Client Certificate Version failed"}}) {
     SCOPED_TRACE(addr);
     auto d = NewDriver();
     ASSERT_TRUE(d->Apply(cfg).ok());
     fp_.ExpectMatching("DELETE", "/mtls-origin-keystore/v1/client-certificates/[0-9]+/versions/[0-9]+")
-        .Reply(409, R"({"type":"version-in-use","title":"Conflict","detail":"the version is in use","status":409})")
+        .Reply(
+            409,
+            R"({"type":"version-in-use","title":"Conflict","detail":"the version is in use","status":409})")
         .Times(1);
     auto refused = d->Destroy(cfg);
     bool worded = false;

@@ -451,8 +451,9 @@ Status Delete(Op& op, const ThirdPartyModel& m) {
     doomed.push_back({key, v->version.ValueInt64(), v->status.ValueString() == api::kDeletePending});
   }
   return cert::DeleteVersions(op, *client, id, doomed, [](const std::string& label, const Error& err) {
-    return std::pair<std::string, std::string>{"Deleting Client Certificate Version failed",
-                                               fmt::format("Failed to delete version {}: {}. ", label, cert::Refusal(err))};
+    return std::pair<std::string, std::string>{
+        "Deleting Client Certificate Version failed",
+        fmt::format("Failed to delete version {}: {}. ", label, cert::Refusal(err))};
   });
 }
 

@@ -37,7 +37,9 @@ framework::Attribute GeographyRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute GroupRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::Int64AtLeast(0)}).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a)
+      .Validators({framework::Int64AtLeast(0)})
+      .PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)

@@ -66,10 +66,12 @@ std::optional<fp::Reply> FakeAPI::RefusedRenewal(const Lineage& l, bool confirme
 // A generation is deleted only when it is deployed nowhere and is not the lineage's last, and the
 // rollback candidate only when its removal is acknowledged.
 std::optional<fp::Reply> FakeAPI::RefusedGenerationDelete(const Lineage& l, int64_t gid, bool acknowledged) {
-  if (!l.gens.contains(gid)) return Problem(404, "generation-not-found", "no generation " + std::to_string(gid));
+  if (!l.gens.contains(gid))
+    return Problem(404, "generation-not-found", "no generation " + std::to_string(gid));
   if (l.staging == gid || l.production == gid) return Problem(409, "generation-deployed", "deployed");
   if (l.gens.size() == 1) return Problem(409, "last-generation", "only one");
-  if (l.previous == gid && !acknowledged) return Problem(409, "generation-delete-conflict", "rollback candidate");
+  if (l.previous == gid && !acknowledged)
+    return Problem(409, "generation-delete-conflict", "rollback candidate");
   return std::nullopt;
 }
 

@@ -62,7 +62,8 @@ const std::map<std::string, std::string> kInputOf = {
     {"post-verification-warnings-ack", "post-verification-warnings-acknowledgement"},
     {"change-management-ack", "change-management-acknowledgement"},
 };
-std::optional<Reply> RefusedInput(const std::string& what, const std::string& status, const std::string& input) {
+std::optional<Reply> RefusedInput(const std::string& what, const std::string& status,
+                                  const std::string& input) {
   if (what == "third-party-cert-and-trust-chain") {
     if (status == "wait-upload-third-party" || status == "wait-review-third-party-cert") return std::nullopt;
     return Problem(409, "Conflict", "the change does not wait for certificates now");
@@ -87,7 +88,8 @@ std::optional<Reply> RefusedDuplicate(const RecordedRequest& r, const json& body
   if (fakeplatform::QueryValue(r.raw_query, "allow-duplicate-cn") == "true") return std::nullopt;
   const json cn = body.value("csr", json::object()).value("cn", json());
   for (const auto& [id, held] : common_names) {
-    if (held == cn) return Problem(409, "Conflict", "enrollment " + std::to_string(id) + " has that common name");
+    if (held == cn)
+      return Problem(409, "Conflict", "enrollment " + std::to_string(id) + " has that common name");
   }
   return std::nullopt;
 }

@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 namespace tivrak::provider::products::mtlstruststore::testsupport {
@@ -48,7 +47,8 @@ std::string Now() {
 // A name is held by one CA set that is not deleted.
 std::optional<fp::Reply> FakeAPI::RefusedName(const std::string& name) const {
   for (const auto& [id, s] : sets_.All()) {
-    if (s.name == name && s.status == "NOT_DELETED") return Refuse(409, "ca-set-name-is-not-unique", "name taken");
+    if (s.name == name && s.status == "NOT_DELETED")
+      return Refuse(409, "ca-set-name-is-not-unique", "name taken");
   }
   return std::nullopt;
 }
@@ -56,7 +56,8 @@ std::optional<fp::Reply> FakeAPI::RefusedName(const std::string& name) const {
 // A CA set is deleted only when no version of it is active, or becoming so, on a network, and
 // once: a deletion under way is not started again.
 std::optional<fp::Reply> FakeAPI::RefusedDelete(const CASet& s) {
-  if (s.status == "DELETING") return Refuse(409, "delete-ca-set-request-in-progress", "delete ca set request in progress");
+  if (s.status == "DELETING")
+    return Refuse(409, "delete-ca-set-request-in-progress", "delete ca set request in progress");
   for (const Activation& a : s.activations) {
     if (a.status == "IN_PROGRESS") {
       return Refuse(409, "ca-set-cannot-be-deleted-in-progress-version-activations",
@@ -64,7 +65,8 @@ std::optional<fp::Reply> FakeAPI::RefusedDelete(const CASet& s) {
     }
   }
   if (s.staging || s.production) {
-    return Refuse(400, "ca-set-cannot-be-deleted-active-versions", "ca set cannot be deleted due to active versions");
+    return Refuse(400, "ca-set-cannot-be-deleted-active-versions",
+                  "ca set cannot be deleted due to active versions");
   }
   return std::nullopt;
 }
@@ -72,7 +74,8 @@ std::optional<fp::Reply> FakeAPI::RefusedDelete(const CASet& s) {
 // A CA set holds at most 100 versions.
 std::optional<fp::Reply> FakeAPI::RefusedVersion(const CASet& s) {
   if (s.versions.size() < kVersionLimit) return std::nullopt;
-  return Refuse(422, "ca-set-version-limit-reached", "maximum allowed ca set version's limit has been reached");
+  return Refuse(422, "ca-set-version-limit-reached",
+                "maximum allowed ca set version's limit has been reached");
 }
 
 // A version holds at most the certificates the platform allows: a test's certificate whose PEM
@@ -87,7 +90,8 @@ std::optional<fp::Reply> FakeAPI::RefusedCertificates(const std::vector<Cert>& c
 // A version once activated on a network is never changed again: a clone of it takes the change.
 std::optional<fp::Reply> FakeAPI::RefusedUpdate(const CASet& s, int64_t version) {
   for (const Activation& a : s.activations) {
-    if (a.version == version) return Refuse(422, "ca-set-version-was-previously-active", "version was activated");
+    if (a.version == version)
+      return Refuse(422, "ca-set-version-was-previously-active", "version was activated");
   }
   return std::nullopt;
 }
@@ -95,7 +99,7 @@ std::optional<fp::Reply> FakeAPI::RefusedUpdate(const CASet& s, int64_t version)
 // One activation or deactivation at a time on a network; a version is activated only where it is
 // not active, and deactivated only where it is, and not while hostnames still use the CA set.
 std::optional<fp::Reply> FakeAPI::RefusedActivation(CASet& s, const std::string& type, int64_t version,
-                                                     const std::string& network) {
+                                                    const std::string& network) {
   for (const Activation& a : s.activations) {
     if (a.network == network && a.status == "IN_PROGRESS") {
       return Refuse(409, "another-activation-request-in-progress-in-the-ca-set", "busy");
@@ -108,7 +112,8 @@ std::optional<fp::Reply> FakeAPI::RefusedActivation(CASet& s, const std::string&
   }
   if (s.detach_refusals > 0) {
     --s.detach_refusals;
-    return Refuse(409, "ca-set-in-use-by-ostrel-hostnames-and-not-harlo-enrollments", "hostnames still linked");
+    return Refuse(409, "ca-set-in-use-by-ostrel-hostnames-and-not-harlo-enrollments",
+                  "hostnames still linked");
   }
   if (active != version) return Refuse(409, "ca-set-version-not-active-on-network", "not active");
   return std::nullopt;
@@ -416,8 +421,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                         sets_.Put(id, *s);  // a refusal of linked hostnames counts down
                         return *refused;
                       }
-                      Activation a{next_activation_++, number, network, type == "activate" ? "ACTIVATE" : "DEACTIVATE",
-                                   "IN_PROGRESS", activation_reads_};
+                      Activation a{next_activation_++,
+                                   number,
+                                   network,
+                                   type == "activate" ? "ACTIVATE" : "DEACTIVATE",
+                                   "IN_PROGRESS",
+                                   activation_reads_};
                       s->activations.insert(s->activations.begin(), a);
                       sets_.Put(id, *s);
                       return fp::Reply(202, activation_json(id, *s, a).dump());

@@ -87,7 +87,8 @@ class FakeAPI {
   static std::optional<testing::fakeplatform::Reply> RefusedCertificates(const std::vector<Cert>& certs);
   static std::optional<testing::fakeplatform::Reply> RefusedUpdate(const CASet& s, int64_t version);
   static std::optional<testing::fakeplatform::Reply> RefusedActivation(CASet& s, const std::string& type,
-                                                                       int64_t version, const std::string& network);
+                                                                       int64_t version,
+                                                                       const std::string& network);
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<CASet, std::string> sets_{1001};
