@@ -8,6 +8,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -60,6 +61,10 @@ Status StoreStatus(schemamap::Op& op, const Context& ctx, api::HARLO& client, in
 
 Status Create(Duration interval, schemamap::Op& op) {
   op.log().Debug("Creating dv validation");
+  // What wrote each member of the acknowledgements (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "enrollment_id", "EnrollmentID");
+  Rehearsal::Filled(op.ctx, "ChangeID", "the enrollment's pending change");
+  Rehearsal::Filled(op.ctx, "Acknowledgement.Acknowledgement", "the acknowledgement the step gives");
   auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
   const Context ctx = LoggingContext(op.ctx, log);
   auto client = ClientOf(op.meta);

@@ -105,6 +105,7 @@ api::UploadThirdPartyCertAndTrustChainRequest UploadRequest(const Context& ctx, 
                                                             int64_t change) {
   Rehearsal::Wrote(ctx, "enrollment_id", "EnrollmentID");
   Rehearsal::Filled(ctx, "ChangeID", "the enrollment's pending change");
+  Rehearsal::Filled(ctx, "Acknowledgement.Acknowledgement", "the acknowledgement the step gives");
   Rehearsal::Filled(ctx, "Certificates", "the certificates configured");
   Rehearsal::Filled(ctx, "Certificates.CertificatesAndTrustChains.*.KeyAlgorithm",
                     "the key algorithm of the attribute that holds the certificate");
