@@ -149,7 +149,7 @@ const schemamap::Attrs& Rows() {
                             "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),
       Attr("session_timeout",
-           sdk::Int().Optional().Computed().Description(
+           sdk::Int().Optional().Computed().Validate(sdk::IntAtLeast(1)).Description(
                "The number of seconds it takes for the user's Control Center session to time out "
                "if there hasn't been any activity")),
       Attr("user_name", sdk::String().Computed().Description(
