@@ -359,7 +359,7 @@ const Exceptions& CannotTable() {
          "a change of the set's content makes a new version, which holds the platform's own value where the "
          "configuration writes none",
          "on every change applied in place but allow_insecure_sha1"},
-        {"tivrak_mtlstruststore_ca_set", {"version_modified_by", "version_modified_date"}, kStamped},
+        {"tivrak_mtlstruststore_ca_set", {"version_modified_by"}, kStamped},
         {"tivrak_property", {"latest_version"}, kNewVersion},
         {"tivrak_property_include", {"latest_version"}, kNewVersion},
         {"tivrak_property_hostname_bucket", {"hostnames[\"downloads.example.com\"].cname_to"}, kNewCname,
