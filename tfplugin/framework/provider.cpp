@@ -4,7 +4,6 @@
 
 #include "base/rehearsal.h"
 #include "tfplugin/framework/plan.h"
-#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/rehearsed.h"
@@ -218,7 +217,7 @@ Diagnostics Rehearse(const Context& ctx, const E& entry, const std::any& data, c
   const auto& schema = entry.schema;
   const value::Value playable = value::Playable(planned, config);
   const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& rehearsing) {
-    const Context played = hostlog::WithLogger(rehearsing, hostlog::Silent());
+    const Context& played = rehearsing;
     Diagnostics instantiated;
     auto instance = Instantiate(played, entry, data, &instantiated);
     if (prior.IsNull()) {

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "base/rehearsal.h"
-#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
@@ -550,7 +549,7 @@ Diagnostics Provider::Rehearse(const Context& ctx, const std::shared_ptr<const R
   const value::Value playable = value::Playable(planned, config);
   const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& rehearsing) {
     ResourceData d = WriteData(res, prior, playable, config);
-    (void)write(hostlog::WithLogger(rehearsing, hostlog::Silent()), d, given);
+    (void)write(rehearsing, d, given);
   });
   return value::Rehearsed(*rehearsal, planned);
 }

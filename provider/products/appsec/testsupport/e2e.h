@@ -158,6 +158,14 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
     return n;
   }
 
+  // The error a run reports at `path`, or null.
+  static const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
+    for (const tfdriver::Problem& p : r.problems()) {
+      if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
+    }
+    return nullptr;
+  }
+
   // Whether a run warned with exactly `summary`.
   static bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
     for (const auto& w : r.Warnings()) {
