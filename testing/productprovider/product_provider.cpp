@@ -188,15 +188,25 @@ class Held final : public tfplugin::server::ForwardingServer {
   }
 
  private:
-  // A plan whose configuration left an input unknown.
+  // The last plans whose configuration left an input unknown, of every provider of the process:
+  // Terraform plans and applies on providers of their own.
   struct Unknowns {
     std::string type_name;
     tfplugin::value::Value prior, config;
   };
-  void Unknown(const tfplugin::server::PlanResourceChangeRequest& req) {
-    std::lock_guard hold(mu_);
-    unknowns_.push_back({req.type_name, req.prior_state, req.config});
-    if (unknowns_.size() > 64) unknowns_.pop_front();
+  struct Planned {
+    std::mutex mu;
+    std::deque<Unknowns> unknowns;
+  };
+  static Planned& Plans() {
+    static Planned* const planned = new Planned;
+    return *planned;
+  }
+  static void Unknown(const tfplugin::server::PlanResourceChangeRequest& req) {
+    Planned& p = Plans();
+    std::lock_guard hold(p.mu);
+    p.unknowns.push_back({req.type_name, req.prior_state, req.config});
+    if (p.unknowns.size() > 64) p.unknowns.pop_front();
   }
 
   // What an apply's client refused that the values known at plan decide (Refusal::known_at_plan):
@@ -204,8 +214,9 @@ class Held final : public tfplugin::server::ForwardingServer {
   std::string KnownAtPlan(const tfplugin::server::ApplyResourceChangeRequest& req,
                           const Rehearsal::Watch& w) {
     {
-      std::lock_guard hold(mu_);
-      for (const Unknowns& u : unknowns_) {
+      Planned& p = Plans();
+      std::lock_guard hold(p.mu);
+      for (const Unknowns& u : p.unknowns) {
         if (u.type_name == req.type_name && u.prior == req.prior_state && MayBe(u.config, req.config))
           return "";
       }
@@ -251,8 +262,6 @@ class Held final : public tfplugin::server::ForwardingServer {
   std::function<void(const Refusal&)> heard_;
   bool reads_;
   std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch_;
-  std::mutex mu_;
-  std::deque<Unknowns> unknowns_;
 };
 
 std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
@@ -302,7 +311,8 @@ bool MayBe(const tfplugin::value::Value& planned, const tfplugin::value::Value& 
   if (kind == tfplugin::value::TypeKind::kObject || kind == tfplugin::value::TypeKind::kMap) {
     if (planned.Length() != known.Length()) return false;
     for (const auto& [key, v] : planned.MapElements()) {
-      const std::optional<tfplugin::value::Value> k = known.MapElement(key);
+      const std::optional<tfplugin::value::Value> k =
+          kind == tfplugin::value::TypeKind::kObject ? known.GetAttr(key) : known.MapElement(key);
       if (!k || !MayBe(v, *k)) return false;
     }
     return true;

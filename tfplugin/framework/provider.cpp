@@ -216,8 +216,7 @@ Diagnostics Rehearse(const Context& ctx, const E& entry, const std::any& data, c
   if (ignored.HasError()) return {};
   const auto& schema = entry.schema;
   const value::Value playable = value::Playable(planned, config);
-  const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& rehearsing) {
-    const Context& played = rehearsing;
+  const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& played) {
     Diagnostics instantiated;
     auto instance = Instantiate(played, entry, data, &instantiated);
     if (prior.IsNull()) {
