@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "docsgen/client_rule_lines.h"
 #include "docsgen/lifecycle/beside.h"
@@ -20,6 +21,13 @@
 namespace tivrak::docsgen::lifecycle::sweep {
 
 namespace {
+
+// Why a break's play on the update stands aside.
+constexpr const char* kReplaces =
+    "known only at apply, its value replaces the object, whose create deletes it first: the create's plays hold "
+    "it";
+
+constexpr std::string_view kUntried = "untried: a declared rule refuses the change first (\"";
 
 // The steps of a break's plays.
 std::string StepOf(const ClientBreak& b, bool create, bool unknown) {
@@ -113,12 +121,23 @@ void Sweep::ClientRules(tfdriver::Driver& d, const Json& current) {
   }
   for (const auto& [name, how] : learned_.Refilled()) Check("client rule " + name, how);
   OnItsPage();
-  if (learned_.AnyTie()) {
-    for (const ClientRule* r : learned_.Untied()) {
-      Check("client rule " + r->Name(),
-            RuleOf(*r) + ": no tie says what wrote " + r->member +
-                " (Rehearsal::Wrote, Document or Filled, where the code writes it)");
+  // In a record the code says what wrote any member of, a member no tie names is a fault; the
+  // records it says nothing of are said in a line (Unheld).
+  std::set<std::string> tied_ops;
+  for (const ClientRule* r : learned_.Tied()) tied_ops.insert(r->address + " " + r->op);
+  for (const ClientRule* r : learned_.Filled()) tied_ops.insert(r->address + " " + r->op);
+  std::set<std::string> untied_ops;
+  for (const ClientRule* r : learned_.Untied()) {
+    if (!tied_ops.count(r->address + " " + r->op)) {
+      untied_ops.insert(r->op);
+      continue;
     }
+    Check("client rule " + r->Name(), RuleOf(*r) + ": no tie says what wrote " + r->member +
+                                          " (Rehearsal::Wrote, Document or Filled, where the code writes it)");
+  }
+  if (learned_.AnyTie() && !untied_ops.empty()) {
+    Line("client rules", "records no tie names, held by none of the walks: " +
+                             Join(std::vector<std::string>(untied_ops.begin(), untied_ops.end()), ", "));
   }
   std::map<std::string, std::vector<std::string>> why;
   std::vector<ClientBreak> updates;
@@ -178,6 +197,10 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current,
         const tfdriver::RunResult planned = d.Plan(WithBreaks(current, {&b}).dump());
         ForgetHeard();
         if (RefusedAtTie(planned, b)) return refused(b);
+        if (const std::string first = RefusedFirst(planned, b); !first.empty()) {
+          return Line("client rule " + b.rule->Key() + Where(create, false),
+                      "untried: a declared rule refuses the change first (\"" + first + "\")");
+        }
         Check(StepOf(b, create, false), RuleOf(*b.rule) + ": the plan" + Where(create, false) +
                                             (planned.ok() ? " accepts " : " refuses elsewhere ") + b.Shown() +
                                             ", which " + b.rule->tie.source + " wrote:\n" + planned.Report());
@@ -185,8 +208,13 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current,
 }
 
 void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
-                          const std::vector<const ClientBreak*>& breaks) {
+                          const std::vector<const ClientBreak*>& given) {
   const bool create = d == nullptr;
+  // Blocks are written in the configuration, never as a value known only at apply.
+  std::vector<const ClientBreak*> breaks;
+  for (const ClientBreak* b : given) {
+    if (!b->blocks) breaks.push_back(b);
+  }
   // Played one call at a time, so the writes a refusal of the type's meets are the type's own.
   const tfdriver::State before = create ? tfdriver::State() : d->state();
   const auto played = [&](const std::vector<const ClientBreak*>& group) -> std::string {
@@ -201,7 +229,15 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
     on.state() = before;
     const tfdriver::RunResult planned = on.Plan(cfg.dump());
     std::string how;
-    if (!planned.ok()) {
+    // Unknown, a value that replaces the object is a create's, which deletes it first: the create's
+    // own plays hold it.
+    const bool replaces = !create && std::any_of(group.begin(), group.end(), [&](const ClientBreak* b) {
+      const tfdriver::Change* c = planned.FindChange(b->address);
+      return c && tfdriver::IsReplace(c->action);
+    });
+    if (replaces) {
+      how = kReplaces;
+    } else if (!planned.ok()) {
       how = "refused at plan, its value unknown there:\n" + planned.Report();
     } else {
       writes->Clear();
@@ -210,7 +246,10 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
       for (const ClientBreak* b : group) {
         if (!RefusedAtTie(applied, *b)) unrefused.push_back(b->Shown());
       }
-      if (!unrefused.empty()) {
+      if (group.size() == 1 && !unrefused.empty() && !RefusedFirst(applied, *group.front()).empty() &&
+          writes->seen().empty()) {
+        how = std::string(kUntried) + RefusedFirst(applied, *group.front()) + "\")";
+      } else if (!unrefused.empty()) {
         how = "not refused at apply: " + Join(unrefused, "; ") + "\n" + applied.Report();
       } else if (!writes->seen().empty()) {
         how = "refused at apply after " + Join(writes->seen(), ", ") + " reached the platform\n" +
@@ -237,9 +276,9 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
       },
       [&](const ClientBreak& b) {
         const std::string how = played({&b});
-        if (how.empty()) {
+        if (how.empty() || how == kReplaces || how.starts_with(kUntried)) {
           return Line("client rule " + b.rule->Key() + Where(create, true),
-                      "refused at apply at " + b.place.path + " before any write");
+                      how.empty() ? "refused at apply at " + b.place.path + " before any write" : how);
         }
         Check(StepOf(b, create, true), RuleOf(*b.rule) + ", " + b.Shown() + Where(create, true) + ": " + how);
       });

@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "base/time.h"
 #include "docsgen/lifecycle/document_in.h"
 #include "docsgen/lifecycle/edits.h"
 #include "docsgen/lifecycle/refusals.h"
@@ -151,6 +152,12 @@ std::optional<bool> Refuses(const validation::Rule& rule, Kind kind,
       return refuses(NumberOf<uint64_t>(*candidate));
     case Kind::kFloat:
       return refuses(candidate->empty() ? std::optional<double>(0.0) : Number(*candidate));
+    case Kind::kTime: {
+      if (candidate->empty()) return !rule.Check(validation::ValueOf(Time())).ok();
+      const Result<Time> t = ParseRFC3339(*candidate);
+      if (!t.ok()) return std::nullopt;
+      return !rule.Check(validation::ValueOf(*t)).ok();
+    }
     case Kind::kCollection:
     case Kind::kRecord:
       // A list or a record is broken by leaving it out, or an empty one.
@@ -202,7 +209,7 @@ void Learned::Add(const Rehearsal& explained, bool create, const std::string& pl
         }
       }
       if (tie && tie->tie.from == Rehearsal::From::kFilled) {
-        const std::string name = address + " " + req.op + " " + m.path;
+        const std::string name = address + (create ? " create " : " update ") + req.op + " " + m.path;
         if (held_in_play.insert(name).second) held_[name].emplace_back(play, HeldText(m));
       }
     }
@@ -248,7 +255,7 @@ std::vector<std::pair<std::string, std::string>> Learned::Refilled() const {
     const ClientRule* of = nullptr;
     for (const std::string& key : order_) {
       const ClientRule& r = rules_.at(key);
-      if (r.address + " " + r.Name() == name) of = &r;
+      if (r.address + (r.create ? " create " : " update ") + r.Name() == name) of = &r;
     }
     if (!of) continue;
     out.emplace_back(of->Name(), "declared filled by the plug-in (" + of->tie.source + "), it held " +
@@ -291,7 +298,27 @@ struct Along {
   value::Type type;
   std::optional<std::string> set_path{};  // the set it is within: what a refusal names
   Pointer set_where{};
+  bool block = false;  // it is blocks of the schema's, written {"$blocks": [...]}
 };
+
+// Whether the schema path `schema` of `root` ends at blocks.
+bool IsBlocks(const value::Block& root, const std::string& schema) {
+  const value::Block* at = &root;
+  bool blocks = false;
+  for (const std::string& step : Split(schema, ".")) {
+    blocks = false;
+    if (!at) return false;
+    const auto nested = std::find_if(at->block_types.begin(), at->block_types.end(),
+                                     [&](const value::NestedBlock& b) { return b.type_name == step; });
+    if (nested == at->block_types.end()) {
+      at = nullptr;
+      continue;
+    }
+    blocks = true;
+    at = nested->block.get();
+  }
+  return blocks;
+}
 std::optional<Along> AlongSource(const Json& cfg, const Pointer& body, const std::string& source,
                                  const value::Type& block) {
   Along out{body, "", "", block};
@@ -351,6 +378,8 @@ std::optional<Json> AsArgument(const std::optional<std::string>& c, const value:
       return NumberJson(*n);
     }
     case value::TypeKind::kBool:
+      // A bool the plug-in turns into another value breaks nothing of that value's rules.
+      if (kind != Kind::kBool) return std::nullopt;
       if (c->empty() || *c == "false") return Json(false);
       if (*c == "true") return Json(true);
       return std::nullopt;
@@ -438,6 +467,7 @@ BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& addr
       AlongSource(cfg, *body, r.tie.source, value::ImpliedType(t.schema.block));
   if (!along)
     return {.why = "what holds " + r.tie.source + " is not written, or the type serves no such argument"};
+  const bool blocks = IsBlocks(t.schema.block, along->schema);
   const Json now = cfg.contains(along->where) ? cfg.at(along->where) : Json();
   ClientBreak b{.rule = &r,
                 .at = {.address = address,
@@ -460,9 +490,14 @@ BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& addr
     if (!b.member) return {.why = "what holds its member is not in the document"};
   }
   const std::vector<std::optional<std::string>> breaks = Breaks(r);
+  b.blocks = blocks;
   for (const std::optional<std::string>& c : breaks) {
-    const std::optional<Json> v =
-        document ? AsMember(c, r.kind) : AsArgument(c, along->type, now, r.text, r.kind);
+    std::optional<Json> v = document ? AsMember(c, r.kind) : AsArgument(c, along->type, now, r.text, r.kind);
+    // Blocks are written as blocks: none of them, or left out.
+    if (blocks) {
+      v = !c ? std::optional<Json>(Json()) : c->empty() ? std::optional<Json>(Json{{"$blocks", Json::array()}})
+                                                         : std::nullopt;
+    }
     if (!v) continue;
     b.value = *v;
     return {.made = b};
@@ -498,7 +533,25 @@ std::vector<std::pair<Argument, Json>> Written(const Json& cfg,
   return out;
 }
 
-bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b) { return RefusedAt(r, b.place); }
+bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b) {
+  // What Terraform refuses of how the break is written (an argument where blocks go) says nothing.
+  for (const tfdriver::Problem& e : r.Errors()) {
+    if (e.summary.starts_with("Unsupported argument") || e.summary.starts_with("Unsupported block type") ||
+        e.summary.starts_with("Incorrect attribute value type")) {
+      return false;
+    }
+  }
+  return RefusedAt(r, b.place);
+}
+
+std::string RefusedFirst(const tfdriver::RunResult& r, const ClientBreak& b) {
+  const std::vector<tfdriver::Problem> errors = r.Errors();
+  if (errors.empty() || RefusedAtTie(r, b)) return "";
+  for (const tfdriver::Problem& e : errors) {
+    if (!e.by_rule) return "";
+  }
+  return errors.front().summary;
+}
 
 std::string RuleOf(const ClientRule& r) { return r.Key() + " (\"" + r.rule.Rendered() + "\")"; }
 

@@ -89,6 +89,7 @@ struct ClientBreak {
   Json value{};
   std::string address{};  // at.address, and where it is, for Batches
   Pointer where{};
+  bool blocks = false;  // `at` is blocks, which no value known only at apply writes
   std::string Name() const { return "client rule " + rule->Name(); }
   // "left out" or the value, and where: as a line or a failure names it.
   std::string Shown() const;
@@ -112,6 +113,10 @@ std::vector<std::pair<Argument, Json>> Written(const Json& cfg, const std::vecto
 // Whether `r` refused `b` at its argument, as the rehearsal or a declared rule refuses (every error
 // at its block marked as a rule's).
 bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b);
+// The summary of a declared rule's refusal elsewhere that `r` met before the client's could be,
+// every error a declared rule's and none at the break's argument (an update a lock refuses); empty
+// where there is none.
+std::string RefusedFirst(const tfdriver::RunResult& r, const ClientBreak& b);
 // The rule and its message, as a failure names it: "<op> <member>: <rule> ("<message>")".
 std::string RuleOf(const ClientRule& r);
 
