@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
@@ -32,7 +33,7 @@ framework::Attribute NotesRules(framework::Attribute a) {
 }
 framework::Attribute RecipientsRules(framework::Attribute a) {
   return std::move(a).Validators(
-      {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::BareEmail()})});
+      {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::Email()})});
 }
 framework::Attribute AutoAckRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
 tfplugin::value::Type StringElement() { return tfplugin::value::Type::String(); }
@@ -44,7 +45,7 @@ struct ActivationModel {
   String status;
   framework::Bool auto_acknowledge_warnings;
   TIVRAK_ROWS(ActivationModel,
-              TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState().With(APIIDRules),
+              TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState(),
               TIVRAK_ATTR(version).Required("Version of the API to be activated"),
               TIVRAK_ATTR(network)
                   .Required("Network on which to activate the API version (STAGING or PRODUCTION)")
@@ -160,6 +161,11 @@ std::string Details(const api::VerifyVersionResponse& alerts, std::string_view s
 
 Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
   log::FromContext(op.ctx)->Debug("handleActivation");
+  // What wrote each member of the reads, the verification and the activation (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "api_id", "APIEndpointID");
+  Rehearsal::Wrote(op.ctx, "version", "VersionNumber");
+  Rehearsal::Wrote(op.ctx, "network", "Body.Networks");
+  Rehearsal::Wrote(op.ctx, "notification_recipients.*", "Body.NotificationRecipients.*");
   const int64_t id = m.api_id.ValueInt64();
   const std::string network = m.network.ValueString();
   auto client = op.Client(api::Client);

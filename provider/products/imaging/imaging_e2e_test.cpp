@@ -317,6 +317,33 @@ TEST_P(ImagingE2E, EmptyListsMeanTheSameAsNone) {
   ExpectEmptyPlan(*d, hosted);
 }
 
+// What the API client refuses of a policy's JSON is refused at plan, at `json`, naming the member of
+// the document, in a create and in an update; a document known only at apply is refused then,
+// before anything is sent.
+TEST_P(ImagingE2E, TheClientsChecksRefuseAtTheDocumentsMemberBeforeAnyWrite) {
+  const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
+  auto d = NewDriver();
+  const std::string floor = R"({"output":{"quality":80,"perceptualQualityFloor":101}})";
+  auto plan = d->Plan(ImageConfig(PolicyBody(set, floor)));
+  const tfdriver::Problem* at = plan.ErrorAt("json");
+  ASSERT_NE(at, nullptr) << plan.Report();
+  EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
+            "json member \"output.perceptualQualityFloor\" must be no greater than 100")
+      << at->detail;
+
+  json late = PolicyBody(set, floor);
+  late["json"] = json::parse(tfdriver::Unknown(json(floor).dump()));
+  auto applied = d->Apply(ImageConfig(late));
+  ASSERT_NE(applied.ErrorAt("json"), nullptr) << applied.Report();
+  EXPECT_EQ(Count("PUT", "/policies/"), 0u);
+
+  const std::string cfg = ImageConfig(PolicyBody(set, kHero));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(ImageConfig(PolicyBody(set, floor)));
+  ASSERT_NE(update.ErrorAt("json"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {
   const std::string set = api_->AddSet({"C-1", "Trailers", "US", "VIDEO"});
   auto d = NewDriver();

@@ -319,6 +319,32 @@ TEST_P(FunctionE2E, DestroyDeactivatesBothNetworksSideBySide) {
   EXPECT_FALSE(api_->GetFunction(id).has_value());
 }
 
+// What the API client refuses of the function's identity is refused at plan, at the argument that
+// wrote it, in a create and in an update; a value known only at apply is refused then, before
+// anything is sent.
+TEST_P(FunctionE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  auto d = NewDriver();
+  const std::string code = BundleFile("code.tgz", kCode);
+  auto plan = d->Plan(FnConfig(Fn(code, "fn1", "grp_0")));
+  const tfdriver::Problem* refused = plan.ErrorAt("group_id");
+  ASSERT_NE(refused, nullptr) << plan.Report();
+  EXPECT_EQ(refused->detail.substr(0, refused->detail.find(':')), "group_id cannot be blank") << refused->detail;
+
+  const size_t before = fp_.RequestCount();
+  json late = Fn(code);
+  late["group_id"] = json::parse(tfdriver::Unknown("\"grp_0\""));
+  auto applied = d->Apply(FnConfig(late));
+  ASSERT_NE(applied.ErrorAt("group_id"), nullptr) << applied.Report();
+  EXPECT_EQ(fp_.RequestCount(), before);
+  EXPECT_FALSE(d->StateValue(kFn).has_value());
+
+  const std::string cfg = FnConfig(Fn(code));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(FnConfig(Fn(code, "fn1", "0")));
+  ASSERT_NE(update.ErrorAt("group_id"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(FunctionE2E, RefusedBundlesGroupsAndIDs) {
   auto d = NewDriver();
   const std::string code = BundleFile("code.tgz", kCode);

@@ -225,31 +225,23 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
   ExpectSigned();
 }
 
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
-}
-
 // What the API client refuses of the records a write would send is refused at plan, at the
 // argument that wrote the member, IDs it converts included; a value known only at apply is refused
 // then, before anything is sent.
 TEST_P(ReportingGroupsE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   auto d = NewDriver();
   auto group = d->Plan(GroupConfig("rg", "1-ABC", "grp_0", Codes({"123"})));
-  const tfdriver::Problem* at = ErrorAt(group, "access_group.group_id");
+  const tfdriver::Problem* at = group.ErrorAt("access_group.group_id");
   ASSERT_NE(at, nullptr) << group.Report();
   EXPECT_EQ(at->detail.substr(0, at->detail.find(':')), "access_group.group_id cannot be blank") << at->detail;
   auto code = d->Plan(GroupConfig("rg", "1-ABC", "18385", Codes({"123", "cpc_0"})));
-  ASSERT_NE(ErrorAt(code, "contract.cp_codes"), nullptr) << code.Report();
+  ASSERT_NE(code.ErrorAt("contract.cp_codes"), nullptr) << code.Report();
 
   const size_t before = fp_.RequestCount();
   std::string late = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   late.replace(late.find(R"("group_id":"18385")"), 18, R"("group_id":{"$unknown":"0"})");
   auto applied = d->Apply(late);
-  ASSERT_NE(ErrorAt(applied, "access_group.group_id"), nullptr) << applied.Report();
+  ASSERT_NE(applied.ErrorAt("access_group.group_id"), nullptr) << applied.Report();
   EXPECT_EQ(fp_.RequestCount(), before);
   EXPECT_EQ(api_->GroupCount(), 0u);
 
@@ -257,7 +249,7 @@ TEST_P(ReportingGroupsE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(GroupConfig("rg", "1-ABC", "18385", Codes({"0"})));
-  ASSERT_NE(ErrorAt(update, "contract.cp_codes"), nullptr) << update.Report();
+  ASSERT_NE(update.ErrorAt("contract.cp_codes"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

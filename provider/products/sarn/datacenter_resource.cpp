@@ -244,6 +244,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
                    const Duration& interval) {
   std::lock_guard lock(DatacenterCreateLock());
   Operation op(ctx, meta, "resourceSARNv1DatacenterCreate");
+  TieObject(op, true, "Datacenter", {});
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {
     op.log->Errorf("Domain not initialized");
@@ -278,6 +279,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterUpdate");
+  TieObject(op, false, "Datacenter", {});
   op.log->Debugf("Updating Datacenter: {}", d.Id());
   d.Partial(true);
   auto parsed = ParsedID(d, *op.log);

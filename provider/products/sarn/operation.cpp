@@ -36,6 +36,17 @@ tfplugin::value::Stated HeldByDomain() {
       "it no longer, until the next apply creates it again");
 }
 
+void TieObject(const Operation& op, bool create, const std::string& record,
+               std::initializer_list<std::pair<const char*, const char*>> members) {
+  if (create) {
+    Rehearsal::Wrote(op.ctx, "domain", "DomainName");
+  } else {
+    Rehearsal::Filled(op.ctx, "DomainName", "the domain of the object's ID");
+  }
+  Rehearsal::Filled(op.ctx, record, "the object the write sends");
+  for (const auto& [attribute, member] : members) Rehearsal::Wrote(op.ctx, attribute, record + "." + member);
+}
+
 sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
   op.log->Errorf("{}: {}", summary, why.Message());
   return Fail(std::string(summary), why.Message());

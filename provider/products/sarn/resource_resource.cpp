@@ -187,15 +187,21 @@ Diagnostics Waited(const Operation& op, const sdk::ResourceData& d, std::string_
                           fmt::format("SARN resource {}", d.Id()));
 }
 
+// What wrote each member of the resource a create or an update sends.
+void TieResource(const Operation& op, bool create) {
+  TieObject(op, create, "Resource", {{"name", "Name"}, {"type", "Type"}, {"aggregation_type", "AggregationType"}});
+}
+
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1ResourceCreate");
+  TieResource(op, true);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) return Fail(domain.error());
   Result<std::string> name = tf::GetStringValue("name", d);
   if (!name.ok()) return Fail(name.error());
   Result<R> held = op.client->GetResource(op.ctx, {*domain, *name});
-  if (held.ok()) {
+  if (FoundHeld(op, held)) {
     const std::string hint = fmt::format(
         "Resource with provided `name` for specific `domain` already exists. Please import specific resource "
         "using following command: terraform import tivrak_sarn_resource.<your_resource_name> \"{}:{}\"",
@@ -203,7 +209,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("{}", hint);
     return Fail("resource already exists error", hint);
   }
-  if (!Is(held.error(), api::ErrNotFound)) return Failed(op, "Resource read error", held.error());
+  if (UnreadHeld(op, held)) return Failed(op, "Resource read error", held.error());
   op.log->Infof("Creating resource [{}] in domain [{}]", *name, *domain);
   R r;
   r.Name = *name;
@@ -224,6 +230,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1ResourceUpdate");
+  TieResource(op, false);
   op.log->Infof("Updating Resource {}", d.Id());
   d.Partial(true);
   auto parsed = SplitID(d, *op.log);
