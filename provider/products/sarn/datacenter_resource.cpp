@@ -323,7 +323,7 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const DatacenterID* id = &std::get<DatacenterID>(parsed);
   const auto failed = [&](const Error& err) {
-    return FailedAtDelete(op, d, "Datacenter delete error", err);
+    return FailedAtDelete(op, d, "Datacenter delete error", "SARN datacenter", err);
   };
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) return failed(dc.error());

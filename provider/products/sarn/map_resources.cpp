@@ -373,10 +373,10 @@ struct Map {
     const ObjectID id = std::get<ObjectID>(parsed);
     Result<M> held = Call(op, K::kGet, id);
     if (!held.ok()) {
-      return FailedAtDelete(op, d, fmt::format("{} {}", Label(), K::kGoneAtDelete), held.error());
+      return FailedAtDelete(op, d, fmt::format("{} {}", Label(), K::kGoneAtDelete), K::kWhat, held.error());
     }
     Result<typename K::Change> deleted = Call(op, K::kDelete, id);
-    if (!deleted.ok()) return FailedAtDelete(op, d, Label() + " delete error", deleted.error());
+    if (!deleted.ok()) return FailedAtDelete(op, d, Label() + " delete error", K::kWhat, deleted.error());
     if (auto refused = Refused(op, deleted->Status)) return *refused;
     Diagnostics waited = Waited(op, d, id.domain, interval, "delete");
     if (waited.HasError()) return waited;

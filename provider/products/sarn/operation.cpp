@@ -61,9 +61,11 @@ bool GoneAtDelete(const Operation& op, sdk::ResourceData& d, const Error& why, c
 }
 
 sdk::Diagnostics FailedAtDelete(const Operation& op, sdk::ResourceData& d, std::string_view summary,
-                                const Error& why) {
+                                std::string_view what, const Error& why) {
+  const std::string named = fmt::format("{} {}: {}", what, d.Id(), why.Message());
   if (GoneAtDelete(op, d, why)) return {};
-  return Failed(op, summary, why);
+  op.log->Errorf("{}: {}", summary, named);
+  return Fail(std::string(summary), named);
 }
 
 std::optional<sdk::Diagnostics> Refused(const Operation& op,

@@ -102,9 +102,10 @@ tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary,
 // other error. `noun`, when given, leads the logged warning.
 bool GoneAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d, const Error& why,
                   const Error& gone = apiclient::sarn::ErrNotFound, std::string_view noun = {});
-// A delete's failure: nothing when it is GoneAtDelete, else Failed.
+// A delete's failure: nothing when it is GoneAtDelete, else Failed, its detail naming the object
+// (`what` and its ID: "SARN datacenter storefront.sarn.net:3131: ...").
 tfplugin::sdk::Diagnostics FailedAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d,
-                                          std::string_view summary, const Error& why);
+                                          std::string_view summary, std::string_view what, const Error& why);
 // A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
 // it accepted the write.
 std::optional<tfplugin::sdk::Diagnostics> Refused(

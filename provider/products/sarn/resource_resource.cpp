@@ -259,9 +259,9 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const ObjectID id = std::get<ObjectID>(parsed);
   Result<R> held = op.client->GetResource(op.ctx, {id.domain, id.name});
-  if (!held.ok()) return FailedAtDelete(op, d, "Resource read error", held.error());
+  if (!held.ok()) return FailedAtDelete(op, d, "Resource read error", "SARN resource", held.error());
   Result<api::DeleteResourceResponse> deleted = op.client->DeleteResource(op.ctx, {id.domain, id.name});
-  if (!deleted.ok()) return FailedAtDelete(op, d, "Resource delete error", deleted.error());
+  if (!deleted.ok()) return FailedAtDelete(op, d, "Resource delete error", "SARN resource", deleted.error());
   if (auto refused = Refused(op, deleted->Status)) return *refused;
   Diagnostics waited = Waited(op, d, id.domain, interval, "Resource delete");
   if (waited.HasError()) return waited;
