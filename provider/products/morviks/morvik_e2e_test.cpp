@@ -401,9 +401,12 @@ TEST_P(FunctionE2E, AVersionWhoseBundleDoesNotReadKeepsTheFunction) {
   auto d = NewDriver();
   const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Id(*d);
   api_->set_content_status(404);
   auto refreshed = d->Refresh(cfg);
-  EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1")) << refreshed.Report();
+  EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1 of function " + std::to_string(id) +
+                                  ", which the platform lists:"))
+      << refreshed.Report();
   EXPECT_FALSE(Warned(refreshed, "Morvik not found")) << refreshed.Report();
   ASSERT_TRUE(d->StateValue(kFn).has_value());
   api_->set_content_status(200);

@@ -11,6 +11,7 @@
 #include "apiclient/http/message.h"
 #include "base/rehearsal.h"
 #include "base/request_counts.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -178,7 +179,10 @@ Status Read(schemamap::Op& op) {
     // The function is there: a listed version whose bundle does not read fails the read, and is
     // never the function gone (its 404 would drop a live function and plan another).
     Result<api::Bundle> content = c.client->GetMorvikVersionContent(c.ctx, {id, version});
-    if (!content.ok()) return Errorf("could not read the bundle of version {}: {}", version, Text{content.error()});
+    if (!content.ok()) {
+      return common::gone::ListedUnread(fmt::format("the bundle of version {} of function {}", version, id),
+                                        content.error());
+    }
     TIVRAK_ASSIGN_OR_RETURN(hash, GetSHAFromBundle(*content->Reader));
   }
   return op.Write(got, {{"group_id", sdk::Val(std::to_string(got.GroupID))},
