@@ -327,9 +327,13 @@ const Exceptions& CannotTable() {
          "a hash of the record's data, planned anew on any change: `certificate` belongs to other record types, so "
          "the A record's data and its hash stay",
          "on every change applied in place but target and ttl"},
-        {"tivrak_fennics_corvane", {"version", "warnings"},
-         "a change goes to a new version where the stored one has been activated, with its own number and warnings",
+        {"tivrak_fennics_corvane", {"version"},
+         "a change goes to a new version where the stored one has been activated, with its own number",
          "on every change applied in place but origin_description"},
+        {"tivrak_fennics_corvane", {"warnings"},
+         "a version's write is validated anew, and the platform's warnings are about its data centers",
+         "on every change applied in place but origin_description, data_centers[0].origin_id, "
+         "data_centers[1].origin_id and data_centers[0].liveness_hosts"},
         {"tivrak_fennics_policy", {"version"},
          "a change of an older-API policy's name or rule format may write a new version, whose number the apply "
          "gives",

@@ -1,5 +1,5 @@
-// What the product's tests share: a warning looked up by its summary, and a creation planned and
-// applied in process as the protocol server runs it, for tests on a fake clock.
+// What the product's tests share: a warning or an error looked up, and writes planned and applied
+// in process as the protocol server runs them, for tests on a fake clock.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,6 +17,14 @@ inline bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
     if (w.summary == summary) return true;
   }
   return false;
+}
+
+// The error at the attribute `path` ("liveness_settings[0].port"), or null.
+inline const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
+  for (const tfdriver::Problem& p : r.problems()) {
+    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
+  }
+  return nullptr;
 }
 
 // The creation of a `type` with every attribute in `config` (null where unset).
@@ -41,6 +49,42 @@ inline tfplugin::server::ApplyResourceChangeResponse ApplyCreate(tfplugin::sdk::
   apply.prior_state = plan.prior_state;
   apply.planned_state = planned.planned_state;
   apply.config = plan.config;
+  apply.planned_private = planned.planned_private;
+  return provider.ApplyResourceChange(ctx, apply);
+}
+
+// An update of the stored `prior` to `config` (its computed attributes null), planned as Terraform
+// plans it: the proposal keeps what the configuration leaves null as `prior` holds it.
+inline tfplugin::server::PlanResourceChangeResponse PlanUpdate(tfplugin::sdk::Provider& provider,
+                                                               const Context& ctx, const std::string& type,
+                                                               const tfplugin::value::Value& prior,
+                                                               const nlohmann::json& config) {
+  namespace value = tfplugin::value;
+  const value::Type t = value::ImpliedType(tfplugin::sdk::CoreSchema(*provider.ResourceType(type)).block);
+  nlohmann::json proposed = nlohmann::json::parse(*value::EncodeJSON(prior, t));
+  for (const auto& [key, v] : config.items()) {
+    if (!v.is_null()) proposed[key] = v;
+  }
+  tfplugin::server::PlanResourceChangeRequest plan;
+  plan.type_name = type;
+  plan.prior_state = prior;
+  plan.config = *value::DecodeJSON(config.dump(), t);
+  plan.proposed_new_state = *value::DecodeJSON(proposed.dump(), t);
+  return provider.PlanResourceChange(ctx, plan);
+}
+
+// The apply of what `planned` planned for `prior` under `config`.
+inline tfplugin::server::ApplyResourceChangeResponse ApplyPlanned(
+    tfplugin::sdk::Provider& provider, const Context& ctx, const std::string& type,
+    const tfplugin::value::Value& prior, const tfplugin::server::PlanResourceChangeResponse& planned,
+    const nlohmann::json& config) {
+  namespace value = tfplugin::value;
+  const value::Type t = value::ImpliedType(tfplugin::sdk::CoreSchema(*provider.ResourceType(type)).block);
+  tfplugin::server::ApplyResourceChangeRequest apply;
+  apply.type_name = type;
+  apply.prior_state = prior;
+  apply.planned_state = planned.planned_state;
+  apply.config = *value::DecodeJSON(config.dump(), t);
   apply.planned_private = planned.planned_private;
   return provider.ApplyResourceChange(ctx, apply);
 }
