@@ -31,9 +31,11 @@ framework::Attribute NetworkRules(framework::Attribute a) {
 framework::Attribute NotesRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtMost(1000)});
 }
+// An address as the client sends it is held at validate: the activation's own record is not
+// reached while its API is made in the same apply.
 framework::Attribute RecipientsRules(framework::Attribute a) {
   return std::move(a).Validators(
-      {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::Email()})});
+      {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::BareEmail()})});
 }
 framework::Attribute AutoAckRules(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
 tfplugin::value::Type StringElement() { return tfplugin::value::Type::String(); }

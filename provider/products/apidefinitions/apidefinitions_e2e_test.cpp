@@ -179,9 +179,9 @@ TEST_P(APIDefinitionsE2E, WhatTheClientRefusesIsRefusedAtPlanAtItsAttribute) {
       {"group of 0", APIConfig(Document("pets"), "C-1", 0), "group_id", "group_id cannot be blank"},
       {"API of 0", ActivationConfig(0, 1), "api_id", "api_id cannot be blank"},
       {"blank after the address", with_recipient("ops@example.com "), "notification_recipients",
-       "must be a valid email address"},
+       "is not valid: must be a valid email address"},
       {"display name", with_recipient("Ops <ops@example.com>"), "notification_recipients",
-       "must be a valid email address"},
+       "is not valid: must be a valid email address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,10 +21,7 @@ inline bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
 
 // The error at the attribute `path` ("liveness_settings[0].port"), or null.
 inline const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
+  return r.ErrorAt(path);
 }
 
 // The creation of a `type` with every attribute in `config` (null where unset).
