@@ -247,6 +247,8 @@ sdk::CrudFunc Create(Duration interval) {
       auto waited = WaitForStreamStatusChange(call.ctx, *client, made->StreamID, *log_type, interval, {"ACTIVATED"});
       if (!waited.ok()) return Fail(waited.error());
     }
+    // A rehearsal's stream is none the platform holds: there is nothing to read back.
+    if (Rehearsal::Active(call.ctx)) return {};
     return Read(ctx, d, meta);
   };
 }
@@ -300,6 +302,8 @@ sdk::CrudFunc Update(Duration interval) {
     }
     if (!st.ok()) return Fail(st.error());
     d.Partial(false);
+    // A rehearsal's stream is none the platform holds: there is nothing to read back.
+    if (Rehearsal::Active(call.ctx)) return {};
     return Read(ctx, d, meta);
   };
 }
