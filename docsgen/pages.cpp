@@ -158,7 +158,8 @@ std::vector<std::string> SensitiveWithin(const tfplugin::value::Block& b, const 
     if ((a.optional || a.required) && a.sensitive) out.push_back(prefix + a.name);
   }
   for (const tfplugin::value::NestedBlock& nb : b.block_types) {
-    for (std::string& name : SensitiveWithin(*nb.block, prefix + nb.type_name + ".")) out.push_back(std::move(name));
+    for (std::string& name : SensitiveWithin(*nb.block, prefix + nb.type_name + "."))
+      out.push_back(std::move(name));
   }
   return out;
 }
@@ -174,7 +175,8 @@ std::string GeneratedLeavesOut(const TypeInfo& t) {
   for (const std::string& name : left) {
     if (std::find(unread.begin(), unread.end(), name) != unread.end()) continue;
     const auto& blocks = t.schema.block.block_types;
-    const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const auto& nb) { return nb.type_name == name; });
+    const auto block =
+        std::find_if(blocks.begin(), blocks.end(), [&](const auto& nb) { return nb.type_name == name; });
     const std::vector<std::string> members =
         block == blocks.end() ? std::vector<std::string>{} : SensitiveWithin(*block->block);
     if (members.empty()) {
@@ -186,7 +188,8 @@ std::string GeneratedLeavesOut(const TypeInfo& t) {
     values += members.size();
   }
   std::vector<std::string> why;
-  if (!unread.empty()) why.push_back(tfplugin::value::NameList(unread, "and") + ", which an import cannot read back");
+  if (!unread.empty())
+    why.push_back(tfplugin::value::NameList(unread, "and") + ", which an import cannot read back");
   if (!secret.empty()) {
     why.push_back(tfplugin::value::NameList(secret, "and") +
                   (secret.size() == 1 ? ", which is sensitive" : ", which are sensitive"));

@@ -546,10 +546,11 @@ TEST(PagesTest, TheGeneratedConfigurationLeavesOutTheSensitiveArgumentsOfABlock)
   t.schema.block.block_types = {value::NestedBlock{"check", check}, value::NestedBlock{"login", login}};
   ExampleFiles ex;
   ex.import_sh = "terraform import tivrak_test_checked.example x\n";
-  EXPECT_THAT(TypePage(t, ex, TestCatalog()),
-              ::testing::HasSubstr("leaves out the values of `token`, which is sensitive, and of the sensitive "
-                                   "arguments of `check` (`password` and `header.value`) and `login` (`secret`): "
-                                   "write them there"));
+  EXPECT_THAT(
+      TypePage(t, ex, TestCatalog()),
+      ::testing::HasSubstr("leaves out the values of `token`, which is sensitive, and of the sensitive "
+                           "arguments of `check` (`password` and `header.value`) and `login` (`secret`): "
+                           "write them there"));
 }
 
 TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {

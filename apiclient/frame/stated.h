@@ -29,7 +29,8 @@ class StatedRule final : public validation::Rule::Impl {
   std::function<Status(const validation::Value&)> check_;
 };
 
-inline validation::Rule Stated(const validation::Rule& as, std::function<Status(const validation::Value&)> check) {
+inline validation::Rule Stated(const validation::Rule& as,
+                               std::function<Status(const validation::Value&)> check) {
   return validation::Rule(std::make_shared<const StatedRule>(as, std::move(check)), "");
 }
 

@@ -98,7 +98,8 @@ v::Rule OneOfListed(std::vector<v::Choice> choices) {
 // An upper bound whose message shows the value.
 v::Rule Between(int64_t low, int64_t high) {
   return frame::Stated(v::Max(high), [low, high](const v::Value& n) -> Status {
-    if (n.i > high) return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", n.i, low, high));
+    if (n.i > high)
+      return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", n.i, low, high));
     return Ok();
   });
 }

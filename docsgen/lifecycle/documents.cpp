@@ -469,7 +469,8 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
   // absence means), would be held to a change from that play's value: the configuration the changes
   // left is put back first, so that what this play changes is what it plays.
   const auto place = [](const MemberCase* c) { return std::pair{c->address, c->where.to_string()}; };
-  if (std::any_of(batch.begin(), batch.end(), [&](const MemberCase* c) { return left_.count(place(c)) > 0; })) {
+  if (std::any_of(batch.begin(), batch.end(),
+                  [&](const MemberCase* c) { return left_.count(place(c)) > 0; })) {
     (void)d_.Apply(cfg_, {.replace = {}, .refresh = stale_});
     stale_ = false;
     left_.clear();

@@ -150,13 +150,14 @@ namespace {
 // One of `allowed` in lower (or upper) case; the message names the value as given. Empty passes.
 v::Rule FoldedOneOf(std::vector<std::string_view> allowed, bool upper = false) {
   std::vector<v::Choice> choices(allowed.begin(), allowed.end());
-  return frame::Stated(v::OneOf(std::move(choices)), [allowed = std::move(allowed), upper](const v::Value& value) {
-    const std::string folded = upper ? ToUpperASCII(value.text) : ToLowerASCII(value.text);
-    for (std::string_view a : allowed) {
-      if (folded == a) return Ok();
-    }
-    return Status(tivrak::Error::New(v::OneOfMessage(value.text, allowed)));
-  });
+  return frame::Stated(
+      v::OneOf(std::move(choices)), [allowed = std::move(allowed), upper](const v::Value& value) {
+        const std::string folded = upper ? ToUpperASCII(value.text) : ToLowerASCII(value.text);
+        for (std::string_view a : allowed) {
+          if (folded == a) return Ok();
+        }
+        return Status(tivrak::Error::New(v::OneOfMessage(value.text, allowed)));
+      });
 }
 
 v::Rule Exclusive(const std::optional<bool>& faster, const std::optional<bool>& completeness) {
@@ -204,8 +205,7 @@ Status DeliveryConfiguration::Validate() const {
       {"Format", v::Validate(Format.value, FoldedOneOf({"json", "structured"}))},
       {"Compression", v::Validate(Compression.value, FoldedOneOf({"none", "gzip"}))},
       TIVRAK_VALIDATE(UploadIntervalSeconds, v::Min(0)),
-      {"FieldDelimiter",
-       v::Validate(FieldDelimiter.value, FoldedOneOf({"space", "tab"}))},
+      {"FieldDelimiter", v::Validate(FieldDelimiter.value, FoldedOneOf({"space", "tab"}))},
       TIVRAK_VALIDATE(UploadFileSuffix, v::RuneLength(0, 10)),
   }
       .Filter();

@@ -60,11 +60,12 @@ template <typename R>
 struct RowBuilder {
   Row row;
   template <typename Access>
-  RowBuilder&& Add(std::string attribute, std::string member, Mode mode, Rule rule, Pairing pairing, Access access,
-                   std::function<sdk::Val(const lf::Destination&)> mapped) && {
-    row.fields.push_back({std::move(attribute), std::move(member), mode, rule, pairing,
-                          [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
-                          std::move(mapped)});
+  RowBuilder&& Add(std::string attribute, std::string member, Mode mode, Rule rule, Pairing pairing,
+                   Access access, std::function<sdk::Val(const lf::Destination&)> mapped) && {
+    row.fields.push_back(
+        {std::move(attribute), std::move(member), mode, rule, pairing,
+         [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
+         std::move(mapped)});
     return std::move(*this);
   }
   Row Done() && { return std::move(row); }
@@ -98,9 +99,10 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> kRows = {
 #define LARKFLOW_DESTINATION(kind_, block_, record_, type_, v4record_, v4type_, delivery_, formats_, tls_) \
   Start<lf::record_>(block_, type_, LF_BLOCK_##delivery_, LF_BLOCK_##formats_, LF_BLOCK_##tls_)
-#define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_)    \
-  .Add(attribute_, #member_, Mode::k##mode_, Rule::k##rule_, LF_PAIR_##c1_,                        \
-       [](auto& r) -> auto& { return r.member_; }, LF_BACK_##back_(member_))
+#define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_) \
+  .Add(                                                                                           \
+      attribute_, #member_, Mode::k##mode_, Rule::k##rule_, LF_PAIR_##c1_,                        \
+      [](auto& r) -> auto& { return r.member_; }, LF_BACK_##back_(member_))
 #define LARKFLOW_END .Done(),
 #include "apiclient/larkflow/destinations.def"
   };

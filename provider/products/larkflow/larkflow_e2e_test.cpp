@@ -702,14 +702,15 @@ TEST_P(LarkflowE2E, TheClientsChecksRefuseAtTheConnectorBeforeAnyWrite) {
     auto plan = d->Plan(StreamConfig(body));
     const tfdriver::Problem* at = plan.ErrorAt("https_connector");
     ASSERT_NE(at, nullptr) << plan.Report();
-    EXPECT_EQ(at->detail.substr(0, at->detail.find(':')), "https_connector.custom_header_name must be in a valid format")
+    EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
+              "https_connector.custom_header_name must be in a valid format")
         << at->detail;
   }
 
   const size_t before = fp_.RequestCount();
   json late = CdnStream(true);
-  late["https_connector"] = Connector({{"custom_header_name", json::parse(tfdriver::Unknown("\"X Team\""))},
-                                       {"custom_header_value", "v"}});
+  late["https_connector"] = Connector(
+      {{"custom_header_name", json::parse(tfdriver::Unknown("\"X Team\""))}, {"custom_header_value", "v"}});
   auto applied = d->Apply(StreamConfig(late));
   ASSERT_NE(applied.ErrorAt("https_connector"), nullptr) << applied.Report();
   EXPECT_EQ(fp_.RequestCount(), before);

@@ -133,7 +133,8 @@ void TieStream(const Context& ctx, const sdk::ResourceData& d) {
   const size_t listed = properties.ok() ? properties->size() : 0;
   Rehearsal::Wrote(ctx, listed > 0 || !environments.ok() ? "properties" : "environments", "Body.Objects");
   for (size_t i = 0; environments.ok() && i < environments->Len(); ++i) {
-    Rehearsal::Wrote(ctx, fmt::format("environments.{}", i), fmt::format("Body.Objects.{}.EnvironmentID", listed + i));
+    Rehearsal::Wrote(ctx, fmt::format("environments.{}", i),
+                     fmt::format("Body.Objects.{}.EnvironmentID", listed + i));
   }
 }
 

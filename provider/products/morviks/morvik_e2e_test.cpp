@@ -328,7 +328,8 @@ TEST_P(FunctionE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   auto plan = d->Plan(FnConfig(Fn(code, "fn1", "grp_0")));
   const tfdriver::Problem* refused = plan.ErrorAt("group_id");
   ASSERT_NE(refused, nullptr) << plan.Report();
-  EXPECT_EQ(refused->detail.substr(0, refused->detail.find(':')), "group_id cannot be blank") << refused->detail;
+  EXPECT_EQ(refused->detail.substr(0, refused->detail.find(':')), "group_id cannot be blank")
+      << refused->detail;
 
   const size_t before = fp_.RequestCount();
   json late = Fn(code);
@@ -405,7 +406,7 @@ TEST_P(FunctionE2E, AVersionWhoseBundleDoesNotReadKeepsTheFunction) {
   api_->set_content_status(404);
   auto refreshed = d->Refresh(cfg);
   EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1 of function " + std::to_string(id) +
-                                  ", which the platform lists:"))
+                                 ", which the platform lists:"))
       << refreshed.Report();
   EXPECT_FALSE(Warned(refreshed, "Morvik not found")) << refreshed.Report();
   ASSERT_TRUE(d->StateValue(kFn).has_value());

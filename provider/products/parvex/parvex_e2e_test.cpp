@@ -484,7 +484,8 @@ TEST_P(ParvexE2E, TheClientsChecksRefuseAtTheLocationBeforeAnyWrite) {
   } cases[] = {
       {Location(0, "east", 5, "GB"), "location.traffic_type_id cannot be blank"},
       {Location(3, "east", 0, "GB"), "location.capacity.value cannot be blank"},
-      {Location(3, "east", int64_t{10000000001}, "GB"), "location.capacity.value must be no greater than 10000000000"},
+      {Location(3, "east", int64_t{10000000001}, "GB"),
+       "location.capacity.value must be no greater than 10000000000"},
   };
   for (const auto& c : cases) {
     auto plan = d->Plan(Cfg(with_location(c.location)));

@@ -489,8 +489,9 @@ void TieApply(const Context& ctx) {
   for (const char* id : {"UUIDURL", "AppUUIDURL", "Body.App", "Body.Data.*.Apps.*"}) {
     Rehearsal::Filled(ctx, id, "the application's ID, which its create gives");
   }
-  for (const char* found : {"Body.Agents", "Body.IDP", "Body.AppIDPUUIDURLs", "Body.Data.*.Directories.*.UUIDURL",
-                            "Body.Data.*.Groups.*.UUIDURL", "ServiceUUIDURL", "CertUUIDURL"}) {
+  for (const char* found :
+       {"Body.Agents", "Body.IDP", "Body.AppIDPUUIDURLs", "Body.Data.*.Directories.*.UUIDURL",
+        "Body.Data.*.Groups.*.UUIDURL", "ServiceUUIDURL", "CertUUIDURL"}) {
     Rehearsal::Filled(ctx, found, "what the configured names look up");
   }
   Rehearsal::Filled(ctx, "Body.CertType", "the kind of a custom domain's own certificate");

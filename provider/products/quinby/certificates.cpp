@@ -414,7 +414,6 @@ void TieCertificate(const Context& ctx) {
   Rehearsal::Filled(ctx, "CertUUIDURL", "the certificate's ID in state");
 }
 
-
 template <bool kCustom>
 Status Create(Op& op, CertificateModel<kCustom>& m) {
   using W = Words<kCustom>;

@@ -349,7 +349,8 @@ TEST_P(SARNE2E, TrafficTargetsTheTypeTakesAreCheckedFirst) {
 TEST_P(SARNE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   api_->AddDomain(kDomain);
   const auto hook = [](json url) {
-    return PropertyBody({{"state_change_notification_webhook", {{{"url", std::move(url)}, {"format", "json-pretty"}}}}});
+    return PropertyBody(
+        {{"state_change_notification_webhook", {{{"url", std::move(url)}, {"format", "json-pretty"}}}}});
   };
   json ranked = PropertyBody({{"type", "ranked-failover"}});
   ranked["traffic_target"][0]["precedence"] = 300;
@@ -371,7 +372,8 @@ TEST_P(SARNE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   }
 
   const size_t before = fp_.RequestCount();
-  auto applied = d->Apply(PropertyConfig(hook(json::parse(tfdriver::Unknown("\"ftp://hooks.example.net/x\"")))));
+  auto applied =
+      d->Apply(PropertyConfig(hook(json::parse(tfdriver::Unknown("\"ftp://hooks.example.net/x\"")))));
   ASSERT_NE(applied.ErrorAt("state_change_notification_webhook[0].url"), nullptr) << applied.Report();
   EXPECT_EQ(WritesSince(before), std::vector<std::string>{});
 

@@ -189,7 +189,8 @@ Diagnostics Waited(const Operation& op, const sdk::ResourceData& d, std::string_
 
 // What wrote each member of the resource a create or an update sends.
 void TieResource(const Operation& op, bool create) {
-  TieObject(op, create, "Resource", {{"name", "Name"}, {"type", "Type"}, {"aggregation_type", "AggregationType"}});
+  TieObject(op, create, "Resource",
+            {{"name", "Name"}, {"type", "Type"}, {"aggregation_type", "AggregationType"}});
 }
 
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,

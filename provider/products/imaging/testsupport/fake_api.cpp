@@ -146,9 +146,15 @@ json FakeAPI::SetAnswer(const std::string& id, const Set& s) const {
                                            {"activationLink", "/act/1"},
                                            {"workspaceName", "ws"}}})}});
   }
-  return {{"id", id},   {"name", s.name}, {"region", s.region},          {"type", s.type},
-          {"user", "jdoe"}, {"properties", json::array()}, {"environments", environments},
-          {"lastModified", fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + s.writes / 60 % 30, s.writes % 60)}};
+  return {{"id", id},
+          {"name", s.name},
+          {"region", s.region},
+          {"type", s.type},
+          {"user", "jdoe"},
+          {"properties", json::array()},
+          {"environments", environments},
+          {"lastModified",
+           fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + s.writes / 60 % 30, s.writes % 60)}};
 }
 
 json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
@@ -160,7 +166,8 @@ json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
   out["id"] = std::get<2>(key);
   out["version"] = p.version;
   out["previousVersion"] = p.version - 1;
-  out["dateCreated"] = fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + p.version / 60 % 30, p.version % 60);
+  out["dateCreated"] =
+      fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + p.version / 60 % 30, p.version % 60);
   out["user"] = "jdoe";
   out["rolloutInfo"] = {{"startTime", 1773476813}, {"endTime", 1773476813 + rollout}, {"rolloutDuration", rollout}};
   out["video"] = sets_.Get(std::get<0>(key)).value_or(Set{}).type == "VIDEO";

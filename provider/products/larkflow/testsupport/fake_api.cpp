@@ -487,7 +487,8 @@ fp::Reply FakeAPI::V4(const fp::RecordedRequest& r) {
   }
   if (r.method == "DELETE") {
     if (refuse_deletes_ != 0) return Problem(refuse_deletes_, "conflict", "the stream cannot be deleted now");
-    if (s.status == "ACTIVATED" || s.status == "ACTIVATING") return Problem(409, "conflict", "deactivate first");
+    if (s.status == "ACTIVATED" || s.status == "ACTIVATING")
+      return Problem(409, "conflict", "deactivate first");
     streams_.erase(it);
     return fp::Reply(204);
   }

@@ -158,7 +158,8 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
     }
     if (r.method == "DELETE") {
       for (const char* network : {"STAGING", "PRODUCTION"}) {
-        if (ActiveVersion(it->first, network) == v->version) return Problem(409, "Conflict", "the version is active");
+        if (ActiveVersion(it->first, network) == v->version)
+          return Problem(409, "Conflict", "the version is active");
       }
       versions.erase(v);
       if (versions_vanish_) return Problem(404, "Not Found", "version " + p[2] + " does not exist");

@@ -61,7 +61,8 @@ void Store(const json& sent, json& to) {
   to["lastUpdatedBy"] = "tf-user";
   static std::atomic<int> writes{0};
   const int n = ++writes;
-  to["lastUpdatedDate"] = fmt::format("2024-05-06T{:02}:{:02}:{:02}Z", 7 + n / 3600 % 16, n / 60 % 60, n % 60);
+  to["lastUpdatedDate"] =
+      fmt::format("2024-05-06T{:02}:{:02}:{:02}Z", 7 + n / 3600 % 16, n / 60 % 60, n % 60);
 }
 
 }  // namespace
