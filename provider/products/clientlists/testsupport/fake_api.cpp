@@ -7,6 +7,16 @@
 #include <algorithm>
 #include <set>
 
+// What the fake holds requests to, as the platform does:
+// - a list needs a name and one of the eight types; a body that is no JSON is refused (400);
+// - a list not held answers 404, a deprecated one is left out of the listing;
+// - an update of a list takes its name, notes and tags whole, and needs a name;
+// - an item change takes "append", "update" and "delete" lists: an update or delete of an item the
+//   list does not hold, or an append of one it holds, is refused; items added or removed, or a
+//   changed expiry or header values, make a new version, descriptions and tags do not;
+// - a USER_ID list keeps the user IDs its names stand for, and names them where asked;
+// - an activation or deactivation takes an action and a network, activates the list's latest
+//   version, and takes effect when it ends: the network's active version follows it.
 namespace tivrak::provider::products::clientlists::testsupport {
 
 namespace fp = testing::fakeplatform;
