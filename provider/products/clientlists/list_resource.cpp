@@ -278,18 +278,22 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
 // whose type is not known yet: each clause, and the field compared, turns on it.
 // A clause of the items' rules, checked on the configured items; none (`only` unset): no two share
 // their identifier.
-// Refused at `items`, the set the items are elements of.
+// What an item takes turns on the list's type, and is refused at the list; an item's expiry is its
+// own, refused at `items`, the set the item is an element of.
 tfplugin::value::Rule CheckItems(std::string sentence, std::optional<ItemClause> only) {
+  const bool own = only == ItemClause::kExpiration;
   return tfplugin::value::Rule::Check(
              std::move(sentence),
-             [only](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+             [only, own](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
                const auto* d = dynamic_cast<const sdk::ResourceDiff*>(sdk::ReaderOf(v));
                if (!d) return;
                const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(*d);
                if (!configured || !d->NewValueKnown("type")) return;
                const std::string type = d->Get("type").String();
                const Status st = only ? ValidateItems(type, *configured, only) : UniqueItems(type, *configured);
-               if (!st.ok()) out->AddError(st.error().Message(), "", v.PathOf("items"));
+               if (st.ok()) return;
+               if (own) return out->AddError(st.error().Message(), "", v.PathOf("items"));
+               out->AddError(st.error().Message());
              })
       .About({"items"})
       .At(tfplugin::value::RuleStep::kPlan);

@@ -614,7 +614,12 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
               "same apply: only a new zone plans it unknown, so an in-place change of the zone triggers "
               "nothing. Leave `create_before_destroy` off what refers to the zone: Terraform then makes the "
               "zone's replacement before it deletes the old zone too, which the platform refuses while it "
-              "holds a zone of that name.")};
+              "holds a zone of that name."),
+      tfplugin::value::Stated::Text(
+          "", "A create refused after the zone is made (its change list, or its SOA and NS record sets) keeps the "
+              "zone in state, tainted. The platform holds a zone's name once, so with `create_before_destroy` on "
+              "the zone itself every later apply is refused: leave it off, and the next apply deletes the "
+              "tainted zone, which holds nothing but what the create made, and creates it again.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

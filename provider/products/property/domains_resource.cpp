@@ -227,7 +227,13 @@ framework::ResourceFactory NewDomainsResource() {
                                            .destroys = tfplugin::value::Destroys::Deletes("every domain it "
                                                                                           "holds from the "
                                                                                           "account"),
-                                           .import = Import});
+                                           .import = Import,
+                                           .stated = {tfplugin::value::Stated::Text(
+                                               "", "A create the platform accepts in part keeps the accepted "
+                                                   "domains in state, tainted. The platform registers a domain "
+                                                   "once, so with `create_before_destroy` the replacement is "
+                                                   "refused for each of them: leave it off, and the next apply "
+                                                   "removes them and registers the configured domains again.")}});
 }
 
 }  // namespace tivrak::provider::products::property
