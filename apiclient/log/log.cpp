@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 
 namespace tivrak::apiclient::log {
@@ -506,7 +507,20 @@ Context NewContext(const Context& ctx, std::shared_ptr<Interface> logger) {
   return ctx.WithValue<ContextLogger>(std::make_shared<const ContextLogger>(ContextLogger{std::move(logger)}));
 }
 
+namespace {
+
+// Says nothing: the logger of a write rehearsed while it is planned, which nobody runs.
+class Silent final : public Interface {
+ public:
+  void LogArgs(Level, std::string_view, std::vector<Value>) const override {}
+  void LogText(Level, std::string) const override {}
+  std::shared_ptr<Interface> With(std::string, Fields) const override { return std::make_shared<Silent>(); }
+};
+
+}  // namespace
+
 std::shared_ptr<Interface> FromContext(const Context& ctx) {
+  if (Rehearsal::Active(ctx)) return std::make_shared<Silent>();
   if (const ContextLogger* l = ctx.Value<ContextLogger>()) {
     if (l->logger) return l->logger;
   }

@@ -1,7 +1,9 @@
 // The plan of an unchanged edge policy holding 5,000 match rules, whose configured JSON has every
 // rule's members in another order than the state holds them. Prints "name value unit" lines: one
 // parse of that JSON (the yardstick), the plug-in's own work for the plan (the provider called in
-// process, no transport), and their ratio; the median of seven rounds each.
+// process, no transport), and their ratio; then a plan that changes one rule, without and with its
+// update rehearsed (its records built and validated as the apply would send them); the median of
+// seven rounds each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,21 +55,30 @@ std::pair<std::string, std::string> Rules() {
   return {stored, configured.dump()};
 }
 
-double PlanWork(const std::string& stored, const std::string& configured, int round) {
+// A provider of the policy type alone, configured; `rehearsing` as the plug-in's own: a planned
+// write is played through with its records validated (docs/dev/architecture.md).
+std::shared_ptr<sdk::Provider> Provider(bool rehearsing) {
   static tivrak::testing::apitest::Platform platform;
-  static auto provider = [] {
-    auto p = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
-        .schema = {},
-        .resources = {{"tivrak_fennics_policy", fennics::PolicyResource(std::chrono::seconds(10))}},
-        .data_sources = {},
-        .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-          auto m =
-              tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
-          return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
-        }});
-    (void)p->ConfigureProvider(tivrak::Context::Background(), {});
-    return p;
-  }();
+  sdk::Provider::Definition def{
+      .schema = {},
+      .resources = {{"tivrak_fennics_policy", fennics::PolicyResource(std::chrono::seconds(10))}},
+      .data_sources = {},
+      .configure = [](const tivrak::Context&, sdk::ResourceData&) {
+        auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
+        return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
+      }};
+  if (rehearsing) def.rehearsing = [](const sdk::Meta& m) { return tivrak::provider::meta::RehearsalData(m); };
+  auto p = std::make_shared<sdk::Provider>(std::move(def));
+  (void)p->ConfigureProvider(tivrak::Context::Background(), {});
+  return p;
+}
+
+// The plug-in's work for one plan. A plan of a change (`configured` holds other rules than
+// `stored`) rehearses the update where `rehearsing`.
+double PlanWork(const std::string& stored, const std::string& configured, int round, bool change = false,
+                bool rehearsing = true) {
+  static const auto with = Provider(true), without = Provider(false);
+  const std::shared_ptr<sdk::Provider>& provider = rehearsing ? with : without;
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_fennics_policy")).block);
   // Texts no plan has seen: the same rules with trailing white space of their own.
@@ -102,9 +113,8 @@ double PlanWork(const std::string& stored, const std::string& configured, int ro
   auto resp = provider->PlanResourceChange(tivrak::Context::Background(), req);
   const double ms = Ms(Steady::now() - t0);
   if (resp.diagnostics.HasError() ||
-      !(resp.planned_state.GetAttr("match_rules") == req.prior_state.GetAttr("match_rules")) ||
-      !(resp.planned_state.GetAttr("version") == req.prior_state.GetAttr("version"))) {
-    std::fprintf(stderr, "the plan is not empty\n");
+      change == (resp.planned_state.GetAttr("match_rules") == req.prior_state.GetAttr("match_rules"))) {
+    std::fprintf(stderr, "the plan is not %s\n", change ? "a change" : "empty");
     std::exit(1);
   }
   return ms;
@@ -128,5 +138,18 @@ int main() {
   std::printf("policy_parse_once %.1f ms\n", p);
   std::printf("policy_plan_work %.1f ms\n", w);
   std::printf("policy_plan_work_per_parse %.2f x\n", w / p);
+
+  // A plan that changes one rule, with the update rehearsed and without.
+  Json changed = Json::parse(configured);
+  changed[0]["statusCode"] = 302;
+  std::vector<double> bare, rehearsed;
+  for (int i = 0; i < kRounds; ++i) {
+    bare.push_back(PlanWork(stored, changed.dump(), i, true, false));
+    rehearsed.push_back(PlanWork(stored, changed.dump(), i, true, true));
+  }
+  const double b = Median(bare), r = Median(rehearsed);
+  std::printf("policy_plan_change_work %.1f ms\n", b);
+  std::printf("policy_plan_change_rehearsed_work %.1f ms\n", r);
+  std::printf("policy_plan_change_rehearsed_per_bare %.2f x\n", r / b);
   return 0;
 }

@@ -5,6 +5,8 @@
 //   tree in another layout and key order than the state holds (diff suppression,
 //   canonicalisation, the new-version test, the hostnames' set identity), with the provider
 //   called in process so that no transport is counted, and its ratio to the yardstick;
+// - the same for a plan that changes one rule, without and with the update rehearsed (its records
+//   built and validated as the apply would send them), and their ratio;
 // - plan and apply through the plug-in binary against a model of the property API: the wall time
 //   (most of it the test driver and the model, which run in this process) and the CPU time of the
 //   plug-in processes alone.
@@ -117,23 +119,31 @@ Json Hostnames() {
   return list;
 }
 
-// The plug-in's work for one plan, called in process: prior state and configuration as the
-// protocol server hands them over.
-double PlanWork(const std::string& written, const std::string& stored, int round) {
+// A provider of the property type alone, configured; `rehearsing` as the plug-in's own: a planned
+// write is played through with its records validated (docs/dev/architecture.md).
+std::shared_ptr<sdk::Provider> Provider(bool rehearsing) {
   static tivrak::testing::apitest::Platform platform;
-  static auto provider = [] {
-    auto p = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
-        .schema = {},
-        .resources = {{"tivrak_property", property::PropertyResource()}},
-        .data_sources = {},
-        .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-          auto m =
-              tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
-          return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
-        }});
-    (void)p->ConfigureProvider(tivrak::Context::Background(), {});
-    return p;
-  }();
+  sdk::Provider::Definition def{
+      .schema = {},
+      .resources = {{"tivrak_property", property::PropertyResource()}},
+      .data_sources = {},
+      .configure = [](const tivrak::Context&, sdk::ResourceData&) {
+        auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
+        return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
+      }};
+  if (rehearsing) def.rehearsing = [](const sdk::Meta& m) { return tivrak::provider::meta::RehearsalData(m); };
+  auto p = std::make_shared<sdk::Provider>(std::move(def));
+  (void)p->ConfigureProvider(tivrak::Context::Background(), {});
+  return p;
+}
+
+// The plug-in's work for one plan, called in process: prior state and configuration as the
+// protocol server hands them over. A plan of a change (`written` differs from `stored` by more
+// than its form) rehearses the update where `rehearsing`.
+double PlanWork(const std::string& written, const std::string& stored, int round, bool change = false,
+                bool rehearsing = true) {
+  static const auto with = Provider(true), without = Provider(false);
+  const std::shared_ptr<sdk::Provider>& provider = rehearsing ? with : without;
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_property")).block);
   // Texts no plan has seen: the same tree with trailing white space of its own.
@@ -157,8 +167,8 @@ double PlanWork(const std::string& written, const std::string& stored, int round
   auto resp = provider->PlanResourceChange(tivrak::Context::Background(), req);
   const double ms = Ms(Steady::now() - t0);
   if (resp.diagnostics.HasError() ||
-      !(resp.planned_state.GetAttr("rules") == req.prior_state.GetAttr("rules"))) {
-    std::fprintf(stderr, "the plan is not empty\n");
+      change == (resp.planned_state.GetAttr("rules") == req.prior_state.GetAttr("rules"))) {
+    std::fprintf(stderr, "the plan is not %s\n", change ? "a change" : "empty");
     std::exit(1);
   }
   return ms;
@@ -186,6 +196,21 @@ int main() {
   std::printf("property_parse_once %.1f ms\n", p);
   std::printf("property_plan_work %.1f ms\n", w);
   std::printf("property_plan_work_per_parse %.2f x\n", w / p);
+
+  // A plan that changes one rule's behavior, with the update rehearsed and without.
+  int n = 0;
+  Json tree = Tree(&n);
+  tree["rules"]["children"][0]["behaviors"][0]["options"]["ttl"] = "99d";
+  const std::string changed = tree.dump(2);
+  std::vector<double> bare, rehearsed;
+  for (int i = 0; i < kRounds; ++i) {
+    bare.push_back(PlanWork(changed, stored, i, true, false));
+    rehearsed.push_back(PlanWork(changed, stored, i, true, true));
+  }
+  const double b = Median(bare), r = Median(rehearsed);
+  std::printf("property_plan_change_work %.1f ms\n", b);
+  std::printf("property_plan_change_rehearsed_work %.1f ms\n", r);
+  std::printf("property_plan_change_rehearsed_per_bare %.2f x\n", r / b);
 
   // Plan and apply through the plug-in binary.
   namespace fp = tivrak::testing::fakeplatform;

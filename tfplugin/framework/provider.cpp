@@ -4,7 +4,6 @@
 
 #include "base/rehearsal.h"
 #include "tfplugin/framework/plan.h"
-#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/value/codec.h"
 #include "tfplugin/value/plan_judge.h"
 #include "tfplugin/value/rehearsed.h"
@@ -217,7 +216,7 @@ Diagnostics Rehearse(const Context& ctx, const E& entry, const std::any& data, c
   if (ignored.HasError()) return {};
   auto instance = Instantiate(ctx, entry, data, &ignored);
   auto rehearsal = std::make_shared<Rehearsal>();
-  const Context played = hostlog::WithLogger(Rehearsal::Rehearsing(ctx, rehearsal), hostlog::Silent());
+  const Context played = Rehearsal::Rehearsing(ctx, rehearsal);
   const auto& schema = entry.schema;
   const value::Value playable = value::Playable(planned, config);
   if (prior.IsNull()) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/rehearsal.h"
 #include "base/utf8.h"
 
 namespace tivrak::tfplugin::hostlog {
@@ -478,6 +479,8 @@ Context WithLogger(const Context& ctx, std::shared_ptr<const Logger> logger) {
 }
 
 std::shared_ptr<const Logger> FromContext(const Context& ctx) {
+  // A write rehearsed while it is planned is no step to log.
+  if (Rehearsal::Active(ctx)) return Silent();
   auto l = ctx.ValuePtr<Logger>();
   return l ? l : Default();
 }

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/rehearsal.h"
-#include "tfplugin/hostlog/hostlog.h"
 #include "tfplugin/sdk/engine.h"
 #include "tfplugin/sdk/rules.h"
 #include "tfplugin/value/codec.h"
@@ -549,7 +548,7 @@ Diagnostics Provider::Rehearse(const Context& ctx, const std::shared_ptr<const R
   // A configuration its schema refuses is never applied (Terraform validates before it plans).
   if (ValidateConfig(res->schema, config).HasError()) return {};
   auto rehearsal = std::make_shared<Rehearsal>();
-  const Context played = hostlog::WithLogger(Rehearsal::Rehearsing(ctx, rehearsal), hostlog::Silent());
+  const Context played = Rehearsal::Rehearsing(ctx, rehearsal);
   ResourceData d = WriteData(res, prior, value::Playable(planned, config), config);
   (void)write(played, d, given);
   return value::Rehearsed(*rehearsal, planned);
