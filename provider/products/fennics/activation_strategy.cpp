@@ -8,6 +8,7 @@
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/fennics/v3/v3.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
@@ -67,6 +68,19 @@ older::ListPolicyActivationsRequest ListOf(int64_t id, std::string network = {})
   return req;
 }
 
+// What wrote the members of an activation's records on either API (base/rehearsal.h): the
+// arguments, the network in the API's own spelling, and the IDs the platform gave.
+void TieActivation(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "policy_id", "PolicyID");
+  Rehearsal::Wrote(ctx, "version", "Version");
+  Rehearsal::Wrote(ctx, "version", "PolicyVersion");
+  Rehearsal::Wrote(ctx, "network", "Network");
+  Rehearsal::Wrote(ctx, "network", "RequestBody.Network");
+  Rehearsal::Wrote(ctx, "associated_properties", "RequestBody.AdditionalPropertyNames");
+  Rehearsal::Filled(ctx, "PropertyID", "the ID of a property the platform lists on the policy");
+  Rehearsal::Filled(ctx, "ActivationID", "the ID the platform gave the activation request");
+}
+
 // ---- the older API ----
 
 // "staging" or "prod" for any alias of the two networks.
@@ -119,6 +133,7 @@ class OlderActivation final : public ActivationStrategy {
   Status ActivateVersion(const Context& ctx, int64_t id, int64_t version) override {
     log_.Debugf("activating policy {} version {}, network {} and properties [{}]", id, version, network_,
                 Join(associated_, ", "));
+    TieActivation(ctx);
     older::ActivatePolicyVersionRequest req;
     req.PolicyID = id;
     req.Async = true;
@@ -159,6 +174,7 @@ class OlderActivation final : public ActivationStrategy {
 
   Result<Found> IsReactivationNotNeeded(const Context& ctx, int64_t id, int64_t version, bool version_changed,
                                         Duration poll) override {
+    TieActivation(ctx);
     TIVRAK_RETURN_IF_ERROR(GetVersion(ctx, id, version));
     Result<History> listed = WaitForListPolicyActivations(ctx, *client_, poll, ListOf(id, network_));
     if (!listed.ok()) return Errorf("{} update: {}", Text{ErrPolicyActivation}, Text{listed.error()});
@@ -284,6 +300,7 @@ class SharedActivation final : public ActivationStrategy {
   }
 
   Status ActivateVersion(const Context& ctx, int64_t id, int64_t version) override {
+    TieActivation(ctx);
     shared::ActivatePolicyRequest req{
         .PolicyID = id, .Network = shared::Network(network_), .PolicyVersion = version};
     Result<shared::PolicyActivation> sent = client_->ActivatePolicy(ctx, req);
@@ -322,6 +339,7 @@ class SharedActivation final : public ActivationStrategy {
 
   Result<Found> IsReactivationNotNeeded(const Context& ctx, int64_t id, int64_t version, bool,
                                         Duration) override {
+    TieActivation(ctx);
     Result<Found> found = IsVersionAlreadyActive(ctx, id, version);
     if (!found.ok()) return Errorf("policy activation update: {}", found.error());
     return found;
@@ -330,8 +348,7 @@ class SharedActivation final : public ActivationStrategy {
   Status DeactivatePolicy(const Context& ctx, int64_t id, int64_t version, const std::string& network,
                           Duration poll, common::gone::Destroy& destroy) override {
     TIVRAK_ASSIGN_OR_RETURN(network_, SharedNetwork(network));
-    // Nothing active on the network (deactivated outside, or never active): nothing to send, as
-    // the platform refuses to deactivate a version that is not active.
+    // Nothing active on the network (deactivated outside, or never active): nothing to deactivate.
     TIVRAK_ASSIGN_OR_RETURN(shared::Policy p, client_->GetPolicy(ctx, {.PolicyID = id}));
     if (Live(p, network_) == nullptr) return Ok();
     shared::DeactivatePolicyRequest req{

@@ -8,6 +8,7 @@
 #include "apiclient/errs/problem.h"
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -104,6 +105,10 @@ Result<api::LoadBalancerActivation> WaitUntilActive(const Context& ctx, api::Fen
 // version is not yet known on the network; giving up puts the old network and version back.
 Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, const Wanted& w,
                 const Settings& s, apiclient::log::Interface& log) {
+  // What wrote the request's members (base/rehearsal.h).
+  Rehearsal::Wrote(ctx, "origin_id", "OriginID");
+  Rehearsal::Wrote(ctx, "network", "Params.Network");
+  Rehearsal::Wrote(ctx, "version", "Params.Version");
   Duration delay = s.poll;
   for (;;) {
     api::ActivateLoadBalancerVersionRequest req;

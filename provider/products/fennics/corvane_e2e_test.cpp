@@ -18,6 +18,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -268,14 +269,14 @@ TEST_P(CorvaneE2E, AnOriginWhoseVersionWasRefusedIsCompletedByTheNextApply) {
   }
 }
 
-// What the version record's own checks refuse is refused at plan, before the origin is made; a
-// value known only at apply is refused there, still before the origin is made.
+// What the version record's own checks refuse is refused at plan, at the argument that wrote the
+// member (a data center's on the set), before the origin is made; a value known only at apply is
+// refused there, still before the origin is made.
 TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
-  const std::string kShortInterval = "expected interval to be 0 or in the range (10 - 3600), got 5";
   struct Case {
     const char* name;
     std::function<void(json&)> edit;
-    std::string error;
+    std::string at, says;
   };
   const auto liveness = [](const char* key, json value) {
     return [key, value](json& b) { b["liveness_settings"][0][key] = value; };
@@ -290,25 +291,27 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
       l.erase(missing);
     };
   };
+  const std::string l = "liveness_settings[0].";
   const std::vector<Case> cases = {
-      {"interval under 10", liveness("interval", 5), kShortInterval},
-      {"interval over 3600", liveness("interval", 3601), "in the range (10 - 3600), got 3601"},
-      {"port 0", liveness("port", 0), "expected port to be in the range (1 - 65535), got 0"},
-      {"port over 65535", liveness("port", 65536), "expected port to be in the range (1 - 65535), got 65536"},
-      {"timeout over 60", liveness("timeout", 60.5), "expected timeout to be 0 or in the range (0.001 - 60)"},
-      {"timeout below 0", liveness("timeout", -1), "expected timeout to be 0 or in the range (0.001 - 60)"},
-      {"host_header", liveness("host_header", std::string(257, 'h')),
-       "expected length of host_header to be in the range (0 - 256), got 257"},
+      {"interval under 10", liveness("interval", 5), l + "interval", "must be no less than 10"},
+      {"interval over 3600", liveness("interval", 3601), l + "interval", "must be no greater than 3600"},
+      {"port 0", liveness("port", 0), l + "port", "cannot be blank"},
+      {"port over 65535", liveness("port", 65536), l + "port", "must be no greater than 65535"},
+      {"timeout over 60", liveness("timeout", 60.5), l + "timeout", "must be no greater than 60"},
+      {"timeout below 0", liveness("timeout", -1), l + "timeout", "must be no less than 0.001"},
+      {"a protocol in lower case", liveness("protocol", "https"), l + "protocol", "value 'https' is invalid"},
+      {"HTTP without a path", liveness("path", ""), l + "path", "cannot be blank"},
+      {"host_header", liveness("host_header", std::string(257, 'h')), l + "host_header", "256"},
       {"Host header", liveness("additional_headers", json{{"HOST", std::string(257, 'h')}}),
-       "expected length of the HOST header to be at most 256, got 257"},
-      {"TCP without request_string", tcp("request_string"), "request_string"},
-      {"TCP without response_string", tcp("response_string"), "response_string"},
-      {"latitude", [](json& b) { b["data_centers"][0]["latitude"] = 180.5; },
-       "expected latitude to be in the range (-180 - 180), got 180.5"},
-      {"percent", [](json& b) { b["data_centers"][0]["percent"] = 101; },
-       "expected percent to be in the range (0 - 100), got 101"},
-      {"origin_id", [](json& b) { b["origin_id"] = std::string(63, 'o'); },
-       "expected length of origin_id to be in the range (2 - 62), got 63"},
+       l + "additional_headers[\"HOST\"]", "256"},
+      {"TCP without request_string", tcp("request_string"), l + "request_string", "cannot be blank"},
+      {"TCP without response_string", tcp("response_string"), l + "response_string", "cannot be blank"},
+      {"latitude", [](json& b) { b["data_centers"][0]["latitude"] = 180.5; }, "data_centers",
+       "must be no greater than 180"},
+      {"percents that add up to 100",
+       [](json& b) { b["data_centers"] = {Center("dc_a", 101), Center("dc_b", -1)}; }, "data_centers",
+       "must be no greater than 100"},
+      {"origin_id", [](json& b) { b["origin_id"] = std::string(63, 'o'); }, "origin_id", "62"},
   };
   auto d = NewDriver();
   for (const Case& c : cases) {
@@ -316,9 +319,11 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
     json body = Body("x", {Center("dc_a", 100)});
     c.edit(body);
     auto plan = d->Plan(Cfg(body));
-    EXPECT_TRUE(plan.HasError(c.error)) << plan.Report();
+    const tfdriver::Problem* at = ErrorAt(plan, c.at);
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_THAT(at->detail, HasSubstr(c.says));
   }
-  // TCP with both strings passes.
+  // TCP with both strings, and no path, passes.
   json both = Body("x", {Center("dc_a", 100)});
   tcp("")(both);
   EXPECT_TRUE(d->Plan(Cfg(both)).ok());
@@ -328,9 +333,33 @@ TEST_P(CorvaneE2E, TheVersionRecordsChecksComeBeforeTheOrigin) {
   late["liveness_settings"][0]["interval"] = json::parse(tfdriver::Unknown("5"));
   const size_t before = fp_.Requests().size();
   auto applied = d->Apply(Cfg(late));
-  EXPECT_TRUE(applied.HasError(kShortInterval)) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, l + "interval"), nullptr) << applied.Report();
   EXPECT_FALSE(api_->HasOrigin("lb_one"));
   for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET");
+}
+
+// A version activated once is immutable on the platform, also after another version took its
+// place on the network: a change then writes a new version instead of editing it.
+TEST_P(CorvaneE2E, AVersionActiveOnceIsNeverEditedAgain) {
+  auto d = NewDriver();
+  const std::string base = "/fennics/api/v2/origins/lb_one";
+  const std::string cfg = Cfg(Body("one", {Center("dc_a", 60), Center("dc_b", 40)}));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  api_->ActivateOrigin("lb_one", 1, "STAGING");
+  const std::string second = Cfg(Body("two", {Center("dc_a", 60), Center("dc_b", 40)}));
+  ASSERT_TRUE(d->Apply(second).ok());
+  ASSERT_EQ(Int(*d, "version"), 2);
+  // Version 2 active on staging, then version 1 again in its place: version 2 is no longer active
+  // anywhere, and stays immutable.
+  api_->ActivateOrigin("lb_one", 2, "STAGING");
+  api_->ActivateOrigin("lb_one", 1, "STAGING");
+  const std::string third = Cfg(Body("three", {Center("dc_a", 60), Center("dc_b", 40)}));
+  const size_t before = fp_.Requests().size();
+  auto applied = d->Apply(third);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  ExpectEmptyPlan(*d, third);
+  EXPECT_EQ(Count("PUT", base + "/versions/2", before), 0u);
+  EXPECT_EQ(Int(*d, "version"), 3);
 }
 
 TEST_P(CorvaneE2E, DataSourceReadsTheNamedOrTheHighestVersion) {
@@ -550,6 +579,22 @@ TEST_P(CorvaneActivationE2E, RefusalsAndTheirMessages) {
     auto e = NewDriver();
     EXPECT_TRUE(e->Import(ActivationCfg("staging", 1), kActivation, c.id).HasError(c.error)) << c.id;
   }
+}
+
+// The activation's record refuses a negative version at plan, at `version`; known only at apply,
+// before the activation is sent.
+TEST_P(CorvaneActivationE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  auto d = NewDriver();
+  auto plan = d->Plan(ActivationCfg("staging", -1));
+  const tfdriver::Problem* at = ErrorAt(plan, "version");
+  ASSERT_NE(at, nullptr) << plan.Report();
+  EXPECT_THAT(at->detail, HasSubstr("must be no less than 0"));
+  json late = json::parse(ActivationCfg("staging", 1));
+  json& version = late["resource"]["tivrak_fennics_corvane_activation"]["a"]["version"];
+  version = json::parse(tfdriver::Unknown("-1"));
+  auto applied = d->Apply(late.dump());
+  ASSERT_NE(ErrorAt(applied, "version"), nullptr) << applied.Report();
+  EXPECT_EQ(Activations(), 0u);
 }
 
 TIVRAK_PRODUCT_E2E_MODES(CorvaneE2E);

@@ -9,6 +9,7 @@
 #include "apiclient/errs/problem.h"
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -76,58 +77,14 @@ int64_t Integer(const Val& v) {
   return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64 ? v.Int() : 0;
 }
 
-sdk::ValidateResult Refused(std::string message) {
-  sdk::ValidateResult out;
-  out.errors.push_back(Error::New(std::move(message)));
-  return out;
-}
-
-// The version record's bounds of a number: `zero_leaves_it` where 0 is left out of the request,
-// so the platform applies its own default.
-sdk::ValidateDiagFunc NumberBetween(double min, double max, bool zero_leaves_it) {
-  const std::string bounds = fmt::format("{} to {}.", FormatFloat(min, 'g'), FormatFloat(max, 'g'));
-  return sdk::ToDiagFunc(sdk::Ruling(
-      (zero_leaves_it ? "`0`, or from " : "From ") + bounds, [=](const Val& v, std::string_view key) {
-        const double n = Number(v);
-        if ((zero_leaves_it && n == 0) || (n >= min && n <= max)) return sdk::ValidateResult{};
-        return Refused(fmt::format("expected {} to be {}in the range ({} - {}), got {}", key,
-                                   zero_leaves_it ? "0 or " : "", FormatFloat(min, 'g'),
-                                   FormatFloat(max, 'g'), FormatFloat(n, 'g')));
-      }));
-}
-
-// The version record's bounds of a text's length; the empty text is another check's (it is left
-// out of the request, or refused as blank).
-sdk::ValidateDiagFunc TextLength(int64_t min, int64_t max) {
-  return sdk::ToDiagFunc(
-      sdk::Ruling(tfplugin::value::LengthRule(min, max), [=](const Val& v, std::string_view key) {
-        const auto n = static_cast<int64_t>(Text(v).size());
-        if (n == 0 || (n >= min && n <= max)) return sdk::ValidateResult{};
-        return Refused(
-            fmt::format("expected length of {} to be in the range ({} - {}), got {}", key, min, max, n));
-      }));
-}
-
-// The version record takes a `Host` header, in any letter case, of at most 256 bytes.
-constexpr int64_t kMaxHostHeader = 256;
-sdk::ValidateResult ValidateHostHeaders(const Val& v, std::string_view) {
-  if (v.kind() != Val::Kind::kMap) return {};
-  for (const auto& [name, value] : v.Map()) {
-    if (ToLowerASCII(name) != "host" || Text(value).size() <= static_cast<size_t>(kMaxHostHeader)) continue;
-    return Refused(fmt::format("expected length of the {} header to be at most {}, got {}", name,
-                               kMaxHostHeader, Text(value).size()));
-  }
-  return {};
-}
-
 sdk::Resource DataCenterBlock() {
   return sdk::Block({
-      {"latitude",
-       sdk::Float().Required().Validate(NumberBetween(-180, 180, false)).Description(
-           "The latitude value for the data center. This member supports six decimal places of precision.")},
-      {"longitude",
-       sdk::Float().Required().Validate(NumberBetween(-180, 180, false)).Description(
-           "The longitude value for the data center. This member supports six decimal places of precision.")},
+      {"latitude", sdk::Float().Required().Description(
+                       "The latitude value for the data center. This member supports six decimal places of "
+                       "precision.")},
+      {"longitude", sdk::Float().Required().Description(
+                        "The longitude value for the data center. This member supports six decimal places of "
+                        "precision.")},
       {"continent", sdk::String()
                         .Required()
                         .Validate(sdk::ToDiagFunc(sdk::StringInSlice(kContinents, false)))
@@ -141,14 +98,12 @@ sdk::Resource DataCenterBlock() {
       {"origin_id",
        sdk::String()
            .Required()
-           .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(1, 128)}))
            .Description("The ID of an origin that represents the data center. The conditional origin, "
                         "which is defined in the Tumvel API, must have an originType of either CUSTOMER or "
                         "DRAVIK")},
-      {"percent",
-       sdk::Float().Required().Validate(NumberBetween(0, 100, false)).Description(
-           "The percent of traffic that is sent to the data center. The total for all data centers must "
-           "equal 100%.")},
+      {"percent", sdk::Float().Required().Description(
+                      "The percent of traffic that is sent to the data center. The total for all data "
+                      "centers must equal 100%.")},
       {"cloud_service", sdk::Bool()
                             .Optional()
                             .Default(Val(false))
@@ -161,7 +116,6 @@ sdk::Resource DataCenterBlock() {
                "an corvane configuration. These servers support basic HTTP polling.")},
       {"hostname", sdk::String()
                        .Optional()
-                       .Validate(TextLength(0, 256))
                        .Description(
                            "This should match the 'hostname' value defined for this datacenter in Tumvel")},
       {"state_or_province", sdk::String().Optional().Description(
@@ -179,37 +133,27 @@ sdk::Resource LivenessBlock() {
   return sdk::Block({
       {"port", sdk::Int()
                    .Required()
-                   .Validate(sdk::ToDiagFunc(sdk::IntBetween(1, 65535)))
                    .Description("The port for the test object. The default port is 80, which is standard for "
                                 "HTTP. Enter 443 if "
                                 "you are using HTTPS.")},
-      // The version record takes these four, in capitals.
       {"protocol", sdk::String()
                        .Required()
-                       .Validate(sdk::ToDiagFunc(sdk::StringInSlice({"HTTP", "HTTPS", "TCP", "TCPS"}, false)))
                        .Description("The protocol or scheme for the database, either HTTP or HTTPS.")},
       {"path", sdk::String()
                    .Required()
-                   .Validate(TextLength(0, 256))
                    .Description("The path to the test object used for liveness testing. The function of the "
                                 "test object is to help determine whether the data center is functioning.")},
-      {"host_header", sdk::String()
-                          .Optional()
-                          .Validate(TextLength(0, kMaxHostHeader))
-                          .Description("The Host header for the liveness HTTP request")},
+      {"host_header",
+       sdk::String().Optional().Description("The Host header for the liveness HTTP request")},
       {"additional_headers",
        sdk::MapOf(sdk::String())
            .Optional()
-           .Validate(sdk::ToDiagFunc(sdk::Ruling(
-               fmt::format("A `Host` header, in any letter case, is at most {} bytes.", kMaxHostHeader),
-               ValidateHostHeaders)))
            .Description("Maps additional case-insensitive HTTP header names included to the liveness testing "
                         "requests")},
       // Zero is left out of the request, so the platform applies its own default.
       {"interval", sdk::Int()
                        .Optional()
                        .Default(Val(0))
-                       .Validate(NumberBetween(10, 3600, true))
                        .Description("Describes how often the liveness test will be performed, in seconds. "
                                     "`0` (the default) leaves "
                                     "it to the platform, which uses 60 seconds.")},
@@ -246,7 +190,6 @@ sdk::Resource LivenessBlock() {
        sdk::Float()
            .Optional()
            .Default(Val(0.0))
-           .Validate(NumberBetween(0.001, 60, true))
            .Description(
                "The number of seconds the system waits before failing the liveness test. `0` (the default) "
                "leaves it to the platform, which uses 25 seconds.")},
@@ -257,21 +200,17 @@ const schemamap::Attrs& Rows() {
   const std::vector<std::string> version_keys{"origin_id", "description", "balancing_type", "data_centers",
                                               "liveness_settings"};
   static const schemamap::Attrs rows{{
-      // The version's requests take an origin ID of 2 to 62 bytes, one fewer than the origin's own.
-      schemamap::Attr("origin_id",
-                      sdk::String()
-                          .Required()
-                          .ForceNew()
-                          .Validate(tf::AggregateValidations({tf::NotBlank(), TextLength(2, 62)}))
-                          .Description("The conditional origin's unique identifier")),
+      // The steps read it as the attribute helpers do, which take the empty one for unset.
+      schemamap::Attr("origin_id", sdk::String()
+                                       .Required()
+                                       .ForceNew()
+                                       .Validate(tf::NotBlank())
+                                       .Description("The conditional origin's unique identifier")),
       schemamap::Attr("description", sdk::String().Optional().Description(
                                          "The load balancer configuration version description"))
           .From(&api::LoadBalancerVersion::Description),
-      // The origin's requests take a description of at most 255 bytes.
-      schemamap::Attr("origin_description", sdk::String()
-                                                .Optional()
-                                                .Validate(TextLength(0, 255))
-                                                .Description("The load balancer configuration description"))
+      schemamap::Attr("origin_description",
+                      sdk::String().Optional().Description("The load balancer configuration description"))
           .From(&api::Origin::Description),
       schemamap::Attr("balancing_type",
                       sdk::String()
@@ -283,7 +222,6 @@ const schemamap::Attrs& Rows() {
           "data_centers",
           sdk::SetOf(DataCenterBlock())
               .Required()
-              .MaxItems(199)
               .Description("The object containing information on conditional origins being used as data "
                            "centers for an Corvane implementation. Only Conditional Origins with an "
                            "originType of CUSTOMER or DRAVIK can be used as data centers in an corvane "
@@ -330,15 +268,37 @@ Result<int64_t> HighestVersion(const Context& ctx, api::Fennics& client, const s
   return highest;
 }
 
-// The client's own check of the version's request, made before anything is written: a value known
-// only at apply is refused before the origin is made, which the platform never deletes.
-Status CheckVersionRequest(const std::string& origin_id, const sdk::ResourceData& d) {
-  const api::CreateLoadBalancerVersionRequest req{.OriginID = origin_id,
-                                                  .LoadBalancerVersion = VersionRecord(d)};
-  if (Status st = req.Validate(); !st.ok()) {
-    return Errorf("create origin version: {}: {}", api::ErrStructValidation.Message(), st.error().Message());
+// What wrote the members of the origin's and its versions' records (base/rehearsal.h): the
+// arguments, a block's "0" the one liveness block; what the platform fills, and the ID in state of
+// the reads.
+void TieVersionRecord(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "origin_id", "OriginID");
+  Rehearsal::Wrote(ctx, "origin_description", "Description");
+  for (const char* op : {"GetOrigin", "GetLoadBalancerVersion", "ListLoadBalancerVersions"}) {
+    Rehearsal::Filled(ctx, "OriginID", "the origin's ID in state", op);
   }
-  return Ok();
+  Rehearsal::Filled(ctx, "Version", "the version number the last read stored");
+  const std::string v = "LoadBalancerVersion.";
+  Rehearsal::Wrote(ctx, "balancing_type", v + "BalancingType");
+  Rehearsal::Wrote(ctx, "description", v + "Description");
+  Rehearsal::Wrote(ctx, "data_centers", v + "DataCenters");
+  for (auto [attribute, member] : {std::pair{"continent", "Continent"}, {"country", "Country"},
+                                    {"hostname", "Hostname"}, {"latitude", "Latitude"},
+                                    {"longitude", "Longitude"}, {"origin_id", "OriginID"},
+                                    {"percent", "Percent"}}) {
+    Rehearsal::Wrote(ctx, std::string("data_centers.*.") + attribute, v + "DataCenters.*." + member);
+  }
+  for (auto [attribute, member] :
+       {std::pair{"host_header", "HostHeader"}, {"interval", "Interval"}, {"path", "Path"}, {"port", "Port"},
+        {"protocol", "Protocol"}, {"request_string", "RequestString"}, {"response_string", "ResponseString"},
+        {"timeout", "Timeout"}}) {
+    Rehearsal::Wrote(ctx, std::string("liveness_settings.0.") + attribute, v + "LivenessSettings." + member);
+  }
+  Rehearsal::Wrote(ctx, "liveness_settings.0.additional_headers.*",
+                   v + "LivenessSettings.AdditionalHeaders.*");
+  for (const char* member : {"CreatedDate", "LastModifiedDate", "OriginID", "Version", "Warnings"}) {
+    Rehearsal::Filled(ctx, v + member, "never written: the platform's own");
+  }
 }
 
 Status Create(schemamap::Op& op) {
@@ -346,7 +306,7 @@ Status Create(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   TIVRAK_ASSIGN_OR_RETURN(std::string origin_id, tf::GetStringValue("origin_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, OptionalText("origin_description", op.d));
-  TIVRAK_RETURN_IF_ERROR(CheckVersionRequest(origin_id, op.d));
+  TieVersionRecord(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(json::List<api::OriginResponse> origins, client->ListOrigins(op.ctx, {}));
   TIVRAK_RETURN_IF_ERROR(ValidateLivenessHosts(origins, op.d));
   const auto held = std::find_if(origins.begin(), origins.end(),
@@ -420,9 +380,7 @@ Status Update(schemamap::Op& op) {
   const int64_t held = Integer(op.d.GetChange("version").first);
   const bool writes_version =
       op.d.HasChanges({"description", "balancing_type", "data_centers", "liveness_settings"});
-  if (writes_version) {
-    TIVRAK_RETURN_IF_ERROR(CheckVersionRequest(id, op.d));
-  }
+  TieVersionRecord(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(json::List<api::OriginResponse> origins, client->ListOrigins(op.ctx, {}));
   TIVRAK_RETURN_IF_ERROR(ValidateLivenessHosts(origins, op.d));
   if (op.d.HasChange("origin_description")) {
@@ -434,7 +392,8 @@ Status Update(schemamap::Op& op) {
     if (!updated.ok()) return updated.error();
   }
   if (!writes_version) return Ok();
-  // An origin without a version (none held) gets its first one; an active version is never edited.
+  // An origin without a version (none held) gets its first one; an active version is never edited,
+  // nor one that was active once, which the platform holds immutable from its first activation.
   bool new_version = held == 0;
   if (!new_version) {
     TIVRAK_ASSIGN_OR_RETURN(json::List<api::LoadBalancerActivation> activations,
@@ -443,6 +402,11 @@ Status Update(schemamap::Op& op) {
                               [held](const api::LoadBalancerActivation& a) {
                                 return a.Version == held && a.Status.str() == "active";
                               });
+  }
+  if (!new_version) {
+    TIVRAK_ASSIGN_OR_RETURN(api::LoadBalancerVersion stored,
+                            client->GetLoadBalancerVersion(op.ctx, {.OriginID = id, .Version = held}));
+    new_version = stored.Immutable;
   }
   Result<api::LoadBalancerVersion> written =
       new_version ? client->CreateLoadBalancerVersion(
@@ -653,15 +617,6 @@ sdk::Resource CorvaneResource() {
                  .Says("'liveness_hosts' field should be omitted for SARN hostname")
                  .About({"data_centers"})
                  .At(RuleStep::kApply)};
-  // The version record's own checks, where the configuration shows them: at apply too, before the
-  // origin is made, for values known only then.
-  const std::vector<RuleStep> steps = {RuleStep::kValidate, RuleStep::kPlan, RuleStep::kApply};
-  const tfplugin::value::When http = tfplugin::value::When::Is("protocol", {"HTTP", "HTTPS"});
-  const tfplugin::value::When tcp = tfplugin::value::When::Is("protocol", {"TCP", "TCPS"});
-  r.rules.push_back(Rule::RequiredWhen("path", http).Within("liveness_settings").At(steps));
-  for (const char* text : {"request_string", "response_string"}) {
-    r.rules.push_back(Rule::RequiredWhen(text, tcp).Within("liveness_settings").At(steps));
-  }
   return r;
 }
 

@@ -84,9 +84,9 @@ bool IsMissingPropertyError(std::string_view text);
 bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules);
 // The rules without the platform's members, compact; "" stays "".
 Result<std::string> SanitizeMatchRules(std::string_view rules);
-// Whether a version write of the generation `is_shared` names can take `rules`: sanitised, then
-// decoded into that generation's match rules and held to their records' own checks; the error the
-// write would meet otherwise.
+// Whether a version write of the generation `is_shared` names can decode `rules` into that
+// generation's match rules, once sanitised; the error the write would meet otherwise. What the
+// decoded rules' records refuse, the write's own validation refuses while it is rehearsed.
 Status DecodableMatchRules(std::string_view rules, bool is_shared);
 
 }  // namespace tivrak::provider::products::fennics

@@ -17,6 +17,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -172,8 +173,7 @@ TEST_P(PolicyActivationE2E, AnUnreadDeactivationFailsTheDestroy) {
 
 // Deactivated outside Terraform: the shared API then shows the finished deactivation as the
 // network's effective record. The plan makes the activation again, and a destroy that was not
-// refreshed finds nothing active and sends nothing (the platform refuses to deactivate a version
-// that is not active).
+// refreshed finds nothing active and sends nothing.
 TEST_P(PolicyActivationE2E, DeactivatedOutsideIsNoActivation) {
   for (const Generation& g : Generations()) {
     SCOPED_TRACE(g.shared ? "shared" : "older");
@@ -464,6 +464,26 @@ TEST_P(PolicyActivationE2E, TenInParallel) {
     }
   }
   ASSERT_TRUE(d->Destroy(cfg.str()).ok());
+}
+
+// What the activation's record refuses (a policy or a version of 0) is refused at plan, at the
+// argument; known only at apply, before anything is sent.
+TEST_P(PolicyActivationE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  for (const char* attribute : {"policy_id", "version"}) {
+    SCOPED_TRACE(attribute);
+    auto d = NewDriver();
+    json body = Body(older_, "staging", 1, {"shop_1"});
+    body[attribute] = 0;
+    auto plan = d->Plan(Config().Resource(kType, "staging", body).str());
+    const tfdriver::Problem* at = ErrorAt(plan, attribute);
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_THAT(at->detail, ::testing::HasSubstr("cannot be blank"));
+    body[attribute] = json::parse(tfdriver::Unknown("0"));
+    const size_t before = fp_.Requests().size();
+    auto applied = d->Apply(Config().Resource(kType, "staging", body).str());
+    ASSERT_NE(ErrorAt(applied, attribute), nullptr) << applied.Report();
+    EXPECT_EQ(Writes(before), 0u);
+  }
 }
 
 TIVRAK_PRODUCT_E2E_MODES(PolicyActivationE2E);

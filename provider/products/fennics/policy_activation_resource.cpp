@@ -52,13 +52,16 @@ struct Wanted {
   int64_t version = 0;
 };
 
+// The IDs as written, 0 included: the requests' own checks refuse what names nothing.
 Result<Wanted> ReadWanted(const sdk::ResourceData& d, bool with_version) {
+  const auto number = [&](const char* key) {
+    const Val v = d.Get(key);
+    return v.kind() == Val::Kind::kInt || v.kind() == Val::Kind::kInt64 ? v.Int() : int64_t{0};
+  };
   Wanted w;
-  TIVRAK_ASSIGN_OR_RETURN(w.policy_id, tf::GetIntValue("policy_id", d));
+  w.policy_id = number("policy_id");
   TIVRAK_ASSIGN_OR_RETURN(w.network, tf::GetStringValue("network", d));
-  if (with_version) {
-    TIVRAK_ASSIGN_OR_RETURN(w.version, tf::GetIntValue("version", d));
-  }
+  if (with_version) w.version = number("version");
   return w;
 }
 
@@ -251,7 +254,6 @@ sdk::Resource PolicyActivationResource(Duration poll, Duration retry, Duration r
        sdk::Int()
            .Required()
            .ForceNew()
-           .Validate(sdk::IntAtLeast(1))
            .Description("ID of the Fennics policy you want to activate")},
       {"network",
        sdk::String()

@@ -17,6 +17,7 @@ namespace tivrak::provider::products::fennics {
 namespace {
 
 using nlohmann::json;
+using testsupport::ErrorAt;
 using testsupport::FakeAPI;
 using testsupport::Warned;
 namespace producte2e = tivrak::testing::producte2e;
@@ -30,6 +31,8 @@ constexpr const char* kPolicy = "tivrak_fennics_policy.p";
 Timings Fast() {
   Timings t;
   t.deletion_poll = std::chrono::milliseconds(5);
+  t.activation_poll = std::chrono::milliseconds(5);
+  t.activation_retry = std::chrono::milliseconds(5);
   return t;
 }
 
@@ -268,17 +271,6 @@ TEST_P(PolicyE2E, PlanChecks) {
   auto unnamed = d->Plan(
       Config().Resource("tivrak_fennics_policy", "p", {{"name", ""}, {"fennic_code", "sklv"}, {"group_id", "1"}}).str());
   EXPECT_TRUE(unnamed.HasError("value not found: name")) << unnamed.Report();
-  // What the client refuses of a name in a create, the plan refuses first.
-  for (const auto& [name, refused] :
-       {std::pair{std::string(65, 'n'), "expected length of name to be in the range (0 - 64)"},
-        std::pair{std::string("store front"),
-                  "name may hold only letters, digits and `_`, got \"store front\""}}) {
-    auto plan = d->Plan(Config()
-                            .Resource("tivrak_fennics_policy", "p",
-                                      {{"name", name}, {"fennic_code", "sklv"}, {"group_id", "1"}})
-                            .str());
-    EXPECT_TRUE(plan.HasError(refused)) << plan.Report();
-  }
   // A lower-case code passes the plan and creates the older-API policy of that type.
   const std::string lower = Config()
                                 .Resource("tivrak_fennics_policy", "p",
@@ -392,9 +384,6 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
        "unable to unmarshal match rules: json: cannot unmarshal value into an array of objects", "match_rules"},
       {"a rule of the other generation", PolicyBody("p1", true, R"([{"name":"r1","type":"crvnMatchRule"}])"),
        "unsupported match rule type: crvnMatchRule", "match_rules"},
-      {"a member its record refuses",
-       PolicyBody("p1", true, R"([{"name":"r1","type":"sklvMatchRule","statusCode":301,"redirectURL":""}])"),
-       "RedirectURL: cannot be blank", "match_rules"},
       {"no group number", no_group, "invalid group_id provided: ", "group_id"},
   };
   auto d = NewDriver();
@@ -411,6 +400,118 @@ TEST_P(PolicyE2E, RulesAndGroupsAreRefusedBeforeThePolicyIsMade) {
     EXPECT_FALSE(d->Apply(cfg).ok());
     EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
     EXPECT_FALSE(d->StateValue(kPolicy).has_value());
+  }
+}
+
+// What the API clients refuse of the records a write would send (the policy's, its version's) is
+// refused at plan, at the argument that wrote the member, a rule's member in the rules' own keys;
+// known only at apply, before anything is sent; in an update too, the stored policy left as it is.
+TEST_P(PolicyE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  struct Case {
+    const char* what;
+    bool shared;
+    const char* attribute;
+    json value;
+    const char* says;  // in the refusal's detail
+  };
+  const std::string blank_url =
+      R"([{"name":"r1","type":"sklvMatchRule","matches":[{"matchType":"path","matchValue":"/a",)"
+      R"("matchOperator":"equals","caseSensitive":false,"negate":false}],"statusCode":301,"redirectURL":"",)"
+      R"("useIncomingQueryString":false,"useIncomingSchemeAndHost":false}])";
+  const std::vector<Case> cases = {
+      {"a name outside the pattern", false, "name", "store-front", "must be in a valid format"},
+      {"a shared name too long", true, "name", std::string(65, 'n'), "no more than 64"},
+      {"a version's description too long", false, "description", std::string(256, 'd'), "no more than 255"},
+      {"a shared version's description too long", true, "description", std::string(256, 'd'),
+       "no more than 255"},
+      {"a rule format the API lacks", false, "match_rule_format", "2.0", "value '2.0' is invalid"},
+      {"a rule's member", true, "match_rules", blank_url,
+       "match_rules member \"[0].redirectURL\" cannot be blank"},
+      {"a shared policy's group 0", true, "group_id", "grp_0", "cannot be blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto d = NewDriver();
+    // A description, so that the create writes a version.
+    json body = PolicyBody(c.shared ? "refused_shared" : "refused_older", c.shared, "", "about");
+    body[c.attribute] = c.value;
+    auto plan = d->Plan(Config().Resource("tivrak_fennics_policy", "p", body).str());
+    const tfdriver::Problem* at = ErrorAt(plan, c.attribute);
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_THAT(at->detail, HasSubstr(c.says));
+
+    body[c.attribute] = {{"$unknown", c.value}};
+    const size_t before = fp_.RequestCount();
+    auto applied = d->Apply(Config().Resource("tivrak_fennics_policy", "p", body).str());
+    ASSERT_NE(ErrorAt(applied, c.attribute), nullptr) << applied.Report();
+    EXPECT_THAT(WritesSince(before), ::testing::IsEmpty());
+    EXPECT_FALSE(d->StateValue(kPolicy).has_value());
+  }
+  // An update the clients refuse: refused at plan, the stored policy left as it is.
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "older");
+    auto d = NewDriver();
+    const json body = PolicyBody(shared ? "held_shared" : "held_older", shared, "", "first");
+    const std::string cfg = Config().Resource("tivrak_fennics_policy", "p", body).str();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    json changed = body;
+    changed["description"] = std::string(256, 'd');
+    auto plan = d->Plan(Config().Resource("tivrak_fennics_policy", "p", changed).str());
+    ASSERT_NE(ErrorAt(plan, "description"), nullptr) << plan.Report();
+    ExpectEmptyPlan(*d, cfg);
+  }
+}
+
+// A description the active version cannot take, written with a new group in one apply, or while
+// the group was moved outside Terraform, goes into a new version: the plan shows its number as known
+// after apply, so the activation of `version` follows it in that apply, and the next plan is empty.
+TEST_P(PolicyE2E, ADescriptionWithAGroupChangeWritesTheVersionThePlanShows) {
+  for (const bool shared : {true, false}) {
+    for (const bool outside : {false, true}) {
+      SCOPED_TRACE(std::string(shared ? "shared" : "older") + (outside ? ", group moved outside" : ""));
+      const auto cfg = [&](const char* description, const char* group) {
+        json policy = PolicyBody(shared ? "grouped_shared" : "grouped_older", shared, "", description);
+        policy["group_id"] = group;
+        json activation = {{"policy_id", "${tivrak_fennics_policy.p.id}"},
+                           {"network", "staging"},
+                           {"version", "${tivrak_fennics_policy.p.version}"}};
+        if (!shared) activation["associated_properties"] = {"shop_1"};
+        Config c;
+        c.Data("tivrak_fennics_skelvar_match_rule", "r", RulesData("/a"));
+        policy["match_rules"] = "${data.tivrak_fennics_skelvar_match_rule.r.json}";
+        return c.Resource("tivrak_fennics_policy", "p", std::move(policy))
+            .Resource("tivrak_fennics_policy_activation", "a", std::move(activation))
+            .str();
+      };
+      auto d = NewDriver();
+      const std::string first = cfg("first", "grp_42");
+      auto created = d->Apply(first);
+      ASSERT_TRUE(created.ok()) << created.Report();
+      const int64_t id = ID(*d);
+      ASSERT_EQ(api_->ActiveVersion(id, "staging"), 1);
+
+      std::string next = cfg("second", "grp_43");
+      if (outside) {
+        // The description alone waits for a change the active version can go with.
+        ExpectEmptyPlan(*d, cfg("second", "grp_42"));
+        api_->MoveToGroup(id, 43);
+        next = cfg("second", "grp_42");
+      }
+      auto plan = d->Plan(next);
+      ASSERT_TRUE(plan.ok()) << plan.Report();
+      const auto* change = plan.FindChange(kPolicy);
+      ASSERT_NE(change, nullptr) << plan.Report();
+      EXPECT_FALSE(change->after.GetAttr("version").IsKnown()) << plan.Report();
+
+      auto applied = d->Apply(next);
+      ASSERT_TRUE(applied.ok()) << applied.Report();
+      EXPECT_EQ(Int(*d, kPolicy, "version"), 2);
+      EXPECT_EQ(Int(*d, "tivrak_fennics_policy_activation.a", "version"), 2);
+      EXPECT_EQ(api_->ActiveVersion(id, "staging"), 2);
+      EXPECT_EQ(api_->GetPolicy(id).versions.back().description, "second");
+      ExpectEmptyPlan(*d, next);
+      ASSERT_TRUE(d->Destroy(next).ok());
+    }
   }
 }
 
@@ -714,7 +815,8 @@ TEST_P(PolicyE2E, SharedPolicyDataSource) {
   EXPECT_EQ(d->StateAttr(address, "version")->AsNumber().ToInt64(), 2);
   EXPECT_EQ(d->StateString(address, "version_description"), "two");
   EXPECT_EQ(d->StateString(address, "fennic_type"), "QENL");
-  EXPECT_EQ(d->StateString(address, "warnings"), "[]");
+  // The platform's check of the rules, which it answers with every version.
+  EXPECT_THAT(d->StateString(address, "warnings"), HasSubstr("rule 'q'"));
   EXPECT_THAT(d->StateString(address, "match_rules"), HasSubstr(R"("passThroughPercent":50)"));
   EXPECT_EQ(d->StateString(address, "activations.production.effective.status"), "SUCCESS");
   EXPECT_EQ(d->StateString(address, "activations.production.effective.created_date"),

@@ -2,7 +2,6 @@
 // latest version. That version is edited in place while it can be, and a new version is added
 // once it has been activated (older API) or has become immutable (shared API).
 #include <fmt/format.h>
-#include <re2/re2.h>
 
 #include <algorithm>
 
@@ -139,24 +138,40 @@ sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Met
 
 // ---- update ----
 
-// The version step: in place while the stored version can be edited, else a new version.
-sdk::Diagnostics UpdateVersion(const PolicyOp& op, sdk::ResourceData& d, PolicyStrategy& strategy, int64_t id,
-                               const sdk::Meta& meta) {
-  const std::optional<int64_t> stored = StoredVersion(d);
-  bool new_version = *stored == 0;
-  if (!new_version) {
-    Result<bool> needed = strategy.NewPolicyVersionIsNeeded(op.ctx(), id, *stored);
-    if (!needed.ok()) return tfplugin::sdk::DiagFromErr(needed.error());
-    new_version = *needed;
+// The version the version step writes: the stored one in place while it can be edited, else a new
+// one. A new version the plan did not show (the stored one was activated, or made immutable, after
+// the plan) is refused before anything is written: it would leave what refers to `version` behind.
+struct VersionStep {
+  int64_t stored = 0;
+  bool new_version = false;
+};
+Result<VersionStep> DecideVersion(const PolicyOp& op, const sdk::ResourceData& d, PolicyStrategy& strategy,
+                                  int64_t id) {
+  VersionStep step{.stored = StoredVersion(d)};
+  step.new_version = step.stored == 0;
+  if (!step.new_version) {
+    TIVRAK_ASSIGN_OR_RETURN(step.new_version, strategy.NewPolicyVersionIsNeeded(op.ctx(), id, step.stored));
   }
+  if (step.new_version && d.GetOkExists("version").second) {
+    return Errorf(
+        "the policy's stored version can no longer be edited since the plan was made (version {} of policy "
+        "{}): plan again, and the plan shows the new version the change writes",
+        step.stored, id);
+  }
+  return step;
+}
+
+sdk::Diagnostics UpdateVersion(const PolicyOp& op, sdk::ResourceData& d, PolicyStrategy& strategy, int64_t id,
+                               const VersionStep& step, const sdk::Meta& meta) {
   Result<std::string> rules = OptionalText("match_rules", d);
   if (!rules.ok()) return tfplugin::sdk::DiagFromErr(rules.error());
   Result<std::string> description = OptionalText("description", d);
   if (!description.ok()) return tfplugin::sdk::DiagFromErr(description.error());
   Result<std::string> clean = SanitizeMatchRules(*rules);
   if (!clean.ok()) return tfplugin::sdk::DiagFromErr(clean.error());
-  return Finish(strategy.UpdatePolicyVersion(op.ctx(), d, id, *stored, *description, *clean, new_version),
-                op.ctx(), d, meta, false);
+  return Finish(
+      strategy.UpdatePolicyVersion(op.ctx(), d, id, step.stored, *description, *clean, step.new_version),
+      op.ctx(), d, meta, false);
 }
 
 sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -175,11 +190,12 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (d.HasChange("description") &&
       !d.HasChanges({"name", "fennic_code", "match_rule_format", "is_shared", "match_rules", "group_id"})) {
     op.log().Debug("Only description was updated, need to check if the policy version is active");
-    const std::optional<int64_t> version = StoredVersion(d);
-    if (*version != 0) {
-      Result<bool> needed = (*strategy)->NewPolicyVersionIsNeeded(op.ctx(), *id, *version);
-      if (!needed.ok()) return fail(needed.error());
-      if (*needed) {
+    if (StoredVersion(d) != 0) {
+      // A plan that knew the stored version could not take it dropped the change, or left it to this
+      // apply to decide.
+      Result<VersionStep> step = DecideVersion(op, d, **strategy, *id);
+      if (!step.ok()) return fail(step.error());
+      if (step->new_version) {
         op.log().Debug("The policy version is active, disregarding description change");
         return schemamap::Run(ReadPolicy)(ctx, d, meta);
       }
@@ -190,11 +206,17 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       if (!rules.ok()) return fail(rules.error());
       Result<std::string> clean = SanitizeMatchRules(*rules);
       if (!clean.ok()) return fail(clean.error());
-      return Finish((*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, *version, *description, *clean, false),
-                    ctx, d, meta, true);
+      return Finish(
+          (*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, step->stored, *description, *clean, false), ctx,
+          d, meta, true);
     }
   }
 
+  // Which version the change writes is decided before anything is written.
+  const bool writes_version = d.HasChanges({"description", "match_rules", "match_rule_format"});
+  Result<VersionStep> step = VersionStep{};
+  if (writes_version) step = DecideVersion(op, d, **strategy, *id);
+  if (!step.ok()) return fail(step.error());
   if (d.HasChanges({"name", "group_id"})) {
     Result<std::string> name = tf::GetStringValue("name", d);
     if (!name.ok()) return fail(name.error());
@@ -205,8 +227,8 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
     if (Status st = (*strategy)->UpdatePolicy(op.ctx(), *id, *group, *name); !st.ok())
       return fail(st.error());
   }
-  if (d.HasChanges({"description", "match_rules", "match_rule_format"})) {
-    sdk::Diagnostics diags = UpdateVersion(op, d, **strategy, *id, meta);
+  if (writes_version) {
+    sdk::Diagnostics diags = UpdateVersion(op, d, **strategy, *id, *step, meta);
     if (!diags.empty()) return diags;
   }
   return schemamap::Run(ReadPolicy)(ctx, d, meta);
@@ -323,32 +345,52 @@ Only OnlyDescriptionChanged(const sdk::ResourceDiff& d, Status& failed) {
   return undecided ? Only::kUndecided : Only::kYes;
 }
 
-// A description change the stored version cannot take is dropped: the version stays as it is.
-// Where what else changes is known only at apply, the change may yet come with a new version
-// that carries it, or be dropped: the plan at apply decides, so the description is planned as
-// known only then (an unknown agrees with either).
+// A version the apply writes anew: its number and the warnings its validation gives are known only
+// then.
+Status PlanNewVersion(sdk::ResourceDiff& d) {
+  TIVRAK_RETURN_IF_ERROR(d.SetNewComputed("version"));
+  return d.SetNewComputed("warnings");
+}
+
+// A description change the stored version cannot take alone is dropped: the version stays as it
+// is. With another change (the group) it goes into the new version that the version step then
+// writes, whose number the plan shows as known only after apply, as it does where no version is
+// stored yet. Where what else changes is known only at apply, the change may yet come with a new
+// version that carries it, or be dropped: the plan at apply decides, so the description and the
+// version are planned as known only then (an unknown agrees with either).
 Status SuppressDescriptionChange(const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta& meta) {
   auto log = meta::Must(meta)->Log({"Fennics", "suppressDescriptionChange"});
   Status failed = Ok();
   const Only only = OnlyDescriptionChanged(d, failed);
   if (!failed.ok()) return failed;
-  if (only == Only::kNo) return Ok();
-  log->Debug("Only description was updated, need to check if the policy version is active");
+  // A change of the rules, their format or the name plans the version unknown already.
+  if (!d.HasChange("description") || (only == Only::kNo && !d.NewValueKnown("version"))) return Ok();
+  if (only != Only::kNo) {
+    log->Debug("Only description was updated, need to check if the policy version is active");
+  }
   // Which API holds the policy is not known yet either.
-  if (!d.NewValueKnown("is_shared")) return d.SetNewUndecided("description", kBesideDescription);
+  if (!d.NewValueKnown("is_shared")) {
+    if (only != Only::kNo) TIVRAK_RETURN_IF_ERROR(d.SetNewUndecided("description", kBesideDescription));
+    return PlanNewVersion(d);
+  }
   const Context c = apiclient::session::ContextWithOptions(ctx, {apiclient::session::WithContextLog(log)});
   TIVRAK_ASSIGN_OR_RETURN(bool is_shared, tf::GetBoolValue("is_shared", d));
   std::unique_ptr<PolicyStrategy> strategy = StrategyFor(is_shared, meta);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, PolicyID(d.Id()));
-  const Val version = d.Get("version");
+  const Val version = d.GetChange("version").first;
   const int64_t number =
       version.kind() == Val::Kind::kInt || version.kind() == Val::Kind::kInt64 ? version.Int() : 0;
-  if (number == 0) return Ok();
+  if (number == 0) return PlanNewVersion(d);
   TIVRAK_ASSIGN_OR_RETURN(bool needed, strategy->NewPolicyVersionIsNeeded(c, id, number));
   if (!needed) return Ok();
+  if (only == Only::kNo) {
+    log->Debug("The policy version is active: the change writes a new version");
+    return PlanNewVersion(d);
+  }
   if (only == Only::kUndecided) {
     log->Debug("The policy version is active and what else changes is known only at apply");
-    return d.SetNewUndecided("description", kBesideDescription);
+    TIVRAK_RETURN_IF_ERROR(d.SetNewUndecided("description", kBesideDescription));
+    return PlanNewVersion(d);
   }
   log->Debug("The policy version is active, disregarding description change");
   return d.Clear("description");
@@ -399,34 +441,13 @@ bool SuppressMatchRules(std::string_view, std::string_view old_value, std::strin
   return DiffMatchRules(old_value, new_value);
 }
 
-// What the client takes of a name in a create and an update: at most 64 letters, digits and `_`.
-// The empty one is the plan's own "value not found".
-sdk::ValidateDiagFunc NameRules() {
-  static const re2::RE2 kName("^[a-z_A-Z0-9]+$");
-  return tf::AggregateValidations(
-      {sdk::ToDiagFunc(sdk::StringLenBetween(0, 64)),
-       sdk::ToDiagFunc(
-           sdk::Ruling("Only letters, digits and `_`.", [](const sdk::Val& v, std::string_view key) {
-             sdk::ValidateResult out;
-             if (v.kind() == sdk::Val::Kind::kString && !v.String().empty() &&
-                 !re2::RE2::FullMatch(v.String(), kName)) {
-               out.errors.push_back(
-                   Errorf("{} may hold only letters, digits and `_`, got {}", key, Quote(v.String())));
-             }
-             return out;
-           }))});
-}
-
 }  // namespace
 
 sdk::Resource PolicyResource(Duration deletion_poll) {
   // Steps word their own diagnostics and the delete waits for the versions to go.
   sdk::Resource r;
   r.schema = {
-      {"name", sdk::String()
-                   .Required()
-                   .Validate(NameRules())
-                   .Description("The name of the policy. The name must be unique.")},
+      {"name", sdk::String().Required().Description("The name of the policy. The name must be unique.")},
       // Any letter case is accepted; the platform answers in upper case, and the plan holds that
       // form so a reference to the code sees no change at apply.
       {"fennic_code",
@@ -434,12 +455,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
            .Required()
            .Stored(tf::Upper())
            .Description("Code for the type of Fennic (CRVN, QENL, WSTM, BROD, SKLV, TAZM, GORV, or ZEVLO).")},
-      // A version's description is at most 255 characters on the platform.
-      {"description", sdk::String()
-                          .Optional()
-                          .Computed()
-                          .Validate(sdk::StringLenBetween(0, 255))
-                          .Description("The description of this specific policy.")},
+      {"description",
+       sdk::String().Optional().Computed().Description("The description of this specific policy.")},
       // Written with or without "grp_"; the read stores the number alone, and so does the plan.
       {"group_id",
        sdk::String()
@@ -466,7 +483,8 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
            "An integer that corresponds to a non-shared Fennics policy type (0 to 9). Not used for "
            "shared policies.")},
       // A new name, format or match rules (compared as their suppression does) is a new version,
-      // whose validation gives the warnings anew.
+      // whose validation gives the warnings anew; so is a description the stored version cannot
+      // take, which the plan step finds.
       {"version", sdk::Int()
                       .Computed()
                       .UnknownOnChange({"name", "match_rule_format", "match_rules"})
@@ -500,12 +518,22 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                      .attributes = {{"warnings", tfplugin::value::Stored::kNothing},
                                     {"match_rule_format", tfplugin::value::Stored::kNothing}}};
   r.customize_diff = SuppressDescriptionChange;
-  r.stated = {tfplugin::value::Stated::Text(
-      "description", "A change of it alone while the stored version cannot be edited (an older-API version "
-                     "that has been activated, a shared one made immutable) plans nothing: the description goes "
-                     "with the next change of `match_rules`, `name` or `match_rule_format`, in the new version "
-                     "that change makes; while another argument is known only at apply, such a change plans the "
-                     "description as known after apply, and the plan at apply decides.")};
+  r.stated = {
+      tfplugin::value::Stated::Text(
+          "description",
+          "A change of it alone while the stored version cannot be edited (an older-API version that has "
+          "been activated, a shared one made immutable) plans nothing: the description goes with the next "
+          "change of `match_rules`, `match_rule_format`, `name` or `group_id`, in the new version that "
+          "change makes; while another argument is known only at apply, such a change plans the description "
+          "as known after apply, and the plan at apply decides."),
+      tfplugin::value::Stated::Text(
+          "version",
+          "Known only after apply wherever the apply writes a new version: a change of `match_rules`, "
+          "`match_rule_format` or `name`, and one of `description` (alone or with `group_id`) while no "
+          "version is stored or the stored one cannot be edited."),
+      // An older-API policy's import reads it back; a shared policy has none to write.
+      tfplugin::value::Stated::StoredByImport("match_rule_format"),
+  };
   r.rules = {
       value::Rule::Check("An update keeps `is_shared`, and a shared policy keeps its `name`.",
                          FennicTypeChangesValidation)
@@ -531,6 +559,12 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
                          })
           .About({"match_rules", "is_shared"})
           .At(value::RuleStep::kValidate),
+      value::Rule::Asks("An apply writes no version its plan did not show: where the stored version was "
+                        "activated or made immutable after the plan, the change is refused before anything "
+                        "is written, and the next plan shows the new version it writes.")
+          .Says("the policy's stored version can no longer be edited since the plan was made")
+          .About({"description", "match_rules", "match_rule_format"})
+          .At(value::RuleStep::kApply),
       value::Rule::NotChangeable("fennic_code")
           .Says("fennic code cannot be changed after creation, please destroy policy and create new one with "
                 "modified `fennic_code`"),

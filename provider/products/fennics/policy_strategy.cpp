@@ -9,6 +9,7 @@
 #include "apiclient/fennics/fennics.h"
 #include "apiclient/fennics/v3/v3.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/jsonutil/jsonutil.h"
 #include "provider/core/common/gone/gone.h"
@@ -80,6 +81,36 @@ Error ListedVersionUnread(int64_t id, int64_t version, const Error& e) {
   return common::gone::ListedUnread(fmt::format("version {} of policy {}", version, id), e);
 }
 
+// What wrote the members of a policy's records and of its versions' (base/rehearsal.h), on either
+// API: the arguments, and what the platform gave (the policy's ID, the stored version number).
+void TiePolicy(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Wrote(ctx, "fennic_code", "FennicID");
+  Rehearsal::Wrote(ctx, "fennic_code", "FennicType");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Wrote(ctx, "group_id", "Body.GroupID");
+  for (const char* op : {"CreatePolicy", "UpdatePolicy"}) {
+    Rehearsal::Filled(ctx, "Description", "never written: each version holds its own description", op);
+  }
+  Rehearsal::Filled(ctx, "Body.Description", "never written: each version holds its own description");
+  Rehearsal::Filled(ctx, "PropertyName", "never written: a policy is made for no property");
+  Rehearsal::Filled(ctx, "PolicyType", "never written: the API's own default");
+  Rehearsal::Filled(ctx, "PolicyID", "the policy's ID, as its create answered it");
+  Rehearsal::Filled(ctx, "Offset", "the page of a listing");
+  Rehearsal::Filled(ctx, "Page", "the page of a listing");
+  Rehearsal::Filled(ctx, "Size", "the page size of a listing");
+}
+void TieVersion(const Context& ctx) {
+  TiePolicy(ctx);
+  Rehearsal::Wrote(ctx, "description", "Description");
+  Rehearsal::Wrote(ctx, "match_rule_format", "MatchRuleFormat");
+  // The list's own check keys its rules under its name again.
+  Rehearsal::Document(ctx, "match_rules", "MatchRules");
+  Rehearsal::Document(ctx, "match_rules", "MatchRules.MatchRules");
+  Rehearsal::Filled(ctx, "Version", "the version number the last read stored");
+  Rehearsal::Filled(ctx, "PolicyVersion", "the version number the last read stored");
+}
+
 // One poll interval, or the end of the operation.
 Status Pause(const Context& ctx, Duration poll) {
   if (Status st = ctx.Sleep(poll); !st.ok()) return Errorf("retry timeout reached: {}", Text(st.error()));
@@ -102,6 +133,7 @@ class Older final : public PolicyStrategy {
 
   Result<int64_t> CreatePolicy(const Context& ctx, const std::string& name, const std::string& code,
                                int64_t group) override {
+    TiePolicy(ctx);
     older::CreatePolicyRequest req;
     req.Name = name;
     // The plan check admits any letter case; a code the table lacks sends the API's own default.
@@ -169,6 +201,7 @@ class Older final : public PolicyStrategy {
   Status SetPolicyType(sdk::ResourceData& d) const override { return d.Set("is_shared", Val(false)); }
 
   Status UpdatePolicy(const Context& ctx, int64_t id, int64_t group, const std::string& name) override {
+    TiePolicy(ctx);
     older::UpdatePolicyRequest req;
     req.PolicyID = id;
     req.Name = name;
@@ -179,6 +212,7 @@ class Older final : public PolicyStrategy {
   VersionWrite UpdatePolicyVersion(const Context& ctx, sdk::ResourceData& d, int64_t id, int64_t version,
                                    const std::string& description, const std::string& rules_text,
                                    bool new_version) override {
+    TieVersion(ctx);
     Result<older::MatchRules> rules = DecodeRules<older::MatchRules>(rules_text);
     if (!rules.ok()) return {rules.error(), std::nullopt};
     Result<std::string> format = tf::GetStringValue("match_rule_format", d);
@@ -254,6 +288,7 @@ class Shared final : public PolicyStrategy {
 
   Result<int64_t> CreatePolicy(const Context& ctx, const std::string& name, const std::string& code,
                                int64_t group) override {
+    TiePolicy(ctx);
     shared::CreatePolicyRequest req;
     // The plan takes the code in any letter case and holds it in upper case, the only form this API takes.
     req.FennicType = shared::FennicType(ToUpperASCII(code));
@@ -302,6 +337,7 @@ class Shared final : public PolicyStrategy {
 
   Status UpdatePolicy(const Context& ctx, int64_t id, int64_t group, const std::string&) override {
     // A shared policy keeps its name: only the group is sent.
+    TiePolicy(ctx);
     shared::UpdatePolicyRequest req;
     req.PolicyID = id;
     req.Body.GroupID = group;
@@ -311,6 +347,7 @@ class Shared final : public PolicyStrategy {
   VersionWrite UpdatePolicyVersion(const Context& ctx, sdk::ResourceData& d, int64_t id, int64_t version,
                                    const std::string& description, const std::string& rules_text,
                                    bool new_version) override {
+    TieVersion(ctx);
     Result<shared::MatchRules> rules = DecodeRules<shared::MatchRules>(rules_text);
     if (!rules.ok()) return {rules.error(), std::nullopt};
     if (new_version) {
@@ -449,20 +486,10 @@ Result<std::string> SanitizeMatchRules(std::string_view rules) {
   return text;
 }
 
-namespace {
-
-// The rules decoded and held to their records' own checks, as the version write's client holds them.
-template <typename Rules>
-Status WritableRules(const std::string& clean) {
-  TIVRAK_ASSIGN_OR_RETURN(Rules rules, DecodeRules<Rules>(clean));
-  return rules.Validate();
-}
-
-}  // namespace
-
 Status DecodableMatchRules(std::string_view rules, bool is_shared) {
   TIVRAK_ASSIGN_OR_RETURN(std::string clean, SanitizeMatchRules(rules));
-  return is_shared ? WritableRules<shared::MatchRules>(clean) : WritableRules<older::MatchRules>(clean);
+  if (is_shared) return Dropped(DecodeRules<shared::MatchRules>(clean));
+  return Dropped(DecodeRules<older::MatchRules>(clean));
 }
 
 }  // namespace tivrak::provider::products::fennics

@@ -10,8 +10,11 @@
 #include "apiclient/fennics/v3/v3.h"
 #include "base/clock.h"
 #include "base/context.h"
+#include "provider/core/meta/meta.h"
+#include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/policy.h"
 #include "provider/products/fennics/testsupport/fake_api.h"
+#include "provider/products/fennics/testsupport/test_helpers.h"
 #include "testing/apitest/apitest.h"
 #include "testing/clock/wait_clock.h"
 
@@ -121,6 +124,47 @@ TEST_F(StrategyTest, SharedDeactivationsWaitedForAtEachPoll) {
   EXPECT_EQ(clock_->Slept(), seconds(20));
   EXPECT_EQ(Count("POST", "/fennics/v3/policies/" + std::to_string(id) + "/activations"), 2u);
   EXPECT_FALSE(api_.HasPolicy(id));
+}
+
+// A plan made while the stored version could take the change, applied once it no longer can (it
+// was activated in between): the apply writes no version the plan did not show, nor anything else.
+TEST_F(StrategyTest, AVersionActivatedAfterThePlanIsRefusedBeforeAnyWrite) {
+  constexpr const char* kType = "tivrak_fennics_policy";
+  namespace sdk = tfplugin::sdk;
+  auto provider = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
+      .schema = {},
+      .resources = {{kType, PolicyResource(seconds(1))}},
+      .data_sources = {},
+      .configure = [this](const Context&, sdk::ResourceData&) {
+        auto m = meta::New(platform_.session, tfplugin::hostlog::Default(), "test");
+        return std::pair<sdk::Meta, sdk::Diagnostics>{meta::ProviderData(*m), {}};
+      }});
+  (void)provider->ConfigureProvider(Context::Background(), {});
+  nlohmann::json cfg = {{"name", "held"},        {"fennic_code", "SKLV"}, {"group_id", "42"},
+                        {"is_shared", true},     {"description", "first"}, {"match_rules", nullptr},
+                        {"fennic_id", nullptr},  {"version", nullptr},     {"match_rule_format", nullptr},
+                        {"warnings", nullptr},   {"id", nullptr}};
+  cfg["timeouts"] = nlohmann::json::array();
+  const Context ctx = Context::Background();
+  auto created = testsupport::ApplyCreate(*provider, ctx, kType, cfg);
+  ASSERT_FALSE(created.diagnostics.HasError()) << testsupport::Summaries(created);
+  const int64_t id = std::stoll(created.new_state.GetAttr("id").AsString());
+
+  cfg["description"] = "second";
+  cfg["group_id"] = "43";
+  auto planned = testsupport::PlanUpdate(*provider, ctx, kType, created.new_state, cfg);
+  ASSERT_FALSE(planned.diagnostics.HasError());
+  ASSERT_TRUE(planned.planned_state.GetAttr("version").IsKnown()) << "the version could take it in place";
+
+  api_.Activate(id, 1, "staging");
+  const size_t before = platform_.fp.RequestCount();
+  auto applied = testsupport::ApplyPlanned(*provider, ctx, kType, created.new_state, planned, cfg);
+  EXPECT_NE(testsupport::Summaries(applied).find("can no longer be edited since the plan was made"),
+            std::string::npos)
+      << testsupport::Summaries(applied);
+  for (const auto& r : platform_.fp.RequestsSince(before)) EXPECT_EQ(r.method, "GET") << r.path;
+  EXPECT_EQ(api_.GetPolicy(id).group, 42);
+  EXPECT_EQ(api_.GetPolicy(id).versions.size(), 1u);
 }
 
 }  // namespace

@@ -28,13 +28,19 @@ Timings Fast() {
   return t;
 }
 
-// A load-balancing origin of one data center, described by `description`.
-json Corvane(const std::string& origin, const std::string& description) {
+// A load-balancing origin of the one data center `center`, described by `description`.
+json Corvane(const std::string& origin, const std::string& description, const std::string& center = "dc_a") {
   return {{"origin_id", origin},
           {"description", description},
           {"balancing_type", "WEIGHTED"},
           {"data_centers",
-           {{{"origin_id", "dc_a"}, {"percent", 100}, {"continent", "NA"}, {"country", "US"}, {"city", "Boston"}, {"latitude", 42.25}, {"longitude", -71}}}}};
+           {{{"origin_id", center},
+             {"percent", 100},
+             {"continent", "NA"},
+             {"country", "US"},
+             {"city", "Boston"},
+             {"latitude", 42.25},
+             {"longitude", -71}}}}};
 }
 
 class UpdatedValuesE2E : public producte2e::ProductE2E {
@@ -74,8 +80,8 @@ TEST_P(UpdatedValuesE2E, ReachReferringObjects) {
        {{"origin_id", "lb_one"}, {"network", "staging"}, {"version", 1}},
        {{"origin_id", "lb_one"}, {"network", "production"}, {"version", 1}},
        "id"},
-      {"a load balancer's warnings", "tivrak_fennics_corvane", Corvane("lb_two", "one"), Corvane("lb_two", "two"),
-       "warnings"},
+      {"a load balancer's warnings", "tivrak_fennics_corvane", Corvane("lb_two", "one"),
+       Corvane("lb_two", "two", "dc_b"), "warnings"},
   };
   int n = 0;
   for (const Case& c : cases) {

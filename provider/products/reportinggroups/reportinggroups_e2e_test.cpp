@@ -8,6 +8,7 @@
 
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 #include "testing/tfdriver/config.h"
 
@@ -15,6 +16,7 @@ namespace tivrak::provider::products::reportinggroups {
 namespace {
 
 using testsupport::FakeAPI;
+using tivrak::testing::producte2e::ErrorAt;
 
 constexpr const char* kAddr = "tivrak_reportinggroups_group.g";
 
@@ -241,14 +243,6 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
   EXPECT_EQ(api_->GroupCount(), 0u);
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();
-}
-
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
 }
 
 // What the API client refuses of the records a write would send is refused at plan, at the

@@ -20,6 +20,7 @@
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/wording.h"
 #include "provider/core/common/tf/validators.h"
@@ -48,6 +49,7 @@ struct Kind {
   std::string attribute{};     // the JSON text
   std::string id_attribute{};  // the object's ID
   std::string id_key{};        // the ID's member in the JSON (from the client's table)
+  std::string id_member{};     // ... and in the request records
   bool policy = false;         // of a security policy, else of the configuration (the same)
   bool named = false;          // the configuration names the object, else the platform does
   bool by_update = false;      // the platform holds it already: create replaces it, delete forgets it
@@ -129,6 +131,14 @@ using Object = appsec::VersionObject<api::Truvam>;
 // every other write with the object's ID member set.
 Object::Send Sender(const Kind& k, std::string payload) {
   return [&k, payload = std::move(payload)](const Object::Frame& f, Place& p, bool create) -> Status {
+    // The document is every write's payload; the object's ID the configuration's, or the one the
+    // platform gave at the create (base/rehearsal.h).
+    Rehearsal::Document(f.ctx, k.attribute, "JsonPayload");
+    if (k.named) {
+      Rehearsal::Wrote(f.ctx, k.id_attribute, k.id_member);
+    } else {
+      Rehearsal::Filled(f.ctx, k.id_member, "the ID the platform gave the object at its create");
+    }
     if (!create || k.by_update) {
       TIVRAK_RETURN_IF_ERROR(f.Call(create ? k.create_failed : k.update_failed, k.update(*f.api, f.ctx, p, payload)));
       ForgetList(k, f, p);
@@ -253,13 +263,15 @@ sdk::Resource ObjectResource(const Kind& k) {
 
 // What the client's table of kinds says of each: its scope and its ID's member.
 struct Facts {
-  std::string_view kind, id_key;
+  std::string_view kind, id_key, id_member;
   bool policy;
 };
 constexpr Facts kFacts[] = {
-#define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) {#kind_, key_, std::string_view(#scope_) == "Policy"},
+#define TRUVAM_KIND(kind_, scope_, id_, key_, list_, list_key_, path_) \
+  {#kind_, key_, #id_, std::string_view(#scope_) == "Policy"},
 #define TRUVAM_TYPED_KIND TRUVAM_KIND
-#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) {#kind_, key_, std::string_view(#scope_) == "Policy"},
+#define TRUVAM_ACTIONS(kind_, scope_, id_, key_, path_) \
+  {#kind_, key_, #id_, std::string_view(#scope_) == "Policy"},
 #include "apiclient/truvam/kinds.def"
 };
 
@@ -269,6 +281,7 @@ void FromTable(Kind& k, std::string_view name) {
   for (const Facts& f : kFacts) {
     if (f.kind != name) continue;
     k.id_key = std::string(f.id_key);
+    k.id_member = std::string(f.id_member);
     k.policy = f.policy;
   }
   for (auto [verb, step] : {std::pair{"Create", &Kind::create_name}, std::pair{"Read", &Kind::read_name},

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/errs/problem.h"
+#include "base/rehearsal.h"
 #include "base/wording.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/truvam/truvam.h"
@@ -32,6 +33,8 @@ struct Order {
   Wording<std::string> write_failed{}, read_failed{};  // "{}" the error's text
   std::string forgotten{};
   std::string scope_description{}, list_description{};
+  // What the page says of the platform's report on an order that comes with one.
+  std::string report{};
   std::function<Result<OrderAnswer>(api::Truvam&, const Context&, const DocumentPlace&,
                                     const std::string& scope, std::vector<std::string>)>
       write{};
@@ -87,6 +90,12 @@ sdk::Resource OrderResource(const Order& o) {
             TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> ids, appsec::RequiredStrings(d, o.list));
             return Object::Send(
                 [&o, ids = std::move(ids)](const Object::Frame& f, DocumentPlace& p, bool) -> Status {
+                  // The list goes under the member each record keys it by; the category names the
+                  // order it holds (base/rehearsal.h).
+                  for (const char* member : {"Sequence", "ContentProtectionRuleSequence"}) {
+                    Rehearsal::Wrote(f.ctx, o.list, member);
+                  }
+                  Rehearsal::Wrote(f.ctx, "category_id", "CategoryID");
                   Result<OrderAnswer> written = o.write(*f.api, f.ctx, p, ScopeOf(p), ids);
                   if (!written.ok()) {
                     f.log->Error(o.write_failed(written.error().Message()));
@@ -114,6 +123,7 @@ sdk::Resource OrderResource(const Order& o) {
       },
       api::Client);
   r.description = o.description;
+  if (!o.report.empty()) r.stated.push_back(tfplugin::value::Stated::Text(o.list, o.report));
   return r;
 }
 
@@ -203,6 +213,11 @@ const std::vector<Order>& Rows() {
        .read_failed = "calling 'GetCustomClientSequence': {}",
        .forgotten = Forgotten("custom client sequence"),
        .list_description = "Unique identifiers of the custom clients, in the order of their evaluation",
+       .report = "The platform checks the order it is given and answers its report (errors, notices and "
+                 "warnings) beside it: the apply shows every entry as a warning, errors included, and so "
+                 "does a refresh, without the notices, which say what the write did. The platform keeps the "
+                 "order as written all the same, an ID that names no custom client of the configuration "
+                 "included: its report says so, the apply succeeds, and the plan after it shows no change.",
        .write = [](api::Truvam& c, const Context& ctx, const DocumentPlace& p, const std::string&,
                    std::vector<std::string> ids) -> Result<OrderAnswer> {
          auto r = appsec::RequestAt<api::UpdateCustomClientSequenceRequest>(p);

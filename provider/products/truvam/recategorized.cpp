@@ -6,6 +6,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "apiclient/truvam/truvam.h"
+#include "base/rehearsal.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/appsec/document_settings.h"
 #include "provider/products/truvam/truvam.h"
@@ -35,6 +36,13 @@ const importid::Format& BotImportID() {
 Result<BotID> ParseBotID(std::string_view id) {
   TIVRAK_ASSIGN_OR_RETURN(importid::Parts parts, BotImportID().Parse(id));
   return BotID{parts.Int(0), parts.Text(1)};
+}
+
+// What wrote the members of the records the writes send beside the version's place, which its
+// look-up says (base/rehearsal.h).
+void TieBot(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "bot_id", "BotID");
+  Rehearsal::Wrote(ctx, "category_id", "CategoryID");
 }
 
 // The record that writes the bot's category, in a configuration version.
@@ -71,8 +79,9 @@ Status Read(schemamap::Op& op) {
 
 Status Create(schemamap::Op& op) {
   Frame f(op, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
+  TieBot(f.ctx);
   BotID id;
-  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(op.d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::ConfigIDOf(f, op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_ASSIGN_OR_RETURN(id.bot_id, appsec::RequiredString(op.d, "bot_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));
@@ -87,6 +96,7 @@ Status Create(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op) {
   Frame f(op, "resourceRecategorizedTivrakDefinedBotUpdateAction", kProduct, api::Client);
+  TieBot(f.ctx);
   TIVRAK_ASSIGN_OR_RETURN(BotID id, ParseBotID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));

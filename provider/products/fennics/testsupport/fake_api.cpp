@@ -13,14 +13,79 @@ namespace tivrak::provider::products::fennics::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
+// The platform's rules this model holds, each applied where its request is answered:
+//
+//   policies   a name is held once in each API (409); an older-API policy comes with its version 1,
+//              named by the number of its type, a shared one with no version; an update takes the
+//              group, and on the older API the name; an older-API policy is removed only once it has
+//              no version, and not while an activation of it is pending (400 "Unable to delete
+//              policy because an activation for this policy is still pending"); a shared policy is
+//              deleted only while no version of it is active (409)
+//   versions   listed newest first; the rules as stored gain the platform's own "tivrakRuleId" (and,
+//              older API, "location"); a version with an activation (older API) or made immutable by
+//              its first activation (shared API, for good) takes no edit (400); every answer carries
+//              the warnings the platform's check of the rules gives (RuleWarnings), and every write
+//              sets who changed the version and when (its creation also who made it)
+//   older-API activations
+//              one entry a property and request, answered pending before it takes effect; an
+//              active entry supersedes its property's earlier ones on the network; a property
+//              taken off the policy ends its activations on that network
+//   shared activations
+//              each request answered with a record whose status is followed; a finished
+//              deactivation stays the network's effective record until the next activation
+//   origins    an origin ID is held once (409); the platform deletes no origin or version (405); a
+//              version is immutable once first activated, and takes no edit then (400); every
+//              version write answers the warnings of its data centers (CenterWarnings) and sets who
+//              changed it and when; an activation is pending before it is active, and an active
+//              one supersedes the version active before on its network
 namespace {
 
 const std::string kOlder = "/fennics/api/v2/policies";
 const std::string kShared = "/fennics/v3/policies";
 const fp::Problems Problem({.type_prefix = "/fennics/error-types/"});
-const std::map<int64_t, std::string> kCodes = {{0, "SKLV"}, {1, "ZEVLO"}, {3, "TAZM"}, {4, "GORV"},
-                                               {5, "QENL"}, {6, "WSTM"},  {7, "BROD"}, {9, "CRVN"}};
+// The older API's type numbers.
+const std::map<int64_t, std::string> kCodes = {{0, "SKLV"}, {1, "ZEVLO"}, {3, "TAZM"},  {4, "GORV"},
+                                               {5, "QENL"}, {6, "WSTM"},  {7, "BROD"},  {8, "HSRN"},
+                                               {9, "CRVN"}, {10, "ZOBB"}, {11, "ZOBA"}};
 constexpr const char* kDate = "2024-05-01T10:00:00Z";
+constexpr const char* kWriter = "tester";
+
+// The platform's check of a version's rules: a warning about each, pointing at it, that says what
+// the rule matches (so that other rules answer other warnings).
+json RuleWarnings(const json& rules) {
+  json out = json::array();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const json& rule = rules[i];
+    std::string matched;
+    const bool listed = rule.contains("matches") && rule["matches"].is_array();
+    for (const json& m : listed ? rule["matches"] : json::array()) {
+      const json value = m.is_object() && m.contains("matchValue") ? m["matchValue"] : json("");
+      if (!matched.empty()) matched += ", ";
+      matched += value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    out.push_back({{"type", "/fennics/warning-types/rule-review"},
+                   {"title", "Rule reviewed"},
+                   {"detail", fmt::format("rule '{}' matches [{}]", rule.value("name", ""), matched)},
+                   {"jsonPointer", fmt::format("/matchRules/{}", i)}});
+  }
+  return out;
+}
+
+// The platform's check of a load balancer version: a warning about each data center.
+json CenterWarnings(const json& version) {
+  json out = json::array();
+  const json centers = version.value("dataCenters", json::array());
+  for (size_t i = 0; i < centers.size(); ++i) {
+    out.push_back({{"title", "Unreachable"},
+                   {"detail", fmt::format("data center {} was not reached",
+                                          centers[i].value("originId", ""))},
+                   {"jsonPointer", fmt::format("/dataCenters/{}", i)}});
+  }
+  return out;
+}
+
+// The time of the n-th write.
+std::string WriteDate(int n) { return fmt::format("2024-05-02T10:{:02d}:{:02d}Z", n / 60 % 60, n % 60); }
 
 std::string Upper(std::string network) {
   std::transform(network.begin(), network.end(), network.begin(), ::toupper);
@@ -31,6 +96,17 @@ std::string Upper(std::string network) {
 void Supersede(std::vector<json>& activations, const std::string& network) {
   for (json& a : activations) {
     if (a["network"] == network && a["status"] == "active") a["status"] = "inactive";
+  }
+}
+
+// An origin's activation `a` turns active: the one before it on its network ends, and its version
+// is immutable from then on.
+void TurnActive(FakeAPI::Origin& o, json& a) {
+  Supersede(o.activations, a["network"].get<std::string>());
+  a["status"] = "active";
+  a.erase("readsLeft");
+  for (json& v : o.versions) {
+    if (v.value("version", int64_t{0}) == a.value("version", int64_t{0})) v["immutable"] = true;
   }
 }
 
@@ -96,8 +172,18 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     return out;
   };
   auto older_policy = [](int64_t id, const Policy& p) {
-    return json{{"policyId", id},          {"groupId", p.group},   {"name", p.name},    {"description", ""},
-                {"fennicId", p.fennic_id}, {"fennicCode", p.code}, {"apiVersion", "2"}, {"deleted", false}};
+    return json{{"policyId", id},
+                {"groupId", p.group},
+                {"name", p.name},
+                {"description", ""},
+                {"fennicId", p.fennic_id},
+                {"fennicCode", p.code},
+                {"apiVersion", "2"},
+                {"deleted", false},
+                {"createdBy", kWriter},
+                {"createDate", 1714557600000 + p.created},
+                {"lastModifiedBy", kWriter},
+                {"lastModifiedDate", 1714557600000 + p.modified}};
   };
   auto older_version = [](const Policy& p, const Version& v, size_t number, bool rules) {
     json activations = json::array();
@@ -110,7 +196,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"activations", activations},
                 {"deleted", false},
                 {"rulesLocked", false},
-                {"warnings", json::array()}};
+                {"createdBy", kWriter},
+                {"createDate", 1714557600000 + v.created},
+                {"lastModifiedBy", kWriter},
+                {"lastModifiedDate", 1714557600000 + v.modified},
+                {"warnings", RuleWarnings(v.rules)}};
     if (rules) out["matchRules"] = v.rules;
     return out;
   };
@@ -151,19 +241,23 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"name", p.name},
                 {"fennicType", p.code},
                 {"currentActivations", current},
-                {"createdDate", kDate},
-                {"createdBy", "tester"}};
+                {"createdDate", WriteDate(p.created)},
+                {"createdBy", kWriter},
+                {"modifiedDate", WriteDate(p.modified)},
+                {"modifiedBy", kWriter}};
   };
   auto shared_version = [](int64_t id, const Version& v, size_t number) {
     return json{{"version", number},
                 {"id", id * 100 + static_cast<int64_t>(number)},
                 {"policyId", id},
                 {"description", v.description},
-                {"immutable", !v.active_on.empty()},
+                {"immutable", v.immutable},
                 {"matchRules", v.rules},
-                {"matchRulesWarnings", json::array()},
-                {"createdDate", kDate},
-                {"createdBy", "tester"}};
+                {"matchRulesWarnings", RuleWarnings(v.rules)},
+                {"createdDate", WriteDate(v.created)},
+                {"createdBy", kWriter},
+                {"modifiedDate", WriteDate(v.modified)},
+                {"modifiedBy", kWriter}};
   };
   auto not_found = [](const std::string& what) { return Problem(404, "Not Found", what + " not found"); };
 
@@ -185,10 +279,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       } else {
         p.fennic_id = in.value("fennicId", int64_t{0});
         auto code = kCodes.find(p.fennic_id);
-        if (code == kCodes.end()) return Problem(400, "Bad Request", "unknown fennicId");
-        p.code = code->second;
-        p.versions.push_back(Version{});  // version 1 comes with the policy
+        p.code = code == kCodes.end() ? "" : code->second;
+        ++writes_;
+        p.versions.push_back(Version{.created = writes_, .modified = writes_});  // version 1 comes with it
       }
+      p.created = p.modified = ++writes_;
       const int64_t id = next_id_++;
       policies_[id] = p;
       return fp::Reply(201, (shared ? shared_policy(id, policies_[id]) : older_policy(id, p)).dump());
@@ -222,6 +317,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         const json in = json::parse(r.body);
         p.group = in.value("groupId", p.group);
         if (!shared) p.name = in.value("name", p.name);
+        p.modified = ++writes_;
         return fp::Reply(200, (shared ? shared_policy(id, p) : older_policy(id, p)).dump());
       }
       if (r.method == "DELETE") {
@@ -230,9 +326,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           return Problem(400, "Bad Request",
                          "Unable to delete policy because an activation for this policy is still pending");
         }
-        if (!shared && !p.versions.empty()) return Problem(400, "Bad Request", "policy still has versions");
+        const bool versioned =
+            std::any_of(p.versions.begin(), p.versions.end(), [](const Version& v) { return !v.deleted; });
+        if (!shared && versioned) return Problem(400, "Bad Request", "policy still has versions");
         for (const Version& v : p.versions) {
-          if (!v.active_on.empty()) return Problem(409, "Conflict", "policy is active");
+          if (shared && !v.active_on.empty()) return Problem(409, "Conflict", "policy is active");
         }
         policies_.erase(it);
         return fp::Reply(204);
@@ -253,6 +351,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         v.description = in.value("description", "");
         v.match_rule_format = in.value("matchRuleFormat", "");
         v.rules = store_rules(in.value("matchRules", json::array()), shared, id, p.versions.size() + 1);
+        v.created = v.modified = ++writes_;
         p.versions.push_back(std::move(v));
         const size_t n = p.versions.size();
         return fp::Reply(201, (shared ? shared_version(id, p.versions.back(), n)
@@ -263,8 +362,13 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       json list = json::array();
       const int64_t size = Number(r.raw_query, shared ? "size" : "pageSize", 1000);
       const int64_t first = shared ? Number(r.raw_query, "page", 0) * size : Number(r.raw_query, "offset", 0);
-      for (int64_t n = static_cast<int64_t>(p.versions.size()) - first;
-           n >= 1 && static_cast<int64_t>(list.size()) < size; --n) {
+      std::vector<int64_t> live;
+      for (int64_t n = static_cast<int64_t>(p.versions.size()); n >= 1; --n) {
+        if (!p.versions[n - 1].deleted) live.push_back(n);
+      }
+      for (size_t at = static_cast<size_t>(std::max<int64_t>(first, 0));
+           at < live.size() && static_cast<int64_t>(list.size()) < size; ++at) {
+        const int64_t n = live[at];
         list.push_back(shared ? json{{"version", n},
                                      {"policyId", id},
                                      {"createdDate", kDate},
@@ -281,7 +385,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       auto it = policies_.find(id);
       if (it == policies_.end() || it->second.shared != shared) return not_found("policy");
       Policy& p = it->second;
-      if (n < 1 || n > p.versions.size()) return not_found("version");
+      if (n < 1 || n > p.versions.size() || p.versions[n - 1].deleted) return not_found("version");
       Version& v = p.versions[n - 1];
       const auto answer = [&](int status) {
         const bool rules = fp::QueryValue(r.raw_query, "omitRules").value_or("false") != "true";
@@ -289,17 +393,21 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       };
       if (r.method == "GET") return answer(200);
       if (r.method == "PUT") {
-        if (!v.active_on.empty()) return Problem(400, "Bad Request", "an active version cannot be edited");
+        const bool activated = std::any_of(p.history.begin(), p.history.end(), [n](const json& e) {
+          return e["policyInfo"]["version"] == static_cast<int64_t>(n);
+        });
+        if (shared ? v.immutable : activated) {
+          return Problem(400, "Bad Request", fmt::format("version {} cannot be edited any more", n));
+        }
         const json in = json::parse(r.body);
         v.description = in.value("description", "");
         v.match_rule_format = in.value("matchRuleFormat", "");
         v.rules = store_rules(in.value("matchRules", json::array()), shared, id, n);
+        v.modified = ++writes_;
         return answer(200);
       }
       if (r.method == "DELETE") {
-        if (n != p.versions.size())
-          return Problem(400, "Bad Request", "only the latest version can be deleted here");
-        p.versions.pop_back();
+        v.deleted = true;
         return fp::Reply(204);
       }
       return Problem(405, "Method Not Allowed");
@@ -355,7 +463,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       json v = json::parse(r.body);
       v["version"] = o.versions.size() + 1;
       v["originID"] = id;
-      v["warnings"] = json::array({{{"title", "Unreachable"}, {"detail", "a data center was not reached"}}});
+      v["immutable"] = false;
+      v["warnings"] = CenterWarnings(v);
+      v["createdBy"] = v["lastModifiedBy"] = kWriter;
+      v["createdDate"] = v["lastModifiedDate"] = WriteDate(++writes_);
       o.versions.push_back(v);
       return fp::Reply(201, v.dump());
     }
@@ -372,15 +483,18 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                            [n](const json& v) { return v.value("version", int64_t{0}) == n; });
     if (at == o.versions.end()) return not_found("version");
     if (r.method == "PUT") {
-      for (const json& a : o.activations) {
-        if (a.value("version", int64_t{0}) == n && a.value("status", "") == "active") {
-          return Problem(400, "Bad Request", "an active version cannot be edited");
-        }
+      if (at->value("immutable", false)) {
+        return Problem(400, "Bad Request", fmt::format("version {} is immutable: it has been activated", n));
       }
       json v = json::parse(r.body);
       v["version"] = n;
       v["originID"] = seg[0];
-      v["warnings"] = json::array();
+      v["immutable"] = false;
+      v["warnings"] = CenterWarnings(v);
+      v["createdBy"] = at->value("createdBy", kWriter);
+      v["createdDate"] = at->value("createdDate", WriteDate(0));
+      v["lastModifiedBy"] = kWriter;
+      v["lastModifiedDate"] = WriteDate(++writes_);
       *at = v;
     }
     return fp::Reply(200, at->dump());
@@ -414,9 +528,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         a["readsLeft"] = a.value("readsLeft", 0) - 1;
         continue;
       }
-      const std::string network = a["network"];
-      Supersede(activations, network);
-      a["status"] = "active";
+      TurnActive(it->second, a);
     }
     return fp::Reply(200, json(activations).dump());
   });
@@ -500,10 +612,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     auto named = std::find_if(p->properties.begin(), p->properties.end(),
                               [&](const auto& e) { return e.second == property; });
     if (named == p->properties.end()) return Problem(404, "Not Found", "property not found");
-    for (const json& e : p->history) {
-      if (e["policyInfo"]["status"] == "pending" && (network.empty() || e["network"] == network))
-        return Problem(409, "Conflict", "an activation of the policy is pending on the network");
-    }
     // The property stays known to the policy; only its activations on the network end.
     bool network_active = false;
     for (json& e : p->history) {
@@ -542,11 +650,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     // An activation takes effect once its record succeeds; a deactivation after a read or two, as
     // the platform's deactivations do.
     if (operation == "DEACTIVATION") {
-      const auto& on = p.versions[n - 1].active_on;
-      if (std::find(on.begin(), on.end(), network) == on.end()) {
-        return Problem(400, "Bad Request",
-                       fmt::format("version {} of policy {} is not active on {}", n, id, Upper(network)));
-      }
       lost_reads_ = std::exchange(lost_reads_after_deactivation_, 0);
       if (std::find(p.leaving.begin(), p.leaving.end(), network) == p.leaving.end())
         p.leaving.push_back(network);
@@ -605,14 +708,14 @@ FakeAPI::Origin FakeAPI::GetOrigin(const std::string& id) const {
 
 void FakeAPI::ActivateOrigin(const std::string& id, int64_t version, const std::string& network) {
   std::lock_guard lock(mu_);
-  auto& activations = origins_.at(id).activations;
-  Supersede(activations, network);
-  activations.push_back({{"originId", id},
-                         {"version", version},
-                         {"network", network},
-                         {"status", "active"},
-                         {"activatedBy", "outside"},
-                         {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)}});
+  Origin& o = origins_.at(id);
+  o.activations.push_back({{"originId", id},
+                           {"version", version},
+                           {"network", network},
+                           {"status", "pending"},
+                           {"activatedBy", "outside"},
+                           {"activatedDate", fmt::format("2024-06-01T00:00:{:02d}Z", ++activation_clock_)}});
+  TurnActive(o, o.activations.back());
 }
 
 void FakeAPI::RefuseVersionCreates(int times, std::string detail) {
@@ -640,6 +743,7 @@ void FakeAPI::NumberFrom(int64_t id) {
 int64_t FakeAPI::AddPolicy(Policy p) {
   std::lock_guard lock(mu_);
   const int64_t id = next_id_++;
+  for (Version& v : p.versions) v.immutable = v.immutable || (p.shared && !v.active_on.empty());
   if (!p.shared) {
     for (size_t n = 0; n < p.versions.size(); ++n) {
       for (const std::string& on : p.versions[n].active_on) {
@@ -659,6 +763,13 @@ void FakeAPI::RemovePolicy(int64_t id) {
   policies_.erase(id);
 }
 
+void FakeAPI::MoveToGroup(int64_t id, int64_t group) {
+  std::lock_guard lock(mu_);
+  Policy& p = policies_.at(id);
+  p.group = group;
+  p.modified = ++writes_;
+}
+
 bool FakeAPI::HasPolicy(int64_t id) const {
   std::lock_guard lock(mu_);
   return policies_.contains(id);
@@ -676,6 +787,7 @@ void FakeAPI::Activate(int64_t id, int64_t version, const std::string& network,
   if (p.shared) {
     for (Version& v : p.versions) std::erase(v.active_on, network);
     p.versions.at(version - 1).active_on.push_back(network);
+    p.versions.at(version - 1).immutable = true;
     p.deactivated.erase(network);
     return;
   }
@@ -750,6 +862,7 @@ void FakeAPI::EndShared(json& record) {
       n <= static_cast<int64_t>(policy->second.versions.size())) {
     for (Version& v : policy->second.versions) std::erase(v.active_on, network);
     policy->second.versions[n - 1].active_on.push_back(network);
+    policy->second.versions[n - 1].immutable = true;
     policy->second.deactivated.erase(network);
   } else if (record["operation"] == "DEACTIVATION" && policy != policies_.end()) {
     Leave(policy->second, network);
@@ -762,9 +875,7 @@ void FakeAPI::EndPending() {
   std::lock_guard lock(mu_);
   for (auto& [id, o] : origins_) {
     for (json& a : o.activations) {
-      if (a["status"] != "pending") continue;
-      Supersede(o.activations, a["network"].get<std::string>());
-      a["status"] = "active";
+      if (a["status"] == "pending") TurnActive(o, a);
     }
   }
   for (auto& [id, p] : policies_) {

@@ -26,6 +26,11 @@ class FakeAPI {
     nlohmann::json rules = nlohmann::json::array();
     // Networks the version is active on ("staging", "production").
     std::vector<std::string> active_on{};
+    // Shared API: made immutable by its first activation.
+    bool immutable = false;
+    // The writes that made and last changed it.
+    int created = 0, modified = 0;
+    bool deleted = false;  // its number stays taken
   };
   struct Policy {
     bool shared = false;
@@ -33,6 +38,7 @@ class FakeAPI {
     int64_t group = 0;
     int64_t fennic_id = 0;
     std::vector<Version> versions{};  // version n at n-1
+    int created = 0, modified = 0;    // the writes that made and last changed the policy
     // Removal of an older-API policy is refused this many times because an activation is pending.
     int pending_removals = 0;
     // Shared API: reads that still show a requested deactivation as in progress, and the networks
@@ -53,6 +59,8 @@ class FakeAPI {
   // The ID the next policy gets; each goes on counting from there.
   void NumberFrom(int64_t id);
   void RemovePolicy(int64_t id);
+  // The policy moved to another group outside Terraform.
+  void MoveToGroup(int64_t id, int64_t group);
   bool HasPolicy(int64_t id) const;
   Policy GetPolicy(int64_t id) const;
   // A version activated outside Terraform ("staging", "production"); on the older API with these
@@ -131,6 +139,7 @@ class FakeAPI {
   std::string fail_policy_detail_;
   int64_t next_record_ = 1;
   std::map<int64_t, nlohmann::json> shared_records_;
+  int writes_ = 0;  // every write counts one, and dates what it changed
 };
 
 }  // namespace tivrak::provider::products::fennics::testsupport

@@ -5,6 +5,23 @@
 #include <algorithm>
 #include <set>
 
+// The platform's rules this model holds (the security-configuration model holds those of the
+// versions: writes go to an editable version, a live one is cloned first), each applied where its
+// request is answered:
+//
+//   settings   each document exists once in its version or policy, whether written or not: it is
+//              read and replaced whole, never created or removed (ConfigDocuments, PolicyDocuments)
+//   objects    the platform names an object at its create (a text or a number), but for a
+//              transactional endpoint, named by its operation, and a recategorized bot, named by the
+//              bot, which are held once (409); an update replaces the object whole and keeps its ID;
+//              a missing one is a 404 (Kinds)
+//   actions    a policy's action exists for every entry of its catalogue (or of the version's custom
+//              bot categories): read and replaced, never created or removed; another entry is a 404
+//   orders     read and replaced whole, never removed; the custom clients' order is answered with
+//              the platform's report on it; an order of a category the version lacks is a 404 (Orders)
+//   answers    every document and object carries what the platform fills in by itself
+//              ("defaults"), settings and custom bot categories where they live ("metadata"), a
+//              category its "ruleId"; what the platform holds is a JSON object (400 for another body)
 namespace tivrak::provider::products::truvam::testsupport {
 
 namespace fp = testing::fakeplatform;
