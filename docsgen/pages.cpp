@@ -151,64 +151,42 @@ std::string AfterImport(const TypeInfo& t) {
   return said.empty() ? "" : "**After an import.** " + said + "\n\n";
 }
 
-// The sensitive arguments within `b`, by their paths in it ("http_header.value").
-std::vector<std::string> SensitiveWithin(const tfplugin::value::Block& b, const std::string& prefix = "") {
-  std::vector<std::string> out;
-  for (const tfplugin::value::Attribute& a : b.attributes) {
-    if ((a.optional || a.required) && a.sensitive) out.push_back(prefix + a.name);
+// Whether Terraform leaves `name` out whole from the configuration it generates (a sensitive
+// attribute), not only the sensitive members within it (a block or a nested attribute holding one).
+bool LeftOutWhole(const TypeInfo& t, const std::string& name) {
+  for (const tfplugin::value::Attribute& a : t.schema.block.attributes) {
+    if (a.name == name) return a.sensitive;
   }
-  for (const tfplugin::value::NestedBlock& nb : b.block_types) {
-    for (std::string& name : SensitiveWithin(*nb.block, prefix + nb.type_name + "."))
-      out.push_back(std::move(name));
-  }
-  return out;
+  return false;
 }
 
 // The arguments whose values the configuration Terraform generates from an import leaves out, why,
-// and what the plan shows once a user has written them there. Of a block that holds sensitive
-// arguments, Terraform writes the rest and leaves out only those.
+// and what the plan shows once a user has written them there.
 std::string GeneratedLeavesOut(const TypeInfo& t) {
   const std::vector<std::string> left = t.LeftOutWhenGenerated(), unread = t.UnreadWhenImported();
   if (left.empty()) return "";
-  std::vector<std::string> secret, within;
-  size_t values = unread.size();
+  std::vector<std::string> whole, within;
   for (const std::string& name : left) {
     if (std::find(unread.begin(), unread.end(), name) != unread.end()) continue;
-    const auto& blocks = t.schema.block.block_types;
-    const auto block =
-        std::find_if(blocks.begin(), blocks.end(), [&](const auto& nb) { return nb.type_name == name; });
-    const std::vector<std::string> members =
-        block == blocks.end() ? std::vector<std::string>{} : SensitiveWithin(*block->block);
-    if (members.empty()) {
-      secret.push_back(name);
-      ++values;
-      continue;
-    }
-    within.push_back("`" + name + "` (" + tfplugin::value::NameList(members, "and") + ")");
-    values += members.size();
+    (LeftOutWhole(t, name) ? whole : within).push_back(name);
   }
-  std::vector<std::string> why;
-  if (!unread.empty())
-    why.push_back(tfplugin::value::NameList(unread, "and") + ", which an import cannot read back");
-  if (!secret.empty()) {
-    why.push_back(tfplugin::value::NameList(secret, "and") +
-                  (secret.size() == 1 ? ", which is sensitive" : ", which are sensitive"));
+  const auto values = [](const std::vector<std::string>& names) {
+    return std::string(names.size() == 1 ? "the value of " : "the values of ") +
+           tfplugin::value::NameList(names, "and");
+  };
+  std::vector<std::string> clauses;
+  if (!unread.empty()) clauses.push_back(values(unread) + ", which an import cannot read back");
+  if (!whole.empty()) {
+    clauses.push_back(values(whole) + (whole.size() == 1 ? ", which is sensitive" : ", which are sensitive"));
   }
-  if (!within.empty()) {
-    std::string blocks;
-    for (size_t i = 0; i < within.size(); ++i) {
-      blocks += (i == 0 ? "" : i + 1 == within.size() ? " and " : ", ") + within[i];
-    }
-    why.push_back("the sensitive arguments of " + blocks);
-  }
-  std::string listed;
-  for (size_t i = 0; i < why.size(); ++i) listed += (i == 0 ? "" : ", and of ") + why[i];
-  const bool one = values == 1;
+  if (!within.empty()) clauses.push_back("the sensitive members of " + tfplugin::value::NameList(within, "and"));
+  std::string what;
+  for (size_t i = 0; i < clauses.size(); ++i) what += (i == 0 ? "" : ", and ") + clauses[i];
+  const bool one = left.size() == 1 && within.empty();
   const std::string them = one ? "it" : "them";
   return "**Generated configuration.** The configuration `terraform plan -generate-config-out` writes for an "
-         "imported object leaves out the value" +
-         std::string(one ? " of " : "s of ") + listed + ": write " + them +
-         " there as the object's configuration has " + them + ". With " + them +
+         "imported object leaves out " +
+         what + ": write " + them + " there as the object's configuration has " + them + ". With " + them +
          " written, the plan shows at most an update of " + them +
          (t.import_stores.empty() ? "" : ", besides what it shows after an import") + ".\n\n";
 }

@@ -521,7 +521,7 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
 }
 
 // Terraform writes a block that holds sensitive arguments into the configuration it generates,
-// leaving out only those: the page names them, not the block.
+// leaving out only those: the page says so of the block.
 TEST(PagesTest, TheGeneratedConfigurationLeavesOutTheSensitiveArgumentsOfABlock) {
   const auto attribute = [](std::string name, bool sensitive) {
     value::Attribute a;
@@ -548,9 +548,8 @@ TEST(PagesTest, TheGeneratedConfigurationLeavesOutTheSensitiveArgumentsOfABlock)
   ex.import_sh = "terraform import tivrak_test_checked.example x\n";
   EXPECT_THAT(
       TypePage(t, ex, TestCatalog()),
-      ::testing::HasSubstr("leaves out the values of `token`, which is sensitive, and of the sensitive "
-                           "arguments of `check` (`password` and `header.value`) and `login` (`secret`): "
-                           "write them there"));
+      ::testing::HasSubstr("leaves out the value of `token`, which is sensitive, and the sensitive members of "
+                           "`check` and `login`: write them there"));
 }
 
 TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {

@@ -256,6 +256,8 @@ const Exceptions& CannotTable() {
     // the platform may move them there.
     static constexpr const char* kStamped =
         "the platform stamps each update with its time and its author, which the fake keeps";
+    static constexpr const char* kAuthor =
+        "the platform stamps each update with its author, the same for every write of one user";
     static constexpr const char* kNullNotKept =
         "the keep-the-state modifier keeps no null: where the state holds none, every update plans it unknown, "
         "and the read gives null again";
@@ -294,7 +296,7 @@ const Exceptions& CannotTable() {
         {"tivrak_appsec_behavioral_ddos_action", {"hostname_count", "profile_name", "sensitivity"},
          "the profile's own, which its own resource may change in the same apply: the action's read gives them "
          "again"},
-        {"tivrak_appsec_behavioral_ddos_profile", {"update_date", "updated_by"}, kStamped},
+        {"tivrak_appsec_behavioral_ddos_profile", {"updated_by"}, kAuthor},
         {"tivrak_appsec_behavioral_ddos_profile", {"used"},
          "whether a policy uses the profile, which the policies' own resources may change in the same apply"},
         {"tivrak_appsec_behavioral_ddos_profile", {"bypass_conditions[0].index"}, kConditionsOwn,
@@ -308,7 +310,7 @@ const Exceptions& CannotTable() {
          "on the change of eval_mode alone"},
         {"tivrak_appsec_rule_upgrade", {"current_ruleset", "eval_status"},
          "a change of the upgrade's mode moves the policy to another ruleset"},
-        {"tivrak_appsec_url_protection_policy", {"update_date", "updated_by"}, kStamped},
+        {"tivrak_appsec_url_protection_policy", {"updated_by"}, kAuthor},
         {"tivrak_appsec_waf_ai_rules", {"rule_description"}, kNullNotKept},
         {"tivrak_cloudaccess_key", {"credentials_a.version", "credentials_a.version_guid"}, kRotated,
          "on every change applied in place but credentials_a.cloud_access_key_id"},
@@ -357,7 +359,7 @@ const Exceptions& CannotTable() {
          "a change of the set's content makes a new version, which holds the platform's own value where the "
          "configuration writes none",
          "on every change applied in place but allow_insecure_sha1"},
-        {"tivrak_mtlstruststore_ca_set", {"version_modified_by", "version_modified_date"}, kStamped},
+        {"tivrak_mtlstruststore_ca_set", {"version_modified_by"}, kStamped},
         {"tivrak_property", {"latest_version"}, kNewVersion},
         {"tivrak_property_include", {"latest_version"}, kNewVersion},
         {"tivrak_property_hostname_bucket", {"hostnames[\"downloads.example.com\"].cname_to"}, kNewCname,

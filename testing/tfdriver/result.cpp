@@ -69,13 +69,6 @@ bool RunResult::HasError(std::string_view text) const { return HasProblem(proble
 
 bool RunResult::HasWarning(std::string_view text) const { return HasProblem(problems_, Severity::kWarning, text); }
 
-const Problem* RunResult::ErrorAt(std::string_view path) const {
-  for (const Problem& p : problems_) {
-    if (p.severity == Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
-}
-
 const Change* RunResult::FindChange(std::string_view address) const {
   for (const auto& c : changes_) {
     if (c.address == address && !c.deposed) return &c;

@@ -55,8 +55,6 @@ class RunResult {
   bool HasError(std::string_view text) const;
   // Whether a warning's summary or detail contains `text`.
   bool HasWarning(std::string_view text) const;
-  // The first error at the attribute `path` ("access_group.group_id", "location[0].id"), or null.
-  const Problem* ErrorAt(std::string_view path) const;
   // Checks Terraform relaxed because the answer set legacy_type_system; it logs them as warnings.
   const std::vector<std::string>& legacy_warnings() const { return legacy_warnings_; }
   const std::vector<Change>& changes() const { return changes_; }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "base/json.h"
@@ -206,6 +207,9 @@ std::string DocumentPath(std::string_view text, std::string_view below) {
 
 Diagnostics Rehearsed(const Rehearsal& rehearsal, const Value& planned) {
   Diagnostics out;
+  // One refusal a value and message: records that carry one value (a look-up's and the write's)
+  // refuse it alike.
+  std::set<std::pair<std::string, std::string>> said;
   for (const Rehearsal::Traced& t : rehearsal.Trace()) {
     if (!t.tie || t.tie->from == Rehearsal::From::kFilled) continue;
     std::optional<Place> at = Locate(planned, t.source);
@@ -217,14 +221,13 @@ Diagnostics Rehearsed(const Rehearsal& rehearsal, const Value& planned) {
       const std::string member = DocumentPath(at->value.AsString(), t.below);
       if (!member.empty()) what += " member " + Quote(member);
     }
+    if (!said.emplace(what, t.refusal.message).second) continue;
     Diagnostic d = Diagnostic::Error(std::string(kRefusedByTheClient),
                                      fmt::format("{} {}: the API client refuses {} ({}) with it.", what,
                                                  t.refusal.message, t.refusal.op, t.refusal.words),
                                      at->path);
     d.by_rule = true;
-    bool seen = false;
-    for (const Diagnostic& o : out) seen = seen || (o.detail == d.detail && o.attribute == d.attribute);
-    if (!seen) out.push_back(std::move(d));
+    out.push_back(std::move(d));
   }
   return out;
 }

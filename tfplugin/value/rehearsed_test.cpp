@@ -98,6 +98,21 @@ TEST(Rehearsed, EachRefusalIsAtTheAttributeThatWroteIt) {
   EXPECT_EQ(d[5].detail.substr(0, d[5].detail.find(':')), "target.port cannot be blank");
 }
 
+// Two records that carry one value (a look-up's and the write's) refuse it once.
+TEST(Rehearsed, AValueTwoRecordsRefuseAlikeIsRefusedOnce) {
+  auto r = std::make_shared<Rehearsal>();
+  const Context ctx = Rehearsal::Rehearsing(Context::Background(), r);
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Validated(ctx, "GetThing", "get thing", Refusing({{"Name", "cannot be blank"}}));
+  Rehearsal::Validated(ctx, "UpdateThing", "update thing", Refusing({{"Name", "cannot be blank"}}));
+  Rehearsal::Validated(ctx, "UpdateThing", "update thing", Refusing({{"Name", "must be no longer than 3"}}));
+  const Diagnostics d = Rehearsed(*r, Planned(Value::String(""), Value::Null(Type::String()),
+                                              Value::List(Type::Number(), {})));
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_NE(d[0].detail.find("refuses GetThing"), std::string::npos);
+  EXPECT_NE(d[1].detail.find("must be no longer than 3"), std::string::npos);
+}
+
 TEST(Rehearsed, WhatIsNotKnownYetWaits) {
   const auto r = Played(Refusing({{"Name", "cannot be blank"},
                                   {"Locations.0.ID", "must be no less than 1"},

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "apiclient/errs/problem.h"
-#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 
 namespace tivrak::provider::products::accountprotection {
@@ -41,10 +40,7 @@ Frame::Frame(const Context& ctx, const tfplugin::sdk::Meta& meta, std::string_vi
     : ClientFrame(ctx, meta, name, kProduct, kelvor::Client, notes) {}
 
 tfplugin::sdk::Schema ConfigID() {
-  return tfplugin::sdk::Int()
-      .Required()
-      .Validate(common::tf::NotZero())
-      .Description("Identifies a security configuration.");
+  return tfplugin::sdk::Int().Required().Description("Identifies a security configuration.");
 }
 tfplugin::sdk::Schema PolicyID() {
   return tfplugin::sdk::String().Required().Description("Identifies a security policy.");

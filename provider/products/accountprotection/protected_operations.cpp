@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/kelvor/kelvor.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "provider/products/accountprotection/accountprotection.h"
 #include "provider/products/accountprotection/core.h"
@@ -41,7 +42,9 @@ kelvor::OperationRequest Request(const DocumentPlace& p) {
 
 // The operation's write: a create sends it in a list, with its ID member; an update alone.
 Status Send(const Object::Frame& f, DocumentPlace& p, bool create, const std::string& object) {
+  Rehearsal::Document(f.ctx, "protected_operation", "JsonPayload");
   if (!create) {
+    Rehearsal::Wrote(f.ctx, "operation_id", "OperationID");
     kelvor::UpdateProtectedOperationRequest req;
     static_cast<kelvor::OperationRequest&>(req) = Request(p);
     req.JsonPayload.text = object;

@@ -11,6 +11,7 @@
 #include "provider/products/accountprotection/testsupport/e2e.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/lookup_hcl.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::provider::products::accountprotection {
 namespace {
@@ -132,11 +133,15 @@ TEST_P(AccountProtectionE2E, AConfigurationOf0IsRefusedAtPlan) {
   op["config_id"] = 0;
   const size_t before = fp_.RequestCount();
   auto planned = NewDriver()->Plan(Config({{"tivrak_kelvor_protected_operations", {{"op", op}}}}));
+  // Each record that carries it refuses it: the version look-up's and the create's.
   const std::vector<tfdriver::Problem> errors = planned.Errors();
-  ASSERT_EQ(errors.size(), 1u) << planned.Report();
-  EXPECT_EQ(errors[0].summary, "provided value cannot be 0");
-  ASSERT_TRUE(errors[0].path.has_value());
-  EXPECT_EQ(errors[0].path->ToString(), "config_id");
+  ASSERT_FALSE(errors.empty()) << planned.Report();
+  for (const tfdriver::Problem& e : errors) {
+    EXPECT_EQ(e.summary, tfplugin::value::kRefusedByTheClient);
+    EXPECT_NE(e.detail.find("config_id cannot be blank"), std::string::npos) << e.detail;
+    ASSERT_TRUE(e.path.has_value());
+    EXPECT_EQ(e.path->ToString(), "config_id");
+  }
   EXPECT_EQ(fp_.RequestCount(), before) << "nothing is sent";
 }
 

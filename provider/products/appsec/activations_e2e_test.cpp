@@ -3,6 +3,7 @@
 // a host move, a live version adopted and imported, one taken off elsewhere, a configuration gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "provider/products/appsec/testsupport/e2e.h"
@@ -210,6 +211,13 @@ TEST_P(AppSecE2E, ALiveVersionIsAdoptedAndImported) {
   auto fresh = NewDriver();
   auto imported = fresh->Import(cfg, kActivation, std::to_string(id) + ":1:PRODUCTION");
   ASSERT_TRUE(imported.ok()) << imported.Report();
+  EXPECT_TRUE(IsNull(*fresh, kActivation, "note"));
+  // The plan after it adds the note alone, as the page's import section says.
+  auto added = fresh->Plan(cfg);
+  ASSERT_NE(added.FindChange(kActivation), nullptr) << added.Report();
+  EXPECT_EQ(added.FindChange(kActivation)->action, tfdriver::Action::kUpdate);
+  const auto says = ActivationsResource({}).import_stores.attributes;
+  EXPECT_NE(std::find(says.begin(), says.end(), tfplugin::value::StoredAttribute{"note"}), says.end());
   auto stored = fresh->Apply(cfg);
   ASSERT_TRUE(stored.ok()) << stored.Report();
   EXPECT_EQ(Calls("POST", "/activations"), 0u);

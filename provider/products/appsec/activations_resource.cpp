@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/schemamap/activation.h"
 #include "provider/products/appsec/activation.h"
@@ -25,7 +26,7 @@ using sdk::Val;
 const std::vector<std::string> kActivating = {"config_id", "version", "network"};
 
 Status Inputs(const sdk::ResourceData& d, bool deactivation, ActivationRun& run) {
-  TIVRAK_ASSIGN_OR_RETURN(run.config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(run.config_id, ConfigIDOf(d));
   TIVRAK_ASSIGN_OR_RETURN(run.version, RequiredInt(d, "version"));
   if (deactivation) {
     TIVRAK_ASSIGN_OR_RETURN(run.network, RequiredString(d, "network"));
@@ -45,6 +46,12 @@ sdk::CrudFunc Activate(ActivationConfig timing, std::string name) {
     const bool create = d.Id().empty();
     ActivationRun run{s, d, timing};
     if (Status st = Inputs(d, false, run); !st.ok()) return sdk::DiagFromErr(st.error());
+    // What the activation's records carry, the history's and the host moves' included.
+    Rehearsal::Wrote(s.ctx, "config_id", "configId");
+    Rehearsal::Wrote(s.ctx, "config_id", "ConfigID");
+    Rehearsal::Wrote(s.ctx, "version", "ConfigVersion");
+    Rehearsal::Wrote(s.ctx, "network", "Network");
+    Rehearsal::Filled(s.ctx, "Action", "the activation's own word");
     sdk::Diagnostics out = ActivateVersion(run);
     // What did not go live leaves the resource as it was before the apply: a create keeps
     // nothing (the next one takes what the platform runs, where a tainted object's replacement
@@ -168,6 +175,13 @@ sdk::Resource ActivationsResource(ActivationConfig config) {
                                                       "deactivation is done");
   r.importer = sdk::Importer{Import};
   r.import_id = ActivationsImportID().ImportID();
+  // The history gives the addresses back, never the note.
+  r.import_stores = {
+      .stores = "An import stores no `note`: the platform's history does not give it back.",
+      .apply = "A configuration that writes one plans `note` added, an update in place that stores it and "
+               "sends nothing; the next activation sends it.",
+      .match = "Leave `note` out to plan nothing after the import, or let that apply store it.",
+      .attributes = {{"note", tfplugin::value::Stored::kNothing}}};
   // Each activation is a new one with its own ID.
   r.rules = {IDsUnchanged()};
   r.id_unknown_on = {.keys = kActivating};

@@ -14,6 +14,7 @@
 
 #include "provider/products/appsec/testsupport/e2e.h"
 #include "provider/products/appsec/testsupport/fake_replies.h"
+#include "tfplugin/value/rehearsed.h"
 
 namespace tivrak::provider::products::appsec {
 namespace {
@@ -421,40 +422,43 @@ TEST_P(AppSecE2E, SelectedHostnamesAreCheckedAtValidate) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
-// An ID of 0 names no configuration, profile or policy, which the client refuses in a create: it is
-// refused while Terraform validates, at the attribute, in each toolkit's shared words.
-TEST_P(AppSecE2E, AnIDOf0IsRefusedAtValidate) {
+// An ID of 0 names no configuration, profile or policy, which the API client refuses in the write's
+// records: it is refused at plan, at the attribute, in the client's words, with nothing sent.
+TEST_P(AppSecE2E, AnIDOf0IsRefusedAtPlan) {
   struct Case {
     std::string type;
     json body;
-    std::string at, error;
+    std::string at;
   };
-  const std::string kSdk = "provided value cannot be 0", kTyped = "value must be at least 1, got: 0";
   const auto in_policy = [](json more) {
     json body = {{"config_id", 1}, {"security_policy_id", "ABCD_1"}};
     body.merge_patch(more);
     return body;
   };
   const Case cases[] = {
-      {"tivrak_appsec_waf_mode", in_policy({{"config_id", 0}, {"mode", "UKW_AUTO"}}), "config_id", kSdk},
+      {"tivrak_appsec_waf_mode", in_policy({{"config_id", 0}, {"mode", "UKW_AUTO"}}), "config_id"},
+      {"tivrak_appsec_penalty_box",
+       in_policy({{"config_id", 0}, {"penalty_box_protection", true}, {"penalty_box_action", "deny"}}),
+       "config_id"},
+      {"tivrak_appsec_rule", in_policy({{"rule_id", 0}, {"rule_action", "deny"}}), "rule_id"},
       {"tivrak_appsec_behavioral_ddos_action",
-       in_policy({{"config_id", 0}, {"behavioral_ddos_profile_id", 7}, {"action", "deny"}}), "config_id",
-       kTyped},
+       in_policy({{"config_id", 0}, {"behavioral_ddos_profile_id", 7}, {"action", "deny"}}), "config_id"},
       {"tivrak_appsec_behavioral_ddos_action",
-       in_policy({{"behavioral_ddos_profile_id", 0}, {"action", "deny"}}), "behavioral_ddos_profile_id",
-       kTyped},
+       in_policy({{"behavioral_ddos_profile_id", 0}, {"action", "deny"}}), "behavioral_ddos_profile_id"},
       {"tivrak_appsec_url_protection_action",
        in_policy({{"url_protection_policy_id", 0}, {"max_rate_threshold_action", "deny"}}),
-       "url_protection_policy_id", kTyped},
+       "url_protection_policy_id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type + " " + c.at);
-    auto validated = NewDriver()->Validate(Config().Resource(c.type, "r", c.body).str());
-    const std::vector<tfdriver::Problem> errors = validated.Errors();
-    ASSERT_EQ(errors.size(), 1u) << validated.Report();
-    EXPECT_NE((errors[0].summary + errors[0].detail).find(c.error), std::string::npos) << validated.Report();
-    ASSERT_TRUE(errors[0].path.has_value()) << validated.Report();
-    EXPECT_EQ(errors[0].path->ToString(), c.at);
+    const std::string cfg = Config().Resource(c.type, "r", c.body).str();
+    auto d = NewDriver();
+    EXPECT_TRUE(d->Validate(cfg).ok()) << "no check of its own repeats the client's";
+    auto planned = d->Plan(cfg);
+    const tfdriver::Problem* at = ErrorAt(planned, c.at);
+    ASSERT_NE(at, nullptr) << planned.Report();
+    EXPECT_EQ(at->summary, tfplugin::value::kRefusedByTheClient);
+    EXPECT_NE(at->detail.find(c.at + " cannot be blank"), std::string::npos) << at->detail;
   }
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/version_object.h"
-#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -45,11 +45,8 @@ sdk::Resource ChildActionResource(ChildAction row) {
   sdk::SchemaMap schema = {
       {"config_id", ConfigIDArg()},
       {"security_policy_id", PolicyIDArg()},
-      // A rule's number is never 0, which the client takes for none after the old one is reset.
-      {m->child_attr, (m->by_name ? sdk::String() : sdk::Int().Validate(sdk::IntAtLeast(1)))
-                          .Required()
-                          .ForceNew()
-                          .Description(m->child_text)}};
+      {m->child_attr,
+       (m->by_name ? sdk::String() : sdk::Int()).Required().ForceNew().Description(m->child_text)}};
   for (const ChildValueAttr& v : m->values) schema[v.attr] = v.schema;
   Object o{
       .display = m->title,
@@ -65,6 +62,7 @@ sdk::Resource ChildActionResource(ChildAction row) {
       .input = [m](const sdk::ResourceData& d, const DocumentPlace&, bool) -> Result<Object::Send> {
         TIVRAK_ASSIGN_OR_RETURN(ChildValues values, Wanted(*m, d));
         return Object::Send([m, values = std::move(values)](const Step& s, DocumentPlace& p, bool create) {
+          if (!m->child_member.empty()) Rehearsal::Wrote(s.ctx, m->child_attr, m->child_member);
           return m->put(s, create ? m->create_call : m->update_call, TargetOf(*m, p), values);
         });
       },

@@ -53,6 +53,8 @@ struct ChildAction {
   std::string title;  // the warning's "<title> not found"
   std::string label;  // the version look-up's label
   std::string child_attr, child_text;
+  // The member of the put's record the object goes to ("RuleID"), where its record checks it.
+  std::string child_member{};
   bool by_name = false;  // the object is named by a text, not a number
   // The object's part in the messages of a malformed ID, where not `child_attr` in camel case.
   std::string child_name{};

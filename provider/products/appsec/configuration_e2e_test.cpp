@@ -128,16 +128,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(AppSecE2E, ConfigurationPolicyAndMatchTargetLifec
   }
   EXPECT_EQ(Strings(*fresh, kConfig, "host_names"),
             (std::vector<std::string>{"a.example.com", "c.example.com"}));
-  // The import stores the whole target, with the `defaultFile` the platform filled in: the plan
-  // after it updates the target alone, and from its apply on nothing is planned.
-  auto after_import = fresh->Plan(cfg);
-  ASSERT_TRUE(after_import.ok()) << after_import.Report();
-  for (const tfdriver::Change& c : after_import.changes()) {
-    if (c.action != tfdriver::Action::kNoOp) {
-      EXPECT_EQ(c.address, kTarget) << after_import.Report();
-    }
-  }
-  ASSERT_TRUE(fresh->Apply(cfg).ok());
+  // The import stores the whole target as the read writes it, which compares as the same record:
+  // the plan after it changes nothing, as the page says.
   ExpectEmptyPlan(*fresh, cfg);
   auto malformed = NewDriver()->Import(cfg, kPolicy, "1000");
   EXPECT_TRUE(malformed.HasError("should be of form 'configID:policyID'")) << malformed.Report();
@@ -238,6 +230,21 @@ TEST_P(AppSecE2E, WhatOnlyTheCreateTakesIsRefusedOrPlansNothingAfterIt) {
   ExpectEmptyPlan(*fresh, cfg(body));
 }
 
+// A group the create cannot read as a number is refused at plan at `group_id`, in words that name
+// it, before anything is sent.
+TEST_P(AppSecE2E, AGroupThatIsNoNumberIsRefusedAtItsAttribute) {
+  for (const char* group : {"grp_x", "12a", "grp_"}) {
+    SCOPED_TRACE(group);
+    json body = ConfigurationBody("site", {"a.example.com"});
+    body["group_id"] = group;
+    auto plan = NewDriver()->Plan(Config().Resource("tivrak_appsec_configuration", "c", body).str());
+    const tfdriver::Problem* at = ErrorAt(plan, "group_id");
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_NE((at->summary + at->detail).find("group_id"), std::string::npos) << at->ToString();
+  }
+  EXPECT_EQ(fp_.RequestCount(), 0u);
+}
+
 TEST_P(AppSecE2E, AFailedReadAfterCreateLeavesTheConfigurationTainted) {
   auto d = NewDriver();
   const std::string cfg = OneConfiguration();
@@ -295,10 +302,9 @@ TEST_P(AppSecE2E, AGetAnsweredWith503IsRetried) {
   ExpectSigned();
 }
 
-// The platform fills in `defaultFile` where the target names none: that plans nothing, so a live
-// latest version is not cloned by an apply that changes nothing; a member the configuration stops
-// writing still plans its removal.
-TEST_P(AppSecE2E, AMemberThePlatformFillsInPlansNothingOneTakenOutPlansItsRemoval) {
+// An apply that changes nothing clones no live latest version; a member the configuration stops
+// writing plans its removal.
+TEST_P(AppSecE2E, AnApplyThatChangesNothingClonesNothingAMemberTakenOutPlansItsRemoval) {
   const int64_t id = api_->AddConfig("outside", {"a.example.com"});
   api_->AddPolicy(id, 1, "P_1", "main");
   auto cfg = [&](std::optional<std::string> default_file) {
@@ -313,7 +319,6 @@ TEST_P(AppSecE2E, AMemberThePlatformFillsInPlansNothingOneTakenOutPlansItsRemova
   const std::string plain = cfg(std::nullopt);
   auto created = d->Apply(plain);
   ASSERT_TRUE(created.ok()) << created.Report();
-  ASSERT_EQ(api_->GetConfig(id)->versions.at(1).targets.begin()->second["defaultFile"], "NO_MATCH");
   ExpectEmptyPlan(*d, plain);
 
   api_->SetLive(id, 1, "STAGING");
@@ -331,7 +336,7 @@ TEST_P(AppSecE2E, AMemberThePlatformFillsInPlansNothingOneTakenOutPlansItsRemova
   ASSERT_NE(removed.FindChange(kTarget), nullptr) << "taking the member out plans its removal";
   EXPECT_EQ(removed.FindChange(kTarget)->action, tfdriver::Action::kUpdate);
   ASSERT_TRUE(d->Apply(plain).ok());
-  EXPECT_EQ(api_->GetConfig(id)->versions.rbegin()->second.targets.begin()->second["defaultFile"], "NO_MATCH");
+  EXPECT_FALSE(api_->GetConfig(id)->versions.rbegin()->second.targets.begin()->second.contains("defaultFile"));
   ExpectEmptyPlan(*d, plain);
 }
 

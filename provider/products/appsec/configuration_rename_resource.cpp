@@ -1,6 +1,7 @@
 // tivrak_appsec_configuration_rename: the name and description of a configuration Terraform need
 // not have made. Create and update send them; delete only forgets the resource.
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
 
@@ -24,9 +25,11 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceConfigurationRenameCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, RequiredString(d, "description"));
+  // No version is looked up: the configuration itself is renamed.
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID");
   TIVRAK_RETURN_IF_ERROR(
       s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, {config_id, name, description})));
   d.SetId(std::to_string(config_id));
@@ -39,6 +42,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(d, "name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, OptionalString(d, "description"));
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID");
   return s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, {config_id, name, description}));
 }
 

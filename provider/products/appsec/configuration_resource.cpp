@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/suppress.h"
@@ -53,6 +55,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 
   int64_t config_id = 0;
   if (from_config > 0 && from_version > 0) {
+    Rehearsal::Wrote(s.ctx, "create_from_config_id", "CreateFromConfigID");
     api::CreateConfigurationCloneRequest req{name,     description, contract,
                                              group_id, hosts,       {from_config, from_version}};
     TIVRAK_ASSIGN_OR_RETURN(
@@ -78,6 +81,8 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, RequiredString(d, "description"));
+  for (const char* op : {"UpdateConfiguration", "UpdateSelectedHostnames"})
+    Rehearsal::Filled(s.ctx, "ConfigID", "the configuration's ID, in the resource's ID", op);
   api::UpdateConfigurationRequest req{config_id, name, description};
   TIVRAK_RETURN_IF_ERROR(s.Send("updateConfiguration", s.client->UpdateConfiguration(s.ctx, req)));
   if (!d.HasChange("host_names")) return Ok();
@@ -149,6 +154,8 @@ sdk::Resource ConfigurationResource() {
       {"group_id",
        sdk::String()
            .Required()
+           .Validate(
+               common::tf::AggregateValidations({common::tf::NotBlank(), common::tf::PrefixedNumber("grp_")}))
            .Stored(GroupNumber())
            .Description("Unique identifier of the contract group associated with the new configuration")},
       {"host_names", sdk::SetOf(sdk::String())

@@ -1,5 +1,6 @@
 #include "provider/products/appsec/datasource.h"
 
+#include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
 #include "provider/products/appsec/templates.h"
 #include "tfplugin/sdk/provider.h"
@@ -15,6 +16,11 @@ sdk::Resource DataSource(DataSourceDef def) {
   };
   const bool config = argument("config_id", true);
   const bool policy = argument("security_policy_id", false);
+  // The read takes a configuration of 0 for none ("value not found"): refused while the
+  // configuration is validated, at the attribute.
+  if (config && !def.schema["config_id"].validator) {
+    def.schema["config_id"] = std::move(def.schema["config_id"]).Validate(common::tf::NotZero());
+  }
   // A policy the read is in names one.
   RefuseEmpty(def.schema, {"security_policy_id"});
   const bool text = def.schema.count("output_text") > 0;

@@ -21,6 +21,7 @@
 
 #include "apiclient/errs/problem.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/wording.h"
 #include "provider/core/meta/meta.h"
@@ -133,6 +134,9 @@ tfplugin::sdk::Resource DocumentSettingResource(const DocumentSetting<C>& s, Mak
         TIVRAK_ASSIGN_OR_RETURN(std::string text, RequiredString(d, s.attribute));
         return typename Object::Send(
             [&s, text = std::move(text)](const typename Object::Frame& f, DocumentPlace& p, bool create) -> Status {
+              // The record carries the document as its payload, under either spelling.
+              Rehearsal::Document(f.ctx, s.attribute, "JsonPayload");
+              Rehearsal::Document(f.ctx, s.attribute, "JSONPayload");
               TIVRAK_RETURN_IF_ERROR(
                   f.Call(create ? s.create_failed : s.update_failed, s.write(*f.api, f.ctx, p, text)));
               return Ok();

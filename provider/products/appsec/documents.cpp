@@ -79,6 +79,13 @@ tfplugin::value::ImportStores RecordImported(const std::string& attribute) {
                               "platform fills in by itself and without those the read leaves out when empty or "
                               "false, which a configuration may write.",
                               attribute);
+  // The state and the configuration compare as the record reads them.
+  stores.apply = fmt::format(
+      "A configuration that writes the same record plans no change, whatever members the platform fills "
+      "in it leaves out or it writes empty or false; one that writes another value plans `{}` updated, "
+      "and the apply sends the configured document.",
+      attribute);
+  stores.match = "Write the document as the configuration wrote it; the plan after the import is empty.";
   stores.attributes = {{attribute, tfplugin::value::Stored::kOwnForm}};
   return stores;
 }

@@ -100,5 +100,15 @@ TEST(Documents, AnExistingResourceKeepsItsIDAttributes) {
                   .starts_with("\"document\" contains an invalid JSON: "));
 }
 
+// A document stored as its record reads it compares with the configured text as that record: the
+// import section says the plan after an import of the same record changes nothing (the rate
+// policy's, reputation profile's and match target's imports hold it), not that it updates.
+TEST(Documents, ARecordImportSaysTheSameRecordPlansNothing) {
+  const tfplugin::value::ImportStores stores = RecordImported("match_target");
+  EXPECT_NE(stores.apply.find("the same record plans no change"), std::string::npos) << stores.apply;
+  EXPECT_EQ(stores.apply.find("The plan after it updates"), std::string::npos) << stores.apply;
+  EXPECT_NE(stores.match.find("the plan after the import is empty"), std::string::npos) << stores.match;
+}
+
 }  // namespace
 }  // namespace tivrak::provider::products::appsec

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/documents.h"
@@ -117,7 +118,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceMatchTargetCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string target, RequiredString(d, "match_target"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
   Invalidation invalidation(s, config_id, version);
@@ -143,6 +144,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Invalidation invalidation(s, id.config_id, version);
   auto req = VersionRequest<api::UpdateMatchTargetRequest>(id.config_id, version);
   req.JsonPayloadRaw.text = target;
+  Rehearsal::Filled(s.ctx, "TargetID", "the target's ID its create gave, in the resource's ID");
   req.TargetID = id.target_id;
   TIVRAK_RETURN_IF_ERROR(s.Send("updateMatchTarget", s.client->UpdateMatchTarget(s.ctx, req)));
   invalidation.Now();

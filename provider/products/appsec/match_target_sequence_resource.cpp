@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/step.h"
@@ -32,6 +33,11 @@ Status Send(const Step& s, api::UpdateMatchTargetSequenceRequest req, int64_t co
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
   req.ConfigID = config_id;
   req.ConfigVersion = version;
+  // The record is the document itself, decoded, with the place beside it.
+  constexpr const char* kOp = "UpdateMatchTargetSequence";
+  Rehearsal::Document(s.ctx, "match_target_sequence", "", kOp);
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID", kOp);
+  Rehearsal::Filled(s.ctx, "ConfigVersion", "the configuration's version the look-up gives", kOp);
   return s.Send("updateMatchTargetSequence", s.client->UpdateMatchTargetSequence(s.ctx, req));
 }
 
@@ -55,7 +61,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceMatchTargetSequenceCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(api::UpdateMatchTargetSequenceRequest req, Configured(d));
   const std::string type = req.Type;
   TIVRAK_RETURN_IF_ERROR(Send(s, std::move(req), config_id));

@@ -37,7 +37,7 @@ Status Rename(const Step& s, int64_t config_id, const std::string& policy_id, co
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceSecurityPolicyRenameCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "security_policy_name"));
   TIVRAK_RETURN_IF_ERROR(Rename(s, config_id, policy_id, name));

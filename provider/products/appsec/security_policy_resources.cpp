@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/import_id.h"
@@ -80,11 +81,13 @@ Status Read(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::
 
 Status Create(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s = Begin(k, ctx, meta, "Create");
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   // The input first: a create refused for it clones no version.
   TIVRAK_ASSIGN_OR_RETURN(std::string name, RequiredString(d, "security_policy_name"));
   TIVRAK_ASSIGN_OR_RETURN(std::string prefix, RequiredString(d, "security_policy_prefix"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(config_id, kLabel));
+  Rehearsal::Wrote(s.ctx, "security_policy_name", "PolicyName");
+  Rehearsal::Wrote(s.ctx, "security_policy_prefix", "PolicyPrefix");
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, k.create(s, d, config_id, version, name, prefix));
   // The policy exists from here on: with its ID in state a later failure taints it.
   d.SetId(fmt::format("{}:{}", config_id, policy_id));
@@ -98,6 +101,7 @@ Status Update(const Kind& k, const Context& ctx, sdk::ResourceData& d, const sdk
   if (!d.HasChange("security_policy_name")) return Ok();
   TIVRAK_ASSIGN_OR_RETURN(std::string name, OptionalString(d, "security_policy_name"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Modifiable(id.config_id, kLabel));
+  Rehearsal::Filled(s.ctx, "PolicyID", "the policy's ID, in the resource's ID", "UpdateSecurityPolicy");
   api::UpdateSecurityPolicyRequest req{id.config_id, version, id.policy_id, name};
   return s.Send("updateSecurityPolicy", s.client->UpdateSecurityPolicy(s.ctx, req));
 }

@@ -82,7 +82,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, std::string_view name) {
   Step s(ctx, meta, name);
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> protected_hosts, OptionalStrings(d, "protected_hosts"));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> evaluated, OptionalStrings(d, "evaluated_hosts"));

@@ -10,7 +10,6 @@
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/id/id.h"
 #include "provider/core/common/tf/tf.h"
-#include "provider/core/common/tf/validators.h"
 #include "provider/core/meta/meta.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/versions.h"
@@ -73,6 +72,14 @@ Result<std::string> OptionalString(const sdk::ResourceData& d, std::string_view 
   Result<std::string> v = tf::GetStringValue(key, d);
   if (!v.ok() && Is(v.error(), tf::ErrNotFound())) return std::string();
   return v;
+}
+
+Result<int64_t> ConfigIDOf(const sdk::ResourceData& d) { return OptionalInt(d, "config_id"); }
+
+Result<int64_t> ConfigIDOf(const Step& s, const sdk::ResourceData& d) {
+  TIVRAK_ASSIGN_OR_RETURN(int64_t id, ConfigIDOf(d));
+  RehearseTheLookUp(s.ctx, id, *s.client);
+  return id;
 }
 
 Result<bool> OptionalBool(const sdk::ResourceData& d, std::string_view key) {
@@ -184,10 +191,9 @@ sdk::Resource SettingResource(SettingDef def) {
 }
 
 sdk::Schema ConfigIDArg() {
-  return sdk::Int()
-      .Required()
-      .Validate(tf::NotZero())
-      .Description("Unique identifier of the security configuration");
+  // A 0 is refused by the write's records, at plan (the version look-up ties them to it), and by
+  // the data sources' reader.
+  return sdk::Int().Required().Description("Unique identifier of the security configuration");
 }
 
 sdk::Schema PolicyIDArg() {

@@ -107,6 +107,12 @@ Result<std::string> RequiredString(const tfplugin::sdk::ResourceData& d, std::st
 // Optional ones: missing, empty or 0 reads as the zero value; only a wrong kind fails.
 Result<int64_t> OptionalInt(const tfplugin::sdk::ResourceData& d, std::string_view key);
 Result<std::string> OptionalString(const tfplugin::sdk::ResourceData& d, std::string_view key);
+// A write's configuration as written: a 0 (what a rehearsal plays for one known only at apply) is
+// refused by the records that carry it, at `config_id`, not by this read. A write into a version
+// gives its step: in a rehearsal the version look-up's record is checked at once
+// (RehearseTheLookUp), so the refusal does not wait on whatever else ends the rehearsal first.
+Result<int64_t> ConfigIDOf(const tfplugin::sdk::ResourceData& d);
+Result<int64_t> ConfigIDOf(const Step& s, const tfplugin::sdk::ResourceData& d);
 // A switch: unset reads as false.
 Result<bool> OptionalBool(const tfplugin::sdk::ResourceData& d, std::string_view key);
 // A set or list of texts: required, missing or empty fails with "value not found: <key>"; optional,
@@ -195,7 +201,8 @@ tfplugin::sdk::Resource SettingResource(SettingDef def);
 
 // ---- shared schema entries ----
 
-// "config_id", required, "Unique identifier of the security configuration".
+// "config_id", required, "Unique identifier of the security configuration". A data source's
+// refuses 0 (DataSource); a resource's is held to its writes' records.
 tfplugin::sdk::Schema ConfigIDArg();
 // "security_policy_id", "Unique identifier of the security policy": required and not empty, or
 // optional, where an empty one is the configuration's own.

@@ -3,6 +3,8 @@
 // difference, so Terraform shows the planned change rather than hiding one.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "provider/products/appsec/normalize.h"
@@ -50,15 +52,21 @@ APPSEC_SUPPRESS(SuppressEquivalentCustomRuleDiffs);
 // read as that record and written as the read writes it, so a member it leaves out counts as the
 // empty value (none, "", false, 0) the record stores when the platform gives none, and a member
 // the record does not know, at any depth, counts for nothing (it is sent as written, and no read
-// gives it back). Values, array order and values of another kind still count.
+// gives it back). Values, array order and values of another kind still count. Both texts are read
+// so: a refresh right after a write compares the state, which keeps the configured text, with the
+// platform's form of it.
 template <typename R>
 bool SuppressEquivalentRecordDiffs(std::string_view, std::string_view old_value, std::string_view new_value,
                                    const tfplugin::sdk::ResourceData&) {
   if (JSONBytesEqual(old_value, new_value)) return true;
-  R configured;
-  if (!json::Unmarshal(new_value, configured).ok()) return false;
-  Result<std::string> as_stored = MarshalNormalize(configured);
-  return as_stored.ok() && JSONBytesEqual(old_value, *as_stored);
+  const auto as_stored = [](std::string_view text) -> std::optional<std::string> {
+    R record;
+    if (!json::Unmarshal(text, record).ok()) return std::nullopt;
+    Result<std::string> out = MarshalNormalize(record);
+    return out.ok() ? std::optional<std::string>(*out) : std::nullopt;
+  };
+  const std::optional<std::string> before = as_stored(old_value), after = as_stored(new_value);
+  return before && after && JSONBytesEqual(*before, *after);
 }
 
 // The match-target comparison behind SuppressEquivalentMatchTargetDiffs.

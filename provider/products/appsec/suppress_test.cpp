@@ -119,6 +119,11 @@ TEST(Suppress, JSONDocuments) {
       {"record: members left out are the empty ones stored", as_pragma, pragma, pragma_as(ip + "," + header),
        true},
       {"record: the same text", as_pragma, pragma, pragma, true},
+      {"record: a refresh right after a write, the configured text kept beside the platform's form",
+       as_pragma, pragma_as(ip + "," + header), pragma, true},
+      {"record: a refresh that finds a value changed", as_pragma, pragma_as(ip + "," + header),
+       pragma_as(ip + R"(,{"type":"requestHeaderValueMatch","header":"X-B","value":["a"],"valueCase":true})"),
+       false},
       {"record: null is left out", as_pragma, pragma,
        pragma_as(R"({"type":"ipMatch","positiveMatch":true,"value":["192.0.2.0/24"],"header":null},)" +
                  header),
@@ -136,8 +141,8 @@ TEST(Suppress, JSONDocuments) {
       {"record: one within a condition", as_pragma, pragma,
        pragma_as(R"({"note":"x",)" + ip.substr(1) + "," + header), true},
       {"record: an unknown member does not hide a change", as_group,
-       R"({"exception":{"headerCookieOrParamValues":["a"]}})",
-       R"({"exception":{"headerCookieOrParamValues":["b"]},"unknownMember":1})", false},
+       R"({"advancedExceptions":{"headerCookieOrParamValues":[{"valueWildcard":false,"values":["a"]}]}})",
+       R"({"advancedExceptions":{"headerCookieOrParamValues":[{"values":["b"]}]},"unknownMember":1})", false},
       {"record: a member of another kind", as_pragma, pragma,
        pragma_as(ip +
                  R"(,{"type":"requestHeaderValueMatch","header":"X-A","value":["a"],"valueCase":"true"})"),

@@ -37,7 +37,7 @@ Status Write(const Step& s, sdk::ResourceData& d, int64_t config_id, std::string
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceVersionNotesCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_RETURN_IF_ERROR(Write(s, d, config_id, "createVersionNotes"));
   d.SetId(std::to_string(config_id));
   return Ok();

@@ -90,18 +90,18 @@ tfplugin::value::ImportID ImportIDOf(const Layout& l) {
 }
 
 Result<DocumentPlace> FromAttributes(const Layout& l, const sdk::ResourceData& d) {
+  // The IDs as written: a 0 or an empty text (what a rehearsal plays for one known only at apply)
+  // is refused by the records that carry it, at its attribute, and never ends the write before them.
   DocumentPlace p;
-  TIVRAK_ASSIGN_OR_RETURN(p.config_id, RequiredInt(d, "config_id"));
-  if (l.policy == Policy::kRequired) {
-    TIVRAK_ASSIGN_OR_RETURN(p.policy_id, RequiredString(d, "security_policy_id"));
-  } else if (PolicyScope(l)) {
+  TIVRAK_ASSIGN_OR_RETURN(p.config_id, OptionalInt(d, "config_id"));
+  if (PolicyScope(l)) {
     TIVRAK_ASSIGN_OR_RETURN(p.policy_id, OptionalString(d, "security_policy_id"));
   }
   if (l.named && l.numeric) {
-    TIVRAK_ASSIGN_OR_RETURN(int64_t id, RequiredInt(d, l.id_attribute));
+    TIVRAK_ASSIGN_OR_RETURN(int64_t id, OptionalInt(d, l.id_attribute));
     p.id = std::to_string(id);
   } else if (l.named) {
-    TIVRAK_ASSIGN_OR_RETURN(p.id, RequiredString(d, l.id_attribute));
+    TIVRAK_ASSIGN_OR_RETURN(p.id, OptionalString(d, l.id_attribute));
   }
   return p;
 }

@@ -38,6 +38,7 @@
 #include "provider/core/schemamap/schemamap.h"
 #include "provider/products/appsec/import_id.h"
 #include "provider/products/appsec/step.h"
+#include "provider/products/appsec/versions.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 
@@ -233,6 +234,7 @@ Status Write(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin:
              const tfplugin::sdk::Meta& meta, bool create, schemamap::StepNotes& notes) {
   Frame<C> f(ctx, meta, create ? o.create_name : o.update_name, o.product, make, notes);
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, create ? FromAttributes(o.layout, d) : FromID(o.layout, d));
+  RehearseTheLookUp(f.ctx, p.config_id, *f.client);
   TIVRAK_ASSIGN_OR_RETURN(auto send, o.input(d, p, create));
   TIVRAK_ASSIGN_OR_RETURN(p.version, f.Modifiable(p.config_id, create || o.update_label.empty() ? o.label
                                                                                                : o.update_label));

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "tfplugin/hostlog/hostlog.h"
 
@@ -69,7 +70,32 @@ Result<api::GetConfigurationResponse> LatestRecord(const Context& ctx, int64_t c
   return fresh;
 }
 
+// Every type of the family names its configuration `config_id` and its policy
+// `security_policy_id`, and writes in the version a look-up gives: what a type writes otherwise,
+// it says of its own operation, which comes first.
+void TieThePlace(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "config_id", "ConfigID");
+  Rehearsal::Wrote(ctx, "security_policy_id", "PolicyID");
+  Rehearsal::Wrote(ctx, "security_policy_id", "SecurityPolicyID");
+  Rehearsal::Filled(ctx, "Version", "the configuration's version the look-up gives");
+  Rehearsal::Filled(ctx, "ConfigVersion", "the configuration's version the look-up gives");
+}
+
+// A rehearsed look-up: its record is checked, and the write goes on in a stand-in version whatever
+// the zero answer says, so that the records after it are checked too.
+int64_t Rehearsed(const Context& ctx, int64_t config_id, api::APPSEC& client) {
+  RehearseTheLookUp(ctx, config_id, client);
+  return kRehearsedVersion;
+}
+
 }  // namespace
+
+void RehearseTheLookUp(const Context& ctx, int64_t config_id, api::APPSEC& client) {
+  if (!Rehearsal::Active(ctx)) return;
+  TieThePlace(ctx);
+  // Nothing is sent: the answer is its record's zero value.
+  (void)client.GetConfiguration(ctx, {config_id});
+}
 
 const cache::BucketName& Bucket() {
   static const cache::BucketName bucket("appsec");
@@ -98,6 +124,7 @@ Result<std::optional<std::string>> NotModifiableReason(const Context& ctx, api::
 
 Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id, std::string_view resource,
                                            api::APPSEC& client, cache::Cache& cache) {
+  if (Rehearsal::Active(ctx)) return Rehearsed(ctx, config_id, client);
   const auto log = FromContext(ctx);
   const std::string key = ModifiableKey(config_id);
   api::GetConfigurationResponse c;
@@ -159,6 +186,7 @@ Result<int64_t> GetModifiableConfigVersion(const Context& ctx, int64_t config_id
 
 Result<int64_t> GetLatestConfigVersion(const Context& ctx, int64_t config_id, api::APPSEC& client,
                                        cache::Cache& cache) {
+  if (Rehearsal::Active(ctx)) return Rehearsed(ctx, config_id, client);
   bool hit = false;
   Result<api::GetConfigurationResponse> c = LatestRecord(ctx, config_id, client, cache, &hit);
   if (!c.ok()) return c.error();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/products/cloudcertificates/cloudcertificates.h"
 #include "provider/products/cloudcertificates/internal.h"
@@ -360,6 +361,13 @@ class Steps {
     std::vector<Network> out(networks.size());
     auto bounded = op.ctx.WithTimeout(timeout);
     auto client = op.Client(api::Client);
+    // One promotion an apply: the generation wanted on the first network it names.
+    Rehearsal::Wrote(op.ctx, "lineage_id", "LineageID");
+    Rehearsal::Wrote(
+        op.ctx,
+        networks.front().value == api::kStaging.value ? "staging_generation_id" : "production_generation_id",
+        "GenerationID");
+    Rehearsal::Filled(op.ctx, "Networks", "the networks whose wanted generation changed");
     auto promoted = client->PromoteLineage(bounded.ctx, {lineage, generation, networks});
     if (!promoted.ok()) {
       op.diagnostics().Append(promoteLineageErrorDiagnostics(promoted.error(), lineage, generation));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/convert/convert.h"
 #include "provider/core/validators/validators.h"
@@ -213,7 +214,29 @@ struct lineageResourceModel {
 const std::vector<api::ExpandGenerations> allExpandGenerations = {"HEAD", "CURRENT_PRODUCTION",
                                                                   "CURRENT_STAGING", "PREVIOUS_PRODUCTION"};
 
+// What wrote each member of the lineage's create (base/rehearsal.h).
+void TieCreate(const Context& ctx) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"contract_id", "ContractID"},
+      {"group_id", "GroupID"},
+      {"geo_class", "GeoClass"},
+      {"lineage_name", "LineageName"},
+      {"lineage_type", "LineageType"},
+      {"secure_network", "SecureNetwork"},
+      {"key_specs", "KeySpecs"},
+      {"sans", "SANs"},
+      {"subject.common_name", "Subject.CommonName"},
+      {"subject.organization", "Subject.Organization"},
+      {"subject.country", "Subject.Country"},
+      {"subject.state", "Subject.State"},
+      {"subject.locality", "Subject.Locality"},
+  };
+  for (const auto& [attribute, member] : ties)
+    Rehearsal::Wrote(ctx, attribute, std::string("Body.") + member);
+}
+
 Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResourceModel& m) {
+  TieCreate(op.ctx);
   std::map<std::string, std::string> specs;
   std::vector<std::string> sans;
   TIVRAK_RETURN_IF_ERROR(op.Append(framework::ElementsAs(m.key_specs, &specs)));
@@ -225,7 +248,13 @@ Result<api::CreateLineageRequest> planToCreateRequest(Op& op, const lineageResou
   b.GroupID = m.group_id.ValueInt64();
   b.SecureNetwork = m.secure_network.ValueString();
   std::vector<api::KeySpec> keys;
-  for (const auto& [type, size] : specs) keys.push_back({type, size});  // ordered by key type
+  for (const auto& [type, size] : specs) {
+    // Ordered by key type: each entry's size is the map's value under its type.
+    const std::string at = "Body.KeySpecs." + std::to_string(keys.size());
+    Rehearsal::Wrote(op.ctx, "key_specs." + type, at + ".KeySize");
+    Rehearsal::Wrote(op.ctx, "key_specs", at + ".KeyType");
+    keys.push_back({type, size});
+  }
   b.KeySpecs = std::move(keys);
   b.SANs = std::move(sans);
   if (m.geo_class.IsKnown()) b.GeoClass = m.geo_class.ValueString();
@@ -314,6 +343,8 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   const int64_t id = prior.lineage_id.ValueInt64();
   const std::string name = m.lineage_name.ValueString();
   auto client = op.Client(api::Client);
+  Rehearsal::Wrote(op.ctx, "lineage_name", "LineageName");
+  Rehearsal::Filled(op.ctx, "LineageID", "the lineage's ID in state");
   auto renamed = client->RenameLineage(op.ctx, {id, name});
   if (!renamed.ok()) {
     if (Is(renamed.error(), api::ErrLineageNotFound)) {

@@ -4,6 +4,7 @@
 // replaces it. Deleting it only forgets it; the certificates stay on the platform.
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/retry/poll.h"
 #include "provider/core/validators/validators.h"
@@ -192,6 +193,14 @@ std::string Recover(int64_t lineage, int64_t generation) {
   return fmt::format("terraform import <resource address> {},{}", lineage, generation);
 }
 
+// What wrote each member of an upload or a completion (base/rehearsal.h).
+void TieUpload(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "lineage_id", "LineageID");
+  Rehearsal::Filled(ctx, "GenerationID", "the generation the lineage's head gives, or the one in state");
+  Rehearsal::Wrote(ctx, "algorithms", "Body.Algorithms");
+  Rehearsal::Wrote(ctx, "algorithms.*.signed_certificate_pem", "Body.Algorithms.*.SignedCertificatePEM");
+}
+
 class Steps {
  public:
   explicit Steps(uploadResourceConfig config) : config_(config) {}
@@ -201,6 +210,13 @@ class Steps {
     const AlgorithmMap desired = m.algorithms.ValueOrEmpty();
     const int64_t lineage = m.lineage_id.ValueInt64();
     auto client = op.Client(api::Client);
+    TieUpload(op.ctx);
+    // A rehearsal's lineage has no head to find: the upload the configuration decides is played alone.
+    if (Rehearsal::Active(op.ctx)) {
+      auto played = client->UploadSignedCertificate(op.ctx, {lineage, 0, false, {Certificates(desired), {}}});
+      if (!played.ok()) return played.error();
+      return Ok();
+    }
     auto got = client->GetLineage(op.ctx, {lineage, kHeadAndProduction});
     if (!got.ok()) return op.AddError("Failed to look up lineage head generation", got.error().Message());
     int64_t generation = 0;
@@ -313,6 +329,7 @@ class Steps {
     if (Status st = ChangeRefused(op, d); !st.ok()) return st;
     const int64_t lineage = prior.lineage_id.ValueInt64(), generation = prior.generation_id.ValueInt64();
     auto client = op.Client(api::Client);
+    TieUpload(op.ctx);
     Result<api::GetGenerationResponse> read = Error::New("not read");
     if (d.toAdd.empty()) {
       op.AddWarning("Local Update Only", "Only acknowledge_warnings or timeouts has changed, no API call will be made.");

@@ -8,6 +8,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -48,8 +49,22 @@ Result<Pending> FindChange(const Context& ctx, api::HARLO& client, const sdk::Re
   return p;
 }
 
+// The change's status once the validation is through, stored: the read that follows leaves it once
+// the change is done, since the enrollment lists it no more. After an acknowledgement the change
+// has moved on from `reached`; a change that no longer reads keeps that one.
+Status StoreStatus(schemamap::Op& op, const Context& ctx, api::HARLO& client, int64_t enrollment_id,
+                   int64_t change_id, const api::StatusInfo& reached) {
+  Result<api::Change> now = client.GetChangeStatus(ctx, {enrollment_id, change_id});
+  const bool read = now.ok() && now->StatusInfo.has_value();
+  return op.Set({{"status", read ? now->StatusInfo->Status : reached.Status}});
+}
+
 Status Create(Duration interval, schemamap::Op& op) {
   op.log().Debug("Creating dv validation");
+  // What wrote each member of the acknowledgements (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "enrollment_id", "EnrollmentID");
+  Rehearsal::Filled(op.ctx, "ChangeID", "the enrollment's pending change");
+  Rehearsal::Filled(op.ctx, "Acknowledgement.Acknowledgement", "the acknowledgement the step gives");
   auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
   const Context ctx = LoggingContext(op.ctx, log);
   auto client = ClientOf(op.meta);
@@ -70,7 +85,7 @@ Status Create(Duration interval, schemamap::Op& op) {
   if (reached.Status == "wait-review-cert-warning" && acknowledge) {
     TIVRAK_RETURN_IF_ERROR(SendPostVerificationAcknowledgement(ctx, *client, p.enrollment_id, change_id));
     op.d.SetId(id);
-    return Ok();
+    return StoreStatus(op, ctx, *client, p.enrollment_id, change_id, reached);
   }
   // The service may not take the go-ahead at once: it is sent again until the deadline.
   Status sent = client->AcknowledgeDVChallenges(ctx, Acknowledge(p.enrollment_id, change_id));
@@ -88,11 +103,12 @@ Status Create(Duration interval, schemamap::Op& op) {
       reached, WaitForTerminalChangeStatus(ctx, *client, p.enrollment_id, change_id, interval,
                                            {"wait-review-cert-warning", "complete",
                                             "coordinate-domain-validation", "coodinate-domain-validation"}));
+  op.d.SetId(id);
   if (reached.Status == "wait-review-cert-warning" && acknowledge) {
     TIVRAK_RETURN_IF_ERROR(SendPostVerificationAcknowledgement(ctx, *client, p.enrollment_id, change_id));
+    return StoreStatus(op, ctx, *client, p.enrollment_id, change_id, reached);
   }
-  op.d.SetId(id);
-  return Ok();
+  return op.Set({{"status", reached.Status}});
 }
 
 Status Read(schemamap::Op& op) {

@@ -11,6 +11,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
@@ -107,6 +108,25 @@ Result<Acknowledging> AcknowledgingOf(const Kind& k, const sdk::Reader& d) {
 
 // ---- steps ----
 
+// What wrote each member of the enrollment's create and update (base/rehearsal.h).
+void TieEnrollment(const Context& ctx) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"contract_id", "contractId"},
+      {"admin_contact", "enrollment.adminContact"},
+      {"tech_contact", "enrollment.techContact"},
+      {"organization", "enrollment.org"},
+      {"csr", "enrollment.csr"},
+      {"common_name", "enrollment.csr.cn"},
+      {"csr.0.preferred_trust_chain", "enrollment.csr.preferredTrustChain"},
+      {"network_configuration", "enrollment.networkConfiguration"},
+      {"network_configuration.0.ocsp_stapling", "enrollment.networkConfiguration.ocspStapling"},
+  };
+  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, member);
+  for (const char* member : {"enrollment.certificateType", "enrollment.ra", "enrollment.validationType"})
+    Rehearsal::Filled(ctx, member, "a constant of the enrollment's kind");
+  Rehearsal::Filled(ctx, "enrollmentId", "the enrollment's ID, from the create or the state");
+}
+
 Status Wait(const Kind& k, schemamap::Op& op, const Context& ctx, api::HARLO& client, int64_t id,
             Duration interval) {
   TIVRAK_ASSIGN_OR_RETURN(Acknowledging a, AcknowledgingOf(k, op.d));
@@ -115,6 +135,7 @@ Status Wait(const Kind& k, schemamap::Op& op, const Context& ctx, api::HARLO& cl
 
 Status Create(const Kind& k, Duration interval, schemamap::Op& op) {
   op.log().Debug("Creating enrollment");
+  TieEnrollment(op.ctx);
   auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
   const Context ctx = LoggingContext(op.ctx, log);
   auto client = ClientOf(op.meta);
@@ -142,6 +163,7 @@ Status Create(const Kind& k, Duration interval, schemamap::Op& op) {
 
 Status Update(const Kind& k, Duration interval, schemamap::Op& op) {
   op.log().Debug("Updating enrollment");
+  TieEnrollment(op.ctx);
   auto log = std::shared_ptr<apiclient::log::Interface>(&op.log(), [](auto*) {});
   const Context ctx = LoggingContext(op.ctx, log);
   auto client = ClientOf(op.meta);
@@ -470,22 +492,12 @@ sdk::Resource ThirdPartyEnrollmentResource(Duration change_status, Duration get_
   r.description =
       "Manages a certificate enrollment whose certificate a certificate authority outside the platform signs, "
       "and waits until its pending change has passed verification.";
-  r.rules.push_back(tfplugin::value::Rule::Asks("Each warning the platform raises on the enrollment's change is "
-                                                "one `auto_approve_warnings` approves.")
-                        .Says("warnings cannot be approved")
-                        .About({"auto_approve_warnings"})
-                        .At(tfplugin::value::RuleStep::kApply));
-  // The platform takes a preferred trust chain only for a Let's Encrypt DV certificate.
-  r.rules.push_back(tfplugin::value::Rule::Check(
-                        "A third-party enrollment's `csr` takes no `preferred_trust_chain`: only a Let's Encrypt "
-                        "domain-validated certificate has one.",
-                        [](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
-                          constexpr const char* kChain = "csr.preferred_trust_chain";
-                          if (!v.At(kChain).set()) return;
-                          out->AddError("csr.preferredTrustChain: must be blank when 'validationType' is not 'dv'",
-                                        "", v.PathOf(kChain));
-                        })
-                        .About({"csr.preferred_trust_chain"}));
+  r.rules.push_back(
+      tfplugin::value::Rule::Asks("Each warning the platform raises on the enrollment's change is "
+                                  "one `auto_approve_warnings` approves.")
+          .Says("warnings cannot be approved")
+          .About({"auto_approve_warnings"})
+          .At(tfplugin::value::RuleStep::kApply));
   r.stated.push_back(tfplugin::value::Stated::NeverSent(
       "auto_approve_warnings",
       "Read only by the plug-in, which approves the warnings it lists while a change waits for review"));

@@ -3,13 +3,17 @@
 // that must be empty; the DV enrollment's flow also runs through the plug-in binary.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "provider/products/harlo/testsupport/e2e.h"
+#include "testing/producte2e/error_at.h"
 
 namespace tivrak::provider::products::harlo {
 namespace {
 
 using nlohmann::json;
 using producte2e::Config;
+using producte2e::ErrorAt;
 
 TIVRAK_PRODUCT_E2E_BINARY_FLOW(HarloE2E, DVEnrollmentCreateUpdateImportVanishAndDestroy) {
   if (GetParam() == producte2e::Mode::kBinary) api_->set_settled(true);
@@ -229,6 +233,8 @@ TEST_P(HarloE2E, ClonedDNSNamesAreTakenAsThePlatformAnswersThem) {
     ExpectEmptyPlan(*fresh, cfg);
     ExpectGeneratedConfigurationTaken(*fresh, kDV, DV(Enrollment({"www.example.com", "api.example.com"})),
                                       c.clones);
+    // The platform holds a common name once: the next case's enrollment takes it again.
+    api_->Remove(Id(*d, kDV));
   }
 }
 
@@ -247,6 +253,7 @@ TEST_P(HarloE2E, TheConfigurationGeneratedAfterAThirdPartyImportIsAccepted) {
         fresh->Import(ThirdPartyConfig(Enrollment()), kThirdParty, d->StateString(kThirdParty, "id") + ",ctr_C-1A2B");
     ASSERT_TRUE(imported.ok()) << imported.Report();
     ExpectGeneratedConfigurationTaken(*fresh, kThirdParty, Enrollment(), clones);
+    api_->Remove(Id(*d, kThirdParty));  // its common name is free again
   }
 }
 
@@ -390,26 +397,53 @@ TEST_P(HarloE2E, ThirdPartyAutoApprovedWarningsAndChangeManagementAlone) {
   EXPECT_TRUE(Warned(refreshed, "HARLO Third Party Enrollment not found")) << refreshed.Report();
 }
 
-// A preferred trust chain goes with a Let's Encrypt certificate alone: a third-party enrollment's
-// is refused by the declared rule before anything is sent, on create and on update.
-TEST_P(HarloE2E, ThirdPartyCSRTakesNoPreferredTrustChain) {
-  json body = Enrollment();
-  body["change_management"] = false;
-  auto d = NewDriver();
-  ASSERT_TRUE(d->Apply(ThirdPartyConfig(body)).ok());
-  const size_t requests = fp_.Requests().size();
-  body["csr"][0]["preferred_trust_chain"] = "ISRG Root X1";
-  auto fresh = NewDriver();
-  for (tfdriver::Driver* driver : {d.get(), fresh.get()}) {
-    auto refused = driver->Plan(ThirdPartyConfig(body));
-    ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
-    EXPECT_EQ(refused.Errors()[0].summary, "csr.preferredTrustChain: must be blank when 'validationType' is not 'dv'");
-    EXPECT_TRUE(refused.Errors()[0].by_rule);
+// What the enrollment's records may not hold is refused at the argument that wrote it: at plan, on a
+// create and an update, or, known only at apply, before anything is sent. A preferred trust chain
+// goes with a Let's Encrypt certificate alone, and OCSP stapling is on, off or not-set.
+TEST_P(HarloE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const json&)> config;
+    std::function<void(json&, json)> set;
+    json bad;
+    const char* at;
+  };
+  const auto third_party = [](const json& b) {
+    json body = b;
+    body["change_management"] = false;
+    return ThirdPartyConfig(body);
+  };
+  const auto dv = [](const json& b) { return DVConfig(DV(b)); };
+  const Case cases[] = {
+      // The block is a set, whose element has no path of its own.
+      {"chain", third_party, [](json& b, json v) { b["csr"][0]["preferred_trust_chain"] = std::move(v); },
+       "ISRG Root X1", "csr"},
+      {"stapling", dv, [](json& b, json v) { b["network_configuration"][0]["ocsp_stapling"] = std::move(v); },
+       "always", "network_configuration[0].ocsp_stapling"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json body = Enrollment({"www." + std::string(c.name) + ".example.com"});
+    body["common_name"] = std::string(c.name) + ".example.com";
+    json bad = body;
+    c.set(bad, c.bad);
+    const auto refused_at = [&](const tfdriver::RunResult& r) {
+      const tfdriver::Problem* at = ErrorAt(r, c.at);
+      ASSERT_NE(at, nullptr) << r.Report();
+      EXPECT_TRUE(at->by_rule);
+    };
+    refused_at(NewDriver()->Plan(c.config(bad)));
+    json late = body;
+    c.set(late, {{"$unknown", c.bad}});
+    const size_t before = fp_.RequestCount();
+    auto d = NewDriver();
+    refused_at(d->Apply(c.config(late)));
+    EXPECT_EQ(WritesSince(before), std::vector<std::string>{});
+    // On an update too; the enrollment stays as it is.
+    ASSERT_TRUE(d->Apply(c.config(body)).ok());
+    refused_at(d->Plan(c.config(bad)));
+    ExpectEmptyPlan(*d, c.config(body));
   }
-  size_t writes = 0;
-  const auto all = fp_.Requests();
-  for (size_t i = requests; i < all.size(); ++i) writes += all[i].method != "GET";
-  EXPECT_EQ(writes, 0u);
 }
 
 // Client mutual authentication is set by an update of the new enrollment; without SNI no DNS-name
@@ -472,6 +506,7 @@ TEST_P(HarloE2E, DVValidationAcknowledgesChallengesAndPostVerificationWarnings) 
   const int64_t id = Id(*d, kDV);
   EXPECT_EQ(Id(*d, kValidation), id);
   EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  EXPECT_EQ(d->StateString(kValidation, "status"), "complete") << "the enrollment lists no change any more";
   ExpectEmptyPlan(*d, cfg);
   EXPECT_EQ(Domains(*d, kDV, "dns_challenges"), (std::set<std::string>{"example.com", "www.example.com"}));
 

@@ -31,6 +31,14 @@ Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Inter
 
 Error Failed(std::string_view what, const Error& cause) { return Errorf("{}: {}", what, Text{cause}); }
 
+Error Refused(std::string_view what, const Error& cause) {
+  const api::Error* e = As<api::Error>(cause);
+  if (e == nullptr) return Failed(what, cause);
+  const std::string said =
+      e->Detail.empty() || e->Detail == e->Title ? e->Title : fmt::format("{}: {}", e->Title, e->Detail);
+  return Errorf("{}: the service refused it ({}): {}", what, e->StatusCode, said);
+}
+
 api::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id) {
   api::AcknowledgementRequest r;
   r.Value = api::kAcknowledge;
@@ -210,11 +218,7 @@ const sdk::Resource& NetworkConfigurationBlock() {
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")
                                 .Description("Mandatory Ciphers which are included for enrollment")},
-      {"ocsp_stapling", sdk::String()
-                            .Optional()
-                            .Default("on")
-                            .Validate(sdk::StringInSlice({"on", "off", "not-set"}, false))
-                            .Description("Enable OCSP stapling")},
+      {"ocsp_stapling", sdk::String().Optional().Default("on").Description("Enable OCSP stapling")},
       {"preferred_ciphers", sdk::String()
                                 .Optional()
                                 .Default("zq-tivrak-2020q1")

@@ -28,6 +28,9 @@ Context LoggingContext(const Context& ctx, std::shared_ptr<apiclient::log::Inter
 
 // `what` failed: "<what>: <cause>", the cause as text only.
 Error Failed(std::string_view what, const Error& cause);
+// The same for a refusal of the service, in its words (the title and detail of its answer) rather
+// than as its whole record.
+Error Refused(std::string_view what, const Error& cause);
 // The acknowledgement of one change's input.
 apiclient::harlo::AcknowledgementRequest Acknowledge(int64_t enrollment_id, int64_t change_id);
 

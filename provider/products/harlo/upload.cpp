@@ -9,6 +9,7 @@
 
 #include "apiclient/harlo/harlo.h"
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
@@ -43,7 +44,7 @@ bool TakesUpload(const std::string& status) { return status == kWaitUpload || st
 
 Status SendAckChangeManagement(const Context& ctx, api::HARLO& client, int64_t id, int64_t change) {
   if (Status st = client.AcknowledgeChangeManagement(ctx, Acknowledge(id, change)); !st.ok())
-    return Failed("could not acknowledge change management", st.error());
+    return Refused("could not acknowledge change management", st.error());
   return Ok();
 }
 
@@ -69,7 +70,7 @@ Status ProcessPostVerificationWarnings(const schemamap::Op& op, const Context& c
       return Failed("not every warning has been acknowledged", st.error());
   }
   if (Status st = client.AcknowledgePostVerificationWarnings(ctx, Acknowledge(id, change)); !st.ok())
-    return Failed("could not acknowledge post verification warnings", st.error());
+    return Refused("could not acknowledge post verification warnings", st.error());
   if (auto passed = WaitUntilStatusPasses(ctx, client, id, change, kReview, interval); !passed.ok())
     return Errorf("status {} did not pass: {}", kReview, Text{passed.error()});
   return Ok();
@@ -98,12 +99,44 @@ Status AwaitDeployment(Duration interval, schemamap::Op& op, api::HARLO& client,
   return Ok();
 }
 
+// The upload of the configured certificates to `change`, saying what wrote its members
+// (base/rehearsal.h): the first entry is the ECDSA certificate where there is one.
+api::UploadThirdPartyCertAndTrustChainRequest UploadRequest(const Context& ctx, const UploadAttrs& a,
+                                                            int64_t change) {
+  Rehearsal::Wrote(ctx, "enrollment_id", "EnrollmentID");
+  Rehearsal::Filled(ctx, "ChangeID", "the enrollment's pending change");
+  Rehearsal::Filled(ctx, "Acknowledgement.Acknowledgement", "the acknowledgement the step gives");
+  Rehearsal::Filled(ctx, "Certificates", "the certificates configured");
+  Rehearsal::Filled(ctx, "Certificates.CertificatesAndTrustChains.*.KeyAlgorithm",
+                    "the key algorithm of the attribute that holds the certificate");
+  const bool ecdsa = !a.certificate_ecdsa.empty();
+  Rehearsal::Wrote(ctx, ecdsa ? "certificate_ecdsa_pem" : "certificate_rsa_pem",
+                   "Certificates.CertificatesAndTrustChains.0.Certificate");
+  if (ecdsa)
+    Rehearsal::Wrote(ctx, "certificate_rsa_pem", "Certificates.CertificatesAndTrustChains.1.Certificate");
+  api::UploadThirdPartyCertAndTrustChainRequest req;
+  req.EnrollmentID = a.enrollment_id;
+  req.ChangeID = change;
+  req.Certificates = UploadBody(a);
+  return req;
+}
+
+// Whether the last upload the history holds is the configured certificates.
+bool HoldsConfigured(const AttrMap& uploaded, const sdk::ResourceData& d) {
+  return std::all_of(kPEMs.begin(), kPEMs.end(), [&](const std::string& key) {
+    return WhitespaceDiffSuppress(key, uploaded.at(key).String(), d.Get(key).String(), d);
+  });
+}
+
 // The upload of create, and of an update while the change still takes certificates.
 Status Upsert(Duration interval, schemamap::Op& op) {
   const auto owned = ClientOf(op.meta);
   api::HARLO& client = *owned;
   TIVRAK_ASSIGN_OR_RETURN(UploadAttrs a, GetUploadAttrs(op.d));
   TIVRAK_RETURN_IF_ERROR(CheckForTrustChainWithoutCert(a));
+  // A rehearsal's enrollment lists no change: the upload the configuration decides is played alone.
+  if (Rehearsal::Active(op.ctx))
+    return client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, 0));
   Result<api::Enrollment> e = client.GetEnrollment(op.ctx, {a.enrollment_id});
   if (!e.ok()) return Failed("could not get an enrollment", e.error());
   Result<int64_t> change = GetChangeIDFromPendingChanges(e->PendingChanges);
@@ -112,20 +145,24 @@ Status Upsert(Duration interval, schemamap::Op& op) {
     // The change took these certificates and ended (an upload whose wait ran out): it is done.
     Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});
     if (!history.ok()) return Failed("could not get change history", history.error());
-    const AttrMap uploaded = AttrsFromChangeHistory(*history);
-    const bool done = std::all_of(kPEMs.begin(), kPEMs.end(), [&](const std::string& key) {
-      return WhitespaceDiffSuppress(key, uploaded.at(key).String(), op.d.Get(key).String(), op.d);
-    });
-    if (!done) return Error::New("provided enrollment has no pending changes");
+    if (!HoldsConfigured(AttrsFromChangeHistory(*history), op.d))
+      return Error::New("provided enrollment has no pending changes");
     op.d.SetId(FormatInt(a.enrollment_id));
     return Ok();
   }
-  api::UploadThirdPartyCertAndTrustChainRequest req;
-  req.EnrollmentID = a.enrollment_id;
-  req.ChangeID = *change;
-  req.Certificates = UploadBody(a);
-  if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, req); !st.ok())
-    return Failed("could not upload third party certificate and trust chain", st.error());
+  // A change past the upload took these certificates in an apply whose later step was refused (a
+  // review or an acknowledgement): the retry goes on from what the change waits for now.
+  TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo now, ChangeStatus(op.ctx, client, a.enrollment_id, *change));
+  if (TakesUpload(now.Status)) {
+    if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, *change));
+        !st.ok())
+      return Refused("could not upload third party certificate and trust chain", st.error());
+  } else {
+    Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});
+    if (!history.ok()) return Failed("could not get change history", history.error());
+    if (!HoldsConfigured(AttrsFromChangeHistory(*history), op.d))
+      return Errorf("cannot make changes to the certificate with current status: {}", now.Status);
+  }
   // The platform has the certificates: a wait that ends first keeps the upload in state (a
   // create's tainted), so the apply after the change ends finds it done.
   op.d.SetId(FormatInt(a.enrollment_id));

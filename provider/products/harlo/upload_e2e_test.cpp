@@ -219,6 +219,47 @@ TEST_P(HarloUploadE2E, ChangeManagementIsWaitedForAndAcknowledgedAsConfigured) {
   }
 }
 
+// The acknowledgement, the create's last write, is refused: the upload stays tainted, and the next
+// apply sends what the change now waits for (the acknowledgement), not the certificates again.
+TEST_P(HarloUploadE2E, ARefusedAcknowledgementIsSentAgainWithoutAnotherUpload) {
+  const int64_t id = Waiting(true);
+  const std::string cfg = UploadConfig(
+      {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}, {"acknowledge_change_management", true}});
+  const std::string ack = "/harlo/v2/enrollments/" + std::to_string(id) + "/changes/";
+  fp_.ExpectMatching("POST", ack + "[0-9]+/input/update/change-management-ack")
+      .Reply(503, R"({"type":"/harlo/error-types/unavailable","title":"Service Unavailable","status":503})")
+      .Times(1);
+  auto d = NewDriver();
+  auto refused = d->Apply(cfg);
+  // In the service's words, as the type's other refusals.
+  EXPECT_TRUE(
+      refused.HasError("could not acknowledge change management: the service refused it (503): Service "
+                       "Unavailable"))
+      << refused.Report();
+  const tfdriver::ObjectState* s = d->state().Find(kUpload);
+  ASSERT_NE(s, nullptr) << "the uploaded certificates keep the upload in state";
+  EXPECT_TRUE(s->tainted);
+  ASSERT_EQ(api_->ChangeStatus(id), "wait-ack-change-management");
+
+  auto retried = d->Apply(cfg);
+  ASSERT_TRUE(retried.ok()) << retried.Report();
+  EXPECT_EQ(Uploads().size(), 1u) << "the change took the certificates already";
+  EXPECT_EQ(api_->acks("change-management"), 1);
+  EXPECT_EQ(api_->ChangeStatus(id), "complete");
+  ExpectEmptyPlan(*d, cfg);
+
+  // Certificates other than the ones the change took are refused as an update of them is.
+  const int64_t other = Waiting(true);
+  ASSERT_TRUE(
+      NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kRSA}})).ok());
+  auto different =
+      NewDriver()->Apply(UploadConfig({{"enrollment_id", other}, {"certificate_rsa_pem", kECDSA}}));
+  EXPECT_TRUE(different.HasError(
+      "cannot make changes to the certificate with current status: wait-ack-change-management"))
+      << different.Report();
+  EXPECT_EQ(Uploads().size(), 2u);
+}
+
 TEST_P(HarloUploadE2E, UpdatesWhileChangeManagementWaits) {
   const int64_t id = Waiting(true);
   json body = {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}};
@@ -308,12 +349,12 @@ TEST_P(HarloUploadE2E, RefusedBeforeAnyRequestOrOnAnAnswerWithoutStatus) {
   api_->set_without_status_info(true);
   auto d = NewDriver();
   auto blind = d->Apply(UploadConfig({{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}}));
-  EXPECT_TRUE(blind.HasError("incorrect status of a change: change ")) << blind.Report();
   EXPECT_TRUE(
       blind.HasError("of enrollment " + std::to_string(id) + " was answered without status information"))
       << blind.Report();
-  ASSERT_NE(d->state().Find(kUpload), nullptr) << "the platform has the certificates";
-  EXPECT_TRUE(d->state().Find(kUpload)->tainted);
+  // Not taken for a change that waits for certificates: nothing is uploaded, nothing is kept.
+  EXPECT_TRUE(Uploads().empty());
+  EXPECT_EQ(d->state().Find(kUpload), nullptr);
 }
 
 // A new upload stopped for review: the read warns and waits for nothing, and the state shows what

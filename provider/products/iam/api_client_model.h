@@ -45,7 +45,7 @@ struct APIModel {
       TIVRAK_ATTR(access_level)
           .Required("The API client's access level on an API basis.")
           .With(AccessLevelRule),
-      TIVRAK_ATTR(api_id).Required("A unique identifier for each API.").With(typed::AnID),
+      TIVRAK_ATTR(api_id).Required("A unique identifier for each API."),
       TIVRAK_ATTR(api_name).Computed("A human-readable name for the API.").With(NotEmptyRule),
       TIVRAK_ATTR(description).Computed("A human-readable description for the API.").With(NotEmptyRule),
       TIVRAK_ATTR(documentation_url).Computed("A link to more information about the API.").With(NotEmptyRule),
@@ -75,7 +75,7 @@ struct GroupModel {
   fw::String role_name;
   fw::Nested<std::vector<GroupModel>> sub_groups;
   TIVRAK_ROWS(
-      GroupModel, TIVRAK_ATTR(group_id).Required("A unique identifier for the group.").With(typed::AnID),
+      GroupModel, TIVRAK_ATTR(group_id).Required("A unique identifier for the group."),
       TIVRAK_ATTR(group_name).Computed("A descriptive label for the group.").With(GroupNameRule).KeepState(),
       TIVRAK_ATTR(is_blocked)
           .Computed("Blocks the API client access to the group's child groups.")
@@ -87,7 +87,7 @@ struct GroupModel {
           .Computed("A descriptive label for the role.")
           .With(GroupNameRule)
           .KeepState(),
-      TIVRAK_ATTR(role_id).Required("A unique identifier for the role.").With(typed::AnID),
+      TIVRAK_ATTR(role_id).Required("A unique identifier for the role."),
       TIVRAK_ATTR(role_name).Computed("A descriptive label for the role.").With(GroupNameRule).KeepState(),
       // The innermost level's; each level above gets the next one (GroupTree).
       TIVRAK_ATTR(sub_groups)

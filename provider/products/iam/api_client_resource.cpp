@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/common/gone/gone.h"
@@ -63,6 +65,25 @@ Result<Time> ParseExpiry(const fw::String& text) {
   return t;
 }
 
+constexpr const char* kInvalidExpiry = "Invalid expires_on";
+
+// Why `text` is no expiry, in a user's words; nullopt where it is one.
+std::optional<std::string> ExpiryRefused(const std::string& text) {
+  if (ParseRFC3339(text).ok()) return std::nullopt;
+  return fmt::format(
+      "{} is not a time in RFC 3339 form, such as 2027-01-02T03:04:05Z or "
+      "2027-01-02T03:04:05.5+02:00.",
+      Quote(text));
+}
+
+constexpr const char* kInvalidStatus = "Invalid credential status";
+
+std::optional<std::string> StatusRefused(const std::string& status) {
+  if (status == api::kCredentialActive.str() || status == api::kCredentialInactive.str()) return std::nullopt;
+  return fmt::format("A credential's status can be set to \"ACTIVE\" or \"INACTIVE\" only, not {}.",
+                     Quote(status));
+}
+
 }  // namespace
 
 // The values the client's own checks take: what it could not send is refused while the
@@ -72,9 +93,17 @@ fw::Attribute ClientTypeRule(fw::Attribute a) {
       {fw::StringOneOf({api::kAPIClientClientType.str(), api::kServiceAccountClientType.str(),
                         api::kUserClientClientType.str()})});
 }
+// The platform takes a credential's status as ACTIVE or INACTIVE only; DELETED is one it answers.
 fw::Attribute CredentialStatusRule(fw::Attribute a) {
-  return std::move(a).Validators({fw::StringOneOf(
-      {api::kCredentialActive.str(), api::kCredentialInactive.str(), api::kCredentialDeleted.str()})});
+  static constexpr const char* kSentence = "One of ACTIVE and INACTIVE.";
+  return std::move(a).Validators({fw::Accepting(
+      {api::kCredentialActive.str(), api::kCredentialInactive.str()}, "",
+      fw::MakeValidator<fw::String>(
+          kSentence, [](const Context&, const fw::TypedValidatorRequest<fw::String>& r, fw::Diagnostics* d) {
+            if (!r.config_value.IsKnown()) return;
+            if (std::optional<std::string> why = StatusRefused(r.config_value.ValueString()))
+              d->AddError(kInvalidStatus, *why, r.path);
+          }))});
 }
 fw::Attribute ExpiryRule(fw::Attribute a) {
   static constexpr const char* kSentence = "An RFC 3339 time, such as 2027-01-02T03:04:05Z.";
@@ -83,9 +112,8 @@ fw::Attribute ExpiryRule(fw::Attribute a) {
       fw::MakeValidator<fw::String>(
           kSentence, [](const Context&, const fw::TypedValidatorRequest<fw::String>& r, fw::Diagnostics* d) {
             if (!r.config_value.IsKnown()) return;
-            if (Result<Time> t = ParseExpiry(r.config_value); !t.ok()) {
-              d->AddError("Invalid expires_on", t.error().Message(), r.path);
-            }
+            if (std::optional<std::string> why = ExpiryRefused(r.config_value.ValueString()))
+              d->AddError(kInvalidExpiry, *why, r.path);
           }))});
 }
 std::vector<fw::Attribute> NoAttributes() { return {}; }
@@ -397,8 +425,43 @@ Status CheckAllowed(Op& op, const APIClientModel& m);
 
 // ---- the steps ----
 
+// What wrote each member of the client's body (base/rehearsal.h): `prefix` is "" in the create's
+// record and "Body." in an update's.
+void TieBody(const Context& ctx, const std::string& prefix, const std::string& op) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"api_access.apis", "APIAccess.APIs"},
+      {"api_access.apis.*.api_id", "APIAccess.APIs.*.APIID"},
+      {"api_access.apis.*.access_level", "APIAccess.APIs.*.AccessLevel"},
+      {"authorized_users", "AuthorizedUsers"},
+      {"client_name", "ClientName"},
+      {"client_type", "ClientType"},
+      {"group_access.groups", "GroupAccess.Groups"},
+      {"group_access.groups.*.group_id", "GroupAccess.Groups.*.GroupID"},
+      {"group_access.groups.*.role_id", "GroupAccess.Groups.*.RoleID"},
+      {"purge_options.cp_code_access.cp_codes", "PurgeOptions.CPCodeAccess.CPCodes"},
+  };
+  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, prefix + member, op);
+}
+
+// The credential's settings as an update of it sends them; the expiry and the status where the
+// configuration leaves them out are the platform's.
+void TieCredential(const Context& ctx, const char* id_from) {
+  Rehearsal::Filled(ctx, "CredentialID", id_from, "UpdateCredential");
+  Rehearsal::Wrote(ctx, "credential.expires_on", "Body.ExpiresOn", "UpdateCredential");
+  Rehearsal::Wrote(ctx, "credential.status", "Body.Status", "UpdateCredential");
+}
+
+// What the platform's lists decide is asked of the platform, which a rehearsal does not ask.
+Status CheckAllowedWhenSent(Op& op, const APIClientModel& m) {
+  if (Rehearsal::Active(op.ctx)) return Ok();
+  return CheckAllowed(op, m);
+}
+
 Status Create(Op& op, APIClientModel& m) {
-  TIVRAK_RETURN_IF_ERROR(CheckAllowed(op, m));
+  TieBody(op.ctx, "", "CreateAPIClient");
+  TieBody(op.ctx, "Body.", "UpdateAPIClient");
+  TieCredential(op.ctx, "the credential the create made");
+  TIVRAK_RETURN_IF_ERROR(CheckAllowedWhenSent(op, m));
   auto client = op.Client(api::Client);
   auto failed = [&](const Error& err) { return op.AddAPIError("Creating API Client Resource failed", err); };
   api::CreateAPIClientRequest req = CreateRequest(m);
@@ -409,12 +472,16 @@ Status Create(Op& op, APIClientModel& m) {
   // The client exists from here: a failing step leaves it tainted in state, not orphaned.
   m.client_id = fw::String::Known(id);
   m.id = fw::String::Known(id);
+  // A rehearsal's answer holds no credential: the update of one is played all the same.
+  const bool rehearsed = Rehearsal::Active(op.ctx);
   if (m.credential.IsKnown()) {
     const CredentialModel& c = *m.credential;
     // Only what the configuration sets; the rest is the platform's.
     if (c.description.IsKnown() || c.expires_on.IsKnown() || c.status.IsKnown()) {
-      if (made->Credentials.empty()) return failed(Error::New("no credentials found in the create response"));
-      const api::CreateAPIClientCredential& first = made->Credentials.front();
+      if (made->Credentials.empty() && !rehearsed)
+        return failed(Error::New("no credentials found in the create response"));
+      const api::CreateAPIClientCredential first =
+          made->Credentials.empty() ? api::CreateAPIClientCredential{} : made->Credentials.front();
       api::UpdateCredentialRequest u{first.CredentialID, id, {}};
       u.Body.Description = c.description.IsKnown() ? c.description.ValueString() : "";
       u.Body.Status = c.status.IsKnown() ? api::CredentialStatus(c.status.ValueString()) : first.Status;
@@ -474,7 +541,10 @@ bool BodyChanged(APIClientModel plan, APIClientModel prior) {
 }
 
 Status UpdateSteps(Op& op, APIClientModel& m, const APIClientModel& prior) {
-  TIVRAK_RETURN_IF_ERROR(CheckAllowed(op, m));
+  TieBody(op.ctx, "Body.", "UpdateAPIClient");
+  TieCredential(op.ctx, "the tracked credential's ID in state");
+  Rehearsal::Filled(op.ctx, "ClientID", "the client's ID in state", "UnlockAPIClient");
+  TIVRAK_RETURN_IF_ERROR(CheckAllowedWhenSent(op, m));
   auto client = op.Client(api::Client);
   auto failed = [&](const Error& err) { return op.AddAPIError("Updating API Client Resource failed", err); };
   const std::string id = prior.client_id.ValueString();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -78,8 +79,15 @@ std::vector<int64_t> InConfiguredOrder(const std::vector<int64_t>& answered,
   return a == c ? configured : answered;
 }
 
+// What wrote each member of the list's records (base/rehearsal.h).
+void TieList(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "identity_id", "IdentityID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating blocked user properties");
+  TieList(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(std::string identity, tf::GetStringValue("identity_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t group, tf::GetIntValue("group_id", op.d));
   auto client = ClientOf(op.meta);
@@ -134,6 +142,7 @@ Status Read(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op) {
   op.log().Debug("Updating blocked user properties");
+  TieList(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(std::string identity, tf::GetStringValue("identity_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t group, tf::GetIntValue("group_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<int64_t> properties, Configured(op.d));

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/common/gone/gone.h"
@@ -35,27 +36,6 @@ struct CIDRActionsModel {
           .Copy(&api::EditActions::Edit))
 };
 
-// The client's own check of a block, run while the configuration is validated, so that a
-// malformed block is refused before anything is sent.
-framework::Attribute CIDRBlockRule(framework::Attribute a) {
-  static constexpr const char* kSentence =
-      "An IPv4 or IPv6 address with its prefix length, such as 192.0.2.0/24 or 2001:db8::/32 (/32 for one IPv4 "
-      "address).";
-  a = typed::NotEmpty(std::move(a));
-  std::vector<framework::ValidatorPtr> checks = a.validators;
-  checks.push_back(framework::Accepting(
-          {}, kSentence,
-          framework::MakeValidator<String>(
-              kSentence, [](const Context&, const framework::TypedValidatorRequest<String>& r,
-                            framework::Diagnostics* d) {
-                if (!r.config_value.IsKnown() || r.config_value.ValueString().empty()) return;
-                if (Status st = api::ValidateCIDR(r.config_value.ValueString()); !st.ok()) {
-                  d->AddError("Invalid cidr_block", st.error().Message(), r.path);
-                }
-              })));
-  return std::move(a).Validators(std::move(checks));
-}
-
 struct CIDRBlockModel {
   String cidr_block;
   Bool enabled;
@@ -66,7 +46,6 @@ struct CIDRBlockModel {
   TIVRAK_ROWS(CIDRBlockModel,
               TIVRAK_ATTR(cidr_block)
                   .Required("The value of an IP address or IP address range.")
-                  .With(CIDRBlockRule)
                   .Copy(&api::CIDRBlockItem::CIDRBlock)
                   .Copy(&api::CreateCIDRBlockRequest::CIDRBlock)
                   .Copy(&api::UpdateCIDRBlockRequestBody::CIDRBlock),
@@ -119,6 +98,7 @@ void SetData(const api::CIDRBlockItem& got, CIDRBlockModel& m) {
 }
 
 Status Create(Op& op, CIDRBlockModel& m) {
+  Rehearsal::Wrote(op.ctx, "cidr_block", "CIDRBlock");
   api::CreateCIDRBlockRequest req;
   typed::ToAPI(m, req);
   auto client = op.Client(api::Client);
@@ -142,6 +122,8 @@ Status Read(Op& op, CIDRBlockModel& m) {
 
 // The answer is not used: the computed attributes keep their prior values until the next read.
 Status Update(Op& op, CIDRBlockModel& m, const CIDRBlockModel&) {
+  Rehearsal::Wrote(op.ctx, "cidr_block", "Body.CIDRBlock");
+  Rehearsal::Filled(op.ctx, "CIDRBlockID", "the block's ID in state");
   api::UpdateCIDRBlockRequest req;
   req.CIDRBlockID = m.cidr_block_id.ValueInt64();
   typed::ToAPI(m, req.Body);

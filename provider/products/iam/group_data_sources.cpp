@@ -204,6 +204,8 @@ fw::DataSourceFactory GroupDataSource() {
        .name = "IAM Group",
        .schema = GroupSchema,
        .nothing_matches = typed::NothingMatches::Error(),
+       .stated = {tfplugin::value::Stated::Text("sub_groups",
+                                                "Null for a group without sub-groups, at every level.")},
        .read = [](Op& op, GroupDataModel& m) -> Status {
          auto got = op.Client(api::Client)->GetGroup(op.ctx, {m.group_id.ValueInt64(), true});
          if (!got.ok()) return op.AddAPIError("Fetching IAM group failed", got.error());

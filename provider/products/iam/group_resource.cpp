@@ -1,6 +1,7 @@
 // tivrak_iam_group: one group of the account's tree, renamed in place or moved under another
 // parent.
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -33,8 +34,18 @@ const schemamap::Attrs& Rows() {
   return rows;
 }
 
+// What wrote each member of the group's records (base/rehearsal.h).
+void TieGroup(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "parent_group_id", "GroupID", "CreateGroup");
+  Rehearsal::Wrote(ctx, "name", "GroupName");
+  Rehearsal::Filled(ctx, "GroupID", "the group's ID in state", "UpdateGroupName");
+  Rehearsal::Wrote(ctx, "parent_group_id", "DestinationGroupID", "MoveGroup");
+  Rehearsal::Filled(ctx, "SourceGroupID", "the group's ID in state", "MoveGroup");
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating group");
+  TieGroup(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(int64_t parent, tf::GetIntValue("parent_group_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("name", op.d));
   TIVRAK_ASSIGN_OR_RETURN(api::Group made, ClientOf(op.meta)->CreateGroup(op.ctx, {parent, name}));
@@ -64,6 +75,7 @@ Status Read(schemamap::Op& op) {
 
 // The rename comes first; a failed rename ends the update before the move.
 Status Update(schemamap::Op& op) {
+  TieGroup(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, GroupID(op));
   TIVRAK_ASSIGN_OR_RETURN(int64_t parent, tf::GetIntValue("parent_group_id", op.d));
   auto client = ClientOf(op.meta);

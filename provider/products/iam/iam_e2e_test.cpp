@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "provider/products/iam/iam.h"
 #include "provider/products/iam/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::iam {
@@ -18,6 +20,7 @@ using nlohmann::json;
 using ::testing::HasSubstr;
 using testsupport::FakeAPI;
 using tivrak::testing::producte2e::Config;
+using tivrak::testing::producte2e::ErrorAt;
 
 constexpr const char* kUser = "tivrak_iam_user.u";
 constexpr const char* kSecret = "s3cr3t-Passw0rd!";
@@ -221,6 +224,26 @@ TEST_P(IAME2E, UserImportOfWhatThePlatformHoldsPlansNoChange) {
   const std::string id = d->StateString(kUser, "id");
   auto fresh = NewDriver();
   ExpectImported(*fresh, cfg, kUser, id);
+}
+
+// The platform answers the grants in an order of its own: the same grants keep the stored text,
+// so a refresh records no change made outside Terraform.
+TEST_P(IAME2E, UserGrantsAnsweredInAnotherOrderKeepTheStoredText) {
+  auto d = NewDriver();
+  const std::string cfg = UserConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kUser, "id");
+  const std::string stored = d->StateString(kUser, "auth_grants_json");
+  json grants = (*api_->User(id))["authGrants"];
+  std::reverse(grants[0]["subGroups"].begin(), grants[0]["subGroups"].end());
+  api_->ChangeUser(id, {{"authGrants", grants}});
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_EQ(d->StateString(kUser, "auth_grants_json"), stored);
+  // Other grants are a change.
+  grants[0]["roleId"] = 7;
+  api_->ChangeUser(id, {{"authGrants", grants}});
+  ASSERT_TRUE(d->Refresh(cfg).ok());
+  EXPECT_NE(d->StateString(kUser, "auth_grants_json"), stored);
 }
 
 TEST_P(IAME2E, UserDestroyAndRefusals) {
@@ -520,6 +543,8 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAnd
   EXPECT_FALSE(api_->CIDRBlock(id)->contains("comments")) << "no comments sent";
   EXPECT_EQ(d->StateString(kAddr, "created_date"), "2026-01-02T03:04:05.5Z");
   EXPECT_EQ(Text(*d, kAddr, "actions.edit"), "true");
+  const std::string made_on = d->StateString(kAddr, "modified_date");
+  EXPECT_EQ(made_on, (*api_->CIDRBlock(id))["modifiedDate"]);
   ExpectEmptyPlan(*d, c);
 
   c = cfg({{"cidr_block", "10.0.1.0/24"}, {"enabled", false}, {"comments", ""}});
@@ -527,12 +552,13 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAnd
   ASSERT_TRUE(updated.ok()) << updated.Report();
   EXPECT_EQ((*api_->CIDRBlock(id))["comments"], "") << "a set empty comment is sent";
   EXPECT_EQ((*api_->CIDRBlock(id))["enabled"], false);
-  EXPECT_EQ(d->StateString(kAddr, "modified_date"), "2026-01-02T03:04:05.5Z") << "until the next read";
+  EXPECT_EQ(d->StateString(kAddr, "modified_date"), made_on) << "until the next read";
   ExpectEmptyPlan(*d, c);
 
   auto fresh = NewDriver();
   ASSERT_TRUE(fresh->Import(c, kAddr, std::to_string(id)).ok());
-  EXPECT_EQ(fresh->StateString(kAddr, "modified_date"), "2026-02-03T04:05:06Z");
+  EXPECT_EQ(fresh->StateString(kAddr, "modified_date"), (*api_->CIDRBlock(id))["modifiedDate"]);
+  EXPECT_NE(fresh->StateString(kAddr, "modified_date"), made_on) << "the update moved it on";
   ExpectEmptyPlan(*fresh, c);
   EXPECT_TRUE(NewDriver()->Import(c, kAddr, "ten").HasError("could not convert import ID to int"));
 
@@ -543,22 +569,26 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(IAMTypedE2E, CIDRBlockCreateUpdateImportVanishAnd
   ExpectSigned();
 }
 
-// A block the client could not send is refused while the configuration is validated.
-TEST_P(IAMTypedE2E, AMalformedCIDRBlockIsRefusedAtValidate) {
+// A block the client could not send is refused at `cidr_block`: at plan, or, known only at apply,
+// before anything is sent.
+TEST_P(IAMTypedE2E, AMalformedCIDRBlockIsRefusedBeforeAnyWrite) {
   auto d = NewDriver();
+  const auto cfg = [](json block) {
+    return Config()
+        .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", std::move(block)}, {"enabled", true}})
+        .str();
+  };
   for (const char* block : {"10.0.0.0", "10.0.0.0/33", "10.0.0.300/8", "2001:db8::/129"}) {
     SCOPED_TRACE(block);
     const size_t before = fp_.RequestCount();
-    auto refused = d->Validate(
-        Config().Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", block}, {"enabled", true}}).str());
-    EXPECT_TRUE(refused.HasError(std::string("invalid CIDR address: ") + block)) << refused.Report();
+    for (const auto& r : {d->Plan(cfg(block)), d->Apply(cfg({{"$unknown", block}}))}) {
+      const tfdriver::Problem* at = ErrorAt(r, "cidr_block");
+      ASSERT_NE(at, nullptr) << r.Report();
+      EXPECT_THAT(at->detail, HasSubstr(std::string("invalid CIDR address: ") + block));
+    }
     EXPECT_EQ(fp_.RequestCount(), before);
   }
-  const std::string ok =
-      Config()
-          .Resource("tivrak_iam_cidr_block", "c", {{"cidr_block", "2001:db8::/32"}, {"enabled", true}})
-          .str();
-  EXPECT_TRUE(d->Validate(ok).ok());
+  EXPECT_TRUE(d->Plan(cfg("2001:db8::/32")).ok());
 }
 
 TEST_P(IAMTypedE2E, FailedReadBackLeavesATaintedBlock) {
@@ -716,7 +746,8 @@ TEST_P(IAMTypedE2E, APIClientSecretLockCredentialImportVanishAndDestroy) {
   EXPECT_EQ(Text(*fresh, kAddr, "credential.client_secret"), "");
   ExpectEmptyPlan(*fresh, import_cfg);
 
-  // Destroy deactivates an active tracked credential first.
+  // Destroy deactivates an active tracked credential first: the platform deletes a client only
+  // once none of its credentials is active.
   auto destroyed = fresh->Destroy(import_cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_EQ(api_->ClientCalls(id, "deactivate"), 1);
@@ -755,16 +786,23 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
        {{"purge_options", {{"cp_code_access", {{"all_current_and_new_cp_codes", true}, {"cp_codes", {1}}}}}}},
        "You cannot specify any CP Code when 'all_current_and_new_cp_codes' is true"},
       {"empty description", {{"client_description", ""}}, "client_description"},
-      // The client refuses an ID of 0 in a create: the plan does before it.
+      // The client refuses an ID of 0 in a create: the plan does before it, at the argument.
       {"api of 0",
        {{"api_access", {{"apis", json::array({{{"api_id", 0}, {"access_level", "READ-ONLY"}}})}}}},
-       "value must be at least 1, got: 0"},
+       "api_access.apis.api_id cannot be blank: the API client refuses CreateAPIClient"},
       {"group of 0",
        {{"group_access", {{"groups", json::array({{{"group_id", 0}, {"role_id", 340}}})}}}},
-       "value must be at least 1, got: 0"},
+       "group_access.groups[0].group_id cannot be blank: the API client refuses CreateAPIClient"},
       {"role of 0",
        {{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}},
-       "value must be at least 1, got: 0"},
+       "group_access.groups[0].role_id cannot be blank: the API client refuses CreateAPIClient"},
+      // The platform sets a credential's status to ACTIVE or INACTIVE only.
+      {"deleted credential",
+       {{"credential", {{"status", "DELETED"}}}},
+       "can be set to \"ACTIVE\" or \"INACTIVE\" only"},
+      {"expiry no time",
+       {{"credential", {{"expires_on", "2027-13-01"}}}},
+       "\"2027-13-01\" is not a time in RFC 3339 form"},
       {"empty cidr", {{"ip_acl", {{"enable", true}, {"cidr", json::array()}}}}, "cidr"},
       {"api not allowed",
        {{"api_access", {{"apis", json::array({{{"api_id", 777}, {"access_level", "READ-ONLY"}}})}}}},
@@ -812,6 +850,44 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
   EXPECT_EQ(api_->ClientCalls(id, "credential"), 0) << "no credential setting given";
   EXPECT_EQ((*api_->APIClient(id))["notificationEmails"], json::array());
   EXPECT_TRUE((*api_->APIClient(id))["apiAccess"]["apis"].is_null());
+  ExpectEmptyPlan(*d, cfg);
+}
+
+// What the configuration alone decides of a client's records is refused at its argument: at plan,
+// or, known only at apply, before the client is made. A client made first and then refused would
+// be tainted, and every later apply would make another and be refused again.
+TEST_P(IAMTypedE2E, APIClientRefusalsComeBeforeTheClientIsMade) {
+  auto d = NewDriver();
+  const auto at_plan = d->Plan(ClientConfig({{"credential", {{"status", "DELETED"}}}}));
+  const tfdriver::Problem* status = ErrorAt(at_plan, "credential.status");
+  ASSERT_NE(status, nullptr) << at_plan.Report();
+  EXPECT_EQ(status->summary, "Invalid credential status");
+
+  struct Late {
+    const char* name;
+    json more;
+    const char* at;
+  };
+  const Late late[] = {
+      {"status", {{"credential", {{"status", {{"$unknown", "DELETED"}}}}}}, "credential.status"},
+      {"expiry", {{"credential", {{"expires_on", {{"$unknown", "soon"}}}}}}, "credential.expires_on"},
+      {"group",
+       {{"group_access", {{"groups", json::array({{{"group_id", {{"$unknown", 0}}}, {"role_id", 340}}})}}}},
+       "group_access.groups[0].group_id"},
+  };
+  for (const Late& l : late) {
+    const size_t before = fp_.RequestCount();
+    auto applied = d->Apply(ClientConfig(l.more));
+    EXPECT_NE(ErrorAt(applied, l.at), nullptr) << l.name << ": " << applied.Report();
+    EXPECT_EQ(WritesSince(before), std::vector<std::string>{}) << l.name;
+    EXPECT_EQ(api_->APIClientCount(), 0u) << l.name;
+  }
+  // An update the client refuses is refused at plan too, and the client stays as it is.
+  const std::string cfg = ClientConfig();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(
+      ClientConfig({{"group_access", {{"groups", json::array({{{"group_id", 123}, {"role_id", 0}}})}}}}));
+  EXPECT_NE(ErrorAt(update, "group_access.groups[0].role_id"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 
@@ -1124,10 +1200,7 @@ TEST_P(IAMTypedE2E, ADeleteThatFindsItsObjectGoneSucceeds) {
   const std::string cfg = ClientConfig();
   ASSERT_TRUE(d->Apply(cfg).ok());
   const std::string client = d->StateString("tivrak_iam_api_client.a", "client_id");
-  fp_.ExpectMatching("POST",
-                     "/identity-management/v3/api-clients/" + client + "/credentials/[0-9]+/deactivate")
-      .Reply(404, R"({"title":"Not Found","detail":"credential not found"})")
-      .Times(1);
+  api_->RemoveCredentials(client);
   auto destroyed = d->Destroy(cfg);
   ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   EXPECT_FALSE(api_->APIClient(client).has_value()) << "the client is deleted, not orphaned";

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -64,8 +65,17 @@ Result<api::RoleRequest> Request(const schemamap::Op& op) {
   return req;
 }
 
+// What wrote each member of the role's records (base/rehearsal.h).
+void TieRole(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Wrote(ctx, "description", "Description");
+  Rehearsal::Wrote(ctx, "granted_roles", "GrantedRoles");
+  Rehearsal::Filled(ctx, "ID", "the role's ID in state");
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating Role");
+  TieRole(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(api::RoleRequest req, Request(op));
   TIVRAK_ASSIGN_OR_RETURN(
       api::Role made,
@@ -86,6 +96,7 @@ Status Read(schemamap::Op& op) {
 // Every attribute is sent, whatever changed.
 Status Update(schemamap::Op& op) {
   op.log().Debug("Updating Role");
+  TieRole(op.ctx);
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, RoleID(op));
   TIVRAK_ASSIGN_OR_RETURN(api::RoleRequest body, Request(op));
   api::UpdateRoleRequest req;

@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/common/tf/tf.h"
@@ -114,8 +115,12 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::ContactType),
       Attr("job_title", sdk::String().Optional().Description("The user's position at your company"))
           .Copy(&Info::JobTitle),
-      Attr("time_zone", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
-                            "The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
+      Attr("time_zone",
+           sdk::String()
+               .Optional()
+               .Computed()
+               .Validate(tf::NotBlank())
+               .Description("The time zone the user works in, one of the values of `tivrak_iam_timezones`; "
                             "the platform's choice when not set"))
           .Copy(&Info::TimeZone),
       Attr("secondary_email", sdk::String()
@@ -135,9 +140,13 @@ const schemamap::Attrs& Rows() {
           .Copy(&Info::State),
       Attr("zip_code", sdk::String().Optional().Description("The user's five-digit ZIP code"))
           .Copy(&Info::ZipCode),
-      Attr("preferred_language", sdk::String().Optional().Computed().Validate(tf::NotBlank()).Description(
-                                     "The language the user prefers, one of the values of "
-                                     "`tivrak_iam_supported_langs`; the platform's choice when not set"))
+      Attr("preferred_language",
+           sdk::String()
+               .Optional()
+               .Computed()
+               .Validate(tf::NotBlank())
+               .Description("The language the user prefers, one of the values of "
+                            "`tivrak_iam_supported_langs`; the platform's choice when not set"))
           .Copy(&Info::PreferredLanguage),
       Attr("session_timeout",
            sdk::Int().Optional().Computed().Validate(sdk::IntAtLeast(1)).Description(
@@ -264,8 +273,29 @@ std::string TimeText(const Time& t) { return t.IsZero() ? std::string() : Format
 
 // ---- the steps ----
 
+// What wrote each member of the user's records (base/rehearsal.h).
+void TieUser(const Context& ctx) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"country", "Country"},
+      {"email", "Email"},
+      {"first_name", "FirstName"},
+      {"last_name", "LastName"},
+      {"time_zone", "TimeZone"},
+      {"preferred_language", "PreferredLanguage"},
+      {"session_timeout", "SessionTimeOut"},
+      {"user_notifications", "Notifications"},
+      {"password", "NewPassword"},
+      // The method the two switches choose.
+      {"enable_tfa", "AdditionalAuthentication"},
+  };
+  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, member);
+  Rehearsal::Document(ctx, "auth_grants_json", "AuthGrants");
+  Rehearsal::Filled(ctx, "IdentityID", "the ID the platform gives the user, kept in state");
+}
+
 Status Create(schemamap::Op& op) {
   op.log().Debug("Creating User");
+  TieUser(op.ctx);
   auto client = ClientOf(op.meta);
   TIVRAK_ASSIGN_OR_RETURN(auto grants, Grants(op));
   TIVRAK_ASSIGN_OR_RETURN(api::Authentication method, AuthenticationMethod(op.d));
@@ -301,6 +331,11 @@ Status Read(schemamap::Op& op) {
       return Errorf("could not marshal AuthGrants: {}", encoded.error().Message());
     }
     grants = GrantsStateForm(*encoded);
+    // The platform may answer the grants in another order: the same grants keep the stored text,
+    // so a refresh shows no change outside Terraform.
+    const sdk::Val held = op.d.Get("auth_grants_json");
+    if (held.kind() == sdk::Val::Kind::kString && !held.String().empty() && SameGrants(held.String(), grants))
+      grants = held.String();
   }
   const api::UserNotificationOptions& o = got->Notifications.Options;
   const sdk::Val notifications(std::vector<sdk::Val>{sdk::Val(std::map<std::string, sdk::Val>{
@@ -331,6 +366,7 @@ Status Read(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op) {
   op.log().Debug("Updating User");
+  TieUser(op.ctx);
   auto client = ClientOf(op.meta);
   auto failed = [&](std::string_view what, const Error& err, bool advise) {
     op.log().Error(what, "error", err.Message());

@@ -12,10 +12,13 @@
 #include "provider/core/common/hash/hash.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::imaging {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::FakeAPI;
@@ -325,7 +328,7 @@ TEST_P(ImagingE2E, TheClientsChecksRefuseAtTheDocumentsMemberBeforeAnyWrite) {
   auto d = NewDriver();
   const std::string floor = R"({"output":{"quality":80,"perceptualQualityFloor":101}})";
   auto plan = d->Plan(ImageConfig(PolicyBody(set, floor)));
-  const tfdriver::Problem* at = plan.ErrorAt("json");
+  const tfdriver::Problem* at = ErrorAt(plan, "json");
   ASSERT_NE(at, nullptr) << plan.Report();
   EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
             "json member \"output.perceptualQualityFloor\" must be no greater than 100")
@@ -334,13 +337,13 @@ TEST_P(ImagingE2E, TheClientsChecksRefuseAtTheDocumentsMemberBeforeAnyWrite) {
   json late = PolicyBody(set, floor);
   late["json"] = json::parse(tfdriver::Unknown(json(floor).dump()));
   auto applied = d->Apply(ImageConfig(late));
-  ASSERT_NE(applied.ErrorAt("json"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "json"), nullptr) << applied.Report();
   EXPECT_EQ(Count("PUT", "/policies/"), 0u);
 
   const std::string cfg = ImageConfig(PolicyBody(set, kHero));
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(ImageConfig(PolicyBody(set, floor)));
-  ASSERT_NE(update.ErrorAt("json"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "json"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

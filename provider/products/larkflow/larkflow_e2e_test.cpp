@@ -13,10 +13,13 @@
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/larkflow/stream.h"
 #include "provider/products/larkflow/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::larkflow {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::FakeAPI;
@@ -700,7 +703,7 @@ TEST_P(LarkflowE2E, TheClientsChecksRefuseAtTheConnectorBeforeAnyWrite) {
   for (json body : {CdnStream(true), zimbrel}) {
     body["https_connector"] = Connector(header);
     auto plan = d->Plan(StreamConfig(body));
-    const tfdriver::Problem* at = plan.ErrorAt("https_connector");
+    const tfdriver::Problem* at = ErrorAt(plan, "https_connector");
     ASSERT_NE(at, nullptr) << plan.Report();
     EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
               "https_connector.custom_header_name must be in a valid format")
@@ -712,7 +715,7 @@ TEST_P(LarkflowE2E, TheClientsChecksRefuseAtTheConnectorBeforeAnyWrite) {
   late["https_connector"] = Connector(
       {{"custom_header_name", json::parse(tfdriver::Unknown("\"X Team\""))}, {"custom_header_value", "v"}});
   auto applied = d->Apply(StreamConfig(late));
-  ASSERT_NE(applied.ErrorAt("https_connector"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "https_connector"), nullptr) << applied.Report();
   EXPECT_EQ(fp_.RequestCount(), before);
 
   const std::string cfg = StreamConfig(CdnStream(true));
@@ -720,7 +723,7 @@ TEST_P(LarkflowE2E, TheClientsChecksRefuseAtTheConnectorBeforeAnyWrite) {
   json changed = CdnStream(true);
   changed["https_connector"] = Connector(header);
   auto update = d->Plan(StreamConfig(changed));
-  ASSERT_NE(update.ErrorAt("https_connector"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "https_connector"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

@@ -16,10 +16,13 @@
 #include "provider/products/morviks/testsupport/fast.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/producte2e/machine_refusals.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::Bundle;
@@ -326,7 +329,7 @@ TEST_P(FunctionE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   auto d = NewDriver();
   const std::string code = BundleFile("code.tgz", kCode);
   auto plan = d->Plan(FnConfig(Fn(code, "fn1", "grp_0")));
-  const tfdriver::Problem* refused = plan.ErrorAt("group_id");
+  const tfdriver::Problem* refused = ErrorAt(plan, "group_id");
   ASSERT_NE(refused, nullptr) << plan.Report();
   EXPECT_EQ(refused->detail.substr(0, refused->detail.find(':')), "group_id cannot be blank")
       << refused->detail;
@@ -335,14 +338,14 @@ TEST_P(FunctionE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   json late = Fn(code);
   late["group_id"] = json::parse(tfdriver::Unknown("\"grp_0\""));
   auto applied = d->Apply(FnConfig(late));
-  ASSERT_NE(applied.ErrorAt("group_id"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "group_id"), nullptr) << applied.Report();
   EXPECT_EQ(fp_.RequestCount(), before);
   EXPECT_FALSE(d->StateValue(kFn).has_value());
 
   const std::string cfg = FnConfig(Fn(code));
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(FnConfig(Fn(code, "fn1", "0")));
-  ASSERT_NE(update.ErrorAt("group_id"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "group_id"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

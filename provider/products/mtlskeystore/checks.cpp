@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -122,10 +123,34 @@ framework::Attribute SubjectCNRules(framework::Attribute a) {
   return a;
 }
 
+void TieCertificate(const Context& ctx) {
+  const std::pair<const char*, const char*> ties[] = {
+      {"certificate_name", "CertificateName"},
+      {"contract_id", "ContractID"},
+      {"geography", "Geography"},
+      {"group_id", "GroupID"},
+      {"key_algorithm", "KeyAlgorithm"},
+      {"notification_emails", "NotificationEmails"},
+      {"secure_network", "SecureNetwork"},
+      {"subject", "Subject"},
+      {"certificate_name", "Body.CertificateName"},
+      {"notification_emails", "Body.NotificationEmails"},
+  };
+  for (const auto& [attribute, member] : ties) Rehearsal::Wrote(ctx, attribute, member);
+  Rehearsal::Filled(ctx, "Signer", "the signer of the certificate's type");
+  Rehearsal::Filled(ctx, "CertificateID", "the certificate's ID, from its create or the state");
+}
+
+std::string Refusal(const Error& err) {
+  const api::Error* record = As<api::Error>(err);
+  if (record == nullptr) return err.Message();
+  return record->Detail.empty() ? record->Title : fmt::format("{}: {}", record->Title, record->Detail);
+}
+
 std::string CreateRefusal(const Error& err) {
   const api::Error* record = As<api::Error>(err);
   if (record == nullptr) return err.Message();
-  std::string text = record->Detail.empty() ? record->Title : fmt::format("{}: {}", record->Title, record->Detail);
+  std::string text = Refusal(err);
   // A 400 "bad-request" is also what an invalid certificate gets: only the name's words say so.
   if (Is(err, api::ErrCertificateNameExists) && record->Detail.find("same name") != std::string::npos) {
     text += ". A certificate keeps its name until the keystore has deleted all of its versions, so a "

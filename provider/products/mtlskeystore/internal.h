@@ -91,14 +91,20 @@ inline constexpr const char* kReplacementNeedsAName =
     "deletes the versions, the keystore keeps the certificate's name until it has deleted them, and a "
     "create under that name is refused meanwhile, so the certificate leaves the state.";
 
+// A refusal in the platform's words: its title and detail rather than the whole record.
+std::string Refusal(const Error& err);
 // A refused create in the platform's words, its title and detail rather than the whole record;
 // a name the keystore holds still (a certificate whose versions wait for deletion keeps it) says
 // that another one is needed.
 std::string CreateRefusal(const Error& err);
 
+// What wrote each member of a certificate's create, patch and rotation (base/rehearsal.h).
+void TieCertificate(const Context& ctx);
+
 // The create request of the members both resources share; the signer decides the rest.
 template <typename M>
 Result<api::CreateClientCertificateRequest> CreateRequest(Op& op, const M& m, const api::Signer& signer) {
+  TieCertificate(op.ctx);
   api::CreateClientCertificateRequest r;
   r.CertificateName = m.certificate_name.ValueString();
   r.ContractID = std::string(common::str::TrimPrefix(m.contract_id.ValueString(), kContractPrefix));

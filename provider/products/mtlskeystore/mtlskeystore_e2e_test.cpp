@@ -10,6 +10,7 @@
 
 #include "provider/products/mtlskeystore/mtlskeystore.h"
 #include "provider/products/mtlskeystore/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::mtlskeystore {
@@ -322,26 +323,54 @@ TEST_P(KeystoreE2E, ASubjectWithoutItsCNIsRefusedAtValidate) {
   }
 }
 
-// A group or certificate of 0 names no object: the plan of a create refuses it at the attribute,
-// where the client would refuse the create only after the plan was accepted.
-TEST_P(KeystoreE2E, AnIDOf0IsRefusedAtPlanAtItsAttribute) {
+// A group or certificate of 0 names no object: the client refuses the create's record, so the plan
+// refuses it at the attribute and, known only at apply, the apply does before anything is sent.
+TEST_P(KeystoreE2E, AnIDOf0IsRefusedAtItsAttributeBeforeAnyWrite) {
   json tivrak = TivrakBody("origin-a"), third_party = ThirdPartyBody("tp", {"v1"});
-  tivrak["group_id"] = 0;
-  third_party["group_id"] = 0;
-  const json upload = {{"client_certificate_id", 0}, {"version_number", 1}, {"signed_certificate", "PEM"}};
+  const json upload = {{"client_certificate_id", 1}, {"version_number", 1}, {"signed_certificate", "PEM"}};
   for (const auto& [type, body, at] :
        {std::tuple{kTivrak, tivrak, "group_id"}, std::tuple{kThirdParty, third_party, "group_id"},
         std::tuple{kUpload, upload, "client_certificate_id"}}) {
     SCOPED_TRACE(type);
-    const size_t before = fp_.Requests().size();
-    auto planned = NewDriver()->Plan(Config().Resource(type, "c", body).str());
-    const std::vector<tfdriver::Problem> errors = planned.Errors();
-    ASSERT_EQ(errors.size(), 1u) << planned.Report();
-    const tfdriver::Problem& e = errors[0];
-    EXPECT_THAT(e.detail, HasSubstr("value must be at least 1, got: 0"));
-    ASSERT_TRUE(e.path.has_value());
-    EXPECT_EQ(e.path->ToString(), at);
-    EXPECT_EQ(fp_.Requests().size(), before) << "nothing is sent";
+    for (const json& zero : {json(0), json{{"$unknown", 0}}}) {
+      json b = body;
+      b[at] = zero;
+      const size_t before = fp_.RequestCount();
+      auto d = NewDriver();
+      auto r = zero.is_object() ? d->Apply(Config().Resource(type, "c", b).str())
+                                : d->Plan(Config().Resource(type, "c", b).str());
+      const tfdriver::Problem* e = tivrak::testing::producte2e::ErrorAt(r, at);
+      ASSERT_NE(e, nullptr) << r.Report();
+      EXPECT_THAT(e->detail, HasSubstr(std::string(at) + " cannot be blank: the API client refuses"));
+      EXPECT_EQ(WritesSince(before), std::vector<std::string>{}) << "nothing is written";
+    }
+  }
+}
+
+// A version's delete the platform refuses reads in its words, as a refused create does, for both
+// certificate types; the certificate stays in state.
+TEST_P(KeystoreE2E, ARefusedVersionDeleteReadsInThePlatformsWords) {
+  for (const auto& [addr, cfg, summary] :
+       {std::tuple{kT, Tivrak(TivrakBody("kept")), "Unable to Delete Client Certificate Version"},
+        std::tuple{kTP, ThirdParty(ThirdPartyBody("kept-tp", {"v1"})),
+                   "Deleting Client Certificate Version failed"}}) {
+    SCOPED_TRACE(addr);
+    auto d = NewDriver();
+    ASSERT_TRUE(d->Apply(cfg).ok());
+    fp_.ExpectMatching("DELETE", "/mtls-origin-keystore/v1/client-certificates/[0-9]+/versions/[0-9]+")
+        .Reply(
+            409,
+            R"({"type":"version-in-use","title":"Conflict","detail":"the version is in use","status":409})")
+        .Times(1);
+    auto refused = d->Destroy(cfg);
+    bool worded = false;
+    for (const tfdriver::Problem& e : refused.Errors()) {
+      if (e.summary.find(summary) == std::string::npos) continue;
+      worded = e.detail.find("Conflict: the version is in use") != std::string::npos &&
+               e.detail.find('{') == std::string::npos;
+    }
+    EXPECT_TRUE(worded) << refused.Report();
+    EXPECT_TRUE(d->StateValue(addr).has_value());
   }
 }
 

@@ -41,7 +41,7 @@ framework::Attribute GeographyRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute GroupRules(framework::Attribute a) {
-  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)
@@ -380,6 +380,7 @@ Status ApplyChanges(const Context& ctx, api::MTLSKeystore& client, int64_t id, c
 
 Status UpdateInner(Op& op, ThirdPartyModel& m, const ThirdPartyModel& prior) {
   auto logger = hostlog::FromContext(op.ctx);
+  cert::TieCertificate(op.ctx);
   auto client = op.Client(api::Client);
   const int64_t id = prior.certificate_id.ValueInt64();
   const Versions& planned = m.versions.ValueOrEmpty();
@@ -450,8 +451,9 @@ Status Delete(Op& op, const ThirdPartyModel& m) {
     doomed.push_back({key, v->version.ValueInt64(), v->status.ValueString() == api::kDeletePending});
   }
   return cert::DeleteVersions(op, *client, id, doomed, [](const std::string& label, const Error& err) {
-    return std::pair<std::string, std::string>{"Deleting Client Certificate Version failed",
-                                               fmt::format("Failed to delete version {}: {}. ", label, err.Message())};
+    return std::pair<std::string, std::string>{
+        "Deleting Client Certificate Version failed",
+        fmt::format("Failed to delete version {}: {}. ", label, cert::Refusal(err))};
   });
 }
 

@@ -37,7 +37,9 @@ framework::Attribute GeographyRules(framework::Attribute a) {
       .PlanModifiers({planmodifiers::PreventStringUpdate()});
 }
 framework::Attribute GroupRules(framework::Attribute a) {
-  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a)
+      .Validators({framework::Int64AtLeast(0)})
+      .PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 framework::Attribute KeyAlgorithmRules(framework::Attribute a) {
   return std::move(a)
@@ -336,6 +338,7 @@ class Steps {
   Status Update(Op& op, TivrakModel& m, const TivrakModel& prior) const {
     auto logger = hostlog::FromContext(op.ctx);
     logger->Debug("MTLS Keystore Client Certificate Tivrak Resource Update");
+    cert::TieCertificate(op.ctx);
     auto client = op.Client(api::Client);
     const int64_t id = prior.certificate_id.ValueInt64();
     const bool renamed = !(m.certificate_name == prior.certificate_name);
@@ -393,7 +396,7 @@ class Steps {
       doomed.push_back({std::to_string(v.Version), v.Version, v.Status == api::kDeletePending});
     }
     return cert::DeleteVersions(op, *client, id, doomed, [](const std::string& label, const Error& err) {
-      return std::pair{"Unable to Delete Client Certificate Version " + label, err.Message()};
+      return std::pair{"Unable to Delete Client Certificate Version " + label, cert::Refusal(err)};
     });
   }
 

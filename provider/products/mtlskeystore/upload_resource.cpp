@@ -3,6 +3,7 @@
 // the version is deployed. It owns nothing on the platform: deleting it only forgets it.
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/mtlskeystore/internal.h"
@@ -24,7 +25,7 @@ using V = api::ClientCertificateVersion;
 
 // Held to its certificate: one replaced in the same apply replaces the upload, made on the new one.
 framework::Attribute HeldToItsCertificate(framework::Attribute a) {
-  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::HeldToItsObject()});
+  return std::move(a).PlanModifiers({planmodifiers::HeldToItsObject()});
 }
 framework::Attribute DefaultTrue(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(true)); }
 framework::Attribute DefaultFalse(framework::Attribute a) { return std::move(a).Default(framework::StaticBool(false)); }
@@ -174,7 +175,12 @@ class Steps {
   Status Upload(Op& op, UploadModel& m, const char* upload_summary, bool create) const {
     auto client = op.Client(api::Client);
     const int64_t id = m.client_certificate_id.ValueInt64(), version = m.version_number.ValueInt64();
-    if (Status st = Validate(op.ctx, *client, m); !st.ok()) {
+    Rehearsal::Wrote(op.ctx, "client_certificate_id", "CertificateID");
+    Rehearsal::Wrote(op.ctx, "version_number", "Version");
+    Rehearsal::Wrote(op.ctx, "signed_certificate", "Body.Certificate");
+    Rehearsal::Wrote(op.ctx, "trust_chain", "Body.TrustChain");
+    // A rehearsal's listing holds no version to find: the upload itself is played.
+    if (Status st = Rehearsal::Active(op.ctx) ? Ok() : Validate(op.ctx, *client, m); !st.ok()) {
       return op.AddAPIError("Error validating client certificate version", st.error());
     }
     api::UploadSignedClientCertificateRequest req{id, version, std::nullopt, {m.signed_certificate.ValueString(), {}}};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -364,6 +365,9 @@ class Steps {
   // Brings the model's version to the active state on its network and fills the model from the
   // activation that did it.
   Status Upsert(Op& op, ActivationModel& m, Duration timeout) const {
+    Rehearsal::Wrote(op.ctx, "ca_set_id", "CASetID");
+    Rehearsal::Wrote(op.ctx, "version", "Version");
+    Rehearsal::Wrote(op.ctx, "network", "Network");
     auto client = op.Client(api::Client);
     const std::string id = m.ca_set_id.ValueString(), network = m.network.ValueString();
     const int64_t version = m.version.ValueInt64();

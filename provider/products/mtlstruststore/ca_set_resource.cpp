@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/rehearsal.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/customtypes/customtypes.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -175,6 +176,13 @@ std::string Refusal(const api::Error& e) {
   }
   return text;
 }
+// A refused write of a version, in the platform's words as the deletion's; any other failure as
+// the client words it.
+Status RefusedWrite(Op& op, const std::string& summary, const Error& err) {
+  const api::Error* refused = As<api::Error>(err);
+  if (refused == nullptr) return op.AddAPIError(summary, err);
+  return op.AddError(summary, Refusal(*refused));
+}
 std::optional<std::string> Text(const String& s) {
   if (s.IsNull()) return std::nullopt;
   return s.IsUnknown() ? std::string() : s.ValueString();
@@ -287,8 +295,22 @@ class Steps {
     return ValidateCerts(op, *op.Client(api::Client), m);
   }
 
+  // What wrote each member of the CA set's records (base/rehearsal.h).
+  static void Tie(const Context& ctx) {
+    Rehearsal::Wrote(ctx, "name", "CASetName", "CreateCASet");
+    Rehearsal::Wrote(ctx, "description", "Description", "CreateCASet");
+    for (const char* op : {"CreateCASetVersion", "UpdateCASetVersion"})
+      Rehearsal::Wrote(ctx, "version_description", "Description", op);
+    Rehearsal::Wrote(ctx, "certificates", "Certificates");
+    Rehearsal::Wrote(ctx, "certificates.*.certificate_pem", "Certificates.*.CertificatePEM");
+    Rehearsal::Wrote(ctx, "certificates.*.description", "Certificates.*.Description");
+    Rehearsal::Filled(ctx, "CASetID", "the CA set's ID, from its create or the state");
+    Rehearsal::Filled(ctx, "Version", "the latest version, or the one its clone gives");
+  }
+
   static Status Create(Op& op, CASetModel& m) {
     hostlog::FromContext(op.ctx)->Debug("Creating CA set resource");
+    Tie(op.ctx);
     auto client = op.Client(api::Client);
     TIVRAK_RETURN_IF_ERROR(ValidateCerts(op, *client, m));
     auto made = client->CreateCASet(op.ctx, {m.name.ValueString(), Text(m.description)});
@@ -304,7 +326,7 @@ class Steps {
         for (CertificateModel& c : *m.certificates) c = PlannedOnly(c);
       }
       op.KeepModel();
-      return op.AddAPIError(summary, err);
+      return RefusedWrite(op, summary, err);
     };
     auto version = client->CreateCASetVersion(op.ctx, NewVersion(ca_set.CASetID, m));
     if (!version.ok()) return keep("create CA set version failed", version.error());
@@ -368,13 +390,14 @@ class Steps {
       plan.timeouts = timeouts;
       return Ok();
     }
+    Tie(op.ctx);
     auto client = op.Client(api::Client);
     TIVRAK_RETURN_IF_ERROR(ValidateCerts(op, *client, plan));
     const std::string id = prior.id.ValueString();
     if (prior.latest_version.IsNull()) {
       // A CA set without a version gets its first one, as its create would have given it.
       auto version = client->CreateCASetVersion(op.ctx, NewVersion(id, plan));
-      if (!version.ok()) return op.AddAPIError("create CA set version failed", version.error());
+      if (!version.ok()) return RefusedWrite(op, "create CA set version failed", version.error());
       auto read = client->GetCASet(op.ctx, {id});
       if (!read.ok()) return op.AddAPIError("get CA set failed", read.error());
       typed::FromAPI(*read, plan);
@@ -409,7 +432,7 @@ class Steps {
     req.Body.AllowInsecureSHA1 = !False(plan.allow_insecure_sha1);
     req.Body.Certificates = Requests(plan);
     auto updated = client->UpdateCASetVersion(op.ctx, req);
-    if (!updated.ok()) return op.AddAPIError("update CA set version failed", updated.error());
+    if (!updated.ok()) return RefusedWrite(op, "update CA set version failed", updated.error());
     plan.staging_version = prior.staging_version;
     plan.production_version = prior.production_version;
     typed::FromAPI(*updated, plan);

@@ -170,6 +170,23 @@ TEST_P(TruststoreE2E, CertificateCheckStopsTheChange) {
   EXPECT_EQ(Count("POST", "/ca-sets"), 0u);
 }
 
+// A version write the platform refuses reads in its words, as a refused deletion does: an update of
+// the version in place, and the first version of a new CA set.
+TEST_P(TruststoreE2E, ARefusedVersionWriteReadsInThePlatformsWords) {
+  const auto worded = [](const tfdriver::RunResult& r, const std::string& summary) {
+    for (const tfdriver::Problem& e : r.Errors()) {
+      if (e.summary == summary) return e.detail == "too many";
+    }
+    return false;
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(CASet(SetBody("edge-ca", {Cert("AAAA")}))).ok());
+  auto update = d->Apply(CASet(SetBody("edge-ca", {Cert("LIMIT")})));
+  EXPECT_TRUE(worded(update, "update CA set version failed")) << update.Report();
+  auto create = NewDriver()->Apply(CASet(SetBody("other-ca", {Cert("LIMIT")})));
+  EXPECT_TRUE(worded(create, "create CA set version failed")) << create.Report();
+}
+
 TEST_P(TruststoreE2E, FailedFirstVersionLeavesTheCASetInState) {
   auto d = NewDriver();
   auto failed = d->Apply(CASet(SetBody("edge-ca", {Cert("LIMIT")})));

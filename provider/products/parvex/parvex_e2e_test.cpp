@@ -9,10 +9,13 @@
 
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/parvex/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::parvex {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -489,7 +492,7 @@ TEST_P(ParvexE2E, TheClientsChecksRefuseAtTheLocationBeforeAnyWrite) {
   };
   for (const auto& c : cases) {
     auto plan = d->Plan(Cfg(with_location(c.location)));
-    const tfdriver::Problem* at = plan.ErrorAt("location");
+    const tfdriver::Problem* at = ErrorAt(plan, "location");
     ASSERT_NE(at, nullptr) << plan.Report();
     EXPECT_EQ(at->detail.substr(0, at->detail.find(':')), c.refusal) << at->detail;
   }
@@ -497,13 +500,13 @@ TEST_P(ParvexE2E, TheClientsChecksRefuseAtTheLocationBeforeAnyWrite) {
   json late = with_location(Location(3, "east", 5, "GB"));
   late["location"][1]["traffic_type_id"] = json::parse(tfdriver::Unknown("0"));
   auto applied = d->Apply(Cfg(late));
-  ASSERT_NE(applied.ErrorAt("location"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "location"), nullptr) << applied.Report();
   EXPECT_EQ(Writes(), 0u);
 
   const std::string cfg = Cfg(ConfigBody());
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(Cfg(with_location(Location(0, "east", 5, "GB"))));
-  ASSERT_NE(update.ErrorAt("location"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "location"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

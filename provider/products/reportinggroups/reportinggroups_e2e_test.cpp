@@ -8,6 +8,7 @@
 
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 #include "testing/tfdriver/config.h"
 
@@ -15,6 +16,7 @@ namespace tivrak::provider::products::reportinggroups {
 namespace {
 
 using testsupport::FakeAPI;
+using tivrak::testing::producte2e::ErrorAt;
 
 constexpr const char* kAddr = "tivrak_reportinggroups_group.g";
 
@@ -94,10 +96,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachA
   ASSERT_TRUE(rename.ok()) << rename.Report();
   ASSERT_NE(rename.FindChange(kAddr), nullptr);
   EXPECT_EQ(rename.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
-  // The CP codes stay as they are, names and all: none is planned removed and added.
-  EXPECT_EQ(rename.FindChange(kAddr)->after.GetAttr("contract"),
-            rename.FindChange(kAddr)->before.GetAttr("contract"))
-      << rename.FindChange(kAddr)->after.GetAttr("contract").DebugString();
+  // The platform answers the CP codes' names, which may change in the same apply: planned unknown.
+  for (const auto& code : rename.FindChange(kAddr)->after.GetAttr("contract").GetAttr("cp_codes").Elements()) {
+    EXPECT_FALSE(code.GetAttr("cp_code_name").IsKnown()) << code.DebugString();
+    EXPECT_TRUE(code.GetAttr("cp_code_id").IsKnown()) << code.DebugString();
+  }
   EXPECT_EQ(api_->GroupName(id), "rg two");
   ExpectEmptyPlan(*d, renamed);
 
@@ -125,6 +128,23 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachA
   EXPECT_FALSE(api_->HasGroup(id));
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();
+}
+
+// A CP code renamed in the apply that updates the group (by another resource, with nothing refreshed
+// in between): the group stores the name the platform answers, with no result that differs from
+// its plan.
+TEST_P(ReportingGroupsE2E, ACPCodeRenamedInTheSameApplyIsStoredAsAnswered) {
+  api_->SetCPCodeName(123, "north-web");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(GroupConfig("rg", "1-ABC", "18385", Codes({"123"}))).ok());
+  api_->SetCPCodeName(123, "south-web");
+  const std::string renamed = GroupConfig("rg two", "1-ABC", "18385", Codes({"123"}));
+  tfdriver::PlanOptions unrefreshed;
+  unrefreshed.refresh = false;
+  auto applied = d->Apply(renamed, unrefreshed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_THAT(d->StateAttr(kAddr, "contract.cp_codes")->DebugString(), ::testing::HasSubstr("south-web"));
+  ExpectEmptyPlan(*d, renamed);
 }
 
 TEST_P(ReportingGroupsE2E, RefusedChangesAndMissingFields) {
@@ -231,17 +251,17 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
 TEST_P(ReportingGroupsE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   auto d = NewDriver();
   auto group = d->Plan(GroupConfig("rg", "1-ABC", "grp_0", Codes({"123"})));
-  const tfdriver::Problem* at = group.ErrorAt("access_group.group_id");
+  const tfdriver::Problem* at = ErrorAt(group, "access_group.group_id");
   ASSERT_NE(at, nullptr) << group.Report();
   EXPECT_EQ(at->detail.substr(0, at->detail.find(':')), "access_group.group_id cannot be blank") << at->detail;
   auto code = d->Plan(GroupConfig("rg", "1-ABC", "18385", Codes({"123", "cpc_0"})));
-  ASSERT_NE(code.ErrorAt("contract.cp_codes"), nullptr) << code.Report();
+  ASSERT_NE(ErrorAt(code, "contract.cp_codes"), nullptr) << code.Report();
 
   const size_t before = fp_.RequestCount();
   std::string late = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   late.replace(late.find(R"("group_id":"18385")"), 18, R"("group_id":{"$unknown":"0"})");
   auto applied = d->Apply(late);
-  ASSERT_NE(applied.ErrorAt("access_group.group_id"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "access_group.group_id"), nullptr) << applied.Report();
   EXPECT_EQ(fp_.RequestCount(), before);
   EXPECT_EQ(api_->GroupCount(), 0u);
 
@@ -249,7 +269,7 @@ TEST_P(ReportingGroupsE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   const std::string cfg = GroupConfig("rg", "1-ABC", "18385", Codes({"123"}));
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(GroupConfig("rg", "1-ABC", "18385", Codes({"0"})));
-  ASSERT_NE(update.ErrorAt("contract.cp_codes"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "contract.cp_codes"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "provider/products/sarn/testsupport/e2e.h"
+#include "testing/producte2e/error_at.h"
 
 namespace tivrak::provider::products::sarn {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using ::testing::HasSubstr;
@@ -366,7 +369,7 @@ TEST_P(SARNE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   auto d = NewDriver();
   for (const auto& c : cases) {
     auto plan = d->Plan(PropertyConfig(c.body));
-    const tfdriver::Problem* at = plan.ErrorAt(c.at);
+    const tfdriver::Problem* at = ErrorAt(plan, c.at);
     ASSERT_NE(at, nullptr) << plan.Report();
     EXPECT_THAT(at->detail, HasSubstr(c.refusal));
   }
@@ -374,13 +377,13 @@ TEST_P(SARNE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   const size_t before = fp_.RequestCount();
   auto applied =
       d->Apply(PropertyConfig(hook(json::parse(tfdriver::Unknown("\"ftp://hooks.example.net/x\"")))));
-  ASSERT_NE(applied.ErrorAt("state_change_notification_webhook[0].url"), nullptr) << applied.Report();
+  ASSERT_NE(ErrorAt(applied, "state_change_notification_webhook[0].url"), nullptr) << applied.Report();
   EXPECT_EQ(WritesSince(before), std::vector<std::string>{});
 
   const std::string cfg = PropertyConfig(PropertyBody());
   ASSERT_TRUE(d->Apply(cfg).ok());
   auto update = d->Plan(PropertyConfig(hook("ftp://hooks.example.net/x")));
-  ASSERT_NE(update.ErrorAt("state_change_notification_webhook[0].url"), nullptr) << update.Report();
+  ASSERT_NE(ErrorAt(update, "state_change_notification_webhook[0].url"), nullptr) << update.Report();
   ExpectEmptyPlan(*d, cfg);
 }
 

@@ -81,7 +81,7 @@ Status Create(schemamap::Op& op) {
   Frame f(op, "resourceRecategorizedTivrakDefinedBotCreateAction", kProduct, api::Client);
   TieBot(f.ctx);
   BotID id;
-  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::RequiredInt(op.d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(id.config_id, appsec::ConfigIDOf(f, op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, f.Modifiable(id.config_id, kLabel));
   TIVRAK_ASSIGN_OR_RETURN(id.bot_id, appsec::RequiredString(op.d, "bot_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string category, appsec::RequiredString(op.d, "category_id"));

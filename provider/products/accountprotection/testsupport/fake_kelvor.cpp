@@ -1,3 +1,11 @@
+// The platform's rules this model holds (beside the security model's, which refuses every write
+// to a live version):
+// - a document is a JSON object (400 otherwise), taken whole, and answered with the metadata of
+//   where it lives;
+// - a policy's documents need the policy in the version (404 otherwise);
+// - protected operations are created as a list of operations, each with its operationId (400
+//   otherwise); an operation the policy lacks is 404;
+// - each path takes the methods the platform serves (405 otherwise).
 #include "provider/products/accountprotection/testsupport/fake_kelvor.h"
 
 #include "testing/fakeplatform/kit.h"
@@ -123,7 +131,6 @@ FakeAccountProtection::FakeAccountProtection(FakeAppSec& appsec) : appsec_(appse
             return Problem(400, "Bad Request", "every operation needs its operationId");
           }
           const std::string id = op["operationId"];
-          if (find(id) != list.end()) return Problem(409, "Conflict", "operation " + id + " exists");
           list.push_back(stored(op, id));
           made.push_back(list.back());
         }

@@ -90,7 +90,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceAPIRequestConstraintsCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(int64_t endpoint, OptionalInt(d, "api_endpoint_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string action, RequiredString(d, "action"));
@@ -180,7 +180,9 @@ sdk::Resource ApiRequestConstraintsResource() {
                "carries it already, so no endpoint's own action is overridden, and writes it to every endpoint, as a "
                "create does, where none carries it.",
       .match = "Where the endpoints carry different actions the plan after the import shows the configured action "
-               "added whatever the configuration writes; the plans after that apply are empty.",
+               "added whatever the configuration writes, and the configuration `terraform plan "
+               "-generate-config-out` writes holds `action = null`: write the policy-wide action there. "
+               "The plans after that apply are empty.",
       .attributes = {{"action", tfplugin::value::Stored::kNothing}}};
   return r;
 }

@@ -56,7 +56,8 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
       << "no path";
   EXPECT_FALSE(sent.contains("description"));
   EXPECT_EQ(d->StateAttr(kProfile, "description")->IsNull(), true) << "the platform has none";
-  EXPECT_EQ(d->StateString(kProfile, "created_by"), "creator");
+  EXPECT_EQ(d->StateString(kProfile, "created_by"), "api-client");
+  const std::string made_at = d->StateString(kProfile, "update_date");
 
   // Every updatable attribute; the suspension dropped.
   profile["name"] = "shop-2";
@@ -75,7 +76,9 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
   EXPECT_EQ(stored["name"], "shop-2");
   EXPECT_EQ(stored["bypassCondition"]["atomicConditions"][0]["index"], 4);
   EXPECT_FALSE(stored.contains("suspend"));
-  EXPECT_EQ(d->StateString(kProfile, "updated_by"), "updater");
+  EXPECT_EQ(d->StateString(kProfile, "updated_by"), "api-client");
+  const std::string updated_at = d->StateString(kProfile, "update_date");
+  EXPECT_NE(updated_at, made_at) << "every write moves it on";
 
   // The platform's lists are read back.
   ddos_->Edit(config_id_, 1, pid, [](json& p) { p["hostnames"] = {"c.example.com"}; });
@@ -83,6 +86,7 @@ TEST_P(DDoSE2E, ProfileThroughItsLifecycle) {
   ASSERT_NE(drift.FindChange(kProfile), nullptr) << drift.Report();
   ASSERT_TRUE(d->Apply(cfg).ok());
   EXPECT_EQ(ddos_->Object(config_id_, 1, pid)["hostnames"], json({"a.example.com"}));
+  EXPECT_NE(d->StateString(kProfile, "update_date"), updated_at) << "the second update moves it on too";
   ExpectEmptyPlan(*d, cfg);
 
   // A description written null after it held one is planned cleared, as the update clears it on

@@ -8,6 +8,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -300,6 +301,7 @@ Status UpdateProfile(Op& op, DDoSProfileModel& m, const DDoSProfileModel& prior)
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id, kProfileLabel));
   Result<api::BehavioralDDoSProfileDetails> body = ProfileBody(m);
   if (!body.ok()) return op.AddAPIError("Failed to marshal bypass_conditions", body.error());
+  Rehearsal::Filled(op.ctx, "ProfileID", "the profile's ID its create gave, in state");
   auto changed = client->UpdateBehavioralDDoSProfile(op.ctx, {config_id, version, id, *body});
   if (!changed.ok()) return op.AddAPIError("updating behavioral DDoS profile", changed.error());
   TIVRAK_ASSIGN_OR_RETURN(DDoSProfileModel read,
@@ -415,6 +417,8 @@ Status PutAction(Op& op, ActionModel& m, const std::string& action, const std::s
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id, kActionLabel));
   auto req = VersionRequest<api::UpdateBehavioralDDoSActionRequest>(config_id, version,
                                                                     m.security_policy_id.ValueString());
+  Rehearsal::Wrote(op.ctx, "behavioral_ddos_profile_id", "ProfileID");
+  Rehearsal::Wrote(op.ctx, "action", "Body.Action");
   req.ProfileID = m.behavioral_ddos_profile_id.ValueInt64();
   req.Body.Action = action;
   auto set = client->UpdateBehavioralDDoSAction(op.ctx, req);

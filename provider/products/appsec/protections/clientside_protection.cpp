@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/convert/convert.h"
 #include "provider/core/importid/importid.h"
@@ -129,6 +130,7 @@ Status Upsert(Op& op, ClientsideModel& m) {
   auto& criteria = req.Body.InjectionCriteria;
   criteria.InjectionPathIncludes = c.injection_path_includes.ValueStringPointer();
   criteria.InjectionPathExcludes = c.injection_path_excludes.ValueStringPointer();
+  Rehearsal::Wrote(op.ctx, "injection_criteria.injection_percent", "Body.InjectionCriteria.InjectionPercent");
   criteria.InjectionPercent = c.injection_percent.ValueInt64();
   criteria.InjectionPolicy = c.injection_policy.ValueStringPointer();
   if (c.script_tag_attributes.Length() > 0) criteria.ScriptTagAttributes = TextsOf(c.script_tag_attributes);

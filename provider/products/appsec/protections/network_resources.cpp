@@ -87,7 +87,7 @@ Status IPGeoWrite(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   s.Enter();
   ConfigPolicy id;
   if (create) {
-    TIVRAK_ASSIGN_OR_RETURN(id.config_id, RequiredInt(d, "config_id"));
+    TIVRAK_ASSIGN_OR_RETURN(id.config_id, ConfigIDOf(s, d));
     TIVRAK_ASSIGN_OR_RETURN(id.policy_id, RequiredString(d, "security_policy_id"));
   } else {
     TIVRAK_ASSIGN_OR_RETURN(id, SplitConfigPolicyID(d.Id(), "configID:securityPolicyID"));
@@ -183,7 +183,7 @@ Status BypassRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
 Status BypassWrite(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bool create) {
   Step s(ctx, meta, create ? "resourceBypassNetworkListsCreate" : "resourceBypassNetworkListsUpdate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> lists, RequiredStrings(d, "bypass_network_list"));
   api::UpdateFZQBypassNetworkListsRequest req;

@@ -26,9 +26,13 @@ framework::Attribute HeldWhere(framework::Attribute a, Held held) {
 }  // namespace
 
 framework::Attribute ConfigIDAttribute(Held held, Ending ending) {
-  return HeldWhere(typed::AnID(framework::Int64Attribute("config_id").Required())
-                       .Description(Ended("Unique identifier of the security configuration", ending)),
-                   held);
+  framework::Attribute a = framework::Int64Attribute("config_id")
+                              .Required()
+                              .Description(Ended("Unique identifier of the security configuration", ending));
+  // A resource's 0 is refused by its writes' records, at plan (the version look-up ties them to
+  // it); what only names what is read refuses it itself.
+  if (held == Held::kNot) return typed::AnID(std::move(a));
+  return HeldWhere(std::move(a), held);
 }
 
 framework::Attribute PolicyIDAttribute(Held held, Ending ending) {
@@ -42,7 +46,8 @@ framework::Attribute PolicyIDAttribute(Held held, Ending ending) {
 
 std::vector<framework::Attribute> PolicyChildAttributes(const char* child_attr, const char* child_description) {
   return {ConfigIDAttribute(Held::kToItsObject), PolicyIDAttribute(Held::kToItsObject),
-          typed::AnID(framework::Int64Attribute(child_attr).Required())
+          framework::Int64Attribute(child_attr)
+              .Required()
               .PlanModifiers({planmodifiers::HeldToItsObject()})
               .Description(child_description)};
 }

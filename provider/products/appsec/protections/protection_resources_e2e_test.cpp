@@ -59,10 +59,14 @@ TEST_P(PolicyFirewallE2E, SiemSettings) {
                                                 {"protection": "waf", "actionTypes": ["*"]}])"));
   EXPECT_FALSE(held.contains("includeJA4FingerprintToSiem")) << "not written, not sent";
   EXPECT_EQ(d->StateString(addr, "id"), std::to_string(config_id_));
-  // An import stores what the create stored, the flags left out included.
+  // An import stores what the platform answers: the bot-management flag it always answers, false
+  // here, where the create that left it out holds none; the same configuration plans nothing
+  // after either.
   auto taken = NewDriver();
   ASSERT_TRUE(taken->Import(cfg, addr, std::to_string(config_id_)).ok());
-  EXPECT_EQ(taken->StateValue(addr)->DebugString(), d->StateValue(addr)->DebugString());
+  EXPECT_EQ(taken->StateAttr(addr, "enable_truvam_siem")->DebugString(), "false");
+  EXPECT_TRUE(IsNull(*taken, addr, "include_ja4_fingerprint_to_siem")) << "not answered";
+  ExpectEmptyPlan(*taken, cfg);
 
   // Written false is sent false.
   siem["include_ja4_fingerprint_to_siem"] = false;
@@ -78,6 +82,19 @@ TEST_P(PolicyFirewallE2E, SiemSettings) {
   auto imported = NewDriver();
   ASSERT_TRUE(imported->Import(cfg, addr, std::to_string(config_id_)).ok());
   ExpectEmptyPlan(*imported, cfg);
+
+  // The platform's false is stored as false: an import under a configuration that writes false
+  // plans nothing.
+  siem["enable_truvam_siem"] = false;
+  cfg = Config().Resource("tivrak_appsec_siem_settings", "s", siem).str();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  EXPECT_EQ(Document("siem")["enabledTruvamSiemEvents"], false);
+  auto falsely = NewDriver();
+  ASSERT_TRUE(falsely->Import(cfg, addr, std::to_string(config_id_)).ok());
+  for (const char* flag : {"enable_truvam_siem", "include_ja4_fingerprint_to_siem"}) {
+    EXPECT_EQ(falsely->StateAttr(addr, flag)->DebugString(), "false") << flag;
+  }
+  ExpectEmptyPlan(*falsely, cfg);
 
   for (const auto& [name, bad, error] : std::vector<std::tuple<std::string, json, std::string>>{
            {"no SIEM definition", {{"siem_id", 0}}, "value not found: siem_id"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -92,7 +93,11 @@ void Fill(M& m, const api::ClientSideProtectionRuleBody& r) {
   m.activity_values = TextList(r.Conditions.ActivityTypeValues.Values);
 }
 
-api::ClientSideProtectionRuleBody Body(const RuleModel& m) {
+// The rule's body; `ctx` learns what wrote the members its record checks.
+api::ClientSideProtectionRuleBody Body(const Context& ctx, const RuleModel& m) {
+  Rehearsal::Wrote(ctx, "rule_name", "Body.RuleName");
+  Rehearsal::Wrote(ctx, "activity_type", "Body.ActivityType");
+  Rehearsal::Wrote(ctx, "action", "Body.Action");
   api::ClientSideProtectionRuleBody b;
   b.RuleName = m.rule_name.ValueString();
   b.Description = m.rule_description.ValueString();
@@ -143,8 +148,8 @@ Status Create(Op& op, RuleModel& m) {
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id));
-  auto made =
-      client->CreateClientSideProtectionRule(op.ctx, {config_id, version, m.security_policy_id.ValueString(), Body(m)});
+  auto made = client->CreateClientSideProtectionRule(
+      op.ctx, {config_id, version, m.security_policy_id.ValueString(), Body(op.ctx, m)});
   if (!made.ok()) return op.AddAPIError("creating script behavior rule", made.error());
   if (!made->RuleID) return op.AddError("creating script behavior rule", "API did not return a rule ID");
   // The rule exists from here on: a failure below leaves it in state, tainted.
@@ -157,8 +162,9 @@ Status Update(Op& op, RuleModel& m, const RuleModel& prior) {
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id));
+  Rehearsal::Filled(op.ctx, "RuleID", "the rule's number its create gave, in state");
   api::UpdateClientSideProtectionRuleRequest req{config_id, version, m.security_policy_id.ValueString(),
-                                                 m.rule_id.ValueInt64(), Body(m)};
+                                                 m.rule_id.ValueInt64(), Body(op.ctx, m)};
   req.Body.RuleID = m.rule_id.ValueInt64();
   auto changed = client->UpdateClientSideProtectionRule(op.ctx, req);
   if (!changed.ok()) return op.AddAPIError("updating script behavior rule", changed.error());

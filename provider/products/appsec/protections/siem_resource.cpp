@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/appsec/protections/protections.h"
 #include "provider/products/appsec/step.h"
@@ -77,8 +78,9 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
                     {"enable_siem", siem.EnableSiem},
                     {"enable_for_all_policies", siem.EnableForAllPolicies},
                     {"security_policy_ids", std::vector<std::string>(siem.FirewallPolicyIDs)},
-                    // Off is none, as a create that leaves it out (or writes false) stores it.
-                    {"enable_truvam_siem", siem.EnabledTruvamSiemEvents ? sdk::Val(true) : sdk::Val()},
+                    // The platform always answers it: false is stored as false, as a create that
+                    // writes false stores it.
+                    {"enable_truvam_siem", siem.EnabledTruvamSiemEvents},
                     {"include_ja4_fingerprint_to_siem",
                      siem.IncludeJA4FingerprintToSiem ? sdk::Val(*siem.IncludeJA4FingerprintToSiem) : sdk::Val()},
                     {"siem_id", sdk::Val::Int64(siem.SiemDefinitionID)},
@@ -101,7 +103,7 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bo
   s.Enter();
   api::UpdateSiemSettingsRequest req;
   if (create) {
-    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, RequiredInt(d, "config_id"));
+    TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(s, d));
     TIVRAK_ASSIGN_OR_RETURN(req.SiemDefinitionID, RequiredInt(d, "siem_id"));
   } else {
     TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ParseConfigID(d.Id()));
@@ -115,6 +117,9 @@ Status Write(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, bo
   TIVRAK_ASSIGN_OR_RETURN(req.EnabledTruvamSiemEvents, Written(d, "enable_truvam_siem"));
   TIVRAK_ASSIGN_OR_RETURN(req.IncludeJA4FingerprintToSiem, Written(d, "include_ja4_fingerprint_to_siem"));
   TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  // Each exception's check names its members alone, whichever of the exceptions' sets it is.
+  Rehearsal::Wrote(s.ctx, "exceptions", "ActionTypes.actionTypes");
+  Rehearsal::Filled(s.ctx, "Protection", "the protection key of the exceptions' set");
   TIVRAK_RETURN_IF_ERROR(
       s.Send(create ? "createSiemSettings" : "updateSiemSettings", s.client->UpdateSiemSettings(s.ctx, req)));
   if (create) d.SetId(std::to_string(req.ConfigID));

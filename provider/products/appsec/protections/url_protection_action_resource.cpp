@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/typed/typed.h"
 #include "provider/core/validators/validators.h"
 #include "provider/products/appsec/protections/policy_child.h"
@@ -71,6 +72,9 @@ Status CheckLoadShedding(Op& op, const ActionModel& m) {
   if (!version.ok()) return op.AddAPIError("Unable to read latest config version from API", version.error());
   auto policy = client->GetURLProtectionPolicy(
       op.ctx, {m.config_id.ValueInt64(), *version, m.url_protection_policy_id.ValueInt64()});
+  // The platform's answer decides it, and nothing answers a rehearsal: the write's own records
+  // are checked.
+  if (Rehearsal::Active(op.ctx)) return Ok();
   if (!policy.ok()) {
     return op.AddError("Failed to prepare URL protection action",
                        fmt::format("URL Protection Policy could not be found: {}", policy.error().Message()));
@@ -110,6 +114,8 @@ Result<int64_t> Put(Op& op, const ActionModel& m, std::string max_rate, std::str
   req.PolicyID = at.PolicyID;
   req.URLProtectionPolicyID = at.URLProtectionPolicyID;
   req.Body = {std::move(max_rate), std::move(shedding)};
+  Rehearsal::Wrote(op.ctx, "url_protection_policy_id", "URLProtectionPolicyID");
+  Rehearsal::Wrote(op.ctx, "max_rate_threshold_action", "Body.MaxRateThresholdAction");
   auto sent = client->UpdateURLProtectionPolicyActions(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError(failed, sent.error());
   return version;

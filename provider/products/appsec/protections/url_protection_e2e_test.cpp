@@ -222,7 +222,8 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   ExpectEmptyPlan(*d, cfg);
   const std::string pid = Shown(*d, kPolicy, "url_protection_policy_id");
   const int64_t policy_id = std::stoll(pid);
-  EXPECT_EQ(Shown(*d, kPolicy, "created_by"), "\"creator\"");
+  EXPECT_EQ(Shown(*d, kPolicy, "created_by"), "\"api-client\"");
+  const std::string made_at = Shown(*d, kPolicy, "update_date");
   const json sent = url_->Written().back();
   EXPECT_EQ(sent["protectionType"], "MULTIPLE") << "one hostname with two paths";
   EXPECT_EQ(sent["categories"], json::parse(R"([{"type": "BOTS", "positiveMatch": null},
@@ -251,7 +252,8 @@ TEST_P(URLProtectionE2E, PolicyThroughItsLifecycle) {
   EXPECT_EQ(stored["protectionType"], "SINGLE");
   EXPECT_EQ(stored["intelligentLoadShedding"], false) << "no block: load shedding off";
   EXPECT_FALSE(stored.contains("categories"));
-  EXPECT_EQ(Shown(*d, kPolicy, "updated_by"), "\"updater\"");
+  EXPECT_EQ(Shown(*d, kPolicy, "updated_by"), "\"api-client\"");
+  EXPECT_NE(Shown(*d, kPolicy, "update_date"), made_at) << "every write moves it on";
 
   // Lists and the load-shedding object changed elsewhere are read back and written again.
   url_->Edit(config_id_, 1, policy_id, [](json& p) {

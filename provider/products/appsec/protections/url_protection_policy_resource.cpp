@@ -9,6 +9,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -352,6 +353,12 @@ Status ReadBack(Op& op, api::APPSEC& client, PolicyModel& m, int64_t version, co
   return Ok();
 }
 
+// What the policy's body is written from.
+void TieBody(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Body.Name");
+  Rehearsal::Wrote(ctx, "max_rate_threshold", "Body.MaxRateThreshold");
+}
+
 Result<int64_t> Editable(Op& op, api::APPSEC& client, int64_t config_id) {
   Result<int64_t> version = GetModifiableConfigVersion(op.ctx, config_id, kLabel, client, *op.Cache());
   if (!version.ok()) return op.AddAPIError("Unable to read latest config version from API", version.error());
@@ -362,6 +369,7 @@ Status Create(Op& op, PolicyModel& m) {
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id));
+  TieBody(op.ctx);
   auto made = client->CreateURLProtectionPolicy(op.ctx, {config_id, version, URLProtectionPolicyBody(Parts(m))});
   if (!made.ok()) return op.AddAPIError("Error creating URL Protection Policy", made.error());
   // The policy exists from here on: a failure below leaves it in state, tainted.
@@ -392,6 +400,8 @@ Status Update(Op& op, PolicyModel& m, const PolicyModel& prior) {
   auto client = op.Client(api::Client);
   const int64_t config_id = m.config_id.ValueInt64();
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, Editable(op, *client, config_id));
+  TieBody(op.ctx);
+  Rehearsal::Filled(op.ctx, "URLProtectionPolicyID", "the policy's ID its create gave, in state");
   auto changed = client->UpdateURLProtectionPolicy(
       op.ctx, {config_id, version, prior.url_protection_policy_id.ValueInt64(), URLProtectionPolicyBody(Parts(m))});
   if (!changed.ok()) return op.AddAPIError("Error updating URL Protection Policy", changed.error());

@@ -6,6 +6,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/common/tf/tf.h"
+#include "provider/products/appsec/documents.h"
 #include "provider/products/appsec/settings/setting_base.h"
 #include "provider/products/appsec/settings/settings.h"
 #include "provider/products/appsec/suppress.h"
@@ -224,7 +225,7 @@ Built Prefetch() {
 }
 
 Built PragmaHeader() {
-  return Build(Member<api::GetAdvancedSettingsPragmaResponse>{
+  Built built = Build(Member<api::GetAdvancedSettingsPragmaResponse>{
       .type = "tivrak_appsec_advanced_settings_pragma_header",
       .name = "AdvancedSettingsPragmaHeader",
       .title = "Advanced Settings Pragma Header",
@@ -257,6 +258,9 @@ Built PragmaHeader() {
       },
       .template_key = Template("advancedSettingsPragmaHeaderDS"),
   });
+  // Stored as its record reads it, which compares with the configured text as that record.
+  built.resource.import_stores = RecordImported("pragma_header");
+  return built;
 }
 
 Built EvasivePathMatch() {

@@ -262,11 +262,15 @@ TEST_P(SettingsE2E, ThePragmaHeaderOfTheExampleConverges) {
   EXPECT_FALSE(sent["excludeCondition"][0].contains("valueCase")) << "the document goes as written";
   EXPECT_FALSE(json::parse(d->StateString(addr, "pragma_header"))["excludeCondition"][0].contains("valueCase"))
       << "and is stored as planned";
-  // A read stores the platform's form, every member filled in.
+  // A refresh right after the create finds nothing changed outside Terraform: the platform's form
+  // of the same record keeps the configured text.
+  tfdriver::PlanOptions refresh_only;
+  refresh_only.refresh_only = true;
+  auto drifted = d->Plan(cfg, refresh_only);
+  EXPECT_TRUE(drifted.Empty()) << drifted.Report();
   ASSERT_TRUE(d->Refresh(cfg).ok());
-  const json held = json::parse(d->StateString(addr, "pragma_header"));
-  EXPECT_EQ(held["excludeCondition"][0]["valueCase"], false) << held;
-  EXPECT_EQ(held["excludeCondition"][0]["header"], "") << held;
+  const json kept = json::parse(d->StateString(addr, "pragma_header"));
+  EXPECT_FALSE(kept["excludeCondition"][0].contains("valueCase")) << kept;
 
   // A changed value is a change.
   std::string other = cfg;

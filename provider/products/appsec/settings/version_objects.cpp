@@ -10,6 +10,7 @@
 #include <string>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/documents.h"
@@ -161,6 +162,7 @@ Kind RatePolicyKind() {
       },
       .update = [](const Step& s, const At& at, std::string doc) -> Status {
         api::UpdateRatePolicyRequest req;
+        Rehearsal::Filled(s.ctx, "RatePolicyID", "the policy's ID, in the resource's ID");
         req.RatePolicyID = at.id;
         req.ConfigID = at.config_id;
         req.ConfigVersion = at.version;
@@ -219,6 +221,7 @@ Kind ReputationProfileKind() {
       },
       .update = [](const Step& s, const At& at, std::string doc) -> Status {
         auto req = VersionRequest<api::UpdateReputationProfileRequest>(at.config_id, at.version);
+        Rehearsal::Filled(s.ctx, "ReputationProfileID", "the profile's ID, in the resource's ID");
         req.ReputationProfileID = at.id;
         req.JsonPayloadRaw.text = std::move(doc);
         return s.Send("updateReputationProfile", s.client->UpdateReputationProfile(s.ctx, std::move(req)));

@@ -29,6 +29,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 #include "provider/products/appsec/testsupport/fake_policy_objects.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
@@ -156,6 +157,10 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
     size_t n = 0;
     for (const auto& r : fp_.Requests()) n += r.method == method && r.path.find(part) != std::string::npos;
     return n;
+  }
+
+  static const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
+    return tivrak::testing::producte2e::ErrorAt(r, path);
   }
 
   // Whether a run warned with exactly `summary`.

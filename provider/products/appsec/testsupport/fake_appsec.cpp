@@ -1,3 +1,17 @@
+// The platform's rules this model holds, as Serve applies them (the areas' own rules are in
+// their files):
+// - a version that is or was live on a network (either status other than "Inactive") refuses
+//   every write below it, 400, but the activation that moves hosts into it (Locked);
+// - a configuration any version of which is or was live is not deleted, 400;
+// - a version is cloned only from one the configuration has, 404; a clone starts inactive on both
+//   networks and holds what its source held;
+// - a policy's name is held once in a version: a second create of it is refused, 409;
+// - a policy's protections write changes the switches it names and leaves the others;
+// - a match target is a JSON object, 400 otherwise; the platform adds its ID, its place in the
+//   sequence and what it keeps of its own, and answers the hostnames in its own order (as it
+//   answers a policy's selected hostnames);
+// - an activation goes through the statuses it is given, then ends: activated, its version is live
+//   and the version live before on that network is deactivated; deactivated, nothing is live there.
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 
 #include <fmt/format.h>
@@ -559,8 +573,6 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
           return Problem(400, "Bad Request", "not a match target");
         const int64_t id = next_target_++;
         json t = Kept(body);
-        // What the platform serves where the target names no file of its own.
-        if (!t.contains("defaultFile")) t["defaultFile"] = "NO_MATCH";
         t["targetId"] = id;
         t["sequence"] = static_cast<int64_t>(v.targets.size() + 1);
         // The platform answers hostnames in its own order and adds what it keeps of its own.
@@ -585,7 +597,6 @@ fp::Reply FakeAppSec::Serve(const fp::RecordedRequest& r) {
     if (m == "GET") return OK(t->second);
     if (m == "PUT") {
       json next = Kept(body);
-      if (!next.contains("defaultFile")) next["defaultFile"] = "NO_MATCH";
       next["targetId"] = t->first;
       next["sequence"] = t->second["sequence"];
       if (next.contains("hostnames")) std::sort(next["hostnames"].begin(), next["hostnames"].end());

@@ -204,6 +204,7 @@ class FakeAppSec {
   std::vector<AccountArea> account_areas_;
   int64_t next_config_ = 1000, next_target_ = 500, next_activation_ = 9000;
   int64_t next_object_ = 700;  // rate policies and reputation profiles
+  int64_t object_writes_ = 0;  // the writes they took, each stamped later than the one before
   size_t clones_ = 0;
 };
 

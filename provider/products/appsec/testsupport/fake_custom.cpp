@@ -3,7 +3,10 @@
 // (its ID, version, status). A policy of a version gives a custom rule an action; the usage look-up
 // lists the policies of a version whose action for a rule is not "none". Custom deny actions live
 // in a version and are cloned with it; their parameters are answered sorted by name, each with a
-// display name.
+// display name. The platform's rules it holds, each a 400 where a write breaks it:
+// - a custom rule carries its name;
+// - a custom rule action's body holds the action alone;
+// - a custom deny action carries its name and parameters.
 #include <algorithm>
 #include <string>
 

@@ -1,6 +1,11 @@
 // The firewall of a policy in the security fake: every policy has the same rules and attack
 // groups, each with an action (in force and under evaluation) and an optional condition
-// exception, and a firewall mode. A write names a rule or group the policy has, or is a 404.
+// exception, and a firewall mode. The platform's rules it holds:
+// - a write names a rule or attack group the policy has (404 otherwise), and an action write
+//   carries its action (400 otherwise);
+// - the mode is one the platform knows (400 otherwise);
+// - the composite rule set names rules and attack groups the policy has (400 otherwise), and
+//   changes those it names alone.
 #include <string>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"

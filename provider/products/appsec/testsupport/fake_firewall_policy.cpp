@@ -1,8 +1,17 @@
 // The firewall settings of a policy in the security fake, beside its rules: the evaluation (it
 // moves the "mode" record), rule-set upgrades, the two penalty boxes and their conditions, threat
 // intelligence, AI rules and tuning recommendations. Each lives under its own member of the
-// policy's firewall and has the platform's default until written; a write the platform would
-// refuse (a member it does not know, a missing or wrong value) is a 400.
+// policy's firewall and has the platform's default until written. The platform's rules it holds,
+// each a 400 where a write breaks it but where it says otherwise:
+// - the evaluation's body holds its operation alone, one it knows; any but START needs an
+//   evaluation in progress;
+// - an upgrade is {"upgrade": true} with an optional mode, UKW_MANUAL or UKW_AUTO;
+// - a penalty box is an action (alert, deny, none or deny_custom_<id>) and a switch;
+// - penalty-box conditions are an operator, AND or OR, and a list of conditions with the members
+//   a condition has;
+// - the AI rules' status is ENABLED or DISABLED, and a policy not enrolled takes none; an AI
+//   rule's action is set on its current version (409 otherwise) and carries the action;
+// - threat intelligence is "on" or "off".
 #include <set>
 #include <string>
 

@@ -1,6 +1,8 @@
 // Objects with per-policy actions as areas of the security model (see fake_policy_objects.h).
 #include "provider/products/appsec/testsupport/fake_policy_objects.h"
 
+#include <fmt/format.h>
+
 #include "provider/products/appsec/testsupport/fake_replies.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
@@ -49,16 +51,28 @@ std::string URLProtectionRefusal(const json& body) {
   return "";
 }
 
+// Who writes through the API, and who made what a test adds as another tool would.
+constexpr const char* kWriter = "api-client";
+constexpr const char* kCreator = "creator";
+
+// The time of the n-th write of the model: every write is later than the one before.
+std::string WriteTime(int64_t n) {
+  return fmt::format("2026-12-01T{:02}:{:02}:{:02}Z", 10 + n / 3600, n / 60 % 60, n % 60);
+}
+
+// What the platform stamps on an object it keeps: its place, and the date and author of the write
+// that made it and of the write that last changed it (`write`, by `author`), which every write
+// moves on.
 json Stamp(json policy, const std::string& id_key, int64_t config_id, int64_t version, int64_t id,
-           const json& before) {
+           const json& before, int64_t write, const char* author) {
   policy[id_key] = id;
   policy["configId"] = config_id;
   policy["configVersion"] = version;
   policy["used"] = false;
-  policy["createDate"] = before.is_object() ? before.value("createDate", "") : "2026-12-01T10:00:00Z";
-  policy["createdBy"] = before.is_object() ? before.value("createdBy", "") : "creator";
-  policy["updateDate"] = before.is_object() ? "2026-12-02T10:00:00Z" : "2026-12-01T10:00:00Z";
-  policy["updatedBy"] = before.is_object() ? "updater" : "creator";
+  policy["createDate"] = before.is_object() ? before.value("createDate", "") : WriteTime(write);
+  policy["createdBy"] = before.is_object() ? before.value("createdBy", "") : author;
+  policy["updateDate"] = WriteTime(write);
+  policy["updatedBy"] = author;
   return policy;
 }
 
@@ -160,7 +174,8 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
       if (rest.size() == 1 && m == "POST") {
         if (auto refused = write(body)) return refused;
         const int64_t id = shared->next++;
-        json stored = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, id, json());
+        json stored = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, id, json(),
+                            ++shared->writes, kWriter);
         objects[std::to_string(id)] = stored;
         return OK(stored, k.create_status);
       }
@@ -171,7 +186,9 @@ FakePolicyObjects::FakePolicyObjects(FakeAppSec& api, Kind kind)
       if (m == "GET") return OK(o);
       if (m == "PUT") {
         if (auto refused = write(body)) return refused;
-        o = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, o[k.id_key].get<int64_t>(), o);
+        const int64_t id = o[k.id_key].get<int64_t>();
+        o = Stamp(model->Kept(WithoutNulls(body)), k.id_key, config_id, version, id, o, ++shared->writes,
+                  kWriter);
         return OK(o);
       }
       if (m == "DELETE") {
@@ -217,7 +234,7 @@ int64_t FakePolicyObjects::Add(int64_t config_id, int64_t version, json object, 
   const Kind& k = shared_->kind;
   api_.Edit(config_id, [&](FakeAppSec::Config& c) {
     Area(c.versions.at(version), k.area)["policies"][std::to_string(id)] =
-        Stamp(object, k.id_key, config_id, version, id, json());
+        Stamp(object, k.id_key, config_id, version, id, json(), ++shared_->writes, kCreator);
   });
   return id;
 }

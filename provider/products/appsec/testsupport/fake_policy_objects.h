@@ -1,9 +1,15 @@
 // Objects a configuration version holds in a list of its own, with the action each security
 // policy takes for each of them (URL protection policies, behavioral DDoS profiles, malware
-// policies), as an area of
-// the security model: kept in each version (so cloned with it), refused in a live version, and
-// checked as the platform checks them. Every security policy has an entry for every object of its
-// version; one never written answers "none".
+// policies), as an area of the security model: kept in each version (so cloned with it) and
+// refused in a live version. The platform's rules it holds:
+// - a write of an object the kind refuses is a 400 (Kind::refusal: the members the platform
+//   requires, of their types and values);
+// - an object is written whole: what a write leaves out is gone, a member sent null is absent;
+// - every write stamps the object: its ID, configuration and version, "used", and the date and
+//   author of the write that made it and of the last one, which every write moves on;
+// - every security policy has an entry for every object of its version, "none" until written;
+//   an action write needs its action and names an object the version has (404 otherwise);
+// - a delete removes the object and every policy's entry for it.
 #pragma once
 
 #include <atomic>
@@ -61,6 +67,7 @@ class FakePolicyObjects {
   struct Shared {
     Kind kind;
     std::atomic<int64_t> next{300};
+    std::atomic<int64_t> writes{0};  // the writes the objects took, made outside Terraform included
     mutable std::mutex mu;
     std::vector<nlohmann::json> written;
   };

@@ -1,6 +1,18 @@
 // The further protections of the security model: API endpoints with the constraint actions of
 // each policy, hostname coverage worked out from the configurations' latest versions, and the
-// areas kept whole as documents (a read answers what was stored, a write replaces it).
+// areas kept whole as documents. The platform's rules it holds:
+// - a document area is taken whole: a read answers what the last write sent, a write replaces it;
+//   where none was written it answers the platform's defaults (the SIEM settings, a policy's IP/geo
+//   firewall and bypass lists, the script injection settings);
+// - the SIEM settings: a write carries "enableSiem"; what it leaves out is at the platform's
+//   defaults again, "enabledTruvamSiemEvents" always answered;
+// - the IP/geo firewall's block is "blockSpecificIPGeo" or "blockAllTrafficExceptAllowedIPs";
+//   the bypass lists' write names its policy and its lists by ID, the read answers them named;
+// - the script injection settings carry their three parts; a script behavior rule carries its
+//   name, activity type and action, and is numbered by the platform;
+// - an API request constraint write carries an action, for one endpoint the policy lists (404
+//   otherwise) or for every endpoint it lists;
+// - 400 for a write that breaks one of these, 404 for a policy or an object the version lacks.
 #include <algorithm>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"

@@ -1,7 +1,9 @@
 // The rapid rules of a policy in the security fake: a status (off at first), a default action and
 // three rules, each with an action, a lock, a version, its attack group and an optional condition
-// exception. As on the platform, the action of a locked rule cannot change and an action names the
-// rule's current version.
+// exception. The platform's rules it holds, each a 400 where a write breaks it:
+// - the status and a lock carry "enabled", the default action and a rule's action "action";
+// - the action of a locked rule cannot change;
+// - a rule's action names its current version.
 #include <string>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"

@@ -1,7 +1,17 @@
-// The URL evasion defense, rate policies and reputation controls of the model. The platform keeps
-// a fixed list of URL evasion mitigation rules and takes a write only with the lock version it
-// last gave out; rate policies and reputation profiles are objects of a version with IDs it
-// assigns, and every policy of the version lists an action for each of them ("none" until set).
+// The URL evasion defense, rate policies and reputation controls of the model. The platform's
+// rules it holds:
+// - URL evasion defense: a fixed list of mitigation rules; a write carries the legacy evasive
+//   path match switch, a status "enabled" or "disabled", and the lock version it last gave out
+//   (409 otherwise), which every write moves on; a rule it names is one of the list and carries an
+//   action (400 otherwise);
+// - rate policies and reputation profiles are objects of a version with IDs it assigns, written
+//   whole with the members it requires (a rate policy's name and average threshold, a profile's
+//   name, context and threshold; 400 otherwise); it adds its own members, and stamps a rate
+//   policy with the date of the write that last changed it, which every write moves on;
+// - every policy of the version lists an action for each of them, "none" until set; a write of it
+//   carries the actions (400 otherwise); the reputation analysis carries both its switches.
+#include <fmt/format.h>
+
 #include <set>
 #include <string>
 
@@ -87,7 +97,7 @@ std::optional<fp::Reply> EvasionDefense(json& stored, const std::string& method,
 }
 
 // What the platform adds to a rate policy it keeps; what the writer sends as its own is not kept.
-json RatePolicy(json doc, int64_t id, int64_t config_id, int64_t version, const json& before) {
+json RatePolicy(json doc, int64_t id, int64_t config_id, int64_t version, const json& before, int64_t write) {
   for (const char* platform : {"id", "configId", "configVersion", "used", "createDate", "updateDate"})
     doc.erase(platform);
   if (!doc.contains("counterType")) doc["counterType"] = "per_edge";
@@ -97,7 +107,8 @@ json RatePolicy(json doc, int64_t id, int64_t config_id, int64_t version, const 
   doc["configVersion"] = version;
   doc["used"] = false;
   doc["createDate"] = before.is_object() ? before["createDate"] : json("2026-01-01T00:00:00Z");
-  doc["updateDate"] = "2026-01-02T00:00:00Z";
+  doc["updateDate"] =
+      fmt::format("2026-01-02T{:02}:{:02}:{:02}Z", write / 3600 % 24, write / 60 % 60, write % 60);
   return doc;
 }
 
@@ -159,7 +170,8 @@ std::optional<fp::Reply> FakeAppSec::ServeRates(const std::vector<std::string>& 
       return rate ? RatePolicyProblem(doc) : ReputationProfileProblem(doc);
     };
     auto keep = [&](const json& doc, int64_t id, const json& before) {
-      return rate ? RatePolicy(doc, id, config_id, version, before) : ReputationProfile(doc, id);
+      if (!rate) return ReputationProfile(doc, id);
+      return RatePolicy(doc, id, config_id, version, before, ++object_writes_);
     };
     if (rest.size() == 1) {
       if (m == "GET") {

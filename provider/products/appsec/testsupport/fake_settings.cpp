@@ -1,6 +1,12 @@
 // The advanced settings of the model: every setting exists with the platform's default until it
-// is written; a write must carry the members the platform requires, of their types, and the
-// identifiers some requests repeat in their body are not kept.
+// is written, and the identifiers some requests repeat in their body are not kept. The platform's
+// rules it holds:
+// - a setting is written with PUT (405 otherwise) as a JSON object carrying the members the
+//   platform requires, of their types (400 otherwise): a request body limit of "default", 8, 16
+//   or 32; a positive penalty-box block duration; a list of header names; a slow POST action of
+//   "alert" or "abort" with its thresholds;
+// - a policy's setting needs the policy, and a setting kind that has a policy scope (404
+//   otherwise).
 #include <set>
 
 #include "provider/products/appsec/testsupport/fake_appsec.h"

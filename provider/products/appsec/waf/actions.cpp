@@ -94,6 +94,7 @@ ChildAction FirewallAction(const Member& m) {
       .label = m.label,
       .child_attr = m.by_group ? "attack_group" : "rule_id",
       .child_text = m.child_text,
+      .child_member = m.by_group ? "" : "RuleID",
       .by_name = m.by_group,
       .child_name = m.by_group ? "group" : "",
       .values = {{m.action_attr, std::move(action)},

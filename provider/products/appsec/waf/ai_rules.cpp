@@ -10,6 +10,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -78,6 +79,14 @@ bool Absent(const Error& err) { return Is(err, api::StatusError(404)); }
 Result<api::PolicyAIRule> FindAIRule(const Op& op, api::APPSEC& client, int64_t config_id, int64_t version,
                                      const std::string& policy_id, int64_t rule_id) {
   Result<api::ListAIRulesResponse> listed = client.ListAIRules(op.ctx, {config_id, version, policy_id});
+  // Nothing answers a rehearsal: the rule asked for stands in the listing, so that the record of
+  // its action is checked, before a version is cloned for it.
+  if (Rehearsal::Active(op.ctx)) {
+    api::PolicyAIRule asked;
+    asked.RuleID = rule_id;
+    asked.RuleVersion = kRehearsedVersion;
+    return asked;
+  }
   if (!listed.ok()) return Errorf("looking up AI rules: {}", listed.error());
   for (const api::PolicyAIRule& r : listed->AIRules) {
     if (r.RuleID == rule_id) return r;
@@ -101,6 +110,7 @@ Status SetStatus(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t ver
                  std::string_view summary) {
   auto req = VersionRequest<api::UpdateAIRulesStatusRequest>(m.config_id.ValueInt64(), version,
                                                              m.security_policy_id.ValueString());
+  Rehearsal::Wrote(op.ctx, "ai_rule_status", "Body.AIRuleStatus");
   req.Body.AIRuleStatus = std::move(status);
   Result<api::UpdateAIRulesStatusResponse> sent = client.UpdateAIRulesStatus(op.ctx, req);
   if (!sent.ok()) return op.AddAPIError(std::string(summary), sent.error());
@@ -111,6 +121,9 @@ Status SetAction(Op& op, api::APPSEC& client, const AIRulesModel& m, int64_t ver
                  std::string action, std::string_view verb) {
   auto req = VersionRequest<api::UpdateAIRuleActionRequest>(m.config_id.ValueInt64(), version,
                                                             m.security_policy_id.ValueString());
+  Rehearsal::Wrote(op.ctx, "rule_id", "RuleID");
+  Rehearsal::Filled(op.ctx, "RuleVersion", "the AI rule's current version, which its listing gives");
+  Rehearsal::Wrote(op.ctx, "action", "Body.Action");
   req.RuleID = m.rule_id.ValueInt64();
   req.RuleVersion = rule_version;
   req.Body.Action = std::move(action);

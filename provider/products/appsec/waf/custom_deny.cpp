@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
@@ -48,6 +49,7 @@ sdk::Resource CustomDenyResource() {
                                                                    bool create) -> Status {
           if (!create) {
             api::UpdateCustomDenyRequest req;
+            Rehearsal::Filled(s.ctx, "ID", "the action's ID its create gave, in the resource's ID");
             req.ConfigID = p.config_id;
             req.ID = p.id;
             req.JsonPayloadRaw.text = text;

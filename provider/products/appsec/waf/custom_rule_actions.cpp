@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "provider/products/appsec/datasource.h"
 #include "provider/products/appsec/step.h"
 #include "provider/products/appsec/validators.h"
 #include "provider/products/appsec/waf/custom.h"
-#include "tfplugin/sdk/validation.h"
 
 namespace tivrak::provider::products::appsec {
 
@@ -42,11 +42,13 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceCustomRuleActionCreate");
   s.Enter();
   api::UpdateCustomRuleActionRequest req;
-  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(req.ConfigID, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(req.PolicyID, RequiredString(d, "security_policy_id"));
-  TIVRAK_ASSIGN_OR_RETURN(req.RuleID, RequiredInt(d, "custom_rule_id"));
+  // As written: a 0 is the record's to refuse, at the attribute.
+  TIVRAK_ASSIGN_OR_RETURN(req.RuleID, OptionalInt(d, "custom_rule_id"));
   TIVRAK_ASSIGN_OR_RETURN(req.Action, OptionalString(d, "custom_rule_action"));
   TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  Rehearsal::Wrote(s.ctx, "custom_rule_id", "ID");
   TIVRAK_RETURN_IF_ERROR(s.Send("createCustomRuleAction", s.client->UpdateCustomRuleAction(s.ctx, req)));
   d.SetId(fmt::format("{}:{}:{}", req.ConfigID, req.PolicyID, req.RuleID));
   return Ok();
@@ -73,6 +75,7 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(auto req, ParseActionID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(req.Action, OptionalString(d, "custom_rule_action"));
   TIVRAK_ASSIGN_OR_RETURN(req.Version, s.Modifiable(req.ConfigID, kLabel));
+  Rehearsal::Wrote(s.ctx, "custom_rule_id", "ID");
   return s.Send("updateCustomRuleAction", s.client->UpdateCustomRuleAction(s.ctx, req));
 }
 
@@ -94,7 +97,7 @@ sdk::Resource CustomRuleActionResource() {
       .schema = {{"config_id", ConfigIDArg()},
                  {"security_policy_id", PolicyIDArg()},
                  {"custom_rule_id",
-                  sdk::Int().Required().ForceNew().Validate(sdk::IntAtLeast(1)).Description(
+                  sdk::Int().Required().ForceNew().Description(
                       "Unique identifier of the custom rule whose action is being modified")},
                  {"custom_rule_action", sdk::String()
                                             .Required()

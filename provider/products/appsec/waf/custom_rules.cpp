@@ -9,6 +9,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/typed/typed.h"
@@ -48,9 +49,11 @@ Result<RuleID> ParseRuleID(std::string_view id) {
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceCustomRuleCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(d));
   TIVRAK_ASSIGN_OR_RETURN(std::string rule, RequiredString(d, "custom_rule"));
   api::CreateCustomRuleRequest req;
+  // A configuration's own rule: no version look-up ties its configuration.
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID");
   req.ConfigID = config_id;
   req.JsonPayloadRaw.text = std::move(rule);
   TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createCustomRule", s.client->CreateCustomRule(s.ctx, std::move(req))));
@@ -76,6 +79,8 @@ Status Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(RuleID id, ParseRuleID(d.Id()));
   api::UpdateCustomRuleRequest req;
+  Rehearsal::Wrote(s.ctx, "config_id", "ConfigID");
+  Rehearsal::Filled(s.ctx, "ID", "the rule's ID its create gave, in the resource's ID");
   req.ConfigID = id.config_id;
   req.ID = id.rule_id;
   req.JsonPayloadRaw.text = d.Get("custom_rule").String();

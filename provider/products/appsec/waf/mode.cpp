@@ -36,7 +36,7 @@ Status SendMode(const Step& s, std::string_view call, int64_t config_id, std::st
 Status CreateMode(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceWAFModeCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, RequiredString(d, "mode"));
   TIVRAK_RETURN_IF_ERROR(SendMode(s, "createWAFMode", config_id, policy_id, std::move(mode), "wafMode"));
@@ -82,7 +82,7 @@ Status SendProtection(const Step& s, int64_t config_id, std::string policy_id, b
 Status CreateProtection(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   Step s(ctx, meta, "resourceWAFProtectionCreate");
   s.Enter();
-  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, RequiredInt(d, "config_id"));
+  TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ConfigIDOf(s, d));
   TIVRAK_ASSIGN_OR_RETURN(std::string policy_id, RequiredString(d, "security_policy_id"));
   TIVRAK_ASSIGN_OR_RETURN(bool enabled, OptionalBool(d, "enabled"));
   TIVRAK_RETURN_IF_ERROR(SendProtection(s, config_id, policy_id, enabled));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apiclient/appsec/appsec.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/normalize.h"
@@ -39,6 +40,7 @@ template <auto Update, auto Get>
 settings::Built BoxOf(Box b) {
   auto send = [](const Step& s, const Where& at, std::string_view call, std::string action, bool enabled) {
     auto req = VersionRequest<api::UpdatePenaltyBoxRequest>(at.config_id, at.version, at.policy_id);
+    Rehearsal::Wrote(s.ctx, "penalty_box_action", "Action");
     req.Action = std::move(action);
     req.PenaltyBoxProtection = enabled;
     return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
@@ -118,6 +120,7 @@ settings::Built ConditionsOf(Conditions c) {
   auto send = [](const Step& s, const Where& at, std::string_view call,
                  api::PenaltyBoxConditionsPayload payload) {
     auto req = VersionRequest<api::UpdatePenaltyBoxConditionsRequest>(at.config_id, at.version, at.policy_id);
+    Rehearsal::Document(s.ctx, "penalty_box_conditions", "ConditionsPayload");
     req.ConditionsPayload = std::move(payload);
     return s.Send(call, (s.client.get()->*Update)(s.ctx, std::move(req)));
   };

@@ -334,6 +334,42 @@ TEST_P(PolicySettingsE2E, ConditionsThatAreNoRecordAreRefusedAtPlan) {
   EXPECT_TRUE(Sent("PUT", "/conditions").empty());
 }
 
+// What the client refuses of a conditions record is refused at plan at the document's member, with
+// nothing cloned or sent; a document known only at apply is refused then, before any version is
+// cloned.
+TEST_P(PolicySettingsE2E, ConditionsTheClientRefusesAreRefusedAtTheirMemberBeforeAnyWrite) {
+  api_->SetLive(config_id_, 1, "STAGING");
+  const json ip = {{"type", "ipMatch"}, {"ips", {"1.2.3.4"}}, {"positiveMatch", true}};
+  struct Case {
+    std::string name;
+    json doc;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a blank operator",
+       {{"conditionOperator", ""}, {"conditions", {ip}}},
+       R"(member "conditionOperator" cannot be blank)"},
+      {"no conditions", {{"conditionOperator", "AND"}}, R"(member "conditions" is required)"},
+  };
+  for (const Twin& t : kConditionSets) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(t.type + " " + c.name);
+      auto plan = NewDriver()->Plan(
+          Config().Resource(t.type, "c", Attrs({{"penalty_box_conditions", c.doc.dump()}})).str());
+      const tfdriver::Problem* at = ErrorAt(plan, "penalty_box_conditions");
+      ASSERT_NE(at, nullptr) << plan.Report();
+      EXPECT_NE(at->detail.find(c.refusal), std::string::npos) << at->detail;
+
+      // Known only at apply: refused before the clone.
+      json late = Attrs({{"penalty_box_conditions", {{"$unknown", c.doc.dump()}}}});
+      auto applied = NewDriver()->Apply(Config().Resource(t.type, "c", late).str());
+      ASSERT_NE(ErrorAt(applied, "penalty_box_conditions"), nullptr) << applied.Report();
+    }
+  }
+  EXPECT_EQ(api_->Clones(), 0u);
+  EXPECT_TRUE(Sent("PUT", "/conditions").empty());
+}
+
 // ---- rule upgrade ----
 
 TEST_P(PolicySettingsE2E, RuleUpgradeAndItsDetails) {
@@ -645,6 +681,26 @@ TEST_P(PolicySettingsE2E, AIRulesConfigurationAndImportIDsAreChecked) {
     auto imported = NewDriver()->Import(cfg, "tivrak_appsec_waf_ai_rules.x", id);
     EXPECT_TRUE(imported.HasError(error)) << id << "\n" << imported.Report();
   }
+}
+
+// A rule the client does not take as an AI rule is refused at plan at `rule_id`; known only at
+// apply, it is refused before a version is cloned for it.
+TEST_P(PolicySettingsE2E, AnAIRuleTheClientRefusesIsRefusedBeforeAnyWrite) {
+  api_->SetLive(config_id_, 1, "STAGING");
+  const auto cfg = [&](json rule_id) {
+    return Config()
+        .Resource("tivrak_appsec_waf_ai_rules", "a",
+                  Attrs({{"rule_id", std::move(rule_id)}, {"action", "deny"}}))
+        .str();
+  };
+  auto plan = NewDriver()->Plan(cfg(12345));
+  const tfdriver::Problem* at = ErrorAt(plan, "rule_id");
+  ASSERT_NE(at, nullptr) << plan.Report();
+  EXPECT_NE(at->detail.find("UpdateAIRuleAction"), std::string::npos) << at->detail;
+  auto applied = NewDriver()->Apply(cfg({{"$unknown", 12345}}));
+  ASSERT_NE(ErrorAt(applied, "rule_id"), nullptr) << applied.Report();
+  EXPECT_EQ(api_->Clones(), 0u);
+  EXPECT_TRUE(Sent("PUT", "/action").empty());
 }
 
 TEST_P(PolicySettingsE2E, AIRulesDataSource) {

@@ -10,6 +10,7 @@
 
 #include "apiclient/appsec/appsec.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/wording.h"
 #include "provider/core/planmodifiers/planmodifiers.h"
@@ -142,6 +143,8 @@ R At(const Policy& p) {
 
 Status SetStatus(Op& op, const Policy& p, bool on) {
   auto req = At<api::UpdateRapidRulesStatusRequest>(p);
+  Rehearsal::Filled(op.ctx, "Body.Enabled", "on for create and update, off for destroy",
+                    "UpdateRapidRulesStatus");
   req.Body.Enabled = on;
   Result<api::UpdateRapidRulesStatusResponse> r = op.Client(api::Client)->UpdateRapidRulesStatus(op.ctx, req);
   if (!r.ok()) return op.AddAPIError("Unable to update rapid rules status", r.error());
@@ -176,6 +179,7 @@ Result<RapidStatus> ReadStatus(Op& op, const Policy& p) {
 
 Status SetDefaultAction(Op& op, const Policy& p, std::string action) {
   auto req = At<api::UpdateRapidRulesDefaultActionRequest>(p);
+  Rehearsal::Wrote(op.ctx, "default_action", "Body.Action", "UpdateRapidRulesDefaultAction");
   req.Body.Action = std::move(action);
   auto r = op.Client(api::Client)->UpdateRapidRulesDefaultAction(op.ctx, req);
   if (!r.ok()) return op.AddAPIError("Unable to update rapid rules default action", r.error());
@@ -191,6 +195,9 @@ Result<api::GetRapidRulesResponse> GetRules(Op& op, const Policy& p) {
 
 Status Lock(Op& op, const Policy& p, int64_t rule, bool locked) {
   auto req = At<api::UpdateRapidRuleActionLockRequest>(p);
+  Rehearsal::Document(op.ctx, "rule_definitions", "RuleID", "UpdateRapidRuleActionLock");
+  Rehearsal::Filled(op.ctx, "Body.Enabled", "the definition's lock, or unlocked before its action is set",
+                    "UpdateRapidRuleActionLock");
   req.RuleID = rule;
   req.Body.Enabled = locked;
   auto r = op.Client(api::Client)->UpdateRapidRuleActionLock(op.ctx, req);
@@ -206,10 +213,17 @@ Status SetAction(Op& op, const Policy& p, const api::GetRapidRulesResponse& rule
       break;
     }
   }
-  if (held == nullptr) return Errorf("cannot find latest rule version: rapid rule with ID: {} doesn't exist", rule);
+  // Nothing answers a rehearsal: the rule stands in a stand-in version, so that its action's
+  // record is checked.
+  const bool rehearsed = held == nullptr && Rehearsal::Active(op.ctx);
+  if (held == nullptr && !rehearsed)
+    return Errorf("cannot find latest rule version: rapid rule with ID: {} doesn't exist", rule);
   auto req = At<api::UpdateRapidRuleActionRequest>(p);
+  Rehearsal::Document(op.ctx, "rule_definitions", "RuleID", "UpdateRapidRuleAction");
+  Rehearsal::Document(op.ctx, "rule_definitions", "Body.Action", "UpdateRapidRuleAction");
+  Rehearsal::Filled(op.ctx, "RuleVersion", "the rule's current version, which the policy's rapid rules give");
   req.RuleID = rule;
-  req.RuleVersion = held->Version;
+  req.RuleVersion = rehearsed ? kRehearsedVersion : held->Version;
   req.Body.Action = std::move(action);
   auto r = op.Client(api::Client)->UpdateRapidRuleAction(op.ctx, req);
   if (!r.ok()) return Errorf("calling 'UpdateRapidRuleAction': {}", Text{r.error()});
@@ -219,6 +233,7 @@ Status SetAction(Op& op, const Policy& p, const api::GetRapidRulesResponse& rule
 // An empty condition exception clears the rule's.
 Status SetException(Op& op, const Policy& p, int64_t rule, api::RuleConditionException ce) {
   auto req = At<api::UpdateRapidRuleExceptionRequest>(p);
+  Rehearsal::Document(op.ctx, "rule_definitions", "RuleID", "UpdateRapidRuleException");
   req.RuleID = rule;
   req.Body = std::move(ce);
   auto r = op.Client(api::Client)->UpdateRapidRuleException(op.ctx, req);

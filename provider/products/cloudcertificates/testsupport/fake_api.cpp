@@ -35,6 +35,85 @@ std::string Minute(int n) { return "2025-05-02T10:" + std::string(n < 10 ? "0" :
 
 }  // namespace
 
+// ---- The platform's rules: each refusal answers the request it refuses and changes nothing ----
+
+// A lineage's name is held once in the account (a create and a rename).
+std::optional<fp::Reply> FakeAPI::RefusedName(int64_t id, const std::string& name) const {
+  for (const auto& [other_id, other] : lineages_) {
+    if (other_id != id && other.name == name) return Problem(409, "lineage-name-conflict", "name in use");
+  }
+  return std::nullopt;
+}
+
+// A lineage is deleted only while nothing of it is on production.
+std::optional<fp::Reply> FakeAPI::RefusedDelete(const Lineage& l) {
+  if (l.production) return Problem(409, "lineage-has-active-production", "active on production");
+  return std::nullopt;
+}
+
+// A renewal abandons the head: not while the head is on staging, and one with a signed
+// certificate only when confirmed.
+std::optional<fp::Reply> FakeAPI::RefusedRenewal(const Lineage& l, bool confirmed) {
+  if (l.head && l.staging == l.head) return Problem(409, "renew-blocked-head-on-staging", "head on staging");
+  if (l.head && !confirmed) {
+    for (const Algo& a : l.gens.at(*l.head).algos) {
+      if (a.pem) return Problem(409, "confirmation-required", "head has a valid certificate");
+    }
+  }
+  return std::nullopt;
+}
+
+// A generation is deleted only when it is deployed nowhere and is not the lineage's last, and the
+// rollback candidate only when its removal is acknowledged.
+std::optional<fp::Reply> FakeAPI::RefusedGenerationDelete(const Lineage& l, int64_t gid, bool acknowledged) {
+  if (!l.gens.contains(gid))
+    return Problem(404, "generation-not-found", "no generation " + std::to_string(gid));
+  if (l.staging == gid || l.production == gid) return Problem(409, "generation-deployed", "deployed");
+  if (l.gens.size() == 1) return Problem(409, "last-generation", "only one");
+  if (l.previous == gid && !acknowledged)
+    return Problem(409, "generation-delete-conflict", "rollback candidate");
+  return std::nullopt;
+}
+
+// A completion makes a new head from production: there is production and no head yet.
+std::optional<fp::Reply> FakeAPI::RefusedCompletion(const Lineage& l) {
+  if (!l.production) return Problem(409, "no-current-production", "nothing on production");
+  if (l.head) return Problem(409, "complete-precondition-failed", "a head exists");
+  return std::nullopt;
+}
+
+// A generation takes a signed certificate once per key type of its own, and none once promoted.
+std::optional<fp::Reply> FakeAPI::RefusedUpload(const Gen& g, const json& uploaded) {
+  if (g.promoted) return Problem(409, "generation-immutable", "promoted");
+  for (auto& [type, cert] : uploaded.items()) {
+    const Algo* found = nullptr;
+    for (const Algo& a : g.algos) found = a.key_type == type ? &a : found;
+    if (found == nullptr) return Problem(400, "unknown-key-type", type);
+    if (found->pem) return Problem(409, "cert-already-uploaded", type);
+  }
+  return std::nullopt;
+}
+
+// A rollback needs a previous production generation, a staging replacement something on staging,
+// each for a generation that was on production; a promotion is of the head.
+std::optional<fp::Reply> FakeAPI::RefusedActivation(const Lineage& l, const std::string& kind, int64_t gid) {
+  if (kind == "ROLLBACK") {
+    if (!l.previous) return Problem(409, "rollback-unavailable", "no previous production");
+    if (l.production != gid && l.previous != gid) return Problem(400, "lineage-bad-request", "not previous");
+  }
+  if (kind == "REPLACE_STAGING") {
+    if (!l.staging) return Problem(409, "no-current-staging", "nothing on staging");
+    if (l.staging != gid && l.production != gid && l.previous != gid) {
+      return Problem(400, "lineage-bad-request", "not on production");
+    }
+  }
+  return std::nullopt;
+}
+std::optional<fp::Reply> FakeAPI::RefusedPromotion(const Lineage& l, int64_t gid) {
+  if (l.head == gid) return std::nullopt;
+  return Problem(400, "lineage-bad-request", "generation " + std::to_string(gid) + " is not the head");
+}
+
 int64_t FakeAPI::NewGeneration(Lineage& l, const std::vector<std::string>& key_types) {
   Gen g;
   for (const std::string& k : key_types) g.algos.push_back({k, next_algo_++, std::nullopt, std::nullopt, 0});
@@ -135,9 +214,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       const int64_t id = next_lineage_++;
       l.name = body.value("lineageName", "lineage-" + std::to_string(id));
-      for (const auto& [other_id, other] : lineages_) {
-        if (other.name == l.name) return Problem(409, "lineage-name-conflict", "name in use");
-      }
+      if (auto refused = RefusedName(id, l.name)) return *refused;
       l.head = NewGeneration(l, types);
       lineages_[id] = l;
       json j = json::parse(LineageJSON(id, l, true));
@@ -173,26 +250,19 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       if (r.method == "GET") return fp::Reply(200, LineageJSON(id, l, q.contains("expandGenerations")));
       if (r.method == "PATCH") {
         const std::string name = body.at(0).value("value", "");
-        for (const auto& [other_id, other] : lineages_) {
-          if (other_id != id && other.name == name) return Problem(409, "lineage-name-conflict", "name in use");
-        }
+        if (auto refused = RefusedName(id, name)) return *refused;
         l.name = name;
         ++l.modified;
         return fp::Reply(200, LineageJSON(id, l, false));
       }
       if (r.method == "DELETE") {
-        if (l.production) return Problem(409, "lineage-has-active-production", "active on production");
+        if (auto refused = RefusedDelete(l)) return *refused;
         lineages_.erase(it);
         return fp::Reply(204, "");
       }
     }
     if (seg.size() == 2 && seg[1] == "generations" && r.method == "POST") {
-      if (l.head && l.staging == l.head) return Problem(409, "renew-blocked-head-on-staging", "head on staging");
-      if (l.head && q.contains("confirmAbandonHead") == false) {
-        for (const Algo& a : l.gens[*l.head].algos) {
-          if (a.pem) return Problem(409, "confirmation-required", "head has a valid certificate");
-        }
-      }
+      if (auto refused = RefusedRenewal(l, q.contains("confirmAbandonHead"))) return *refused;
       if (l.head) l.gens[*l.head].status = "ABANDONED";
       std::vector<std::string> types;
       for (const auto& [t, sz] : l.specs) types.push_back(t);
@@ -203,12 +273,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     if (seg.size() == 3 && seg[1] == "generations" && r.method == "DELETE") {
       const int64_t gid = std::stoll(seg[2]);
-      if (!l.gens.contains(gid)) return Problem(404, "generation-not-found", "no generation " + seg[2]);
-      if (l.staging == gid || l.production == gid) return Problem(409, "generation-deployed", "deployed");
-      if (l.gens.size() == 1) return Problem(409, "last-generation", "only one");
-      if (l.previous == gid && !q.contains("acknowledgeRollbackCandidateRemoval")) {
-        return Problem(409, "generation-delete-conflict", "rollback candidate");
-      }
+      if (auto refused = RefusedGenerationDelete(l, gid, q.contains("acknowledgeRollbackCandidateRemoval")))
+        return *refused;
       if (l.previous == gid) l.previous.reset();
       if (l.head == gid) l.head.reset();
       l.gens.erase(gid);
@@ -216,8 +282,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     if (seg.size() >= 2 && seg[1] == "generations") {
       if (seg.size() == 3 && seg[2] == "complete" && r.method == "POST") {
-        if (!l.production) return Problem(409, "no-current-production", "nothing on production");
-        if (l.head) return Problem(409, "complete-precondition-failed", "a head exists");
+        if (auto refused = RefusedCompletion(l)) return *refused;
         const auto algos = body.value("algorithms", json::object());
         std::vector<std::string> types;
         for (const auto& [t, s] : l.specs) types.push_back(t);
@@ -252,13 +317,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         return fp::Reply(200, p.dump());
       }
       if (r.method == "PATCH") {
-        if (g.promoted) return Problem(409, "generation-immutable", "promoted");
         const json uploaded = body.value("algorithms", json::object());
+        if (auto refused = RefusedUpload(g, uploaded)) return *refused;
         for (auto& [type, cert] : uploaded.items()) {
           Algo* found = nullptr;
           for (Algo& a : g.algos) found = a.key_type == type ? &a : found;
-          if (found == nullptr) return Problem(400, "unknown-key-type", type);
-          if (found->pem) return Problem(409, "cert-already-uploaded", type);
           // An upload the platform never gets to leaves the generation as it was.
           if (sign_after_ < 0) continue;
           found->pem = cert.value("signedCertificatePem", "");
@@ -330,19 +393,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       if (seg.size() == 2 && r.method == "POST") {
         const std::string kind = body.value("operationType", "");
         const int64_t gid = body.value("generationId", int64_t{0});
+        if (auto refused = RefusedActivation(l, kind, gid)) return *refused;
         json asked = body.value("networks", json::array());
-        if (kind == "ROLLBACK") {
-          if (!l.previous) return Problem(409, "rollback-unavailable", "no previous production");
-          if (l.production != gid && l.previous != gid) return Problem(400, "lineage-bad-request", "not previous");
-          asked = json{"PRODUCTION"};
-        }
-        if (kind == "REPLACE_STAGING") {
-          if (!l.staging) return Problem(409, "no-current-staging", "nothing on staging");
-          if (l.staging != gid && l.production != gid && l.previous != gid) {
-            return Problem(400, "lineage-bad-request", "not on production");
-          }
-          asked = json{"STAGING"};
-        }
+        if (kind == "ROLLBACK") asked = json{"PRODUCTION"};
+        if (kind == "REPLACE_STAGING") asked = json{"STAGING"};
         std::vector<std::string> networks;
         for (const json& n : asked) {
           const std::string net = n.get<std::string>();
@@ -350,8 +404,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
           networks.push_back(net);
         }
         if (networks.empty()) return fp::Reply(204, "");
-        if (kind == "PROMOTE" && l.head != gid) {
-          return Problem(400, "lineage-bad-request", "generation " + std::to_string(gid) + " is not the head");
+        if (kind == "PROMOTE") {
+          if (auto refused = RefusedPromotion(l, gid)) return *refused;
         }
         json items = json::array();
         for (const std::string& net : networks) {

@@ -98,6 +98,17 @@ class FakeAPI {
     int reads_left = 0;
   };
 
+  // The platform's rules (fake_api.cpp, at the top): the refusal of a request, or none.
+  using Refusal = std::optional<testing::fakeplatform::Reply>;
+  Refusal RefusedName(int64_t id, const std::string& name) const;
+  static Refusal RefusedDelete(const Lineage& l);
+  static Refusal RefusedRenewal(const Lineage& l, bool confirmed);
+  static Refusal RefusedGenerationDelete(const Lineage& l, int64_t gid, bool acknowledged);
+  static Refusal RefusedCompletion(const Lineage& l);
+  static Refusal RefusedUpload(const Gen& g, const nlohmann::json& uploaded);
+  static Refusal RefusedActivation(const Lineage& l, const std::string& kind, int64_t gid);
+  static Refusal RefusedPromotion(const Lineage& l, int64_t gid);
+
   int64_t NewGeneration(Lineage& l, const std::vector<std::string>& key_types);
   std::string LineageJSON(int64_t id, const Lineage& l, bool expand) const;
   void Finish(int64_t id, Activation& a);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 
 #include "testing/fakeplatform/kit.h"
 
@@ -50,6 +52,48 @@ json WithCommonName(json body, bool clones) {
   return body;
 }
 
+// ---- The service's rules: what it refuses; a refused request changes nothing ----
+
+// A change takes an input only while it waits for it: each update path is the answer to one
+// input. An upload goes to a change that waits for certificates or for their review.
+const std::map<std::string, std::string> kInputOf = {
+    {"pre-verification-warnings-ack", "pre-verification-warnings-acknowledgement"},
+    {"lets-encrypt-challenges-completed", "lets-encrypt-challenges"},
+    {"post-verification-warnings-ack", "post-verification-warnings-acknowledgement"},
+    {"change-management-ack", "change-management-acknowledgement"},
+};
+std::optional<Reply> RefusedInput(const std::string& what, const std::string& status,
+                                  const std::string& input) {
+  if (what == "third-party-cert-and-trust-chain") {
+    if (status == "wait-upload-third-party" || status == "wait-review-third-party-cert") return std::nullopt;
+    return Problem(409, "Conflict", "the change does not wait for certificates now");
+  }
+  auto it = kInputOf.find(what);
+  if (it == kInputOf.end()) return Problem(404, "Not Found", "no such input: " + what);
+  if (it->second == input) return std::nullopt;
+  return Problem(409, "Conflict", "the change does not wait for " + it->second + " now");
+}
+
+// An update or a removal of an enrollment with a pending change cancels that change only when the
+// request allows it.
+std::optional<Reply> RefusedWhilePending(const RecordedRequest& r, bool pending) {
+  if (!pending || fakeplatform::QueryValue(r.raw_query, "allow-cancel-pending-changes") == "true")
+    return std::nullopt;
+  return Problem(409, "Conflict", "the enrollment has a pending change");
+}
+
+// A common name another enrollment holds is taken only when the create allows a duplicate.
+std::optional<Reply> RefusedDuplicate(const RecordedRequest& r, const json& body,
+                                      const std::map<int64_t, json>& common_names) {
+  if (fakeplatform::QueryValue(r.raw_query, "allow-duplicate-cn") == "true") return std::nullopt;
+  const json cn = body.value("csr", json::object()).value("cn", json());
+  for (const auto& [id, held] : common_names) {
+    if (held == cn)
+      return Problem(409, "Conflict", "enrollment " + std::to_string(id) + " has that common name");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
@@ -57,9 +101,13 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     if (!fakeplatform::QueryValue(r.raw_query, "contractId"))
       return Problem(400, "Bad Request", "no contract");
     std::lock_guard lock(mu_);
+    const json body = json::parse(r.body);
+    std::map<int64_t, json> common_names;
+    for (const auto& [held, rec] : enrollments_) common_names[held] = rec.body["csr"]["cn"];
+    if (auto refused = RefusedDuplicate(r, body, common_names)) return *refused;
     const int64_t id = next_enrollment_++;
     Record& rec = enrollments_[id];
-    rec.body = WithCommonName(json::parse(r.body), clones_dns_names_);
+    rec.body = WithCommonName(body, clones_dns_names_);
     rec.contract = *fakeplatform::QueryValue(r.raw_query, "contractId");
     contracts_.insert(rec.contract);
     const int64_t change = Open(id);
@@ -129,6 +177,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     std::lock_guard lock(mu_);
     auto it = enrollments_.find(id);
     if (it == enrollments_.end()) return NotFound();
+    if (auto refused = RefusedWhilePending(r, Pending(it->second.change))) return *refused;
     it->second.body = WithCommonName(json::parse(r.body), clones_dns_names_);
     ++updates_;
     const int64_t change = Open(id);
@@ -139,6 +188,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     std::lock_guard lock(mu_);
     auto it = enrollments_.find(id);
     if (it == enrollments_.end()) return NotFound();
+    if (auto refused = RefusedWhilePending(r, Pending(it->second.change))) return *refused;
     if (!deletion_warnings_) {
       enrollments_.erase(it);
       return Reply(202, json{{"enrollment", Location(id)}, {"changes", json::array()}}.dump());
@@ -207,6 +257,7 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
     auto it = changes_.find(change_id);
     if (it == changes_.end()) return NotFound();
     Change& c = it->second;
+    if (auto refused = RefusedInput(what, c.steps[c.at].status, c.steps[c.at].input)) return *refused;
     if (what == "pre-verification-warnings-ack") {
       ++acks_["pre"];
       c.at = c.steps.size() - 1;
@@ -223,10 +274,10 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
                c.steps[c.at].status == "wait-review-third-party-cert") {
       ++acks_["post"];
       c.steps.erase(c.steps.begin() + static_cast<std::ptrdiff_t>(c.at));
-    } else if (what == "change-management-ack" && c.steps[c.at].status == "wait-ack-change-management") {
+    } else if (what == "change-management-ack") {
       ++acks_["change-management"];
       c.steps.erase(c.steps.begin() + static_cast<std::ptrdiff_t>(c.at));
-    } else if (what == "post-verification-warnings-ack") {
+    } else {  // the post-verification warnings of a domain validation or a deletion
       ++acks_["post"];
       if (c.deletion) {
         enrollments_.erase(id);
@@ -235,17 +286,12 @@ FakeAPI::FakeAPI(fakeplatform::FakePlatform& fp) {
       }
       c.steps = {{"complete", "completed", "", true}};
       c.at = 0;
-    } else {
-      ++acks_[what];
     }
     return Reply(200, json{{"change", ChangeLocation(id, change_id)}}.dump());
   });
 }
 
 Reply FakeAPI::Upload(const RecordedRequest& r, Record& rec, Change& c) {
-  const std::string& at = c.steps[c.at].status;
-  if (at != "wait-upload-third-party" && at != "wait-review-third-party-cert")
-    return Problem(409, "Conflict", "the change does not take certificates now");
   const json entries = json::parse(r.body).at("certificatesAndTrustChains");
   rec.uploaded = json::array();
   json change = {{"action", "upload-third-party-certificate"}, {"status", "incomplete"}};

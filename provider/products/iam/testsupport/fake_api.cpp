@@ -1,6 +1,9 @@
 #include "provider/products/iam/testsupport/fake_api.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
 
 namespace tivrak::provider::products::iam::testsupport {
 
@@ -17,6 +20,52 @@ constexpr const char* kDate = "2026-01-02T03:04:05.5Z";
 json Parse(const std::string& body) { return json::parse(body, nullptr, false); }
 
 fp::Reply NotFound(const std::string& what) { return Problem(404, "Not Found", what + " not found"); }
+
+// The countries a user's profile takes (the account's supported-countries list).
+const json kCountries = {"Canada", "USA", "Poland"};
+
+// ---- The platform's rules: what it refuses and what it changes on every write ----
+//
+// Each refusal answers the request it refuses and changes nothing; every handler below asks
+// these before it stores anything.
+
+// A user's country is one of the supported countries.
+std::optional<fp::Reply> RefusedCountry(const json& user) {
+  if (!user.contains("country")) return std::nullopt;
+  const std::string country = user.value("country", "");
+  if (std::find(kCountries.begin(), kCountries.end(), country) != kCountries.end()) return std::nullopt;
+  return Problem(400, "Bad Request", "country " + country + " is not supported");
+}
+
+// A credential's status is set to ACTIVE or INACTIVE only.
+std::optional<fp::Reply> RefusedCredentialUpdate(const json& body) {
+  const std::string status = body.value("status", "");
+  if (status == "ACTIVE" || status == "INACTIVE") return std::nullopt;
+  return Problem(400, "Bad Request", "a credential's status can be updated to ACTIVE or INACTIVE only");
+}
+
+// An API client is deleted only once none of its credentials is active.
+std::optional<fp::Reply> RefusedClientDelete(const json& client) {
+  for (const json& c : client.value("credentials", json::array())) {
+    if (c.value("status", "") == "ACTIVE")
+      return Problem(409, "Conflict", "the API client has active credentials: deactivate them first");
+  }
+  return std::nullopt;
+}
+
+// A standard role, one the platform defines, is neither changed nor deleted.
+std::optional<fp::Reply> RefusedRoleWrite(const json& role) {
+  if (role.value("type", "") != "standard") return std::nullopt;
+  return Problem(403, "Forbidden", "a standard role cannot be modified or deleted");
+}
+
+// A group, a role and a CIDR block say who changed them last and when: every write moves the date on.
+void Modified(json& object) {
+  static std::atomic<int> writes{0};
+  const int n = ++writes;
+  object["modifiedBy"] = "editor";
+  object["modifiedDate"] = fmt::format("2026-02-03T04:{:02}:{:02}Z", (n / 60) % 60, n % 60);
+}
 
 // The grants as the API answers them: with the group and role names it adds.
 json NamedGrants(const json& grants) {
@@ -102,8 +151,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json u = Parse(r.body);
     if (u.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
     if (u.contains("authGrants")) u["authGrants"] = fp::WithPlatformMembers(platform, u["authGrants"]);
-    if (u.value("country", "") == "Atlantis")
-      return Problem(400, "Bad Request", "country Atlantis is not supported");
+    if (auto refused = RefusedCountry(u)) return *refused;
     const std::string id = "ID-" + std::to_string(next_user_++);
     u["uiIdentityId"] = id;
     u["uiUserName"] = u.value("email", "");
@@ -147,6 +195,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     if (r.method != "PUT" || body.is_discarded()) return Problem(405, "Method Not Allowed");
     if (step == "basic-info") {
+      if (auto refused = RefusedCountry(body)) return *refused;
       users_.Change(id, [&](json& u) {
         for (auto it = body.begin(); it != body.end(); ++it) u[it.key()] = it.value();
         if (!body.contains("secondaryEmail")) u.erase("secondaryEmail");
@@ -171,7 +220,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const int64_t source = body.value("sourceGroupId", int64_t{0});
     const int64_t destination = body.value("destinationGroupId", int64_t{0});
     if (!groups_.Has(destination)) return NotFound("group " + std::to_string(destination));
-    if (!groups_.Change(source, [&](json& g) { g["parentGroupId"] = destination; })) return NotFound("group");
+    if (!groups_.Change(source, [&](json& g) {
+          g["parentGroupId"] = destination;
+          Modified(g);
+        }))
+      return NotFound("group");
     return fp::Reply(204);
   });
   platform.Handle("POST", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
@@ -179,6 +232,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (!groups_.Has(parent)) return NotFound("group " + std::to_string(parent));
     const json body = Parse(r.body);
     const int64_t id = AddGroup(parent, body.value("groupName", ""));
+    groups_.Change(id, [](json& g) { Modified(g); });
     return fp::Reply(201, GroupAnswer(id, *groups_.Get(id)).dump());
   });
   platform.Handle("GET", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
@@ -193,7 +247,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("PUT", groups + "/\\d+", [this, groups](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, groups + "/")[0]);
     const json body = Parse(r.body);
-    if (!groups_.Change(id, [&](json& g) { g["groupName"] = body.value("groupName", ""); }))
+    if (!groups_.Change(id, [&](json& g) {
+          g["groupName"] = body.value("groupName", "");
+          Modified(g);
+        }))
       return NotFound("group");
     return fp::Reply(200, GroupAnswer(id, *groups_.Get(id)).dump());
   });
@@ -205,6 +262,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   // ---- roles ----
   const std::string roles = kBase + "/user-admin/roles";
   auto store_role = [](json& role, const json& body) {
+    Modified(role);
     role["roleName"] = body.value("roleName", "");
     role["roleDescription"] = body.value("roleDescription", "");
     role["grantedRoles"] = body.value("grantedRoles", json::array());
@@ -228,11 +286,18 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("PUT", roles + "/\\d+", [this, roles, store_role](const fp::RecordedRequest& r) {
     const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
     const json body = Parse(r.body);
+    std::optional<json> held = roles_.Get(id);
+    if (!held) return NotFound("role");
+    if (auto refused = RefusedRoleWrite(*held)) return *refused;
     if (!roles_.Change(id, [&](json& role) { store_role(role, body); })) return NotFound("role");
     return fp::Reply(200, RoleAnswer(id, *roles_.Get(id)).dump());
   });
   platform.Handle("DELETE", roles + "/\\d+", [this, roles](const fp::RecordedRequest& r) {
-    if (!roles_.Remove(std::stoll(fp::Segments(r.path, roles + "/")[0]))) return NotFound("role");
+    const int64_t id = std::stoll(fp::Segments(r.path, roles + "/")[0]);
+    std::optional<json> held = roles_.Get(id);
+    if (!held) return NotFound("role");
+    if (auto refused = RefusedRoleWrite(*held)) return *refused;
+    if (!roles_.Remove(id)) return NotFound("role");
     return fp::Reply(204);
   });
 
@@ -307,7 +372,13 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   platform.Handle("", clients + "/[^/]+", [this, clients, answer, count](const fp::RecordedRequest& r) {
     std::string id = fp::Segments(r.path, clients + "/")[0];
     if (id == "self") id = "client-1";
-    if (r.method == "DELETE") return clients_.Remove(id) ? fp::Reply(204) : NotFound("API client " + id);
+    if (r.method == "DELETE") {
+      std::optional<json> held = clients_.Get(id);
+      if (!held) return NotFound("API client " + id);
+      if (auto refused = RefusedClientDelete(*held)) return *refused;
+      clients_.Remove(id);
+      return fp::Reply(204);
+    }
     if (r.method == "PUT") {
       const json body = Parse(r.body);
       count(id, "body");
@@ -340,6 +411,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     if (r.method != (deactivate ? "POST" : "PUT")) return Problem(405, "Method Not Allowed");
                     const json body = Parse(r.body);
                     count(parts[0], deactivate ? "deactivate" : "credential");
+                    if (!deactivate) {
+                      if (auto refused = RefusedCredentialUpdate(body)) return *refused;
+                    }
                     json changed;
                     const bool found = clients_.Change(parts[0], [&](json& c) {
                       for (json& cred : c["credentials"]) {
@@ -402,8 +476,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (b.is_discarded()) return Problem(400, "Bad Request", "invalid JSON");
     b["createdBy"] = "admin";
     b["createdDate"] = kDate;
-    b["modifiedBy"] = "admin";
-    b["modifiedDate"] = kDate;
+    Modified(b);
     const int64_t id = cidr_.Add(b);
     b["cidrBlockId"] = id;
     cidr_.Put(id, b);
@@ -422,8 +495,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         } else {
           b.erase("comments");
         }
-        b["modifiedBy"] = "editor";
-        b["modifiedDate"] = "2026-02-03T04:05:06Z";
+        Modified(b);
         return b;
       });
       return updated ? fp::Reply(200, updated->dump()) : NotFound("CIDR block");
@@ -515,6 +587,10 @@ void FakeAPI::AddOlderCredential(const std::string& id, int64_t credential_id) {
   });
 }
 
+void FakeAPI::RemoveCredentials(const std::string& id) {
+  clients_.Change(id, [](json& c) { c["credentials"] = json::array(); });
+}
+
 std::vector<int64_t> FakeAPI::Blocked(const std::string& identity, int64_t group) const {
   return blocked_.Get(identity + ":" + std::to_string(group)).value_or(std::vector<int64_t>{});
 }
@@ -531,7 +607,6 @@ namespace {
 
 // The fixed reference lists of the account.
 const json kContactTypes = {"Billing", "Technical", "Security"};
-const json kCountries = {"Canada", "USA", "Poland"};
 const std::map<std::string, json> kStates = {{"USA", {"MA", "NY", "TX"}}, {"Canada", {"ON", "QC"}}};
 const json kLanguages = {"English", "Deutsch", "Polski"};
 const json kTimeoutPolicies = json::array(

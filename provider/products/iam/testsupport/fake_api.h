@@ -80,6 +80,8 @@ class FakeAPI {
   void AddAPIClient(const std::string& id, nlohmann::json client);
   // A second credential, created before the first, as another tool would add it.
   void AddOlderCredential(const std::string& id, int64_t credential_id);
+  // Every credential of the client deleted outside Terraform.
+  void RemoveCredentials(const std::string& id);
 
   // The users of a property as the platform lists them ("uiIdentityId", "isBlocked", names).
   void SetPropertyUsers(int64_t property, nlohmann::json users);

@@ -23,6 +23,23 @@ std::string Day(int64_t n) { return "2025-05-" + std::string(n < 10 ? "0" : "") 
 
 }  // namespace
 
+// ---- The keystore's rules: each refusal answers the request it refuses and changes nothing ----
+
+// A certificate's name is held by one certificate.
+std::optional<fp::Reply> FakeAPI::RefusedName(const std::string& name, int64_t id) const {
+  for (const auto& [other_id, other] : certs_.All()) {
+    if (other_id != id && other.name == name) return BadRequest("certificate with same name already exists");
+  }
+  return std::nullopt;
+}
+
+// A version that properties or Zimbrel environments use is not deleted.
+std::optional<fp::Reply> FakeAPI::RefusedVersionDelete(const Version& v) {
+  if (v.properties == 0 && v.environments == 0) return std::nullopt;
+  return Problem.Typed(409, "version-in-use", "Conflict",
+                       "client certificate version " + std::to_string(v.number) + " is in use");
+}
+
 FakeAPI::Version FakeAPI::NewVersion(const Certificate& c, int64_t number) const {
   Version v;
   v.number = number;
@@ -99,9 +116,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     c.subject = body.contains("subject") ? body["subject"].get<std::string>() : "";
     if (c.subject.empty()) c.subject = "/C=US/O=Tivrak/OU=A-1 " + c.contract + " " + std::to_string(c.group) + "/CN=" + c.name + "/";
     std::lock_guard lock(mu_);
-    for (const auto& [id, other] : certs_.All()) {
-      if (other.name == c.name) return BadRequest("certificate with same name already exists");
-    }
+    if (auto refused = RefusedName(c.name, 0)) return *refused;
     c.versions.push_back(NewVersion(c, 1));
     const int64_t id = certs_.Add(c);
     return fp::Reply(201, cert_json(id, c).dump());
@@ -140,6 +155,9 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     json body = json::parse(r.body, nullptr, false);
     if (body.is_discarded()) return BadRequest("not JSON");
     std::lock_guard lock(mu_);
+    if (body.contains("certificateName")) {
+      if (auto refused = RefusedName(body["certificateName"].get<std::string>(), id)) return *refused;
+    }
     const bool found = certs_.Change(id, [&](Certificate& c) {
       if (body.contains("certificateName")) c.name = body["certificateName"].get<std::string>();
       if (body.contains("notificationEmails")) c.emails = body["notificationEmails"].get<std::vector<std::string>>();
@@ -207,9 +225,12 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, certs + "/");
     const int64_t id = std::stoll(parts[0]), number = std::stoll(parts[2]);
     std::lock_guard lock(mu_);
+    std::optional<fp::Reply> refused;
     std::optional<bool> found = certs_.Change(id, [&](Certificate& c) {
       for (Version& v : c.versions) {
         if (v.number != number) continue;
+        refused = RefusedVersionDelete(v);
+        if (refused) return true;
         v.status = "DELETE_PENDING";
         c.deleted.push_back(number);
         return true;
@@ -217,6 +238,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       return false;
     });
     if (!found || !*found) return NotFound("client certificate version " + std::to_string(number));
+    if (refused) return *refused;
     // A certificate whose every version waits for deletion goes with them.
     std::optional<Certificate> c = certs_.Get(id);
     if (c && std::all_of(c->versions.begin(), c->versions.end(),

@@ -63,6 +63,9 @@ class FakeAPI {
     std::vector<int64_t> deleted;
   };
   Version NewVersion(const Certificate& c, int64_t number) const;
+  // The platform's rules (fake_api.cpp, at the top): the refusal of a request, or none.
+  std::optional<testing::fakeplatform::Reply> RefusedName(const std::string& name, int64_t id) const;
+  static std::optional<testing::fakeplatform::Reply> RefusedVersionDelete(const Version& v);
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<Certificate> certs_{1001};

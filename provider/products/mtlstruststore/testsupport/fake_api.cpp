@@ -1,8 +1,10 @@
 #include "provider/products/mtlstruststore/testsupport/fake_api.h"
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 namespace tivrak::provider::products::mtlstruststore::testsupport {
@@ -31,7 +33,91 @@ std::string SetID(int64_t n) { return "cs-" + std::to_string(n); }
 constexpr const char* kCreated = "2025-01-02T03:04:05.123Z";
 constexpr const char* kModified = "2025-01-03T04:05:06.5Z";
 
+// A write's date: later on every write, as the platform stamps each one.
+std::string Now() {
+  static std::atomic<int> writes{0};
+  const int n = ++writes;
+  return fmt::format("2025-01-03T04:{:02}:{:02}.5Z", (n / 60) % 60, n % 60);
+}
+
 }  // namespace
+
+// ---- The truststore's rules: each refusal answers the request it refuses and changes nothing ----
+
+// A name is held by one CA set that is not deleted.
+std::optional<fp::Reply> FakeAPI::RefusedName(const std::string& name) const {
+  for (const auto& [id, s] : sets_.All()) {
+    if (s.name == name && s.status == "NOT_DELETED")
+      return Refuse(409, "ca-set-name-is-not-unique", "name taken");
+  }
+  return std::nullopt;
+}
+
+// A CA set is deleted only when no version of it is active, or becoming so, on a network, and
+// once: a deletion under way is not started again.
+std::optional<fp::Reply> FakeAPI::RefusedDelete(const CASet& s) {
+  if (s.status == "DELETING")
+    return Refuse(409, "delete-ca-set-request-in-progress", "delete ca set request in progress");
+  for (const Activation& a : s.activations) {
+    if (a.status == "IN_PROGRESS") {
+      return Refuse(409, "ca-set-cannot-be-deleted-in-progress-version-activations",
+                    "ca set cannot be deleted due to in progress activations");
+    }
+  }
+  if (s.staging || s.production) {
+    return Refuse(400, "ca-set-cannot-be-deleted-active-versions",
+                  "ca set cannot be deleted due to active versions");
+  }
+  return std::nullopt;
+}
+
+// A CA set holds at most 100 versions.
+std::optional<fp::Reply> FakeAPI::RefusedVersion(const CASet& s) {
+  if (s.versions.size() < kVersionLimit) return std::nullopt;
+  return Refuse(422, "ca-set-version-limit-reached",
+                "maximum allowed ca set version's limit has been reached");
+}
+
+// A version holds at most the certificates the platform allows: a test's certificate whose PEM
+// says "LIMIT" stands for one too many.
+std::optional<fp::Reply> FakeAPI::RefusedCertificates(const std::vector<Cert>& certs) {
+  for (const Cert& c : certs) {
+    if (c.pem.find("LIMIT") != std::string::npos) return Refuse(422, "certificate-limit-reached", "too many");
+  }
+  return std::nullopt;
+}
+
+// A version once activated on a network is never changed again: a clone of it takes the change.
+std::optional<fp::Reply> FakeAPI::RefusedUpdate(const CASet& s, int64_t version) {
+  for (const Activation& a : s.activations) {
+    if (a.version == version)
+      return Refuse(422, "ca-set-version-was-previously-active", "version was activated");
+  }
+  return std::nullopt;
+}
+
+// One activation or deactivation at a time on a network; a version is activated only where it is
+// not active, and deactivated only where it is, and not while hostnames still use the CA set.
+std::optional<fp::Reply> FakeAPI::RefusedActivation(CASet& s, const std::string& type, int64_t version,
+                                                    const std::string& network) {
+  for (const Activation& a : s.activations) {
+    if (a.network == network && a.status == "IN_PROGRESS") {
+      return Refuse(409, "another-activation-request-in-progress-in-the-ca-set", "busy");
+    }
+  }
+  const std::optional<int64_t>& active = network == "STAGING" ? s.staging : s.production;
+  if (type == "activate") {
+    if (active == version) return Refuse(409, "ca-set-version-already-active-on-network", "already active");
+    return std::nullopt;
+  }
+  if (s.detach_refusals > 0) {
+    --s.detach_refusals;
+    return Refuse(409, "ca-set-in-use-by-ostrel-hostnames-and-not-harlo-enrollments",
+                  "hostnames still linked");
+  }
+  if (active != version) return Refuse(409, "ca-set-version-not-active-on-network", "not active");
+  return std::nullopt;
+}
 
 FakeAPI::FakeAPI(fp::FakePlatform& platform) {
   const auto set_json = [](const std::string& id, const CASet& s) {
@@ -78,7 +164,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                 {"productionStatus", s.production == v.number ? "ACTIVE" : "INACTIVE"},
                 {"createdDate", kCreated},
                 {"createdBy", "jdoe"},
-                {"modifiedDate", v.modified ? json(kModified) : json(nullptr)},
+                {"modifiedDate", v.modified ? json(*v.modified) : json(nullptr)},
                 {"modifiedBy", v.modified ? json("asmith") : json(nullptr)},
                 {"certificates", certs_json(v)},
                 {"caSetVersionStatus", "NOT_DELETED"}};
@@ -115,9 +201,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (body.is_discarded()) return Refuse(400, "invalid-json", "not JSON");
     std::lock_guard lock(mu_);
     const std::string name = body.value("caSetName", "");
-    for (const auto& [id, s] : sets_.All()) {
-      if (s.name == name && s.status == "NOT_DELETED") return Refuse(409, "ca-set-name-is-not-unique", "name taken");
-    }
+    if (auto refused = RefusedName(name)) return *refused;
     CASet s;
     s.name = name;
     if (body.contains("description") && body["description"].is_string()) s.description = body["description"];
@@ -148,16 +232,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     std::lock_guard lock(mu_);
     auto s = sets_.Get(id);
     if (!s) return not_found(id);
-    // The platform deletes no CA set while a version of it is active, or becoming so, on a network.
-    for (const Activation& a : s->activations) {
-      if (a.status == "IN_PROGRESS") {
-        return Refuse(409, "ca-set-cannot-be-deleted-in-progress-version-activations",
-                      "ca set cannot be deleted due to in progress activations");
-      }
-    }
-    if (s->staging || s->production) {
-      return Refuse(400, "ca-set-cannot-be-deleted-active-versions", "ca set cannot be deleted due to active versions");
-    }
+    if (auto refused = RefusedDelete(*s)) return *refused;
     s->status = "DELETING";
     s->deletion_reads = deletion_reads_;
     sets_.Put(id, *s);
@@ -245,9 +320,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     v.sha1 = body.value("allowInsecureSha1", false);
     if (body.contains("description") && body["description"].is_string()) v.description = body["description"];
     v.certs = body_certs(body);
-    for (const Cert& c : v.certs) {
-      if (c.pem.find("LIMIT") != std::string::npos) return Refuse(422, "certificate-limit-reached", "too many");
-    }
+    if (auto refused = RefusedVersion(*s)) return *refused;
+    if (auto refused = RefusedCertificates(v.certs)) return *refused;
     s->versions.push_back(v);
     sets_.Put(id, *s);
     return fp::Reply(201, version_json(id, *s, v).dump());
@@ -294,17 +368,15 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     auto s = sets_.Get(id);
                     auto found = version_of(s, id, number);
                     if (auto* refusal = std::get_if<fp::Reply>(&found)) return *refusal;
-                    for (const Activation& a : s->activations) {
-                      if (a.version == number) {
-                        return Refuse(422, "ca-set-version-was-previously-active", "version was activated");
-                      }
-                    }
+                    if (auto refused = RefusedUpdate(*s, number)) return *refused;
+                    const std::vector<Cert> certs = body_certs(body);
+                    if (auto refused = RefusedCertificates(certs)) return *refused;
                     Version& v = s->versions[std::get<size_t>(found)];
                     v.sha1 = body.value("allowInsecureSha1", false);
                     v.description.reset();
                     if (body.contains("description") && body["description"].is_string()) v.description = body["description"];
-                    v.certs = body_certs(body);
-                    v.modified = true;
+                    v.certs = certs;
+                    v.modified = Now();
                     sets_.Put(id, *s);
                     return fp::Reply(200, version_json(id, *s, v).dump());
                   });
@@ -315,9 +387,10 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                     auto s = sets_.Get(id);
                     auto found = version_of(s, id, number);
                     if (auto* refusal = std::get_if<fp::Reply>(&found)) return *refusal;
+                    if (auto refused = RefusedVersion(*s)) return *refused;
                     Version v = s->versions[std::get<size_t>(found)];
                     v.number = s->versions.back().number + 1;
-                    v.modified = false;
+                    v.modified.reset();
                     s->versions.push_back(v);
                     sets_.Put(id, *s);
                     return fp::Reply(201, version_json(id, *s, v).dump());
@@ -344,30 +417,16 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
                       auto s = sets_.Get(id);
                       auto found = version_of(s, id, number);
                       if (auto* refusal = std::get_if<fp::Reply>(&found)) return *refusal;
-                      const std::optional<int64_t>& active = network == "STAGING" ? s->staging : s->production;
-                      for (const Activation& a : s->activations) {
-                        if (a.network == network && a.status == "IN_PROGRESS") {
-                          return Refuse(409, "another-activation-request-in-progress-in-the-ca-set", "busy");
-                        }
+                      if (auto refused = RefusedActivation(*s, type, number, network)) {
+                        sets_.Put(id, *s);  // a refusal of linked hostnames counts down
+                        return *refused;
                       }
-                      Activation a{next_activation_++, number, network, "", "IN_PROGRESS", activation_reads_};
-                      if (type == "activate") {
-                        if (active == number) {
-                          return Refuse(409, "ca-set-version-already-active-on-network", "already active");
-                        }
-                        a.type = "ACTIVATE";
-                      } else {
-                        if (s->detach_refusals > 0) {
-                          --s->detach_refusals;
-                          sets_.Put(id, *s);
-                          return Refuse(409, "ca-set-in-use-by-ostrel-hostnames-and-not-harlo-enrollments",
-                                        "hostnames still linked");
-                        }
-                        if (active != number) {
-                          return Refuse(409, "ca-set-version-not-active-on-network", "not active");
-                        }
-                        a.type = "DEACTIVATE";
-                      }
+                      Activation a{next_activation_++,
+                                   number,
+                                   network,
+                                   type == "activate" ? "ACTIVATE" : "DEACTIVATE",
+                                   "IN_PROGRESS",
+                                   activation_reads_};
                       s->activations.insert(s->activations.begin(), a);
                       sets_.Put(id, *s);
                       return fp::Reply(202, activation_json(id, *s, a).dump());

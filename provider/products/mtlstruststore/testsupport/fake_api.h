@@ -57,7 +57,7 @@ class FakeAPI {
     std::optional<std::string> description;
     bool sha1 = false;
     std::vector<Cert> certs;
-    bool modified = false;
+    std::optional<std::string> modified;  // the date of its last update
   };
   struct Activation {
     int64_t id = 0, version = 0;
@@ -78,6 +78,17 @@ class FakeAPI {
 
   // The activation is complete, and what it activates or deactivates is so on its network.
   static void Complete(CASet& s, Activation& a);
+
+  // The platform's rules (fake_api.cpp, at the top): the refusal of a request, or none.
+  static constexpr size_t kVersionLimit = 100;
+  std::optional<testing::fakeplatform::Reply> RefusedName(const std::string& name) const;
+  static std::optional<testing::fakeplatform::Reply> RefusedDelete(const CASet& s);
+  static std::optional<testing::fakeplatform::Reply> RefusedVersion(const CASet& s);
+  static std::optional<testing::fakeplatform::Reply> RefusedCertificates(const std::vector<Cert>& certs);
+  static std::optional<testing::fakeplatform::Reply> RefusedUpdate(const CASet& s, int64_t version);
+  static std::optional<testing::fakeplatform::Reply> RefusedActivation(CASet& s, const std::string& type,
+                                                                       int64_t version,
+                                                                       const std::string& network);
 
   mutable std::mutex mu_;
   testing::fakeplatform::Collection<CASet, std::string> sets_{1001};
