@@ -15,23 +15,28 @@ namespace {
 
 struct Place {
   AttributePath path;
-  Value value;  // what the plan holds there
-  Value place;  // what the plan holds at `path`
+  Value value;         // what the plan holds there
+  Value place;         // what the plan holds at `path`
+  std::string within;  // where in a set's element `path` could not follow ("custom_header_name")
 };
 
 // The attribute `source` names in `planned`: as deep as the value goes, a null block or attribute
 // on itself. A set's elements have no path of their own, so what is within one is placed on the
-// set, and its value is the element the code met at that position, as the plan orders them.
+// set, named in `within`, and its value is the element the code met at that position, as the plan
+// orders them.
 // nullopt where a step names nothing in the schema.
 std::optional<Place> Locate(const Value& planned, const std::string& source) {
-  Place at{AttributePath(), planned, planned};
+  Place at{AttributePath(), planned, planned, {}};
   bool in_set = false;
   for (const std::string& step : Split(source, ".")) {
     const Value v = at.value;
     if (v.IsNull() || !v.IsKnown()) break;
     const auto down = [&](AttributePath next, Value value) {
       at.value = std::move(value);
-      if (in_set) return;
+      if (in_set) {
+        at.within += at.within.empty() ? step : "." + step;
+        return;
+      }
       at.path = std::move(next);
       at.place = at.value;
     };
@@ -210,6 +215,7 @@ Diagnostics Rehearsed(const Rehearsal& rehearsal, const Value& planned) {
     std::optional<Place> at = Locate(planned, t.source);
     if (!at || !at->value.IsWhollyKnown()) continue;
     std::string what = at->path.ToString();
+    if (!at->within.empty()) what += "." + at->within;
     if (t.tie->from == Rehearsal::From::kDocument) {
       if (at->value.IsNull() || at->value.type().kind() != TypeKind::kString) continue;
       const std::string member = DocumentPath(at->value.AsString(), t.below);
