@@ -152,27 +152,42 @@ std::string AfterImport(const TypeInfo& t) {
   return said.empty() ? "" : "**After an import.** " + said + "\n\n";
 }
 
+// Whether Terraform leaves `name` out whole from the configuration it generates (a sensitive
+// attribute), not only the sensitive members within it (a block or a nested attribute holding one).
+bool LeftOutWhole(const TypeInfo& t, const std::string& name) {
+  for (const tfplugin::value::Attribute& a : t.schema.block.attributes) {
+    if (a.name == name) return a.sensitive;
+  }
+  return false;
+}
+
 // The arguments whose values the configuration Terraform generates from an import leaves out, why,
 // and what the plan shows once a user has written them there.
 std::string GeneratedLeavesOut(const TypeInfo& t) {
   const std::vector<std::string> left = t.LeftOutWhenGenerated(), unread = t.UnreadWhenImported();
   if (left.empty()) return "";
-  std::vector<std::string> secret;
+  std::vector<std::string> whole, within;
   for (const std::string& name : left) {
-    if (std::find(unread.begin(), unread.end(), name) == unread.end()) secret.push_back(name);
+    if (std::find(unread.begin(), unread.end(), name) != unread.end()) continue;
+    (LeftOutWhole(t, name) ? whole : within).push_back(name);
   }
-  std::string why;
-  if (!unread.empty()) why = tfplugin::value::NameList(unread, "and") + ", which an import cannot read back";
-  if (!secret.empty()) {
-    why += (why.empty() ? "" : ", and of ") + tfplugin::value::NameList(secret, "and") +
-           (secret.size() == 1 ? ", which is sensitive" : ", which are sensitive");
+  const auto values = [](const std::vector<std::string>& names) {
+    return std::string(names.size() == 1 ? "the value of " : "the values of ") +
+           tfplugin::value::NameList(names, "and");
+  };
+  std::vector<std::string> clauses;
+  if (!unread.empty()) clauses.push_back(values(unread) + ", which an import cannot read back");
+  if (!whole.empty()) {
+    clauses.push_back(values(whole) + (whole.size() == 1 ? ", which is sensitive" : ", which are sensitive"));
   }
-  const bool one = left.size() == 1;
+  if (!within.empty()) clauses.push_back("the sensitive members of " + tfplugin::value::NameList(within, "and"));
+  std::string what;
+  for (size_t i = 0; i < clauses.size(); ++i) what += (i == 0 ? "" : ", and ") + clauses[i];
+  const bool one = left.size() == 1 && within.empty();
   const std::string them = one ? "it" : "them";
   return "**Generated configuration.** The configuration `terraform plan -generate-config-out` writes for an "
-         "imported object leaves out the value" +
-         std::string(one ? " of " : "s of ") + why + ": write " + them +
-         " there as the object's configuration has " + them + ". With " + them +
+         "imported object leaves out " +
+         what + ": write " + them + " there as the object's configuration has " + them + ". With " + them +
          " written, the plan shows at most an update of " + them +
          (t.import_stores.empty() ? "" : ", besides what it shows after an import") + ".\n\n";
 }

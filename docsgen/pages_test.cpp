@@ -520,6 +520,38 @@ TEST(PagesTest, ImportShowsTheBlockAndTheCommand) {
   }
 }
 
+// Terraform writes a block that holds sensitive arguments into the configuration it generates,
+// leaving out only those: the page says so of the block.
+TEST(PagesTest, TheGeneratedConfigurationLeavesOutTheSensitiveArgumentsOfABlock) {
+  const auto attribute = [](std::string name, bool sensitive) {
+    value::Attribute a;
+    a.name = std::move(name);
+    a.type = value::Type::String();
+    a.optional = true;
+    a.sensitive = sensitive;
+    return a;
+  };
+  auto header = std::make_shared<value::Block>();
+  header->attributes = {attribute("name", false), attribute("value", true)};
+  auto check = std::make_shared<value::Block>();
+  check->attributes = {attribute("host", false), attribute("password", true)};
+  check->block_types = {value::NestedBlock{"header", header}};
+  auto login = std::make_shared<value::Block>();
+  login->attributes = {attribute("secret", true)};
+  TypeInfo t;
+  t.name = "tivrak_test_checked";
+  t.kind = Kind::kResource;
+  t.importable = true;
+  t.schema.block.attributes = {attribute("token", true), attribute("label", false)};
+  t.schema.block.block_types = {value::NestedBlock{"check", check}, value::NestedBlock{"login", login}};
+  ExampleFiles ex;
+  ex.import_sh = "terraform import tivrak_test_checked.example x\n";
+  EXPECT_THAT(
+      TypePage(t, ex, TestCatalog()),
+      ::testing::HasSubstr("leaves out the value of `token`, which is sensitive, and the sensitive members of "
+                           "`check` and `login`: write them there"));
+}
+
 TEST(PagesTest, ATypeOfSeveralUsesShowsEachWithItsTitle) {
   const fs::path root = fs::path(::testing::TempDir()) / "docsgen_uses";
   const fs::path dir = root / "resources" / "tivrak_test_rule";

@@ -172,19 +172,14 @@ v::Rule UpperNetwork() { return Network("STAGING", "PRODUCTION"); }
 v::Rule Name32() { return v::Length(1, 32); }
 
 // 0, or one day to ten years of 365 days.
-v::Rule Retention(const std::optional<int64_t>& r) {
-  return v::By([&r]() -> Status {
-    if (!r) return Error::New("cannot be blank");
-    if (*r == 0 || (*r >= 86400 && *r <= 315360000)) return Ok();
-    return Error::New("a non zero value specified for retention period cannot be less than 86400 or more than 315360000");
-  });
+Status Retention(const std::optional<int64_t>& r) {
+  const std::string outside =
+      "a non zero value specified for retention period cannot be less than 86400 or more than 315360000";
+  return v::Validate(r, v::NotNil().Error("cannot be blank"), v::Min(86400).Error(outside),
+                     v::Max(315360000).Error(outside));
 }
-v::Rule GroupID(const std::optional<int64_t>& g) {
-  return v::By([&g]() -> Status {
-    if (!g) return Error::New("cannot be blank");
-    if (*g < 0) return Error::New("cannot be less than 0");
-    return Ok();
-  });
+Status GroupID(const std::optional<int64_t>& g) {
+  return v::Validate(g, v::NotNil().Error("cannot be blank"), v::Min(0).Error("cannot be less than 0"));
 }
 
 // A UTC time as 2006-01-02T15:04:05.999Z writes it: the hour in one or two digits, an optional
@@ -348,15 +343,15 @@ Status GetPellorNamespaceRequest::Validate() const {
 Status CreatePellorNamespaceRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(Network, v::Required(), KeyValueNetwork()),
                    {"Name", v::Validate(Namespace.Name, v::Required(), Name32())},
-                   {"Retention", v::Validate(Namespace.Retention, Retention(Namespace.Retention))},
-                   {"GroupID", v::Validate(Namespace.GroupID, GroupID(Namespace.GroupID))}}
+                   {"Retention", Retention(Namespace.Retention)},
+                   {"GroupID", GroupID(Namespace.GroupID)}}
       .Filter();
 }
 Status UpdatePellorNamespaceRequest::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(Network, v::Required(), KeyValueNetwork()),
                    {"Name", v::Validate(Namespace.Name, v::Required(), Name32())},
-                   {"Retention", v::Validate(Namespace.Retention, Retention(Namespace.Retention))},
-                   {"GroupID", v::Validate(Namespace.GroupID, GroupID(Namespace.GroupID))}}
+                   {"Retention", Retention(Namespace.Retention)},
+                   {"GroupID", GroupID(Namespace.GroupID)}}
       .Filter();
 }
 Status DeletePellorNamespaceRequest::Validate() const {

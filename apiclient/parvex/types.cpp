@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "apiclient/frame/stated.h"
 #include "base/validate.h"
 
 namespace tivrak::apiclient::parvex {
@@ -95,9 +96,10 @@ v::Rule OneOfListed(std::vector<v::Choice> choices) {
 }
 
 // An upper bound whose message shows the value.
-v::Rule Between(const std::optional<int64_t>& n, int64_t low, int64_t high) {
-  return v::By([n, low, high]() -> Status {
-    if (n && *n > high) return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", *n, low, high));
+v::Rule Between(int64_t low, int64_t high) {
+  return frame::Stated(v::Max(high), [low, high](const v::Value& n) -> Status {
+    if (n.i > high)
+      return Error::New(fmt::format("value '{}' is invalid. Must be between {} and {}", n.i, low, high));
     return Ok();
   });
 }
@@ -110,7 +112,7 @@ v::Errors BodyErrors(const std::string& comments, const json::List<ConfigLocatio
       {"Locations", v::Validate(locations, v::Required())},
       {"PropertyIDs", v::Validate(property_ids, v::Required())},
       {"MultiCDNSettings", v::Validate(multi)},
-      {"CapacityAlertsThreshold", v::Validate(threshold, v::Min(50), Between(threshold, 50, 100))},
+      {"CapacityAlertsThreshold", v::Validate(threshold, v::Min(50), Between(50, 100))},
   };
 }
 
@@ -158,7 +160,7 @@ Status CDN::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(CDNAuthKeys), TIVRAK_VALIDATE(CDNCode, v::Required())}.Filter();
 }
 Status Larkflows::Validate() const {
-  return v::Errors{TIVRAK_VALIDATE(SamplingRate, v::Min(1), Between(SamplingRate, 1, 100))}.Filter();
+  return v::Errors{TIVRAK_VALIDATE(SamplingRate, v::Min(1), Between(1, 100))}.Filter();
 }
 Status Origin::Validate() const {
   return v::Errors{TIVRAK_VALIDATE(PropertyID, v::Required()), TIVRAK_VALIDATE(Hostname, v::Required()),

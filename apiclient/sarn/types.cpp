@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "apiclient/frame/stated.h"
 #include "apiclient/sarn/sarn.h"
 #include "base/text.h"
 #include "base/validate.h"
@@ -214,6 +215,13 @@ Status ValidScheme(const std::optional<std::string>& url) {
   return tivrak::Errorf("invalid URL scheme: {}. Only http, https, mailto are allowed", *scheme);
 }
 
+// The URL-scheme rule, stated as a pattern (one of the allowed schemes before the first ":"), checked
+// in the platform's words: the URL parsed, then its scheme named.
+v::Rule AllowedScheme() {
+  return frame::Stated(v::Match("^(?i:https?|mailto):"),
+                       [](const v::Value& url) { return ValidScheme(std::string(url.text)); });
+}
+
 }  // namespace
 
 Status ASMap::Validate() const {
@@ -232,7 +240,7 @@ Status Resource::Validate() const {
 Status Format::Validate() const { return v::Apply(*this, v::In({"json-compact", "json-pretty", "slack-mrkdwn"})); }
 
 Status StateChangeNotificationWebhook::Validate() const {
-  return Fields({{"URL", v::Validate(URL, v::Required(), v::Length(0, 1024), v::By([&] { return ValidScheme(URL); }))},
+  return Fields({{"URL", v::Validate(URL, v::Required(), v::Length(0, 1024), AllowedScheme())},
                  {"Format", v::Validate(Format)}});
 }
 

@@ -322,6 +322,16 @@ bool Apart(const MemberCase& a, const MemberCase& b) {
 
 std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch, std::string* did) {
   const std::string next = WithMembers(Json::parse(cfg_), batch).dump();
+  // A member the last play left in the state, played again (removed, then changed to what its
+  // absence means), would be held to a change from that play's value: the configuration the changes
+  // left is put back first, so that what this play changes is what it plays.
+  const auto place = [](const MemberCase* c) { return std::pair{c->address, c->where.to_string()}; };
+  if (std::any_of(batch.begin(), batch.end(),
+                  [&](const MemberCase* c) { return left_.count(place(c)) > 0; })) {
+    (void)d_.Apply(cfg_, {.replace = {}, .refresh = stale_});
+    stale_ = false;
+    left_.clear();
+  }
   size_t since = fp_.RequestCount();
   // After the changes or a batch that passed, the state agrees with the platform: the apply needs no
   // refresh before it. After one that failed, what it wrote is read first.
@@ -374,7 +384,13 @@ std::string DocumentMembers::Played(const std::vector<const MemberCase*>& batch,
     out += NotReadBack(read ? StoredAt(read->before, c->argument) : Json(), {c});
   }
   if (!out.empty()) return out;
-  return NotEmpty(planned, "the plan after it") + Wrote(fp_, since, "the plan after it");
+  out = NotEmpty(planned, "the plan after it") + Wrote(fp_, since, "the plan after it");
+  // What passed is in the state now, in place of what the last play that passed left there.
+  if (out.empty()) {
+    left_.clear();
+    for (const MemberCase* c : batch) left_.insert(place(c));
+  }
+  return out;
 }
 
 std::vector<const MemberCase*> DocumentMembers::Planned() {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,8 @@ class DocumentMembers {
   std::vector<std::string> undeclared_;
   std::vector<std::pair<std::string, std::string>> lines_;
   bool stale_ = false;  // the last play failed after it wrote: the next apply reads first
+  // The members the last play that passed left in the state (their addresses and places).
+  std::set<std::pair<std::string, std::string>> left_;
 };
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "base/json.h"
@@ -14,23 +15,28 @@ namespace {
 
 struct Place {
   AttributePath path;
-  Value value;  // what the plan holds there
-  Value place;  // what the plan holds at `path`
+  Value value;         // what the plan holds there
+  Value place;         // what the plan holds at `path`
+  std::string within;  // where in a set's element `path` could not follow ("custom_header_name")
 };
 
 // The attribute `source` names in `planned`: as deep as the value goes, a null block or attribute
 // on itself. A set's elements have no path of their own, so what is within one is placed on the
-// set, and its value is the element the code met at that position, as the plan orders them.
+// set, named in `within`, and its value is the element the code met at that position, as the plan
+// orders them.
 // nullopt where a step names nothing in the schema.
 std::optional<Place> Locate(const Value& planned, const std::string& source) {
-  Place at{AttributePath(), planned, planned};
+  Place at{AttributePath(), planned, planned, {}};
   bool in_set = false;
   for (const std::string& step : Split(source, ".")) {
     const Value v = at.value;
     if (v.IsNull() || !v.IsKnown()) break;
     const auto down = [&](AttributePath next, Value value) {
       at.value = std::move(value);
-      if (in_set) return;
+      if (in_set) {
+        at.within += at.within.empty() ? step : "." + step;
+        return;
+      }
       at.path = std::move(next);
       at.place = at.value;
     };
@@ -201,24 +207,27 @@ std::string DocumentPath(std::string_view text, std::string_view below) {
 
 Diagnostics Rehearsed(const Rehearsal& rehearsal, const Value& planned) {
   Diagnostics out;
+  // One refusal a value and message: records that carry one value (a look-up's and the write's)
+  // refuse it alike.
+  std::set<std::pair<std::string, std::string>> said;
   for (const Rehearsal::Traced& t : rehearsal.Trace()) {
     if (!t.tie || t.tie->from == Rehearsal::From::kFilled) continue;
     std::optional<Place> at = Locate(planned, t.source);
     if (!at || !at->value.IsWhollyKnown()) continue;
     std::string what = at->path.ToString();
+    if (!at->within.empty()) what += "." + at->within;
     if (t.tie->from == Rehearsal::From::kDocument) {
       if (at->value.IsNull() || at->value.type().kind() != TypeKind::kString) continue;
       const std::string member = DocumentPath(at->value.AsString(), t.below);
       if (!member.empty()) what += " member " + Quote(member);
     }
+    if (!said.emplace(what, t.refusal.message).second) continue;
     Diagnostic d = Diagnostic::Error(std::string(kRefusedByTheClient),
                                      fmt::format("{} {}: the API client refuses {} ({}) with it.", what,
                                                  t.refusal.message, t.refusal.op, t.refusal.words),
                                      at->path);
     d.by_rule = true;
-    bool seen = false;
-    for (const Diagnostic& o : out) seen = seen || (o.detail == d.detail && o.attribute == d.attribute);
-    if (!seen) out.push_back(std::move(d));
+    out.push_back(std::move(d));
   }
   return out;
 }

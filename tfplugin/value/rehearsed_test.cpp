@@ -14,7 +14,8 @@ Type Schema() {
   return Type::Object({{"name", Type::String()},
                        {"doc", Type::String()},
                        {"location", Type::List(Type::Object({{"id", Type::Number()}}))},
-                       {"codes", Type::Set(Type::String())}});
+                       {"codes", Type::Set(Type::String())},
+                       {"target", Type::Set(Type::Object({{"port", Type::Number()}}))}});
 }
 
 Value Planned(Value name, Value doc, Value ids) {
@@ -24,7 +25,9 @@ Value Planned(Value name, Value doc, Value ids) {
                        {{"name", std::move(name)},
                         {"doc", std::move(doc)},
                         {"location", Value::List(Type::Object({{"id", Type::Number()}}), locations)},
-                        {"codes", Value::Set(Type::String(), {Value::String("a")})}});
+                        {"codes", Value::Set(Type::String(), {Value::String("a")})},
+                        {"target", Value::Set(Type::Object({{"port", Type::Number()}}),
+                                              {Value::ObjectOf({{"port", Value::Int(0)}})})}});
 }
 
 // A validation failing at each dotted key with its message, nested as records validate.
@@ -55,6 +58,7 @@ std::shared_ptr<Rehearsal> Played(const Status& refused) {
   Rehearsal::Wrote(ctx, "name", "Name");
   Rehearsal::Wrote(ctx, "location.*.id", "Locations.*.ID");
   Rehearsal::Wrote(ctx, "codes.*", "Codes.*");
+  Rehearsal::Wrote(ctx, "target.0.port", "Target.Port");
   Rehearsal::Document(ctx, "doc", "Payload");
   Rehearsal::Filled(ctx, "Version", "the version the clone gives");
   Rehearsal::Validated(ctx, "UpdateThing", "update thing", refused);
@@ -67,17 +71,18 @@ TEST(Rehearsed, EachRefusalIsAtTheAttributeThatWroteIt) {
                                   {"Codes.0", "must be a valid value"},
                                   {"Payload.ConditionOperator", "cannot be blank"},
                                   {"Payload.Conditions.0.Type", "must be a valid value"},
+                                  {"Target.Port", "cannot be blank"},
                                   {"Version", "cannot be blank"},
                                   {"Other", "cannot be blank"}}));
   const Value planned = Planned(Value::String(""), Value::String(R"({"conditions":[{"TYPE":"x"}]})"),
                                 Value::List(Type::Number(), {Value::Int(1), Value::Int(0)}));
   const Diagnostics d = Rehearsed(*r, planned);
-  ASSERT_EQ(d.size(), 5u);
+  ASSERT_EQ(d.size(), 6u);
   for (const Diagnostic& x : d) {
     EXPECT_EQ(x.summary, kRefusedByTheClient);
     EXPECT_TRUE(x.by_rule);
   }
-  // In key order of the refused members: Codes, Locations, Name, Payload.
+  // In key order of the refused members: Codes, Locations, Name, Payload, Target.
   EXPECT_EQ(d[0].attribute->ToString(), "codes");  // a set's element: the set
   EXPECT_EQ(d[1].attribute->ToString(), "location[1].id");
   EXPECT_EQ(
@@ -88,6 +93,24 @@ TEST(Rehearsed, EachRefusalIsAtTheAttributeThatWroteIt) {
   EXPECT_EQ(d[3].detail.substr(0, d[3].detail.find(':')), "doc member \"conditionOperator\" cannot be blank");
   EXPECT_EQ(d[4].detail.substr(0, d[4].detail.find(':')),
             "doc member \"conditions[0].TYPE\" must be a valid value");
+  // Within a set's element: at the set, naming the member.
+  EXPECT_EQ(d[5].attribute->ToString(), "target");
+  EXPECT_EQ(d[5].detail.substr(0, d[5].detail.find(':')), "target.port cannot be blank");
+}
+
+// Two records that carry one value (a look-up's and the write's) refuse it once.
+TEST(Rehearsed, AValueTwoRecordsRefuseAlikeIsRefusedOnce) {
+  auto r = std::make_shared<Rehearsal>();
+  const Context ctx = Rehearsal::Rehearsing(Context::Background(), r);
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Validated(ctx, "GetThing", "get thing", Refusing({{"Name", "cannot be blank"}}));
+  Rehearsal::Validated(ctx, "UpdateThing", "update thing", Refusing({{"Name", "cannot be blank"}}));
+  Rehearsal::Validated(ctx, "UpdateThing", "update thing", Refusing({{"Name", "must be no longer than 3"}}));
+  const Diagnostics d = Rehearsed(*r, Planned(Value::String(""), Value::Null(Type::String()),
+                                              Value::List(Type::Number(), {})));
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_NE(d[0].detail.find("refuses GetThing"), std::string::npos);
+  EXPECT_NE(d[1].detail.find("must be no longer than 3"), std::string::npos);
 }
 
 TEST(Rehearsed, WhatIsNotKnownYetWaits) {

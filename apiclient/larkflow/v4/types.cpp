@@ -1,5 +1,6 @@
 #include "apiclient/larkflow/v4/types.h"
 
+#include "apiclient/frame/stated.h"
 #include "base/text.h"
 #include "base/validate.h"
 
@@ -147,15 +148,16 @@ Result<std::shared_ptr<const Destination>> StreamDestinationDetails::Destination
 namespace {
 
 // One of `allowed` in lower (or upper) case; the message names the value as given. Empty passes.
-v::Rule FoldedOneOf(const std::string& value, std::vector<std::string_view> allowed, bool upper = false) {
-  return v::By([&value, allowed = std::move(allowed), upper]() -> Status {
-    if (value.empty()) return Ok();
-    std::string folded = upper ? ToUpperASCII(value) : ToLowerASCII(value);
-    for (std::string_view a : allowed) {
-      if (folded == a) return Ok();
-    }
-    return tivrak::Error::New(v::OneOfMessage(value, allowed));
-  });
+v::Rule FoldedOneOf(std::vector<std::string_view> allowed, bool upper = false) {
+  std::vector<v::Choice> choices(allowed.begin(), allowed.end());
+  return frame::Stated(
+      v::OneOf(std::move(choices)), [allowed = std::move(allowed), upper](const v::Value& value) {
+        const std::string folded = upper ? ToUpperASCII(value.text) : ToLowerASCII(value.text);
+        for (std::string_view a : allowed) {
+          if (folded == a) return Ok();
+        }
+        return Status(tivrak::Error::New(v::OneOfMessage(value.text, allowed)));
+      });
 }
 
 v::Rule Exclusive(const std::optional<bool>& faster, const std::optional<bool>& completeness) {
@@ -200,11 +202,10 @@ Status StreamType::Validate() const {
 
 Status DeliveryConfiguration::Validate() const {
   return v::Errors{
-      {"Format", v::Validate(Format.value, FoldedOneOf(Format.value, {"json", "structured"}))},
-      {"Compression", v::Validate(Compression.value, FoldedOneOf(Compression.value, {"none", "gzip"}))},
+      {"Format", v::Validate(Format.value, FoldedOneOf({"json", "structured"}))},
+      {"Compression", v::Validate(Compression.value, FoldedOneOf({"none", "gzip"}))},
       TIVRAK_VALIDATE(UploadIntervalSeconds, v::Min(0)),
-      {"FieldDelimiter",
-       v::Validate(FieldDelimiter.value, FoldedOneOf(FieldDelimiter.value, {"space", "tab"}))},
+      {"FieldDelimiter", v::Validate(FieldDelimiter.value, FoldedOneOf({"space", "tab"}))},
       TIVRAK_VALIDATE(UploadFileSuffix, v::RuneLength(0, 10)),
   }
       .Filter();
@@ -279,7 +280,7 @@ tivrak::Status ListStreamsRequest::Validate() const {
       TIVRAK_VALIDATE(StreamType, v::Required()),
       TIVRAK_VALIDATE(ObjectNames, v::Length(0, 5), names),
       TIVRAK_VALIDATE(Limit, v::Min(0)),
-      TIVRAK_VALIDATE(Status, FoldedOneOf(Status, {"ACTIVATED", "DEACTIVATED", "IN_PROGRESS"}, true)),
+      TIVRAK_VALIDATE(Status, FoldedOneOf({"ACTIVATED", "DEACTIVATED", "IN_PROGRESS"}, true)),
   });
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
@@ -30,6 +31,8 @@ framework::Attribute NetworkRules(framework::Attribute a) {
 framework::Attribute NotesRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringLengthAtMost(1000)});
 }
+// An address as the client sends it is held at validate: the activation's own record is not
+// reached while its API is made in the same apply.
 framework::Attribute RecipientsRules(framework::Attribute a) {
   return std::move(a).Validators(
       {framework::SetSizeBetween(0, 30), framework::ValuesAre({validators::BareEmail()})});
@@ -44,7 +47,7 @@ struct ActivationModel {
   String status;
   framework::Bool auto_acknowledge_warnings;
   TIVRAK_ROWS(ActivationModel,
-              TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState().With(APIIDRules),
+              TIVRAK_ATTR(api_id).Required("Unique identifier of the API").KeepState(),
               TIVRAK_ATTR(version).Required("Version of the API to be activated"),
               TIVRAK_ATTR(network)
                   .Required("Network on which to activate the API version (STAGING or PRODUCTION)")
@@ -160,6 +163,11 @@ std::string Details(const api::VerifyVersionResponse& alerts, std::string_view s
 
 Status HandleActivation(Op& op, ActivationModel& m, const Settings& settings) {
   log::FromContext(op.ctx)->Debug("handleActivation");
+  // What wrote each member of the reads, the verification and the activation (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "api_id", "APIEndpointID");
+  Rehearsal::Wrote(op.ctx, "version", "VersionNumber");
+  Rehearsal::Wrote(op.ctx, "network", "Body.Networks");
+  Rehearsal::Wrote(op.ctx, "notification_recipients.*", "Body.NotificationRecipients.*");
   const int64_t id = m.api_id.ValueInt64();
   const std::string network = m.network.ValueString();
   auto client = op.Client(api::Client);

@@ -2,6 +2,7 @@
 // into the latest version, or into a copy of it when the platform has locked it.
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/log/log.h"
@@ -20,7 +21,7 @@ framework::Attribute ContractIDRules(framework::Attribute a) {
 }
 
 framework::Attribute GroupIDRules(framework::Attribute a) {
-  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 
 bool Vanished(const Error& err) { return Is(err, api::StatusError(404)); }
@@ -73,6 +74,10 @@ Error ReadFailed(Op& op, const char* summary, const Error& err) {
 
 Status Create(Op& op, APIModel& m) {
   log::FromContext(op.ctx)->Debug("Creating API Definitions API Resource");
+  // What wrote each member of the registration (base/rehearsal.h): the document, but for its owners.
+  Rehearsal::Document(op.ctx, "api", "");
+  Rehearsal::Wrote(op.ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(op.ctx, "group_id", "GroupID");
   v0::RegisterAPIRequest req;
   if (Status st = json::Unmarshal(m.api.ValueString(), req); !st.ok())
     return op.AddError("Create API Failed, Unable to deserialize state", st.error().Message());
@@ -107,6 +112,11 @@ Status Update(Op& op, APIModel& m, const APIModel& prior) {
   log::FromContext(op.ctx)->Debug("Updating API Resource");
   m.staging_version = prior.staging_version;
   m.production_version = prior.production_version;
+  Rehearsal::Document(op.ctx, "api", "Body");
+  Rehearsal::Wrote(op.ctx, "contract_id", "Body.ContractID");
+  Rehearsal::Wrote(op.ctx, "group_id", "Body.GroupID");
+  Rehearsal::Filled(op.ctx, "ID", "the API's ID in state");
+  Rehearsal::Filled(op.ctx, "Version", "the latest version, or its clone where it is locked");
   v0::API record;
   if (Status st = json::Unmarshal(m.api.ValueString(), record); !st.ok())
     return op.AddError("Update API Failed", st.error().Message());

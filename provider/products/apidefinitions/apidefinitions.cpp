@@ -7,6 +7,4 @@ subprovider::Subprovider NewSubprovider(Settings settings) {
           .framework_data_sources = {OpenAPIDataSource(), ResourceOperationsDataSource(), APIDataSource()}};
 }
 
-framework::Attribute APIIDRules(framework::Attribute a) { return typed::AnID(std::move(a)); }
-
 }  // namespace tivrak::provider::products::apidefinitions

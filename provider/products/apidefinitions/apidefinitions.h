@@ -48,10 +48,6 @@ framework::DataSourceFactory APIDataSource();
 framework::DataSourceFactory OpenAPIDataSource();
 framework::DataSourceFactory ResourceOperationsDataSource();
 
-// An API's ID, which the platform numbers from 1: a 0 is refused at plan, not by the API client's
-// own check at apply.
-framework::Attribute APIIDRules(framework::Attribute a);
-
 // ---- the API document as state (state_types.cpp) ----
 
 // The `api` attribute's type: documents that differ only in formatting, key order, the order of
@@ -123,7 +119,7 @@ struct ResourceOperationsModel {
   framework::Int64 api_id, version;
   framework::String resource_operations;
   TIVRAK_ROWS(ResourceOperationsModel,
-              TIVRAK_ATTR(api_id).Required("The unique identifier for the endpoint").With(APIIDRules),
+              TIVRAK_ATTR(api_id).Required("The unique identifier for the endpoint"),
               TIVRAK_ATTR(version).Computed("Version of the endpoint"),
               TIVRAK_ATTR(resource_operations)
                   .Required("JSON-formatted information about the API configuration")

@@ -176,7 +176,8 @@ TEST_P(APIDefinitionsE2E, WhatTheClientRefusesIsRefusedAtPlanAtItsAttribute) {
     std::string name, cfg, at, detail;
   };
   const Case cases[] = {
-      {"group of 0", APIConfig(Document("pets"), "C-1", 0), "group_id", "value must be at least 1, got: 0"},
+      {"group of 0", APIConfig(Document("pets"), "C-1", 0), "group_id", "group_id cannot be blank"},
+      {"API of 0", ActivationConfig(0, 1), "api_id", "api_id cannot be blank"},
       {"blank after the address", with_recipient("ops@example.com "), "notification_recipients",
        "is not valid: must be a valid email address"},
       {"display name", with_recipient("Ops <ops@example.com>"), "notification_recipients",

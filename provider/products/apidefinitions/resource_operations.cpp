@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/cache/cache.h"
 #include "provider/core/importid/importid.h"
@@ -22,6 +23,10 @@ using typed::Op;
 // ---- the resource ----
 
 Status Upsert(Op& op, ResourceOperationsModel& m) {
+  // What wrote each member of the listing and the write (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "api_id", "APIEndpointID");
+  Rehearsal::Wrote(op.ctx, "api_id", "APIID");
+  Rehearsal::Filled(op.ctx, "VersionNumber", "the latest version, or its clone where it is locked");
   const int64_t id = m.api_id.ValueInt64();
   auto client = op.Client(api::Client);
   api::ListEndpointVersionsRequest list;

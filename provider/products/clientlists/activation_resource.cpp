@@ -7,6 +7,7 @@
 #include <set>
 
 #include "apiclient/clientlists/clientlists.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
@@ -98,10 +99,12 @@ cl::CreateActivationRequest Request(const std::string& list_id, const std::strin
 Status Activate(const Context& ctx, sdk::ResourceData& d, cl::ClientLists& client, const sdk::Meta& meta,
                 const ActivationSettings& settings) {
   TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetResourceAttrs(d));
+  Rehearsal::Wrote(ctx, "list_id", "ListID");
   const tf::RawConfig raw = tf::NewRawConfig(d);
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, tf::GetInt64Value("version", raw));
   TIVRAK_ASSIGN_OR_RETURN(cl::GetClientListResponse list, client.GetClientList(ctx, {a.list_id, false}));
   if (version != list.Version) return Error::New("only latest version can be activated");
+  Rehearsal::Wrote(ctx, "network", "Network");
   cl::CreateActivationRequest req =
       Request(a.list_id, a.network, cl::kActivate, ParamForRequest(d, raw, "comments").String(),
               Strings(ParamForRequest(d, raw, "notification_recipients")),
@@ -113,7 +116,7 @@ Status Activate(const Context& ctx, sdk::ResourceData& d, cl::ClientLists& clien
   });
   if (!sent.ok()) {
     LoggerOf(meta, "Create")->Errorf("calling 'CreateActivation' failed: {}", sent.error().Message());
-    return sent.error();
+    return Errorf("activate client list {} on {}: {}", a.list_id, a.network, sent.error());
   }
   d.SetId(FormatInt(made->ActivationID));  // from here on a failure keeps the activation in state
   Result<cl::GetActivationResponse> done = WaitForActivation(ctx, client, made->ActivationID, kActive, settings);
@@ -196,7 +199,7 @@ schemamap::OpFunc Delete(ActivationSettings settings) {
                         });
     if (!sent.ok()) {
       log->Errorf("calling 'CreateDeactivation' failed: {}", sent.error().Message());
-      return sent.error();
+      return Errorf("deactivate client list {} on {}: {}", a.list_id, a.network, sent.error());
     }
     Result<cl::GetActivationResponse> done = WaitForActivation(ctx, *client, made->ActivationID, "DEACTIVATED", settings);
     if (!done.ok()) return done.error();
@@ -421,6 +424,11 @@ sdk::Resource ActivationResource(ActivationSettings settings) {
   // planned unknown above) makes a new activation, whose number is the ID.
   r.id_unknown_on = {.keys = {"list_id", "version", "network", "status"}};
   for (const std::string& p : kActivationParams) r.stated.push_back(schemamap::StoredUntilActivation(p, kActivationKeys));
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "network", "A change of it activates the list on the new network in place, and leaves the list active on "
+                 "the old one, which no state tracks then: a destroy deactivates the list on the new network only. "
+                 "To move the activation, deactivate the old network yourself, or replace the activation "
+                 "(`terraform apply -replace`), which deactivates it first."));
   r.rules = {tfplugin::value::Rule::Asks("`version` is the list's latest version on the platform.")
                  .Says("only latest version can be activated")
                  .About({"version"})

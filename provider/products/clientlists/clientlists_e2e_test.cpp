@@ -271,6 +271,12 @@ TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.HasError(r.text)) << refused.Report();
   }
+  // An item's refusal is at the items it is one of.
+  auto dated = d->Plan(ListConfig(
+      ListBody("x", "IP", {{{"value", "1.2.3.4"}, {"expiration_date", "2028-09-06T15:58:39.2251Z"}}})));
+  ASSERT_EQ(dated.Errors().size(), 1u) << dated.Report();
+  ASSERT_TRUE(dated.Errors()[0].path.has_value()) << dated.Report();
+  EXPECT_EQ(dated.Errors()[0].path->ToString(), "items");
   for (const std::string& r : Sent()) EXPECT_THAT(r, ::testing::Not(HasSubstr("/client-list/"))) << r;
   json nameless = ListBody("", "IP", json::array());
   EXPECT_TRUE(d->Apply(ListConfig(nameless)).HasError("provided value cannot be blank"));

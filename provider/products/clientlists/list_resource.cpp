@@ -8,6 +8,7 @@
 #include <set>
 
 #include "apiclient/clientlists/clientlists.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -73,6 +74,7 @@ Result<std::map<std::string, std::string>> TranslateUsernames(const Context& ctx
     if (!IsUserID(e["value"].String())) names.push_back(e["value"].String());
   }
   if (names.empty()) return std::map<std::string, std::string>{};
+  Rehearsal::Wrote(ctx, "items", "TranslateUsernamesRequest");
   return client.TranslateUsernames(ctx, std::move(names));
 }
 
@@ -117,11 +119,13 @@ Status Create(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   TIVRAK_RETURN_IF_ERROR(ValidateItemsUniqueness(op.ctx, op.d, *client));
   TIVRAK_ASSIGN_OR_RETURN(Attrs a, GetAttrs(op.d));
+  Rehearsal::Wrote(op.ctx, "name", "Name");
+  Rehearsal::Wrote(op.ctx, "type", "Type");
   auto made = client->CreateClientList(op.ctx, {a.contract_id, a.group_id, a.name, a.list_type, a.notes,
                                                 std::move(a.tags), std::move(a.items)});
   if (!made.ok()) {
     log->Errorf("calling 'createClientList' failed: {}", made.error().Message());
-    return made.error();
+    return Errorf("create client list: {}", made.error());
   }
   op.d.SetId(made->ListID);
   return Ok();
@@ -203,10 +207,11 @@ Status Update(schemamap::Op& op) {
       return current.error();
     }
     TIVRAK_ASSIGN_OR_RETURN(std::string list_type, tf::GetStringValue("type", op.d));
+    Rehearsal::Filled(op.ctx, "ListID", "the list's ID in state");
     if (auto done = client->UpdateClientListItems(op.ctx, ItemsUpdate(*current, Items(op.d), list_type));
         !done.ok()) {
       log->Errorf("calling 'UpdateClientListItems' failed: {}", done.error().Message());
-      return done.error();
+      return Errorf("update the items of client list {}: {}", op.d.Id(), done.error());
     }
   }
   if (op.d.HasChanges({"name", "notes", "tags"})) {
@@ -216,9 +221,11 @@ Status Update(schemamap::Op& op) {
     req.Name = a.name;
     req.Notes = a.notes;
     req.Tags = std::move(a.tags);
+    Rehearsal::Filled(op.ctx, "ListID", "the list's ID in state");
+    Rehearsal::Wrote(op.ctx, "name", "Name");
     if (auto done = client->UpdateClientList(op.ctx, std::move(req)); !done.ok()) {
       log->Errorf("calling 'updateClientList' failed: {}", done.error().Message());
-      return done.error();
+      return Errorf("update client list {}: {}", op.d.Id(), done.error());
     }
   }
   return Ok();
@@ -231,7 +238,7 @@ Status Delete(schemamap::Op& op) {
   if (Status done = ClientOf(op.meta)->DeleteClientList(op.ctx, {op.d.Id()});
       !done.ok() && !Is(done.error(), NotFound())) {
     log->Errorf("calling 'deleteClientList' failed: {}", done.error().Message());
-    return done.error();
+    return Errorf("delete client list {}: {}", op.d.Id(), done.error());
   }
   op.d.SetId("");
   return Ok();
@@ -271,13 +278,25 @@ Status MarkItemsCountComputedIfCountChanges(const Context&, sdk::ResourceDiff& d
 // whose type is not known yet: each clause, and the field compared, turns on it.
 // A clause of the items' rules, checked on the configured items; none (`only` unset): no two share
 // their identifier.
-sdk::PlanCheckFn CheckItems(std::optional<ItemClause> only) {
-  return [only](const sdk::ResourceDiff& d, const sdk::Meta&) -> Status {
-    const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(d);
-    if (!configured || !d.NewValueKnown("type")) return Ok();
-    if (only) return ValidateItems(d.Get("type").String(), *configured, only);
-    return UniqueItems(d.Get("type").String(), *configured);
-  };
+// What an item takes turns on the list's type, and is refused at the list; an item's expiry is its
+// own, refused at `items`, the set the item is an element of.
+tfplugin::value::Rule CheckItems(std::string sentence, std::optional<ItemClause> only) {
+  const bool own = only == ItemClause::kExpiration;
+  return tfplugin::value::Rule::Check(
+             std::move(sentence),
+             [only, own](const tfplugin::value::RuleView& v, sdk::Diagnostics* out) {
+               const auto* d = dynamic_cast<const sdk::ResourceDiff*>(sdk::ReaderOf(v));
+               if (!d) return;
+               const std::optional<std::vector<sdk::Val>> configured = ConfiguredItems(*d);
+               if (!configured || !d->NewValueKnown("type")) return;
+               const std::string type = d->Get("type").String();
+               const Status st = only ? ValidateItems(type, *configured, only) : UniqueItems(type, *configured);
+               if (st.ok()) return;
+               if (own) return out->AddError(st.error().Message(), "", v.PathOf("items"));
+               out->AddError(st.error().Message());
+             })
+      .About({"items"})
+      .At(tfplugin::value::RuleStep::kPlan);
 }
 
 }  // namespace
@@ -356,9 +375,9 @@ sdk::Resource ListResource() {
   r.customize_diff = sdk::CustomizeDiffAll({MarkVersionComputedIfListModified, MarkItemsCountComputedIfCountChanges});
   r.rules = {};
   for (ItemClause c : {ItemClause::kKeyValues, ItemClause::kValue, ItemClause::kExpiration}) {
-    r.rules.push_back(sdk::PlanCheck(ItemSentence(c), CheckItems(c)).About({"items"}));
+    r.rules.push_back(CheckItems(ItemSentence(c), c));
   }
-  r.rules.push_back(sdk::PlanCheck(UniqueItemsSentence(), CheckItems(std::nullopt)).About({"items"}));
+  r.rules.push_back(CheckItems(UniqueItemsSentence(), std::nullopt));
   r.rules.push_back(tfplugin::value::Rule::Asks(
                         fmt::format("In a `{}` list an item written by a user's name and one written "
                                     "by the user ID the platform gives that name are the same item.",

@@ -200,16 +200,28 @@ TEST_P(CloudAccessE2E, SlotBOnlyRenameAndRefusedChanges) {
   EXPECT_TRUE(fresh.HasError("`credentials_a` or `credentials_b` must be specified")) << fresh.Report();
 }
 
-// A group of 0 names none: a create's plan refuses it at the attribute, before the client would.
-TEST_P(CloudAccessE2E, AGroupOf0IsRefusedAtPlanAtItsAttribute) {
+// What the API client refuses of a write's request is refused at plan at the argument that wrote it
+// (a group of 0 names none; a rename takes at most 50 bytes), and, known only at apply, before
+// anything is sent.
+TEST_P(CloudAccessE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
   json body = KeyBody("k1", std::nullopt, Slot("AKID-B", "secret-b", true));
   body["group_id"] = 0;
   auto planned = NewDriver()->Plan(Cfg(body));
   ASSERT_EQ(planned.Errors().size(), 1u) << planned.Report();
-  EXPECT_THAT(planned.Errors()[0].detail, HasSubstr("value must be at least 1, got: 0"));
+  EXPECT_THAT(planned.Errors()[0].detail, HasSubstr("group_id cannot be blank"));
   ASSERT_TRUE(planned.Errors()[0].path.has_value());
   EXPECT_EQ(planned.Errors()[0].path->ToString(), "group_id");
+  body["group_id"] = {{"$unknown", 0}};
+  auto late = NewDriver()->Apply(Cfg(body));
+  ASSERT_EQ(late.Errors().size(), 1u) << late.Report();
+  EXPECT_EQ(late.Errors()[0].path->ToString(), "group_id");
   EXPECT_TRUE(fp_.Requests().empty()) << "nothing is sent";
+
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(Cfg(KeyBody("k1", std::nullopt, Slot("AKID-B", "secret-b", true)))).ok());
+  auto rename = d->Plan(Cfg(KeyBody(std::string(51, 'n'), std::nullopt, Slot("AKID-B", "secret-b", true))));
+  ASSERT_EQ(rename.Errors().size(), 1u) << rename.Report();
+  EXPECT_THAT(rename.Errors()[0].detail, HasSubstr("access_key_name the length must be between 1 and 50"));
 }
 
 TEST_P(CloudAccessE2E, ImportInBothFormsThenSecretsWithoutCalls) {
@@ -229,6 +241,9 @@ TEST_P(CloudAccessE2E, ImportInBothFormsThenSecretsWithoutCalls) {
     EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_access_key_id"), "AKID-1");
     EXPECT_EQ(d->StateString(kAddr, "credentials_b.cloud_access_key_id"), "AKID-2");
     EXPECT_EQ(d->StateString(kAddr, "credentials_a.cloud_secret_access_key"), "");
+    // The platform keeps no primary slot: the empty text, as the page says.
+    ASSERT_TRUE(d->StateAttr(kAddr, "primary_guid").has_value());
+    EXPECT_EQ(d->StateAttr(kAddr, "primary_guid")->DebugString(), "\"\"");
     // The slots the other way round are refused.
     auto crossed =
         d->Plan(Cfg(KeyBody("imported", Slot("AKID-2", "secret-2", true), Slot("AKID-1", "secret-1", false))));

@@ -44,7 +44,7 @@ framework::Attribute ContractRules(framework::Attribute a) {
 }
 
 framework::Attribute GroupRules(framework::Attribute a) {
-  return typed::AnID(std::move(a)).PlanModifiers({planmodifiers::PreventInt64Update()});
+  return std::move(a).PlanModifiers({planmodifiers::PreventInt64Update()});
 }
 
 framework::Attribute CDNRules(framework::Attribute a) {
@@ -274,19 +274,6 @@ tfplugin::value::Rules KeyRules() {
       PlanClause(
           "An update cannot change a slot's `cloud_secret_access_key` without its `cloud_access_key_id`.",
           SecretAlone, true),
-      // A create takes a longer name; a rename is refused over 50 bytes before it is sent.
-      typed::Check<KeyModel>(
-          "A rename gives `access_key_name` at most 50 bytes.",
-          [](const typed::Checked<KeyModel>& c, framework::Diagnostics* out) {
-            const String& name = c.m.access_key_name;
-            if (!c.prior || !name.IsKnown() || name == c.prior->access_key_name) return;
-            if (name.ValueString().size() > 50) {
-              out->AddError("Invalid Attribute Value", "the length must be between 1 and 50",
-                            framework::AttributePath().Attr("access_key_name"));
-            }
-          })
-          .About({"access_key_name"})
-          .At(tfplugin::value::RuleStep::kPlan),
   };
 }
 

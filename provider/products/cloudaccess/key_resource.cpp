@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/retry/poll.h"
@@ -110,6 +111,8 @@ Status ResolveVersions(Op& op, api::CloudAccess& client, KeyModel& m) {
 // request failed), and the request stays in private state until a step finds the version.
 Status CreateVersion(const Waiter& w, KeyModel& m, Slot slot, bool* taken) {
   const CredentialsModel& c = *SlotOf(m, slot);
+  Rehearsal::Filled(w.ctx, "AccessKeyUID", "the key's ID");
+  Rehearsal::Wrote(w.ctx, std::string(SlotName(slot)) + ".cloud_secret_access_key", "Body.CloudSecretAccessKey");
   auto made = w.client.CreateAccessKeyVersion(
       w.ctx, {m.access_key_uid.ValueInt64(), {c.cloud_access_key_id.ValueString(), c.cloud_secret_access_key.ValueString()}});
   if (!made.ok()) return w.op.AddError("create access key version failed", made.error().Message());
@@ -132,6 +135,17 @@ Status Create(const Timings& t, Op& op, KeyModel& m) {
   // The key starts with slot A's pair when there is one, else slot B's.
   const Slot first = m.credentials_a.IsKnown() ? Slot::kA : Slot::kB;
   const CredentialsModel& c = *SlotOf(m, first);
+  const std::string slot = SlotName(first);
+  for (const auto& [attribute, member] :
+       {std::pair<std::string, const char*>{"access_key_name", "AccessKeyName"},
+        {"authentication_method", "AuthenticationMethod"},
+        {"contract_id", "ContractID"},
+        {"group_id", "GroupID"},
+        {slot + ".cloud_access_key_id", "CloudAccessKeyID"},
+        {slot + ".cloud_secret_access_key", "CloudSecretAccessKey"},
+        {"network_configuration.security_network", "SecurityNetwork"}}) {
+    Rehearsal::Wrote(w.ctx, attribute, member);
+  }
   api::CreateAccessKeyRequest req;
   req.AccessKeyName = m.access_key_name.ValueString();
   req.AuthenticationMethod = m.authentication_method.ValueString();
@@ -278,6 +292,8 @@ Status Update(const Timings& t, Op& op, KeyModel& m, const KeyModel& prior) {
   };
 
   if (!(stored.access_key_name == m.access_key_name)) {
+    Rehearsal::Wrote(w.ctx, "access_key_name", "AccessKeyName");
+    Rehearsal::Filled(w.ctx, "AccessKeyUID", "the key's ID in state");
     auto renamed = client->UpdateAccessKey(w.ctx, {{m.access_key_name.ValueString()}, {key}});
     if (!renamed.ok()) return op.AddError("update access key failed", renamed.error().Message());
     m.access_key_name = String::Known(renamed->AccessKeyName);

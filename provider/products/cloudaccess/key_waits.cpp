@@ -3,6 +3,7 @@
 // the operation's context does.
 #include <fmt/format.h>
 
+#include "base/rehearsal.h"
 #include "provider/core/retry/poll.h"
 #include "provider/products/cloudaccess/key.h"
 
@@ -128,6 +129,8 @@ Status AwaitVersion(const Waiter& w, const api::CreateAccessKeyVersionResponse& 
 }
 
 Status DeleteKeyVersion(const Waiter& w, int64_t key, int64_t version) {
+  Rehearsal::Filled(w.ctx, "AccessKeyUID", "the key's ID in state");
+  Rehearsal::Filled(w.ctx, "Version", "the version the state holds in the slot");
   if (auto deleted = w.client.DeleteAccessKeyVersion(w.ctx, {key, version}); !deleted.ok()) {
     return w.op.AddAPIError(fmt::format("delete access key version {} failed", version), deleted.error());
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/products/dns/records.h"
@@ -291,6 +292,9 @@ Result<api::RecordBody> BindRecord(const Context& ctx, api::DNS& client, const s
   body.RecordType = type_name;
   body.TTL = static_cast<int>(d.Get("ttl").Int());
   TIVRAK_ASSIGN_OR_RETURN(std::vector<Val> targets, ReadList(d, "target"));
+  // Built from `target` or the type's fields, sorted, merged or joined by the type's table, whose
+  // own rule of the type holds them before the write, in the type's words.
+  Rehearsal::Filled(ctx, "Record.Target", "the record set's data, which the record type's own rule holds");
   // Every type's targets are checked, also where the body is built from the fields.
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> listed, BuildRecordsList(targets, *type, log));
   switch (type->build) {

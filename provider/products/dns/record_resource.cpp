@@ -6,6 +6,7 @@
 #include <array>
 
 #include "apiclient/dns/dns.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -602,6 +603,12 @@ Status WriteRecord(const Context& ctx, api::DNS& client, Write w, const apiclien
   const std::string_view op = kNames[static_cast<size_t>(w.op)];
   log.Debugf("executeRecordFunction - zone: {}, host: {}, recordtype: {}", w.zone, w.body.Name,
              w.body.RecordType);
+  Rehearsal::Wrote(ctx, "zone", "Zone");
+  Rehearsal::Filled(ctx, "Record", "the record set the write sends");
+  for (const auto& [attribute, member] : {std::pair{"name", "Record.Name"}, {"recordtype", "Record.RecordType"},
+                                          {"ttl", "Record.TTL"}, {"name", "Name"}, {"recordtype", "RecordType"}}) {
+    Rehearsal::Wrote(ctx, attribute, member);
+  }
   const auto attempt = [&]() -> Status {
     switch (w.op) {
       case WriteOp::kCreate:

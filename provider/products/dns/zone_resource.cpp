@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apiclient/dns/dns.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
@@ -220,6 +221,10 @@ Status EnsureSOAAndNS(const Operation& s, const api::ZoneResponse& z) {
   TIVRAK_ASSIGN_OR_RETURN(std::vector<std::string> servers,
                           s.client->GetNameServerRecordList(s.ctx, {z.ContractID}));
   if (servers.empty()) return Errorf("no authoritative nameservers exist for zone {} contract ID", z.Zone);
+  Rehearsal::Wrote(s.ctx, "zone", "RecordSets.Name");
+  for (const char* member : {"RecordSets", "RecordSets.Type", "RecordSets.TTL", "RecordSets.Rdata"}) {
+    Rehearsal::Filled(s.ctx, member, "the zone's SOA and NS sets, from the contract's name servers");
+  }
   api::RecordSets sets;
   sets.Sets.push_back(api::RecordSet{
       z.Zone, "SOA", 86400, {fmt::format("{} hostmaster.{}. 1 14400 7200 604800 1200", servers[0], z.Zone)}});
@@ -286,13 +291,18 @@ Diagnostics CreateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   write.Type = type;
   ToZone(d, write, *s.log);
 
+  Rehearsal::Wrote(s.ctx, "zone", "Zone");
+  Rehearsal::Filled(s.ctx, "CreateZone", "the zone's settings");
   s.log->Debugf("Searching for zone [{}]", zone);
   Result<api::GetZoneResponse> existing = s.client->GetZone(s.ctx, {zone});
-  if (existing.ok()) {
+  // An answer that names no zone holds none (a rehearsed write's answer).
+  if (existing.ok() && !existing->Zone.empty()) {
     s.log->Errorf("Zone creation error. Zone {} exists", zone);
     return Fail("Zone exists. Please import.", fmt::format("Zone create failure. Zone {} exists", zone));
   }
-  if (!IsNotFound(existing.error())) return Fail("Create API failure", existing.error().Message());
+  if (!existing.ok() && !IsNotFound(existing.error())) {
+    return Fail("Create API failure", existing.error().Message());
+  }
 
   if (Status st = s.client->CreateZone(s.ctx, {write, {contract_id, group_id}, {true}}); !st.ok()) {
     return Fail("Zone create failure", st.error().Message());
@@ -351,6 +361,7 @@ Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   write.TSIGKey = current->TSIGKey;
   write.MultiProviderDNSSEC = current->MultiProviderDNSSEC;
   ToZone(d, write, *s.log);
+  Rehearsal::Filled(s.ctx, "CreateZone", "the zone's settings");
   if (Status st = s.client->UpdateZone(s.ctx, {write}); !st.ok())
     return Fail("Zone update failure", st.error().Message());
   d.Partial(false);
@@ -394,11 +405,13 @@ Diagnostics DeleteZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   Result<api::DeleteBulkZonesResponse> submitted = s.client->DeleteBulkZones(s.ctx, req);
   if (!submitted.ok() && (IsNotFound(submitted.error()) || ZoneGone(s, *zone))) return gone();
   if (!submitted.ok())
-    return Fail(fmt::format("failed to submit bulk deletion: {}", submitted.error().Message()));
+    return Fail(
+        fmt::format("failed to submit the bulk deletion of zone {}: {}", *zone, submitted.error().Message()));
   const std::string request_id = submitted->RequestID;
   if (Status done = WaitUntilDeletionProcessCompleted(s, request_id, config.check_deletion_status_interval);
       !done.ok()) {
-    return Fail(fmt::format("failed to complete deletion: {}", done.error().Message()));
+    return Fail(
+        fmt::format("failed to complete the deletion of zone {}: {}", *zone, done.error().Message()));
   }
   Result<api::GetBulkZoneDeleteResultResponse> result =
       s.client->GetBulkZoneDeleteResult(s.ctx, {request_id});
@@ -601,7 +614,12 @@ sdk::Resource ZoneResource(ZoneResourceConfig config) {
               "same apply: only a new zone plans it unknown, so an in-place change of the zone triggers "
               "nothing. Leave `create_before_destroy` off what refers to the zone: Terraform then makes the "
               "zone's replacement before it deletes the old zone too, which the platform refuses while it "
-              "holds a zone of that name.")};
+              "holds a zone of that name."),
+      tfplugin::value::Stated::Text(
+          "", "A create refused after the zone is made (its change list, or its SOA and NS record sets) keeps the "
+              "zone in state, tainted. The platform holds a zone's name once, so with `create_before_destroy` on "
+              "the zone itself every later apply is refused: leave it off, and the next apply deletes the "
+              "tainted zone, which holds nothing but what the create made, and creates it again.")};
   // The ID names the version.
   r.id_unknown_on = {.any_update = true};
   r.rules = ZoneRules();

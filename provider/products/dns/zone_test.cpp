@@ -95,8 +95,8 @@ TEST_F(ZoneWaitTest, DeletionPollsUntilTheContextEnds) {
   auto deleted = server_->Apply(created.new_state, server_->Null(), server_->Null());
   ASSERT_TRUE(deleted.diagnostics.HasError());
   EXPECT_EQ(deleted.diagnostics[0].summary,
-            "failed to complete deletion: retry timeout reached for bulk zone delete status retrieval: context "
-            "deadline exceeded");
+            "failed to complete the deletion of zone new.example.org: retry timeout reached for bulk zone "
+            "delete status retrieval: context deadline exceeded");
   EXPECT_FALSE(deleted.new_state.IsNull()) << "a failed delete keeps the zone";
   // Polled every 5 s until the operation's minute was up.
   EXPECT_GE(clock_->Slept() - before, std::chrono::seconds(55));

@@ -789,7 +789,7 @@ TEST_P(IAMTypedE2E, APIClientChecks) {
       // The client refuses an ID of 0 in a create: the plan does before it, at the argument.
       {"api of 0",
        {{"api_access", {{"apis", json::array({{{"api_id", 0}, {"access_level", "READ-ONLY"}}})}}}},
-       "api_access.apis cannot be blank: the API client refuses CreateAPIClient"},
+       "api_access.apis.api_id cannot be blank: the API client refuses CreateAPIClient"},
       {"group of 0",
        {{"group_access", {{"groups", json::array({{{"group_id", 0}, {"role_id", 340}}})}}}},
        "group_access.groups[0].group_id cannot be blank: the API client refuses CreateAPIClient"},

@@ -12,10 +12,13 @@
 #include "provider/core/common/hash/hash.h"
 #include "provider/products/imaging/imaging.h"
 #include "provider/products/imaging/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::imaging {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::FakeAPI;
@@ -315,6 +318,33 @@ TEST_P(ImagingE2E, EmptyListsMeanTheSameAsNone) {
   ASSERT_TRUE(d->Apply(hosted).ok());
   EXPECT_EQ(api_->GetPolicy(set, "staging", "hero").body["hosts"], json::array({"a.example.com"}));
   ExpectEmptyPlan(*d, hosted);
+}
+
+// What the API client refuses of a policy's JSON is refused at plan, at `json`, naming the member of
+// the document, in a create and in an update; a document known only at apply is refused then,
+// before anything is sent.
+TEST_P(ImagingE2E, TheClientsChecksRefuseAtTheDocumentsMemberBeforeAnyWrite) {
+  const std::string set = api_->AddSet({"C-1", "Spring", "EMEA", "IMAGE"});
+  auto d = NewDriver();
+  const std::string floor = R"({"output":{"quality":80,"perceptualQualityFloor":101}})";
+  auto plan = d->Plan(ImageConfig(PolicyBody(set, floor)));
+  const tfdriver::Problem* at = ErrorAt(plan, "json");
+  ASSERT_NE(at, nullptr) << plan.Report();
+  EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
+            "json member \"output.perceptualQualityFloor\" must be no greater than 100")
+      << at->detail;
+
+  json late = PolicyBody(set, floor);
+  late["json"] = json::parse(tfdriver::Unknown(json(floor).dump()));
+  auto applied = d->Apply(ImageConfig(late));
+  ASSERT_NE(ErrorAt(applied, "json"), nullptr) << applied.Report();
+  EXPECT_EQ(Count("PUT", "/policies/"), 0u);
+
+  const std::string cfg = ImageConfig(PolicyBody(set, kHero));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(ImageConfig(PolicyBody(set, floor)));
+  ASSERT_NE(ErrorAt(update, "json"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TEST_P(ImagingE2E, VideoPolicyKeepsToTheVideoModel) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "apiclient/imaging/imaging.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -103,6 +104,12 @@ Status Upsert(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   op.log->Debug(create ? "Creating policy" : "Updating policy");
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   TIVRAK_ASSIGN_OR_RETURN(std::string text, tf::GetStringValue("json", d));
+  // What wrote each member of the policy's writes (base/rehearsal.h).
+  Rehearsal::Wrote(op.ctx, "policy_id", "PolicyID");
+  Rehearsal::Wrote(op.ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(op.ctx, "policyset_id", "PolicySetID");
+  Rehearsal::Filled(op.ctx, "Network", "the network each write goes to");
+  Rehearsal::Document(op.ctx, "json", "Policy");
   api::UpsertPolicyRequest req;
   static_cast<api::PolicyRequest&>(req) = Request(w, api::kPolicyNetworkStaging);
   req.Policy = api::Record::Of(m.input);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/imaging/imaging.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
@@ -123,7 +124,17 @@ Status Read(schemamap::Op& op) {
   return op.Write(set);
 }
 
+// What wrote each member of the policy set's create and update (base/rehearsal.h).
+void TieSet(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Wrote(ctx, "region", "Region");
+  Rehearsal::Wrote(ctx, "type", "Type");
+  Rehearsal::Filled(ctx, "PolicySetID", "the policy set's ID in state");
+}
+
 Status Create(schemamap::Op& op) {
+  TieSet(op.ctx);
   op.log().Debug("Creating Policy Set");
   api::CreatePolicySetRequest req;
   TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
@@ -139,6 +150,7 @@ Status Create(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op) {
   op.log().Debugf("Updating Policy Set with ID=={}", op.d.Id());
+  TieSet(op.ctx);
   api::UpdatePolicySetRequest req;
   TIVRAK_ASSIGN_OR_RETURN(req.ContractID, Contract(op.d));
   TIVRAK_ASSIGN_OR_RETURN(req.Name, tf::GetStringValue("name", op.d));

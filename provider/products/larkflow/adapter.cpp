@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "base/time.h"
 #include "provider/core/meta/meta.h"
@@ -116,6 +117,15 @@ Result<lf::Destination> V4DestinationToV3(const std::optional<lf4::StreamDestina
 
 Result<lf4::FieldsByGroup> V4StreamClient::GroupDatasetFields(const Context& ctx,
                                                               const std::vector<lf::DatasetFieldID>& fields) const {
+  // A rehearsal's catalog would answer no field: the fields go as one group, so the rest of the body
+  // is checked as it would be sent.
+  if (Rehearsal::Active(ctx)) {
+    std::vector<int64_t> ids(websocket_field_ids.begin(), websocket_field_ids.end());
+    for (const lf::DatasetFieldID& f : fields) ids.push_back(f.ID);
+    lf4::FieldsByGroup out;
+    out["rehearsed"] = json::List<int64_t>(std::move(ids));
+    return out;
+  }
   lf4::ListFieldsRequest req;
   req.StreamType = "cdn";
   TIVRAK_ASSIGN_OR_RETURN(lf4::ListFieldsResponse catalog, v4_->ListFields(ctx, req));

@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -32,6 +33,7 @@ enum class Pairing { kNone, kHeader, kIfBasic };
 
 struct Field {
   std::string attribute;
+  std::string member;  // the connector record's member, as its validation names it
   Mode mode;
   Rule rule;
   Pairing pairing;
@@ -58,11 +60,12 @@ template <typename R>
 struct RowBuilder {
   Row row;
   template <typename Access>
-  RowBuilder&& Add(std::string attribute, Mode mode, Rule rule, Pairing pairing, Access access,
-                   std::function<sdk::Val(const lf::Destination&)> mapped) && {
-    row.fields.push_back({std::move(attribute), mode, rule, pairing,
-                          [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
-                          std::move(mapped)});
+  RowBuilder&& Add(std::string attribute, std::string member, Mode mode, Rule rule, Pairing pairing,
+                   Access access, std::function<sdk::Val(const lf::Destination&)> mapped) && {
+    row.fields.push_back(
+        {std::move(attribute), std::move(member), mode, rule, pairing,
+         [access](lf::AbstractConnector& c, const sdk::Val& v) { Assign(access(static_cast<R&>(c)), v); },
+         std::move(mapped)});
     return std::move(*this);
   }
   Row Done() && { return std::move(row); }
@@ -96,9 +99,10 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> kRows = {
 #define LARKFLOW_DESTINATION(kind_, block_, record_, type_, v4record_, v4type_, delivery_, formats_, tls_) \
   Start<lf::record_>(block_, type_, LF_BLOCK_##delivery_, LF_BLOCK_##formats_, LF_BLOCK_##tls_)
-#define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_)    \
-  .Add(attribute_, Mode::k##mode_, Rule::k##rule_, LF_PAIR_##c1_, [](auto& r) -> auto& { return r.member_; }, \
-       LF_BACK_##back_(member_))
+#define LARKFLOW_FIELD(member_, key_, attribute_, type_, s1_, c1_, s2_, c2_, mode_, rule_, back_) \
+  .Add(                                                                                           \
+      attribute_, #member_, Mode::k##mode_, Rule::k##rule_, LF_PAIR_##c1_,                        \
+      [](auto& r) -> auto& { return r.member_; }, LF_BACK_##back_(member_))
 #define LARKFLOW_END .Done(),
 #include "apiclient/larkflow/destinations.def"
   };
@@ -472,6 +476,17 @@ sdk::Val BlockFromDestination(std::string_view block, const lf::Destination& ans
     }
   }
   return sdk::Val(std::move(out));
+}
+
+void TieConnector(const Context& ctx, std::string_view block, std::string_view destination) {
+  const Row* row = RowOfBlock(block);
+  if (row == nullptr) return;
+  const std::string prefix(destination);
+  Rehearsal::Wrote(ctx, std::string(block), prefix);
+  Rehearsal::Filled(ctx, prefix + ".DestinationType", "the type of the connector block");
+  for (const Field& f : row->fields) {
+    Rehearsal::Wrote(ctx, fmt::format("{}.0.{}", block, f.attribute), prefix + "." + f.member);
+  }
 }
 
 Result<std::shared_ptr<lf::AbstractConnector>> GetConnectors(const sdk::Fetcher& d, const std::vector<std::string>& names) {

@@ -13,10 +13,13 @@
 #include "provider/products/larkflow/larkflow.h"
 #include "provider/products/larkflow/stream.h"
 #include "provider/products/larkflow/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::larkflow {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::FakeAPI;
@@ -685,6 +688,43 @@ TEST_P(LarkflowE2E, AnotherGroupIsRefusedAtPlan) {
       << "nothing written";
   other["group_id"] = "42";
   ExpectEmptyPlan(*d, StreamConfig(other));
+}
+
+// What the API clients refuse of a connector is refused at plan, at its block, in either API and in
+// a create or an update (an active stream's update too, which waits before it writes); a value known
+// only at apply is refused then, before anything is sent.
+TEST_P(LarkflowE2E, TheClientsChecksRefuseAtTheConnectorBeforeAnyWrite) {
+  auto d = NewDriver();
+  const json header = {{"custom_header_name", "X Team"}, {"custom_header_value", "v"}};
+  json zimbrel = CdnStream(true);
+  zimbrel.erase("contract_id");
+  zimbrel.erase("group_id");
+  zimbrel["zimbrel_support"] = true;
+  for (json body : {CdnStream(true), zimbrel}) {
+    body["https_connector"] = Connector(header);
+    auto plan = d->Plan(StreamConfig(body));
+    const tfdriver::Problem* at = ErrorAt(plan, "https_connector");
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_EQ(at->detail.substr(0, at->detail.find(':')),
+              "https_connector.custom_header_name must be in a valid format")
+        << at->detail;
+  }
+
+  const size_t before = fp_.RequestCount();
+  json late = CdnStream(true);
+  late["https_connector"] = Connector(
+      {{"custom_header_name", json::parse(tfdriver::Unknown("\"X Team\""))}, {"custom_header_value", "v"}});
+  auto applied = d->Apply(StreamConfig(late));
+  ASSERT_NE(ErrorAt(applied, "https_connector"), nullptr) << applied.Report();
+  EXPECT_EQ(fp_.RequestCount(), before);
+
+  const std::string cfg = StreamConfig(CdnStream(true));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  json changed = CdnStream(true);
+  changed["https_connector"] = Connector(header);
+  auto update = d->Plan(StreamConfig(changed));
+  ASSERT_NE(ErrorAt(update, "https_connector"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TEST_P(LarkflowE2E, StreamListsThroughBothAPIs) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "apiclient/session/session.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/importid/importid.h"
@@ -81,6 +82,62 @@ Result<lf::StreamConfiguration> Configuration(const sdk::ResourceData& d, lf::LF
   return c;
 }
 
+// What wrote each member of the records a create or an update sends (base/rehearsal.h), in the
+// per-log-type API's names and in the stream API's.
+void TieStream(const Context& ctx, const sdk::ResourceData& d) {
+  static const std::pair<const char*, const char*> kMembers[] = {
+      {"stream_name", "StreamConfiguration.StreamName"},
+      {"stream_name", "Body.Name"},
+      {"log_type", "LogType"},
+      {"contract_id", "StreamConfiguration.ContractId"},
+      {"group_id", "StreamConfiguration.GroupID"},
+      {"sampling_percentage", "StreamConfiguration.SamplingPercentage"},
+      {"sampling_percentage", "Body.SamplingPercentage"},
+      {"latency_profile", "StreamConfiguration.EnableFasterLatency"},
+      {"latency_profile", "StreamConfiguration.EnableCompleteness"},
+      {"latency_profile", "Body.EnableFasterLatency"},
+      {"dataset_fields", "StreamConfiguration.DatasetFields"},
+      {"dataset_fields", "Body.Fields"},
+      {"properties", "StreamConfiguration.Properties"},
+      {"properties.*", "StreamConfiguration.Properties.*.PropertyID"},
+      {"properties.*", "Body.Objects.*.PropertyID"},
+      {"sarn_properties", "StreamConfiguration.SARNProperties"},
+      {"sarn_properties.*", "StreamConfiguration.SARNProperties.*.PropertyName"},
+      {"zones", "StreamConfiguration.Zones"},
+      {"zones.*", "StreamConfiguration.Zones.*.ZoneName"},
+      {"app_sec_configs", "StreamConfiguration.AppSecConfigs"},
+      {"service_ids", "StreamConfiguration.OndrelServiceIDs"},
+      {"delivery_configuration", "Body.Delivery"},
+      {"delivery_configuration.0.format", "StreamConfiguration.DeliveryConfiguration.Format"},
+      {"delivery_configuration.0.format", "Body.Delivery.Format"},
+      {"delivery_configuration.0.field_delimiter", "StreamConfiguration.DeliveryConfiguration.Delimiter"},
+      {"delivery_configuration.0.field_delimiter", "Body.Delivery.FieldDelimiter"},
+      {"delivery_configuration.0.upload_file_suffix", "Body.Delivery.UploadFileSuffix"},
+      {"delivery_configuration.0.frequency.0.interval_in_secs",
+       "StreamConfiguration.DeliveryConfiguration.Frequency.IntervalInSeconds"},
+      {"delivery_configuration.0.frequency.0.interval_in_secs", "Body.Delivery.UploadIntervalSeconds"},
+  };
+  for (const auto& [attribute, member] : kMembers) Rehearsal::Wrote(ctx, attribute, member);
+  Rehearsal::Filled(ctx, "streamId", "the stream's ID in state");
+  Rehearsal::Filled(ctx, "StreamID", "the stream's ID in state");
+  Rehearsal::Filled(ctx, "Body.StreamType", "the stream type of the log type");
+  Rehearsal::Filled(ctx, "Body.Delivery.Compression", "what the connector block compresses");
+  // The stream API lists the environments after the properties.
+  const std::string block = GetConnectorNameWithOutFilePrefixSuffix(d, ConnectorBlockNames());
+  if (!block.empty()) {
+    TieConnector(ctx, block, "StreamConfiguration.Destination");
+    TieConnector(ctx, block, "Body.Destination");
+  }
+  Result<std::vector<sdk::Val>> properties = tf::GetListValue("properties", d);
+  Result<sdk::Set> environments = tf::GetSetValue("environments", d);
+  const size_t listed = properties.ok() ? properties->size() : 0;
+  Rehearsal::Wrote(ctx, listed > 0 || !environments.ok() ? "properties" : "environments", "Body.Objects");
+  for (size_t i = 0; environments.ok() && i < environments->Len(); ++i) {
+    Rehearsal::Wrote(ctx, fmt::format("environments.{}", i),
+                     fmt::format("Body.Objects.{}.EnvironmentID", listed + i));
+  }
+}
+
 Status ActivateStream(const Call& call, lf::LF& client, int64_t id, const std::string& log_type, Duration interval) {
   call.log->Info("activating stream");
   TIVRAK_RETURN_IF_ERROR(StatusOf(client.ActivateStream(call.ctx, {id, log_type})));
@@ -139,6 +196,9 @@ Result<std::string> WaitForStreamStatusChange(const Context& ctx, lf::LF& client
     if (!got.ok() && ctx.Done()) return Errorf("change status context terminated: {}", *ctx.Err());
     return got;
   };
+  // A rehearsal sends nothing and is answered nothing: its wait ends at once as awaited, so that the
+  // step goes on to the records it sends next.
+  if (Rehearsal::Active(ctx)) return *targets.begin();
   TIVRAK_ASSIGN_OR_RETURN(std::string status, read());
   while (!targets.count(status)) {
     if (Status slept = ctx.Sleep(interval); !slept.ok()) {
@@ -156,6 +216,7 @@ sdk::Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta&
 sdk::CrudFunc Create(Duration interval) {
   return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
     Call call = Begin(ctx, meta, d, "resourceLarkflowCreate", "Creating stream");
+    TieStream(call.ctx, d);
     std::shared_ptr<lf::LF> client = call.client;
     Result<std::string> log_type = GetLogType(d);
     if (!log_type.ok()) return Fail(log_type.error());
@@ -187,6 +248,8 @@ sdk::CrudFunc Create(Duration interval) {
       auto waited = WaitForStreamStatusChange(call.ctx, *client, made->StreamID, *log_type, interval, {"ACTIVATED"});
       if (!waited.ok()) return Fail(waited.error());
     }
+    // A rehearsal's stream is none the platform holds: there is nothing to read back.
+    if (Rehearsal::Active(call.ctx)) return {};
     return Read(ctx, d, meta);
   };
 }
@@ -194,6 +257,7 @@ sdk::CrudFunc Create(Duration interval) {
 sdk::CrudFunc Update(Duration interval) {
   return [interval](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) -> sdk::Diagnostics {
     Call call = Begin(ctx, meta, d, "resourceLarkflowUpdate", "Updating stream");
+    TieStream(call.ctx, d);
     std::shared_ptr<lf::LF> client = call.client;
     // A failure leaves the prior state, so the change is planned again.
     d.Partial(true);
@@ -239,6 +303,8 @@ sdk::CrudFunc Update(Duration interval) {
     }
     if (!st.ok()) return Fail(st.error());
     d.Partial(false);
+    // A rehearsal's stream is none the platform holds: there is nothing to read back.
+    if (Rehearsal::Active(call.ctx)) return {};
     return Read(ctx, d, meta);
   };
 }

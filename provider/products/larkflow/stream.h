@@ -68,6 +68,9 @@ Result<std::shared_ptr<lf::AbstractConnector>> ConnectorFromBlock(std::string_vi
 // element in state) or empty.
 sdk::Val BlockFromDestination(std::string_view block, const lf::Destination& answered, const sdk::Val* held);
 
+// Ties each member of the connector record that `block` writes, sent as the member `destination`
+// ("StreamConfiguration.Destination"), to the block's attribute (base/rehearsal.h).
+void TieConnector(const Context& ctx, std::string_view block, std::string_view destination);
 // The connector of the first configured block of `names`.
 Result<std::shared_ptr<lf::AbstractConnector>> GetConnectors(const sdk::Fetcher& d, const std::vector<std::string>& names);
 // The first configured block of `names`, empty when none.

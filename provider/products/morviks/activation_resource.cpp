@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -104,13 +105,18 @@ Status Read(schemamap::Op& op, const ActivationResourceConfig& config) {
 
 Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
   Calls c(op.ctx, op.meta, op.logger());
+  // What wrote each member of the activation (base/rehearsal.h).
+  Rehearsal::Wrote(c.ctx, "morvik_id", "MorvikID");
+  Rehearsal::Wrote(c.ctx, "network", "ActivateVersion.Network");
+  Rehearsal::Wrote(c.ctx, "version", "ActivateVersion.Version");
   TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string version, tf::GetStringValue("version", op.d));
   Result<api::ListMorvikVersionsResponse> versions = c.client->ListMorvikVersions(c.ctx, {t.id});
   if (!versions.ok()) return Wrapped(ErrMorvikActivation, versions.error());
   const bool known = std::any_of(versions->MorvikVersions.begin(), versions->MorvikVersions.end(),
                                  [&](const api::MorvikVersion& v) { return v.Version == version; });
-  if (!known) {
+  // A rehearsal's listing answers no version: the activation it would send is checked all the same.
+  if (!known && !Rehearsal::Active(c.ctx)) {
     return Errorf("{}: version '{}' is not valid for morvik with id={}", ErrMorvikActivation, version, t.id);
   }
   Result<api::Activation> current = GetCurrentActivation(c.ctx, *c.client, t.id, t.network, true, config);

@@ -6,6 +6,7 @@
 
 #include "apiclient/morviks/morviks.h"
 #include "base/time.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/tf/tf.h"
 
 namespace tivrak::provider::products::morviks {
@@ -140,7 +141,8 @@ Result<api::Activation> GetCurrentActivation(const Context& ctx, api::Morviks& c
     // the activation gone (which would plan it again).
     Result<api::Activation> got = WaitForMorvikActivation(ctx, client, morvik_id, newest.ActivationID, config);
     if (!got.ok() && Is(got.error(), api::StatusError(404))) {
-      return Errorf("could not read activation {}: {}", newest.ActivationID, Text{got.error()});
+      return common::gone::ListedUnread(
+          fmt::format("activation {} of function {}", newest.ActivationID, morvik_id), got.error());
     }
     return got;
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
@@ -69,6 +70,12 @@ Result<GroupItemsAttrs> Attributes(const sdk::ResourceData& d) {
 }
 
 Status Upsert(const Calls& c, const GroupItemsAttrs& a, const std::string& key, const std::string& value) {
+  // What wrote each member of the item (base/rehearsal.h).
+  Rehearsal::Wrote(c.ctx, "network", "ItemsRequestParams.Network");
+  Rehearsal::Wrote(c.ctx, "namespace_name", "ItemsRequestParams.NamespaceID");
+  Rehearsal::Wrote(c.ctx, "group_name", "ItemsRequestParams.GroupID");
+  Rehearsal::Wrote(c.ctx, "items", "ItemID");
+  Rehearsal::Wrote(c.ctx, "items", "ItemData");
   if (auto done = c.client->UpsertItem(c.ctx, {key, value, a.Params()}); !done.ok()) {
     return Errorf("could not upsert an item with key '{}': {}", key, done.error());
   }

@@ -16,10 +16,13 @@
 #include "provider/products/morviks/testsupport/fast.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/producte2e/machine_refusals.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using testsupport::Bundle;
@@ -319,6 +322,33 @@ TEST_P(FunctionE2E, DestroyDeactivatesBothNetworksSideBySide) {
   EXPECT_FALSE(api_->GetFunction(id).has_value());
 }
 
+// What the API client refuses of the function's identity is refused at plan, at the argument that
+// wrote it, in a create and in an update; a value known only at apply is refused then, before
+// anything is sent.
+TEST_P(FunctionE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  auto d = NewDriver();
+  const std::string code = BundleFile("code.tgz", kCode);
+  auto plan = d->Plan(FnConfig(Fn(code, "fn1", "grp_0")));
+  const tfdriver::Problem* refused = ErrorAt(plan, "group_id");
+  ASSERT_NE(refused, nullptr) << plan.Report();
+  EXPECT_EQ(refused->detail.substr(0, refused->detail.find(':')), "group_id cannot be blank")
+      << refused->detail;
+
+  const size_t before = fp_.RequestCount();
+  json late = Fn(code);
+  late["group_id"] = json::parse(tfdriver::Unknown("\"grp_0\""));
+  auto applied = d->Apply(FnConfig(late));
+  ASSERT_NE(ErrorAt(applied, "group_id"), nullptr) << applied.Report();
+  EXPECT_EQ(fp_.RequestCount(), before);
+  EXPECT_FALSE(d->StateValue(kFn).has_value());
+
+  const std::string cfg = FnConfig(Fn(code));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(FnConfig(Fn(code, "fn1", "0")));
+  ASSERT_NE(ErrorAt(update, "group_id"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(FunctionE2E, RefusedBundlesGroupsAndIDs) {
   auto d = NewDriver();
   const std::string code = BundleFile("code.tgz", kCode);
@@ -375,9 +405,12 @@ TEST_P(FunctionE2E, AVersionWhoseBundleDoesNotReadKeepsTheFunction) {
   auto d = NewDriver();
   const std::string cfg = FnConfig(Fn(BundleFile("code.tgz", kCode)));
   ASSERT_TRUE(d->Apply(cfg).ok());
+  const int64_t id = Id(*d);
   api_->set_content_status(404);
   auto refreshed = d->Refresh(cfg);
-  EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1")) << refreshed.Report();
+  EXPECT_TRUE(refreshed.HasError("could not read the bundle of version 1 of function " + std::to_string(id) +
+                                 ", which the platform lists:"))
+      << refreshed.Report();
   EXPECT_FALSE(Warned(refreshed, "Morvik not found")) << refreshed.Report();
   ASSERT_TRUE(d->StateValue(kFn).has_value());
   api_->set_content_status(200);

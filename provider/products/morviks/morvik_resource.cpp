@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "apiclient/http/message.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
+#include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -50,6 +52,7 @@ schemamap::Attrs MakeRows(const MorvikResourceConfig& config) {
                                       .Validate(tf::AggregateValidations({tf::NotBlank(), tf::PrefixedNumber("grp_")}))
                                       .Description("Defines the group association for the Morvik")),
       schemamap::Attr("resource_tier_id",
+                      // A tier of 0 reads as none, which the create cannot send.
                       sdk::Int().Required().ForceNew().Validate(sdk::IntAtLeast(1)).Description(
                           "The unique identifier of a resource tier"))
           .From(&api::MorvikID::ResourceTierID),
@@ -125,8 +128,19 @@ Status ValidateAndKeepWarnings(const Calls& c, schemamap::Op& op, const std::str
   return op.Set({{"warnings", sdk::Val(*warnings)}});
 }
 
+// What wrote each member of the function's identity and versions (base/rehearsal.h).
+void TieFunction(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Name");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Wrote(ctx, "resource_tier_id", "ResourceTierID");
+  Rehearsal::Wrote(ctx, "local_bundle", "Bundle.Reader");
+  Rehearsal::Wrote(ctx, "local_bundle", "ContentBundle");
+  Rehearsal::Filled(ctx, "MorvikID", "the function's ID, which its create gives");
+}
+
 Status Create(schemamap::Op& op, const MorvikResourceConfig& config) {
   Calls c(op.ctx, op.meta, op.logger());
+  TieFunction(c.ctx);
   c.log->Debug("Creating Morvik");
   TIVRAK_ASSIGN_OR_RETURN(std::string name, tf::GetStringValue("name", op.d));
   TIVRAK_ASSIGN_OR_RETURN(int64_t tier, tf::GetIntValue("resource_tier_id", op.d));
@@ -165,7 +179,10 @@ Status Read(schemamap::Op& op) {
     // The function is there: a listed version whose bundle does not read fails the read, and is
     // never the function gone (its 404 would drop a live function and plan another).
     Result<api::Bundle> content = c.client->GetMorvikVersionContent(c.ctx, {id, version});
-    if (!content.ok()) return Errorf("could not read the bundle of version {}: {}", version, Text{content.error()});
+    if (!content.ok()) {
+      return common::gone::ListedUnread(fmt::format("the bundle of version {} of function {}", version, id),
+                                        content.error());
+    }
     TIVRAK_ASSIGN_OR_RETURN(hash, GetSHAFromBundle(*content->Reader));
   }
   return op.Write(got, {{"group_id", sdk::Val(std::to_string(got.GroupID))},
@@ -175,6 +192,7 @@ Status Read(schemamap::Op& op) {
 
 Status Update(schemamap::Op& op, const MorvikResourceConfig& config) {
   Calls c(op.ctx, op.meta, op.logger());
+  TieFunction(c.ctx);
   c.log->Debug("Updating Morvik version");
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, ParseID(op.d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(std::string path, tf::GetStringValue("local_bundle", op.d));

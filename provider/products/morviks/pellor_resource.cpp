@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/importid/importid.h"
@@ -54,12 +55,7 @@ sdk::ValidateResult ValidateRetention(const sdk::Val& v, std::string_view key) {
 
 const schemamap::Attrs& Rows() {
   static const schemamap::Attrs rows{{
-      // The platform names a namespace in at most 32 characters.
-      schemamap::Attr("namespace_name",
-                      tf::RequiredText("Name for the PLRX namespace.")
-                          .ForceNew()
-                          .Validate(tf::AggregateValidations(
-                              {tf::NotBlank(), sdk::ToDiagFunc(sdk::StringLenBetween(1, 32))})))
+      schemamap::Attr("namespace_name", tf::RequiredText("Name for the PLRX namespace.").ForceNew())
           .From(&api::GetNamespaceResponse::Name),
       schemamap::Attr("network",
                       NetworkSchema("The network on which the namespace will be activated.").ForceNew()),
@@ -115,8 +111,18 @@ Status WaitForPellorInitialization(const Calls& c, const PellorResourceConfig& c
   return Ok();
 }
 
+// What wrote each member of the namespace the write `op` sends (base/rehearsal.h); the read that
+// follows it names the namespace its answer gave.
+void TieNamespace(const Context& ctx, const std::string& op) {
+  Rehearsal::Wrote(ctx, "namespace_name", "Name", op);
+  Rehearsal::Wrote(ctx, "network", "Network", op);
+  Rehearsal::Wrote(ctx, "retention_in_seconds", "Retention", op);
+}
+
 Status Create(schemamap::Op& op, const PellorResourceConfig& config) {
   Calls c(op.ctx, op.meta, op.logger());
+  TieNamespace(c.ctx, "CreatePellorNamespace");
+  Rehearsal::Wrote(c.ctx, "group_id", "GroupID", "CreatePellorNamespace");
   c.log->Debug("Creating Pellor namespace configuration");
   TIVRAK_ASSIGN_OR_RETURN(int64_t retention, Configured("retention_in_seconds", op.d));
   Result<std::string> geo = tf::GetStringValue("geo_location", op.d);
@@ -189,6 +195,8 @@ Status Read(schemamap::Op& op) {
 Status Update(schemamap::Op& op) {
   Calls c(op.ctx, op.meta, op.logger());
   c.log->Debug("Updating Pellor namespace configuration");
+  TieNamespace(c.ctx, "UpdatePellorNamespace");
+  Rehearsal::Filled(c.ctx, "GroupID", "the group ID in state, which never changes in place");
   TIVRAK_ASSIGN_OR_RETURN(int64_t retention, Configured("retention_in_seconds", op.d));
   // The group id never changes in place.
   TIVRAK_RETURN_IF_ERROR(tf::RestoreOldValues(op.d, {"group_id"}));

@@ -1,6 +1,7 @@
 // tivrak_networklist_description: the name and description of an existing list, without its
 // elements.
 #include "apiclient/networklists/networklists.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/core/schemamap/resource.h"
@@ -20,6 +21,7 @@ Status Write(schemamap::Op& op) {
   TIVRAK_ASSIGN_OR_RETURN(std::string id, StringOrEmpty("network_list_id", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string name, StringOrEmpty("name", op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string description, StringOrEmpty("description", op.d));
+  Rehearsal::Wrote(op.ctx, "network_list_id", "UniqueID");
   TIVRAK_RETURN_IF_ERROR(
       op.Calling("updateNetworkListDescription",
                  ClientOf(op.meta)->UpdateNetworkListDescription(op.ctx, {id, name, description})));

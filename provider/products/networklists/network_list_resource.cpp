@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/networklists/networklists.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -122,6 +123,7 @@ std::vector<std::string> ConfiguredElements(const sdk::Reader& d) {
 Status CreateList(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   Create req = op.Fill<Create>();
+  Rehearsal::Wrote(op.ctx, "name", "Name");
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, StringOrEmpty("mode", op.d));
   // Lists that already bear the name and type are looked up, but a new list starts from the
   // configured elements alone: nothing of another list is copied into it.
@@ -139,6 +141,8 @@ Status CreateList(schemamap::Op& op) {
 Status UpdateList(schemamap::Op& op) {
   auto client = ClientOf(op.meta);
   Update req = op.Fill<Update>();
+  Rehearsal::Wrote(op.ctx, "name", "Name");
+  Rehearsal::Filled(op.ctx, "UniqueID", "the list's ID in state");
   TIVRAK_ASSIGN_OR_RETURN(std::string mode, StringOrEmpty("mode", op.d));
   TIVRAK_ASSIGN_OR_RETURN(auto current,
                           op.Calling("getNetworkList", client->GetNetworkList(op.ctx, {op.d.Id()})));

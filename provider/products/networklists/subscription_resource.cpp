@@ -49,13 +49,21 @@ std::string SubscriptionID(const nl::NetworkListSubscription& s) {
 
 Status Unsubscribe(schemamap::Op& op, std::vector<std::string> recipients, std::vector<std::string> lists);
 
+// A refused write in the words of what it did, naming the lists.
+template <typename T>
+Status Named(std::string_view what, const nl::NetworkListSubscription& s, const Result<T>& r) {
+  if (r.ok()) return Ok();
+  return Errorf("{} network lists {}: {}", what, Join(s.UniqueIDs, ", "), r.error());
+}
+
 // Create and update. An update also unsubscribes what it takes out: the recipients no longer
 // listed from every list they had, and the lists no longer listed from the recipients that stay.
 Status Write(schemamap::Op& op) {
   nl::NetworkListSubscription s = Subscription(op.d);
   const std::string id = SubscriptionID(s);
-  TIVRAK_RETURN_IF_ERROR(op.Calling("updateNetworkListSubscription",
-                                    ClientOf(op.meta)->UpdateNetworkListSubscription(op.ctx, std::move(s))));
+  TIVRAK_RETURN_IF_ERROR(Named("subscribe to", s,
+                               op.Calling("updateNetworkListSubscription",
+                                          ClientOf(op.meta)->UpdateNetworkListSubscription(op.ctx, s))));
   op.d.SetId(id);
   if (op.d.IsNewResource()) return Ok();
   const auto [old_recipients, new_recipients] = op.d.GetChange("recipients");
@@ -88,8 +96,8 @@ Status Read(schemamap::Op& op) {
 Status Unsubscribe(schemamap::Op& op, std::vector<std::string> recipients, std::vector<std::string> lists) {
   const auto remove = [&](nl::NetworkListSubscription s) -> Status {
     auto removed = op.Calling("removeNetworkListSubscription",
-                              ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, std::move(s)));
-    if (!removed.ok()) return removed.error();
+                              ClientOf(op.meta)->RemoveNetworkListSubscription(op.ctx, s));
+    if (!removed.ok()) return Named("unsubscribe from", s, removed);
     return Ok();
   };
   const nl::NetworkListSubscription all{json::List<std::string>(recipients), json::List<std::string>(lists)};

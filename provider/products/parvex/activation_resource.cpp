@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/importid/importid.h"
@@ -87,6 +88,7 @@ bool OnlyTimeoutsChanged(const ActivationModel* prior, const ActivationModel* pl
 Status Upsert(const Timings& t, Op& op, ActivationModel& m, Duration limit) {
   const int64_t id = m.config_id.ValueInt64();
   auto client = op.Client(api::Client);
+  Rehearsal::Wrote(op.ctx, "config_id", "ConfigurationIDs");
   api::ActivateConfigurationRequest req;
   req.ConfigurationIDs = std::vector<int64_t>{id};
   if (Status sent = client->ActivateConfiguration(op.ctx, std::move(req)); !sent.ok()) {

@@ -19,7 +19,6 @@ inline constexpr std::string_view kContractPrefix = "ctr_";
 inline constexpr std::string_view kPropertyPrefix = "prp_";
 
 framework::Attribute UnitRules(framework::Attribute a);
-framework::Attribute CapacityRules(framework::Attribute a);
 framework::Attribute ContractRules(framework::Attribute a);
 framework::Attribute NameRules(framework::Attribute a);
 framework::Attribute PropertyIDsRules(framework::Attribute a);
@@ -34,7 +33,6 @@ struct CapacityModel {
       CapacityModel,
       TIVRAK_ATTR(value)
           .Required("The amount of capacity, in the unit that `unit` names.")
-          .With(CapacityRules)
           .Copy(&api::Capacity::Value),
       TIVRAK_ATTR(unit).Required("Capacity unit: GB or TB.").With(UnitRules).Copy(&api::Capacity::Unit))
 };

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/replacer/replacer.h"
 #include "provider/core/common/str/str.h"
@@ -24,11 +25,6 @@ using framework::Int64;
 using framework::String;
 using retry::Limited;
 using typed::Op;
-
-// The platform takes from 1 to 10,000,000,000 of a unit.
-framework::Attribute CapacityRules(framework::Attribute a) {
-  return std::move(a).Validators({framework::Int64Between(1, int64_t{10000000000})});
-}
 
 framework::Attribute UnitRules(framework::Attribute a) {
   return std::move(a).Validators({framework::StringOneOf({"GB", "TB"})});
@@ -124,12 +120,31 @@ void FillBody(const ConfigurationModel& m, Body& body) {
   body.MultiCDNSettings.reset();
 }
 
+// What wrote each member of the body a create or an update sends (base/rehearsal.h).
+void TieBody(const Context& ctx) {
+  static const std::pair<const char*, const char*> kMembers[] = {
+      {"comments", "Body.Comments"},
+      {"property_ids", "Body.PropertyIDs"},
+      {"capacity_alerts_threshold", "Body.CapacityAlertsThreshold"},
+      {"location", "Body.Locations"},
+      {"location.*.comments", "Body.Locations.*.Comments"},
+      {"location.*.traffic_type_id", "Body.Locations.*.TrafficTypeID"},
+      {"location.*.capacity", "Body.Locations.*.Capacity"},
+      {"location.*.capacity.unit", "Body.Locations.*.Capacity.Unit"},
+      {"location.*.capacity.value", "Body.Locations.*.Capacity.Value"},
+  };
+  for (const auto& [attribute, member] : kMembers) Rehearsal::Wrote(ctx, attribute, member);
+}
+
 bool OnlyTimeoutsChanged(const ConfigurationModel* prior, const ConfigurationModel* plan) {
   return prior && plan && prior->revision == plan->revision && !(prior->timeouts == plan->timeouts);
 }
 
 Status Create(Op& op, ConfigurationModel& m) {
   Debug(op, "Creating Configuration Resource");
+  TieBody(op.ctx);
+  Rehearsal::Wrote(op.ctx, "config_name", "Body.ConfigName");
+  Rehearsal::Wrote(op.ctx, "contract_id", "Body.ContractID");
   api::CreateConfigurationRequest req;
   req.Activate = false;
   FillBody(m, req.Body);
@@ -164,6 +179,8 @@ Status Update(Op& op, ConfigurationModel& m, const ConfigurationModel& prior) {
     m.timeouts = std::move(timeouts);
     return Ok();
   }
+  TieBody(op.ctx);
+  Rehearsal::Filled(op.ctx, "ConfigID", "the configuration's ID in state");
   api::UpdateConfigurationRequest req;
   req.ConfigID = prior.id.ValueInt64();
   req.Activate = false;

@@ -9,10 +9,13 @@
 
 #include "provider/products/parvex/parvex.h"
 #include "provider/products/parvex/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::parvex {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -467,6 +470,44 @@ TEST_P(ParvexE2E, ConfigurationValidation) {
     }
   }
   EXPECT_EQ(fp_.Requests().size(), 0u);
+}
+
+// What the API client refuses of a location is refused at plan, at the location, in a create and in
+// an update; a value known only at apply is refused then, before anything is sent.
+TEST_P(ParvexE2E, TheClientsChecksRefuseAtTheLocationBeforeAnyWrite) {
+  auto d = NewDriver();
+  const auto with_location = [](json location) {
+    json b = ConfigBody();
+    b["location"][1] = std::move(location);
+    return b;
+  };
+  const struct {
+    json location;
+    std::string refusal;
+  } cases[] = {
+      {Location(0, "east", 5, "GB"), "location.traffic_type_id cannot be blank"},
+      {Location(3, "east", 0, "GB"), "location.capacity.value cannot be blank"},
+      {Location(3, "east", int64_t{10000000001}, "GB"),
+       "location.capacity.value must be no greater than 10000000000"},
+  };
+  for (const auto& c : cases) {
+    auto plan = d->Plan(Cfg(with_location(c.location)));
+    const tfdriver::Problem* at = ErrorAt(plan, "location");
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_EQ(at->detail.substr(0, at->detail.find(':')), c.refusal) << at->detail;
+  }
+
+  json late = with_location(Location(3, "east", 5, "GB"));
+  late["location"][1]["traffic_type_id"] = json::parse(tfdriver::Unknown("0"));
+  auto applied = d->Apply(Cfg(late));
+  ASSERT_NE(ErrorAt(applied, "location"), nullptr) << applied.Report();
+  EXPECT_EQ(Writes(), 0u);
+
+  const std::string cfg = Cfg(ConfigBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(Cfg(with_location(Location(0, "east", 5, "GB"))));
+  ASSERT_NE(ErrorAt(update, "location"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
 }
 
 std::string Queries(const tivrak::testing::fakeplatform::FakePlatform& fp, const std::string& path) {

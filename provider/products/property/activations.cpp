@@ -9,6 +9,7 @@
 
 #include "apiclient/http/transport.h"
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "provider/core/common/date/date.h"
 #include "provider/core/common/tf/tf.h"
@@ -410,6 +411,16 @@ std::optional<tumvel::ComplianceRecord> ComplianceRecordOf(const std::vector<Val
     return out;
   }
   return std::nullopt;
+}
+
+void TieComplianceRecord(const Context& ctx, const std::string& member) {
+  const std::string none = "compliance_record.0.noncompliance_reason_none.0.";
+  Rehearsal::Wrote(ctx, none + "customer_email", member + ".CustomerEmail");
+  Rehearsal::Wrote(ctx, none + "peer_reviewed_by", member + ".PeerReviewedBy");
+  Rehearsal::Wrote(ctx, "compliance_record.0.noncompliance_reason_other.0.other_noncompliance_reason",
+                   member + ".OtherNoncomplianceReason");
+  // The record's own check, of a NONE record on the production network: whether it was tested.
+  Rehearsal::Wrote(ctx, none + "unit_tested", member);
 }
 
 tfplugin::value::Rules ComplianceRecordRules(std::function<bool(const std::string&)> production) {

@@ -195,6 +195,10 @@ bool IsOSTRELDeployedOrDeploying(const apiclient::tumvel::HostnameResponseItem& 
 // first of its reasons that is given; an empty reason block gives a record with empty fields.
 std::optional<apiclient::tumvel::ComplianceRecord> ComplianceRecordOf(const std::vector<tfplugin::sdk::Val>& block);
 
+// What wrote the members of the compliance record an activation request holds at `member`
+// ("Activation.ComplianceRecord"), from the `compliance_record` block (base/rehearsal.h).
+void TieComplianceRecord(const Context& ctx, const std::string& member);
+
 // What the client refuses of a compliance record before an activation goes out, as the type's
 // rules at the block's attributes; `production` says whether a `network` text names the
 // production network.

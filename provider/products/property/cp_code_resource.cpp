@@ -4,6 +4,7 @@
 
 #include "apiclient/reportinggroups/reportinggroups.h"
 #include "apiclient/tumvel/tumvel.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/common/tf/validators.h"
@@ -37,7 +38,26 @@ std::shared_ptr<tumvel::TUMVEL> TUMVEL(const sdk::Meta& m) {
   return meta::Must(m)->Client()->Get(tumvel::Client, true);
 }
 
+// What wrote the members of the create's look-up and of the create (base/rehearsal.h).
+void TieCreate(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Wrote(ctx, "product_id", "CPCode.ProductID");
+  Rehearsal::Wrote(ctx, "name", "CPCode.CPCodeName");
+}
+
+// The rename sends back what the CP code's details hold, with the new name.
+void TieRename(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "CPCodeName");
+  Rehearsal::Filled(ctx, "CPCodeID", "the CP code's ID in state");
+  for (const char* member : {"Contracts", "Contracts.*.ContractID", "Products", "Products.*.ProductID",
+                             "OverrideTimeZone.TimeZoneID"}) {
+    Rehearsal::Filled(ctx, member, "the CP code's details, as the platform answers them");
+  }
+}
+
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
+  TieCreate(ctx);
   const Target t = TargetOf(d);
   const std::string name = d.Get("name").String();
   auto client = TUMVEL(m);
@@ -74,6 +94,7 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
 
 Status Update(const CPCodeResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
   if (!d.HasChange("name")) return Ok();
+  TieRename(ctx);
   const std::string name = d.Get("name").String();
   TIVRAK_ASSIGN_OR_RETURN(int64_t id, common::str::GetInt64ID(d.Id(), "cpc_"));
   auto details_client = meta::Must(m)->Client()->Get(rg::Client);

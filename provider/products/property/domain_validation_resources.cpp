@@ -4,6 +4,7 @@
 // is no longer validated takes the resource out of state, so the next apply validates again.
 #include "apiclient/domainownership/domainownership.h"
 #include "apiclient/tumvel/tumvel.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
@@ -28,6 +29,8 @@ using namespace std::chrono_literals;
 constexpr const char* kDomainValidation = "Domain Validation";
 constexpr const char* kHostnameValidation = "Hostname Validation";
 
+constexpr const char* kUnregistered = "not registered";
+
 // The unvalidated ones among `wanted` (missing ones included), as "name (SCOPE): status".
 Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwnership& client,
                                              const std::vector<api::Domain>& wanted) {
@@ -35,7 +38,7 @@ Result<std::vector<std::string>> Unvalidated(const Context& ctx, api::DomainOwne
                           client.SearchDomains(ctx, {.IncludeAll = false, .Body = {.Domains = wanted}}));
   std::vector<std::string> out;
   for (const api::Domain& w : wanted) {
-    std::string status = "not registered";
+    std::string status = kUnregistered;
     for (const api::SearchDomainItem& item : got.Domains) {
       if (item.DomainName != w.DomainName || item.ValidationScope != std::string_view(w.ValidationScope))
         continue;
@@ -74,7 +77,12 @@ Status StillValidated(Op& op, std::string_view name, const String& id,
   std::string detail = fmt::format("{} {} no longer holds on the platform:", name, id.ValueString());
   for (const std::string& d : left) detail += "\n  " + d;
   detail += "\nTerraform removes it from state and plans to validate again.";
-  return op.RemoveWithWarning(fmt::format("{} not found", name), std::move(detail));
+  // Only domains gone from the platform make it not found: one still registered was invalidated.
+  const bool gone = std::all_of(left.begin(), left.end(),
+                                [](const std::string& d) { return d.ends_with(": " + std::string(kUnregistered)); });
+  return op.RemoveWithWarning(gone ? fmt::format("{} not found", name)
+                                   : fmt::format("{} no longer holds: a domain is no longer validated", name),
+                              std::move(detail));
 }
 
 template <typename M>
@@ -148,6 +156,12 @@ framework::ResourceFactory NewDomainOwnershipValidationResource(DomainOwnershipV
        .create = [cfg](Op& op, ValidationModel& m) -> Status {
          Duration timeout{};
          TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(cfg.defaultPollTimeout, &timeout)));
+         Rehearsal::Wrote(op.ctx, "domains", "Domains");
+         for (const auto& [attribute, member] : {std::pair{"domain_name", "DomainName"},
+                                                 {"validation_method", "ValidationMethod"},
+                                                 {"validation_scope", "ValidationScope"}}) {
+           Rehearsal::Wrote(op.ctx, std::string("domains.*.") + attribute, std::string("Domains.*.") + member);
+         }
          api::ValidateDomainsRequest req;
          for (const auto& d : *m.domains) {
            req.Domains.push_back({d.domain_name.ValueString(),
@@ -338,6 +352,8 @@ framework::ResourceFactory NewDomainOwnershipLateValidationResource(
          Duration timeout{};
          TIVRAK_RETURN_IF_ERROR(op.Append(m.timeouts.Create(kLateValidationTimeout, &timeout)));
          const std::vector<std::string> hostnames = Hostnames(m);
+         Rehearsal::Wrote(op.ctx, "hostnames", "Hostnames");
+         Rehearsal::Wrote(op.ctx, "hostnames.*", "Hostnames.*");
          TIVRAK_ASSIGN_OR_RETURN(
              tumvel::ValidateDomainsOwnershipResponse got,
              op.Client(tumvel::Client, true)

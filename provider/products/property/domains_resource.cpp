@@ -4,6 +4,7 @@
 #include <map>
 
 #include "apiclient/domainownership/domainownership.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "provider/core/typed/typed.h"
 #include "provider/products/property/domainownership.h"
@@ -96,6 +97,9 @@ std::vector<api::Domain> Minus(const std::vector<api::Domain>& a, const std::vec
 std::vector<DomainModel> Add(Op& op, api::DomainOwnership& client, const std::vector<api::Domain>& domains,
                              Status* status) {
   *status = Ok();
+  Rehearsal::Wrote(op.ctx, "domains", "Domains");
+  Rehearsal::Wrote(op.ctx, "domains.*.domain_name", "Domains.*.DomainName");
+  Rehearsal::Wrote(op.ctx, "domains.*.validation_scope", "Domains.*.ValidationScope");
   auto added = client.AddDomains(op.ctx, {.Domains = domains});
   if (!added.ok()) {
     *status = op.AddAPIError("Unable to add domains", added.error());
@@ -223,7 +227,13 @@ framework::ResourceFactory NewDomainsResource() {
                                            .destroys = tfplugin::value::Destroys::Deletes("every domain it "
                                                                                           "holds from the "
                                                                                           "account"),
-                                           .import = Import});
+                                           .import = Import,
+                                           .stated = {tfplugin::value::Stated::Text(
+                                               "", "A create the platform accepts in part keeps the accepted "
+                                                   "domains in state, tainted. The platform registers a domain "
+                                                   "once, so with `create_before_destroy` the replacement is "
+                                                   "refused for each of them: leave it off, and the next apply "
+                                                   "removes them and registers the configured domains again.")}});
 }
 
 }  // namespace tivrak::provider::products::property

@@ -9,6 +9,7 @@
 #include "apiclient/dorvu/dorvu.h"
 #include "apiclient/tumvel/tumvel.h"
 #include "apiclient/tumvel/validation.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
@@ -49,8 +50,12 @@ std::string SecureNetworkOf(std::string_view suffix) {
   return "STANDARD_TLS";
 }
 
-// The failure of a change, in the words the resource uses for every change.
-Error ChangeFailed(const Error& cause) { return Errorf("{}: {}", Text{dorvu::ErrUpdateEdgeHostname}, cause); }
+// The failure of a change, in the words the resource uses for every change: the client's own
+// failures carry them already.
+Error ChangeFailed(const Error& cause) {
+  if (Is(cause, dorvu::ErrUpdateEdgeHostname)) return cause;
+  return Errorf("{}: {}", Text{dorvu::ErrUpdateEdgeHostname}, cause);
+}
 
 // States a change request never leaves and whose change never shows.
 bool ChangeRequestFailed(std::string_view status) {
@@ -89,11 +94,26 @@ Address AddressOf(const sdk::ResourceData& d) {
           common::tf::InterfaceSliceToStringSlice(d.Get("status_update_email").List())};
 }
 
+// One item of a patch, `value` written by `attribute` (base/rehearsal.h).
+struct Item {
+  dorvu::UpdateEdgeHostnameRequestBody body;
+  const char* attribute;
+};
+
 // Sends the changed fields as one patch and waits until the platform shows them.
 Status Patch(const Context& ctx, const sdk::ResourceData& d, const sdk::Meta& m,
-             const SecureEdgeHostNameResourceConfig& cfg,
-             std::vector<dorvu::UpdateEdgeHostnameRequestBody> items, const Desired& want) {
-  if (items.empty()) return Ok();
+             const SecureEdgeHostNameResourceConfig& cfg, const std::vector<Item>& changed_items,
+             const Desired& want) {
+  if (changed_items.empty()) return Ok();
+  Rehearsal::Wrote(ctx, "edge_hostname", "DNSZone");
+  Rehearsal::Wrote(ctx, "edge_hostname", "RecordName");
+  Rehearsal::Filled(ctx, "Body.*.Op", "the operation the argument's change takes");
+  Rehearsal::Filled(ctx, "Body.*.Path", "the member the argument's change writes");
+  std::vector<dorvu::UpdateEdgeHostnameRequestBody> items;
+  for (const Item& item : changed_items) {
+    Rehearsal::Wrote(ctx, item.attribute, fmt::format("Body.{}.Value", items.size()));
+    items.push_back(item.body);
+  }
   Address at = AddressOf(d);
   auto client = DORVU(m);
   auto changed = client->UpdateEdgeHostname(ctx, {.DNSZone = at.parts.suffix,
@@ -132,8 +152,8 @@ Desired DesiredOf(const sdk::ResourceData& d) {
   return want;
 }
 
-dorvu::UpdateEdgeHostnameRequestBody Replace(std::string path, std::string value) {
-  return {.Op = "replace", .Path = std::move(path), .Value = std::move(value)};
+Item Replace(std::string path, std::string value, const char* attribute) {
+  return {{.Op = "replace", .Path = std::move(path), .Value = std::move(value)}, attribute};
 }
 
 Result<json::List<tumvel::UseCase>> UseCases(const std::string& text) {
@@ -171,8 +191,38 @@ std::string UseCasesText(const json::List<tumvel::UseCase>& cases) {
   return list.dump();
 }
 
+Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m);
+
+// The edge hostname is made but its time to live is not: the state holds what the platform holds
+// (a time to live it does not know, none), so the change shows again once the object is no longer
+// tainted. The platform holds the name once, so no replacement can make it again beside it.
+Status MadeWithoutTTL(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m, const Error& cause) {
+  if (!Read(ctx, d, m).ok()) (void)d.Set("ttl", sdk::Val());
+  return Errorf("edge hostname {} was created, but its time to live was not set: {}. The platform holds an "
+                "edge hostname's name once, so a replacement cannot make it again beside it (nor can "
+                "create_before_destroy): run `terraform untaint` on it, and the next apply sends the time to "
+                "live to this edge hostname",
+                d.Id(), cause);
+}
+
+// What wrote the members of the create (base/rehearsal.h): the name gives its prefix and suffix,
+// and the suffix the secure network.
+void TieCreate(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Wrote(ctx, "product_id", "EdgeHostname.ProductID");
+  Rehearsal::Wrote(ctx, "edge_hostname", "EdgeHostname.DomainPrefix");
+  Rehearsal::Wrote(ctx, "edge_hostname", "EdgeHostname.DomainSuffix");
+  Rehearsal::Wrote(ctx, "edge_hostname", "EdgeHostname.SecureNetwork");
+  Rehearsal::Wrote(ctx, "certificate", "EdgeHostname.CertEnrollmentID");
+  Rehearsal::Wrote(ctx, "ip_behavior", "EdgeHostname.IPVersionBehavior");
+  Rehearsal::Document(ctx, "use_cases", "EdgeHostname.UseCases");
+  Rehearsal::Wrote(ctx, "https_service_binding", "EdgeHostname.HTTPSServiceBinding");
+}
+
 Status Create(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
               const sdk::Meta& m) {
+  TieCreate(ctx);
   // The type's rules have held the product, the name's prefix and the use cases to theirs.
   const std::string product = d.Get("product_id").String();
   const EdgeHostnameParts parts = SplitEdgeHostname(d.Get("edge_hostname").String());
@@ -216,7 +266,10 @@ Status Create(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, s
     return s;
   }
   if (int64_t ttl = d.Get("ttl").Int(); ttl != 0) {
-    return Patch(ctx, d, m, cfg, {Replace("/ttl", std::to_string(ttl))}, DesiredOf(d));
+    if (Status set = Patch(ctx, d, m, cfg, {Replace("/ttl", std::to_string(ttl), "ttl")}, DesiredOf(d));
+        !set.ok()) {
+      return MadeWithoutTTL(ctx, d, m, set.error());
+    }
   }
   return Ok();
 }
@@ -262,22 +315,23 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
 
 Status Update(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
               const sdk::Meta& m) {
-  std::vector<dorvu::UpdateEdgeHostnameRequestBody> items;
+  std::vector<Item> items;
   if (d.HasChange("ttl") && d.Get("ttl").Int() != 0)
-    items.push_back(Replace("/ttl", std::to_string(d.Get("ttl").Int())));
+    items.push_back(Replace("/ttl", std::to_string(d.Get("ttl").Int()), "ttl"));
   if (d.HasChange("ip_behavior"))
-    items.push_back(Replace("/ipVersionBehavior", d.Get("ip_behavior").String()));
+    items.push_back(Replace("/ipVersionBehavior", d.Get("ip_behavior").String(), "ip_behavior"));
   if (d.HasChange("https_service_binding")) {
     const auto [before, after] = d.GetChange("https_service_binding");
     if (after.String().empty()) {
-      items.push_back({.Op = "remove", .Path = "/httpsServiceBinding", .Value = ""});
+      items.push_back({{.Op = "remove", .Path = "/httpsServiceBinding", .Value = ""}, "https_service_binding"});
     } else {
-      items.push_back({.Op = before.String().empty() ? "add" : "replace",
-                       .Path = "/httpsServiceBinding",
-                       .Value = after.String()});
+      items.push_back({{.Op = before.String().empty() ? "add" : "replace",
+                        .Path = "/httpsServiceBinding",
+                        .Value = after.String()},
+                       "https_service_binding"});
     }
   }
-  return Patch(ctx, d, m, cfg, std::move(items), DesiredOf(d));
+  return Patch(ctx, d, m, cfg, items, DesiredOf(d));
 }
 
 Status Delete(const SecureEdgeHostNameResourceConfig& cfg, const Context& ctx, sdk::ResourceData& d,
@@ -503,6 +557,13 @@ sdk::Resource ResourceSecureEdgeHostName(SecureEdgeHostNameResourceConfig config
       tfplugin::value::Stated::Replaces("certificate",
                                         "A change of it replaces the edge hostname, "
                                         "except where the state holds none, as after an import."),
+      tfplugin::value::Stated::Text(
+          "", "A create whose `ttl` change is refused after the edge hostname is made fails and keeps it in "
+              "state, tainted, with the time to live the platform holds. The platform holds an edge hostname's "
+              "name once, so a replacement cannot make it again beside the old one: with "
+              "`create_before_destroy` every later apply is refused, and without it the next apply deletes the "
+              "live edge hostname before making it again. Run `terraform untaint` on it instead: the next apply "
+              "then sends the time to live to it in place."),
   };
   r.import_stores = {
       .stores = "An import cannot read the certificate enrollment (`certificate`): no read of the platform gives it.",

@@ -485,6 +485,36 @@ TEST_P(EdgeHostnamesE2E, EdgeHostnameFailuresKeepWhatExists) {
   EXPECT_EQ(api_->EdgeHostnameCount(), 0u);
 }
 
+// The create's time to live refused after the edge hostname is made: kept tainted with what the
+// platform holds, the error naming the one operation and saying what recovers it; once untainted,
+// the next apply sends the one missing write in place.
+TEST_P(EdgeHostnamesE2E, EdgeHostnameWhoseTTLIsRefusedAtItsCreateIsCompletedInPlace) {
+  if (Binary()) GTEST_SKIP() << kInProcessOnly;
+  auto d = NewDriver();
+  const std::string cfg = Config(EdgeHostname("www.example.com", {{"ttl", 600}}));
+  fp_.RefuseWrite(2);  // the create's POST is made, its PATCH of the time to live refused
+  auto refused = d->Apply(cfg);
+  ASSERT_FALSE(refused.ok()) << refused.Report();
+  EXPECT_TRUE(refused.HasError("was created, but its time to live was not set")) << refused.Report();
+  EXPECT_TRUE(refused.HasError("terraform untaint")) << refused.Report();
+  EXPECT_FALSE(refused.HasError("update edge hostname: update edge hostname")) << refused.Report();
+  const std::string id = d->StateString(kEH, "id");
+  ASSERT_TRUE(api_->EdgeHostname(id).has_value());
+  EXPECT_TRUE(d->state().Find(kEH)->tainted);
+  EXPECT_EQ(d->StateAttr(kEH, "ttl")->DebugString(), (*api_->EdgeHostname(id))["ttl"].dump())
+      << "the state holds the platform's time to live";
+
+  tfdriver::ObjectState untainted = *d->state().Find(kEH);  // terraform untaint
+  untainted.tainted = false;
+  d->state().Set(untainted);
+  auto completed = d->Apply(cfg);
+  ASSERT_TRUE(completed.ok()) << completed.Report();
+  EXPECT_EQ(completed.FindChange(kEH)->action, tfdriver::Action::kUpdate);
+  EXPECT_EQ((*api_->EdgeHostname(id))["ttl"], 600);
+  EXPECT_EQ(api_->EdgeHostnameCount(), 1u);
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(EdgeHostnamesE2E, EdgeHostnameRefusedBeforeAnyRequest) {
   if (Binary()) GTEST_SKIP() << kInProcessOnly;
   struct Case {
@@ -775,7 +805,8 @@ TEST_P(EdgeHostnamesE2E, ValidationReachesValidatedOverPolls) {
   api_->Invalidate("b.example.com", "DOMAIN");
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-  ASSERT_TRUE(Warned(refreshed, "Domain Validation not found")) << refreshed.Report();
+  ASSERT_TRUE(Warned(refreshed, "Domain Validation no longer holds: a domain is no longer validated"))
+      << refreshed.Report();
   const std::string detail = refreshed.Warnings().front().detail;
   EXPECT_THAT(detail, ::testing::HasSubstr("a.example.com:HOST,b.example.com:DOMAIN no longer holds on the "
                                            "platform:\n  b.example.com (DOMAIN): "));
@@ -832,7 +863,7 @@ TEST_P(EdgeHostnamesE2E, LateValidationSearchesAtTheScopeOfItsChallenge) {
   api_->Invalidate("example.com", "WILDCARD");
   auto refreshed = d->Refresh(cfg);
   ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
-  EXPECT_TRUE(Warned(refreshed, "Hostname Validation not found")) << refreshed.Report();
+  EXPECT_TRUE(Warned(refreshed, "Hostname Validation no longer holds")) << refreshed.Report();
 }
 
 // The wait runs out: the challenges stay in state (the object tainted) with every record a user can

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/products/property/internal.h"
@@ -56,6 +57,9 @@ Status GroupMover::Move(const Context& ctx, const PropertyKey& from, std::string
   TIVRAK_RETURN_IF_ERROR(Validate(c, from));
 
   logger->Debugf("Changing group id from {} to {} for IAM id {}", *src, *dst, *asset);
+  Rehearsal::Filled(ctx, "PropertyID", "the property's asset number in state");
+  Rehearsal::Wrote(ctx, "group_id", "Body.DestinationGroupID");
+  Rehearsal::Filled(ctx, "Body.SourceGroupID", "the group in state");
   apiclient::iam::MovePropertyRequest req;
   req.PropertyID = *asset;
   req.Body.DestinationGroupID = *dst;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apiclient/log/log.h"
+#include "base/rehearsal.h"
 #include "provider/core/common/str/str.h"
 #include "provider/products/property/internal.h"
 
@@ -125,6 +126,18 @@ Status Pause(const Context& ctx, const Wait& w) {
   return Ok();
 }
 
+// What wrote the members of the patches (base/rehearsal.h). A hostname's name is its key in the
+// map, which holds dots: what its entry writes is placed on the map.
+void TieRequests(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "property_id", "PropertyID");
+  Rehearsal::Wrote(ctx, "network", "Body.Network");
+  Rehearsal::Filled(ctx, "Body", "the hostnames the change adds or removes");
+  Rehearsal::Filled(ctx, "Body.Add.*.CnameType", "every hostname points to an edge hostname");
+  for (const char* member : {"CnameFrom", "EdgeHostnameID", "CertProvisioningType"}) {
+    Rehearsal::Wrote(ctx, "hostnames", std::string("Body.Add.*.") + member);
+  }
+}
+
 }  // namespace
 
 bool Hostname::Equal(const Hostname& other) const {
@@ -163,6 +176,7 @@ std::vector<tumvel::PatchPropertyHostnameBucketRequest> BuildRequests(const Cont
   }
   std::vector<tumvel::PatchPropertyHostnameBucketRequest> out = PatchRequests(ctx, target, std::move(first));
   for (auto& req : PatchRequests(ctx, target, std::move(main))) out.push_back(std::move(req));
+  TieRequests(ctx);
   return out;
 }
 

@@ -322,7 +322,7 @@ TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
     std::string refused;  // "<summary> at <attribute>"; empty when the plan passes
   };
   const Case cases[] = {
-      {"version 0", {{"version", 0}}, "provided value cannot be 0 at version"},
+      {"version 0", {{"version", 0}}, "Invalid Attribute Value at version"},
       {"no customer", {{"compliance_record", record({{"peer_reviewed_by", "Lee"}})}},
        "customer_email cannot be blank at compliance_record[0].noncompliance_reason_none[0].customer_email"},
       {"not unit tested on PRODUCTION", {{"network", "PRODUCTION"}, {"compliance_record", untested}},
@@ -336,6 +336,9 @@ TEST_P(IncludeActivationE2E, ARequestTheClientRefusesIsRefusedAtPlan) {
     auto r = d->Plan(Config(Activation(include_, 1, c.extra)));
     EXPECT_EQ(testsupport::RefusalOf(r), c.refused) << c.name << "\n" << r.Report();
   }
+  // Known only at apply, the version is refused then, before anything is sent.
+  auto late = d->Apply(Config(Activation(include_, 1, {{"version", {{"$unknown", 0}}}})));
+  EXPECT_EQ(testsupport::RefusalOf(late), "Invalid Attribute Value at version") << late.Report();
   EXPECT_THAT(WritesSince(0), ::testing::IsEmpty());
   EXPECT_EQ(api_->IncludeActivationRequests(), 0);
 }

@@ -54,7 +54,7 @@ sdk::SchemaMap Schema() {
                        .ForceNew()
                        .Description("The group under which the include is activated")},
       {"version",
-       sdk::Int().Required().Validate(tf::NotZero()).Description("The unique identifier of the include")},
+       sdk::Int().Required().Description("The unique identifier of the include")},
       {"network", sdk::String()
                       .Required()
                       .ForceNew()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/log/log.h"
@@ -230,6 +231,11 @@ sdk::Diagnostics SendIncludeActivation(const Context& ctx, tumvel::TUMVEL& clien
   if (activate) logger->Debug("preparing activation request");
   const std::optional<tumvel::ComplianceRecord> record = ComplianceRecordOf(data.compliance_record);
 
+  Rehearsal::Wrote(ctx, "include_id", "IncludeID");
+  Rehearsal::Wrote(ctx, "version", "Version");
+  Rehearsal::Wrote(ctx, "network", "Network");
+  Rehearsal::Wrote(ctx, "notify_emails", "NotifyEmails");
+  TieComplianceRecord(ctx, "ComplianceRecord");
   ActivationSend spec;
   spec.failure_prefix = "create activation failed";
   // Activation and deactivation requests carry the same fields.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
@@ -59,6 +60,12 @@ Status UpdateRules(const Context& ctx, tumvel::TUMVEL& client, const sdk::Resour
   }
   const Context c =
       WithOperationLog(ctx, apiclient::log::FromContext(ctx), tumvel::RuleFormatMediaType(rule_format));
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Filled(ctx, "IncludeID", "the include's ID");
+  Rehearsal::Filled(ctx, "IncludeVersion", "the version the write edits");
+  Rehearsal::Filled(ctx, "ValidateMode", "the plug-in's own choice of validation");
+  Rehearsal::Document(ctx, "rules", "Rules");
   tumvel::UpdateIncludeRuleTreeRequest req;
   req.ContractID = w.contract_id;
   req.GroupID = w.group_id;
@@ -151,6 +158,11 @@ Status CreateStep(schemamap::Op& op) {
     }
     v[key] = std::move(*got);
   }
+  for (const auto& [attribute, member] : {std::pair{"contract_id", "ContractID"}, {"group_id", "GroupID"},
+                                          {"name", "IncludeName"}, {"type", "IncludeType"},
+                                          {"product_id", "ProductID"}}) {
+    Rehearsal::Wrote(op.ctx, attribute, member);
+  }
   tumvel::CreateIncludeRequest req;
   req.ContractID = v["contract_id"];
   req.GroupID = v["group_id"];
@@ -183,6 +195,8 @@ Status UpdateStep(schemamap::Op& op) {
   int64_t edit = latest;
   if (version.IncludeVersion.StagingStatus.str() != "INACTIVE" ||
       version.IncludeVersion.ProductionStatus.str() != "INACTIVE") {
+    Rehearsal::Filled(op.ctx, "IncludeID", "the include's ID in state");
+    Rehearsal::Filled(op.ctx, "CreateFromVersion", "the version the new one is made from");
     tumvel::CreateIncludeVersionRequest req;
     req.IncludeID = d.Id();
     req.IncludeVersionRequest.CreateFromVersion = latest;

@@ -3,6 +3,7 @@
 // for in the activation history before it is sent again, so a retry never activates twice.
 #include <map>
 
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
@@ -184,6 +185,15 @@ Result<std::vector<std::string>> ConfiguredContacts(const sdk::ResourceData& d) 
 sdk::Diagnostics Send(const ActivationOp& op, sdk::ResourceData& d, const Target& t, std::string_view type,
                       std::vector<std::string> contacts, const PropertyActivationResourceConfig& cfg,
                       tumvel::Activation* out, std::string* id) {
+  Rehearsal::Wrote(op.ctx, "property_id", "PropertyID");
+  Rehearsal::Wrote(op.ctx, "network", "Activation.Network");
+  Rehearsal::Wrote(op.ctx, "contact", "Activation.NotifyEmails");
+  Rehearsal::Filled(op.ctx, "Activation.Type", "an activation, or the destroy's deactivation");
+  for (const char* member : {"AccountID", "ActivationID", "FallbackInfo", "FMAActivationState", "GroupID",
+                             "PropertyID", "PropertyName", "Status", "SubmitDate", "UpdateDate"}) {
+    Rehearsal::Filled(op.ctx, std::string("Activation.") + member, "left for the platform to fill");
+  }
+  TieComplianceRecord(op.ctx, "Activation.ComplianceRecord");
   tumvel::CreateActivationRequest req;
   req.PropertyID = t.property_id;
   req.Activation.ActivationType = tumvel::ActivationType(std::string(type));

@@ -223,6 +223,17 @@ Result<std::string> RuleMessagesText(const std::vector<Val>& messages) {
 
 namespace {
 
+// The property is made but what the create writes into its first version is not: the state holds
+// what the platform holds, so that the change shows again once the object is no longer tainted.
+Status MadeWithout(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta, std::string_view what,
+                   const Error& cause) {
+  (void)ReadPropertyResource(ctx, d, meta);
+  return Errorf("property {} was created, but its {} were not written: {}. Run `terraform untaint` on it, "
+                "and the next apply writes them into this property's first version; a replacement makes "
+                "another property of the same name, with `create_before_destroy` beside this one",
+                d.Id(), what, cause);
+}
+
 Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   auto m = meta::Must(meta);
   const Context c = WithOperationLog(ctx, m->Log({"TUMVEL", "resourcePropertyCreate"}));
@@ -267,7 +278,9 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   if (!hostnames.ok()) {
     if (!bucket) logger->Warnf("hostnames not set in ResourceData: {}", hostnames.error().Message());
   } else if (auto records = MapToHostnames(hostnames->List()); !records.empty()) {
-    TIVRAK_RETURN_IF_ERROR(UpdatePropertyHostnames(c, *TUMVELClient(*m), property, std::move(records)));
+    if (Status st = UpdatePropertyHostnames(c, *TUMVELClient(*m), property, std::move(records)); !st.ok()) {
+      return MadeWithout(ctx, d, meta, "hostnames", st.error());
+    }
   }
 
   const std::string rules_json = d.Get("rules").String();
@@ -288,7 +301,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
                        : update.error();
   if (!written.ok()) {
     d.Partial(true);
-    return written;
+    return MadeWithout(ctx, d, meta, "rules", written.error());
   }
   return Ok();
 }
@@ -492,6 +505,12 @@ sdk::Resource PropertyResource() {
           "hostnames.cname_type",
           "The platform takes every hostname as `EDGE_HOSTNAME`: the element's own is never sent.")};
   for (auto& st : ReplacedOnChange(r.schema, "the property")) r.stated.push_back(std::move(st));
+  r.stated.push_back(tfplugin::value::Stated::Text(
+      "", "A create whose `hostnames` or `rules` write is refused after the property is made fails and keeps "
+          "it in state, tainted, with what the platform holds. A replacement makes another property of the "
+          "same name (with `create_before_destroy`, beside this one, which the platform refuses while it "
+          "holds the name): run `terraform untaint` on it instead, and the next apply writes them into its "
+          "first version in place."));
   // A bootstrap replaced in the same apply replaces the property that takes it over: the new
   // bootstrap's property is taken over anew (the old one is only forgotten).
   schemamap::HeldToWhatTheyName(r, {"property_id"});

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/products/property/errors.h"
 #include "provider/products/property/internal.h"
@@ -18,6 +19,10 @@ using tfplugin::sdk::Val;
 
 Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client,
                                    const tumvel::CreatePropertyRequest& req) {
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Wrote(ctx, "product_id", "Property.ProductID");
+  Rehearsal::Wrote(ctx, "name", "Property.PropertyName");
   auto [made, logger] = LoggedCall(ctx, req, "creating property", "could not create property",
                                    [&](const auto& r) { return client.CreateProperty(ctx, r); });
   if (made.ok()) {
@@ -31,6 +36,8 @@ Result<std::string> CreateProperty(const Context& ctx, tumvel::TUMVEL& client,
 
 Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client,
                                       const tumvel::Property& property, int64_t from_version) {
+  Rehearsal::Filled(ctx, "PropertyID", "the property's ID");
+  Rehearsal::Filled(ctx, "Version.CreateFromVersion", "the version the new one is made from");
   auto [made, logger] =
       LoggedCall(ctx,
                  tumvel::CreatePropertyVersionRequest{
@@ -45,6 +52,7 @@ Result<int64_t> CreatePropertyVersion(const Context& ctx, tumvel::TUMVEL& client
 
 Status RemoveProperty(const Context& ctx, tumvel::TUMVEL& client, std::string property_id,
                       std::string group_id, std::string contract_id) {
+  Rehearsal::Filled(ctx, "PropertyID", "the property's ID in state");
   auto [removed, logger] = LoggedCall(
       ctx, tumvel::RemovePropertyRequest{std::move(property_id), std::move(contract_id), std::move(group_id)},
       "removing property", "could not remove property",
@@ -101,6 +109,15 @@ std::vector<tumvel::Hostname> MapToHostnames(const std::vector<Val>& elements) {
 
 Status UpdatePropertyHostnames(const Context& ctx, tumvel::TUMVEL& client, const tumvel::Property& property,
                                std::vector<tumvel::Hostname> hostnames) {
+  Rehearsal::Filled(ctx, "PropertyID", "the property's ID");
+  Rehearsal::Filled(ctx, "PropertyVersion", "the version the write edits");
+  Rehearsal::Wrote(ctx, "hostnames.*.mtls.0.ca_set_id", "Hostnames.*.MTLS.CASetID");
+  Rehearsal::Wrote(ctx, "hostnames.*.ostrel_certificates.0.rsa_cert_id", "Hostnames.*.OSTRELCertificates.RSACertID");
+  Rehearsal::Wrote(ctx, "hostnames.*.ostrel_certificates.0.ecdsa_cert_id",
+                   "Hostnames.*.OSTRELCertificates.ECDSACertID");
+  Rehearsal::Wrote(ctx, "hostnames.*.ostrel_cert_id", "Hostnames.*.OSTRELCertID");
+  // Which certificate settings go with the provisioning type: the hostname's, as a whole.
+  Rehearsal::Wrote(ctx, "hostnames.*", "Hostnames.*.ValidateOSTRELHostname");
   tumvel::UpdatePropertyVersionHostnamesRequest req;
   req.PropertyID = property.PropertyID;
   req.PropertyVersion = property.LatestVersion;
@@ -144,6 +161,10 @@ Result<tumvel::RulesUpdate> NewRulesUpdate(std::string_view rules_json, std::str
 
 Status UpdatePropertyRules(const Context& ctx, tumvel::TUMVEL& client, const tumvel::Property& property,
                            tumvel::RulesUpdate rules, std::string_view rule_format) {
+  Rehearsal::Filled(ctx, "PropertyID", "the property's ID");
+  Rehearsal::Filled(ctx, "PropertyVersion", "the version the write edits");
+  Rehearsal::Filled(ctx, "ValidateMode", "the plug-in's own choice of validation");
+  Rehearsal::Document(ctx, "rules", "Rules");
   tumvel::UpdateRulesRequest req;
   req.PropertyID = property.PropertyID;
   req.PropertyVersion = property.LatestVersion;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/convert/convert.h"
 #include "provider/core/log/log.h"
@@ -481,9 +482,26 @@ Status Deploy(Op& op, api::QUINBY& client, const std::string& uuid, const std::s
   return Ok();
 }
 
+// What wrote each member of the writes that bring the application into line (base/rehearsal.h).
+void TieApply(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Body.Name");
+  Rehearsal::Wrote(ctx, "host", "Body.HostName");
+  for (const char* id : {"UUIDURL", "AppUUIDURL", "Body.App", "Body.Data.*.Apps.*"}) {
+    Rehearsal::Filled(ctx, id, "the application's ID, which its create gives");
+  }
+  for (const char* found :
+       {"Body.Agents", "Body.IDP", "Body.AppIDPUUIDURLs", "Body.Data.*.Directories.*.UUIDURL",
+        "Body.Data.*.Groups.*.UUIDURL", "ServiceUUIDURL", "CertUUIDURL"}) {
+    Rehearsal::Filled(ctx, found, "what the configured names look up");
+  }
+  Rehearsal::Filled(ctx, "Body.CertType", "the kind of a custom domain's own certificate");
+  Rehearsal::Filled(ctx, "DeployNote", "the note every deployment sends");
+}
+
 // Brings the application on the server into line with the plan, then deploys it.
 Status Apply(Op& op, const M& plan, const M& config, const M* prior,
              const std::optional<std::string>& cert = std::nullopt) {
+  TieApply(op.ctx);
   auto client = op.Client(api::Client);
   const std::string uuid = plan.uuid_url.ValueString(), contract = plan.contract_id.ValueString();
   Result<api::ApplicationResponse> cur = client->GetApplication(op.ctx, {uuid, contract});
@@ -686,6 +704,10 @@ Status ReadAfterApply(Op& op, M& m) {
 }
 
 Status Create(Op& op, M& m, const M& config) {
+  Rehearsal::Wrote(op.ctx, "name", "Name");
+  Rehearsal::Wrote(op.ctx, "app_profile", "AppProfile");
+  Rehearsal::Wrote(op.ctx, "app_type", "AppType");
+  Rehearsal::Wrote(op.ctx, "client_app_mode", "ClientAppMode");
   auto client = op.Client(api::Client);
   // An uploaded certificate the platform lacks is refused before there is an application to taint.
   std::optional<std::string> cert;

@@ -1,6 +1,7 @@
 // tivrak_quinby_ca_certificate and tivrak_quinby_custom_app_certificate: one model and one set of
 // steps for both, the custom application certificate adding its private key, redeployment and
 // deployment status. Neither the key nor the password is ever read from the API.
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/log/log.h"
 #include "provider/core/typed/typed.h"
@@ -404,9 +405,19 @@ void RedeployWarnings(Op& op, const api::CertificateResponse& r, const std::opti
 
 // ---- the steps ----
 
+// What wrote each member of a certificate's create and update (base/rehearsal.h).
+void TieCertificate(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Body.Name");
+  Rehearsal::Wrote(ctx, "cert", "Body.Cert");
+  Rehearsal::Wrote(ctx, "private_key", "Body.PrivateKey");
+  Rehearsal::Filled(ctx, "Body.CertType", "the kind of certificate the type manages");
+  Rehearsal::Filled(ctx, "CertUUIDURL", "the certificate's ID in state");
+}
+
 template <bool kCustom>
 Status Create(Op& op, CertificateModel<kCustom>& m) {
   using W = Words<kCustom>;
+  TieCertificate(op.ctx);
   auto client = op.Client(api::Client);
   api::CreateCertificateRequest req;
   req.ContractID = m.contract_id.ValueString();
@@ -464,6 +475,7 @@ Status UpdateCA(Op& op, CAModel& m, const CAModel& prior) {
     m = std::move(kept);
     return Ok();
   }
+  TieCertificate(op.ctx);
   auto client = op.Client(api::Client);
   api::UpdateCertificateRequest req{prior.uuid_url.ValueString(), prior.contract_id.ValueString(),
                                     {m.name.ValueString(), m.cert.ValueString(), "", std::string(), kCAType}};
@@ -524,6 +536,7 @@ void CheckPrivateKey(const typed::Checked<CustomModel>& c, framework::Diagnostic
 }
 
 Status UpdateCustom(Op& op, CustomModel& m, const CustomModel& prior) {
+  TieCertificate(op.ctx);
   auto client = op.Client(api::Client);
   const std::string id = prior.uuid_url.ValueString(), contract = prior.contract_id.ValueString();
   api::UpdateCertificateRequest req{id, contract,

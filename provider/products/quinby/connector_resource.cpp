@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/log/log.h"
 #include "provider/core/typed/typed.h"
@@ -289,7 +290,16 @@ api::ConnAdvancedSettings Settings(const ConnectorModel& m) {
 
 constexpr std::string_view kTainted = "It is marked as tainted and will be replaced on the next apply.";
 
+// What wrote each member of the connector's create, update and approval (base/rehearsal.h).
+void TieConnector(const Context& ctx) {
+  Rehearsal::Wrote(ctx, "name", "Body.Name");
+  Rehearsal::Wrote(ctx, "package", "Body.Package");
+  Rehearsal::Wrote(ctx, "advanced_settings.0.network_info.*", "Body.AdvancedSettings.NetworkInfo.*");
+  Rehearsal::Filled(ctx, "ConnectorUUIDURL", "the connector's ID, which its create gives");
+}
+
 Status Create(Op& op, ConnectorModel& m) {
+  TieConnector(op.ctx);
   auto client = op.Client(api::Client);
   api::CreateConnectorRequest req;
   req.ContractID = m.contract_id.ValueString();
@@ -337,6 +347,7 @@ Status Read(Op& op, ConnectorModel& m) {
 }
 
 Status Update(Op& op, ConnectorModel& m, const ConnectorModel& prior) {
+  TieConnector(op.ctx);
   auto client = op.Client(api::Client);
   m.uuid_url = prior.uuid_url;
   m.contract_id = prior.contract_id;

@@ -214,6 +214,7 @@ Status Update(Op& op, GroupModel& m, const GroupModel& prior) {
 // A group that is already gone (404) is where the delete wants it: the base takes it as deleted.
 // Any other failure is worded by the base, and the group stays in state.
 Status Delete(Op& op, const GroupModel& m) {
+  Rehearsal::Filled(op.ctx, "ReportingGroupID", "the group's ID in state");
   return op.Client(rg::Client)->DeleteReportingGroup(op.ctx, {m.reporting_group_id.ValueInt64()});
 }
 
@@ -269,21 +270,13 @@ tfplugin::value::ImportStores ImportedGroup() {
                          {"contract", tfplugin::value::Stored::kUnprefixed}}};
 }
 
-// Only the platform names a CP code, and an update leaves the names of the codes the group keeps:
-// planned so, a change of the group's name or of one code shows no other code removed and added.
+// The platform names each CP code, and a name may change in the very apply that updates the group
+// (a CP code renamed beside it): an update plans the names unknown, as the framework does, but
+// where only the IDs' form differs and nothing is sent.
 Status ModifyPlan(Op&, typed::Change<GroupModel>& c) {
-  if (!c.IsUpdate() || !c.plan->contract.IsKnown() || !c.prior->contract.IsKnown() ||
-      !c.plan->contract->cp_codes.IsKnown()) {
-    return Ok();
-  }
-  const auto stored = NamesByID(*c.prior->contract);
-  if (!stored) return Ok();
-  for (CPCodeRefModel& code : *c.plan->contract->cp_codes) {
-    if (!code.cp_code_name.IsUnknown() || !code.cp_code_id.IsKnown()) continue;
-    Result<int64_t> id = GetInt64ID(code.cp_code_id.ValueString(), kCPCodePrefix);
-    if (!id.ok()) continue;
-    if (auto it = stored->find(*id); it != stored->end()) code.cp_code_name = it->second;
-  }
+  if (!c.IsUpdate()) return Ok();
+  GroupModel kept = *c.plan;
+  if (KeepWhenOnlyTheFormDiffers(kept, *c.prior)) *c.plan = std::move(kept);
   return Ok();
 }
 

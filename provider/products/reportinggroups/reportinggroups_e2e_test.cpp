@@ -8,6 +8,7 @@
 
 #include "provider/products/reportinggroups/reportinggroups.h"
 #include "provider/products/reportinggroups/testsupport/fake_api.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 #include "testing/tfdriver/config.h"
 
@@ -15,6 +16,7 @@ namespace tivrak::provider::products::reportinggroups {
 namespace {
 
 using testsupport::FakeAPI;
+using tivrak::testing::producte2e::ErrorAt;
 
 constexpr const char* kAddr = "tivrak_reportinggroups_group.g";
 
@@ -94,10 +96,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachA
   ASSERT_TRUE(rename.ok()) << rename.Report();
   ASSERT_NE(rename.FindChange(kAddr), nullptr);
   EXPECT_EQ(rename.FindChange(kAddr)->action, tfdriver::Action::kUpdate);
-  // The CP codes stay as they are, names and all: none is planned removed and added.
-  EXPECT_EQ(rename.FindChange(kAddr)->after.GetAttr("contract"),
-            rename.FindChange(kAddr)->before.GetAttr("contract"))
-      << rename.FindChange(kAddr)->after.GetAttr("contract").DebugString();
+  // The platform answers the CP codes' names, which may change in the same apply: planned unknown.
+  for (const auto& code : rename.FindChange(kAddr)->after.GetAttr("contract").GetAttr("cp_codes").Elements()) {
+    EXPECT_FALSE(code.GetAttr("cp_code_name").IsKnown()) << code.DebugString();
+    EXPECT_TRUE(code.GetAttr("cp_code_id").IsKnown()) << code.DebugString();
+  }
   EXPECT_EQ(api_->GroupName(id), "rg two");
   ExpectEmptyPlan(*d, renamed);
 
@@ -125,6 +128,23 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(ReportingGroupsE2E, CreateWithPrefixesUpdateEachA
   EXPECT_FALSE(api_->HasGroup(id));
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();
+}
+
+// A CP code renamed in the apply that updates the group (by another resource, with nothing refreshed
+// in between): the group stores the name the platform answers, with no result that differs from
+// its plan.
+TEST_P(ReportingGroupsE2E, ACPCodeRenamedInTheSameApplyIsStoredAsAnswered) {
+  api_->SetCPCodeName(123, "north-web");
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(GroupConfig("rg", "1-ABC", "18385", Codes({"123"}))).ok());
+  api_->SetCPCodeName(123, "south-web");
+  const std::string renamed = GroupConfig("rg two", "1-ABC", "18385", Codes({"123"}));
+  tfdriver::PlanOptions unrefreshed;
+  unrefreshed.refresh = false;
+  auto applied = d->Apply(renamed, unrefreshed);
+  ASSERT_TRUE(applied.ok()) << applied.Report();
+  EXPECT_THAT(d->StateAttr(kAddr, "contract.cp_codes")->DebugString(), ::testing::HasSubstr("south-web"));
+  ExpectEmptyPlan(*d, renamed);
 }
 
 TEST_P(ReportingGroupsE2E, RefusedChangesAndMissingFields) {
@@ -223,14 +243,6 @@ TEST_P(ReportingGroupsE2E, CreateNeedsGroupIDAndNumericCPCodes) {
   EXPECT_EQ(api_->GroupCount(), 0u);
   EXPECT_FALSE(d->StateValue(kAddr).has_value());
   ExpectSigned();
-}
-
-// The error at `path`, or null.
-const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
 }
 
 // What the API client refuses of the records a write would send is refused at plan, at the

@@ -128,6 +128,25 @@ TEST_P(SARNE2E, ARefusedDatacenterUpdateFailsAndIsPlannedAgain) {
   EXPECT_EQ(d->StateString("tivrak_sarn_datacenter.other", "id"), std::string(kDomain) + ":3132");
 }
 
+// A destroy that fails names the datacenter it could not delete, and keeps it.
+TEST_P(SARNE2E, AFailedDatacenterDeleteNamesTheDatacenter) {
+  api_->AddDomain(kDomain);
+  auto d = NewDriver();
+  const std::string cfg = DCConfig(DCBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  const std::string id = d->StateString(kDCAddr, "id");
+  fp_.Expect("DELETE", "/config-sarn/v1/domains/" + std::string(kDomain) + "/datacenters/3131")
+      .Reply(500, R"({"type":"internal","title":"Server Error","status":500})")
+      .Times(1);
+  auto destroyed = d->Destroy(cfg);
+  ASSERT_FALSE(destroyed.ok());
+  const auto errors = destroyed.Errors();
+  ASSERT_EQ(errors.size(), 1u) << destroyed.Report();
+  EXPECT_EQ(errors[0].summary, "Datacenter delete error");
+  EXPECT_THAT(errors[0].detail, ::testing::StartsWith("SARN datacenter " + id + ": ")) << errors[0].detail;
+  EXPECT_EQ(d->StateString(kDCAddr, "id"), id);
+}
+
 TEST_P(SARNE2E, DataSources) {
   api_->AddDomain(kDomain);
   const int64_t first = api_->AddDatacenter(

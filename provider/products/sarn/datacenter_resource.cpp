@@ -244,6 +244,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
                    const Duration& interval) {
   std::lock_guard lock(DatacenterCreateLock());
   Operation op(ctx, meta, "resourceSARNv1DatacenterCreate");
+  TieObject(op, true, "Datacenter", {});
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) {
     op.log->Errorf("Domain not initialized");
@@ -278,6 +279,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterUpdate");
+  TieObject(op, false, "Datacenter", {});
   op.log->Debugf("Updating Datacenter: {}", d.Id());
   d.Partial(true);
   auto parsed = ParsedID(d, *op.log);
@@ -321,7 +323,7 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const DatacenterID* id = &std::get<DatacenterID>(parsed);
   const auto failed = [&](const Error& err) {
-    return FailedAtDelete(op, d, "Datacenter delete error", err);
+    return FailedAtDelete(op, d, "Datacenter delete error", "SARN datacenter", err);
   };
   Result<DC> dc = op.client->GetDatacenter(op.ctx, {id->id, id->domain});
   if (!dc.ok()) return failed(dc.error());

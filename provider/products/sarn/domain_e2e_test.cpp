@@ -118,6 +118,27 @@ TEST_P(SARNE2E, DomainCreateUpdateImportVanishAndDestroy) {
 
 // A datacenter that names its domain's `id` in its `replace_triggered_by`, as its page advises,
 // follows the domain's replacement and nothing else: a comment edited in place leaves it.
+// The platform takes a domain's update whole: what the domain holds (its datacenters, properties)
+// goes back with it, and an update of its own settings leaves them all there.
+TEST_P(SARNE2E, ADomainUpdateKeepsWhatTheDomainHolds) {
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(DomainConfig(DomainBody())).ok());
+  const int64_t dc = api_->AddDatacenter(kDomain, {{"nickname", "Frankfurt"}, {"city", "Frankfurt"}});
+  api_->PutObject(kDomain, "properties", {{"name", "www"}, {"type", "failover"}});
+  const json before = api_->Domain(kDomain);
+  const std::string cfg = DomainConfig(DomainBody({{"comment", "edited"}}));
+  auto updated = d->Apply(cfg);
+  ASSERT_TRUE(updated.ok()) << updated.Report();
+  ExpectEmptyPlan(*d, cfg);
+  const json after = api_->Domain(kDomain);
+  EXPECT_EQ(after["modificationComments"], "edited");
+  ASSERT_TRUE(api_->Datacenter(kDomain, dc).has_value());
+  EXPECT_EQ(api_->Datacenter(kDomain, dc)->value("city", ""), "Frankfurt");
+  ASSERT_TRUE(api_->Object(kDomain, "properties", "www").has_value());
+  EXPECT_EQ(api_->Object(kDomain, "properties", "www")->value("type", ""), "failover");
+  EXPECT_NE(after["lastModified"], before["lastModified"]);
+}
+
 TEST_P(SARNE2E, AReplacementTriggerOnTheDomainFollowsOnlyItsReplacement) {
   const auto cfg = [](const std::string& comment) {
     return Config()

@@ -278,13 +278,15 @@ Diagnostics ReadBack(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& 
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const DomainResourceConfig& c) {
   Operation op(ctx, meta, "resourceSARNv1DomainCreate");
+  // The domain's own check names no member: what it refuses is refused by the write at apply.
+  Rehearsal::Filled(op.ctx, "Domain", "the domain the write sends");
   Result<std::string> name = tf::GetStringValue("name", d);
   if (!name.ok()) {
     op.log->Errorf("Domain name not found in ResourceData");
     return Fail(name.error());
   }
   Result<D> existing = op.client->GetDomain(op.ctx, {*name});
-  if (existing.ok()) {
+  if (FoundHeld(op, existing)) {
     const std::string msg = fmt::format(
         "Domain with provided `name` already exists. Please import specific domain using following command: "
         "terraform import tivrak_sarn_domain.<your_resource_name> \"{}\"",
@@ -292,7 +294,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("{}", msg);
     return Fail("domain already exists error", msg);
   }
-  if (!Is(existing.error(), api::ErrNotFound)) return Failed(op, "Domain read error", existing.error());
+  if (UnreadHeld(op, existing)) return Failed(op, "Domain read error", existing.error());
   op.log->Infof("Creating domain [{}]", *name);
   D dom;
   dom.Name = *name;
@@ -320,6 +322,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const DomainResourceConfig& c) {
   Operation op(ctx, meta, "resourceSARNv1DomainUpdate");
+  Rehearsal::Filled(op.ctx, "Domain", "the domain the write sends");
   op.log->Debugf("Updating Domain: {}", d.Id());
   // A failed update keeps the prior state, so the change is planned again.
   d.Partial(true);

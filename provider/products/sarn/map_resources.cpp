@@ -39,6 +39,7 @@ struct MapKind;
 
 template <>
 struct MapKind<api::ASMap> {
+  static constexpr const char* kRecord = "ASMap";  // the write's member that holds the map
   using Assignment = api::ASAssignment;
   using Change = api::ASMapChange;
   static constexpr const char* kType = "tivrak_sarn_asmap";
@@ -67,6 +68,7 @@ struct MapKind<api::ASMap> {
 
 template <>
 struct MapKind<api::CIDRMap> {
+  static constexpr const char* kRecord = "CIDRMap";  // the write's member that holds the map
   using Assignment = api::CIDRAssignment;
   using Change = api::CIDRMapChange;
   static constexpr const char* kType = "tivrak_sarn_cidrmap";
@@ -95,6 +97,7 @@ struct MapKind<api::CIDRMap> {
 
 template <>
 struct MapKind<api::GeoMap> {
+  static constexpr const char* kRecord = "GeoMap";  // the write's member that holds the map
   using Assignment = api::GeoAssignment;
   using Change = api::GeoMapChange;
   static constexpr const char* kType = "tivrak_sarn_geomap";
@@ -209,6 +212,12 @@ struct Map {
     return rows;
   }
 
+  // What wrote each member of the map a create or an update sends.
+  static void Tie(const Operation& op, bool create) {
+    TieObject(op, create, K::kRecord,
+              {{"name", "Name"}, {"default_datacenter", "DefaultDatacenter"}, {"assignment", "Assignments"}});
+  }
+
   // The configuration decides the assignments sent: none configured, none sent.
   static void Populate(const sdk::ResourceData& d, M& m) {
     Put(d, "name", m.Name);
@@ -299,12 +308,13 @@ struct Map {
   static Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                             const Duration& interval) {
     Operation op(ctx, meta, fmt::format("resourceSARNv1{}Create", Label()));
+    Tie(op, true);
     Result<std::string> domain = tf::GetStringValue("domain", d);
     if (!domain.ok()) return Fail(domain.error());
     Result<std::string> name = tf::GetStringValue("name", d);
     if (!name.ok()) return Fail(name.error());
     Result<M> held = Call(op, K::kGet, {*domain, *name});
-    if (held.ok()) {
+    if (FoundHeld(op, held)) {
       const std::string hint = fmt::format(
           "{} with provided `name` for specific `domain` already exists. Please import specific {} using "
           "following command: terraform import {}.<your_resource_name> \"{}:{}\"",
@@ -312,7 +322,7 @@ struct Map {
       op.log->Errorf("{}", hint);
       return Fail(Label() + " already exists error", hint);
     }
-    if (!Is(held.error(), api::ErrNotFound)) return Failed(op, Label() + " read error", held.error());
+    if (UnreadHeld(op, held)) return Failed(op, Label() + " read error", held.error());
     op.log->Infof("Creating {} [{}] in domain [{}]", Label(), *name, *domain);
     if (Status st = ValidateDefaultDC(op, d.Get("default_datacenter").List(), *domain); !st.ok())
       return Failed(op, "Default datacenter validation error", st.error());
@@ -334,6 +344,7 @@ struct Map {
   static Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                             const Duration& interval) {
     Operation op(ctx, meta, fmt::format("resourceSARNv1{}Update", Label()));
+    Tie(op, false);
     op.log->Debugf("UPDATE {}: {}", Label(), d.Id());
     d.Partial(true);
     auto parsed = SplitID(d);
@@ -362,10 +373,10 @@ struct Map {
     const ObjectID id = std::get<ObjectID>(parsed);
     Result<M> held = Call(op, K::kGet, id);
     if (!held.ok()) {
-      return FailedAtDelete(op, d, fmt::format("{} {}", Label(), K::kGoneAtDelete), held.error());
+      return FailedAtDelete(op, d, fmt::format("{} {}", Label(), K::kGoneAtDelete), K::kWhat, held.error());
     }
     Result<typename K::Change> deleted = Call(op, K::kDelete, id);
-    if (!deleted.ok()) return FailedAtDelete(op, d, Label() + " delete error", deleted.error());
+    if (!deleted.ok()) return FailedAtDelete(op, d, Label() + " delete error", K::kWhat, deleted.error());
     if (auto refused = Refused(op, deleted->Status)) return *refused;
     Diagnostics waited = Waited(op, d, id.domain, interval, "delete");
     if (waited.HasError()) return waited;

@@ -36,6 +36,17 @@ tfplugin::value::Stated HeldByDomain() {
       "it no longer, until the next apply creates it again");
 }
 
+void TieObject(const Operation& op, bool create, const std::string& record,
+               std::initializer_list<std::pair<const char*, const char*>> members) {
+  if (create) {
+    Rehearsal::Wrote(op.ctx, "domain", "DomainName");
+  } else {
+    Rehearsal::Filled(op.ctx, "DomainName", "the domain of the object's ID");
+  }
+  Rehearsal::Filled(op.ctx, record, "the object the write sends");
+  for (const auto& [attribute, member] : members) Rehearsal::Wrote(op.ctx, attribute, record + "." + member);
+}
+
 sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
   op.log->Errorf("{}: {}", summary, why.Message());
   return Fail(std::string(summary), why.Message());
@@ -50,9 +61,11 @@ bool GoneAtDelete(const Operation& op, sdk::ResourceData& d, const Error& why, c
 }
 
 sdk::Diagnostics FailedAtDelete(const Operation& op, sdk::ResourceData& d, std::string_view summary,
-                                const Error& why) {
+                                std::string_view what, const Error& why) {
+  const std::string named = fmt::format("{} {}: {}", what, d.Id(), why.Message());
   if (GoneAtDelete(op, d, why)) return {};
-  return Failed(op, summary, why);
+  op.log->Errorf("{}: {}", summary, named);
+  return Fail(std::string(summary), named);
 }
 
 std::optional<sdk::Diagnostics> Refused(const Operation& op,

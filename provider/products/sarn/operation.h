@@ -14,6 +14,7 @@
 #include "apiclient/log/log.h"
 #include "apiclient/sarn/sarn.h"
 #include "base/context.h"
+#include "base/rehearsal.h"
 #include "base/result.h"
 #include "provider/core/importid/importid.h"
 #include "provider/core/schemamap/schemamap.h"
@@ -71,6 +72,25 @@ tfplugin::sdk::Resource NewResource(tfplugin::sdk::SchemaMap schema, Timings tim
 // the replacement keeps.
 tfplugin::value::Stated HeldByDomain();
 
+// What wrote each member of the request a create (`create`) or an update of an object of a domain
+// sends (base/rehearsal.h): the domain (configured for a create, the ID's for an update), the
+// object's record `record` ("Property"), and each of `members`, an attribute and the member of the
+// record it writes ("Name").
+void TieObject(const Operation& op, bool create, const std::string& record,
+               std::initializer_list<std::pair<const char*, const char*>> members);
+
+// Whether `held`, the read a create makes of the name it is about to take, found an object there.
+// A rehearsal is answered nothing real: it finds none, so the create goes on to what it sends.
+template <typename T>
+bool FoundHeld(const Operation& op, const Result<T>& held) {
+  return held.ok() && !Rehearsal::Active(op.ctx);
+}
+// Whether that read failed otherwise than by finding nothing.
+template <typename T>
+bool UnreadHeld(const Operation&, const Result<T>& held) {
+  return !held.ok() && !Is(held.error(), apiclient::sarn::ErrNotFound);
+}
+
 // The refusal of a create whose `name` the platform holds already in `where` ("the domain"),
 // `summary` the start of the refusal's summary: the object is to be imported instead.
 tfplugin::value::Rule AlreadyHeld(std::string summary, std::string_view where);
@@ -82,9 +102,10 @@ tfplugin::sdk::Diagnostics Failed(const Operation& op, std::string_view summary,
 // other error. `noun`, when given, leads the logged warning.
 bool GoneAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d, const Error& why,
                   const Error& gone = apiclient::sarn::ErrNotFound, std::string_view noun = {});
-// A delete's failure: nothing when it is GoneAtDelete, else Failed.
+// A delete's failure: nothing when it is GoneAtDelete, else Failed, its detail naming the object
+// (`what` and its ID: "SARN datacenter storefront.sarn.net:3131: ...").
 tfplugin::sdk::Diagnostics FailedAtDelete(const Operation& op, tfplugin::sdk::ResourceData& d,
-                                          std::string_view summary, const Error& why);
+                                          std::string_view summary, std::string_view what, const Error& why);
 // A write the platform refused: its message logged and as the diagnostic's summary; nullopt when
 // it accepted the write.
 std::optional<tfplugin::sdk::Diagnostics> Refused(

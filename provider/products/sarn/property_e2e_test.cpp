@@ -7,9 +7,12 @@
 #include <string>
 
 #include "provider/products/sarn/testsupport/e2e.h"
+#include "testing/producte2e/error_at.h"
 
 namespace tivrak::provider::products::sarn {
 namespace {
+
+using tivrak::testing::producte2e::ErrorAt;
 
 using nlohmann::json;
 using ::testing::HasSubstr;
@@ -341,6 +344,47 @@ TEST_P(SARNE2E, TrafficTargetsTheTypeTakesAreCheckedFirst) {
   for (size_t i = before; i < sent.size(); ++i) {
     EXPECT_NE(sent[i].method, "PUT") << sent[i].path;
   }
+}
+
+// What the API client refuses of a property is refused at plan, at the argument that wrote it (the
+// webhook's URL, a ranked-failover target's precedence), in a create and in an update; a value known
+// only at apply is refused then, before anything is written.
+TEST_P(SARNE2E, TheClientsChecksRefuseAtTheArgumentBeforeAnyWrite) {
+  api_->AddDomain(kDomain);
+  const auto hook = [](json url) {
+    return PropertyBody(
+        {{"state_change_notification_webhook", {{{"url", std::move(url)}, {"format", "json-pretty"}}}}});
+  };
+  json ranked = PropertyBody({{"type", "ranked-failover"}});
+  ranked["traffic_target"][0]["precedence"] = 300;
+  ranked["traffic_target"][1]["precedence"] = 1;
+  const struct {
+    json body;
+    std::string at, refusal;
+  } cases[] = {
+      {hook("ftp://hooks.example.net/x"), "state_change_notification_webhook[0].url",
+       "invalid URL scheme: ftp. Only http, https, mailto are allowed"},
+      {ranked, "traffic_target", "'Precedence' value has to be between 0 and 255"},
+  };
+  auto d = NewDriver();
+  for (const auto& c : cases) {
+    auto plan = d->Plan(PropertyConfig(c.body));
+    const tfdriver::Problem* at = ErrorAt(plan, c.at);
+    ASSERT_NE(at, nullptr) << plan.Report();
+    EXPECT_THAT(at->detail, HasSubstr(c.refusal));
+  }
+
+  const size_t before = fp_.RequestCount();
+  auto applied =
+      d->Apply(PropertyConfig(hook(json::parse(tfdriver::Unknown("\"ftp://hooks.example.net/x\"")))));
+  ASSERT_NE(ErrorAt(applied, "state_change_notification_webhook[0].url"), nullptr) << applied.Report();
+  EXPECT_EQ(WritesSince(before), std::vector<std::string>{});
+
+  const std::string cfg = PropertyConfig(PropertyBody());
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  auto update = d->Plan(PropertyConfig(hook("ftp://hooks.example.net/x")));
+  ASSERT_NE(ErrorAt(update, "state_change_notification_webhook[0].url"), nullptr) << update.Report();
+  ExpectEmptyPlan(*d, cfg);
 }
 
 TEST_P(SARNE2E, PropertyPlanChecks) {

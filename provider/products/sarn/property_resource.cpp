@@ -390,11 +390,7 @@ const schemamap::Attrs& Rows() {
                .DiffSuppress(LivenessTestsDiffSuppress)
                .Description("A liveness test of the property's servers.")),
       Attr("state_change_notification_webhook",
-           block({{"url", String()
-                              .Required()
-                              .Validate(tf::AggregateValidations(
-                                  {tf::NotBlank(), sdk::ToDiagFunc(sdk::StringLenBetween(1, 1024))}))
-                              .Description("The URL that the notifications are sent to.")},
+           block({{"url", String().Required().Description("The URL that the notifications are sent to.")},
                   {"format", String()
                                  .Required()
                                  .Validate(sdk::ToDiagFunc(sdk::StringInSlice(
@@ -494,6 +490,18 @@ void PopulatePropertyObject(const sdk::ResourceData& d, P& p) {
     w.Format = api::Format(format);
     p.StateChangeNotificationWebhook = std::move(w);
   }
+}
+
+// What wrote each member of the property a create or an update sends.
+void TieProperty(const Operation& op, bool create) {
+  TieObject(op, create, "Property",
+            {{"name", "Name"},
+             {"type", "Type"},
+             {"handout_mode", "HandoutMode"},
+             {"score_aggregation_type", "ScoreAggregationTypes"},
+             {"traffic_target", "TrafficTargets"},
+             {"state_change_notification_webhook.0.url", "StateChangeNotificationWebhook.URL"},
+             {"state_change_notification_webhook.0.format", "StateChangeNotificationWebhook.Format"}});
 }
 
 // ---- record -> state ----
@@ -600,12 +608,13 @@ Diagnostics Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const PropertyResourceConfig& cfg) {
   Operation op(ctx, meta, "resourceSARNv1PropertyCreate");
+  TieProperty(op, true);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) return Fail(domain.error());
   Result<std::string> name = tf::GetStringValue("name", d);
   if (!name.ok()) return Fail(name.error());
   Result<P> held = op.client->GetProperty(op.ctx, {*domain, *name});
-  if (held.ok()) {
+  if (FoundHeld(op, held)) {
     const std::string hint = fmt::format(
         "Property with provided `name` for specific `domain` already exists. Please import specific property "
         "using following command: terraform import tivrak_sarn_property.<your_resource_name> \"{}:{}\"",
@@ -613,7 +622,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("{}", hint);
     return Fail(fmt::format("property already exists: {}", hint));
   }
-  if (!Is(held.error(), api::ErrNotFound)) {
+  if (UnreadHeld(op, held)) {
     op.log->Errorf("Property read error: {}", held.error().Message());
     return Fail(fmt::format("property read error: {}", held.error().Message()));
   }
@@ -665,6 +674,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const PropertyResourceConfig& cfg) {
   Operation op(ctx, meta, "resourceSARNv1PropertyUpdate");
+  TieProperty(op, false);
   op.log->Debugf("Updating Property: {}", d.Id());
   d.Partial(true);
   auto parsed = SplitID(d);

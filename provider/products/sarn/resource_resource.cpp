@@ -187,15 +187,22 @@ Diagnostics Waited(const Operation& op, const sdk::ResourceData& d, std::string_
                           fmt::format("SARN resource {}", d.Id()));
 }
 
+// What wrote each member of the resource a create or an update sends.
+void TieResource(const Operation& op, bool create) {
+  TieObject(op, create, "Resource",
+            {{"name", "Name"}, {"type", "Type"}, {"aggregation_type", "AggregationType"}});
+}
+
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1ResourceCreate");
+  TieResource(op, true);
   Result<std::string> domain = tf::GetStringValue("domain", d);
   if (!domain.ok()) return Fail(domain.error());
   Result<std::string> name = tf::GetStringValue("name", d);
   if (!name.ok()) return Fail(name.error());
   Result<R> held = op.client->GetResource(op.ctx, {*domain, *name});
-  if (held.ok()) {
+  if (FoundHeld(op, held)) {
     const std::string hint = fmt::format(
         "Resource with provided `name` for specific `domain` already exists. Please import specific resource "
         "using following command: terraform import tivrak_sarn_resource.<your_resource_name> \"{}:{}\"",
@@ -203,7 +210,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
     op.log->Errorf("{}", hint);
     return Fail("resource already exists error", hint);
   }
-  if (!Is(held.error(), api::ErrNotFound)) return Failed(op, "Resource read error", held.error());
+  if (UnreadHeld(op, held)) return Failed(op, "Resource read error", held.error());
   op.log->Infof("Creating resource [{}] in domain [{}]", *name, *domain);
   R r;
   r.Name = *name;
@@ -224,6 +231,7 @@ Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
 Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1ResourceUpdate");
+  TieResource(op, false);
   op.log->Infof("Updating Resource {}", d.Id());
   d.Partial(true);
   auto parsed = SplitID(d, *op.log);
@@ -252,9 +260,9 @@ Diagnostics Delete(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (auto* failed = std::get_if<Diagnostics>(&parsed)) return *failed;
   const ObjectID id = std::get<ObjectID>(parsed);
   Result<R> held = op.client->GetResource(op.ctx, {id.domain, id.name});
-  if (!held.ok()) return FailedAtDelete(op, d, "Resource read error", held.error());
+  if (!held.ok()) return FailedAtDelete(op, d, "Resource read error", "SARN resource", held.error());
   Result<api::DeleteResourceResponse> deleted = op.client->DeleteResource(op.ctx, {id.domain, id.name});
-  if (!deleted.ok()) return FailedAtDelete(op, d, "Resource delete error", deleted.error());
+  if (!deleted.ok()) return FailedAtDelete(op, d, "Resource delete error", "SARN resource", deleted.error());
   if (auto refused = Refused(op, deleted->Status)) return *refused;
   Diagnostics waited = Waited(op, d, id.domain, interval, "Resource delete");
   if (waited.HasError()) return waited;

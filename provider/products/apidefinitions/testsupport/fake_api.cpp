@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - a registration makes an API with its document as version 1; a version is written whole, only
+//   while it is not locked (400: clone it first) and only with the record version it holds (409),
+//   which each write moves on;
+// - an activation locks its version, and a clone is a new version, the highest, unlocked;
+// - a version or an API that is not there answers 404;
+// - a verification only reads;
+// - the platform keeps a document in its own way: hostnames sorted, an empty base path where none
+//   was given, the resources in reverse order, with its own members filled in.
 namespace tivrak::provider::products::apidefinitions::testsupport {
 
 namespace fp = testing::fakeplatform;

@@ -29,6 +29,7 @@
 #include "provider/products/appsec/appsec.h"
 #include "provider/products/appsec/testsupport/fake_appsec.h"
 #include "provider/products/appsec/testsupport/fake_policy_objects.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::appsec::testsupport {
@@ -158,12 +159,8 @@ class AppSecE2E : public tivrak::testing::producte2e::ProductE2E {
     return n;
   }
 
-  // The error a run reports at `path`, or null.
   static const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-    for (const tfdriver::Problem& p : r.problems()) {
-      if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-    }
-    return nullptr;
+    return tivrak::testing::producte2e::ErrorAt(r, path);
   }
 
   // Whether a run warned with exactly `summary`.

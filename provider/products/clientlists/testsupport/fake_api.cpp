@@ -2,11 +2,23 @@
 
 #include "testing/fakeplatform/kit.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
 
+// What the fake holds requests to, as the platform does:
+// - a list needs a name and one of the eight types; a body that is no JSON is refused (400);
+// - a list not held answers 404, a deprecated one is left out of the listing;
+// - an update of a list takes its name, notes and tags whole, and needs a name;
+// - an item change takes "append", "update" and "delete" lists: an update or delete of an item the
+//   list does not hold, or an append of one it holds, is refused; items added or removed, or a
+//   changed expiry or header values, make a new version, descriptions and tags do not;
+// - every write of a list moves its update date on;
+// - a USER_ID list keeps the user IDs its names stand for, and names them where asked;
+// - an activation or deactivation takes an action and a network, activates the list's latest
+//   version, and takes effect when it ends: the network's active version follows it.
 namespace tivrak::provider::products::clientlists::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -87,7 +99,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
               {"itemsCount", l.items.size()},
               {"createDate", "2025-01-02T03:04:05Z"},
               {"createdBy", "tester"},
-              {"updateDate", "2025-02-03T04:05:06Z"},
+              {"updateDate", fmt::format("2025-02-03T04:{:02}:{:02}Z", (306 + l.writes) / 60 % 60,
+                                         (306 + l.writes) % 60)},
               {"updatedBy", "tester"},
               {"productionActivationStatus", status("PRODUCTION")},
               {"stagingActivationStatus", status("STAGING")},
@@ -159,6 +172,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     l.name = b["name"];
     l.notes = b.value("notes", "");
     l.tags = Strings(b["tags"]);
+    ++l.writes;
     lists_.Put(id, l);
     json out = list_json(id, l, false);
     return fp::Reply(200, out.dump());
@@ -201,6 +215,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
         appended.push_back(item_json(l.type, i, false));
       }
       if (new_version) ++l.version;
+      ++l.writes;
       return fp::Reply(200, json{{"appended", appended}, {"updated", updated}, {"deleted", deleted}}.dump());
     });
     return reply ? *reply : Problem(404, "Not Found", "client list " + id);

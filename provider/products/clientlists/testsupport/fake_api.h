@@ -32,6 +32,7 @@ class FakeAPI {
     int64_t version = 1;
     bool deprecated = false;
     std::map<std::string, int64_t> active_version{};  // by network
+    int writes = 0;  // every write of the list moves its update date on
   };
   struct Activation {
     std::string list_id, action, network, comments, siebel_ticket_id;

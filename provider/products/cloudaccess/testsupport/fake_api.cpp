@@ -2,6 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+// What the fake holds requests to, as the platform does:
+// - a body that is no JSON is refused (400); a key or version not held answers 404;
+// - a key's create and a version's create are requests the platform carries out on its own: their
+//   status reads IN_PROGRESS until they are DONE (or FAILED), and the version is ACTIVE then;
+// - a key holds two versions at most;
+// - a version a property or an environment uses is not deleted (409), and stays as it is; a deleted
+//   one is PENDING_DELETION until it leaves the list;
+// - a key is deleted only once it holds no version;
+// - a rename answers the new name; the versions list answers newest first.
 namespace tivrak::provider::products::cloudaccess::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -72,9 +81,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const json& net = b["networkConfiguration"];
     k.security_network = net.value("securityNetwork", "");
     if (net.contains("additionalCdn")) k.additional_cdn = net["additionalCdn"].get<std::string>();
-    for (const auto& [id, other] : keys_.All()) {
-      if (other.name == k.name) return Problem(409, "Conflict", "an access key with this name exists");
-    }
     const json& c = b["credentials"];
     std::optional<std::string> key_id;
     if (c.contains("cloudAccessKeyId")) key_id = c["cloudAccessKeyId"].get<std::string>();
@@ -212,6 +218,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     const auto parts = fp::Segments(r.path, keys + "/");
     const int64_t id = Number(parts, 0), number = Number(parts, 2);
     std::lock_guard lock(mu_);
+    // A version in use stays as it is.
+    if (used_.contains({id, number}) && keys_.Has(id)) return Problem(409, "Conflict", "the version is in use");
     std::optional<json> out;
     const bool found = keys_.Change(id, [&](Key& k) {
       auto it = k.versions.find(number);
@@ -222,7 +230,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     });
     if (!found) return KeyNotFound(id);
     if (!out) return Problem(404, "Not Found", "no such version");
-    if (used_.contains({id, number})) return Problem(409, "Conflict", "the version is in use");
     vanish_in_ = std::exchange(vanish_after_delete_, std::nullopt);
     return fp::Reply(202, out->dump());
   });

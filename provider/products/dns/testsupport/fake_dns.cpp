@@ -9,6 +9,17 @@
 #include <regex>
 #include <sstream>
 
+// What the fake holds requests to, as the DNS service does:
+// - a zone is made in a contract given without its prefix and a group that is a number; its name is
+//   held once (a second create is refused, 409), its type is PRIMARY, SECONDARY or ALIAS and never
+//   changes;
+// - an update takes the zone whole: a member the PUT leaves out is gone; every write of a zone makes
+//   a new version of it;
+// - a change list is made once and submitted once; a submitted primary zone is PENDING;
+// - a record set is held once per name and type: a create of one held is refused (409), an update or
+//   delete of one not held answers 404; its TTL is a number not below 0, its data not empty and
+//   valid for its type; an SOA's serial only rises;
+// - a bulk deletion is a request whose status and result are read until it is complete.
 namespace tivrak::provider::products::dns::testsupport {
 
 namespace {

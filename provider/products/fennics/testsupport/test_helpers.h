@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/context.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/value/codec.h"
@@ -19,13 +20,7 @@ inline bool Warned(const tfdriver::RunResult& r, const std::string& summary) {
   return false;
 }
 
-// The error at the attribute `path` ("liveness_settings[0].port"), or null.
-inline const tfdriver::Problem* ErrorAt(const tfdriver::RunResult& r, const std::string& path) {
-  for (const tfdriver::Problem& p : r.problems()) {
-    if (p.severity == tfplugin::value::Severity::kError && p.path && p.path->ToString() == path) return &p;
-  }
-  return nullptr;
-}
+using tivrak::testing::producte2e::ErrorAt;
 
 // The creation of a `type` with every attribute in `config` (null where unset).
 inline tfplugin::server::ApplyResourceChangeResponse ApplyCreate(tfplugin::sdk::Provider& provider,

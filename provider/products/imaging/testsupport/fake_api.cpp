@@ -1,10 +1,22 @@
 #include "provider/products/imaging/testsupport/fake_api.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "testing/fakeplatform/kit.h"
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - a policy set has a type, IMAGE or VIDEO, and belongs to the contract its requests name (else
+//   404); an update takes its name and region, and moves its last modification;
+// - a set is made with its ".auto" policy on both networks;
+// - a policy is written to one network ("staging" or "production") whole, each write a new version
+//   of a new creation date; an image set takes no video members and a video set no image ones;
+// - a policy the set never held is unknown to a delete (404), one never published to the network
+//   is deleted there without complaint, and a deleted set takes its policies with it;
+// - a read answers the policy's hosts in the platform's own order, leaves out the durations it
+//   never answers and adds its version and rollout.
 namespace tivrak::provider::products::imaging::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -50,6 +62,7 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       set->name = b["name"];
       set->region = b["region"];
+      ++set->writes;
       sets_.Put(id, *set);
       return fp::Reply(200, SetAnswer(id, *set).dump());
     }
@@ -133,9 +146,15 @@ json FakeAPI::SetAnswer(const std::string& id, const Set& s) const {
                                            {"activationLink", "/act/1"},
                                            {"workspaceName", "ws"}}})}});
   }
-  return {{"id", id},   {"name", s.name}, {"region", s.region},          {"type", s.type},
-          {"user", "jdoe"}, {"properties", json::array()}, {"environments", environments},
-          {"lastModified", "2026-03-14 09:26:53+0000"}};
+  return {{"id", id},
+          {"name", s.name},
+          {"region", s.region},
+          {"type", s.type},
+          {"user", "jdoe"},
+          {"properties", json::array()},
+          {"environments", environments},
+          {"lastModified",
+           fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + s.writes / 60 % 30, s.writes % 60)}};
 }
 
 json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
@@ -147,7 +166,8 @@ json FakeAPI::PolicyAnswer(const Key& key, const Policy& p) const {
   out["id"] = std::get<2>(key);
   out["version"] = p.version;
   out["previousVersion"] = p.version - 1;
-  out["dateCreated"] = "2026-03-14 09:26:53+0000";
+  out["dateCreated"] =
+      fmt::format("2026-03-14 09:{:02}:{:02}+0000", 26 + p.version / 60 % 30, p.version % 60);
   out["user"] = "jdoe";
   out["rolloutInfo"] = {{"startTime", 1773476813}, {"endTime", 1773476813 + rollout}, {"rolloutDuration", rollout}};
   out["video"] = sets_.Get(std::get<0>(key)).value_or(Set{}).type == "VIDEO";

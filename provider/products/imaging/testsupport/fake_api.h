@@ -25,6 +25,7 @@ class FakeAPI {
 
   struct Set {
     std::string contract, name, region, type;
+    int64_t writes = 0;  // updates since it was made
   };
   struct Policy {
     nlohmann::json body;  // as last written

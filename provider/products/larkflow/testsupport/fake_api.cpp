@@ -8,6 +8,15 @@
 
 #include "testing/fakeplatform/kit.h"
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - a stream is made with a destination and a name; the per-log-type API finds it by its log type
+//   too, and refuses one with Zimbrel configurations (which the stream API then serves);
+// - an update takes the stream whole (the stream API's with its notification addresses) and never
+//   changes its group; each write moves its version and its modification date;
+// - an active or activating stream is not deleted (409): it is deactivated first;
+// - a status under way settles after a number of reads; the destination's credentials are never
+//   answered, a file destination answers its compression, and a New Relic destination its default
+//   content type.
 namespace tivrak::provider::products::larkflow::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -478,6 +487,8 @@ fp::Reply FakeAPI::V4(const fp::RecordedRequest& r) {
   }
   if (r.method == "DELETE") {
     if (refuse_deletes_ != 0) return Problem(refuse_deletes_, "conflict", "the stream cannot be deleted now");
+    if (s.status == "ACTIVATED" || s.status == "ACTIVATING")
+      return Problem(409, "conflict", "deactivate first");
     streams_.erase(it);
     return fp::Reply(204);
   }

@@ -157,8 +157,9 @@ void FakeMorviks::ServeFunctions(fp::FakePlatform& platform) {
       return Reply(200, v->content, {}, "application/gzip");
     }
     if (r.method == "DELETE") {
-      if (!ActiveVersion(it->first, "STAGING").empty() && ActiveVersion(it->first, "STAGING") == v->version) {
-        return Problem(409, "Conflict", "the version is active");
+      for (const char* network : {"STAGING", "PRODUCTION"}) {
+        if (ActiveVersion(it->first, network) == v->version)
+          return Problem(409, "Conflict", "the version is active");
       }
       versions.erase(v);
       if (versions_vanish_) return Problem(404, "Not Found", "version " + p[2] + " does not exist");

@@ -4,6 +4,20 @@
 
 #include "testing/fakeplatform/kit.h"
 
+// The platform's rules this fake keeps (the key-value store here, the functions in
+// fake_functions.cpp), each where its handler applies it:
+// - the store is initialised once per account (a second initialisation is refused, 409), and a
+//   namespace is made only in an initialised store, its name held once per network (409);
+// - a namespace that is not there answers 400 ("does not exist"); an update takes its retention
+//   and group; a namespace that holds groups is not deleted (409), and a deletion is scheduled, the
+//   namespace gone some reads later, its schedule pulled forward only while one is set;
+// - a group is listed while it holds items; an item not there answers 404;
+// - a function is deleted only without versions (409), and a version only while it is active on
+//   neither network (409); a version is named after the number of earlier ones, and a listing
+//   answers the newest first;
+// - a deactivation is refused while one of that version and network is under way (MVX1031) and
+//   where the version is not active there (MVX1032); a change under way completes after reads;
+// - a bundle's validation only reads.
 namespace tivrak::provider::products::morviks::testsupport {
 
 namespace fp = tivrak::testing::fakeplatform;

@@ -4,6 +4,14 @@
 
 #include <regex>
 
+// What the fake holds requests to, as the platform does:
+// - the listing takes no query: the client narrows it;
+// - a list needs a name and the type IP or GEO; a list not held answers 404;
+// - an update takes the list whole (name, type, description, elements), with its own ID in the
+//   body and a name, and moves its sync point on; the details' update takes name and description;
+// - a (un)subscription names lists that are held, and a removed list takes its subscriptions along;
+// - an activation names STAGING or PRODUCTION, in the path and the body alike, and is ACTIVATED
+//   once its reads are done; a deactivation shows on the network's status at once.
 namespace tivrak::provider::products::networklists::testsupport {
 
 namespace fp = testing::fakeplatform;

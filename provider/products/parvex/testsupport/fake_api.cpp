@@ -1,7 +1,22 @@
 #include "provider/products/parvex/testsupport/fake_api.h"
 
+#include <fmt/format.h>
+
+#include <atomic>
 #include <set>
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - a create and an update are sent with activation off ("activate=false"), and a configuration
+//   that is not there answers 404;
+// - an update takes the configuration whole: comments, properties, idle objects, addresses, alert
+//   threshold and locations are all what the body says; it saves the configuration (SAVED) and
+//   moves its last update date;
+// - the platform keeps a contract without its prefix and gives each location the map of its
+//   traffic type;
+// - an activation puts each configuration in progress, active after a number of reads;
+// - a deletion goes on in the background (202), done after a number of reads; where the platform
+//   does not allow it, it is refused (403);
+// - the property list leaves out, when asked for unused ones, those a configuration serves.
 namespace tivrak::provider::products::parvex::testsupport {
 
 namespace fp = testing::fakeplatform;
@@ -44,7 +59,10 @@ void Store(const json& sent, json& to) {
   to["locations"] = locations;
   to["status"] = "SAVED";
   to["lastUpdatedBy"] = "tf-user";
-  to["lastUpdatedDate"] = "2024-05-06T07:08:09Z";
+  static std::atomic<int> writes{0};
+  const int n = ++writes;
+  to["lastUpdatedDate"] =
+      fmt::format("2024-05-06T{:02}:{:02}:{:02}Z", 7 + n / 3600 % 16, n / 60 % 60, n % 60);
 }
 
 }  // namespace
@@ -98,9 +116,6 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform)
     json b = json::parse(r.body, nullptr, false);
     if (b.is_discarded()) return Problem.Typed(400, "bad-request", "Bad Request", "not JSON");
     std::lock_guard lock(mu_);
-    for (const auto& [id, other] : configs_.All()) {
-      if (other.body["configName"] == b["configName"]) return Problem.Typed(409, "conflict", "Conflict", "name in use");
-    }
     json c{{"configName", b.value("configName", "")}, {"contractId", Unprefixed(b.value("contractId", ""))}};
     Store(b, c);
     const int64_t id = configs_.Add({});

@@ -6,6 +6,32 @@
 #include <algorithm>
 #include <regex>
 
+// What the fake holds requests to, as the platform does (both halves of the model,
+// fake_api.cpp and fake_api_properties.cpp):
+// - the property API answers only requests that ask for prefixed IDs; a listing names a contract
+//   and a group the account holds, with the group in that contract (403 otherwise);
+// - a property is made in a group of its contract with one of the contract's products; a read or
+//   write of a property or include in another contract or group than its own is refused (403);
+// - a version active, or once active, on either network takes no write of its hostnames or rules
+//   (409): a new version is made from it; a rule tree needs a named top rule, and is sent in the
+//   media type of its rule format; a new version is made from one that exists;
+// - every write of a version changes its etag and its update date;
+// - a property or include with a version active on a network is not removed (400);
+// - an activation names ACTIVATE or DEACTIVATE, STAGING or PRODUCTION and at least one address,
+//   and leaves the platform's own members out; a version with rule errors is not activated; one
+//   network takes one pending activation at a time (409); a deactivation is of the active version;
+//   an activation takes effect when it ends, the version active before is then inactive;
+// - a property moves only from its own group to a group that exists, taking effect after a while;
+// - a hostname bucket takes a patch of at most 1000 additions and removals, on one network with no
+//   other hostname activation pending, removing only what the bucket holds there; a pending
+//   hostname activation alone is cancelled (422 otherwise);
+// - CP codes: made in a contract and group with a product; a rename sends the CP code's details
+//   back whole, changing nothing but the name, which the property API shows after a while;
+// - edge hostnames: one name held once under its suffix, whose suffix gives the secure network; a
+//   change request takes JSON-patch items of `/ttl`, `/ipVersionBehavior` and `/httpsServiceBinding`
+//   in the JSON-patch media type and is followed until it ends, its change showing after that;
+// - domains: registered once per name and scope, validated by a request of a method the platform
+//   knows, within the page bounds the listing takes.
 namespace tivrak::provider::products::property::testsupport {
 
 namespace fp = testing::fakeplatform;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ inline testing::fakeplatform::Handler Guarded(testing::fakeplatform::Handler h) 
     if (r.Header("TUMVEL-Use-Prefixes") != "true") return Problem(400, "Bad Request", "prefixes expected");
     return h(r);
   };
+}
+
+// A version's etag and update date, which every write of it changes.
+inline std::string Etag(const FakeAPI::Version& v) {
+  return "etag-" + std::to_string(v.number) + "-" + std::to_string(v.hostname_writes + v.rule_writes);
+}
+inline std::string Updated(const FakeAPI::Version& v) {
+  const int writes = (v.hostname_writes + v.rule_writes) % 3600;
+  char out[32];
+  std::snprintf(out, sizeof out, "2026-01-02T03:%02d:%02dZ", writes / 60, writes % 60);
+  return out;
 }
 
 }  // namespace tivrak::provider::products::property::testsupport::fixture

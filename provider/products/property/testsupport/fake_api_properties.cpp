@@ -17,11 +17,13 @@ namespace tivrak::provider::products::property::testsupport {
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
 
+using fixture::Etag;
 using fixture::Guarded;
 using fixture::kAccount;
 using fixture::kBase;
 using fixture::kContract;
 using fixture::Problem;
+using fixture::Updated;
 using fixture::WithPrefix;
 
 namespace {
@@ -339,7 +341,7 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
       }
       json out = head;
       out["propertyVersion"] = n;
-      out["etag"] = "etag-" + std::to_string(n);
+      out["etag"] = Etag(v);
       json items = json::array();
       const bool status = r.QueryValues()["includeCertStatus"] == "true";
       for (json h : v.hostnames) {
@@ -437,7 +439,7 @@ void FakeAPI::ServeProperties(fp::FakePlatform& platform) {
                                      {"stagingStatus", it->staging},
                                      {"productionStatus", it->production},
                                      {"updatedByUser", "tester"},
-                                     {"updatedDate", "2026-01-02T03:04:05Z"}};
+                                     {"updatedDate", Updated(*it)}};
                         if (key == "propertyName" && p.name == value) items.push_back(item);
                         for (const json& h : it->hostnames) {
                           if ((key == "hostname" && h["cnameFrom"] == value) ||
@@ -809,10 +811,10 @@ json FakeAPI::PropertyJSON(const Property& p, const std::string& group) const {
 json FakeAPI::VersionJSON(const Property&, const Version& v) const {
   return {{"propertyVersion", v.number},
           {"updatedByUser", "tester"},
-          {"updatedDate", "2026-01-02T03:04:05Z"},
+          {"updatedDate", Updated(v)},
           {"productionStatus", v.production},
           {"stagingStatus", v.staging},
-          {"etag", "etag-" + std::to_string(v.number)},
+          {"etag", Etag(v)},
           {"productId", v.product_id},
           {"ruleFormat", v.rule_format},
           {"note", v.note}};
@@ -821,7 +823,7 @@ json FakeAPI::VersionJSON(const Property&, const Version& v) const {
 json FakeAPI::RulesAnswer(const Property& p, const Version& v) const {
   json out = {{"accountId", kAccount},       {"contractId", p.contract_id},
               {"groupId", p.group_id},       {"propertyId", p.id},
-              {"propertyVersion", v.number}, {"etag", "etag-" + std::to_string(v.number)},
+              {"propertyVersion", v.number}, {"etag", Etag(v)},
               {"ruleFormat", v.rule_format}, {"rules", v.rules}};
   if (!v.comments.empty()) out["comments"] = v.comments;
   if (!rule_errors_.empty()) out["errors"] = rule_errors_;
@@ -1096,9 +1098,6 @@ fp::Reply FakeAPI::NewInclude(const fp::RecordedRequest& r) {
   if (!ContractHasProduct(contract, product)) {
     return Problem(404, "Not Found", "no such product");
   }
-  for (const auto& [id, inc] : includes_) {
-    if (inc.name == name) return Problem(409, "Conflict", "an include of this name exists");
-  }
   const std::string id = AddIncludeLocked(name, type, contract, group, product, body.value("ruleFormat", "latest"), 1);
   return fp::Reply(201, json{{"includeLink", kBase + "/includes/" + id + "?contractId=" + contract +
                                                  "&groupId=" + group}}
@@ -1132,8 +1131,8 @@ fp::Reply FakeAPI::ServeIncludeVersions(Include& inc, const std::vector<std::str
   const auto version_json = [&](const Version& v) {
     return json{{"includeVersion", v.number},      {"productionStatus", v.production},
                 {"stagingStatus", v.staging},      {"productId", v.product_id},
-                {"ruleFormat", v.rule_format},     {"etag", "etag-" + std::to_string(v.number)},
-                {"updatedByUser", "tester"},       {"updatedDate", "2026-01-02T03:04:05Z"},
+                {"ruleFormat", v.rule_format},     {"etag", Etag(v)},
+                {"updatedByUser", "tester"},       {"updatedDate", Updated(v)},
                 {"note", v.note}};
   };
   if (seg.size() == 2) {
@@ -1189,7 +1188,7 @@ fp::Reply FakeAPI::ServeIncludeVersions(Include& inc, const std::vector<std::str
   }
   json out = head;
   out.update(json{{"includeVersion", n},
-                  {"etag", "etag-" + std::to_string(n)},
+                  {"etag", Etag(v)},
                   {"ruleFormat", v.rule_format},
                   {"rules", v.rules}});
   if (!v.comments.empty()) out["comments"] = v.comments;

@@ -4,6 +4,18 @@
 
 #include <fmt/format.h>
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - a list of a contract the platform does not know is refused (400), and a connector, a
+//   certificate, an application, a service or a rule that is not there answers 404;
+// - a connector is made with a name and waits for its approval; an approval makes it ready;
+// - a certificate's deployment is refused (403) where the tenant lacks the feature;
+// - an application is made with its profile, type and client mode; an update takes what its body
+//   carries, leaves it changed and not deployed, and is refused (400) where it changes the host or
+//   the domain of a deployed application, which is revoked first;
+// - every application has its services, the access-control one among them;
+// - an assignment of agents, identity providers, directories and groups names what the platform
+//   holds (400 otherwise), and directories and groups need the application's identity provider;
+// - every list is paged as the API pages it.
 namespace tivrak::provider::products::quinby::testsupport {
 
 namespace fp = testing::fakeplatform;

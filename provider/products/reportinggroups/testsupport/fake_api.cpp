@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <regex>
 
+// What the fake holds requests to, as the platform does:
+// - a body that is no JSON is refused (400);
+// - a group that is not held answers 404 to its read, update and delete;
+// - an update takes the group whole: its name and its contract's CP codes are what the PUT sends;
+// - the platform names the CP codes: a write's names are ignored, every answer gives the CP code's
+//   name as held now (SetCPCodeName changes it for every later answer);
+// - a list narrows by contract, group, name and CP code, newest first;
+// - a delete answers 204 and the group is gone.
 namespace tivrak::provider::products::reportinggroups::testsupport {
 
 namespace fp = testing::fakeplatform;

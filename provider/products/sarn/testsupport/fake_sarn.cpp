@@ -1,12 +1,48 @@
 #include "provider/products/sarn/testsupport/fake_sarn.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+// The platform's rules this fake keeps, each where its handler applies it:
+// - every request but a bulk delete's status names the versioned media type (Accept, and
+//   Content-Type with a body), else 406 or 415;
+// - a domain is made with a contract and a group, each without its prefix, and its name is held
+//   once (409); a domain, a datacenter or an object it holds that is not there answers 404;
+// - a domain is read and written whole: its GET carries its datacenters, properties, resources and
+//   maps, and its PUT takes the domain whole, the lists it carries being all the domain then holds;
+// - every write of a domain or a property changes its lastModified;
+// - a datacenter is made with a nickname; the three default datacenters are made at their fixed
+//   IDs, by a POST of an empty JSON text;
+// - a map's default datacenter exists in its domain;
+// - a write answered DENIED leaves an object as it was (a create stays made);
+// - a deleted domain takes what it holds with it;
+// - lists come back in the platform's own order (load servers, targets, tests, instances,
+//   assignments), with what it fills in.
 namespace tivrak::provider::products::sarn::testsupport {
 
 namespace {
+
+// The domain record's lists of what it holds, by the path segment of each kind.
+const std::vector<std::pair<std::string, std::string>>& HeldLists() {
+  static const std::vector<std::pair<std::string, std::string>> kLists = {
+      {"properties", "properties"},
+      {"resources", "resources"},
+      {"as-maps", "asMaps"},
+      {"cidr-maps", "cidrMaps"},
+      {"geographic-maps", "geographicMaps"}};
+  return kLists;
+}
+
+// A write's time of change, later at each write.
+std::string NextModified() {
+  static std::atomic<int> writes{0};
+  const int n = ++writes;
+  return fmt::format("2026-12-27T{:02}:{:02}:{:02}.000+00:00", 10 + n / 3600 % 14, n / 60 % 60, n % 60);
+}
 
 namespace fp = testing::fakeplatform;
 using nlohmann::json;
@@ -44,9 +80,10 @@ void DomainDefaults(json& d) {
   for (const auto& [k, v] : defaults.items()) {
     if (!d.contains(k)) d[k] = v;
   }
-  d["lastModified"] = "2026-12-27T10:00:00.000+00:00";
+  d["lastModified"] = NextModified();
   d["lastModifiedBy"] = "terraform";
   d.erase("datacenters");
+  for (const auto& [kind, list] : HeldLists()) d.erase(list);
   d.erase("status");
   d.erase("links");
 }
@@ -117,8 +154,36 @@ json FakeSARN::WholeDomain(const std::string& name) const {
   for (const auto& [id, dc] : datacenters_.All()) {
     if (id.first == name) out["datacenters"].push_back(dc);
   }
+  for (const auto& [kind, list] : HeldLists()) {
+    json items = json::array();
+    for (const auto& [id, o] : objects_.All()) {
+      if (id.first == name && id.second.rfind(kind + "/", 0) == 0) items.push_back(o);
+    }
+    if (!items.empty()) out[list] = std::move(items);
+  }
   out["links"] = Links(std::string(kBase) + "/" + name);
   return out;
+}
+
+void FakeSARN::TakeHeld(const std::string& name, const json& d) {
+  for (const auto& [id, dc] : datacenters_.All()) {
+    if (id.first == name) datacenters_.Remove(id);
+  }
+  for (json dc : d.value("datacenters", json::array())) {
+    if (!dc.is_object()) continue;
+    const json links = dc.value("links", json::array());
+    DatacenterDefaults(dc);
+    dc["links"] = links;
+    datacenters_.Put({name, dc.value("datacenterId", int64_t{0})}, dc);
+  }
+  for (const auto& [kind, list] : HeldLists()) {
+    for (const auto& [id, o] : objects_.All()) {
+      if (id.first == name && id.second.rfind(kind + "/", 0) == 0) objects_.Remove(id);
+    }
+    for (const json& o : d.value(list, json::array())) {
+      if (o.is_object()) objects_.Put({name, kind + "/" + o.value("name", "")}, o);
+    }
+  }
 }
 
 fp::Reply FakeSARN::Domains(const Request& r) {
@@ -184,6 +249,7 @@ fp::Reply FakeSARN::DomainCall(const Request& r) {
     json st = Status(true);
     if (st["propagationStatus"] == "DENIED")
       return Answer(200, {{"resource", WholeDomain(name)}, {"status", st}});
+    TakeHeld(name, d);
     DomainDefaults(d);
     domains_.Put(name, d);
     return Answer(200, {{"resource", WholeDomain(name)}, {"status", st}});
@@ -334,7 +400,7 @@ void Stored(const std::string& kind, json& o) {
   by("livenessTests", [](const json& a, const json& b) { return a.value("name", "") > b.value("name", ""); });
   o["weightedHashBitsForIPv4"] = o.value("weightedHashBitsForIPv4", 0) ? o["weightedHashBitsForIPv4"] : json(32);
   o["weightedHashBitsForIPv6"] = o.value("weightedHashBitsForIPv6", 0) ? o["weightedHashBitsForIPv6"] : json(64);
-  o["lastModified"] = "2026-12-27T10:00:00.000+00:00";
+  o["lastModified"] = NextModified();
 }
 
 }  // namespace
@@ -415,9 +481,7 @@ bool FakeSARN::HasDomain(const std::string& name) const { return domains_.Has(na
 json FakeSARN::Domain(const std::string& name) const { return WholeDomain(name); }
 void FakeSARN::RemoveDomain(const std::string& name) {
   domains_.Remove(name);
-  for (const auto& [id, dc] : datacenters_.All()) {
-    if (id.first == name) datacenters_.Remove(id);
-  }
+  TakeHeld(name, json::object());
 }
 
 int64_t FakeSARN::AddDatacenter(const std::string& domain, json dc) {

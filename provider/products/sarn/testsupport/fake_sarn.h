@@ -1,9 +1,8 @@
 // A small stateful model of the traffic-management API on the fake platform, for end-to-end
-// tests: domains with their datacenters and change status, the bulk domain delete and its
-// status, and the default datacenters created on demand. It refuses what the platform refuses
-// (a request without the versioned media type, a contract or group with its prefix, a domain or
-// datacenter that does not exist), stores load servers in its own order, and answers each write
-// with a change status that tests can script.
+// tests: domains with their datacenters, properties, resources and maps and their change status,
+// the bulk domain delete and its status, and the default datacenters created on demand. The
+// platform's rules it keeps are listed at the top of fake_sarn.cpp; it answers each write with a
+// change status that tests can script.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +75,8 @@ class FakeSARN {
   Reply Objects(const Request& r);
   nlohmann::json Status(bool write);
   nlohmann::json WholeDomain(const std::string& name) const;
+  // What the domain `d` carries, taken as all the domain `name` holds.
+  void TakeHeld(const std::string& name, const nlohmann::json& d);
 
   testing::fakeplatform::Collection<nlohmann::json, std::string> domains_;
   testing::fakeplatform::Collection<nlohmann::json, std::pair<std::string, int64_t>> datacenters_;
