@@ -65,6 +65,7 @@
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/sweep.h"
+#include "docsgen/text.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
@@ -79,12 +80,15 @@ std::string_view StepName(Step s) {
     case Step::kPlanAgain: return "plan after apply";
     case Step::kImport: return "import";
     case Step::kGenerated: return "generated configuration";
+    case Step::kGeneratedAsWritten: return "generated configuration as written";
     case Step::kChange: return "change";
     case Step::kChangeBack: return "change back";
     case Step::kChangeAgain: return "change again";
     case Step::kUnmoved: return "planned unknown";
     case Step::kImportChanged: return "import after the changes";
     case Step::kGeneratedChanged: return "generated configuration after the changes";
+    case Step::kGeneratedAsWrittenChanged: return "generated configuration as written after the changes";
+    case Step::kImportAtZero: return "import at false and 0";
     case Step::kDestroy: return "destroy";
     case Step::kRefreshGone: return "refresh of the vanished";
     case Step::kGoneNamed: return "gone warning's name";
@@ -434,6 +438,7 @@ void Sweep::Play() {
   if (steady && t().importable) current = ImportedAfterTheChanges(d, current, created);
   if (steady) Members(d, current);
   if (steady) ClientRules(d, Json::parse(current));
+  if (steady && t().importable) ImportedAtZero(d, Json::parse(current));
   Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
   DestroyedAfterActivation();
   Vanished(cfg, stored, names);
@@ -493,6 +498,7 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
     if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
     return PlannedAfterImport(r, ex().main_addresses, t());
   }());
+  if (step == Step::kImport) imported_first_ = imported;
   if (planned)
     Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
   d.state() = before;
@@ -500,14 +506,17 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
 
 void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
                       const std::map<std::string, value::Value>& imported, Step step) {
-  const std::vector<std::string> left = t().LeftOutWhenGenerated();
+  const std::vector<std::string> left = t().LeftOutWhenGenerated(), unread = t().UnreadWhenImported();
   const std::set<std::string> fill_in(left.begin(), left.end());
-  Json generated = Json::parse(cfg);
+  std::set<std::string> secrets = fill_in;  // what a user fills in where the import reads the rest
+  for (const std::string& name : unread) secrets.erase(name);
+  Json generated = Json::parse(cfg), as_written = generated;
   std::string bodies, named;
   for (const auto& [a, stored] : imported) {
     const Json body = GeneratedBody(t().schema.block, stored);
-    named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
+    named += WrittenThoughLeftOut(body, unread);
     generated = WithGenerated(generated, a, body, fill_in);
+    as_written = WithGenerated(as_written, a, body, secrets);
     bodies += a + ": " + body.dump() + "\n";
   }
   const size_t since = p().fp.RequestCount();
@@ -515,6 +524,28 @@ void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
   std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
   if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
   Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
+  if (unread.empty()) return;
+  // One the plug-in fills in where it is null plans its default, which may be no value a walk can
+  // reach (a code bundle the plan downloads): its page says it there.
+  for (const std::string& name : unread) {
+    const AttrFacts* f = FactsOf(t(), name);
+    if (f && !f->default_value.empty()) {
+      return Line(std::string(StepName(step == Step::kGenerated ? Step::kGeneratedAsWritten
+                                                                : Step::kGeneratedAsWrittenChanged)),
+                  "not planned: `" + name + "` left null takes its default, " + f->default_value);
+    }
+  }
+  // As Terraform writes it, before the user fills in what the import cannot read: planned as after
+  // the import, or refused only for an argument the page lists as one a configuration must write.
+  const size_t before = p().fp.RequestCount();
+  const tfdriver::RunResult w = d.Plan(as_written.dump());
+  std::string how = Wrote(p().fp, before, "the plan of the generated configuration as written");
+  if (how.empty()) {
+    how = w.ok() ? PlannedAfterImport(w, ex().main_addresses, t()) : RefusedBeyondRequired(w, t(), unread);
+  }
+  const Step as = step == Step::kGenerated ? Step::kGeneratedAsWritten : Step::kGeneratedAsWrittenChanged;
+  if (!how.empty()) how = "with " + NameList(unread, "and") + " null, as Terraform writes them:\n" + how;
+  Check({as}, how);
 }
 
 std::string Sweep::MadeWithRefusedSwitches(tfdriver::Driver& d, const std::string& cfg) {
