@@ -7,6 +7,8 @@
 //   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
 //   in what the type's ImportStores declares; the configuration Terraform generates from what
 //   the import stored (lifecycle::GeneratedBody), with what a user fills in there, plans nothing;
+//   as Terraform writes it, what the import cannot read null, it plans so too, or is refused only
+//   for an argument a configuration must write;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
@@ -15,6 +17,8 @@
 //   stored, and their generated configuration planned again;
 // - each member of the JSON documents the configuration then writes is removed, changed and added
 //   alone (lifecycle/documents.h): each is sent, read back as written and planned empty;
+// - each of its switches and numbers that the import reads back, written false and 0 and applied,
+//   is imported as false and 0, not null;
 // - it is destroyed;
 // - the state that apply stored is then played against the same plug-in on a new fake of the
 //   product, which holds nothing the apply made and holds the security configurations the examples
@@ -116,6 +120,12 @@ const Exceptions& CannotTable() {
       "its gone warning is the keystore's fixed text (\"Resource Removal\"), which names no object";
   static constexpr const char* kNamesNoObject = "no gone warning (\"... not found\") at its address names it";
   static const Exceptions table{
+      {"tivrak_sarn_domain",
+       {Name({Step::kImportAtZero}),
+        "the schema-map toolkit reads a `load_imbalance_percentage` of 0 as none, and the domain's write sends the "
+        "factor only where it is set, so the platform keeps the one it holds: the apply's result is not the 0 "
+        "planned, and no import of 0 follows",
+        "load_imbalance_percentage: was cty.NumberIntVal(0)"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
       {"tivrak_mtlskeystore_client_certificate_upload",
@@ -525,11 +535,11 @@ void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
   if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
   Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
   if (unread.empty()) return;
-  // One the plug-in fills in where it is null plans its default, which may be no value a walk can
-  // reach (a code bundle the plan downloads): its page says it there.
+  // One only the plug-in reads (never sent) that it fills in where it is null plans what its default
+  // names, which no walk reaches (a code bundle the plan downloads); its line says the default.
   for (const std::string& name : unread) {
     const AttrFacts* f = FactsOf(t(), name);
-    if (f && !f->default_value.empty()) {
+    if (f && !f->default_value.empty() && NeverReceived(t(), name)) {
       return Line(std::string(StepName(step == Step::kGenerated ? Step::kGeneratedAsWritten
                                                                 : Step::kGeneratedAsWrittenChanged)),
                   "not planned: `" + name + "` left null takes its default, " + f->default_value);

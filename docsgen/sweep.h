@@ -103,6 +103,10 @@ class Sweep : public Walk {
   // value for (so the import reads them back), but those the platform never receives or the import
   // cannot read.
   std::vector<Argument> ReadBackSwitchesAndNumbers(const Json& current) const;
+  // Of `zeroed`, those a plan of `current` takes at false and 0 together: all where it takes them,
+  // else what it takes of each half, down to one.
+  std::vector<const Argument*> TakenAtZero(tfdriver::Driver& d, const Json& current,
+                                           const std::vector<const Argument*>& zeroed);
   // Those written false and 0 (but what a plan refuses so), applied, and each object imported
   // again: each stores false or 0 where the platform holds it, not null. The platform is put back
   // to `current` after (sweep_zero_imports.cpp).

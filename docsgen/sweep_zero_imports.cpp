@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "docsgen/lifecycle/runs.h"
 #include "docsgen/sweep.h"
 
@@ -17,6 +18,13 @@ std::optional<Json> ZeroOf(const Json& v) {
   if (v.is_boolean()) return Json(false);
   if (v.is_number()) return Json(0);
   return std::nullopt;
+}
+
+// `current` with each of `zeroed` at false or 0.
+Json Zeroed(const Json& current, const std::vector<const Argument*>& zeroed) {
+  Json out = current;
+  for (const Argument* a : zeroed) out[a->where] = *ZeroOf(a->value);
+  return out;
 }
 
 }  // namespace
@@ -40,35 +48,56 @@ std::vector<Argument> Sweep::ReadBackSwitchesAndNumbers(const Json& current) con
   return out;
 }
 
+std::vector<const Argument*> Sweep::TakenAtZero(tfdriver::Driver& d, const Json& current,
+                                                const std::vector<const Argument*>& zeroed) {
+  if (zeroed.empty()) return zeroed;
+  const bool taken = d.Plan(Zeroed(current, zeroed).dump()).ok();
+  ForgetHeard();  // a value a check refuses, not the import's to judge
+  if (taken) return zeroed;
+  if (zeroed.size() == 1) return {};
+  const auto half = zeroed.begin() + static_cast<std::ptrdiff_t>(zeroed.size() / 2);
+  std::vector<const Argument*> out = TakenAtZero(d, current, {zeroed.begin(), half});
+  const std::vector<const Argument*> second = TakenAtZero(d, current, {half, zeroed.end()});
+  if (out.empty() || second.empty()) return out.empty() ? second : out;
+  std::vector<const Argument*> both = out;
+  both.insert(both.end(), second.begin(), second.end());
+  // Each half alone may be taken where both together are not (one needs the other's value).
+  const bool together = d.Plan(Zeroed(current, both).dump()).ok();
+  ForgetHeard();
+  return together ? both : out;
+}
+
 void Sweep::ImportedAtZero(tfdriver::Driver& d, const Json& current) {
-  std::vector<Argument> zeroed = ReadBackSwitchesAndNumbers(current);
-  if (zeroed.empty()) return;
-  // What a check refuses at false or 0 is left as it is, a round each for what the refusals name.
-  Json next = current;
-  for (int round = 0; round < 3 && !zeroed.empty(); ++round) {
-    next = current;
-    for (const Argument& a : zeroed) next[a.where] = *ZeroOf(a.value);
-    const tfdriver::RunResult planned = d.Plan(next.dump());
-    if (planned.ok()) break;
-    ForgetHeard();  // a value a check refuses, not the import's to judge
-    std::set<std::string> refused;
-    for (const tfdriver::Problem& p : planned.Errors()) {
-      if (p.path) refused.insert(p.path->ToString());
+  const std::vector<Argument> read_back = ReadBackSwitchesAndNumbers(current);
+  if (read_back.empty()) return;
+  std::vector<const Argument*> all;
+  for (const Argument& a : read_back) all.push_back(&a);
+  std::vector<const Argument*> zeroed = TakenAtZero(d, current, all);
+  // A declared rule that refuses one of them at apply (a switch an active version locks) takes
+  // it out, as its words or its path name it.
+  for (int round = 0; !zeroed.empty(); ++round) {
+    const tfdriver::RunResult applied = d.Apply(Zeroed(current, zeroed).dump());
+    if (applied.ok()) break;
+    const std::vector<tfdriver::Problem> errors = applied.Errors();
+    const bool by_rules =
+        std::all_of(errors.begin(), errors.end(), [](const tfdriver::Problem& e) { return e.by_rule; });
+    if (!by_rules || round == 1) {
+      Check({Step::kImportAtZero},
+            "the apply of what the plan takes at false and 0 fails:\n" + Failed(applied));
+      return Realign(d, d.state(), current.dump());
     }
-    const size_t before = zeroed.size();
-    std::erase_if(zeroed, [&](const Argument& a) {
-      return std::any_of(refused.begin(), refused.end(), [&](const std::string& r) {
-        return r == a.path || a.path.starts_with(r + ".") || a.path.starts_with(r + "[");
+    Realign(d, d.state(), current.dump());
+    std::erase_if(zeroed, [&](const Argument* a) {
+      return std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+        const std::string words = e.summary + " " + e.detail;
+        return e.address == a->address &&
+               (NamesAlong(e.path) == a->schema || words.find(a->schema) != std::string::npos);
       });
     });
-    if (zeroed.size() == before) zeroed.clear();  // refused for none of them in particular
   }
-  if (zeroed.empty()) return Line("import at false and 0", "nothing at false or 0 that a plan takes");
-  const tfdriver::State before = d.state();
-  if (Check({Step::kImportAtZero}, Failed(d.Apply(next.dump())))) {
-    Realign(d, before, current.dump());
-    return;
-  }
+  if (zeroed.empty())
+    return Line("import at false and 0", "nothing at false or 0 that a plan and its apply take");
+  const tfdriver::State at_zero = d.state();
   const size_t since = p().fp.RequestCount();
   std::vector<std::string> names;
   bool lost = false;
@@ -77,21 +106,21 @@ void Sweep::ImportedAtZero(tfdriver::Driver& d, const Json& current) {
     const std::optional<std::string> id = state ? t().import_id.Of(*state) : std::nullopt;
     if (!id) continue;  // the import step says why
     d.StateRm(address);
-    if (Check({Step::kImportAtZero}, Failed(d.Import(next.dump(), address, *id)))) break;
+    if (Check({Step::kImportAtZero}, Failed(d.Import(Zeroed(current, zeroed).dump(), address, *id)))) break;
     const std::optional<value::Value> stored = d.StateValue(address);
-    for (const Argument& a : zeroed) {
-      if (a.address != address) continue;
-      names.push_back(NameOf(a));
-      if (stored && !StoredAt(*stored, a).is_null()) continue;
+    for (const Argument* a : zeroed) {
+      if (a->address != address) continue;
+      names.push_back(NameOf(*a));
+      if (stored && !StoredAt(*stored, *a).is_null()) continue;
       lost = true;
-      Check({Step::kImportAtZero, NameOf(a)},
-            address + ": the import stored null where the platform holds " + ZeroOf(a.value)->dump() +
+      Check({Step::kImportAtZero, NameOf(*a)},
+            address + ": the import stored null where the platform holds " + ZeroOf(a->value)->dump() +
                 ", as the configuration wrote it; an import of it holding " +
-                StoredAt(imported_first_.at(address), a).dump() + " stored that");
+                StoredAt(imported_first_.at(address), *a).dump() + " stored that");
     }
   }
   lost = Check({Step::kImportAtZero}, Wrote(p().fp, since, "the imports at false and 0")) || lost;
-  Realign(d, before, current.dump());
+  Realign(d, at_zero, current.dump());  // the platform back as `current` writes it
   if (!lost)
     Line("import at false and 0", "stored " + Join(names, ", ", " and ") + " as the platform holds them");
 }
