@@ -198,8 +198,7 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current,
         ForgetHeard();
         if (RefusedAtTie(planned, b)) return refused(b);
         if (const std::string first = RefusedFirst(planned, b); !first.empty()) {
-          return Line("client rule " + b.rule->Key() + Where(create, false),
-                      "untried: a declared rule refuses the change first (\"" + first + "\")");
+          return Line("client rule " + b.rule->Key() + Where(create, false), std::string(kUntried) + first + "\")");
         }
         Check(StepOf(b, create, false), RuleOf(*b.rule) + ": the plan" + Where(create, false) +
                                             (planned.ok() ? " accepts " : " refuses elsewhere ") + b.Shown() +
