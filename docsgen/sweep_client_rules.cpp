@@ -79,20 +79,31 @@ bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& addre
 }
 
 std::string Sweep::Taken(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
-  std::optional<std::string> sent;
-  for (const std::shared_ptr<const Rehearsal>& r : Rehearsed(d, WithBreaks(current, {&b}), b.address).played) {
-    for (const Rehearsal::Request& req : r->requests()) {
-      if (req.op != b.rule->op) continue;
-      sent = sent.value_or("no " + b.rule->member);
-      for (const validation::Explained& m : req.members) {
-        if (m.path != b.rule->member) continue;
-        if (m.refused) return "";
-        sent = m.text ? "\"" + *m.text + "\"" : "a value";
+  // What the write of `cfg` sends of the member: nullopt where it sends no such record, "" where its
+  // rules refuse it.
+  const auto sent_in = [&](const Json& cfg) -> std::optional<std::string> {
+    std::optional<std::string> sent;
+    for (const std::shared_ptr<const Rehearsal>& r : Rehearsed(d, cfg, b.address).played) {
+      for (const Rehearsal::Request& req : r->requests()) {
+        if (req.op != b.rule->op) continue;
+        sent = sent.value_or("no " + b.rule->member);
+        for (const validation::Explained& m : req.members) {
+          if (m.path != b.rule->member) continue;
+          if (m.refused) return "";
+          sent = m.text ? "\"" + *m.text + "\"" : "a value";
+        }
       }
     }
+    return sent;
+  };
+  if (const std::optional<std::string> sent = sent_in(WithBreaks(current, {&b}))) {
+    return sent->empty() ? "" : std::string(kUntaken) + "for " + b.Shown() + " the write sends " + *sent +
+                                    ", which its rules take";
   }
-  if (!sent) return "";
-  return "untaken: for " + b.Shown() + " the write sends " + *sent + ", which its rules take";
+  // No such record with the break: one the configuration sends without it is the break's doing.
+  if (sent_in(current)) return "";
+  return std::string(kUntaken) + "this configuration's write sends no " + b.rule->op + ", with " + b.Shown() +
+         " or without it";
 }
 
 namespace {
