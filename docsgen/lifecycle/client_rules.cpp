@@ -469,7 +469,8 @@ bool LeftOut(const Json& v) {
 BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& address, const TypeInfo& t) {
   const std::optional<Pointer> body = BodyAt(cfg, address);
   if (!body) return {.why = "its block is not in the configuration"};
-  const bool document = r.tie.tie.from == Rehearsal::From::kDocument;
+  // A rule of the whole document is one of its argument.
+  const bool document = r.tie.tie.from == Rehearsal::From::kDocument && !r.tie.below.empty();
   const std::optional<Along> along =
       AlongSource(cfg, *body, r.tie.source, value::ImpliedType(t.schema.block));
   if (!along)
