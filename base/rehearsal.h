@@ -18,6 +18,7 @@
 // fills the n-th "*" of its attribute. Outside a rehearsal every call here does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,7 @@
 
 #include "base/context.h"
 #include "base/result.h"
+#include "base/validate.h"
 
 namespace tivrak {
 
@@ -60,15 +62,57 @@ class Rehearsal {
     std::string below;
   };
 
+  // One request an explained rehearsal played (Watch::explain): its operation, and each member of
+  // its record with the rules its validation applied there (validation::Explanation).
+  struct Request {
+    std::string op;
+    std::vector<validation::Explained> members;
+  };
+  // The tie a member takes (Trace's choice), with its source as Traced gives it.
+  struct Placed {
+    Tie tie;
+    std::string source;
+    std::string below;
+  };
+
+  // What a test sees of the writes rehearsed under a context (Watched): each rehearsal played,
+  // and the requests whose validation refused them as they were to be sent, outside one. A watch
+  // that explains has each write played once more with its records' validation explained
+  // (validation::Explaining), after its own play, which plays nothing the plug-in acts on.
+  class Watch {
+   public:
+    explicit Watch(bool explain = false) : explain_(explain) {}
+    bool explain() const { return explain_; }
+    // In the order played; an explained one (explained()) right after its write's own.
+    std::vector<std::shared_ptr<const Rehearsal>> played() const;
+    std::vector<Refusal> refused() const;
+
+   private:
+    friend class Rehearsal;
+    const bool explain_;
+    mutable std::mutex mu_;
+    std::vector<std::shared_ptr<const Rehearsal>> played_;
+    std::vector<Refusal> refused_;
+  };
+  // A child of `ctx` whose rehearsals, and refused requests, `watch` is handed.
+  static Context Watched(const Context& ctx, std::shared_ptr<Watch> watch);
+
   // A child of `ctx` that rehearses into `r`: ended (its waits end at once), counting nothing into
   // the RequestCounts of `ctx`.
   static Context Rehearsing(const Context& ctx, std::shared_ptr<Rehearsal> r);
+  // `write` played under a child of `ctx` that rehearses, and what it rehearsed; where `ctx` is
+  // watched, the watch is handed it, and, where the watch explains, the explained play after it.
+  static std::shared_ptr<Rehearsal> Play(const Context& ctx,
+                                         const std::function<void(const Context&)>& write);
   // The rehearsal `ctx` plays into, or null.
   static Rehearsal* Of(const Context& ctx);
   static bool Active(const Context& ctx) { return Of(ctx) != nullptr; }
 
-  // Said by the operation frame for each request: its operation, words and validation.
+  // Said by the operation frame for each request in a rehearsal: its operation, words and
+  // validation. The request goes on, refused or not, so that every record after it is judged too.
   static void Validated(const Context& ctx, std::string_view op, std::string_view words, const Status& valid);
+  // Said by the operation frame where a request's validation refuses it as it is to be sent.
+  static void Refused(const Context& ctx, std::string_view op, std::string_view words, const Status& valid);
   // Said by the code that writes a record (see above); `op` limits the tie to one operation.
   static void Wrote(const Context& ctx, std::string attribute, std::string member, std::string op = {});
   static void Document(const Context& ctx, std::string attribute, std::string member, std::string op = {});
@@ -81,13 +125,21 @@ class Rehearsal {
   // Each refusal with the tie of its member: of those that match it, the one of its operation
   // before one for any, then the one naming more of the member.
   std::vector<Traced> Trace() const;
+  // The tie `member` of `op`'s record takes, as Trace chooses it; none where no tie names it.
+  std::optional<Placed> TieOf(std::string_view op, std::string_view member) const;
+  // Whether it played its write explained (Watch::explain), and then each request it played.
+  bool explained() const { return explained_; }
+  std::vector<Request> requests() const;
 
  private:
   void Add(Tie tie);
+  std::optional<Placed> PlacedLocked(std::string_view op, std::string_view member) const;
+  bool explained_ = false;
   mutable std::mutex mu_;
   std::vector<std::string> operations_;
   std::vector<Refusal> refusals_;
   std::vector<Tie> ties_;
+  std::vector<Request> requests_;
 };
 
 // The error a request meets that would go out in a rehearsal: nothing is sent.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/request_counts.h"
 #include "base/validate.h"
 
@@ -87,6 +89,66 @@ TEST(Rehearsal, TheTieOfTheOperationAndOfMoreOfTheMemberWins) {
   EXPECT_EQ(t[3].tie->from, Rehearsal::From::kFilled);  // the update's own tie
   EXPECT_EQ(t[3].source, "the name the create gave");
   EXPECT_EQ(t[4].tie->from, Rehearsal::From::kDocument);
+}
+
+// A watched write is handed over as it is played, and, where the watch explains, played again with
+// each record's members and rules, the tie of each found as a refusal's is; either play goes on past
+// a record that is refused, so the records after it are judged too.
+TEST(Rehearsal, AWatchThatExplainsSeesEachRecordsMembersAndTheirTies) {
+  auto watch = std::make_shared<Rehearsal::Watch>(/*explain=*/true);
+  const Context ctx = Rehearsal::Watched(Context::Background(), watch);
+  int plays = 0;
+  std::vector<std::string> went_on;
+  const std::shared_ptr<Rehearsal> own = Rehearsal::Play(ctx, [&](const Context& c) {
+    ++plays;
+    Rehearsal::Wrote(c, "group_id", "GroupID");
+    Rehearsal::Filled(c, "Items.*.Name", "the item's name the platform gave");
+    Request first;  // refused: no group
+    first.Items = {{"a"}};
+    Rehearsal::Validated(c, "CreateThing", "create thing", first.Validate());
+    went_on.push_back(v::Explaining::On() ? "explained" : "played");
+    Rehearsal::Validated(c, "AddItems", "add items", Request{7, {}}.Validate());
+  });
+  EXPECT_EQ(plays, 2);
+  EXPECT_EQ(went_on, (std::vector<std::string>{"played", "explained"}));
+  EXPECT_FALSE(v::Explaining::On());
+  const std::vector<std::shared_ptr<const Rehearsal>> played = watch->played();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0].get(), own.get());
+  EXPECT_FALSE(own->explained());
+  EXPECT_EQ(own->refusals().size(), 1u);
+  EXPECT_TRUE(own->requests().empty());
+  const Rehearsal& explained = *played[1];
+  ASSERT_TRUE(explained.explained());
+  EXPECT_TRUE(explained.refusals().empty());
+  const std::vector<Rehearsal::Request> requests = explained.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].op, "CreateThing");
+  std::map<std::string, const v::Explained*> by_path;
+  for (const v::Explained& m : requests[0].members) by_path[m.path] = &m;
+  ASSERT_TRUE(by_path.count("GroupID") && by_path.count("Items.0.Name"));
+  EXPECT_EQ(by_path["GroupID"]->rules.front().Described(), "required");
+  EXPECT_EQ(by_path["GroupID"]->refused, "cannot be blank");
+  EXPECT_EQ(by_path["Items.0.Name"]->text, "a");
+  EXPECT_EQ(explained.TieOf("CreateThing", "GroupID")->source, "group_id");
+  EXPECT_EQ(explained.TieOf("CreateThing", "Items.0.Name")->tie.from, Rehearsal::From::kFilled);
+  EXPECT_FALSE(explained.TieOf("CreateThing", "Items.0").has_value());
+}
+
+TEST(Rehearsal, AWatchHearsARequestRefusedAsItIsSent) {
+  auto watch = std::make_shared<Rehearsal::Watch>();
+  const Context ctx = Rehearsal::Watched(Context::Background(), watch);
+  Rehearsal::Refused(ctx, "CreateThing", "create thing", Request{}.Validate());
+  Rehearsal::Refused(Context::Background(), "CreateThing", "create thing", Request{}.Validate());
+  const std::vector<Rehearsal::Refusal> heard = watch->refused();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].op, "CreateThing");
+  EXPECT_EQ(heard[0].member, "GroupID");
+  // Unwatched, a play is played once and kept by no one.
+  int plays = 0;
+  Rehearsal::Play(Context::Background(), [&](const Context& c) { plays += Rehearsal::Active(c) ? 1 : 100; });
+  EXPECT_EQ(plays, 1);
+  EXPECT_TRUE(watch->played().empty());
 }
 
 TEST(ValidationFailures, ReadTheBlockLayoutAndNestedMaps) {

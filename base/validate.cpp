@@ -253,227 +253,9 @@ std::optional<int> Compare(const Value& v, const Choice& t, const std::optional<
 
 }  // namespace
 
-// ---- recording ----
-
-// The validations recorded on a thread: nodes by index, and the stack of records being validated
-// (a frame each, the root first), each with the nodes made within it in order.
-struct Recording::State {
-  struct Node {
-    std::string key;
-    bool named = false;  // a key took it
-    bool group = false;  // an Errors map's fields, not a value
-    std::vector<Rule> rules;
-    Value::Kind kind = Value::Kind::kNil;
-    std::optional<std::string> text;
-    size_t size = 0;
-    std::vector<size_t> children;
-  };
-  struct Frame {
-    size_t owner;
-    std::vector<size_t> items;
-    const void* object = nullptr;  // the value the owner is of
-  };
-  uint32_t generation = 0;
-  std::vector<Node> nodes;
-  std::vector<Frame> frames;
-
-  uint64_t Id(size_t index) const { return (uint64_t{generation} << 32) | (index + 1); }
-  std::optional<size_t> Index(uint64_t id) const {
-    if (id == 0 || (id >> 32) != generation) return std::nullopt;
-    const size_t index = static_cast<size_t>(id & 0xffffffffu) - 1;
-    if (index >= nodes.size()) return std::nullopt;
-    return index;
-  }
-  size_t Make(Node n) {
-    nodes.push_back(std::move(n));
-    frames.back().items.push_back(nodes.size() - 1);
-    return nodes.size() - 1;
-  }
-  void Reset() {
-    static const char kRoot = 0;  // no value's: a member's absent value is none too
-    ++generation;
-    nodes.assign(1, Node{});
-    frames.assign(1, Frame{0, {}, &kRoot});
-  }
-  // Moves node `index` out of the current frame's items into `group`'s children.
-  void Adopt(size_t group, size_t index) {
-    std::vector<size_t>& items = frames.back().items;
-    items.erase(std::remove(items.begin(), items.end(), index), items.end());
-    std::vector<size_t>& children = nodes[group].children;
-    if (std::find(children.begin(), children.end(), index) == children.end()) children.push_back(index);
-  }
-  // The fields `items` stand for: a group no key took is its fields.
-  void Flatten(const std::vector<size_t>& items, std::vector<size_t>& out) const {
-    for (size_t i : items) {
-      if (nodes[i].group && !nodes[i].named) {
-        Flatten(nodes[i].children, out);
-      } else {
-        out.push_back(i);
-      }
-    }
-  }
-  Field Build(size_t index) const;
-};
-
-namespace {
-
-thread_local Recording* tl_recording = nullptr;
-thread_local Recording::State* tl_state = nullptr;
-
-using Node = Recording::State::Node;
-
-// Two rules alike: of one kind, message and parameters (a validation run twice records once).
-bool SameRule(const Rule& a, const Rule& b) {
-  return a.Described() == b.Described() && a.Rendered() == b.Rendered();
-}
-
-// `from`'s rules and fields added to `into`'s, the fields merged by key.
-void MergeField(Field& into, Field from) {
-  for (Rule& r : from.rules) {
-    if (std::none_of(into.rules.begin(), into.rules.end(), [&](const Rule& x) { return SameRule(x, r); }))
-      into.rules.push_back(std::move(r));
-  }
-  if (!into.text) into.text = std::move(from.text);
-  if (into.kind == Value::Kind::kNil) into.kind = from.kind;
-  into.size = std::max(into.size, from.size);
-  for (Field& f : from.fields) {
-    auto same = f.key.empty() ? into.fields.end()
-                              : std::find_if(into.fields.begin(), into.fields.end(),
-                                             [&](const Field& x) { return x.key == f.key; });
-    if (same == into.fields.end()) {
-      into.fields.push_back(std::move(f));
-    } else {
-      MergeField(*same, std::move(f));
-    }
-  }
-}
-
-// What a rule shows of a value.
-std::optional<std::string> TextOf(const Value& v);
-
-// The field node for `v` in the current frame, its rules and inner validations recorded within a
-// frame of its own while `run` runs; `key` names it where the caller knows its name.
-Status Recorded(const Value& v, const std::optional<std::string>& key, const std::function<Status()>& run) {
-  Recording::State& st = *tl_state;
-  Node n{.kind = v.kind, .text = TextOf(v), .size = v.size};
-  if (key) {
-    n.key = *key;
-    n.named = true;
-  }
-  const size_t index = st.Make(std::move(n));
-  st.frames.push_back({index, {}, v.object});
-  Status out = run();
-  std::vector<size_t> inner;
-  st.Flatten(st.frames.back().items, inner);
-  st.frames.pop_back();
-  st.nodes[index].children = std::move(inner);
-  return out;
-}
-
-}  // namespace
-
-Field Recording::State::Build(size_t index) const {
-  const Node& n = nodes[index];
-  Field out{.key = n.key, .rules = n.rules, .kind = n.kind, .text = n.text, .size = n.size};
-  std::vector<size_t> inner;
-  Flatten(n.children, inner);
-  Field merged;
-  for (size_t i : inner) {
-    Field f;
-    f.fields.push_back(Build(i));
-    MergeField(merged, std::move(f));
-  }
-  out.fields = std::move(merged.fields);
-  return out;
-}
-
-Recording::Recording() : state_(std::make_unique<State>()), outer_(tl_recording) {
-  state_->Reset();
-  tl_recording = this;
-  tl_state = state_.get();
-}
-
-Recording::~Recording() {
-  tl_recording = outer_;
-  tl_state = outer_ ? outer_->state_.get() : nullptr;
-}
-
-Recording* Recording::Current() { return tl_recording; }
-
-Field Recording::Take() {
-  State& st = *state_;
-  std::vector<size_t> items;
-  st.Flatten(st.frames.front().items, items);
-  Field out;
-  for (size_t i : items) {
-    Field f;
-    f.fields.push_back(st.Build(i));
-    MergeField(out, std::move(f));
-  }
-  st.Reset();
-  return out;
-}
-
-Field Record(const std::function<Status()>& validate, Status* result) {
-  Recording r;
-  Status s = validate();
-  if (result) *result = std::move(s);
-  return r.Take();
-}
-
-const Field* Field::Find(std::string_view path) const {
-  const Field* at = this;
-  while (!path.empty()) {
-    const size_t dot = path.find('.');
-    const std::string_view key = path.substr(0, dot);
-    const auto it =
-        std::find_if(at->fields.begin(), at->fields.end(), [&](const Field& f) { return f.key == key; });
-    if (it == at->fields.end()) return nullptr;
-    at = &*it;
-    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-  }
-  return at;
-}
-
-void Key::Claim() {
-  Recording::State* st = tl_state;
-  if (!st) return;
-  const std::vector<size_t>& items = st->frames.back().items;
-  if (items.empty()) return;
-  Node& n = st->nodes[items.back()];
-  if (n.named) return;
-  n.named = true;
-  n.key = *this;
-  recorded_ = st->Id(items.back());
-}
-
-void Errors::Group() {
-  Recording::State* st = tl_state;
-  if (!st) return;
-  const size_t group = st->Make(Node{.group = true});
-  group_ = st->Id(group);
-  for (const auto& [key, result] : entries_) {
-    if (std::optional<size_t> i = st->Index(key.recorded_)) st->Adopt(group, *i);
-  }
-}
-
 void Errors::Set(std::string key, Status result) {
-  Key k(std::move(key));
-  if (Recording::State* st = tl_state) {
-    std::optional<size_t> group = st->Index(group_);
-    std::optional<size_t> field = st->Index(k.recorded_);
-    if (group && field) st->Adopt(*group, *field);
-  }
-  entries_.insert_or_assign(std::move(k), std::move(result));
+  entries_.insert_or_assign(std::move(key), std::move(result));
 }
-
-// The library's own maps (a filtered copy, a list's failures), which record nothing.
-struct ErrorsAccess {
-  static Errors Of(Errors::Map m) { return Errors(Errors::Internal{}, std::move(m)); }
-  static void Set(Errors& e, const std::string& key, Status result) {
-    e.entries_.insert_or_assign(Key(Key::Quiet{}, key), std::move(result));
-  }
-};
 
 namespace {
 
@@ -492,7 +274,7 @@ std::optional<std::string> TextOf(const Value& v) {
 
 struct EachCtx {
   const std::vector<Rule>* rules;
-  Errors errors = ErrorsAccess::Of({});
+  Errors errors;
 };
 
 }  // namespace
@@ -572,7 +354,7 @@ Status Errors::Filter() const {
   for (const auto& [key, result] : entries_)
     if (!result.ok()) failing.emplace(key, result);
   if (failing.empty()) return Ok();
-  return Error::FromRecord(ErrorsAccess::Of(std::move(failing)));
+  return Error::FromRecord(Errors(std::move(failing)));
 }
 
 std::string BlockText(const Errors& errors) {
@@ -807,71 +589,186 @@ Rule DateRFC3339() {
 }
 
 namespace {
-// The rules, then the value's own Validate or its elements', recorded (while a Recording runs) as
-// the current field's.
+
+thread_local bool tl_explaining = false;
+
+// The rules, then the value's own Validate or its elements'.
 Status ValidateHere(const Value& v, const std::vector<Rule>& rules) {
   TIVRAK_RETURN_IF_ERROR(ApplyRules(v, rules));
   if (v.IsNil()) return Ok();
   if (v.self_validate) return v.self_validate(v.object);
   if (v.elements) {
-    Errors errors = ErrorsAccess::Of({});
+    Errors errors;
     v.elements->each(v.object, &errors, [](void* p, const std::string& key, const Value& ev) {
       if (ev.IsNil() || !ev.self_validate) return;
-      Status s = tl_state ? Recorded(ev, key, [&] { return ev.self_validate(ev.object); })
-                          : ev.self_validate(ev.object);
-      if (!s.ok()) ErrorsAccess::Set(*static_cast<Errors*>(p), key, s);
+      Status s = ev.self_validate(ev.object);
+      if (!s.ok()) static_cast<Errors*>(p)->Set(key, s);
     });
     return errors.Filter();
   }
   return Ok();
 }
-}  // namespace
 
-Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) {
-  return MakeRule(
-      RuleSpec::Kind::kWhen, "",
-      [condition, rules = std::move(rules), otherwise = std::move(otherwise)](
-          const Value& v, const std::string&) { return ValidateHere(v, condition ? rules : otherwise); });
+// A rule that applies others in its place.
+template <typename F>
+class Applying final : public Rule::Impl {
+ public:
+  Applying(RuleSpec::Kind kind, std::vector<Rule> rules, F check)
+      : Impl(RuleSpec{.kind = kind}), rules_(std::move(rules)), check_(std::move(check)) {}
+  Status Check(const Value& v, const std::string&) const override { return check_(v, rules_); }
+  const std::vector<Rule>* Taken() const override {
+    return spec().kind == RuleSpec::Kind::kWhen ? &rules_ : nullptr;
+  }
+  const std::vector<Rule>* ForEach() const override {
+    return spec().kind == RuleSpec::Kind::kEach ? &rules_ : nullptr;
+  }
+
+ private:
+  std::vector<Rule> rules_;
+  F check_;
+};
+template <typename F>
+Rule ApplyingRule(RuleSpec::Kind kind, std::vector<Rule> rules, F check) {
+  return Rule(std::make_shared<Applying<F>>(kind, std::move(rules), std::move(check)), "");
 }
 
-Rule By(std::function<Status()> check) {
-  return MakeRule(RuleSpec::Kind::kBy, "",
-                  [check = std::move(check)](const Value&, const std::string&) { return check(); });
+// ---- explaining ----
+
+// What an explained validation answers for one value (Explaining).
+struct ExplainedValue final : ErrorRecord {
+  std::vector<Rule> rules;
+  std::vector<Rule> each;  // what an Each applies to every element
+  Value::Kind kind = Value::Kind::kNil;
+  std::optional<std::string> text;
+  size_t size = 0;
+  std::optional<std::string> refused;
+  Status within = Ok();  // the value's own validation, or its elements', explained
+  std::string Message() const override { return refused ? "explained: " + *refused : "explained"; }
+};
+
+// The values being explained on this thread, innermost last, with what each is of.
+struct BeingExplained {
+  ExplainedValue* value;
+  const void* object;
+};
+thread_local std::vector<BeingExplained> tl_values;
+
+// `rules` applied to `v` into `into`: each recorded, a When's branch and an Each's rules in their
+// place, the first refusal kept. Every rule runs, so that each says what it makes of the value.
+void ApplyExplained(const Value& v, const std::vector<Rule>& rules, ExplainedValue& into) {
+  for (const Rule& r : rules) {
+    if (const std::vector<Rule>* taken = r.impl().Taken()) {
+      ApplyExplained(v, *taken, into);
+      continue;
+    }
+    if (const std::vector<Rule>* each = r.impl().ForEach()) {
+      into.each.insert(into.each.end(), each->begin(), each->end());
+      continue;
+    }
+    into.rules.push_back(r);
+    if (Status s = r.Check(v); !s.ok() && !into.refused) into.refused = s.error().Message();
+  }
+}
+
+Status ExplainedValidation(const Value& v, const std::vector<Rule>& rules, bool inner);
+
+// What `v` holds within it, explained: its own Validate, or each element's (with `each`).
+Status ExplainedWithin(const Value& v, const std::vector<Rule>& each) {
+  if (v.IsNil()) return Ok();
+  if (v.self_validate) return v.self_validate(v.object);
+  if (!v.elements) return Ok();
+  struct Ctx {
+    const std::vector<Rule>* each;
+    Errors errors;
+  } ctx{&each, {}};
+  v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+    auto* c = static_cast<Ctx*>(p);
+    if (ev.IsNil() || (c->each->empty() && !ev.self_validate)) return;
+    c->errors.Set(key, ExplainedValidation(ev, *c->each, true));
+  });
+  return ctx.errors.Filter();
+}
+
+Status ExplainedValidation(const Value& v, const std::vector<Rule>& rules, bool inner) {
+  ExplainedValue e;
+  e.kind = v.kind;
+  e.text = TextOf(v);
+  e.size = v.size;
+  tl_values.push_back({&e, v.object});
+  ApplyExplained(v, rules, e);
+  if (inner) e.within = ExplainedWithin(v, e.each);
+  tl_values.pop_back();
+  if (!e.within.ok() && !e.within.error().Record<ExplainedValue>() && !MapOf(e.within.error()) &&
+      !e.refused) {
+    e.refused = e.within.error().Message();  // a value's own check of itself (an enumeration's)
+  }
+  return Error::FromRecord(std::move(e));
+}
+
+void AddExplained(const Status& answer, const std::string& path, std::vector<Explained>& out) {
+  if (answer.ok()) return;
+  const Error& e = answer.error();
+  if (const ExplainedValue* v = e.Record<ExplainedValue>()) {
+    out.push_back({path, v->rules, v->kind, v->text, v->size, v->refused});
+    AddExplained(v->within, path, out);
+    return;
+  }
+  if (const Errors* map = MapOf(e)) {
+    for (const auto& [key, result] : map->entries()) {
+      AddExplained(result, path.empty() ? key : path + "." + key, out);
+    }
+    return;
+  }
+  out.push_back({path, {}, Value::Kind::kNil, std::nullopt, 0, e.Message()});
+}
+
+}  // namespace
+
+Explaining::Explaining() : was_(tl_explaining) { tl_explaining = true; }
+Explaining::~Explaining() { tl_explaining = was_; }
+bool Explaining::On() { return tl_explaining; }
+
+std::vector<Explained> Explanation(const Status& answer) {
+  std::vector<Explained> out;
+  AddExplained(answer, "", out);
+  return out;
+}
+
+Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) {
+  return ApplyingRule(RuleSpec::Kind::kWhen, condition ? std::move(rules) : std::move(otherwise),
+                      [](const Value& v, const std::vector<Rule>& taken) { return ValidateHere(v, taken); });
+}
+
+Rule By(std::function<Status()> check, std::vector<Choice> breaking) {
+  return MakeSpecRule(
+      RuleSpec{.kind = RuleSpec::Kind::kBy, .choices = std::move(breaking)}, "",
+      [check = std::move(check)](const RuleSpec&, const Value&, const std::string&) { return check(); });
 }
 
 Rule Each(std::vector<Rule> rules) {
-  return MakeRule(RuleSpec::Kind::kEach, "",
-                  [rules = std::move(rules)](const Value& v, const std::string&) -> Status {
-                    if (v.IsNil()) return Ok();
-                    if (v.kind != Value::Kind::kCollection)
-                      return Fail("must be an iterable (map, slice or array)");
-                    EachCtx ctx{&rules};
-                    v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
-                      auto* c = static_cast<EachCtx*>(p);
-                      Status s = tl_state ? Recorded(ev, key, [&] { return ValidateHere(ev, *c->rules); })
-                                          : ValidateValue(ev, *c->rules);
-                      if (!s.ok()) ErrorsAccess::Set(c->errors, key, s);
-                    });
-                    return ctx.errors.Filter();
-                  });
+  return ApplyingRule(
+      RuleSpec::Kind::kEach, std::move(rules), [](const Value& v, const std::vector<Rule>& rules) -> Status {
+        if (v.IsNil()) return Ok();
+        if (v.kind != Value::Kind::kCollection) return Fail("must be an iterable (map, slice or array)");
+        EachCtx ctx{&rules, {}};
+        v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+          auto* c = static_cast<EachCtx*>(p);
+          Status s = ValidateValue(ev, *c->rules);
+          if (!s.ok()) c->errors.Set(key, s);
+        });
+        return ctx.errors.Filter();
+      });
 }
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
-  if (Recording::State* st = tl_state) {
-    // The rules of a member applied on their own ({"Name", Apply(name, ...)}) are the member's
-    // field, not the record's being validated.
-    if (v.object != st->frames.back().object) {
-      return Recorded(v, std::nullopt, [&] { return ApplyRules(v, rules); });
+  if (tl_explaining) {
+    // A value's own rules applied to itself (an enumeration's Validate) are its own; a member's
+    // applied on their own ({"Name", Apply(name, ...)}) are the member's.
+    if (!tl_values.empty() && tl_values.back().object == v.object) {
+      ApplyExplained(v, rules, *tl_values.back().value);
+      return Ok();
     }
-    // Every rule of the list applies to the field; a When records the branch it takes, an Each
-    // its elements.
-    std::vector<Rule>& kept = st->nodes[st->frames.back().owner].rules;
-    for (const Rule& r : rules) {
-      const RuleSpec::Kind k = r.spec().kind;
-      if (k == RuleSpec::Kind::kWhen || k == RuleSpec::Kind::kEach) continue;
-      if (std::none_of(kept.begin(), kept.end(), [&](const Rule& x) { return SameRule(x, r); }))
-        kept.push_back(r);
-    }
+    return ExplainedValidation(v, rules, false);
   }
   for (const Rule& r : rules) {
     Status s = r.Check(v);
@@ -881,7 +778,7 @@ Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
 }
 
 Status ValidateValue(const Value& v, const std::vector<Rule>& rules) {
-  if (tl_state) return Recorded(v, std::nullopt, [&] { return ValidateHere(v, rules); });
+  if (tl_explaining) return ExplainedValidation(v, rules, true);
   return ValidateHere(v, rules);
 }
 

@@ -39,37 +39,14 @@ class RE2;
 
 namespace tivrak::validation {
 
-// A field's name in an Errors map: its text. While a Recording runs on the thread, a name made
-// from text ({"Name", Validate(name, ...)}, Set("Name", ...)) also names the validation recorded
-// just before it, the one its result came from; a copy names the same one.
-class Key : public std::string {
- public:
-  Key(const char* s) : std::string(s) { Claim(); }             // NOLINT: implicit by design
-  Key(std::string s) : std::string(std::move(s)) { Claim(); }  // NOLINT
-  Key(std::string_view s) : std::string(s) { Claim(); }        // NOLINT
-  Key(const Key&) = default;
-  Key(Key&&) = default;
-  Key& operator=(const Key&) = default;
-  Key& operator=(Key&&) = default;
-  ~Key() = default;
-
- private:
-  friend class Errors;
-  friend struct ErrorsAccess;
-  struct Quiet {};
-  Key(Quiet, std::string s) : std::string(std::move(s)) {}  // names no recorded validation
-  void Claim();
-  uint64_t recorded_ = 0;  // the recorded validation it names; 0 for none
-};
-
 // Field name -> that field's result. A field whose result is Ok passed. A failed result whose
 // error carries an Errors record is a nested record or list.
 class Errors final : public ErrorRecord {
  public:
-  using Map = std::map<Key, Status, std::less<>>;
-  Errors() { Group(); }
-  Errors(std::initializer_list<Map::value_type> entries) : entries_(entries) { Group(); }
-  explicit Errors(Map entries) : entries_(std::move(entries)) { Group(); }
+  using Map = std::map<std::string, Status, std::less<>>;
+  Errors() = default;
+  Errors(std::initializer_list<Map::value_type> entries) : entries_(entries) {}
+  explicit Errors(Map entries) : entries_(std::move(entries)) {}
 
   Map& entries() { return entries_; }
   const Map& entries() const { return entries_; }
@@ -84,13 +61,7 @@ class Errors final : public ErrorRecord {
   operator Status() const { return Error::FromRecord(*this); }  // NOLINT: implicit by design
 
  private:
-  struct Internal {};
-  Errors(Internal, Map entries) : entries_(std::move(entries)) {}
-  friend struct ErrorsAccess;
-  // While a Recording runs: the fields of this map, recorded as one record.
-  void Group();
   Map entries_;
-  uint64_t group_ = 0;
 };
 
 // The block layout: one line per failing field, sorted, nested records as "name: {" ... "}" one
@@ -198,6 +169,10 @@ class Rule {
     // Ok, or the failure (a plain message, or a nested Errors map).
     virtual Status Check(const Value& v, const std::string& message) const = 0;
     const RuleSpec& spec() const { return spec_; }
+    // What an explained validation applies in its place (Explaining): a When's branch taken, and
+    // an Each's rules to each element; null for a rule of its own.
+    virtual const std::vector<Rule>* Taken() const { return nullptr; }
+    virtual const std::vector<Rule>* ForEach() const { return nullptr; }
 
    private:
     RuleSpec spec_;
@@ -212,6 +187,7 @@ class Rule {
   const RuleSpec& spec() const { return impl_->spec(); }
   // The kind with its parameters, as a line shows it: "length 1..255", "one of A, B", "match ^x$".
   std::string Described() const;
+  const Impl& impl() const { return *impl_; }
 
  private:
   std::shared_ptr<const Impl> impl_;
@@ -289,8 +265,10 @@ Rule StringRule(std::function<bool(std::string_view)> ok, std::string message);
 // Applies `rules` (then the value's own Validate) only while `condition` holds, else
 // `otherwise`.
 Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise = {});
-// A check of your own, usually a closure over the field.
-Rule By(std::function<Status()> check);
+// A check of your own, usually a closure over the field, and the values that break it: a test that
+// reads the clients' rules (Explaining) cannot run the closure once its record is gone, so it
+// writes these in the value's place to see it refused (spec().choices).
+Rule By(std::function<Status()> check, std::vector<Choice> breaking = {});
 // Applies `rules` (then the element's own Validate) to every element of a list or map; failures
 // are collected under the element's position or key.
 Rule Each(std::vector<Rule> rules);
@@ -300,51 +278,42 @@ Status ValidateValue(const Value& v, const std::vector<Rule>& rules);
 // Runs only the rules (first failure wins), never the value's own Validate.
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules);
 
-// ---- recording ----
+// ---- explaining ----
 
-// What a validation saw of one field: its name (the Errors key, or an element's position or map
-// key), the rules that applied to it in order (the branch each When took), its value as the rules
-// saw it, and the fields within it (a record's, a list's elements).
-struct Field {
-  std::string key;  // empty for a validation no key took
-  // A `By` rule's check is the code's own closure over the record validated: run none of them
-  // once that record is gone.
-  std::vector<Rule> rules;
-  Value::Kind kind = Value::Kind::kNil;
-  std::optional<std::string> text;  // a text, number, bool or time as the rules saw it
-  size_t size = 0;                  // a list's or map's entries
-  std::vector<Field> fields;
-
-  // The field within this one at `path` ("Body.Rules.0.Name"); null where there is none.
-  const Field* Find(std::string_view path) const;
-};
-
-// While one lives, the validations its thread runs are recorded, one Field a validation of a
-// record's fields; nothing else changes (each result is what it is without it). Off otherwise,
-// which costs a check of a thread-local. One at a time a thread; not copied.
-class Recording {
+// While one lives on a thread, every validation there (Validate, Apply, a value's own Validate
+// through them) answers what it applied instead of its verdict: a failure that holds the rules
+// that applied to the value (a When's branch taken; an Each's to each element), the value as they
+// saw it, what they made of it, and what the value's own validation answered within it. An Errors
+// map of such answers keeps each under its own key, so what a record's validation applied to a
+// member is found under the member's path (Explanation), the path a refusal of it names: nothing
+// pairs a key with a validation but the map itself. Off otherwise, which costs a check of a
+// thread-local. For a test that reads the API clients' rules (base/rehearsal.h, Watch); code that
+// acts on a verdict must not run under it.
+class Explaining {
  public:
-  Recording();
-  ~Recording();
-  Recording(const Recording&) = delete;
-  Recording& operator=(const Recording&) = delete;
-
-  // The recording running on this thread, or null.
-  static Recording* Current();
-  // What was recorded since the last take, as one record without a key: the fields of the records
-  // validated (a request's Validate: the request's fields), merged by key, and any value
-  // validated on its own (no key).
-  Field Take();
-
-  struct State;
+  Explaining();
+  ~Explaining();
+  Explaining(const Explaining&) = delete;
+  Explaining& operator=(const Explaining&) = delete;
+  static bool On();
 
  private:
-  std::unique_ptr<State> state_;
-  Recording* outer_;
+  bool was_;
 };
 
-// `validate` run under a Recording of its own: what it recorded, and in `result` what it returned.
-Field Record(const std::function<Status()>& validate, Status* result = nullptr);
+// One member of an explained validation.
+struct Explained {
+  std::string path;         // its keys joined by "." ("Body.Rules.0.Name"); empty for the value itself
+  std::vector<Rule> rules;  // the rules that applied to it, in order; a `By`'s closure is its record's
+  Value::Kind kind = Value::Kind::kNil;
+  std::optional<std::string> text;     // a text, number, bool or time as the rules saw it
+  size_t size = 0;                     // a list's or map's entries
+  std::optional<std::string> refused;  // the message of the first rule that refused it, where one did
+};
+// Every value `answer` (what a validation answered while Explaining) explains, through records,
+// lists and maps, in key order; a failure that is no explanation (a check of the code's own) is a
+// member without rules, refused with its message.
+std::vector<Explained> Explanation(const Status& answer);
 
 // ---- value views ----
 

@@ -328,12 +328,13 @@ TEST(ErrorsTest, BlockLayoutOfParseValidationErrors) {
   EXPECT_EQ(BlockText(Errors{{"k", Plain("bad\n")}}), "k: bad\n");
 }
 
-// ---- recording ----
+// ---- explaining ----
 
 // A request of the shapes the clients' Validate takes: a nested record, lists of records and of
-// enumerations, a branch, a member checked by a map a helper returns, one set later, and a record
-// validated directly inside another's map.
-struct Recorded {
+// enumerations, a branch, a member checked by a map a helper returns, one set later, a record
+// validated directly inside another's map, a key whose result no validation made after a value
+// validated on its own, and a key made before its value is validated.
+struct Explainable {
   std::string config_id;
   std::string mode;
   int64_t ttl = 0;
@@ -344,6 +345,7 @@ struct Recorded {
   Item direct;
   std::string owner;
   std::optional<int64_t> fallback;
+  int64_t late = 0;
 
   static Errors::Map Helper(const std::string& mode, int64_t ttl) {
     return {{"Mode", validation::Validate(mode, OneOf({"A", "B"}))},
@@ -352,6 +354,7 @@ struct Recorded {
   Status Validate() const {
     Errors e(Helper(mode, ttl));
     e.Set("ConfigID", validation::Validate(config_id, Required(), Length(3, 8), Match("^c[0-9]+$")));
+    (void)validation::Validate(note, Length(0, 1));  // validated, and its result put nowhere
     Errors more{{"Body", validation::Validate(body)},
                 {"Items", validation::Validate(items, Length(1, 0))},
                 {"Networks", validation::Validate(networks, Each({Required()}))},
@@ -360,12 +363,14 @@ struct Recorded {
                 {"Owner", validation::Apply(owner, In({"me", "you"}))},
                 {"Fallback", validation::Apply(fallback, Nil())}};
     for (auto& [k, v] : more.entries()) e.entries().emplace(k, v);
+    Status& slot = e.entries()["Late"];
+    slot = validation::Validate(late, Max(1));
     return e.Filter();
   }
 };
 
-Recorded Valid() {
-  Recorded r;
+Explainable Valid() {
+  Explainable r;
   r.config_id = "c12";
   r.mode = "A";
   r.ttl = 60;
@@ -376,75 +381,87 @@ Recorded Valid() {
   return r;
 }
 
-// The rules of a field as its lines show them.
-std::vector<std::string> Described(const Field* f) {
-  std::vector<std::string> out;
-  if (!f) return {"(no field)"};
-  for (const Rule& r : f->rules) out.push_back(r.Described());
+// What an explained validation of `r` shows, by path.
+std::map<std::string, Explained> Explain(const Explainable& r) {
+  Status answer;
+  {
+    Explaining on;
+    answer = r.Validate();
+  }
+  std::map<std::string, Explained> out;
+  for (Explained& e : Explanation(answer)) out.emplace(e.path, std::move(e));
   return out;
 }
 
-TEST(RecordingTest, RecordsEachFieldByItsKeyWithTheRulesTheCodeApplied) {
-  Recorded r = Valid();
-  Status result;
-  const Field got = Record([&] { return r.Validate(); }, &result);
-  EXPECT_TRUE(result.ok()) << Text(result);
-  const Field& req = got;  // the record validated: its fields
+// The rules of a member as its lines show them.
+std::vector<std::string> Described(const std::map<std::string, Explained>& got, const std::string& path) {
+  const auto it = got.find(path);
+  if (it == got.end()) return {"(not explained)"};
+  std::vector<std::string> out;
+  for (const Rule& r : it->second.rules) out.push_back(r.Described());
+  return out;
+}
 
-  const Field* id = req.Find("ConfigID");
-  EXPECT_EQ(Described(id), (std::vector<std::string>{"required", "length 3..8", "match ^c[0-9]+$"}));
-  ASSERT_TRUE(id && id->text);
-  EXPECT_EQ(*id->text, "c12");
-  EXPECT_EQ(Described(req.Find("Mode")), (std::vector<std::string>{"one of A, B"}));
+TEST(ExplainingTest, NamesEachMemberByItsKeyWithTheRulesTheCodeApplied) {
+  Explainable r = Valid();
+  const std::map<std::string, Explained> got = Explain(r);
+  EXPECT_EQ(Described(got, "ConfigID"),
+            (std::vector<std::string>{"required", "length 3..8", "match ^c[0-9]+$"}));
+  EXPECT_EQ(got.at("ConfigID").text, "c12");
+  EXPECT_FALSE(got.at("ConfigID").refused.has_value());
+  EXPECT_EQ(Described(got, "Mode"), (std::vector<std::string>{"one of A, B"}));
   // The branch the condition took, not the other.
-  EXPECT_EQ(Described(req.Find("TTL")), (std::vector<std::string>{"min 30"}));
-  ASSERT_TRUE(req.Find("TTL")->text);
-  EXPECT_EQ(*req.Find("TTL")->text, "60");
-  EXPECT_EQ(Described(req.Find("Body.Count")), (std::vector<std::string>{"max 10"}));
-  EXPECT_EQ(Described(req.Find("Items")), (std::vector<std::string>{"length 1.."}));
-  EXPECT_EQ(req.Find("Items")->size, 2u);
-  EXPECT_EQ(Described(req.Find("Items.1.Label")), (std::vector<std::string>{"required"}));
-  EXPECT_EQ(*req.Find("Items.1.Label")->text, "i1");
+  EXPECT_EQ(Described(got, "TTL"), (std::vector<std::string>{"min 30"}));
+  EXPECT_EQ(got.at("TTL").text, "60");
+  EXPECT_EQ(Described(got, "Body.Count"), (std::vector<std::string>{"max 10"}));
+  EXPECT_EQ(Described(got, "Items"), (std::vector<std::string>{"length 1.."}));
+  EXPECT_EQ(got.at("Items").size, 2u);
+  EXPECT_EQ(Described(got, "Items.1.Label"), (std::vector<std::string>{"required"}));
+  EXPECT_EQ(got.at("Items.1.Label").text, "i1");
   // An element's own rules (Each), then the enumeration's own Validate on it.
-  EXPECT_EQ(Described(req.Find("Networks.0")),
-            (std::vector<std::string>{"required", "in STAGING, PRODUCTION"}));
-  EXPECT_EQ(Described(req.Find("Direct.Label")), (std::vector<std::string>{"required"}));
-  // A key whose result came from no validation names none.
-  EXPECT_EQ(req.Find("Note"), nullptr);
+  EXPECT_EQ(Described(got, "Networks.0"), (std::vector<std::string>{"required", "in STAGING, PRODUCTION"}));
+  EXPECT_EQ(Described(got, "Direct.Label"), (std::vector<std::string>{"required"}));
+  // A key whose result came from no validation names none, though a value was validated just
+  // before it; a key made before its value names that value's rules.
+  EXPECT_EQ(got.count("Note"), 0u);
+  EXPECT_EQ(Described(got, "Late"), (std::vector<std::string>{"max 1"}));
   // A member's rules applied on their own are its own, absent or not, not the record's.
-  EXPECT_EQ(Described(req.Find("Owner")), (std::vector<std::string>{"in me, you"}));
-  EXPECT_EQ(Described(req.Find("Fallback")), (std::vector<std::string>{"nil"}));
-  EXPECT_TRUE(req.rules.empty());
+  EXPECT_EQ(Described(got, "Owner"), (std::vector<std::string>{"in me, you"}));
+  EXPECT_EQ(Described(got, "Fallback"), (std::vector<std::string>{"nil"}));
 
   // The other branch where the condition does not hold.
   r.mode = "B";
-  const Field other = Record([&] { return r.Validate(); });
-  EXPECT_EQ(Described(other.Find("TTL")), (std::vector<std::string>{"max 7"}));
+  EXPECT_EQ(Described(Explain(r), "TTL"), (std::vector<std::string>{"max 7"}));
 }
 
-TEST(RecordingTest, ResultsAreWhatTheyAreWithoutIt) {
-  Recorded bad = Valid();
+TEST(ExplainingTest, SaysWhatTheRulesMadeOfEachValueAndChangesNothingOutsideIt) {
+  Explainable bad = Valid();
   bad.config_id = "x";
   bad.mode = "C";
   bad.items = json::List<Item>({Item{}});
+  bad.networks = json::List<Network>({Network("LAB")});
   const std::string plain = Text(bad.Validate());
   ASSERT_FALSE(plain.empty());
-  Status recorded;
-  const Field f = Record([&] { return bad.Validate(); }, &recorded);
-  EXPECT_EQ(Text(recorded), plain);
-  // The failing fields are recorded as the passing ones are, the value as the rules saw it.
-  ASSERT_TRUE(f.Find("Mode") && f.Find("Mode")->text);
-  EXPECT_EQ(*f.Find("Mode")->text, "C");
-  EXPECT_EQ(Recording::Current(), nullptr);
+  const std::map<std::string, Explained> got = Explain(bad);
+  EXPECT_EQ(got.at("Mode").text, "C");
+  EXPECT_EQ(got.at("Mode").refused, "value 'C' is invalid. Must be one of: 'A' or 'B'");
+  EXPECT_EQ(got.at("ConfigID").refused, "the length must be between 3 and 8");
+  EXPECT_EQ(got.at("Items.0.Label").refused, "cannot be blank");
+  EXPECT_EQ(got.at("Networks.0").refused,
+            "value 'LAB' is invalid. Must be one of: 'STAGING' or 'PRODUCTION'");
+  EXPECT_EQ(got.at("TTL").refused, "must be no greater than 7");  // the branch mode "C" takes
+  EXPECT_FALSE(got.at("Body.Count").refused.has_value());
+  // Every rule of a member says what it makes of the value, past the first that refuses it.
+  EXPECT_EQ(got.at("ConfigID").rules.size(), 3u);
+  EXPECT_FALSE(Explaining::On());
+  EXPECT_EQ(Text(bad.Validate()), plain);
 }
 
-TEST(RecordingTest, RecordedRulesJudgeOtherValues) {
-  const Recorded r = Valid();
-  const Field f = Record([&] { return r.Validate(); });
-  const Field* id = f.Find("ConfigID");
-  ASSERT_TRUE(id);
+TEST(ExplainingTest, ExplainedRulesJudgeOtherValues) {
+  const std::map<std::string, Explained> got = Explain(Valid());
+  const Explained& id = got.at("ConfigID");
   const auto fails = [&](const std::string& candidate) {
-    for (const Rule& rule : id->rules) {
+    for (const Rule& rule : id.rules) {
       if (!rule.Check(ValueOf(candidate)).ok()) return true;
     }
     return false;
@@ -453,30 +470,38 @@ TEST(RecordingTest, RecordedRulesJudgeOtherValues) {
   EXPECT_TRUE(fails(""));            // required
   EXPECT_TRUE(fails("c123456789"));  // over the length
   EXPECT_TRUE(fails("d12"));         // not the pattern
-  EXPECT_EQ(id->rules[1].spec().min, 3);
-  EXPECT_EQ(id->rules[1].spec().max, 8);
-  EXPECT_EQ(id->rules[2].spec().Pattern(), "^c[0-9]+$");
-  const Field* mode = f.Find("Mode");
-  ASSERT_TRUE(mode && mode->rules.size() == 1);
-  EXPECT_EQ(mode->rules[0].spec().kind, RuleSpec::Kind::kOneOf);
-  EXPECT_EQ(mode->rules[0].spec().choices.size(), 2u);
+  EXPECT_EQ(id.rules[1].spec().min, 3);
+  EXPECT_EQ(id.rules[1].spec().max, 8);
+  EXPECT_EQ(id.rules[2].spec().Pattern(), "^c[0-9]+$");
+  const Explained& mode = got.at("Mode");
+  ASSERT_EQ(mode.rules.size(), 1u);
+  EXPECT_EQ(mode.rules[0].spec().kind, RuleSpec::Kind::kOneOf);
+  EXPECT_EQ(mode.rules[0].spec().choices.size(), 2u);
 }
 
-TEST(RecordingTest, EachRecordingTakesItsOwnAndTheOuterOneResumes) {
-  Recording outer;
-  (void)Validate(std::string("a"), Required());
+// A check of the code's own states the values that break it; a check of the whole record is a
+// member without rules, refused with its message.
+TEST(ExplainingTest, ACodeCheckCarriesTheValuesThatBreakIt) {
+  const std::string scheme = "ftp://x";
+  const Rule by = By([&] { return scheme.starts_with("http") ? Ok() : Status(Error::New("bad scheme")); },
+                     {"ftp://example.com", "mailto"});
+  EXPECT_EQ(by.spec().kind, RuleSpec::Kind::kBy);
+  ASSERT_EQ(by.spec().choices.size(), 2u);
+  EXPECT_EQ(by.spec().choices[0].text, "ftp://example.com");
+  Status answer;
   {
-    const Item inner{"x", 0};
-    const Field f = Record([&] { return inner.Validate(); });
-    ASSERT_EQ(f.fields.size(), 2u);
-    EXPECT_NE(f.Find("Label"), nullptr);
+    Explaining on;
+    answer = Errors{{"URL", validation::Validate(scheme, Required(), by)}, {"Whole", Error::New("x or y")}}
+                 .Filter();
   }
-  EXPECT_EQ(Recording::Current(), &outer);
-  const Field taken = outer.Take();
-  ASSERT_EQ(taken.fields.size(), 1u);  // the one value validated outside the inner recording, no key
-  EXPECT_EQ(taken.fields[0].key, "");
-  EXPECT_EQ(Described(&taken.fields[0]), (std::vector<std::string>{"required"}));
-  EXPECT_TRUE(outer.Take().fields.empty());  // taken once
+  const std::vector<Explained> got = Explanation(answer);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].path, "URL");
+  ASSERT_EQ(got[0].rules.size(), 2u);
+  EXPECT_EQ(got[0].refused, "bad scheme");
+  EXPECT_EQ(got[1].path, "Whole");
+  EXPECT_TRUE(got[1].rules.empty());
+  EXPECT_EQ(got[1].refused, "x or y");
 }
 
 }  // namespace

@@ -192,17 +192,16 @@ void Planning::Serve(const Packages& packages, bool reads) {
   std::call_once(judged, [] { tfplugin::value::plan_judge::Install(tfdriver::TerraformPlanCheck()); });
   // A refusal of the configuration alone is one of the type's rules: the registry's walks fail on
   // any other that is not the platform's answer, as the products' own flows do.
-  server = std::make_shared<SchemaOnce>(
-      testing::productprovider::New(fp, SubprovidersOf(packages),
-                                    {.heard =
-                                         [this](const testing::productprovider::Refusal& r) {
-                                           if (heard) return heard(r);
-                                           testing::productprovider::FailUnexplained(r);
-                                         },
-                                     .reads = reads,
-                                     .recorder = [this](const std::string& type) {
-                                       return type == recorded ? recorder : nullptr;
-                                     }}));
+  server = std::make_shared<SchemaOnce>(testing::productprovider::New(
+      fp, SubprovidersOf(packages),
+      {.heard =
+           [this](const testing::productprovider::Refusal& r) {
+             if (heard) return heard(r);
+             testing::productprovider::FailUnexplained(r);
+           },
+       .reads = reads,
+       .watch = [this](const std::string& type, const tfplugin::value::Value& config)
+           -> std::shared_ptr<Rehearsal::Watch> { return watch ? watch(type, config) : nullptr; }}));
 }
 
 namespace {

@@ -78,10 +78,12 @@ struct Planning {
   // Where a walk that tables its failures hears a refusal no declared rule made, in place of the
   // test's failure (testing::productprovider::FailUnexplained) that it is without one.
   std::function<void(const testing::productprovider::Refusal&)> heard;
-  // Where a walk reads the API clients' rules from what its applies of the type `recorded` wrote
-  // validated (base/validation_recorder.h); none, and nothing is recorded.
-  std::shared_ptr<ValidationRecorder> recorder;
-  std::string recorded;
+  // Where a walk reads what wrote each member of the writes its plans rehearse, and the rules the
+  // API clients apply there: asked at each plan of a type with the configuration planned
+  // (productprovider::Options::watch); none, and nothing is watched.
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string& type,
+                                                  const tfplugin::value::Value& config)>
+      watch;
   // The plug-in of `packages` against the fake, once it holds what it is to hold, handing each
   // refusal no declared rule made to `heard` (with `reads`, a data source's read's too). The first
   // call installs, for the whole process, the judge under which a plan step of a type's own that

@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 using lifecycle::Exceptions;
 using lifecycle::RegisterTables;
 using lifecycle::TableKey;
-using lifecycle::Tables;
 using lifecycle::VerdictOn;
 
 // What the plug-in refuses in an example: validation, and for a resource the plan of its
@@ -286,11 +285,8 @@ const Exceptions& CannotRunTable() {
   static const Exceptions table{};
   return table;
 }
-const Tables& RunTables() {
-  static const Tables tables{CannotRunTable()};
-  return tables;
-}
-[[maybe_unused]] const bool kRunTables = RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &RunTables);
+[[maybe_unused]] const bool kRunTables =
+    RegisterTables("example runs", {Kind::kDataSource, Kind::kAction}, &CannotRunTable);
 
 // Why the example does not run as its page shows it; empty when it does. A data source's example
 // is read, as a plan reads it (applied where it declares what it reads); an action's example is
@@ -367,7 +363,7 @@ TEST_P(ExampleRunTest, RunsOnItsProductsFake) {
   if (std::string problems = RunProblems(e, *loaded, t->package); !problems.empty()) {
     failed.emplace("run", e.Name() + " does not run as its page shows it:\n" + std::move(problems));
   }
-  const auto [wrong, excepted] = VerdictOn(TableKey(r.kind, r.type), std::move(failed), RunTables());
+  const auto [wrong, excepted] = VerdictOn(TableKey(r.kind, r.type), std::move(failed), CannotRunTable());
   EXPECT_TRUE(wrong.empty()) << wrong;
   if (wrong.empty() && !excepted.empty()) GTEST_SKIP() << r.type << " fails where its entries say:" << excepted;
 }

@@ -54,7 +54,6 @@ using lifecycle::NothingLeft;
 using lifecycle::RegisterTables;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
-using lifecycle::Tables;
 using lifecycle::Walk;
 using lifecycle::WithChanges;
 using lifecycle::WriteShape;
@@ -104,7 +103,7 @@ class FailurePaths : public Walk {
     const Json cfg = Json::parse(config());
     for (const std::string& use : ex().main_addresses) {
       const Json whole = lifecycle::OneUse(cfg, t().name, use);
-      Use u{use, lifecycle::Without(whole, use).dump(), whole.dump()};
+      Use u{use, lifecycle::WithoutBlock(whole, use).dump(), whole.dump()};
       if (!Counted(u)) continue;
       for (Stage s : {Stage::kCreate, Stage::kUpdate, Stage::kDestroy}) {
         const size_t n = WritesAt(u, s);
@@ -191,76 +190,106 @@ class FailurePaths : public Walk {
     }
   }
 
+  // What an apply with one write refused left: the writes it sent, the one refused (its place and
+  // shape) and the state.
+  struct RefusedApply {
+    std::vector<RecordedRequest> writes{};
+    size_t refused = 0;
+    std::string shape{};
+    tfdriver::State left{};
+    bool kept = false;
+  };
+
   // Plays `u` up to the stage and applies it with its `i`-th write of `n` refused, then holds what
   // the refusal left to a plan, an import, the next apply and a destroy.
   void Refused(const Use& u, Stage s, size_t i, size_t n, Destroyed& destroyed) {
     const std::string at = Named(u, std::string(NameOf(s)) + "'s write " + std::to_string(i) + " of " +
                                         std::to_string(n) + " refused");
-    const std::string& target = TargetOf(u, s);
-    FakePlatform& fp = p().fp;
     Renew();
     tfdriver::Driver d = NewDriver();
     if (Check(at, Reach(d, u, s))) return;
+    const std::optional<RefusedApply> r = ApplyRefused(d, u, s, i, at);
+    if (!r) return;
+    if (Check(at, KeptAsItShould(u, s, *r))) return;
+    if (Check(at, Recovered(d, u, s, *r))) return;
+    std::string line = std::string("refused, reported, ") +
+                       (r->kept ? r->left.Find(u.address)->tainted ? "kept tainted" : "kept" : "nothing kept") +
+                       ", completed";
+    if (r->kept && s != Stage::kDestroy) line += DestroyedAsLeft(u, s, i, r->left, destroyed, at);
+    Line(at, line);
+  }
+
+  // `target` applied on `d` with the `i`-th write from now refused: reported at the use's block,
+  // with what it sent and left; none where that failed, said under `at`.
+  std::optional<RefusedApply> ApplyRefused(tfdriver::Driver& d, const Use& u, Stage s, size_t i,
+                                           const std::string& at) {
+    FakePlatform& fp = p().fp;
     const size_t since = fp.RequestCount();
     fp.RefuseWrite(i);
-    const tfdriver::RunResult r = d.Apply(target);
+    const tfdriver::RunResult r = d.Apply(TargetOf(u, s));
     ForgetHeard();
     if (fp.Interferes()) {
-      fp.RefuseWrite(0);
+      fp.StopInterfering();
       Check(at, "sent fewer than " + std::to_string(i) + " writes when played again:\n" + Failed(r));
-      return;
+      return std::nullopt;
     }
-    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
-    const std::vector<RecordedRequest> writes = WritesOf(fp, since);
-    size_t refused = 0;
-    while (refused < writes.size() && writes[refused].status != 400) ++refused;
-    const std::string shape = refused < writes.size() ? WriteShape(writes[refused]) : "";
-    const tfdriver::State left = d.state();
-    const bool kept = left.Find(u.address) != nullptr;
-    if (s == Stage::kCreate && !kept && refused > 0 && refused + 1 == writes.size()) {
-      Check(at,
-            u.address + ": not in state after its create's write " + shape +
-                " was refused, though the platform had accepted " +
-                lifecycle::Shown({writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(refused)}));
+    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return std::nullopt;
+    RefusedApply out{.writes = WritesOf(fp, since), .left = d.state()};
+    while (out.refused < out.writes.size() && out.writes[out.refused].status != 400) ++out.refused;
+    if (out.refused < out.writes.size()) out.shape = WriteShape(out.writes[out.refused]);
+    out.kept = out.left.Find(u.address) != nullptr;
+    return out;
+  }
+
+  // Why the state the refusal left does not hold the object where it should: a create whose writes
+  // the platform accepted before the refused last one keeps it, a refused update or destroy keeps it.
+  std::string KeptAsItShould(const Use& u, Stage s, const RefusedApply& r) const {
+    if (s == Stage::kCreate && !r.kept && r.refused > 0 && r.refused + 1 == r.writes.size()) {
+      return u.address + ": not in state after its create's write " + r.shape +
+             " was refused, though the platform had accepted " +
+             lifecycle::Shown({r.writes.begin(), r.writes.begin() + static_cast<std::ptrdiff_t>(r.refused)});
     }
-    if (s != Stage::kCreate && !kept)
-      Check(at, u.address + ": not in state after its " + NameOf(s) + "'s refused write " + shape);
-    if (Check(at, Prefixed("the plan after the refusal", Failed(d.Plan(target))))) return;
+    if (s != Stage::kCreate && !r.kept) return u.address + ": not in state after its " + NameOf(s) + "'s refused write " + r.shape;
+    return "";
+  }
+
+  // Why what the refusal left does not recover: a plan, an import of what it kept, the next apply,
+  // which sends the refused write again, an empty plan after it and a destroy that leaves nothing.
+  std::string Recovered(tfdriver::Driver& d, const Use& u, Stage s, const RefusedApply& r) {
+    const std::string& target = TargetOf(u, s);
+    if (std::string h = Prefixed("the plan after the refusal", Failed(d.Plan(target))); !h.empty()) return h;
     // A destroy under way (a write of it accepted) may have removed what an import reads.
-    if (kept && t().importable && (s != Stage::kDestroy || refused == 0))
-      Check(at, Imported(d, u.whole, u.address));
-    d.state() = left;
-    const size_t again = fp.RequestCount();
-    if (Check(at, Prefixed("the apply after the refusal", Failed(d.Apply(target))))) return;
-    // An update's write that sends what the create sent (a lock, a part the change leaves) lost nothing.
-    bool resent = s == Stage::kUpdate && u.created.count(shape + " " + writes[refused].body);
-    for (const RecordedRequest& w : WritesOf(fp, again)) resent = resent || WriteShape(w) == shape;
-    if (!resent) Check(at, "the apply after the refusal did not send its refused write " + shape + " again");
-    if (Check(at, NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"))) return;
-    if (Check(at, Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d)))) return;
-    std::string line = std::string("refused, reported, ") +
-                       (kept ? left.Find(u.address)->tainted ? "kept tainted" : "kept" : "nothing kept") +
-                       ", completed";
-    // What the refusal left destroyed as it is (the retried destroy above is that for a destroy).
-    if (kept && s != Stage::kDestroy) {
-      const tfdriver::ObjectState& o = *left.Find(u.address);
-      const auto [as, first] =
-          destroyed.try_emplace(o.attributes_json + (o.tainted ? "\ntainted\n" : "\n") + o.private_, i);
-      if (!first) {
-        Line(at, line + ", left as write " + std::to_string(as->second) + "'s was");
-        return;
-      }
-      Renew();
-      tfdriver::Driver e = NewDriver();
-      if (Check(at, Reach(e, u, s))) return;
-      fp.RefuseWrite(i);
-      e.Apply(target);
-      ForgetHeard();
-      if (Check(at, Prefixed("the destroy right after the refusal", NothingLeft(e.Destroy(target), e))))
-        return;
-      line += ", destroyed as it was left";
+    if (r.kept && t().importable && (s != Stage::kDestroy || r.refused == 0)) {
+      if (std::string h = Imported(d, u.whole, u.address); !h.empty()) return h;
     }
-    Line(at, line);
+    d.state() = r.left;
+    const size_t again = p().fp.RequestCount();
+    if (std::string h = Prefixed("the apply after the refusal", Failed(d.Apply(target))); !h.empty()) return h;
+    // An update's write that sends what the create sent (a lock, a part the change leaves) lost nothing.
+    bool resent = s == Stage::kUpdate && r.refused < r.writes.size() &&
+                  u.created.count(r.shape + " " + r.writes[r.refused].body);
+    for (const RecordedRequest& w : WritesOf(p().fp, again)) resent = resent || WriteShape(w) == r.shape;
+    if (!resent) return "the apply after the refusal did not send its refused write " + r.shape + " again";
+    if (std::string h = NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"); !h.empty())
+      return h;
+    return Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d));
+  }
+
+  // What the refusal of write `i` left (`left`), destroyed as it is in a play of its own, but where
+  // an earlier refusal of the step left the same, whose destroy plans the same: what the line adds.
+  std::string DestroyedAsLeft(const Use& u, Stage s, size_t i, const tfdriver::State& left, Destroyed& destroyed,
+                              const std::string& at) {
+    const tfdriver::ObjectState& o = *left.Find(u.address);
+    const auto [as, first] = destroyed.try_emplace(o.attributes_json + (o.tainted ? "\ntainted\n" : "\n") + o.private_, i);
+    if (!first) return ", left as write " + std::to_string(as->second) + "'s was";
+    Renew();
+    tfdriver::Driver e = NewDriver();
+    if (Check(at, Reach(e, u, s))) return "";
+    p().fp.RefuseWrite(i);
+    e.Apply(TargetOf(u, s));
+    ForgetHeard();
+    if (Check(at, Prefixed("the destroy right after the refusal", NothingLeft(e.Destroy(TargetOf(u, s)), e)))) return "";
+    return ", destroyed as it was left";
   }
 
   // The use played up to the stage: its parents made, and its object made for an update or a destroy.
@@ -293,63 +322,81 @@ class FailurePaths : public Walk {
   // refresh, all on one where it tells each: the refresh fails naming it, or keeps the object.
   // What it found, for the use's line.
   std::string Members(tfdriver::Driver& d, const Use& u, const std::set<std::string>& theirs) {
-    FakePlatform& fp = p().fp;
     const tfdriver::State all = d.state();
-    tfdriver::State own = all;
-    for (const auto& [address, o] : all.objects()) {
+    const std::vector<MemberRead> members = MembersRead(d, u, theirs);
+    const tfdriver::State refreshed = d.state();
+    std::vector<const MemberRead*> each;
+    for (const MemberRead& m : members) each.push_back(&m);
+    std::string out;
+    // Of several missed at once, each that refresh cannot tell of is missed alone after.
+    std::vector<const MemberRead*> alone = each.size() > 1 ? MissedAtOnce(d, u, refreshed, each, out) : each;
+    for (const MemberRead* m : alone) MissedAtOnce(d, u, refreshed, {m}, out);
+    d.state() = all;
+    return members.empty() ? "its refresh reads no member of a listed collection" : out;
+  }
+
+  // The members a refresh of the use's object alone reads from a collection it listed, but those of
+  // `theirs` and those that name the object itself; `d` then holds that refresh's state.
+  std::vector<MemberRead> MembersRead(tfdriver::Driver& d, const Use& u, const std::set<std::string>& theirs) {
+    tfdriver::State own = d.state();
+    for (const auto& [address, o] : d.state().objects()) {
       if (!o.IsData() && address != u.address) own.Remove(address);
     }
     d.state() = own;
-    const size_t since = fp.RequestCount();
+    const size_t since = p().fp.RequestCount();
     const bool read = d.Refresh(u.whole).ok();
     ForgetHeard();
-    std::vector<MemberRead> members;
+    std::vector<MemberRead> out;
     for (const MemberRead& m :
-         lifecycle::MemberReads(read ? fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) members.push_back(m);
+         lifecycle::MemberReads(read ? p().fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
+      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) out.push_back(m);
     }
-    const tfdriver::State refreshed = d.state();
-    std::string out;
-    // Each member the refresh of `ms` missed at once tells of: read again, and the refresh kept
-    // the object or failed naming it. Of several, one it cannot tell of is missed alone after.
+    return out;
+  }
+
+  // `ms` missed on one refresh from `refreshed`: each it tells of (read again, and the refresh kept
+  // the object or failed naming it) judged under its step, said in `out`; of several, those it
+  // cannot tell of, to be missed alone.
+  std::vector<const MemberRead*> MissedAtOnce(tfdriver::Driver& d, const Use& u, const tfdriver::State& refreshed,
+                                              const std::vector<const MemberRead*>& ms, std::string& out) {
+    FakePlatform& fp = p().fp;
+    d.state() = refreshed;
+    std::vector<std::string> patterns;
+    for (const MemberRead* m : ms) patterns.push_back(Literally(m->member));
+    fp.MissReadsOf(patterns);
+    const tfdriver::RunResult r = d.Refresh(u.whole);
+    ForgetHeard();
+    const std::vector<std::string> unread = fp.Unmissed();
+    fp.StopInterfering();
     std::vector<const MemberRead*> alone;
-    const auto missed = [&](const std::vector<const MemberRead*>& ms) {
-      d.state() = refreshed;
-      std::vector<std::string> patterns;
-      for (const MemberRead* m : ms) patterns.push_back(Literally(m->member));
-      fp.MissReadsOf(patterns);
-      const tfdriver::RunResult r = d.Refresh(u.whole);
-      ForgetHeard();
-      const std::vector<std::string> unread = fp.Unmissed();
-      fp.RefuseWrite(0);
-      for (const MemberRead* m : ms) {
-        std::string how;
-        if (std::find(unread.begin(), unread.end(), Literally(m->member)) != unread.end()) {
-          how = "the refresh did not read " + m->member + " again";
-        } else if (!r.ok()) {
-          bool named = false;
-          for (const tfdriver::Problem& e : r.Errors())
-            named = named || (e.summary + e.detail).find(m->name) != std::string::npos;
-          if (!named)
-            how = "the refresh failed without naming the missing member " + m->name + ":\n" + r.Report();
-        } else if (!d.state().Find(u.address)) {
-          how = u.address + ": taken for gone when its member " + m->member + " answered 404 once, though " +
-                m->list + " lists it:\n" + r.Report();
-        }
-        if (ms.size() > 1 && !how.empty()) {
-          alone.push_back(m);
-        } else if (!Check(Named(u, "member of " + lifecycle::PathShape(m->list) + " missing"), how)) {
-          out += (out.empty() ? "" : ", ") + std::string(r.ok() ? "kept without" : "refused naming") +
-                 " a missing member of " + m->list;
-        }
+    for (const MemberRead* m : ms) {
+      const bool again = std::find(unread.begin(), unread.end(), Literally(m->member)) == unread.end();
+      const std::string how = MissedHow(d, u, r, *m, again);
+      if (ms.size() > 1 && !how.empty()) {
+        alone.push_back(m);
+      } else if (!Check(Named(u, "member of " + lifecycle::PathShape(m->list) + " missing"), how)) {
+        out += (out.empty() ? "" : ", ") + std::string(r.ok() ? "kept without" : "refused naming") +
+               " a missing member of " + m->list;
       }
-    };
-    std::vector<const MemberRead*> each;
-    for (const MemberRead& m : members) each.push_back(&m);
-    if (each.size() > 1) missed(each);
-    for (const MemberRead* m : each.size() > 1 ? std::vector(alone) : each) missed({m});
-    d.state() = all;
-    return members.empty() ? "its refresh reads no member of a listed collection" : out;
+    }
+    return alone;
+  }
+
+  // Why the refresh `r` that missed `m` (read `again` or not) does not tell of it; empty where it does.
+  static std::string MissedHow(const tfdriver::Driver& d, const Use& u, const tfdriver::RunResult& r,
+                               const MemberRead& m, bool again) {
+    if (!again) return "the refresh did not read " + m.member + " again";
+    if (!r.ok()) {
+      for (const tfdriver::Problem& e : r.Errors()) {
+        if ((e.summary + e.detail).find(m.name) != std::string::npos) return "";
+      }
+      return "the refresh failed without naming the missing member " + m.name + ":\n" + r.Report();
+    }
+    if (!d.state().Find(u.address)) {
+      return u.address + ": taken for gone when its member " + m.member + " answered 404 once, though " + m.list +
+             " lists it:\n" + r.Report();
+    }
+    return "";
   }
 
   // Whether `name` is a part of the ID the object at `address` is stored under, or of its import
@@ -376,17 +423,12 @@ class FailurePaths : public Walk {
   }
 };
 
-const Tables& FailureTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
-}
-[[maybe_unused]] const bool kFailureTables =
-    RegisterTables("failure paths", {Kind::kResource}, &FailureTables);
+[[maybe_unused]] const bool kFailureTables = RegisterTables("failure paths", {Kind::kResource}, &CannotTable);
 
 class FailurePathsWalk : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FailurePathsWalk, ARefusedWriteOrAMissingMemberLeavesNothingBehind) {
-  RunWalk<FailurePaths>(Kind::kResource, GetParam(), FailureTables(), "failpath");
+  RunWalk<FailurePaths>(Kind::kResource, GetParam(), CannotTable(), "failpath");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, FailurePathsWalk, ::testing::ValuesIn(ShardedByProduct()), CaseName());

@@ -136,10 +136,9 @@ class GeneratedByTerraform : public Walk {
   }
 };
 
-const Tables& GeneratedTables() {
+const Exceptions& GeneratedTables() {
   static const Exceptions none;
-  static const Tables tables{none};
-  return tables;
+  return none;
 }
 
 class GeneratedByTheCLI : public ::testing::TestWithParam<std::string> {};

@@ -52,7 +52,6 @@ using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
 using lifecycle::StoredAt;
-using lifecycle::Tables;
 using lifecycle::Walk;
 
 // One argument the page says is kept, and the ways to set it, the first first.
@@ -94,11 +93,12 @@ const Exceptions& CannotTable() {
 
 class LeftOut : public Walk {
  public:
-  LeftOut(const lifecycle::Walked& w, const Tables& tables)
+  LeftOut(const lifecycle::Walked& w, const Exceptions& tables)
       : Walk(w, tables),
         run_(Json::parse(config())),
         every_(EveryArgument(ex(), t())),
-        builder_(t(), run_, ex().main_addresses.front(), every_, GivenAt(w)) {}
+        builder_(t(), run_, ex().main_addresses.front(), every_,
+                 lifecycle::GivenAt(w.given_every, w.loaded.main_addresses.front())) {}
 
   static std::string NothingToPlay(const TypeInfo& t) {
     return KeptWhenLeftOut(t).empty() ? "its page says of no argument that leaving it out keeps it" : "";
@@ -134,7 +134,9 @@ class LeftOut : public Walk {
       const auto given = walked().given_every.find({a->address, a->path});
       if (given != walked().given_every.end()) add(given->second);
       const Json stored = StoredAt(example, *a);
-      if (!stored.is_null()) add(lifecycle::Made(*a, t(), stored, GivenAt(walked())));
+      if (!stored.is_null())
+        add(lifecycle::Made(*a, t(), stored,
+                            lifecycle::GivenAt(walked().given_every, ex().main_addresses.front())));
       for (Candidate& c : builder_.Setting(schema)) k.setting.push_back(std::move(c));
       if (!stored.is_null()) add(stored);
       if (k.setting.empty()) {
@@ -180,14 +182,6 @@ class LeftOut : public Walk {
   }
 
  private:
-  static std::map<std::string, Json> GivenAt(const lifecycle::Walked& w) {
-    std::map<std::string, Json> out;
-    for (const auto& [at, v] : w.given_every) {
-      if (at.first == w.loaded.main_addresses.front()) out.emplace(at.second, v);
-    }
-    return out;
-  }
-
   struct Ended {
     std::string failed{};
     std::string how{};
@@ -253,15 +247,11 @@ class LeftOut : public Walk {
   const Builder builder_;
 };
 
-const Tables& KeptTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
-}
-[[maybe_unused]] const bool kKeptTables = RegisterTables("kept", {Kind::kResource}, &KeptTables);
+[[maybe_unused]] const bool kKeptTables = RegisterTables("kept", {Kind::kResource}, &CannotTable);
 
 class KeptLeftOut : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(KeptLeftOut, AsItsLineSays) { RunWalk<LeftOut>(Kind::kResource, GetParam(), KeptTables(), "kept"); }
+TEST_P(KeptLeftOut, AsItsLineSays) { RunWalk<LeftOut>(Kind::kResource, GetParam(), CannotTable(), "kept"); }
 
 INSTANTIATE_TEST_SUITE_P(Resources, KeptLeftOut, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 

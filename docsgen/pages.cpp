@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "docsgen/client_rule_lines.h"
 #include "docsgen/page_files.h"
 #include "docsgen/related.h"
 #include "docsgen/schema_section.h"
@@ -311,6 +312,8 @@ ExampleFiles ReadExamples(const fs::path& examples_root, const TypeInfo& t) {
   if (t.kind == Kind::kResource) {
     f.import_sh = ReadFile(dir / "import.sh");
     f.import_tf = ReadFile(dir / "import.tf");
+    const fs::path rules = examples_root.parent_path() / "docsgen" / "client_rules" / (t.name + ".txt");
+    f.client_rules = ClientRulesIn(ReadFile(rules));
   }
   return f;
 }
@@ -352,7 +355,10 @@ std::string TypePage(const TypeInfo& t, const ExampleFiles& examples, const Cata
                                                                                                 : "resource");
   }
 
-  out += SchemaSection(root, t.facts, t.rules, t.kind == Kind::kResource);
+  // What its API clients hold an argument to is said on the argument's line, after its own checks.
+  std::map<std::string, AttrFacts> facts = t.facts;
+  for (const auto& [path, sentence] : examples.client_rules) facts[path].limits.push_back(sentence);
+  out += SchemaSection(root, facts, t.rules, t.kind == Kind::kResource);
 
   if (t.kind == Kind::kResource && t.importable) out += ImportSection(t, examples);
   return TrimEnd(out) + "\n";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct ExampleFiles {
   std::vector<ExampleUse> uses;  // resource.tf (or data-source.tf, action.tf) first
   std::string import_sh;         // import.sh
   std::string import_tf;         // import.tf
+  // What its API clients hold each argument to, by schema path (docsgen/client_rule_lines.h).
+  std::map<std::string, std::string> client_rules;
 };
 
 // The example files of a type's folder: its main file (resource.tf, data-source.tf, action.tf)

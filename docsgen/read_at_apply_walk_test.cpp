@@ -29,7 +29,7 @@ namespace value = tfplugin::value;
 
 class ReadAtApplyWalk : public Walk {
  public:
-  ReadAtApplyWalk(const Walked& w, const Tables& tables)
+  ReadAtApplyWalk(const Walked& w, const Exceptions& tables)
       : Walk(w, tables), run_(Json::parse(config())), address_(DataAddress(ex().main_addresses.front())) {
     for (Argument& a : ArgumentsAt(run_, address_)) args_.push_back(std::move(a));
   }
@@ -137,19 +137,15 @@ const Exceptions& CannotTable() {
   return table;
 }
 
-const Tables& ReadAtApplyTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
-}
 [[maybe_unused]] const bool kReadAtApplyTables =
-    RegisterTables("read at apply", {Kind::kDataSource}, &ReadAtApplyTables);
+    RegisterTables("read at apply", {Kind::kDataSource}, &CannotTable);
 
 // ---- every data source served ----
 
 class ReadAtApply : public ::testing::TestWithParam<Named> {};
 
 TEST_P(ReadAtApply, ReadsWhatThePlatformHolds) {
-  RunWalk<ReadAtApplyWalk>(Kind::kDataSource, GetParam().second, ReadAtApplyTables(), "read at apply");
+  RunWalk<ReadAtApplyWalk>(Kind::kDataSource, GetParam().second, CannotTable(), "read at apply");
 }
 
 INSTANTIATE_TEST_SUITE_P(DataSources, ReadAtApply, ::testing::ValuesIn(ShardedByProduct({Kind::kDataSource})),

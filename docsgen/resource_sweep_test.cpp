@@ -64,36 +64,14 @@
 #include "docsgen/lifecycle/shards.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
+#include "docsgen/sweep.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
 #include "testing/tfdriver/driver.h"
 
-namespace tivrak::docsgen::lifecycle {
-namespace {
-
-namespace value = tfplugin::value;
-
-// The walks, in the order they are played.
-enum class Step {
-  kApply,          // the example applied
-  kPlanAgain,      // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
-  kImport,         // the type's objects forgotten, imported by the ID their state forms, and planned
-  kGenerated,      // the configuration Terraform generates from that import, planned
-  kChange,         // one argument changed, applied and planned
-  kChangeBack,     // a switch the example writes, changed in place, set back as it was written
-  kChangeAgain,    // an argument whose change was the first in place on its object, changed after another's
-  kUnmoved,        // a computed value that change planned unknown, given back as it was
-  kImportChanged,  // the objects imported again, with what the changes left
-  kGeneratedChanged,  // the configuration Terraform generates from that import, planned
-  kDestroy,           // its destroy
-  kRefreshGone,       // the stored state refreshed on the platform that no longer holds it
-  kGoneNamed,         // that refresh's gone warnings name each object dropped, as it is imported again
-  kGoneNamedInFull,   // by the whole import ID, not its leading parts only
-  kPlanGone,          // the plan after that refresh
-  kDestroyGone,       // a destroy of the stored state
-  kDestroyUnread,     // a destroy of the stored state without a refresh
-};
+namespace tivrak::docsgen::lifecycle::sweep {
+namespace {}  // namespace
 
 std::string_view StepName(Step s) {
   switch (s) {
@@ -118,32 +96,9 @@ std::string_view StepName(Step s) {
   return "";
 }
 
-// Where a type fails: a step, and for a change the argument changed, in Terraform's display form
-// within its block ("timeouts[0].default").
-struct At {
-  Step step = Step::kApply;
-  std::string argument{};
-};
-
 std::string Name(const At& at) { return StepOf(std::string(StepName(at.step)), at.argument); }
 
-// The changes that planned a value unknown (`on`) among every change applied in place, as its
-// failure names them: all of them, all but a few, or the few alone.
-std::string OnTheChanges(const std::vector<std::string>& on, const std::vector<std::string>& in_place) {
-  if (on.size() == in_place.size()) return "on every change applied in place";
-  if (on.size() * 2 > in_place.size()) {
-    std::vector<std::string> others;
-    for (const std::string& c : in_place) {
-      if (std::find(on.begin(), on.end(), c) == on.end()) others.push_back(c);
-    }
-    return "on every change applied in place but " + Join(others, ", ", " and ");
-  }
-  return (on.size() == 1 ? "on the change of " : "on the changes of ") + Join(on, ", ", " and ") + " alone";
-}
-
-void AddOnce(std::vector<std::string>& to, const std::string& name) {
-  if (std::find(to.begin(), to.end(), name) == to.end()) to.push_back(name);
-}
+namespace {
 
 // Steps a type cannot pass for good.
 const Exceptions& CannotTable() {
@@ -211,6 +166,41 @@ const Exceptions& CannotTable() {
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
+    // Client rules no value of the argument breaks, each with why.
+    static constexpr const char* kNoClone =
+        "a `create_from_config_id` of 0 asks for no clone: the create makes a configuration of its own and "
+        "sends no clone";
+    static constexpr const char* kNoPassword =
+        "an empty `password` is no password: the create sets none and sends no password change";
+    for (const char* at : {"in a create", "unknown in a create"}) {
+      out.insert({"tivrak_appsec_configuration",
+                  {std::string("client rule CreateConfigurationClone CreateFromConfigID ") + at, kNoClone,
+                   "0 at create_from_config_id"}});
+      out.insert({"tivrak_iam_user",
+                  {std::string("client rule SetUserPassword NewPassword ") + at, kNoPassword, "\"\" at password"}});
+      out.insert({"tivrak_morvik",
+                  {std::string("client rule ValidateBundle Bundle.Reader ") + at,
+                   "left out, `local_bundle` is the default bundle, which the plug-in downloads: a bundle is "
+                   "always sent, and the walk's machine reaches no download",
+                   "left out at local_bundle"}});
+    }
+    out.insert({"tivrak_edge_hostname",
+                {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
+                 "`product_id` is optional and computed: the toolkit plans an empty one as known only at apply, "
+                 "where the create refuses it before any write",
+                 "accepts \"\" at product_id"}});
+    out.insert({"tivrak_property_include",
+                {"client rule GetIncludeVersion Version",
+                 "an update reads the include's latest version twice, the second time the version its first read "
+                 "answered, which a rehearsal answers as 0: one tie cannot tell the two reads apart",
+                 "held \"1\" in an update and \"0\""}});
+    for (const char* op : {"DeleteAccessKeyVersion", "GetAccessKeyVersion", "GetAccessKeyVersionAssociations"}) {
+      out.insert({"tivrak_cloudaccess_key",
+                  {std::string("client rule ") + op + " Version",
+                   "the version is the one the state holds in a slot, and which slot the configuration's "
+                   "credentials pick: the state's value moves with the configuration, though no argument writes it",
+                   "the version the state holds in the slot"}});
+    }
     // A switch changed back where it goes back to nothing that the platform does not hold already.
     static constexpr const char* kStillActive =
         "the version stays active on the network it goes back to, so going back activates nothing";
@@ -457,751 +447,228 @@ std::string Dropped(const tfdriver::RunResult& r, const tfdriver::Driver& d,
   return out.empty() ? "" : out + r.Report();
 }
 
+}  // namespace
+
 // ---- the walk ----
 
-class Sweep : public Walk {
- public:
-  // Every apply's result of the type is held to its plan: Terraform only logs a legacy-typed
-  // result that differs, and whatever read the planned value in the same apply was given another.
-  Sweep(const Walked& w, const Tables& tables) : Walk(w, tables) {
-    options().results_held_to_plan = [name = t().name](std::string_view type) { return type == name; };
+void Sweep::Play() {
+  const std::string& cfg = config();
+  Renew();
+  tfdriver::Driver d = NewDriver();
+  if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
+  const tfdriver::State stored = d.state();
+  std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
+  for (const std::string& a : ex().main_addresses) {
+    if (std::optional<value::Value> v = d.StateValue(a)) created.emplace(a, *std::move(v));
   }
-
-  void Play() override {
-    const std::string& cfg = config();
-    Renew();
-    tfdriver::Driver d = NewDriver();
-    client_rules_.Record(p(), t().name);
-    if (Check({Step::kApply}, Failed(d.Apply(cfg)))) return;
-    client_rules_.Saw(Json::parse(cfg), WrittenValues(WrittenByExample(ex(), t()), d));
-    const tfdriver::State stored = d.state();
-    std::map<std::string, value::Value> created;  // what the create stored in each of the type's objects
-    for (const std::string& a : ex().main_addresses) {
-      if (std::optional<value::Value> v = d.StateValue(a)) created.emplace(a, *std::move(v));
-    }
-    const std::map<std::string, std::string> names = GoneNames(t(), d, ex().main_addresses);
-    const bool steady = !Check({Step::kPlanAgain}, [&] {
-      const size_t since = p().fp.RequestCount();
-      std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply");
-      if (h.empty()) {
-        if (h = Failed(d.Refresh(cfg)); !h.empty()) h = "the refresh after the apply:\n" + h;
-      }
-      if (h.empty()) h = NotEmpty(d.Plan(cfg), "the plan after the refresh");
-      return h + Wrote(p().fp, since, "the plans and the refresh after the apply");
-    }());
-    std::string current = cfg;
-    if (steady && t().importable) Import(d, cfg, created, Step::kImport);
-    if (steady) current = Changes(d, cfg);
-    client_rules_.Stop();
-    // Imported again where the changes left other values than the create stored, after a refresh
-    // as the first import is: what a user who changed the object and imports it meets.
-    if (steady && t().importable) {
-      std::map<std::string, value::Value> changed;
-      if (!refused_switches_.empty()) current = MadeWithRefusedSwitches(d, current);
-      for (const std::string& a : ex().main_addresses) {
-        if (std::optional<value::Value> v = d.StateValue(a)) changed[a] = *std::move(v);
-      }
-      if (changed != created && !Check({Step::kImportChanged}, Failed(d.Refresh(current)))) {
-        Import(d, current, changed, Step::kImportChanged);
-      }
-    }
-    if (steady) Members(d, current);
-    if (steady) BrokenClientRules(d, Json::parse(current));
-    Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
-    DestroyedAfterActivation();
-    Vanished(cfg, stored, names);
-    if (steady) FreshClientRules(Json::parse(current));
-  }
-
- private:
-  using Walk::Check;
-  bool Check(const At& at, std::string how) { return Walk::Check(Name(at), std::move(how)); }
-
-  // Each of the type's objects imported by the ID its state forms, at `step`: the import writes
-  // nothing and stores what `wanted` holds for it (what the create stored, or what the changes
-  // left) or what the state held before it (the refresh after the create), and the plan of `cfg`
-  // after it writes nothing and is empty, but for what the type's ImportStores declares. Then the
-  // configuration Terraform generates from what it stored (Generated). The state is put back
-  // after.
-  void Import(tfdriver::Driver& d, const std::string& cfg, const std::map<std::string, value::Value>& wanted,
-              Step step) {
-    const tfdriver::State before = d.state();
-    std::map<std::string, value::Value> imported;
-    const bool planned = !Check({step}, [&]() -> std::string {
-      const size_t since = p().fp.RequestCount();
-      for (const std::string& a : ex().main_addresses) {
-        const std::optional<value::Value> state = d.StateValue(a);
-        if (!state || !wanted.count(a)) return a + ": not in state";
-        const std::optional<std::string> id = t().import_id.Of(*state);
-        if (!id) return a + ": no import ID (" + t().import_id.Form() + ") is formed from its state";
-        d.StateRm(a);
-        if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty())
-          return "importing " + a + " as " + *id + ":\n" + h;
-        if (std::string h = Wrote(p().fp, since, "importing " + a + " as " + *id); !h.empty()) return h;
-        const std::optional<value::Value> stored = d.StateValue(a);
-        if (!stored) return a + ": not in state after its import";
-        for (const auto& [name, why] : ImportedOtherwise(wanted.at(a), *state, *stored, t())) {
-          Check({step, InBlock(a, name)},
-                a + ": the import stored otherwise than " +
-                    (step == Step::kImport ? "the create" : "the changes before it") + ": " + why +
-                    ", which its ImportStores does not declare");
-        }
-        imported.emplace(a, *stored);
-      }
-      const tfdriver::RunResult r = d.Plan(cfg);
-      if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
-      return PlannedAfterImport(r, ex().main_addresses, t());
-    }());
-    if (planned)
-      Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
-    d.state() = before;
-  }
-
-  // The configuration `terraform plan -generate-config-out` writes from what the import stored
-  // (GeneratedBody) in place of each of the type's blocks, what the user fills in there
-  // (TypeInfo::LeftOutWhenGenerated) written as `cfg` writes it: accepted, and planned as the plan
-  // after the import is, nothing written.
-  void Generated(tfdriver::Driver& d, const std::string& cfg,
-                 const std::map<std::string, value::Value>& imported, Step step) {
-    const std::vector<std::string> left = t().LeftOutWhenGenerated();
-    const std::set<std::string> fill_in(left.begin(), left.end());
-    Json generated = Json::parse(cfg);
-    std::string bodies, named;
-    for (const auto& [a, stored] : imported) {
-      const Json body = GeneratedBody(t().schema.block, stored);
-      named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
-      generated = WithGenerated(generated, a, body, fill_in);
-      bodies += a + ": " + body.dump() + "\n";
-    }
-    const size_t since = p().fp.RequestCount();
-    const tfdriver::RunResult r = d.Plan(generated.dump());
-    std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
-    if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
-    Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
-  }
-
-  // `cfg` with the switches an update refused set, its objects made anew with them (a
-  // replacement), so that the import after the changes holds what a create with them stored; `cfg`
-  // as it was where a create refuses them too, and the state and platform put back.
-  std::string MadeWithRefusedSwitches(tfdriver::Driver& d, const std::string& cfg) {
-    Json next = Json::parse(cfg);
-    std::vector<std::string> names;
-    for (const auto& [a, v] : refused_switches_) {
-      next[a.where] = v;
-      names.push_back(NameOf(a));
-    }
-    const tfdriver::State before = d.state();
-    tfdriver::RunResult made = d.Apply(next.dump(), {.replace = ex().main_addresses});
-    if (!made.ok()) {
-      // A check of the type's may take a replacement for an update: the objects are destroyed
-      // (left out of the configuration) and made anew instead.
-      d.state() = before;
-      ForgetHeard();
-      Json without = next;
-      for (const std::string& a : ex().main_addresses) {
-        if (const std::optional<Pointer> at = BodyAt(without, a)) {
-          Json& parent = without[at->parent_pointer()];
-          if (parent.is_object()) parent.erase(at->back());
-        }
-      }
-      made = d.Apply(without.dump());
-      if (made.ok()) made = d.Apply(next.dump());
-    }
-    const tfdriver::RunResult after = made.ok() ? d.Plan(next.dump()) : made;
-    if (!after.Empty()) {
-      const std::vector<tfdriver::Problem> errors = after.Errors();
-      Line(Join(names, ", ", " and "),
-           (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
-               (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
-               ", not imported made so");
-      Realign(d, before, cfg);
-      return cfg;
-    }
-    Line(Join(names, ", ", " and "), "made anew with it, to be imported so");
-    return next.dump();
-  }
-
-  // What a step names within the type's blocks: a path within the block, and for a block of
-  // another use than the first its address before it.
-  std::string InBlock(const std::string& address, const std::string& path) const {
-    return address == ex().main_addresses.front() ? path : address + "." + path;
-  }
-  // How an argument's change is named.
-  std::string NameOf(const Argument& a) const { return InBlock(a.address, a.path); }
-
-  // The second configuration's values within `a` (a container it adds), by display path.
-  std::map<std::string, Json> GivenWithin(const Argument& a) const {
-    std::map<std::string, Json> out;
-    for (const auto& [key, v] : given_) {
-      if (key.first == a.address &&
-          (key.second.starts_with(a.path + ".") || key.second.starts_with(a.path + "["))) {
-        out.emplace(key.second, v);
-      }
-    }
-    return out;
-  }
-
-  // The value a change gives an argument, where it came from, and what the platform held there.
-  struct Chosen {
-    std::optional<Json> value{};  // none: no value derives
-    std::string from{};           // "derived", "set", "second configuration"
-    bool guessed = false;         // a part of it came from its kind alone (Made)
-    Json stored{};                // what the platform holds there before the change
-    std::string unchanged{};      // why the argument is not changed at all, where it is not
-  };
-  // The value for `a` on the configuration `current`: the second configuration's where it gives
-  // one that differs, else one derived from the written value (around its references), else one
-  // made for it. The second configuration's entries it looked at go to `used`.
-  Chosen Choose(const Argument& a, const Json& current, const tfdriver::Driver& d,
-                std::set<std::pair<std::string, std::string>>& used) const {
-    const AttrFacts* facts = FactsOf(t(), a.schema);
-    const Json now = current.contains(a.where) ? current.at(a.where) : Json();
-    Chosen c{.from = a.written ? "derived" : "set", .stored = now.is_null() ? StoredAt(d, a) : now};
-    const auto declared = given_.find({a.address, a.path});
-    if (declared != given_.end()) used.insert(declared->first);
-    if (declared != given_.end() && declared->second != now) {
-      c.value = declared->second;
-      c.from = "second configuration";
-    } else if (!now.is_null() && !(now.is_structured() && now.empty()) && IsLiteral(now)) {
-      c.value = Derived(now, facts);
-    } else if (!now.is_null() && !IsLiteral(now)) {
-      c.value = DerivedAround(now, facts);
-      if (!c.value) c.unchanged = "written as a reference to another object, whose change is its own";
-    } else {
-      const std::map<std::string, Json> within = GivenWithin(a);
-      for (const auto& [path, v] : within) used.insert({a.address, path});
-      c.value = Made(a, t(), c.stored, within, &c.guessed);
-    }
-    return c;
-  }
-
-  // The containers the walk made, by the block's address and the container's display path.
-  using Containers = std::map<std::pair<std::string, std::string>, Container>;
-
-  // What an apply of a change did.
-  struct Applied {
-    Json next{};  // the configuration applied
-    tfdriver::RunResult run{};
-    std::vector<fakeplatform::RecordedRequest> writes{};
-    tfdriver::Action action =
-        tfdriver::Action::kNoOp;  // of the argument's object, kNoOp where none is planned
-    bool replaces = false;
-  };
-  // `current` with `a` set to `value` (Writing: in the container the walk made for it, which comes
-  // back where an alternative took it away), applied.
-  Applied Apply(tfdriver::Driver& d, const Argument& a, const Json& current, const Containers& made,
-                const Json& value) {
-    std::vector<Container> within;
-    if (const auto c = made.find({a.address, a.within}); c != made.end()) within.push_back(c->second);
-    Applied out{.next = Edited(current, Writing(t(), current, a, value, within))};
-    const size_t since = p().fp.RequestCount();
-    client_rules_.Skip();
-    out.run = d.Apply(out.next.dump());
-    out.writes = WritesOf(p().fp, since);
-    client_rules_.Saw(out.next, WrittenValues(a, value, current.contains(a.where) ? current.at(a.where) : Json()));
-    if (const tfdriver::Change* c = out.run.FindChange(a.address)) out.action = c->action;
-    out.replaces = tfdriver::IsReplace(out.action);
-    return out;
-  }
-
-  // How a change ended: one of the four ways it may (`did`, what the line says; `refused` by a
-  // declared rule, which leaves the configuration as it was), or its failure, after which the
-  // state and the platform are put back where `realign` says so.
-  struct Ended {
-    std::string did{}, failure{};
-    bool refused = false, realign = false;
-  };
-  Ended HowItEnded(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Applied& applied) {
-    const std::string leaf = a.schema.substr(a.schema.rfind('.') + 1);
-    const std::optional<Needle> needle = Leaf(c.stored, *c.value, leaf);
-    const std::string value = c.value->dump() + " (" + c.from + ")";
-    if (!applied.run.ok()) {
-      // A refusal of a guess (a word where a pattern is asked) says nothing of the argument; one
-      // of what it is set beside does.
-      const std::vector<tfdriver::Problem> errors = applied.run.Errors();
-      const std::string top = a.schema.substr(0, a.schema.find('.'));
-      // A rule across attributes refuses the argument beside another, whatever its value.
-      const bool across = std::any_of(t().rules.begin(), t().rules.end(), [&](const Rule& r) {
-        const std::set<std::string> about = RuleIsAbout(r);
-        return r.kind == Rule::Kind::kDeclared && about.count(top) && about.size() > 1;
-      });
-      // One that refuses any change of it refuses the guess as a change, whatever its value.
-      const std::vector<value::Rule> placing = Placing(t());
-      const bool unchangeable = std::any_of(placing.begin(), placing.end(), [&](const value::Rule& r) {
-        const std::vector<std::string> s = r.Subjects();
-        return r.kind() == value::Rule::Kind::kNotChangeable &&
-               std::find(s.begin(), s.end(), a.schema) != s.end();
-      });
-      const bool at_guess =
-          c.guessed && !across && !unchangeable &&
-          std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
-            return e.path && !e.path->steps().empty() && e.path->steps().front().name == top;
-          });
-      if (!at_guess && RefusedByRule(applied.run, a, !applied.writes.empty(), placing)) {
-        return {.did = "refused by a declared rule", .refused = true};
-      }
-      return {
-          .failure = (applied.replaces ? "the replacement's apply failed for " : "applying ") + value +
-                     (c.guessed ? ", a value of its kind alone: give one the type takes in docsgen/changes/" +
-                                      t().name + ".tf"
-                                : "") +
-                     ":\n" + PlacedByNoRule(applied.run, placing) + applied.run.Report(),
-          .realign = true};
-    }
-    // A replacement deletes the object and what it holds: only a change declared to replace may.
-    if (applied.replaces && !MayReplace(t(), a.schema)) {
-      return {
-          .failure =
-              value + " replaces the object, which nothing declares of " + a.path +
-              " (ForceNew, RequiresReplace, value::Stated::Replaces): its change is to update it in place\n" +
-              applied.run.Report(),
-          .realign = true};
-    }
-    const bool never_sent = NeverReceived(t(), a.schema);
-    std::string did;
-    if (applied.action == tfdriver::Action::kNoOp) {
-      if (never_sent) {
-        did = "plans nothing (never sent on its own)";
-      } else if (!needle) {
-        did = "adds nothing of its own";  // a block or object with nothing in it to send
-      } else {
-        return {.failure =
-                    value +
-                    " plans no change: the type declares it never sent on its own, or docsgen/changes/" +
-                    t().name + ".tf gives a value that differs\n" + applied.run.Report()};
-      }
-    } else if (applied.action == tfdriver::Action::kUpdate || applied.replaces) {
-      if (never_sent) {
-        did = "never sent";
-      } else if (needle && !Carries(applied.writes, *needle)) {
-        return {.failure = "the apply of " + value +
-                           (applied.replaces ? ", which replaces the object," : "") +
-                           (applied.writes.empty() ? " sent nothing"
-                                                   : " sent no write that carries " + needle->value.dump()) +
-                           ":\n" + Shown(applied.writes) + applied.run.Report(),
-                .realign = true};
-      } else {
-        did = applied.replaces ? "replaces" : "sent";
-      }
-    } else {
-      return {.failure = value + " plans " + std::string(tfdriver::ActionName(applied.action)) + "\n" +
-                         applied.run.Report(),
-              .realign = true};
-    }
-    if (applied.action == tfdriver::Action::kUpdate) Unmoved(d, a, applied.run);
-    const size_t since = p().fp.RequestCount();
-    if (std::string h =
-            NotEmpty(d.Plan(applied.next.dump()), "the plan after changing " + a.path + " to " + value) +
-            Wrote(p().fp, since, "the plan after changing " + a.path);
-        !h.empty()) {
-      return {.failure = std::move(h), .realign = true};
-    }
-    return {.did = std::move(did)};
-  }
-
-  // Each rule the API clients applied to a write of the type, broken at the argument it was traced
-  // to and planned on the configuration the changes left (lifecycle/client_rules.h): the breaks
-  // together, a failing batch in halves, each refused at its argument.
-  void BrokenClientRules(tfdriver::Driver& d, const Json& current) {
-    const ClientBreaks cb = BreaksOf(client_rules_, current);
-    PlayBreaks(
-        d, current, cb, [](const ClientBreak& b) { return b.Name(); }, "",
-        [&](const ClientBreak& b) { return ClientBreakAlone(d, current, b); });
-    for (const auto& [what, how] : cb.lines) Line("client rule " + what, how);
-  }
-  // The breaks of `cb` planned on `d`: those on `current` in batches (a batch whose plan refuses
-  // each at its argument settles it), each other alone by `alone`. Each ends in a line (the rule's
-  // key and `in`) or a failure of the step `name_of` names.
-  void PlayBreaks(tfdriver::Driver& d, const Json& current, const ClientBreaks& cb,
-                  const std::function<std::string(const ClientBreak&)>& name_of, const std::string& in,
-                  const std::function<BreakEnd(const ClientBreak&)>& alone) {
-    const auto told = [&](const ClientBreak& b, const BreakEnd& e) {
-      if (!e.fault) return Line("client rule " + b.traced->rule.Key() + in, e.how);
-      Check(name_of(b), e.how);
-    };
-    std::vector<const ClientBreak*> on_current, lone;
-    for (const ClientBreak& b : cb.breaks) (b.on_current ? on_current : lone).push_back(&b);
-    const auto settle = [&](const ClientBreak& b) { told(b, alone(b)); };
-    InBatches(
-        on_current, name_of,
-        [&](const std::vector<const ClientBreak*>& group) {
-          const tfdriver::RunResult planned = d.Plan(WithBreaks(current, group).dump());
-          ForgetHeard();
-          if (!RefusedEach(planned, group)) return false;
-          for (const ClientBreak* b : group) told(*b, *AtPlan(planned, *b));
-          return true;
-        },
-        settle);
-    for (const ClientBreak* b : lone) settle(*b);
-  }
-  // A break planned alone and, where the plan accepts it, applied, to show what the client does
-  // with it; the configuration the changes left applied again after it, on what it made.
-  BreakEnd ClientBreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
-    return BreakAlone(
-        d, current, b, b.Name(), [] {},
-        [&] {
-          const tfdriver::RunResult back = d.Apply(current.dump());
-          ForgetHeard();
-          Check("client rules", back.ok() ? "" : "the apply after a break failed:\n" + back.Report());
-        });
-  }
-  // `b` planned alone on `d` and, where the plan accepts it and the tables name not its `step`,
-  // applied between `before` and `after`.
-  BreakEnd BreakAlone(tfdriver::Driver& d, const Json& current, const ClientBreak& b, const std::string& step,
-                      const std::function<void()>& before, const std::function<void()>& after) {
-    const Json broken = WithBreaks(current, {&b});
-    const tfdriver::RunResult planned = d.Plan(broken.dump());
-    ForgetHeard();
-    if (std::optional<BreakEnd> e = AtPlan(planned, b)) return *e;
-    if (Excepted(step)) return Unapplied(b);
-    before();
-    const size_t since = p().fp.RequestCount();
-    const tfdriver::RunResult applied = d.Apply(broken.dump());
-    const bool wrote = WritesSince(p().fp, since);
-    const std::string client = ClientRefusal(TakeHeard());
-    after();
-    return AtApply(applied, wrote, client, b);
-  }
-
-  // Each break again in a configuration whose objects do not exist yet: a plan from empty state
-  // refuses it at its argument as the update's does. One it accepts is applied alone on new fakes,
-  // to show what the client does with it in a create. Played last: the applies leave the fakes
-  // holding what no other step expects.
-  void FreshClientRules(const Json& current) {
-    tfdriver::Driver fresh = NewDriver();
-    PlayBreaks(
-        fresh, current, BreaksOf(client_rules_, current), [](const ClientBreak& b) { return b.FreshName(); },
-        " in a create", [&](const ClientBreak& b) { return FreshBreakAlone(fresh, current, b); });
-  }
-  // A break planned alone from empty state and, where the plan accepts it, applied there on new
-  // fakes.
-  BreakEnd FreshBreakAlone(tfdriver::Driver& fresh, const Json& current, const ClientBreak& b) {
-    return BreakAlone(
-        fresh, current, b, b.FreshName(), [this] { Renew(); }, [&] { fresh.state() = tfdriver::State(); });
-  }
-
-  // Each member of the documents the configuration writes removed, changed and added alone
-  // (lifecycle/documents.h), in batches, on the configuration the changes left.
-  void Members(tfdriver::Driver& d, const std::string& cfg) {
-    DocumentMembers m(
-        t(), ex().main_addresses, d, p().fp, cfg,
-        {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
-         .forget_heard = [this] { ForgetHeard(); }});
-    for (const std::string& path : m.Undeclared())
-      Line("member of " + path, "no record declared: none added");
-    InBatches(
-        m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.AtOnce(b); },
-        [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
-    for (const auto& [what, how] : m.Lines()) Line(what, how);
-  }
-
-  // Each computed value of the changed object that the update planned unknown and the platform
-  // gave back as it was, kept with the change that did so (SayUnmoved says them).
-  void Unmoved(const tfdriver::Driver& d, const Argument& a, const tfdriver::RunResult& run) {
-    const tfdriver::Change* c = run.FindChange(a.address);
-    const std::optional<value::Value> now = d.StateValue(a.address);
-    if (!c || !now) return;
-    const std::string name = NameOf(a);
-    AddOnce(in_place_, name);
-    for (const UnmovedValue& u : lifecycle::UnmovedValues(t().schema.block, c->before, c->after, *now)) {
-      Unmoving& kept = unmoved_[InBlock(a.address, u.path)];
-      AddOnce(kept.on, name);
-      kept.value = u.value;
-    }
-  }
-
-  // Each value kept by Unmoved fails under its own path, naming the changes that planned it
-  // unknown: where nothing moves a value the plan keeps it, and where the platform may move one
-  // that the fake keeps, an entry says why, and on which changes.
-  void SayUnmoved() {
-    for (const auto& [at, u] : unmoved_) {
-      Check({Step::kUnmoved, at}, at + " was planned unknown " + OnTheChanges(u.on, in_place_) +
-                                      ", and the apply gave it back as it was (" + u.value +
-                                      "): where nothing moves it, the plan keeps the stored value");
-    }
-  }
-
-  // Every argument a user may write, set or changed in turn on the configuration the changes
-  // before it left (an argument the example does not write is set, one it writes changed); the
-  // configuration at the end.
-  std::string Changes(tfdriver::Driver& d, const std::string& cfg) {
-    Json current = Json::parse(cfg);
-    std::set<std::pair<std::string, std::string>> used;  // the second configuration's entries taken
-    size_t taken = 0, failed = 0;  // the changes that ended one of the four ways, or failed
-    // One with nothing of its own to send (no required member) goes in with the first of its
-    // members that the walk sets, and one an alternative took away (exactly one of them) comes
-    // back with its member.
-    Containers made;
-    // Whether an argument's change was applied in place on the object since its create or its
-    // last replacement; the arguments whose change was the first so, and the last one changed so.
-    bool updated = false;
-    std::vector<const Argument*> first_in_place;
-    const Argument* last_in_place = nullptr;
-    const std::vector<Argument> arguments = InWalkOrder(EveryArgument(ex(), t()));
-    for (const Argument& a : arguments) {
-      const std::string name = NameOf(a);
-      const At at{Step::kChange, name};
-      // A member of a block or object whose adding failed: that failure says why.
-      if (!a.within.empty() && !made.count({a.address, a.within})) continue;
-      // The toolkits' own timeouts, which no platform receives, are changed where the example
-      // writes them (each typed type's example does), not added to every type; nor is what the
-      // schema calls deprecated, which its page tells the user to leave out.
-      if (!a.written && (a.schema == "timeouts" || a.schema.starts_with("timeouts."))) continue;
-      if (!a.written && a.shape.deprecated) {
-        Line(name, "deprecated, not set");
-        continue;
-      }
-      const Chosen c = Choose(a, current, d, used);
-      if (!c.unchanged.empty()) {
-        Line(name, c.unchanged);
-        continue;
-      }
-      if (!c.value) {
-        const Json now = current.contains(a.where) ? current.at(a.where) : Json();
-        failed += Check(at, "no value of its kind and checks derives from " + now.dump() +
-                                ": give one in docsgen/changes/" + t().name + ".tf");
-        continue;
-      }
-      const bool container = a.shape.form != Shape::Form::kValue && !a.written;
-      if (container && !Leaf(Json(), *c.value, "")) {
-        made[{a.address, a.path}] = {a.where, *c.value, a.schema};
-        continue;
-      }
-      const tfdriver::State before = d.state();
-      Played played = Play(d, a, c, current, made, at, before);
-      if (played.failed) {
-        ++failed;
-        continue;
-      }
-      Line(name, c.from + ", " + played.ended.did);
-      ++taken;
-      if (played.ended.refused) {
-        // A switch an update may not change, which a create takes (an activation's
-        // acknowledgement): the import after the changes plays it made so.
-        if (!a.written && a.shape.form == Shape::Form::kValue &&
-            a.shape.type.kind() == value::TypeKind::kBool && a.within.empty()) {
-          refused_switches_.push_back({a, *c.value});
-        }
-        continue;
-      }
-      if (container) made[{a.address, a.path}] = {a.where, *c.value, a.schema};
-      if (played.applied.replaces) {
-        updated = false;
-      } else if (played.applied.action == tfdriver::Action::kUpdate && a.shape.form == Shape::Form::kValue &&
-                 !NeverReceived(t(), a.schema)) {
-        if (!updated) first_in_place.push_back(&a);
-        updated = true;
-        last_in_place = &a;
-      }
-      failed += Kept(d, a, c, played.applied, current, made, before);
-    }
-    // Each argument whose change was the first in place on its object (after the create or a
-    // replacement) is changed again, after another's change was applied, as every other is: where
-    // the walk ended on a replacement, after the last argument changed in place played first.
-    if (!first_in_place.empty()) {
-      std::vector<const Argument*> again = first_in_place;
-      if (!updated)
-        again.insert(again.begin(), last_in_place != first_in_place.front() ? last_in_place : again.back());
-      for (const Argument* a : again) failed += Again(d, *a, current, made);
-    }
-    for (const auto& [key, v] : given_) {
-      if (used.count(key)) continue;
-      failed += Check(
-          {Step::kChange, InBlock(key.first, key.second)},
-          "docsgen/changes/" + t().name + ".tf gives " + key.first + "." + key.second + " = " + v.dump() +
-              ", which no change of the walk takes: an argument the type does not serve, or one it sets "
-              "otherwise");
-    }
-    SayUnmoved();
-    // A type whose walk took no change at all says nothing of its arguments.
-    if (taken == 0 && failed == 0) {
-      Check({Step::kChange},
-            "no argument a user may write was set or changed: give values in docsgen/changes/" + t().name +
-                ".tf, or an entry that says why");
-    }
-    return current.dump();
-  }
-
-  // What a value applied came to: how it ended, and whether it failed (said under its step).
-  struct Played {
-    Applied applied{};
-    Ended ended{};
-    bool failed = false;
-  };
-  // `c`'s value of `a` applied on `current` and judged; where it fails, under `at`, the state
-  // goes back to `before` and the platform is made to hold `current` again.
-  Played Play(tfdriver::Driver& d, const Argument& a, const Chosen& c, const Json& current,
-              const Containers& made, const At& at, const tfdriver::State& before) {
-    Played out{.applied = Apply(d, a, current, made, *c.value)};
-    out.ended = HowItEnded(d, a, c, out.applied);
-    if (!out.ended.failure.empty()) {
-      Check(at, out.ended.failure);
-      if (out.ended.realign) Realign(d, before, current.dump());
-      out.failed = true;
-    }
-    return out;
-  }
-
-  // After a change of `a` that `applied` and did not fail: it stays in `current`, but a switch
-  // the example writes (a bool, one of a few values: a mode), changed in place, goes back, since
-  // left changed it would change what the arguments after it mean. Whether that failed.
-  bool Kept(tfdriver::Driver& d, const Argument& a, const Chosen& c, Applied& applied, Json& current,
-            const Containers& made, const tfdriver::State& before) {
-    if (applied.replaces || !a.written || !Switch(a)) {
-      current = std::move(applied.next);
-      return false;
-    }
-    if (applied.action != tfdriver::Action::kUpdate || NeverReceived(t(), a.schema)) return false;
-    return Back(d, a, c, current, made, before);
-  }
-
-  // A switch changed in place goes back in an apply of its own, so that the argument after it is
-  // changed alone, after another's change was applied, as every other is: `current` holds it as
-  // it was, and `before` the state before its change. Whether that failed.
-  bool Back(tfdriver::Driver& d, const Argument& a, const Chosen& changed, const Json& current,
-            const Containers& made, const tfdriver::State& before) {
-    const Chosen back{.value = current.at(a.where), .from = "back", .stored = *changed.value};
-    const Played played = Play(d, a, back, current, made, {Step::kChangeBack, NameOf(a)}, before);
-    if (!played.failed) Line(NameOf(a), "back, " + played.ended.did);
-    return played.failed;
-  }
-
-  // `a` changed again on `current`: an argument the example writes as a literal back to the
-  // example's value (a switch, which went back already, on to another), any other on to another.
-  // Whether that failed.
-  bool Again(tfdriver::Driver& d, const Argument& a, Json& current, const Containers& made) {
-    const Json now = current.contains(a.where) ? current.at(a.where) : Json();
-    Chosen c{.from = "again", .stored = now};
-    c.value = a.written && a.literal && now != a.value ? std::optional<Json>(a.value)
-                                                       : Derived(now, FactsOf(t(), a.schema));
-    if (!c.value) return false;
-    const tfdriver::State before = d.state();
-    Played played = Play(d, a, c, current, made, {Step::kChangeAgain, NameOf(a)}, before);
-    if (played.failed) return true;
-    Line(NameOf(a), "again, " + played.ended.did);
-    return !played.ended.refused && Kept(d, a, c, played.applied, current, made, before);
-  }
-
-  // Whether an argument is a switch: a bool, or one of the values its check allows.
-  bool Switch(const Argument& a) const {
-    const AttrFacts* f = FactsOf(t(), a.schema);
-    return a.value.is_boolean() || (f && !f->allowed.empty() && !f->allowed_elements);
-  }
-
-  // The example's own arguments first, then those it leaves out, their bools last: what the walk
-  // sets stays set for the changes after it, and a switch (a lock, an object turned off) may
-  // refuse them.
-  static std::vector<Argument> InWalkOrder(std::vector<Argument> args) {
-    const auto rank = [](const Argument& a) {
-      if (a.written) return 0;
-      return a.shape.form == Shape::Form::kValue && a.shape.type.kind() == value::TypeKind::kBool ? 2 : 1;
-    };
-    std::stable_sort(args.begin(), args.end(),
-                     [&](const Argument& x, const Argument& y) { return rank(x) < rank(y); });
-    return args;
-  }
-
-  // What changes, as ChangedPart finds it; none where a block or object adds nothing to look for.
-  static std::optional<Needle> Leaf(const Json& before, const Json& changed, const std::string& name) {
-    Needle n = ChangedPart(before, changed, name);
-    if (n.value.is_structured() || n.value.is_null()) return std::nullopt;
-    return n;
-  }
-
-  // After a change that failed: the state before it, and the platform made to hold that
-  // configuration again, so the next argument's change starts from both agreeing.
-  void Realign(tfdriver::Driver& d, const tfdriver::State& before, const std::string& cfg) {
-    d.state() = before;
-    d.Apply(cfg);
-    ForgetHeard();  // the failure before it said what went wrong
-  }
-
-  // The example again with each activation of its product that activates what it made, destroyed
-  // in Terraform's order: an activation locks what it activated, and the destroy still finishes.
-  void DestroyedAfterActivation() {
-    Outcome out;
-    activated::DestroysAfterActivation(
-        t(), ex(),
-        [&] {
-          Renew();
-          return NewDriver();
-        },
-        out);
-    for (const auto& [what, how] : out.lines) Line(what, how);
-    for (auto& [at, how] : out.failed) Check(at, std::move(how));
-  }
-
-  void Vanished(const std::string& cfg, const tfdriver::State& stored,
-                const std::map<std::string, std::string>& names) {
-    Renew(fakeplatform::Seeds::kOtherIDs);
-    tfdriver::Driver gone = NewDriver();
-    gone.state() = stored;
-    const size_t since = p().fp.RequestCount();
-    const tfdriver::RunResult refreshed = gone.Refresh(cfg);
-    const bool dropped =
-        !Check({Step::kRefreshGone}, (refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report()) +
-                                         Wrote(p().fp, since, "the refresh"));
-    if (refreshed.ok()) {
-      // Each object the refresh dropped says so, naming itself as the user imports it again.
-      std::map<std::string, std::string> left;
-      for (const auto& [a, name] : names) {
-        if (!gone.state().Find(a)) left.emplace(a, name);
-      }
-      const GoneNaming named = GoneNamed(t(), refreshed.Warnings(), left);
-      Check({Step::kGoneNamed}, named.unnamed.empty() ? "" : named.unnamed + refreshed.Report());
-      Check({Step::kGoneNamedInFull}, named.partly.empty() ? "" : named.partly + refreshed.Report());
-    }
-    if (dropped) {  // else the plan after it is not played
-      Check({Step::kPlanGone}, [&] {
-        const size_t before = p().fp.RequestCount();
-        const tfdriver::RunResult r = gone.Plan(cfg);
-        if (std::string h = Wrote(p().fp, before, "the plan"); !h.empty()) return h + r.Report();
-        if (!r.ok()) return r.Report();
-        for (const std::string& a : ex().main_addresses) {
-          const tfdriver::Change* c = r.FindChange(a);
-          if (!c || c->action != tfdriver::Action::kCreate) return a + ": not created again\n" + r.Report();
-        }
-        return std::string();
-      }());
-    }
-    for (const Step s : {Step::kDestroyGone, Step::kDestroyUnread}) {
-      tfdriver::Driver destroying = NewDriver();
-      destroying.state() = stored;
-      Check({s}, NothingLeft(destroying.Destroy(cfg, {.replace = {}, .refresh = s == Step::kDestroyGone}),
-                             destroying));
-    }
-  }
-
-  const Given& given_ = walked().given_every;
-  // The client's rules traced from what the writes of the apply and the changes validated.
-  lifecycle::ClientRules client_rules_;
-  // What updates planned unknown and gave back as it was, by path (Unmoved): the changes that did
-  // so, and the value; and each change applied in place, by name.
-  struct Unmoving {
-    std::vector<std::string> on;
-    std::string value;
-  };
-  std::map<std::string, Unmoving> unmoved_;
-  std::vector<std::string> in_place_;
-  // The switches the example leaves out that an update refused, with the value refused.
-  std::vector<std::pair<Argument, Json>> refused_switches_;
-};
-
-const Tables& SweepTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
+  const std::map<std::string, std::string> names = GoneNames(t(), d, ex().main_addresses);
+  const bool steady = PlannedAgain(d, cfg);
+  std::string current = cfg;
+  if (steady && t().importable) Import(d, cfg, created, Step::kImport);
+  if (steady) current = Changes(d, cfg);
+  if (steady && t().importable) current = ImportedAfterTheChanges(d, current, created);
+  if (steady) Members(d, current);
+  if (steady) ClientRules(d, Json::parse(current));
+  Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
+  DestroyedAfterActivation();
+  Vanished(cfg, stored, names);
+  if (steady) ClientRulesInACreate();
 }
-[[maybe_unused]] const bool kSweepTables = RegisterTables("sweep", {Kind::kResource}, &SweepTables);
+
+bool Sweep::PlannedAgain(tfdriver::Driver& d, const std::string& cfg) {
+  return !Check({Step::kPlanAgain}, [&] {
+    const size_t since = p().fp.RequestCount();
+    std::string h = NotEmpty(d.Plan(cfg), "the plan after the apply");
+    if (h.empty()) {
+      if (h = Failed(d.Refresh(cfg)); !h.empty()) h = "the refresh after the apply:\n" + h;
+    }
+    if (h.empty()) h = NotEmpty(d.Plan(cfg), "the plan after the refresh");
+    return h + Wrote(p().fp, since, "the plans and the refresh after the apply");
+  }());
+}
+
+std::string Sweep::ImportedAfterTheChanges(tfdriver::Driver& d, std::string current,
+                                           const std::map<std::string, value::Value>& created) {
+  std::map<std::string, value::Value> changed;
+  if (!refused_switches_.empty()) current = MadeWithRefusedSwitches(d, current);
+  for (const std::string& a : ex().main_addresses) {
+    if (std::optional<value::Value> v = d.StateValue(a)) changed[a] = *std::move(v);
+  }
+  if (changed != created && !Check({Step::kImportChanged}, Failed(d.Refresh(current)))) {
+    Import(d, current, changed, Step::kImportChanged);
+  }
+  return current;
+}
+
+void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
+                   const std::map<std::string, value::Value>& wanted, Step step) {
+  const tfdriver::State before = d.state();
+  std::map<std::string, value::Value> imported;
+  const bool planned = !Check({step}, [&]() -> std::string {
+    const size_t since = p().fp.RequestCount();
+    for (const std::string& a : ex().main_addresses) {
+      const std::optional<value::Value> state = d.StateValue(a);
+      if (!state || !wanted.count(a)) return a + ": not in state";
+      const std::optional<std::string> id = t().import_id.Of(*state);
+      if (!id) return a + ": no import ID (" + t().import_id.Form() + ") is formed from its state";
+      d.StateRm(a);
+      if (std::string h = Failed(d.Import(cfg, a, *id)); !h.empty())
+        return "importing " + a + " as " + *id + ":\n" + h;
+      if (std::string h = Wrote(p().fp, since, "importing " + a + " as " + *id); !h.empty()) return h;
+      const std::optional<value::Value> stored = d.StateValue(a);
+      if (!stored) return a + ": not in state after its import";
+      for (const auto& [name, why] : ImportedOtherwise(wanted.at(a), *state, *stored, t())) {
+        Check({step, InBlock(a, name)}, a + ": the import stored otherwise than " +
+                                            (step == Step::kImport ? "the create" : "the changes before it") +
+                                            ": " + why + ", which its ImportStores does not declare");
+      }
+      imported.emplace(a, *stored);
+    }
+    const tfdriver::RunResult r = d.Plan(cfg);
+    if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
+    return PlannedAfterImport(r, ex().main_addresses, t());
+  }());
+  if (planned)
+    Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
+  d.state() = before;
+}
+
+void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
+                      const std::map<std::string, value::Value>& imported, Step step) {
+  const std::vector<std::string> left = t().LeftOutWhenGenerated();
+  const std::set<std::string> fill_in(left.begin(), left.end());
+  Json generated = Json::parse(cfg);
+  std::string bodies, named;
+  for (const auto& [a, stored] : imported) {
+    const Json body = GeneratedBody(t().schema.block, stored);
+    named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
+    generated = WithGenerated(generated, a, body, fill_in);
+    bodies += a + ": " + body.dump() + "\n";
+  }
+  const size_t since = p().fp.RequestCount();
+  const tfdriver::RunResult r = d.Plan(generated.dump());
+  std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
+  if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
+  Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
+}
+
+std::string Sweep::MadeWithRefusedSwitches(tfdriver::Driver& d, const std::string& cfg) {
+  Json next = Json::parse(cfg);
+  std::vector<std::string> names;
+  for (const auto& [a, v] : refused_switches_) {
+    next[a.where] = v;
+    names.push_back(NameOf(a));
+  }
+  const tfdriver::State before = d.state();
+  tfdriver::RunResult made = d.Apply(next.dump(), {.replace = ex().main_addresses});
+  if (!made.ok()) {
+    // A check of the type's may take a replacement for an update: the objects are destroyed
+    // (left out of the configuration) and made anew instead.
+    d.state() = before;
+    ForgetHeard();
+    Json without = next;
+    for (const std::string& a : ex().main_addresses) {
+      if (const std::optional<Pointer> at = BodyAt(without, a)) {
+        Json& parent = without[at->parent_pointer()];
+        if (parent.is_object()) parent.erase(at->back());
+      }
+    }
+    made = d.Apply(without.dump());
+    if (made.ok()) made = d.Apply(next.dump());
+  }
+  const tfdriver::RunResult after = made.ok() ? d.Plan(next.dump()) : made;
+  if (!after.Empty()) {
+    const std::vector<tfdriver::Problem> errors = after.Errors();
+    Line(Join(names, ", ", " and "),
+         (made.ok() ? "made anew with it, and planned again" : "refused at a create too") +
+             (errors.empty() ? std::string() : " (\"" + errors.front().summary + "\")") +
+             ", not imported made so");
+    Realign(d, before, cfg);
+    return cfg;
+  }
+  Line(Join(names, ", ", " and "), "made anew with it, to be imported so");
+  return next.dump();
+}
+
+void Sweep::Members(tfdriver::Driver& d, const std::string& cfg) {
+  DocumentMembers m(
+      t(), ex().main_addresses, d, p().fp, cfg,
+      {.check = [this](const std::string& at, std::string how) { return Check(at, std::move(how)); },
+       .forget_heard = [this] { ForgetHeard(); }});
+  for (const std::string& path : m.Undeclared()) Line("member of " + path, "no record declared: none added");
+  InBatches(
+      m.Planned(), [&](const std::vector<const MemberCase*>& b) { return m.AtOnce(b); },
+      [&](const MemberCase& c) { Check(c.Name(), m.Alone(c)); });
+  for (const auto& [what, how] : m.Lines()) Line(what, how);
+}
+
+void Sweep::DestroyedAfterActivation() {
+  Outcome out;
+  activated::DestroysAfterActivation(
+      t(), ex(),
+      [&] {
+        Renew();
+        return NewDriver();
+      },
+      out);
+  for (const auto& [what, how] : out.lines) Line(what, how);
+  for (auto& [at, how] : out.failed) Check(at, std::move(how));
+}
+
+void Sweep::Vanished(const std::string& cfg, const tfdriver::State& stored,
+                     const std::map<std::string, std::string>& names) {
+  Renew(fakeplatform::Seeds::kOtherIDs);
+  tfdriver::Driver gone = NewDriver();
+  gone.state() = stored;
+  const size_t since = p().fp.RequestCount();
+  const tfdriver::RunResult refreshed = gone.Refresh(cfg);
+  const bool dropped =
+      !Check({Step::kRefreshGone}, (refreshed.ok() ? Dropped(refreshed, gone, names) : refreshed.Report()) +
+                                       Wrote(p().fp, since, "the refresh"));
+  if (refreshed.ok()) {
+    // Each object the refresh dropped says so, naming itself as the user imports it again.
+    std::map<std::string, std::string> left;
+    for (const auto& [a, name] : names) {
+      if (!gone.state().Find(a)) left.emplace(a, name);
+    }
+    const GoneNaming named = GoneNamed(t(), refreshed.Warnings(), left);
+    Check({Step::kGoneNamed}, named.unnamed.empty() ? "" : named.unnamed + refreshed.Report());
+    Check({Step::kGoneNamedInFull}, named.partly.empty() ? "" : named.partly + refreshed.Report());
+  }
+  if (dropped) {  // else the plan after it is not played
+    Check({Step::kPlanGone}, [&] {
+      const size_t before = p().fp.RequestCount();
+      const tfdriver::RunResult r = gone.Plan(cfg);
+      if (std::string h = Wrote(p().fp, before, "the plan"); !h.empty()) return h + r.Report();
+      if (!r.ok()) return r.Report();
+      for (const std::string& a : ex().main_addresses) {
+        const tfdriver::Change* c = r.FindChange(a);
+        if (!c || c->action != tfdriver::Action::kCreate) return a + ": not created again\n" + r.Report();
+      }
+      return std::string();
+    }());
+  }
+  for (const Step s : {Step::kDestroyGone, Step::kDestroyUnread}) {
+    tfdriver::Driver destroying = NewDriver();
+    destroying.state() = stored;
+    Check({s}, NothingLeft(destroying.Destroy(cfg, {.replace = {}, .refresh = s == Step::kDestroyGone}),
+                           destroying));
+  }
+}
+
+namespace {
+
+[[maybe_unused]] const bool kSweepTables = RegisterTables("sweep", {Kind::kResource}, &CannotTable);
 
 // ---- every resource type served ----
 
 class ResourceSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourceSweep, ItsExampleLivesItsWholeLife) {
-  RunWalk<Sweep>(Kind::kResource, GetParam(), SweepTables(), "change");
+  RunWalk<Sweep>(Kind::kResource, GetParam(), CannotTable(), "change");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ResourceSweep, ::testing::ValuesIn(ShardedByProduct()), CaseName());
 
 }  // namespace
-}  // namespace tivrak::docsgen::lifecycle
+}  // namespace tivrak::docsgen::lifecycle::sweep

@@ -48,8 +48,8 @@ using lifecycle::Arguments;
 using lifecycle::CaseName;
 using lifecycle::Derived;
 using lifecycle::Exceptions;
-using lifecycle::Failed;
 using lifecycle::FactsOf;
+using lifecycle::Failed;
 using lifecycle::Json;
 using lifecycle::NeverReceived;
 using lifecycle::NotEmpty;
@@ -57,7 +57,6 @@ using lifecycle::RegisterTables;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
 using lifecycle::StepOf;
-using lifecycle::Tables;
 using lifecycle::Walk;
 using lifecycle::WritesSince;
 namespace test_schema = lifecycle::test_schema;
@@ -253,11 +252,7 @@ class Waits : public Walk {
   }
 };
 
-const Tables& WaitTables() {
-  static const Tables tables{CannotTable()};
-  return tables;
-}
-[[maybe_unused]] const bool kWaitTables = RegisterTables("waits", {Kind::kResource}, &WaitTables);
+[[maybe_unused]] const bool kWaitTables = RegisterTables("waits", {Kind::kResource}, &CannotTable);
 
 // ---- the walk's own checks ----
 
@@ -288,7 +283,7 @@ TEST(WaitChecks, TheTimeoutEntriesOfEachToolkitsFormAreFound) {
 class ResourceWaits : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourceWaits, AWaitThatRunsOutKeepsWhatThePlatformAccepted) {
-  RunWalk<Waits>(Kind::kResource, GetParam(), WaitTables(), "wait");
+  RunWalk<Waits>(Kind::kResource, GetParam(), CannotTable(), "wait");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ResourceWaits, ::testing::ValuesIn(ShardedByProduct()), CaseName());

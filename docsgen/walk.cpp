@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/text.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -37,7 +38,7 @@ Planning& WalkPlanning(const Packages& packages) {
   });
 }
 
-Walk::Walk(const Walked& w, const Tables& tables) : w_(w), tables_(tables), config_(w.loaded.run.json()) {
+Walk::Walk(const Walked& w, const Exceptions& tables) : w_(w), tables_(tables), config_(w.loaded.run.json()) {
   options_.clock = std::make_shared<FakeClock>();
 }
 
@@ -51,6 +52,7 @@ Planning& Walk::p() {
     p_->heard = [this](const Refusal& r) {
       std::lock_guard hold(heard_mu_);
       heard_.push_back(r);
+      if (!r.known_at_plan.empty()) known_at_plan_.insert(r.type_name + ": " + r.known_at_plan);
     };
   }
   return *p_;
@@ -62,8 +64,12 @@ void Walk::Renew(std::optional<fakeplatform::Seeds> seeds, bool example_reads) {
   docsgen::Renew(p(), w_.packages, seeds, example_reads);
 }
 
-PlayOutcome PlayOutcome::Failure(std::string how) {
-  return how.empty() ? PlayOutcome{} : PlayOutcome{Ended::kFailed, std::move(how)};
+PlayOutcome PlayOutcome::Failed(std::string how) {
+  return {Ended::kFailed, how.empty() ? "failed, and said nothing of how" : std::move(how)};
+}
+
+PlayOutcome PlayOutcome::Of(std::string failure) {
+  return failure.empty() ? Passed() : Failed(std::move(failure));
 }
 
 bool Walk::Check(const std::string& at, std::string how) {
@@ -73,7 +79,7 @@ bool Walk::Check(const std::string& at, std::string how) {
 }
 
 bool Walk::Excepted(const std::string& at) const {
-  for (auto [it, end] = tables_.cannot.equal_range(w_.key); it != end; ++it) {
+  for (auto [it, end] = tables_.equal_range(w_.key); it != end; ++it) {
     if (it->second.at == at) return true;
   }
   return false;
@@ -100,6 +106,13 @@ Outcome Walk::Finish() {
   if (const std::string left = Unexplained(TakeHeard()); !left.empty()) {
     ADD_FAILURE() << t().name << ", with no step failed by it: " << left;
   }
+  // Whatever the step that met it made of it: the plan should have refused it.
+  std::lock_guard hold(heard_mu_);
+  if (!known_at_plan_.empty()) {
+    out_.failed.emplace(
+        kKnownAtPlan, "an API client refused at apply what the values known at plan decide:\n" +
+                          Join(std::vector<std::string>(known_at_plan_.begin(), known_at_plan_.end()), "\n"));
+  }
   return std::move(out_);
 }
 
@@ -118,9 +131,9 @@ fs::path FolderFor(const Walked& w) {
 
 }  // namespace
 
-void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::string_view tag,
+void RunWalk(Kind kind, const std::string& name, const Exceptions& tables, std::string_view tag,
              const std::function<std::string(const TypeInfo&)>& nothing_to_play,
-             const std::function<std::unique_ptr<Walk>(const Walked&, const Tables&)>& make) {
+             const std::function<std::unique_ptr<Walk>(const Walked&, const Exceptions&)>& make) {
   const TypeInfo* t = Served(kind, name);
   ASSERT_NE(t, nullptr) << name << " is not served";
   const std::string key = TableKey(kind, name);

@@ -18,7 +18,8 @@
 //       Check("apply again", WritesSince(p().fp, since) ? "the second apply wrote" : "");
 //     }
 //   };
-//   TEST_P(Reapply, SendsNothing) { RunWalk<Reapplied>(Kind::kResource, GetParam(), ReapplyTables(), "reapply"); }
+//   TEST_P(Reapply, SendsNothing) { RunWalk<Reapplied>(Kind::kResource, GetParam(), CannotTable(),
+//   "reapply"); }
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,26 +80,38 @@ struct Outcome {
   std::vector<std::pair<std::string, std::string>> lines;
 };
 
-// How one play of a step ended, as a value: it passed; it failed, `how` its failure's text; it was
-// not played, what it stands on failing first (that one's walk's to judge); or it is not the
-// walk's failure, `how` saying whose (refused as the values would be without the play).
+// How one play of a step ended, the one way a walk says it: it passed, `how` what it did (a line's
+// text, or nothing); a declared rule refused it, as it may, `how` saying so, and it changed nothing;
+// it failed, `how` its failure's text; it was not played, what it stands on failing first (that
+// one's walk's to judge); or it is not the walk's failure, `how` saying whose (refused as the values
+// would be without the play).
 struct PlayOutcome {
-  enum class Ended { kPassed, kFailed, kUnplayed, kNotTheWalks };
+  enum class Ended { kPassed, kRefused, kFailed, kUnplayed, kNotTheWalks };
   Ended ended = Ended::kPassed;
   std::string how{};
 
-  // Failed with `how`, or passed where it is empty.
-  static PlayOutcome Failure(std::string how);
+  static PlayOutcome Passed(std::string did = {}) { return {Ended::kPassed, std::move(did)}; }
+  static PlayOutcome Refused(std::string how) { return {Ended::kRefused, std::move(how)}; }
+  // Failed with `how`; one that says nothing fails all the same.
+  static PlayOutcome Failed(std::string how);
+  // A check's verdict, whose empty text is its pass: passed where `failure` is empty, else failed.
+  static PlayOutcome Of(std::string failure);
   static PlayOutcome Unplayed() { return {Ended::kUnplayed}; }
   static PlayOutcome NotTheWalks(std::string how) { return {Ended::kNotTheWalks, std::move(how)}; }
-  bool passed() const { return ended == Ended::kPassed; }
+  bool passed() const { return ended == Ended::kPassed || ended == Ended::kRefused; }
+  bool refused() const { return ended == Ended::kRefused; }
   bool failed() const { return ended == Ended::kFailed; }
 };
+
+// The step at which a walk fails where, in any of its plays, an API client's own validation refused
+// at apply a request whose inputs were known at plan (Refusal::known_at_plan): the plan should have
+// refused it at its argument, whatever the play that met it made of it.
+inline constexpr const char* kKnownAtPlan = "client refusal at apply";
 
 // A walk of one type. Its steps run in Play(); each Check keeps a step's failure.
 class Walk {
  public:
-  Walk(const Walked& w, const Tables& tables);
+  Walk(const Walked& w, const Exceptions& tables);
   virtual ~Walk();
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
@@ -110,7 +124,8 @@ class Walk {
   }
   // The walk's steps, in order.
   virtual void Play() = 0;
-  // What the walk found. A refusal heard that no step's failure took fails the test.
+  // What the walk found. A refusal heard that no step's failure took fails the test, and one the
+  // values known at plan decide fails the walk at kKnownAtPlan.
   Outcome Finish();
 
  protected:
@@ -136,7 +151,9 @@ class Walk {
   // no declared rule made that were heard since the last failure; true when `how` is one.
   bool Check(const std::string& at, std::string how);
   // The same for a play's outcome: only a failure is one.
-  bool Check(const std::string& at, const PlayOutcome& o) { return Check(at, o.failed() ? o.how : ""); }
+  bool Check(const std::string& at, const PlayOutcome& o) {
+    return Check(at, o.failed() ? o.how : std::string());
+  }
   // Whether the walk's tables name the step `at` of the type: a value played there is played
   // alone, since a batch it fails would be played again in halves.
   bool Excepted(const std::string& at) const;
@@ -167,13 +184,14 @@ class Walk {
 
  private:
   const Walked& w_;
-  const Tables& tables_;
+  const Exceptions& tables_;
   const std::string config_;
   Planning* p_ = nullptr;
   tfdriver::Options options_;
   Outcome out_;
   std::mutex heard_mu_;
   std::vector<Refusal> heard_;
+  std::set<std::string> known_at_plan_;
 };
 
 // Loads the type (LoadForWalk), plays the walk `make` makes over it in its example's folder (a
@@ -182,13 +200,13 @@ class Walk {
 // failure for what fails without an entry and for every entry that no longer applies; else the
 // case is skipped, saying how, where entries cover a failure, or where the walk has nothing to play.
 // A walk that played the type and gave neither a line nor a failure fails at the step "verdict".
-void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::string_view tag,
+void RunWalk(Kind kind, const std::string& name, const Exceptions& tables, std::string_view tag,
              const std::function<std::string(const TypeInfo&)>& nothing_to_play,
-             const std::function<std::unique_ptr<Walk>(const Walked&, const Tables&)>& make);
+             const std::function<std::unique_ptr<Walk>(const Walked&, const Exceptions&)>& make);
 template <typename W>
-void RunWalk(Kind kind, const std::string& name, const Tables& tables, std::string_view tag) {
+void RunWalk(Kind kind, const std::string& name, const Exceptions& tables, std::string_view tag) {
   RunWalk(kind, name, tables, tag, &W::NothingToPlay,
-          [](const Walked& w, const Tables& t) { return std::make_unique<W>(w, t); });
+          [](const Walked& w, const Exceptions& t) { return std::make_unique<W>(w, t); });
 }
 
 // ---- values played in batches ----

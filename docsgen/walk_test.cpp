@@ -89,10 +89,9 @@ class Said : public Walk {
   void Play() override { Line("", "nothing to play, and it says so"); }
 };
 
-const Tables& NoEntries() {
+const Exceptions& NoEntries() {
   static const Exceptions none;
-  static const Tables tables{none};
-  return tables;
+  return none;
 }
 
 // A walk that played a type and said nothing of it fails, so that no type goes without a verdict.
@@ -100,6 +99,47 @@ TEST(WalkVerdict, AWalkThatSaysNothingOfATypeItPlaysFails) {
   EXPECT_NONFATAL_FAILURE(RunWalk<Silent>(Kind::kResource, "tivrak_reportinggroups_group", NoEntries(), "silent"),
                           "fails at the verdict");
   RunWalk<Said>(Kind::kResource, "tivrak_reportinggroups_group", NoEntries(), "said");
+}
+
+// How a play ended is said one way, and a failure that says nothing of how fails all the same;
+// only a check's text whose empty one is its pass (Of) passes empty.
+TEST(WalkVerdict, APlaysOutcomeFailsWhereItSaysSoWhateverItsText) {
+  struct Row {
+    const char* what;
+    PlayOutcome o;
+    bool passed, failed;
+  };
+  const std::vector<Row> rows = {
+      {"passed", PlayOutcome::Passed("sent"), true, false},
+      {"refused by a declared rule, as it may", PlayOutcome::Refused("refused by a declared rule"), true, false},
+      {"failed", PlayOutcome::Failed("the plan came back"), false, true},
+      {"failed saying nothing", PlayOutcome::Failed(""), false, true},
+      {"a check's text that passes", PlayOutcome::Of(""), true, false},
+      {"a check's text that fails", PlayOutcome::Of("the plan came back"), false, true},
+      {"not played", PlayOutcome::Unplayed(), false, false},
+      {"not the walk's", PlayOutcome::NotTheWalks("the platform's"), false, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.o.passed(), r.passed) << r.what;
+    EXPECT_EQ(r.o.failed(), r.failed) << r.what;
+    if (r.o.failed()) {
+      EXPECT_FALSE(r.o.how.empty()) << r.what;
+    }
+  }
+  EXPECT_TRUE(PlayOutcome::Refused("x").refused());
+}
+
+// A failure Check is given as an outcome is the step's, even one that says nothing of how.
+class FailsSayingNothing : public Walk {
+ public:
+  using Walk::Walk;
+  void Play() override { Check("apply", PlayOutcome::Failed("")); }
+};
+
+TEST(WalkVerdict, AFailureSayingNothingFailsItsStep) {
+  EXPECT_NONFATAL_FAILURE(
+      RunWalk<FailsSayingNothing>(Kind::kResource, "tivrak_reportinggroups_group", NoEntries(), "silent"),
+      "fails at the apply:\nfailed, and said nothing of how");
 }
 
 // The served type a table's key names, among `kinds`; none where it names none.
@@ -120,7 +160,7 @@ TEST(WalkTables, EachEntryNamesAServedTypeOfItsWalkAStepAndWhyOnce) {
   for (const RegisteredTables& r : EveryWalksTables()) {
     walks.insert(r.walk);
     std::set<std::pair<std::string, std::string>> seen;
-    for (const auto& [key, x] : r.tables().cannot) {
+    for (const auto& [key, x] : r.cannot()) {
       const std::string entry = r.walk + ": " + key + " at the " + x.at;
       EXPECT_TRUE(TypeOfKey(key, r.kinds)) << entry << ": no served type of a kind the walk plays";
       EXPECT_FALSE(x.at.empty()) << entry << ": no step";

@@ -349,9 +349,11 @@ Status Exception::Validate() const {
     for (const std::string& t : ActionTypes) TIVRAK_RETURN_IF_ERROR(ValidateExceptionActionType(t));
     return Ok();
   };
-  return ListForm({TIVRAK_VALIDATE(Protection, v::Required(), v::OneOf(protections).Error(kProtectionText)),
-                   {"ActionTypes", v::Errors{{"actionTypes", v::Validate(ActionTypes, v::Required(), v::By(known_actions))}}
-                                       .Filter()}});
+  return ListForm(
+      {TIVRAK_VALIDATE(Protection, v::Required(), v::OneOf(protections).Error(kProtectionText)),
+       {"ActionTypes", v::Errors{{"actionTypes", v::Validate(ActionTypes, v::Required(),
+                                                             v::By(known_actions, {"not-an-action"}))}}
+                           .Filter()}});
 }
 
 }  // namespace tivrak::apiclient::appsec

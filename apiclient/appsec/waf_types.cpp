@@ -134,8 +134,8 @@ APPSEC_DESCRIBE(GetPenaltyBoxConditionsResponse, F("conditionOperator", Conditio
 
 Status GetPenaltyBoxRequest::Validate() const { return ListForm(PolicyIDs(ConfigID, Version, PolicyID)); }
 Status UpdatePenaltyBoxRequest::Validate() const {
-  return ListForm(PolicyIDs(ConfigID, Version, PolicyID,
-                            {TIVRAK_VALIDATE(Action, v::Required(), v::By([this] { return ActionRule(Action); }))}));
+  const v::Rule known = v::By([this] { return ActionRule(Action); }, {"not-an-action"});
+  return ListForm(PolicyIDs(ConfigID, Version, PolicyID, {TIVRAK_VALIDATE(Action, v::Required(), known)}));
 }
 Status PenaltyBoxConditionsPayload::Validate() const {
   return ListForm({APPSEC_REQUIRED(ConditionOperator), TIVRAK_VALIDATE(Conditions, v::NotNil())});

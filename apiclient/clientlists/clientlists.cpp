@@ -28,7 +28,7 @@ Status GetClientListsRequest::Validate() const {
     }
     return Ok();
   };
-  return v::ParseValidationErrors({{"Type", v::Validate(Type, v::By(types_known))}});
+  return v::ParseValidationErrors({{"Type", v::Validate(Type, v::By(types_known, {"NOT_A_LIST_TYPE"}))}});
 }
 Status GetClientListRequest::Validate() const {
   return v::ParseValidationErrors({TIVRAK_VALIDATE(ListID, v::Required())});

@@ -160,14 +160,17 @@ Status Subject::Validate() const {
 
 Status CreateLineageRequestBody::Validate() const {
   // The two narrower classes need the enhanced network.
-  v::Rule geo = v::By([this]() -> Status {
-    if (SecureNetwork.value == "STANDARD_TLS" &&
-        (GeoClass.value == "CONTIGUOUS_US" || GeoClass.value == "RESERVED_GLOBAL")) {
-      return Error::New(fmt::format("value '{}' is only valid when secureNetwork is '{}'", GeoClass.value,
-                                    "ENHANCED_TLS"));
-    }
-    return Ok();
-  });
+  const bool standard = SecureNetwork.value == "STANDARD_TLS";
+  v::Rule geo = v::When(
+      standard, {v::By(
+                    [this]() -> Status {
+                      if (GeoClass.value == "CONTIGUOUS_US" || GeoClass.value == "RESERVED_GLOBAL") {
+                        return Error::New(fmt::format("value '{}' is only valid when secureNetwork is '{}'",
+                                                      GeoClass.value, "ENHANCED_TLS"));
+                      }
+                      return Ok();
+                    },
+                    {"CONTIGUOUS_US", "RESERVED_GLOBAL"})});
   v::Errors e{
       TIVRAK_VALIDATE(ContractID, v::Required()),
       TIVRAK_VALIDATE(GroupID, v::Required()),

@@ -9,7 +9,6 @@
 #include "apiclient/session/session.h"
 #include "base/rehearsal.h"
 #include "base/request_counts.h"
-#include "base/validation_recorder.h"
 
 namespace tivrak::apiclient::frame {
 
@@ -111,12 +110,10 @@ Error Client::Failed(const Op& op, Failure failure, const Error& cause) const {
 namespace {
 Status StartLogged(const Context& ctx, const Client& client, const Op& op, const Status& valid,
                    const std::vector<std::pair<std::string, std::string>>& fields) {
-  ValidationRecorder::Sending(ctx, op.name, op.method);
   if (Rehearsal::Active(ctx)) {
     // Nothing goes out and nothing is logged: the rehearsal keeps the verdict.
     Rehearsal::Validated(ctx, op.name, op.sentinel.Message(), valid);
-    if (valid.ok()) return Ok();
-    return client.Failed(op, Failure::kInvalid, valid.error());
+    return Ok();
   }
   if (!op.quiet && (valid.ok() || !op.log_after_validation)) {
     std::vector<log::Value> args;
@@ -128,6 +125,7 @@ Status StartLogged(const Context& ctx, const Client& client, const Op& op, const
   }
   if (valid.ok()) return Ok();
   RequestCounts::Invalid(ctx);
+  Rehearsal::Refused(ctx, op.name, op.sentinel.Message(), valid);
   return client.Failed(op, Failure::kInvalid, valid.error());
 }
 }  // namespace

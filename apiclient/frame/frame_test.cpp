@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "apiclient/frame/session_client.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
 #include "base/validate.h"
-#include "base/validation_recorder.h"
 #include "testing/apitest/apitest.h"
 
 namespace tivrak::apiclient::frame {
@@ -117,38 +117,42 @@ struct ThingRequest {
   }
 };
 
-// Each write's validation reaches the context's recorder with its operation, a read's does not,
-// and a refused request's too; without a recording on the thread nothing is recorded.
-TEST(FrameTest, HandsEachWritesRecordedValidationToTheContextsRecorder) {
+// A rehearsal sends nothing and keeps each request's verdict, going on past a refused one with its
+// zero answer; an explained one keeps each member's rules. Outside a rehearsal a refused request is
+// handed to the context's watch, and is not sent either.
+TEST(FrameTest, ARehearsalKeepsEachVerdictAndAWatchHearsARefusalAsItIsSent) {
   Platform p;
   p.AnswerAll(200, "[1]");
   TestClient client(p.session);
-  auto recorder = std::make_shared<ValidationRecorder>();
-  const Context ctx = ValidationRecorder::Recording(Context::Background(), recorder);
   const Op put = Op::Of("PutThing", kDoThing, Put(200, kOlder));
-  const Op get = Op::Of("GetThing", kDoThing, Get(200, kOlder));
-  const auto run = [&](const Op& op, const ThingRequest& req) {
-    return frame::Run<std::vector<int64_t>>(ctx, client, op, Call::For("/things", req));
-  };
-  {
-    validation::Recording on;
-    ASSERT_TRUE(run(put, {"abc", 3}).ok());
-    ASSERT_TRUE(run(get, {"abc", 3}).ok());
-    EXPECT_FALSE(run(put, {"abcdefg", 3}).ok());
-  }
-  ASSERT_TRUE(run(put, {"abc", 3}).ok());  // no recording on the thread
-  const std::vector<ValidationRecorder::Request> got = recorder->Take();
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].op, "PutThing");
-  EXPECT_EQ(got[0].method, "PUT");
-  const validation::Field* name = got[0].fields.Find("name");
-  ASSERT_NE(name, nullptr);
-  ASSERT_EQ(name->rules.size(), 2u);
-  EXPECT_EQ(name->rules[1].Described(), "length 1..5");
-  EXPECT_EQ(name->text, "abc");
-  ASSERT_NE(got[1].fields.Find("name"), nullptr);
-  EXPECT_EQ(got[1].fields.Find("name")->text, "abcdefg");
-  EXPECT_EQ(p.fp.RequestCount(), 3u);  // the refused one was not sent
+  auto watch = std::make_shared<Rehearsal::Watch>(/*explain=*/true);
+  const Context ctx = Rehearsal::Watched(Context::Background(), watch);
+  std::vector<bool> went_on;
+  Rehearsal::Play(ctx, [&](const Context& c) {
+    const ThingRequest refused{"abcdefg", 3};
+    went_on.push_back(frame::Run<std::vector<int64_t>>(c, client, put, Call::For("/things", refused)).ok());
+  });
+  EXPECT_EQ(went_on, (std::vector<bool>{true, true}));
+  const std::vector<std::shared_ptr<const Rehearsal>> played = watch->played();
+  ASSERT_EQ(played.size(), 2u);
+  ASSERT_EQ(played[0]->refusals().size(), 1u);
+  EXPECT_EQ(played[0]->refusals()[0].member, "name");
+  const std::vector<Rehearsal::Request> explained = played[1]->requests();
+  ASSERT_EQ(explained.size(), 1u);
+  EXPECT_EQ(explained[0].op, "PutThing");
+  ASSERT_FALSE(explained[0].members.empty());
+  EXPECT_EQ(explained[0].members[0].path, "name");
+  EXPECT_EQ(explained[0].members[0].rules.size(), 2u);
+  EXPECT_EQ(p.fp.RequestCount(), 0u);
+
+  EXPECT_FALSE(
+      frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"", 3})).ok());
+  ASSERT_TRUE(
+      frame::Run<std::vector<int64_t>>(ctx, client, put, Call::For("/things", ThingRequest{"abc", 3})).ok());
+  ASSERT_EQ(watch->refused().size(), 1u);
+  EXPECT_EQ(watch->refused()[0].member, "name");
+  EXPECT_EQ(watch->refused()[0].message, "cannot be blank");
+  EXPECT_EQ(p.fp.RequestCount(), 1u);  // the refused one was not sent
 }
 
 TEST(FrameTest, ARowTakesUpToTwoMoreStatuses) {

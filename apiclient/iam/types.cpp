@@ -260,7 +260,7 @@ TIVRAK_JSON_DESCRIBE(AccountSwitchKey, .Fields(TIVRAK_JSON_MEMBERS(AccountName))
 namespace {
 
 v::Rule CIDR(const std::string& value) {
-  return v::By([&value] { return ValidateCIDR(value); });
+  return v::By([&value] { return ValidateCIDR(value); }, {"192.0.2.0/33"});
 }
 
 // The client-type check of the look-ups, whose message lists the values in another order.

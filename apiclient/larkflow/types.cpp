@@ -104,15 +104,17 @@ namespace {
 // partner (the conflict is reported on the first flag alone).
 v::Rule LatencyProfile(const std::optional<bool>& flag, const LogType& lt,
                        const std::optional<bool>* partner = nullptr) {
-  return v::By([&flag, &lt, partner]() -> Status {
-    if (!flag) return Ok();
-    if (!*flag) return Error::New("must be true when set; omit it instead");
-    if (lt.value != "CDN") return Errorf("is supported only for {} streams", "CDN");
-    if (partner != nullptr && partner->value_or(false)) {
-      return Errorf("can't be enabled together with {}", "EnableCompleteness");
-    }
-    return Ok();
-  });
+  return v::By(
+      [&flag, &lt, partner]() -> Status {
+        if (!flag) return Ok();
+        if (!*flag) return Error::New("must be true when set; omit it instead");
+        if (lt.value != "CDN") return Errorf("is supported only for {} streams", "CDN");
+        if (partner != nullptr && partner->value_or(false)) {
+          return Errorf("can't be enabled together with {}", "EnableCompleteness");
+        }
+        return Ok();
+      },
+      {false});
 }
 
 bool IsOneOf(const LogType& lt, std::initializer_list<std::string_view> types) {

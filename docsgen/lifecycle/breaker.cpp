@@ -116,8 +116,12 @@ std::optional<Break> Breaker::BreakOf(const value::Rule& r, std::string* why, co
     return std::optional<Found>(Found{std::move(b), !before});
   });
   if (found) return found->b;
-  *why = std::to_string(candidates.size()) + " " + (unadmitted ? kRefusedAtValidate : kNoneRefused);
+  *why = NoneRefused(candidates.size(), unadmitted);
   return std::nullopt;
+}
+
+std::string NoneRefused(size_t tried, bool unadmitted) {
+  return std::to_string(tried) + " " + (unadmitted ? kRefusedAtValidate : kNoneRefused);
 }
 
 std::vector<Json> Breaker::ValuesAt(const Break& b, const Pointer& input) const {

@@ -29,6 +29,9 @@ inline constexpr const char* kNoConfiguration =
 inline constexpr const char* kNoneRefused = "configurations tried, none refused";
 inline constexpr const char* kRefusedAtValidate =
     "configurations tried, none refused but by the plug-in's validate first";
+// Why none of `tried` configurations broke a rule: "<n> configurations tried, none refused", or
+// refused only by the plug-in's validate first (`unadmitted`).
+std::string NoneRefused(size_t tried, bool unadmitted = false);
 
 // A rule broken: the configuration that breaks it, the step it must refuse it at, and what it
 // refuses in process (each error's summary and path).

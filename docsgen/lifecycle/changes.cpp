@@ -72,7 +72,7 @@ std::string NotKept(const tfplugin::value::Value& object, const Argument& a, con
     return v.is_string() ? Json::parse(v.get<std::string>(), nullptr, false) : Json(Json::value_t::discarded);
   };
   const Json held = document(before);
-  const bool kept = now == before || (held.is_structured() && Holds(document(now), held));
+  const bool kept = now == before || (held.is_structured() && HoldsAsWritten(document(now), held));
   if (kept || (moved && !(Zero(now) && !Zero(before)))) return "";
   return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() +
          (moved ? " once another argument's change was sent" : "") + "\n";

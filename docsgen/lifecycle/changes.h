@@ -52,7 +52,7 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
 
 // Why `a`, whose line says leaving it out keeps the platform's value, does not hold in `object`
 // what the state held, `before`, when it was left out: a line that names both; empty where it
-// holds it (a document, what it held and what the platform adds beside it: Holds). `moved`:
+// holds it (a document, what it held and what the platform adds beside it: HoldsAsWritten). `moved`:
 // another argument changed meanwhile, which may move the platform's value, so that only a value
 // cleared (Zero, where `before` was not) is lost.
 std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before,

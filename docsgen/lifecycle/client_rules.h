@@ -1,162 +1,134 @@
-// The API clients' own rules of what a type writes, found from what their validations recorded
-// while the sweep applied the example and changed each argument (base/validation_recorder.h):
-// each rule of a member of a write is traced to the argument whose value the member held in that
-// play (ClientRules::Saw), or tabled as one the plug-in fills itself where no argument's value
-// ever was the member's (ClientRules::Untraced). A traced rule is broken at its argument by a
-// value the rule itself refuses (Breaks, BreaksOf), which the plan must refuse at that argument;
-// what each play of a break showed is judged here (AtPlan, AtApply), the plays are the sweep's.
+// The API clients' own rules of what a type writes, held by what wrote each member. A plan of the
+// type's create or update rehearses its write (base/rehearsal.h); watched so that it explains
+// (Rehearsal::Watch), it gives each request's members, the rules their validation applied there
+// and the tie the code that writes the record gave each (Learned). Each rule of a member tied to
+// an argument, or to a member of the JSON document an argument holds, is broken there (BreakOf: a
+// value the rule itself refuses, in the argument's form, or what a check of the code's own says
+// breaks it), and the plan must refuse it at that argument (RefusedAtTie), or, with the value known
+// only at apply, the apply before any write of the type. A member declared filled by the plug-in
+// holds what it held whatever the arguments write (Refilled). What the step cannot break, or no tie
+// names, is said in a line a reason (Unheld). The plays are the sweep's (sweep_client_rules.cpp).
 #pragma once
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/rehearsal.h"
 #include "base/validate.h"
-#include "base/validation_recorder.h"
-#include "docsgen/example_plugins.h"
+#include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
-#include "testing/productprovider/product_provider.h"
 #include "testing/tfdriver/driver.h"
 
 namespace tivrak::docsgen::lifecycle {
 
-// A rule of a member of one operation's request record.
+// A rule of a member of one operation's request record, and what wrote the member.
 struct ClientRule {
   std::string op;      // the operation, as its debug line names it ("CreateZone")
   std::string member;  // the member's path in the request record ("Body.TTL", "Items.0.Name")
   validation::Rule rule;
+  std::vector<validation::Rule> beside{};                           // the member's other rules
+  validation::Value::Kind kind = validation::Value::Kind::kString;  // the member's, as its rules saw it
+  std::string text{};                                               // its value as they saw it
+  Rehearsal::Placed tie{};
+  bool create = false;    // seen in a create's write (else an update's)
+  std::string address{};  // the block whose write it is ("tivrak_x.example")
   // "<op> <member>": what the step and the line name it by.
   std::string Name() const { return op + " " + member; }
   // "<op> <member>: <rule>", one a rule.
   std::string Key() const { return Name() + ": " + rule.Described(); }
 };
 
-// A client's rule traced to an argument: `at` is the argument, at the place it wrote the member's
-// value (its own, or an element of a list of them) with that value.
-struct Traced {
-  ClientRule rule;
-  std::vector<validation::Rule> beside;                             // the member's other rules
-  validation::Value::Kind kind = validation::Value::Kind::kString;  // the member's, as its rules saw it
-  std::string text;                                                 // the member's value in that play
-  Argument at;
-  Json config;  // the configuration played
-};
-
-// A client's rule no argument's value ever was the member's: what the member held in each play.
-struct Filled {
-  ClientRule rule;
-  std::set<std::string> held;  // its values as the rules saw them ("" for none)
-  // Why: the member and what it held, for the line.
-  std::string Why() const;
-};
-
-class ClientRules {
+// What the explained rehearsals of a type's writes said of their members' rules.
+class Learned {
  public:
-  ClientRules() = default;
-  ~ClientRules() { Stop(); }
-  ClientRules(const ClientRules&) = delete;
-  ClientRules& operator=(const ClientRules&) = delete;
-
-  // From now until Stop, what the writes of each apply of `type` on `p` validated is recorded.
-  void Record(Planning& p, const std::string& type);
-  void Stop();
-  // What was recorded since the last Saw or Skip, dropped: no play of one argument's to trace.
-  void Skip();
-  // What was recorded since the last Saw or Skip, by the play of `config` that wrote `written`
-  // (the example's values, or those a change gave one argument); nothing while nothing records.
-  void Saw(const Json& config, const std::vector<Argument>& written);
-  // Each rule of a member of `writes` whose value one of `written` was is traced to it (to one
-  // named as the member, where several held it), the first play's trace kept but where a later
-  // one names the member and it did not.
-  void Saw(const std::vector<ValidationRecorder::Request>& writes, const Json& config,
-           const std::vector<Argument>& written);
-  // One a rule, in the order first seen.
-  std::vector<const Traced*> Traces() const;
-  // The rules no play traced, in the order first seen.
-  std::vector<Filled> Untraced() const;
+  // The requests of `explained` (an explained rehearsal of a create, or else of an update, of the
+  // block at `address`), each member with rules, in the play `play` names ("an update"). A rule seen
+  // before keeps its first play.
+  void Add(const Rehearsal& explained, bool create, const std::string& play, const std::string& address);
+  // Each rule of a member tied to an argument or a document, in the order first seen.
+  std::vector<const ClientRule*> Tied() const;
+  // Each member declared filled, a rule each, and each no tie names.
+  std::vector<const ClientRule*> Filled() const { return Of(Rehearsal::From::kFilled); }
+  std::vector<const ClientRule*> Untied() const;
+  // Whether any member of the writes was tied, filled or not.
+  bool AnyTie() const { return any_tie_; }
+  // Each member declared filled whose value differs between two plays of its operation: what the
+  // configuration writes moves it, so an argument writes it. (its Name(), how), a line each.
+  std::vector<std::pair<std::string, std::string>> Refilled() const;
 
  private:
-  struct Trace {
-    Traced traced;
-    bool named = false;  // its argument is named as the member
-  };
-  Planning* p_ = nullptr;
-  std::shared_ptr<ValidationRecorder> recorder_;
+  std::vector<const ClientRule*> Of(Rehearsal::From from) const;
   std::vector<std::string> order_;  // rule keys, first seen first
-  std::map<std::string, Trace> traced_;
-  std::map<std::string, Filled> seen_;
+  std::map<std::string, ClientRule> rules_;
+  std::map<std::string, bool> untied_;  // keys of the rules no tie names
+  // What each filled member held in each play, by its Name(): (play, value).
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> held_;
+  bool any_tie_ = false;
 };
 
-// Whether a member's value as the rules saw it is a value an argument wrote: the same text in any
-// letter case, the same number, or the text without its platform prefix ("grp_12345" as 12345).
-// Bools, and texts or numbers of one character, stand for too many members to tell which.
-bool Holds(const std::string& text, const Json& written);
+// The values that break `r` at what wrote its member, in the member's own terms, derived from what
+// it held and the rule's parameters (left out as nullopt, its zero, one below a minimum or above a
+// maximum, a text a byte over a length, a value outside the choices, a text the pattern does not
+// match, what a check of the code's own declares breaks it), each refused by the rule itself in
+// process where the rule can be run there; those the member's other rules take first.
+std::vector<std::optional<std::string>> Breaks(const ClientRule& r);
 
-// The values written at the argument that break the traced rule, derived from what it wrote and
-// the rule's parameters (left out as null, its zero, one below a minimum or above a maximum, a text
-// a byte over a length, a value outside the choices, a text the pattern does not match, ...), each
-// refused by the rule itself in process; those the member's other rules take first. None where
-// no value of the argument's kind breaks it (a check of the code's own, a minimum length of 1).
-std::vector<Json> Breaks(const Traced& t);
-
-// The values of a configuration's arguments that a trace looks for: each text or number of
-// `args`, and each element of a list of them, one written as a reference as `d`'s state holds it.
-std::vector<Argument> WrittenValues(const std::vector<Argument>& args, const tfdriver::Driver& d);
-// The arguments the example writes in its blocks of the type, literals and references
-// (EveryArgument's written ones).
-std::vector<Argument> WrittenByExample(const LoadedExample& ex, const TypeInfo& t);
-// Those of `a` set to `value` where it held `before`: the value, or the elements of a list that
-// changed.
-std::vector<Argument> WrittenValues(const Argument& a, const Json& value, const Json& before);
-
-// One break of a traced rule: its first value (null: left out) at the argument, written on the
-// configuration the changes left or, where that no longer writes the argument's block, alone on
-// the one the trace was seen in. A case of Walk::InBatches, named as its step.
+// One break of a client rule: `value` written at the argument its tie names (`at`), or, for a
+// member of a document, at `member` within the document it holds; null: left out. A case of
+// Walk::InBatches.
 struct ClientBreak {
-  const Traced* traced = nullptr;
-  std::string address;
-  Pointer where;
-  Json value;
-  bool on_current = true;
-  std::string Name() const { return "client rule " + traced->rule.Name(); }
-  // Its step where it is written in a configuration whose objects do not exist yet.
-  std::string FreshName() const { return Name() + " in a create"; }
+  const ClientRule* rule = nullptr;
+  Argument at{};
+  // Where the plan refuses it: `at`, or the set that holds it, whose elements have no path.
+  Argument place{};
+  std::optional<Pointer> member{};  // within the document `at` holds
+  Json value{};
+  std::string address{};  // at.address, and where it is, for Batches
+  Pointer where{};
+  bool blocks = false;  // `at` is blocks, which no value known only at apply writes
+  std::string Name() const { return "client rule " + rule->Name(); }
+  // "left out" or the value, and where: as a line or a failure names it.
+  std::string Shown() const;
 };
-// The break of each traced rule a value breaks, and a line of each rule none breaks or the
-// plug-in fills (what, how).
-struct ClientBreaks {
-  std::vector<ClientBreak> breaks;
-  std::vector<std::pair<std::string, std::string>> lines;
-};
-ClientBreaks BreaksOf(const ClientRules& rules, const Json& current);
-// The configuration `group` is played in: `current` (or, for a break alone that is not on it, the
-// one its trace was seen in) with each break written.
-Json WithBreaks(const Json& current, const std::vector<const ClientBreak*>& group);
+// Two breaks of one argument, or of one document, are played apart.
+bool Apart(const ClientBreak& a, const ClientBreak& b);
 
-// How a play of a break ended: its line's text, or, a fault, its step's failure.
-struct BreakEnd {
-  std::string how;
-  bool fault = false;
+// The break of `r` on the block at `address` of `cfg` (the configuration played; `t` its type's),
+// or why there is none: its argument names nothing the configuration writes or could, no value of
+// the argument's kind breaks it, or it is a check of the code's own that declares no value.
+struct BreakOrWhy {
+  std::optional<ClientBreak> made{};
+  std::string why{};
 };
-// Whether the plan refused each of `group` at its argument.
-bool RefusedEach(const tfdriver::RunResult& planned, const std::vector<const ClientBreak*>& group);
-// How the plan of `b` alone ended: refused at its argument or within it, or elsewhere at its block
-// (lines); refused at no block of it (a fault); none where the plan accepts it.
-std::optional<BreakEnd> AtPlan(const tfdriver::RunResult& planned, const ClientBreak& b);
-// A break the plan accepts that is not applied, as a break the walk's tables name is not: a fault
-// still to mend leaves the steps after it as they are.
-BreakEnd Unapplied(const ClientBreak& b);
-// The message of the first of `heard` that a client's own check made (Refusal::invalid); empty
-// where none.
-std::string ClientRefusal(const std::vector<testing::productprovider::Refusal>& heard);
-// How the apply of a break the plan accepted ended (`wrote`: a write reached the platform; `client`:
-// ClientRefusal of what it heard): refused by the client, or failed otherwise, a declared rule's
-// refusal elsewhere included (faults); refused by declared rules at its argument before anything
-// is written, or applied, the plug-in sending another value (lines).
-BreakEnd AtApply(const tfdriver::RunResult& applied, bool wrote, const std::string& client, const ClientBreak& b);
+BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& address, const TypeInfo& t);
+// `cfg` with each break of `group` written (Edited; a document's member within its document).
+Json WithBreaks(const Json& cfg, const std::vector<const ClientBreak*>& group);
+// The value each break of `group` writes at its argument (its document, for a member of one).
+std::vector<std::pair<Argument, Json>> Written(const Json& cfg, const std::vector<const ClientBreak*>& group);
+
+// Whether `r` refused `b` at its argument, as the rehearsal or a declared rule refuses (every error
+// at its block marked as a rule's).
+bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b);
+// The summary of a declared rule's refusal elsewhere that `r` met before the client's could be,
+// every error a declared rule's and none at the break's argument (an update a lock refuses); empty
+// where there is none.
+std::string RefusedFirst(const tfdriver::RunResult& r, const ClientBreak& b);
+// The rule and its message, as a failure names it: "<op> <member>: <rule> ("<message>")".
+std::string RuleOf(const ClientRule& r);
+
+// What the rules tied to each argument hold it to, as its page states it on its line (docsgen/
+// client_rule_lines.h), by schema path: "Its API client refuses it blank or longer than 255 bytes.",
+// a document's by its members ("... refuses its member `conditionOperator` blank.").
+std::map<std::string, std::string> Stated(const Learned& learned);
+
+// The lines of what the step does not hold, a reason each: the members no tie names (where the
+// type ties none: one line, none of its rules held) and the rules no break was made for (`why`, by
+// reason). (what, how).
+std::vector<std::pair<std::string, std::string>> Unheld(
+    const Learned& learned, const std::map<std::string, std::vector<std::string>>& why);
 
 }  // namespace tivrak::docsgen::lifecycle

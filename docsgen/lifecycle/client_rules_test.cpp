@@ -3,199 +3,243 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "docsgen/lifecycle/test_schema.h"
+
 namespace tivrak::docsgen::lifecycle {
 namespace {
 
 namespace v = validation;
+namespace value = tfplugin::value;
+using test_schema::Attr;
+using test_schema::Blocks;
 
-TEST(ClientRules, AMembersValueIsTheWrittenOneInTheFormsAWriteSendsIt) {
-  struct Case {
-    const char* what;
-    std::string text;
-    Json written;
-    bool holds;
-  };
-  const std::vector<Case> cases = {
-      {"the same text", "example2.com", Json("example2.com"), true},
-      {"another letter case", "PRODUCTION", Json("production"), true},
-      {"without its platform prefix", "12345", Json("grp_12345"), true},
-      {"another text", "example.com", Json("example2.com"), false},
-      {"a part of it", "example", Json("example2.com"), false},
-      {"the same number", "301", Json(301), true},
-      {"the number as a float", "301", Json(301.0), true},
-      {"another number", "300", Json(301), false},
-      {"one character stands for too many", "1", Json(1), false},
-      {"a bool stands for too many", "true", Json(true), false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Holds(c.text, c.written), c.holds) << c.what;
+// A rule of a member that held `text`, written by `source`.
+ClientRule RuleOf(v::Rule rule, v::Value::Kind kind, std::string text, std::string source = "name",
+                  Rehearsal::From from = Rehearsal::From::kAttribute, std::vector<v::Rule> beside = {},
+                  std::string below = "") {
+  ClientRule r{.op = "PutThing", .member = "Body.Name", .rule = std::move(rule), .beside = std::move(beside)};
+  r.kind = kind;
+  r.text = std::move(text);
+  r.tie = {{"", r.member, from, source}, source, std::move(below)};
+  r.address = "tivrak_x.example";
+  return r;
 }
 
-// A trace of one rule: the member's kind and value, its other rules, and the argument's value.
-Traced TraceOf(v::Rule rule, v::Value::Kind kind, std::string text, Json written,
-               std::vector<v::Rule> beside = {}) {
-  return Traced{
-      {"PutThing", "Body.Name", std::move(rule)},
-      std::move(beside),
-      kind,
-      std::move(text),
-      Argument{.address = "tivrak_x.example",
-               .where = Pointer("/resource/tivrak_x/example/name"),
-               .path = "name",
-               .value = std::move(written)},
-      Json::object()};
-}
-
-TEST(ClientRules, ABreakIsWhatTheRuleItselfRefuses) {
+TEST(ClientRules, ABreakIsWhatTheRuleItselfRefusesOrWhatACheckOfItsOwnDeclares) {
   using K = v::Value::Kind;
   struct Case {
     const char* what;
-    Traced traced;
-    Json first;  // null: left out
+    ClientRule rule;
+    std::optional<std::string> first;  // none: left out
   };
   const std::vector<Case> cases = {
-      {"required text: its zero", TraceOf(v::Required(), K::kString, "abc", "abc"), Json("")},
-      {"required number: its zero", TraceOf(v::Required(), K::kInt, "60", 60), Json(0)},
-      {"not nil: left out", TraceOf(v::NotNil(), K::kInt, "60", 60), Json()},
+      {"required text: its zero", RuleOf(v::Required(), K::kString, "abc"), ""},
+      {"required number: its zero", RuleOf(v::Required(), K::kInt, "60"), ""},
+      {"not nil: left out", RuleOf(v::NotNil(), K::kInt, "60"), std::nullopt},
       {"a length's maximum: a byte over, inside its first word",
-       TraceOf(v::Length(1, 12), K::kString, "ex.com", "ex.com"), Json("exaaaaaaa.com")},
-      {"a length's minimum: a byte under", TraceOf(v::Length(3, 0), K::kString, "abcd", "abcd"), Json("ab")},
-      {"a minimum: one below", TraceOf(v::Min(30), K::kInt, "60", 60), Json(29)},
-      {"a minimum of 1: below 0, which passes", TraceOf(v::Min(1), K::kInt, "60", 60), Json(-1)},
-      {"an exclusive minimum: itself", TraceOf(v::Min(0).Exclusive(), K::kInt, "60", 60), Json(-1)},
-      {"a maximum: one above", TraceOf(v::Max(10), K::kInt, "5", 5), Json(11)},
-      {"a maximum of a number written as text", TraceOf(v::Max(10), K::kInt, "5", "5"), Json("11")},
-      {"a choice: another value", TraceOf(v::In({"staging", "prod"}), K::kString, "prod", "prod"),
-       Json("prodx")},
-      {"a numeric choice: above them", TraceOf(v::In({1, 2}), K::kInt, "2", "2"), Json("3")},
-      {"not in: one of the list", TraceOf(v::NotIn({"default"}), K::kString, "mine", "mine"),
-       Json("default")},
-      {"a pattern: a text it does not match", TraceOf(v::Match("^[a-z]+$"), K::kString, "abc", "abc"),
-       Json("abc ")},
-      {"a prefixed ID: the break keeps its prefix",
-       TraceOf(v::Match("^[0-9]+$"), K::kString, "12345", "grp_12345"), Json("grp_12345 ")},
+       RuleOf(v::Length(1, 12), K::kString, "ex.com"), "exaaaaaaa.com"},
+      {"a length's minimum: a byte under", RuleOf(v::Length(3, 0), K::kString, "abcd"), "ab"},
+      {"a minimum: one below", RuleOf(v::Min(30), K::kInt, "60"), "29"},
+      {"a minimum of 1: below 0, which passes", RuleOf(v::Min(1), K::kInt, "60"), "-1"},
+      {"a maximum: one above", RuleOf(v::Max(255), K::kInt, "5"), "256"},
+      {"a choice: another value", RuleOf(v::In({"http", "https"}), K::kString, "https"), "httpsx"},
+      {"a numeric choice: above them", RuleOf(v::In({1, 2}), K::kInt, "2"), "3"},
+      {"not in: one of the list", RuleOf(v::NotIn({"default"}), K::kString, "mine"), "default"},
+      {"a pattern: a text it does not match", RuleOf(v::Match("^[A-Za-z0-9-]+$"), K::kString, "X-Team"),
+       "X-Team "},
       {"another rule's refusal last",
-       TraceOf(v::Length(0, 5), K::kString, "abc", "abc", {v::Match("^[a-c]+$")}), Json("abcaaa")},
+       RuleOf(v::Length(0, 5), K::kString, "abc", "name", Rehearsal::From::kAttribute,
+              {v::Match("^[a-c]+$")}),
+       "abcaaa"},
+      {"a check of the code's own: the value it declares breaks it",
+       RuleOf(v::By([] { return Ok(); }, {"ftp://example.com"}), K::kString, "https://example.com"),
+       "ftp://example.com"},
+      {"a required list: left out or empty", RuleOf(v::Required(), K::kCollection, ""), ""},
   };
   for (const Case& c : cases) {
-    const std::vector<Json> got = Breaks(c.traced);
+    const std::vector<std::optional<std::string>> got = Breaks(c.rule);
     ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(got.front(), c.first) << c.what << ": " << Json(got).dump();
+    EXPECT_EQ(got.front(), c.first) << c.what;
   }
-  // Nothing breaks a minimum length of one but the empty text, which the rule lets pass, nor a
-  // check of the code's own.
-  EXPECT_THAT(Breaks(TraceOf(v::Length(1, 0), K::kString, "abc", "abc")), ::testing::IsEmpty());
-  EXPECT_THAT(Breaks(TraceOf(v::By([] { return Ok(); }), K::kString, "abc", "abc")), ::testing::IsEmpty());
-  // A check of the code's own beside it is never run: it reads a record that is gone.
-  const v::Rule unrunnable = v::By([]() -> Status {
-    ADD_FAILURE() << "a recorded check of the code's own was run";
-    return Ok();
-  });
-  EXPECT_THAT(Breaks(TraceOf(v::Max(10), K::kInt, "5", 5, {unrunnable})), ::testing::ElementsAre(Json(11)));
-  // A list's element is never left out.
-  Traced element = TraceOf(v::NotNil(), K::kString, "a.example.com", "a.example.com");
-  element.at.where = element.at.where / 0;
-  EXPECT_THAT(Breaks(element), ::testing::IsEmpty());
+  // Nothing breaks a check of the code's own that declares nothing, nor a minimum length of 1
+  // whose only shorter text is the empty one every rule but a required one takes.
+  EXPECT_TRUE(Breaks(RuleOf(v::By([] { return Ok(); }), K::kString, "x")).empty());
+  EXPECT_TRUE(Breaks(RuleOf(v::Length(1, 0), K::kString, "x")).empty());
 }
 
-ValidationRecorder::Request Write(std::string name, int64_t ttl) {
-  struct Body {
-    std::string name;
-    int64_t ttl;
-    std::string id;
-    Status Validate() const {
-      return v::Errors{TIVRAK_VALIDATE(name, v::Required(), v::Length(1, 20)),
-                       TIVRAK_VALIDATE(ttl, v::Min(30)), TIVRAK_VALIDATE(id, v::Required())}
-          .Filter();
-    }
-  };
-  const Body b{std::move(name), ttl, "z-1"};
-  return {"PutZone", "PUT", v::Record([&] { return b.Validate(); })};
+TypeInfo Thing() {
+  TypeInfo t;
+  t.name = "tivrak_x";
+  t.schema.block.attributes = {Attr("name", value::Type::String()), Attr("group_id", value::Type::String()),
+                               Attr("ttl", value::Type::Number()), Attr("conditions", value::Type::String())};
+  t.schema.block.block_types = {Blocks("location", {Attr("traffic_type_id", value::Type::Number())})};
+  return t;
 }
 
-Argument At(std::string path, Json value) {
-  return {.address = "tivrak_x.example",
-          .where = Pointer("/resource/tivrak_x/example/" + path),
-          .path = path,
-          .value = std::move(value)};
+Json Config() {
+  return Json::parse(R"({"resource": {"tivrak_x": {"example": {
+    "name": "abc", "group_id": "grp_12345", "ttl": 60,
+    "conditions": {"$call": ["jsonencode", {"conditionOperator": "AND", "conditions": [{"type": "a"}]}]},
+    "location": {"$blocks": [{"traffic_type_id": 1}, {"traffic_type_id": 2}]}}}}})");
 }
 
-TEST(ClientRules, EachRuleIsTracedToTheArgumentThatWroteItsMemberOrTabledAsFilled) {
-  ClientRules rules;
-  rules.Saw({Write("example.com", 300)}, Json::object(), {At("name", "example.com")});
-  rules.Saw({Write("example.com", 301)}, Json::object({{"played", 2}}), {At("ttl", 301)});
-  std::vector<std::string> traced;
-  for (const Traced* t : rules.Traces())
-    traced.push_back(t->rule.Key() + " at " + t->at.path + " " + t->config.dump());
-  EXPECT_THAT(traced, ::testing::ElementsAre("PutZone name: required at name {}",
-                                             "PutZone name: length 1..20 at name {}",
-                                             "PutZone ttl: min 30 at ttl {\"played\":2}"));
-  const std::vector<Filled> filled = rules.Untraced();
-  ASSERT_EQ(filled.size(), 1u);
-  EXPECT_EQ(filled[0].rule.Key(), "PutZone id: required");
-  EXPECT_EQ(filled[0].Why(), "id held \"z-1\" in every play");
-}
+const Pointer kAt("/resource/tivrak_x/example");
 
-// Two arguments may hold one value (a percent and an interval of 60): the one named as the member
-// is its argument, in that play or a later one.
-TEST(ClientRules, OfTwoArgumentsThatHeldTheValueTheOneNamedAsTheMemberIsTraced) {
-  const auto traced_at = [](const ClientRules& rules) {
-    std::vector<std::string> out;
-    for (const Traced* t : rules.Traces()) out.push_back(t->rule.Key() + " at " + t->at.path);
-    return out;
-  };
-  ClientRules rules;
-  rules.Saw({Write("example.com", 301)}, Json::object(), {At("weight", 301), At("ttl", 301)});
-  EXPECT_THAT(traced_at(rules), ::testing::Contains("PutZone ttl: min 30 at ttl"));
-  ClientRules later;
-  later.Saw({Write("example.com", 301)}, Json::object(), {At("weight", 301)});
-  EXPECT_THAT(traced_at(later), ::testing::Contains("PutZone ttl: min 30 at weight"));
-  later.Saw({Write("example.com", 302)}, Json::object(), {At("ttl", 302)});
-  EXPECT_THAT(traced_at(later), ::testing::Contains("PutZone ttl: min 30 at ttl"));
-}
-
-// A break the plan accepts is a fault where the client then refuses it or the apply fails
-// otherwise, a declared rule's refusal elsewhere included; not where a declared rule refuses it
-// at its argument before anything is written, nor where the plug-in sends another value.
-TEST(ClientRules, AnAcceptedBreakIsAFaultWhereTheApplyIsRefusedOtherwiseThanByADeclaredRule) {
-  const Traced traced = TraceOf(v::Max(10), v::Value::Kind::kInt, "5", 5);
-  const ClientBreak b{&traced, traced.at.address, traced.at.where, Json(11)};
-  const auto failed = [](bool by_rule, const char* at = "name") {
-    tfdriver::RunResult r;
-    tfdriver::Problem p;
-    p.address = "tivrak_x.example";
-    p.summary = "Invalid name";
-    p.from_provider = true;
-    p.by_rule = by_rule;
-    if (*at) p.path = tfplugin::value::AttributePath().Attr(at);
-    r.AddProblem(std::move(p));
-    return r;
-  };
+// A break is written where the tie says, in the argument's own form: an ID with the prefix its
+// argument writes, a block's element, a member of the document in the document's keys.
+TEST(ClientRules, ABreakIsWrittenAtWhatWroteTheMemberInItsForm) {
+  using K = v::Value::Kind;
+  const TypeInfo t = Thing();
+  const Json cfg = Config();
   struct Case {
     const char* what;
-    tfdriver::RunResult applied;
-    bool wrote;
-    std::string client;
-    bool fault;
+    ClientRule rule;
+    Pointer where;
+    Json value;
+    std::string path;
   };
   const std::vector<Case> cases = {
-      {"refused by the client", failed(false), false, "Name: too long", true},
-      {"failed otherwise", failed(false), false, "", true},
-      {"refused by a declared rule after a write", failed(true), true, "", true},
-      {"refused by a declared rule before any write", failed(true), false, "", false},
-      {"refused by a declared rule of another argument", failed(true, "mode"), false, "", true},
-      {"refused by a declared rule at no argument", failed(true, ""), false, "", true},
-      {"applied", tfdriver::RunResult(), true, "", false},
+      {"an ID the member holds as a number", RuleOf(v::Required(), K::kInt, "12345", "group_id"),
+       kAt / "group_id", Json("grp_0"), "group_id"},
+      {"a number", RuleOf(v::Min(30), K::kInt, "60", "ttl"), kAt / "ttl", Json(29), "ttl"},
+      {"an element of blocks", RuleOf(v::Required(), K::kInt, "2", "location.1.traffic_type_id"),
+       kAt / "location" / "$blocks" / 1 / "traffic_type_id", Json(0), "location[1].traffic_type_id"},
+      {"a document's member",
+       RuleOf(v::Required(), K::kString, "AND", "conditions", Rehearsal::From::kDocument, {},
+              "ConditionOperator"),
+       kAt / "conditions", Json(""), "conditions"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AtApply(c.applied, c.wrote, c.client, b).fault, c.fault) << c.what;
-  EXPECT_TRUE(Unapplied(b).fault);
-  // A plan that refuses it at another argument refuses it; one that fails at no block of it does not.
-  EXPECT_FALSE(AtPlan(failed(true, "mode"), b)->fault);
-  tfdriver::RunResult elsewhere;
-  tfdriver::Problem p;
-  p.address = "tivrak_y.other";
-  elsewhere.AddProblem(std::move(p));
-  EXPECT_TRUE(AtPlan(elsewhere, b)->fault);
-  EXPECT_FALSE(AtPlan(tfdriver::RunResult(), b).has_value());
+  for (const Case& c : cases) {
+    const BreakOrWhy b = BreakOf(c.rule, cfg, "tivrak_x.example", t);
+    ASSERT_TRUE(b.made) << c.what << ": " << b.why;
+    EXPECT_EQ(b.made->where, c.where) << c.what;
+    EXPECT_EQ(b.made->at.path, c.path) << c.what;
+    EXPECT_EQ(b.made->value, c.value) << c.what;
+    const Json broken = WithBreaks(cfg, {&*b.made});
+    if (!b.made->member) {
+      EXPECT_EQ(broken.at(c.where), c.value) << c.what;
+      continue;
+    }
+    EXPECT_EQ(*b.made->member, Pointer("/conditionOperator"));
+    EXPECT_EQ(broken.at(c.where),
+              Json::parse(
+                  R"({"$call": ["jsonencode", {"conditionOperator": "", "conditions": [{"type": "a"}]}]})"));
+  }
+}
+
+TEST(ClientRules, ARuleNoBreakIsMadeForSaysWhy) {
+  using K = v::Value::Kind;
+  const TypeInfo t = Thing();
+  const Json cfg = Config();
+  struct Case {
+    const char* what;
+    ClientRule rule;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"a check of the code's own that declares nothing",
+       RuleOf(v::By([] { return Ok(); }), K::kString, "abc"), "declares no value"},
+      {"an argument the type does not serve", RuleOf(v::Required(), K::kString, "abc", "nothing"),
+       "serves no such"},
+      {"a document member within what it does not write",
+       RuleOf(v::Required(), K::kString, "x", "conditions", Rehearsal::From::kDocument, {}, "Missing.Type"),
+       "not in the document"},
+      {"a bool", RuleOf(v::Min(3), K::kBool, "true", "name"), "no value"},
+  };
+  for (const Case& c : cases) {
+    const BreakOrWhy b = BreakOf(c.rule, cfg, "tivrak_x.example", t);
+    EXPECT_FALSE(b.made) << c.what;
+    EXPECT_THAT(b.why, ::testing::HasSubstr(c.why)) << c.what;
+  }
+}
+
+struct Named {
+  std::string Name;
+  int64_t GroupID = 0;
+  std::string Version;
+  Status Validate() const {
+    return v::Errors{TIVRAK_VALIDATE(Name, v::Required(), v::Length(0, 5)),
+                     TIVRAK_VALIDATE(GroupID, v::Required()), TIVRAK_VALIDATE(Version, v::Required())}
+        .Filter();
+  }
+};
+
+// What an explained write of `rec` says, its members tied as the code ties them.
+std::shared_ptr<const Rehearsal> Explained(const Named& rec) {
+  auto watch = std::make_shared<Rehearsal::Watch>(true);
+  Rehearsal::Play(Rehearsal::Watched(Context::Background(), watch), [&](const Context& c) {
+    Rehearsal::Wrote(c, "name", "Name");
+    Rehearsal::Filled(c, "Version", "the version the write clones");
+    Rehearsal::Validated(c, "PutThing", "put thing", rec.Validate());
+  });
+  return watch->played().back();
+}
+
+// Each rule of a tied member is kept with its tie, a filled one apart, and one no tie names apart;
+// a filled member whose value the configuration moves is caught.
+TEST(ClientRules, WhatTheRehearsalsSayIsSortedByTheTieOfEachMember) {
+  Learned l;
+  l.Add(*Explained({"abc", 7, "1"}), true, "the example", "tivrak_x.example");
+  l.Add(*Explained({"abcd", 7, "1"}), true, "a change", "tivrak_x.example");
+  ASSERT_TRUE(l.AnyTie());
+  const std::vector<const ClientRule*> tied = l.Tied();
+  ASSERT_EQ(tied.size(), 2u);
+  EXPECT_EQ(tied[0]->Key(), "PutThing Name: required");
+  EXPECT_EQ(tied[1]->Key(), "PutThing Name: length ..5");
+  EXPECT_EQ(tied[0]->text, "abc");  // the first play's
+  EXPECT_EQ(tied[0]->tie.source, "name");
+  ASSERT_EQ(l.Filled().size(), 1u);
+  EXPECT_EQ(l.Filled()[0]->member, "Version");
+  ASSERT_EQ(l.Untied().size(), 1u);
+  EXPECT_EQ(l.Untied()[0]->member, "GroupID");
+  EXPECT_TRUE(l.Refilled().empty());
+
+  l.Add(*Explained({"abc", 7, "2"}), true, "another change", "tivrak_x.example");
+  const auto refilled = l.Refilled();
+  ASSERT_EQ(refilled.size(), 1u);
+  EXPECT_EQ(refilled[0].first, "PutThing Version");
+  EXPECT_THAT(refilled[0].second,
+              ::testing::HasSubstr("held \"1\" in the example and \"2\" in another change"));
+
+  const auto lines = Unheld(l, {{"no value of its kind breaks it alone", {"PutThing Flag: required"}}});
+  EXPECT_THAT(lines, ::testing::Contains(std::pair<std::string, std::string>(
+                         "client rule PutThing Version: required",
+                         "filled by the plug-in (the version the write clones)")));
+  EXPECT_THAT(lines, ::testing::Contains(std::pair<std::string, std::string>(
+                         "client rules not broken",
+                         "no value of its kind breaks it alone: PutThing Flag: required")));
+}
+
+// An argument's line says what its tied members' rules refuse, a document's by its members.
+TEST(ClientRules, APageStatesWhatTheRulesTiedToEachArgumentRefuse) {
+  auto watch = std::make_shared<Rehearsal::Watch>(true);
+  Rehearsal::Play(Rehearsal::Watched(Context::Background(), watch), [&](const Context& c) {
+    Rehearsal::Wrote(c, "name", "Name");
+    Rehearsal::Wrote(c, "group_id", "GroupID");
+    Rehearsal::Document(c, "rules", "Version");
+    Rehearsal::Validated(c, "PutThing", "put thing", Named{"abc", 7, "1"}.Validate());
+  });
+  Learned l;
+  l.Add(*watch->played().back(), true, "the example", "tivrak_x.example");
+  EXPECT_EQ(Stated(l), (std::map<std::string, std::string>{
+                           {"group_id", "Its API client refuses it 0, which a plan refuses at it."},
+                           {"name", "Its API client refuses it blank or longer than 5 bytes, which a plan refuses at it."},
+                           {"rules", "Its API client refuses it blank, which a plan refuses at it."}}));
+}
+
+TEST(ClientRules, ATypeThatTiesNothingSaysSoInOneLine) {
+  Learned l;
+  auto watch = std::make_shared<Rehearsal::Watch>(true);
+  Rehearsal::Play(Rehearsal::Watched(Context::Background(), watch), [&](const Context& c) {
+    Rehearsal::Validated(c, "PutThing", "put thing", Named{"a", 1, "1"}.Validate());
+  });
+  l.Add(*watch->played().back(), false, "an update", "tivrak_x.example");
+  EXPECT_FALSE(l.AnyTie());
+  EXPECT_TRUE(l.Tied().empty());
+  const auto lines = Unheld(l, {});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, "client rules");
+  EXPECT_THAT(lines[0].second, ::testing::HasSubstr("none of its 4 client rules (PutThing) is held"));
 }
 
 }  // namespace

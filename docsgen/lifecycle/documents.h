@@ -1,6 +1,5 @@
-// The JSON documents a configuration writes (a JSON text, or a jsonencode of an object or a
-// list), read and written back the one way (DocumentIn, HoldingDocument), their members edited
-// (MemberEdits), and the members as a walk plays them: each member of the written document removed
+// The members of the JSON documents a configuration writes (lifecycle/document_in.h), as a walk
+// plays them: each member of the written document removed
 // alone and changed alone, and each member the document's record declares (value::Stated::Record)
 // that it leaves out added alone, a valid value of its kind from that declaration. Each must be
 // sent, read back as written, and planned empty after its apply: a member the configuration adds
@@ -18,6 +17,7 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
+#include "docsgen/lifecycle/document_in.h"
 #include "docsgen/lifecycle/edits.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/tfdriver/driver.h"
@@ -25,42 +25,12 @@
 
 namespace tivrak::docsgen::lifecycle {
 
-// ---- a document, read and written ----
-
-// Whether `v` is an object of the driver's, not of the configuration: an unknown or a call.
-bool DriversOwn(const Json& v);
-// Where the references of a text DocumentIn reads may stand: where a value goes too ("id": ${x.n}),
-// or only within its texts, so that the text reads as JSON as it is written.
-enum class References { kAnywhere, kInTexts };
-// The document `v` holds, or none: a text that is a JSON object or list, each reference in it
-// ("${...}", where `references` lets it stand) standing as a text of a mark that no change touches
-// (StandsForReference); or a jsonencode of an object or a list, its references as it writes them.
-// A walk that plays only what it can change whole asks IsLiteral of `v` first.
-std::optional<Json> DocumentIn(const Json& v, References references = References::kAnywhere);
-// Whether `v`, a value within a document DocumentIn read, is the mark of a reference.
-bool StandsForReference(const Json& v);
-// `text` without the references DocumentIn marks, and how many there were (`count`).
-std::string WithoutReferences(const std::string& text, size_t* count);
-// `v`, which holds a document, holding `doc` instead, in the form `v` writes it in: a jsonencode
-// of it, or a JSON text (`indent` its layout; none: the layout `v` was written in where it is one
-// of the usual ones, else a line) with `v`'s references back where their marks are. None where
-// `doc` no longer holds the mark of each.
-std::optional<Json> HoldingDocument(const Json& v, const Json& doc, std::optional<int> indent = std::nullopt);
-
-// One member of the document the argument at `argument` holds: at `at` within it, `value` written
-// there, or (none) what is there left out.
-struct MemberEdit {
-  Pointer argument{};
-  Pointer at{};
-  std::optional<Json> value{};
-};
-// The edits that write each of `members` in its argument's document in `cfg`, one an argument.
-std::vector<Edit> MemberEdits(const Json& cfg, const std::vector<MemberEdit>& members);
+// ---- a document read back ----
 
 // Whether `stored` holds what `written` writes: the same text, bool or number (by its value), each
 // member of an object (in any letter case, and what the platform adds beside them), each element
 // of a list.
-bool Holds(const Json& stored, const Json& written);
+bool HoldsAsWritten(const Json& stored, const Json& written);
 // A value's zero (null, false, 0, an empty text, list or object): what a platform may answer for
 // what is left out.
 bool Zero(const Json& v);

@@ -16,9 +16,10 @@ std::string StepOf(const std::string& step, const std::string& what) {
   return what.empty() ? step : step + " of " + what;
 }
 
-Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Tables& tables) {
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed,
+                  const Exceptions& cannot) {
   Verdict out;
-  for (auto [it, end] = tables.cannot.equal_range(key); it != end; ++it) {
+  for (auto [it, end] = cannot.equal_range(key); it != end; ++it) {
     const Exception& x = it->second;
     const auto found = failed.find(x.at);
     if (found == failed.end()) {
@@ -48,8 +49,8 @@ std::vector<RegisteredTables>& Registered() {
 
 }  // namespace
 
-bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Tables& (*tables)()) {
-  Registered().push_back({std::move(walk), std::move(kinds), tables});
+bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Exceptions& (*cannot)()) {
+  Registered().push_back({std::move(walk), std::move(kinds), cannot});
   return true;
 }
 

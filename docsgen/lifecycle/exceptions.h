@@ -23,11 +23,6 @@ struct Exception {
 // By the type's key in its walk's tables (TableKey).
 using Exceptions = std::multimap<std::string, Exception>;
 
-// A walk's tables: what a type cannot pass for good.
-struct Tables {
-  const Exceptions& cannot;
-};
-
 // The key a type goes by in the tables: its name, a data source's "data.<name>" and an action's
 // "action.<name>", since types of two kinds may share a name.
 std::string TableKey(Kind kind, const std::string& name);
@@ -43,17 +38,18 @@ std::string StepOf(const std::string& step, const std::string& what = "");
 struct Verdict {
   std::string wrong, excepted;
 };
-Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed, const Tables& tables);
+Verdict VerdictOn(const std::string& key, std::map<std::string, std::string> failed,
+                  const Exceptions& cannot);
 
 // The walks' tables, as each walk registers them (RegisterTables) for the test that holds every
 // entry of them alike.
 struct RegisteredTables {
   std::string walk;          // "sweep"
   std::vector<Kind> kinds;   // the kinds of the types its keys name
-  const Tables& (*tables)();
+  const Exceptions& (*cannot)();
 };
 // Registers a walk's tables; true, for a namespace-scope constant's initialiser.
-bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Tables& (*tables)());
+bool RegisterTables(std::string walk, std::vector<Kind> kinds, const Exceptions& (*cannot)());
 const std::vector<RegisteredTables>& EveryWalksTables();
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -16,7 +16,6 @@ TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
                           {"tivrak_x", {"change of name", "the platform holds one name", "sent nothing"}},
                           {"tivrak_y", {"refresh", "never gone", "kept"}},
                           {"tivrak_w", {"refresh", "never gone"}}};
-  const Tables tables{cannot};
   struct Case {
     const char* what;
     std::string key;
@@ -51,7 +50,7 @@ TEST(Verdicts, WeighEachFailureAgainstTheTypesEntriesAlone) {
        {}},
   };
   for (const Case& c : cases) {
-    const Verdict v = VerdictOn(c.key, c.failed, tables);
+    const Verdict v = VerdictOn(c.key, c.failed, cannot);
     if (c.wrong.empty()) {
       EXPECT_THAT(v.wrong, IsEmpty()) << c.what;
     }

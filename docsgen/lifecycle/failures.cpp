@@ -112,7 +112,7 @@ Json OneUse(const Json& cfg, const std::string& type, const std::string& keep) {
   return out;
 }
 
-Json Without(Json cfg, const std::string& address) {
+Json WithoutBlock(Json cfg, const std::string& address) {
   for (const BlockAt& b : BlocksOf(cfg)) {
     if (b.Address() == address) Erase(cfg, b);
   }

@@ -19,7 +19,7 @@ namespace tivrak::docsgen::lifecycle {
 // the parents of none.
 Json OneUse(const Json& cfg, const std::string& type, const std::string& keep);
 // `cfg` without the block at `address`: a use's parents, once OneUse left no dependent of it.
-Json Without(Json cfg, const std::string& address);
+Json WithoutBlock(Json cfg, const std::string& address);
 
 // "METHOD path" with each segment of the path that holds a digit written "{}": the same write to
 // another object of its kind (the object made again after a replacement).

@@ -31,7 +31,7 @@ TEST(OneUse, KeepsTheUseAndItsParentsAlone) {
   })"));
   EXPECT_EQ(OneUse(cfg, "tivrak_x", "tivrak_x.b").at("resource").at("tivrak_x"),
             Json::parse(R"({"b": {"name": "b"}})"));
-  const Json parents = Without(OneUse(cfg, "tivrak_x", "tivrak_x.a"), "tivrak_x.a");
+  const Json parents = WithoutBlock(OneUse(cfg, "tivrak_x", "tivrak_x.a"), "tivrak_x.a");
   EXPECT_EQ(parents.at("resource").at("tivrak_x"), Json::object());
   EXPECT_EQ(parents.at("resource").at("tivrak_group"), cfg.at("resource").at("tivrak_group"));
 }
@@ -43,7 +43,7 @@ TEST(OneUse, KeepsTheTypesBlocksTheUseRefersTo) {
     "other": {"name": "o"}}}})");
   EXPECT_EQ(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias").at("resource").at("tivrak_zone"),
             Json::parse(R"({"primary": {"name": "p"}, "alias": {"target": "${tivrak_zone.primary.name}"}})"));
-  EXPECT_EQ(Without(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias"), "tivrak_zone.alias")
+  EXPECT_EQ(WithoutBlock(OneUse(cfg, "tivrak_zone", "tivrak_zone.alias"), "tivrak_zone.alias")
                 .at("resource")
                 .at("tivrak_zone"),
             Json::parse(R"({"primary": {"name": "p"}})"));

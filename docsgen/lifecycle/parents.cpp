@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "docsgen/example_plugins.h"
+#include "docsgen/lifecycle/beside.h"
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/page_files.h"
 #include "docsgen/references.h"
@@ -151,8 +152,8 @@ std::optional<ParentChange> ChangedWithParent(const TypeInfo& t, const Json& cfg
 
 Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std::string>& packages,
                                         std::string_view text, const std::string& file) {
-  TIVRAK_ASSIGN_OR_RETURN(hcl::File parsed, hcl::Parse(text, file));
-  TIVRAK_ASSIGN_OR_RETURN(hcl::Configuration read, hcl::ToTerraformJson({parsed}, {.variable = InputFor}));
+  TIVRAK_ASSIGN_OR_RETURN(hcl::Configuration read,
+                          ConfigurationIn({file, std::string(text)}, {.variable = InputFor}));
   ParentsBeside out{.file = file, .run = Json::parse(read.json())};
   for (const hcl::Declared& d : read.declared()) {
     if (d.kind != hcl::Declared::Kind::kResource) continue;
@@ -166,10 +167,7 @@ Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std
   }
   if (out.own.empty()) return Error::New(file + ": declares no " + t.name);
   for (std::string& parent : Parents(out.run, out.own)) {
-    const std::string type = parent.substr(0, parent.find('.'));
-    const bool kept = std::any_of(t.names_kept.begin(), t.names_kept.end(),
-                                  [&](const auto& k) { return k.second == type; });
-    if (kept) out.parents.push_back(std::move(parent));
+    if (NamesKept(t, parent)) out.parents.push_back(std::move(parent));
   }
   if (out.parents.empty()) {
     return Error::New(file + ": its " + t.name + " names no parent by what a replacement keeps");
@@ -179,12 +177,16 @@ Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std
 
 Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
                                                      const std::vector<std::string>& packages) {
-  const std::string file = "docsgen/parents/" + t.name + ".tf";
-  // From the checkout, whichever folder the walk plays in.
-  const std::filesystem::path path = std::filesystem::path(TIVRAK_SOURCE_DIR) / file;
-  if (!std::filesystem::exists(path)) return std::optional<ParentsBeside>();
-  TIVRAK_ASSIGN_OR_RETURN(ParentsBeside read, ReadParentsBeside(t, packages, ReadFile(path), file));
+  const std::optional<FileBeside> file = FileBesideExample("parents", t.name);
+  if (!file) return std::optional<ParentsBeside>();
+  TIVRAK_ASSIGN_OR_RETURN(ParentsBeside read, ReadParentsBeside(t, packages, file->text, file->file));
   return std::optional<ParentsBeside>(std::move(read));
+}
+
+bool NamesKept(const TypeInfo& t, const std::string& parent) {
+  const std::string type = parent.substr(0, parent.find('.'));
+  return std::any_of(t.names_kept.begin(), t.names_kept.end(),
+                     [&](const auto& k) { return k.second == type; });
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -77,4 +77,9 @@ Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std
 Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
                                                      const std::vector<std::string>& packages);
 
+// Whether `t` declares that its objects name the parent at `parent` ("tivrak_p.a") by what a
+// replacement keeps (value::Stated::NamesByWhatAReplacementKeeps, TypeInfo::names_kept), told by the
+// parent's type.
+bool NamesKept(const TypeInfo& t, const std::string& parent);
+
 }  // namespace tivrak::docsgen::lifecycle

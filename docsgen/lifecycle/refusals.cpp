@@ -11,6 +11,8 @@
 
 namespace tivrak::docsgen::lifecycle {
 
+namespace value = tfplugin::value;
+
 std::set<std::string> RuleIsAbout(const Rule& rule) {
   std::set<std::string> out;
   for (const std::string& p : rule.paths) out.insert(p.substr(0, p.find('.')));
@@ -159,6 +161,43 @@ std::vector<tfplugin::value::Rule> Placing(const TypeInfo& t) {
   std::vector<tfplugin::value::Rule> out = t.declared;
   out.insert(out.end(), t.stated_by_attributes.begin(), t.stated_by_attributes.end());
   return out;
+}
+
+namespace {
+
+std::optional<value::AttributePath> Unindexed(const std::optional<value::AttributePath>& p) {
+  if (!p) return p;
+  value::AttributePath out;
+  for (const value::PathStep& s : p->steps()) {
+    if (s.kind == value::PathStep::Kind::kAttribute) out = out.Attr(s.name);
+    if (s.kind == value::PathStep::Kind::kStringKey) out = out.Key(s.name);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool RefusesAsItsRule(const std::vector<tfdriver::Problem>& got, const std::string& address,
+                      const value::Diagnostic& want, bool leading) {
+  return std::any_of(got.begin(), got.end(), [&](const tfdriver::Problem& p) {
+    const bool words = leading ? p.summary.starts_with(want.summary) : p.summary == want.summary;
+    return p.from_provider && p.by_rule && p.address == address && words &&
+           Unindexed(p.path) == Unindexed(want.attribute);
+  });
+}
+
+HeardRefusals::HeardRefusals()
+    : before_(value::HearRefusals([this](const value::Rule& by, const value::Diagnostic& e) {
+        std::lock_guard hold(mu_);
+        by_[by.Sentence()].insert(e.summary);
+      })) {}
+
+HeardRefusals::~HeardRefusals() { value::HearRefusals(before_); }
+
+std::set<std::string> HeardRefusals::Of(const std::string& sentence) const {
+  std::lock_guard hold(mu_);
+  const auto it = by_.find(sentence);
+  return it == by_.end() ? std::set<std::string>() : it->second;
 }
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -2,6 +2,8 @@
 // rule is about, and whether a rule's refusal is where its declaration says it refuses.
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/arguments.h"
 #include "testing/tfdriver/driver.h"
+#include "tfplugin/value/rules_heard.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -45,5 +48,28 @@ std::string PlacedByNoRule(const tfdriver::Problem& e, const std::vector<tfplugi
 std::string PlacedByNoRule(const tfdriver::RunResult& r, const std::vector<tfplugin::value::Rule>& declared);
 // What may place a refusal of `t`'s: the rules it declares and those its attributes state.
 std::vector<tfplugin::value::Rule> Placing(const TypeInfo& t);
+
+// Whether `got` holds an error the type's own rule made like `want`: at the type's block
+// `address`, at its path (a list's elements aside: a toolkit names the element of a block of one,
+// "network[0].port", where the rule's view names the block), with its summary (or, `leading`,
+// beginning with it, for words read from a stored value the walk could not read).
+bool RefusesAsItsRule(const std::vector<tfdriver::Problem>& got, const std::string& address,
+                      const tfplugin::value::Diagnostic& want, bool leading = false);
+
+// The summaries each declared rule refuses with while it lives, by the rule's sentence, as the
+// plug-in's rules say whose each refusal is (tfplugin/value/rules_heard.h).
+class HeardRefusals {
+ public:
+  HeardRefusals();
+  ~HeardRefusals();
+  HeardRefusals(const HeardRefusals&) = delete;
+  HeardRefusals& operator=(const HeardRefusals&) = delete;
+  std::set<std::string> Of(const std::string& sentence) const;
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, std::set<std::string>> by_;
+  const tfplugin::value::RefusalHearer before_;
+};
 
 }  // namespace tivrak::docsgen::lifecycle

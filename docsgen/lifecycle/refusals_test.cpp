@@ -128,5 +128,40 @@ TEST(Refusals, APlanRefusesAnArgumentAtItsPathOrWithinIt) {
   EXPECT_EQ(RefusedWhere(refusal("tivrak_x.other", path("rule", 1, "name")), "tivrak_x.example"), "");
 }
 
+TEST(Refusals, OneOfAnOwnRuleCountsWhereTheRuleMadeItAtItsPathInItsWords) {
+  value::Diagnostic want =
+      value::Diagnostic::Error("`port` must be set.", "", value::AttributePath().Attr("port"));
+  const auto problem = [](const char* address, const char* summary, const char* path, bool by_rule) {
+    tfdriver::Problem p;
+    p.address = address;
+    p.summary = summary;
+    p.path = value::AttributePath().Attr(path);
+    p.from_provider = true;
+    p.by_rule = by_rule;
+    return p;
+  };
+  struct Row {
+    const char* what;
+    tfdriver::Problem got;
+    bool counts;
+  };
+  const std::vector<Row> rows = {
+      {"the rule's refusal", problem("tivrak_x.a", "`port` must be set.", "port", true), true},
+      {"unmarked", problem("tivrak_x.a", "`port` must be set.", "port", false), false},
+      {"another object's", problem("tivrak_x.b", "`port` must be set.", "port", true), false},
+      {"at another path", problem("tivrak_x.a", "`port` must be set.", "host", true), false},
+      {"another rule's words", problem("tivrak_x.a", "`host` must be set.", "port", true), false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(RefusesAsItsRule({r.got}, "tivrak_x.a", want), r.counts) << r.what;
+
+  // Words read from a stored value the walk could not read end where that value goes on.
+  want.summary = "`port` was ";
+  EXPECT_TRUE(
+      RefusesAsItsRule({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want, true));
+  EXPECT_FALSE(RefusesAsItsRule({problem("tivrak_x.a", "`port` was 80", "port", true)}, "tivrak_x.a", want));
+  EXPECT_FALSE(
+      RefusesAsItsRule({problem("tivrak_x.a", "`host` was 80", "port", true)}, "tivrak_x.a", want, true));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -1,16 +1,11 @@
 #include "docsgen/lifecycle/second_configuration.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <vector>
 
-#include "docsgen/example_plugins.h"
+#include "docsgen/lifecycle/beside.h"
 
 namespace tivrak::docsgen::lifecycle {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,16 +14,9 @@ void ReadSecondConfiguration(const std::string& type, std::string* problem,
                              const std::function<void(const Json& body, const Pointer& where,
                                                       const std::string& address, std::vector<Argument>& out)>& walk,
                              Given& out) {
-  const fs::path file = Root() / "docsgen" / "changes" / (type + ".tf");
-  if (!fs::exists(file)) return;
-  std::ifstream in(file);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto parsed = hcl::Parse(text, file.string());
-  if (!parsed.ok()) {
-    *problem = parsed.error().Message();
-    return;
-  }
-  auto read = hcl::ToTerraformJson({*parsed});
+  const std::optional<FileBeside> file = FileBesideExample("changes", type);
+  if (!file) return;
+  const Result<hcl::Configuration> read = ConfigurationIn(*file);
   if (!read.ok()) {
     *problem = read.error().Message();
     return;
@@ -37,7 +25,7 @@ void ReadSecondConfiguration(const std::string& type, std::string* problem,
   for (const hcl::Declared& d : read->declared()) {
     if (d.kind != hcl::Declared::Kind::kResource) continue;
     if (d.type != type) {
-      *problem = file.string() + ": " + d.address + " is of another type than " + type;
+      *problem = file->file + ": " + d.address + " is of another type than " + type;
       return;
     }
     const auto body = BodyOf(cfg, d.type, d.name);
@@ -75,6 +63,14 @@ Given SecondConfiguration(const TypeInfo& t, std::string* problem) {
         }
       },
       out);
+  return out;
+}
+
+std::map<std::string, Json> GivenAt(const Given& given, const std::string& address) {
+  std::map<std::string, Json> out;
+  for (const auto& [at, v] : given) {
+    if (at.first == address) out.emplace(at.second, v);
+  }
   return out;
 }
 

@@ -19,5 +19,8 @@ Given SecondConfiguration(const std::string& type, std::string* problem);
 // The same by the paths EveryArgument gives the type's arguments, every argument the file writes
 // (one the schema does not hold too, by its name).
 Given SecondConfiguration(const TypeInfo& t, std::string* problem);
+// The values `given` gives the block at `address`, by display path: what a block a walk makes
+// takes beside what it writes, so that its own checks do not refuse it first.
+std::map<std::string, Json> GivenAt(const Given& given, const std::string& address);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "docsgen/lifecycle/documents.h"
+#include "docsgen/lifecycle/document_in.h"
 #include "docsgen/text.h"
 #include "testing/tfdriver/config.h"
 

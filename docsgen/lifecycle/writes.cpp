@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "docsgen/lifecycle/documents.h"
+#include "docsgen/lifecycle/document_in.h"
 #include "docsgen/text.h"
 
 namespace tivrak::docsgen::lifecycle {

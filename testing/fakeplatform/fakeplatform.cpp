@@ -736,6 +736,11 @@ bool FakePlatform::Interferes() const {
   return impl_->interference.countdown > 0 || !impl_->interference.miss_of.empty();
 }
 
+void FakePlatform::StopInterfering() {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {};
+}
+
 std::vector<std::string> FakePlatform::Unmissed() const {
   std::lock_guard<std::mutex> g(impl_->mu);
   std::vector<std::string> out;

@@ -153,7 +153,7 @@ class FakePlatform {
   // The `n`-th write from now (a request that is not a read, RecordedRequest::read; 1 is the next
   // one) is answered 400 with a problem body (kRefusalDetail), once, whatever would have answered
   // it: the platform refusing one write part-way through an apply. The writes after it are answered
-  // as before. A refusal or miss not yet answered is replaced; 0 asks for none.
+  // as before. A refusal or miss not yet answered is replaced.
   void RefuseWrite(size_t n = 1);
   // The `n`-th read from now is answered 404 with the platform's not-found body, once: what its
   // handler answers for a sibling path it holds nothing at (its last segment of the same form, its
@@ -168,6 +168,8 @@ class FakePlatform {
   void MissReadsOf(std::vector<std::string> path_patterns);
   // Whether the refusal or a miss asked for has not been answered yet.
   bool Interferes() const;
+  // The refusal or misses asked for that are not answered yet, dropped.
+  void StopInterfering();
   // The patterns of the misses asked for that no read has matched yet.
   std::vector<std::string> Unmissed() const;
   static constexpr const char* kRefusalDetail = "the platform refused this request once, as the test asked";

@@ -264,6 +264,12 @@ TEST(FakePlatform, MissesOneChosenReadOnce) {
        [](FakePlatform& fp) { fp.MissReadsOf({"/items/b", "/items/c", "/items/a"}); },
        {200, 200, 404, 404, 200},
        "ITEM_404"},
+      {"misses asked for, then stopped before any read",
+       [](FakePlatform& fp) {
+         fp.MissReadsOf({"/items/b", "/items/a"});
+         fp.StopInterfering();
+       },
+       {200, 200, 200, 200, 200}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -141,11 +142,13 @@ class Typed final : public framework::ProviderDefinition {
 class Held final : public tfplugin::server::ForwardingServer {
  public:
   Held(std::shared_ptr<tfplugin::server::ProviderServer> inner, std::function<void(const Refusal&)> heard,
-       bool reads, std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder)
+       bool reads,
+       std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)>
+           watch)
       : ForwardingServer(std::move(inner)),
         heard_(std::move(heard)),
         reads_(reads),
-        recorder_(std::move(recorder)) {}
+        watch_(std::move(watch)) {}
 
   tfplugin::server::ReadDataSourceResponse ReadDataSource(
       const Context& ctx, const tfplugin::server::ReadDataSourceRequest& req) override {
@@ -160,8 +163,12 @@ class Held final : public tfplugin::server::ForwardingServer {
   tfplugin::server::PlanResourceChangeResponse PlanResourceChange(
       const Context& ctx, const tfplugin::server::PlanResourceChangeRequest& req) override {
     auto counts = std::make_shared<RequestCounts>();
-    tfplugin::server::PlanResourceChangeResponse r =
-        ForwardingServer::PlanResourceChange(RequestCounts::Counting(ctx, counts), req);
+    Context planning = RequestCounts::Counting(ctx, counts);
+    if (std::shared_ptr<Rehearsal::Watch> w = watch_ ? watch_(req.type_name, req.config) : nullptr) {
+      planning = Rehearsal::Watched(planning, std::move(w));
+    }
+    if (!req.config.IsNull() && !req.config.IsWhollyKnown()) Unknown(req);
+    tfplugin::server::PlanResourceChangeResponse r = ForwardingServer::PlanResourceChange(planning, req);
     // A destroy's plan runs no step of the type's.
     if (!req.config.IsNull()) Check(req.type_name, "plan", r.diagnostics, *counts);
     return r;
@@ -170,22 +177,73 @@ class Held final : public tfplugin::server::ForwardingServer {
   tfplugin::server::ApplyResourceChangeResponse ApplyResourceChange(
       const Context& ctx, const tfplugin::server::ApplyResourceChangeRequest& req) override {
     auto counts = std::make_shared<RequestCounts>();
-    Context counting = RequestCounts::Counting(ctx, counts);
-    std::optional<validation::Recording> recording;
-    if (std::shared_ptr<ValidationRecorder> to = recorder_ ? recorder_(req.type_name) : nullptr) {
-      recording.emplace();
-      counting = ValidationRecorder::Recording(counting, std::move(to));
-    }
-    tfplugin::server::ApplyResourceChangeResponse r = ForwardingServer::ApplyResourceChange(counting, req);
+    auto watch = std::make_shared<Rehearsal::Watch>();
+    const Context applying = Rehearsal::Watched(RequestCounts::Counting(ctx, counts), watch);
+    tfplugin::server::ApplyResourceChangeResponse r = ForwardingServer::ApplyResourceChange(applying, req);
     if (!req.planned_state.IsNull()) {
-      Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *counts);
+      Check(req.type_name, req.prior_state.IsNull() ? "create" : "update", r.diagnostics, *counts,
+            counts->invalid() > 0 ? KnownAtPlan(req, *watch) : "");
     }
     return r;
   }
 
  private:
+  // The last plans whose configuration left an input unknown, of every provider of the process:
+  // Terraform plans and applies on providers of their own.
+  struct Unknowns {
+    std::string type_name;
+    tfplugin::value::Value prior, config;
+  };
+  struct Planned {
+    std::mutex mu;
+    std::deque<Unknowns> unknowns;
+  };
+  static Planned& Plans() {
+    static Planned* const planned = new Planned;
+    return *planned;
+  }
+  static void Unknown(const tfplugin::server::PlanResourceChangeRequest& req) {
+    Planned& p = Plans();
+    std::lock_guard hold(p.mu);
+    p.unknowns.push_back({req.type_name, req.prior_state, req.config});
+    if (p.unknowns.size() > 64) p.unknowns.pop_front();
+  }
+
+  // What an apply's client refused that the values known at plan decide (Refusal::known_at_plan):
+  // the rehearsal before the write refused it too, and no plan of this change left an input unknown.
+  std::string KnownAtPlan(const tfplugin::server::ApplyResourceChangeRequest& req,
+                          const Rehearsal::Watch& w) {
+    {
+      Planned& p = Plans();
+      std::lock_guard hold(p.mu);
+      for (const Unknowns& u : p.unknowns) {
+        if (u.type_name == req.type_name && u.prior == req.prior_state && MayBe(u.config, req.config))
+          return "";
+      }
+    }
+    const std::vector<std::shared_ptr<const Rehearsal>> played = w.played();
+    for (const Rehearsal::Refusal& sent : w.refused()) {
+      for (const std::shared_ptr<const Rehearsal>& r : played) {
+        for (const Rehearsal::Traced& t : r->Trace()) {
+          if (t.refusal.op != sent.op || t.refusal.member != sent.member || t.refusal.message != sent.message)
+            continue;
+          const std::string member = sent.member.empty() ? "the record" : sent.member;
+          const std::string why = !t.tie ? "no tie says what wrote it (Rehearsal::Wrote, Document, Filled)"
+                                  : t.tie->from == Rehearsal::From::kFilled
+                                      ? "it is declared filled by the plug-in (" + t.source + ")"
+                                      : "its tie names " + t.source + ", which the plan did not place";
+          return sent.op + " refused " + member + " (" + sent.message +
+                 ") as it was sent, with values known at "
+                 "plan: the rehearsal before the write refused it too, and let it through since " +
+                 why;
+        }
+      }
+    }
+    return "";
+  }
+
   void Check(const std::string& type_name, const char* step, const tfplugin::server::Diagnostics& diags,
-             const RequestCounts& counts) const {
+             const RequestCounts& counts, std::string known_at_plan = "") const {
     if (!heard_) return;
     for (const tfplugin::value::Diagnostic& d : diags) {
       if (d.severity != tfplugin::value::Severity::kError || d.by_rule) continue;
@@ -195,14 +253,15 @@ class Held final : public tfplugin::server::ForwardingServer {
                      .sent = counts.sent(),
                      .refused = counts.refused(),
                      .invalid = counts.invalid(),
-                     .ended = counts.ended()});
+                     .ended = counts.ended(),
+                     .known_at_plan = std::move(known_at_plan)});
       return;
     }
   }
 
   std::function<void(const Refusal&)> heard_;
   bool reads_;
-  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder_;
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch_;
 };
 
 std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
@@ -221,8 +280,8 @@ std::map<std::string, sdk::Resource> Merge(const SubproviderList& subs,
 std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePlatform& fp,
                                                       SubproviderList subproviders, Options options) {
   std::function<void(const Refusal&)> heard = std::move(options.heard);
-  std::function<std::shared_ptr<ValidationRecorder>(const std::string&)> recorder =
-      std::move(options.recorder);
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string&, const tfplugin::value::Value&)> watch =
+      std::move(options.watch);
   const bool reads = options.reads;
   auto configurer = std::make_shared<const Configurer>(fp, std::move(options));
   auto schema_map = std::make_shared<sdk::Provider>(sdk::Provider::Definition{
@@ -240,8 +299,31 @@ std::shared_ptr<tfplugin::server::ProviderServer> New(const fakeplatform::FakePl
   auto joined = tfplugin::mux::New(Context::Background(),
                                    {[schema_map] { return schema_map; }, [typed] { return typed; }});
   if (!joined.ok()) Fail(joined.error().Message());
-  if (!heard && !recorder) return *joined;
-  return std::make_shared<Held>(*joined, std::move(heard), reads, std::move(recorder));
+  if (!heard && !watch) return *joined;
+  return std::make_shared<Held>(*joined, std::move(heard), reads, std::move(watch));
+}
+
+bool MayBe(const tfplugin::value::Value& planned, const tfplugin::value::Value& known) {
+  if (!planned.IsKnown()) return true;
+  if (planned.IsWhollyKnown() || planned.IsNull() || known.IsNull() || !known.IsKnown())
+    return planned == known;
+  const tfplugin::value::TypeKind kind = planned.type().kind();
+  if (kind == tfplugin::value::TypeKind::kObject || kind == tfplugin::value::TypeKind::kMap) {
+    if (planned.Length() != known.Length()) return false;
+    for (const auto& [key, v] : planned.MapElements()) {
+      const std::optional<tfplugin::value::Value> k =
+          kind == tfplugin::value::TypeKind::kObject ? known.GetAttr(key) : known.MapElement(key);
+      if (!k || !MayBe(v, *k)) return false;
+    }
+    return true;
+  }
+  // A set's elements pair by nothing: one holding an unknown may be any of the same count.
+  if (kind == tfplugin::value::TypeKind::kSet) return planned.Length() == known.Length();
+  if (planned.Length() != known.Length()) return false;
+  for (size_t i = 0; i < planned.Length(); ++i) {
+    if (!MayBe(planned.Index(i), known.Index(i))) return false;
+  }
+  return true;
 }
 
 void FailUnexplained(const Refusal& r) {

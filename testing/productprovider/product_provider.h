@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/clock.h"
-#include "base/validation_recorder.h"
+#include "base/rehearsal.h"
 #include "provider/core/clients/clients.h"
 #include "provider/core/registry/registry.h"
 #include "testing/fakeplatform/fakeplatform.h"
@@ -33,6 +33,11 @@ struct Refusal {
   std::string step;     // "plan", "create", "update" or, where Options::reads, "read"
   std::string message;  // its first error that no rule made: summary, and detail after ": "
   int sent = 0, refused = 0, invalid = 0, ended = 0;
+  // At a create or an update: where an API client's own validation refused a request as it was
+  // sent (`invalid`) that the rehearsal before the write refused too, and no plan of it left an
+  // input unknown, what was refused and why the rehearsal let it through: a refusal the values
+  // known at plan decide, which the plan must report at its argument (base/rehearsal.h).
+  std::string known_at_plan{};
 
   // Why it refused what the configuration alone shows: a client's own check refused a request,
   // or nothing was asked of the platform, or every request was answered with success. Empty when
@@ -52,10 +57,17 @@ struct Options {
   std::function<void(const Refusal&)> heard{};
   // A data source's read is heard too (step "read"), with what it asked of the platform.
   bool reads = false;
-  // Asked at each apply of a type: where it gives a recorder, the apply's write requests hand it
-  // what their validations saw (base/validation_recorder.h).
-  std::function<std::shared_ptr<ValidationRecorder>(const std::string& type_name)> recorder{};
+  // Asked at each plan of a type, with the configuration planned: where it gives a watch, the
+  // plan's rehearsed writes are handed to it (Rehearsal::Watch: explained where it says so), for a
+  // test that reads what wrote each member of a write and the rules its API client applies there.
+  std::function<std::shared_ptr<Rehearsal::Watch>(const std::string& type_name,
+                                                  const tfplugin::value::Value& config)>
+      watch{};
 };
+
+// Whether `known` may be what `planned` stood for: the same where `planned` is known (an unknown
+// stands for any value, an element of a set holding one for any element of the set).
+bool MayBe(const tfplugin::value::Value& planned, const tfplugin::value::Value& known);
 
 // What the product tests do with a Refusal they hear (Options::heard): an unexplained one fails the test,
 // naming the type, the step and why.

@@ -11,7 +11,9 @@
 
 #include "apiclient/http/message.h"
 #include "apiclient/session/session.h"
+#include "base/rehearsal.h"
 #include "base/request_counts.h"
+#include "base/validate.h"
 #include "provider/core/meta/meta.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/sdk/resource_data.h"
@@ -187,6 +189,75 @@ TEST_F(HeldRefusalsTest, AReadIsHeardWhereReadsAre) {
     EXPECT_EQ(heard[0].sent, 1);
     EXPECT_EQ(heard[0].Unexplained(), "an API client's own check refused a request before sending it");
   }
+}
+
+// A type whose create sends one record, validated as the operation frame validates it: `name`
+// required, written by the argument where `tied`.
+sdk::Resource Sender() {
+  sdk::Resource r;
+  r.schema = {{"name", sdk::String().Optional()}, {"tied", sdk::Bool().Optional()}};
+  r.create = [](const Context& ctx, sdk::ResourceData& d, const sdk::Meta&) {
+    if (d.Get("tied").Bool()) Rehearsal::Wrote(ctx, "name", "Name");
+    const std::string name = d.Get("name").String();
+    const Status valid = validation::Errors{{"Name", validation::Validate(name, validation::Required())}}.Filter();
+    sdk::Diagnostics out;
+    if (Rehearsal::Active(ctx)) {
+      Rehearsal::Validated(ctx, "PutThing", "put thing", valid);
+      return out;
+    }
+    if (!valid.ok()) {
+      RequestCounts::Invalid(ctx);
+      Rehearsal::Refused(ctx, "PutThing", "put thing", valid);
+      out.AddError("put thing: struct validation: " + valid.error().Message());
+      return out;
+    }
+    d.SetId("1");
+    return out;
+  };
+  r.read = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+  r.delete_ = [](const Context&, sdk::ResourceData&, const sdk::Meta&) { return sdk::Diagnostics{}; };
+  return r;
+}
+
+// A client's refusal as a record is sent is one the values known at plan decide where the
+// rehearsal before it refused it too and the plan left no input unknown: the plan should have
+// refused it at its argument, which a tie makes it do.
+TEST_F(HeldRefusalsTest, AClientsRefusalAtApplyOfValuesKnownAtPlanIsSaidSo) {
+  const auto driver = [this] {
+    return tfdriver::Driver([this] {
+      return New(fp_, {{.sdk_resources = {{"tivrak_sender", Sender()}}}}, {.heard = [this](const Refusal& r) {
+                   std::lock_guard<std::mutex> hold(mu_);
+                   heard_.push_back(r);
+                 }});
+    });
+  };
+  const std::string known = R"({"provider":{"tivrak":{}},"resource":{"tivrak_sender":{"s":{"name":""}}}})";
+  heard_.clear();
+  tfdriver::RunResult r = driver().Apply(known);
+  ASSERT_FALSE(r.ok());
+  std::vector<Refusal> heard = Heard();
+  ASSERT_EQ(heard.size(), 1u) << r.Report();
+  EXPECT_EQ(heard[0].invalid, 1);
+  EXPECT_NE(heard[0].known_at_plan.find("PutThing refused Name (cannot be blank) as it was sent"), std::string::npos)
+      << heard[0].known_at_plan;
+  EXPECT_NE(heard[0].known_at_plan.find("no tie says what wrote it"), std::string::npos);
+
+  // Known only at apply, the refusal is the apply's to make: nothing is said of the plan.
+  heard_.clear();
+  r = driver().Apply(R"({"provider":{"tivrak":{}},"resource":{"terraform_data":{"late":{"input":""}},)"
+                     R"("tivrak_sender":{"s":{"name":"${terraform_data.late.output}"}}}})");
+  ASSERT_FALSE(r.ok());
+  heard = Heard();
+  ASSERT_EQ(heard.size(), 1u) << r.Report();
+  EXPECT_EQ(heard[0].invalid, 1);
+  EXPECT_EQ(heard[0].known_at_plan, "");
+
+  // Tied, the plan refuses it at its argument, as a rule's refusal that no one hears.
+  heard_.clear();
+  r = driver().Plan(R"({"provider":{"tivrak":{}},"resource":{"tivrak_sender":{"s":{"name":"","tied":true}}}})");
+  ASSERT_EQ(r.Errors().size(), 1u) << r.Report();
+  EXPECT_TRUE(r.Errors()[0].by_rule);
+  EXPECT_TRUE(Heard().empty());
 }
 
 TEST(FailUnexplainedTest, FailsARefusalThePlatformDidNotMake) {

@@ -214,20 +214,21 @@ Diagnostics Rehearse(const Context& ctx, const E& entry, const std::any& data, c
   Diagnostics ignored;
   ValidateAgainstSchema(ctx, Config(entry.schema, config), &ignored);
   if (ignored.HasError()) return {};
-  auto instance = Instantiate(ctx, entry, data, &ignored);
-  auto rehearsal = std::make_shared<Rehearsal>();
-  const Context played = Rehearsal::Rehearsing(ctx, rehearsal);
   const auto& schema = entry.schema;
   const value::Value playable = value::Playable(planned, config);
-  if (prior.IsNull()) {
-    CreateRequest creq{Config(schema, config), Plan(schema, playable)};
-    CreateResponse cresp{State(schema, value::Value::Null(schema->type)), priv, {}};
-    instance->Create(played, creq, &cresp);
-  } else {
-    UpdateRequest ureq{Config(schema, config), Plan(schema, playable), State(schema, prior), priv};
-    UpdateResponse uresp{State(schema, playable), priv, {}};
-    instance->Update(played, ureq, &uresp);
-  }
+  const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& played) {
+    Diagnostics instantiated;
+    auto instance = Instantiate(played, entry, data, &instantiated);
+    if (prior.IsNull()) {
+      CreateRequest creq{Config(schema, config), Plan(schema, playable)};
+      CreateResponse cresp{State(schema, value::Value::Null(schema->type)), priv, {}};
+      instance->Create(played, creq, &cresp);
+    } else {
+      UpdateRequest ureq{Config(schema, config), Plan(schema, playable), State(schema, prior), priv};
+      UpdateResponse uresp{State(schema, playable), priv, {}};
+      instance->Update(played, ureq, &uresp);
+    }
+  });
   return value::Rehearsed(*rehearsal, planned);
 }
 

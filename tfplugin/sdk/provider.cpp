@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <future>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "base/rehearsal.h"
 #include "tfplugin/sdk/engine.h"
@@ -547,10 +546,11 @@ Diagnostics Provider::Rehearse(const Context& ctx, const std::shared_ptr<const R
   if (!write || !given.has_value()) return {};
   // A configuration its schema refuses is never applied (Terraform validates before it plans).
   if (ValidateConfig(res->schema, config).HasError()) return {};
-  auto rehearsal = std::make_shared<Rehearsal>();
-  const Context played = Rehearsal::Rehearsing(ctx, rehearsal);
-  ResourceData d = WriteData(res, prior, value::Playable(planned, config), config);
-  (void)write(played, d, given);
+  const value::Value playable = value::Playable(planned, config);
+  const std::shared_ptr<Rehearsal> rehearsal = Rehearsal::Play(ctx, [&](const Context& rehearsing) {
+    ResourceData d = WriteData(res, prior, playable, config);
+    (void)write(rehearsing, d, given);
+  });
   return value::Rehearsed(*rehearsal, planned);
 }
 

@@ -42,19 +42,7 @@ namespace {
 
 bool IsSet(const sdk::Reader& d, std::string_view key) { return d.GetOk(key).second; }
 
-// A value a type needs: a number as the configuration writes it, where 0 is a value (the merged
-// view reads a 0 as left out); a text or a list where not empty.
-bool HasNeeded(const sdk::Reader& d, std::string_view key) {
-  const value::Value config = d.GetRawConfig();
-  if (!config.IsNull() && config.IsKnown()) {
-    const value::Value v = config.GetAttr(key);
-    if (v.type() == value::Type::Number()) return !v.IsNull();
-  }
-  return IsSet(d, key);
-}
-
 bool OutsideUint16(int64_t v) { return v < 0 || v > 65535; }
-bool OutsideUint8(int64_t v) { return v < 0 || v > 255; }
 
 // The targets, each a text; an empty list is refused.
 Result<std::vector<std::string>> Targets(const sdk::Reader& d, std::string_view element_error) {
@@ -108,9 +96,9 @@ std::optional<Status> Run(const CheckRule& rule, const value::RuleView& v) {
     case CheckRule::kRequired:
       if (!Needed(v, key)) return Error::New(std::string(rule.message.text()));
       return Ok();
-    case CheckRule::kUint16: {
+    case CheckRule::kRange: {
       TIVRAK_ASSIGN_OR_RETURN(int64_t n, NumberAt(v, key));
-      if (OutsideUint16(n)) return Error::New(rule.message(n));
+      if (n < rule.lowest || n > rule.highest) return Error::New(rule.message(n));
       return Ok();
     }
     case CheckRule::kOneOf: {
@@ -203,13 +191,9 @@ sdk::Diagnostics ValidateNeededTexts(const value::Value& config) {
 }
 
 sdk::Diagnostics ValidateDS(const value::Value& config) {
-  struct Bound {
-    std::string_view key;
-    int64_t lowest, highest;
-  };
-  static constexpr Bound kBounds[] = {{"keytag", 0, 65535}, {"algorithm", 0, 255}, {"digest_type", 0, 255}};
   sdk::Diagnostics out;
-  for (const Bound& b : kBounds) {
+  for (const CheckRule& b : FindRecordType("DS")->checks) {
+    if (b.kind != CheckRule::kRange) continue;
     std::optional<value::Value> v = RawAttrOfType(config, "DS", b.key);
     if (!v) return out;
     if (!v->IsKnown()) continue;
@@ -285,8 +269,8 @@ std::pair<std::string, std::vector<std::string>> Said(const RecordType& t) {
     }
     const std::string key = rule.kind == CheckRule::kTargets ? "target" : std::string(rule.key);
     if (std::find(about.begin(), about.end(), key) == about.end()) about.push_back(key);
-    if (rule.kind == CheckRule::kUint16) {
-      clauses.push_back(fmt::format("`{}` is from 0 to 65535", key));
+    if (rule.kind == CheckRule::kRange) {
+      clauses.push_back(fmt::format("`{}` is from {} to {}", key, rule.lowest, rule.highest));
     } else if (rule.kind == CheckRule::kOneOf) {
       std::vector<std::string> values;
       for (int64_t v : rule.allowed) values.push_back(std::to_string(v));
@@ -424,24 +408,16 @@ Status CERT(const sdk::Reader& d) {
   return Ok();
 }
 
+// Its numbers' ranges and its key are the rows after it.
 Status DNSKEY(const sdk::Reader& d) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t flags, ReadInt(d, "flags"));
   std::optional<value::Value> written = RawAttrOfType(d.GetRawConfig(), "DNSKEY", "protocol");
   if (!written || !written->IsKnown() || written->IsNull()) {
     return Error::New("configuration argument protocol must be set for DNSKEY");
   }
-  const int64_t protocol = written->AsNumber().ToInt64().value_or(-1);
-  TIVRAK_ASSIGN_OR_RETURN(int64_t algorithm, ReadInt(d, "algorithm"));
   if (flags != 0 && flags != 256 && flags != 257) {
     return Errorf("configuration argument flags for DNSKEY must be 0, 256, or 257, got {}", flags);
   }
-  if (OutsideUint8(protocol)) {
-    return Errorf("configuration argument protocol must be between 0 and 255 for DNSKEY, got {}", protocol);
-  }
-  if (OutsideUint8(algorithm)) {
-    return Errorf("configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", algorithm);
-  }
-  if (!IsSet(d, "key")) return Error::New("configuration argument key must be set for DNSKEY");
   return Ok();
 }
 
@@ -479,7 +455,9 @@ Status SRV(const sdk::Reader& d) {
   if (simple) {
     if (OutsideUint16(priority)) return Error::New("configuration argument priority must be set for SRV");
     if (OutsideUint16(weight)) return Errorf("configuration argument weight must not be {} for SRV", weight);
-    if (!HasNeeded(d, "port")) return Error::New("configuration argument port must be set for SRV");
+    if (!Needed(sdk::ReaderRuleView(d, value::RuleStep::kApply), "port")) {
+      return Error::New("configuration argument port must be set for SRV");
+    }
     return Ok();
   }
   if (priority != 0) return Error::New("configuration argument priority must not be set for SRV");

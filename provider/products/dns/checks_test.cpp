@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -216,6 +217,42 @@ TEST(RecordRulesTest, EachTypeRefusedByItsOwnRule) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].summary, "DNS record validation failure for www.example.com") << "an update";
   EXPECT_EQ(got[0].detail, "configuration argument hardware must be set for HINFO");
+}
+
+// A row's range is stated once: the sentence of its type's rule says it, and the record's check
+// holds each number to it, so that what a walk tries from the sentence is what the check refuses.
+TEST(RecordRulesTest, ARangeIsWhatBothItsSentenceAndItsCheckSay) {
+  const value::Rules rules = RecordResource({}).rules;
+  int ranges = 0;
+  for (const RecordType& t : RecordTypes()) {
+    const std::string type(t.name);
+    const auto sentence = std::find_if(rules.begin(), rules.end(), [&](const value::Rule& r) {
+      return r.Sentence().find("`recordtype` `" + type + "` is written") != std::string::npos;
+    });
+    ASSERT_NE(sentence, rules.end()) << type;
+    for (const CheckRule& c : t.checks) {
+      if (c.kind != CheckRule::kRange) continue;
+      ++ranges;
+      const std::string key(c.key);
+      EXPECT_NE(sentence->Sentence().find(fmt::format("`{}` is from {} to {}", key, c.lowest, c.highest)),
+                std::string::npos)
+          << type << ": " << sentence->Sentence();
+    }
+  }
+  EXPECT_GE(ranges, 7) << "MX, NAPTR, DNSKEY's two and DS's three";
+  // A number outside the range is refused with its row's words, one inside taken.
+  const auto dnskey = [](int64_t protocol) {
+    return ValidateRecord(Planned(Config(
+        "DNSKEY", R"("flags":256,"algorithm":8,"key":"k","protocol":)" + std::to_string(protocol))));
+  };
+  EXPECT_TRUE(dnskey(255).ok());
+  ASSERT_FALSE(dnskey(256).ok());
+  EXPECT_EQ(dnskey(256).error().Message(),
+            "configuration argument protocol must be between 0 and 255 for DNSKEY, got 256");
+  auto ds =
+      ValidateDS(RecordValue(Config("DS", R"("keytag":1,"algorithm":256,"digest_type":2,"digest":"ab")")));
+  ASSERT_EQ(ds.size(), 1u);
+  EXPECT_EQ(ds[0].detail, "configuration argument algorithm must be between 0 and 255 for DS, got 256");
 }
 
 // A view of values alone, which a rule reads without the toolkit, tells what is set and in range as

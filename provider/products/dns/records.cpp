@@ -20,6 +20,10 @@ constexpr int64_t kOne[] = {1};
 constexpr CheckRule By(Status (*by)(const sdk::Reader& d), std::string_view says) {
   return {C::kBy, {}, {}, {}, by, nullptr, says};
 }
+// A row of `key` from `lowest` to `highest`, refused with `message`.
+constexpr CheckRule Range(std::string_view key, Wording<int64_t> message, int64_t lowest, int64_t highest) {
+  return {C::kRange, key, message, {}, nullptr, nullptr, {}, lowest, highest};
+}
 // A row the configuration as written decides, which `says` states.
 constexpr CheckRule Written(sdk::Diagnostics (*written)(const tfplugin::value::Value& config),
                             std::string_view says) {
@@ -34,22 +38,29 @@ constexpr CheckRule kAAAAChecks[] = {
 constexpr CheckRule kAFSDBChecks[] = {
     {C::kRequired, "subtype", "configuration argument subtype must be set for AFSDB"}, {C::kTargets}};
 constexpr CheckRule kDNSKEYChecks[] = {
-    By(checks::DNSKEY,
-       "`protocol` is set, `flags` is 0, 256 or 257, `protocol` and `algorithm` are from 0 to 255 and "
-       "`key` is set")};
-constexpr CheckRule kDSChecks[] = {Written(
-    ValidateDS, "`keytag` (0 to 65535), `algorithm` and `digest_type` (0 to 255 each) and `digest` are set")};
+    By(checks::DNSKEY, "`protocol` is set, `flags` is 0, 256 or 257"),
+    Range("protocol", "configuration argument protocol must be between 0 and 255 for DNSKEY, got {}", 0, 255),
+    Range("algorithm", "configuration argument algorithm must be between 0 and 255 for DNSKEY, got {}", 0,
+          255),
+    {C::kRequired, "key", "configuration argument key must be set for DNSKEY"}};
+// Its numbers' ranges are checked on the configuration as written, by ValidateDS, from these rows.
+constexpr CheckRule kDSChecks[] = {
+    Written(ValidateDS, "`keytag`, `algorithm`, `digest_type` and `digest` are set"),
+    Range("keytag", "configuration argument keytag must be between 0 and 65535 for DS, got {}", 0, 65535),
+    Range("algorithm", "configuration argument algorithm must be between 0 and 255 for DS, got {}", 0, 255),
+    Range("digest_type", "configuration argument digest_type must be between 0 and 255 for DS, got {}", 0,
+          255)};
 constexpr CheckRule kHINFOChecks[] = {
     {C::kRequired, "hardware", "configuration argument hardware must be set for HINFO"},
     {C::kRequired, "software", "configuration argument software must be set for HINFO"}};
 constexpr CheckRule kMXChecks[] = {
     {C::kBasic},
-    {C::kUint16, "priority", "configuration argument priority must be set for MX"},
+    {C::kRange, "priority", "configuration argument priority must be set for MX"},
     {C::kTargets}};
 constexpr CheckRule kNAPTRChecks[] = {
     {C::kBasic},
     {C::kRequired, "flagsnaptr", "configuration argument flagsnaptr must be set for NAPTR"},
-    {C::kUint16, "order", "configuration argument order must not be {} for NAPTR"},
+    {C::kRange, "order", "configuration argument order must not be {} for NAPTR"},
     {C::kRequired, "preference", "configuration argument preference must be set for NAPTR"},
     {C::kRequired, "regexp", "configuration argument regexp must be set for NAPTR"},
     {C::kRequired, "replacement", "configuration argument replacement must be set for NAPTR"},

@@ -84,7 +84,7 @@ struct CheckRule {
     kBasic,     // name and recordtype set
     kTargets,   // target set, every element a text
     kRequired,  // `key` set
-    kUint16,    // `key` within 0..65535 ("{}" in the message: the value)
+    kRange,     // `key` within `lowest`..`highest` ("{}" in the message: the value), 0..65535 unless given
     kOneOf,     // `key` one of `allowed` ("{}" in the message: the value)
     kBy,        // `by` decides, as `says` tells the page
     kWritten,   // `written` decides on the configuration as written, at the attributes it names
@@ -101,6 +101,8 @@ struct CheckRule {
   // What `by` or `written` holds the record set to, a clause of the type's rule; the attributes it
   // names are in backticks, which is how the rule knows what it is about.
   std::string_view says = {};
+  // kRange: its bounds, which both its check and the clause the rule's sentence says of it read.
+  int64_t lowest = 0, highest = 65535;
 };
 
 struct RecordType {
