@@ -421,10 +421,12 @@ struct FakePlatform::Impl {
   size_t stalled = 0;  // answers held by a stall now
   std::vector<std::function<void()>> on_close;
   std::atomic<bool> adds_members{false};
-  // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
-  // read whose path matches each of `miss_of`. None while countdown is 0 and no pattern is left.
+  // One request answered otherwise, once: the `countdown`-th write (or read, or request of either
+  // kind) from now, or the first read whose path matches each of `miss_of`. None while countdown is
+  // 0 and no pattern is left. A refusal answers 400, a miss 404.
   struct Interference {
     bool write = false;
+    bool any = false;  // a refusal of whichever request comes `countdown`-th, a read too
     size_t countdown = 0;
     std::vector<std::pair<std::string, std::regex>> miss_of{};
   } interference;
@@ -441,7 +443,7 @@ struct FakePlatform::Impl {
       }
       return false;
     }
-    if (i.countdown == 0 || i.write == r.read) return false;
+    if (i.countdown == 0 || (!i.any && i.write == r.read)) return false;
     return --i.countdown == 0;
   }
 
@@ -521,7 +523,7 @@ struct FakePlatform::Impl {
       if ((!options.verify_signatures || r.signature_ok) && Interfered(requests.back())) {
         handler = nullptr;
         found = true;
-        if (requests.back().read) {
+        if (requests.back().read && !interference.any) {
           // The product's own answer for a sibling it holds no object at: its not-found, in its words.
           missed = r;
           const size_t cut = r.path.rfind('/'), raw_cut = r.raw_path.rfind('/');
@@ -713,6 +715,11 @@ bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 void FakePlatform::RefuseWrite(size_t n) {
   std::lock_guard<std::mutex> g(impl_->mu);
   impl_->interference = {.write = true, .countdown = n};
+}
+
+void FakePlatform::RefuseRequest(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = true, .any = true, .countdown = n};
 }
 
 void FakePlatform::MissRead(size_t n) {
