@@ -95,6 +95,45 @@ TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
   EXPECT_EQ(got[2].name, "/sale") << "a key that holds a slash, sent encoded";
 }
 
+// A request of a create reads what its writes before it made where it names it: the path written,
+// one under a path a PUT wrote, an ID or a version a write was answered with or wrote to, in its
+// path or its query. A check sent as a POST, another member of the collection a POST made one in, a
+// list of another collection or an API's version alone read none.
+TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
+  const auto write = [](std::string method, std::string path, std::string answer) {
+    fakeplatform::RecordedRequest w = Read(std::move(path), std::move(answer));
+    w.method = std::move(method);
+    w.read = false;
+    return w;
+  };
+  const std::vector<fakeplatform::RecordedRequest> writes = {
+      write("POST", "/fn/v1/ids", R"({"morvikId":41,"name":"web"})"),
+      write("PUT", "/kv/v1/ns/web", R"({})"),
+  };
+  struct Case {
+    const char* path;
+    const char* query;
+    bool reads;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/fn/v1/ids/41", "", true},
+           {"/fn/v1/ids/41/versions", "", true},
+           {"/fn/v1/activations", "morvikId=41", true},
+           {"/kv/v1/ns/web", "", true},
+           {"/kv/v1/ns/web/groups", "", true},
+           {"/fn/v1/validations", "", false},
+           {"/fn/v1/ids/42", "", false},
+           {"/fn/v1/tiers", "groupId=7", false},
+           {"/kv/v1/ns", "", false},
+       }) {
+    fakeplatform::RecordedRequest r = Read(c.path, "{}");
+    r.method = std::string(c.path).ends_with("validations") ? "POST" : "GET";
+    r.raw_query = c.query;
+    EXPECT_EQ(ReadsWhatWasMade(r, writes), c.reads) << c.path << "?" << c.query;
+  }
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/fn/v1/ids/41", "{}"), {})) << "nothing written before it";
+}
+
 // A refused write is reported where an error at the type's block (or at none) says the platform
 // refused it: its words, its status or its title.
 TEST(RefusalUnreported, HoldsTheRunToAnErrorAtTheBlockThatSaysSo) {
