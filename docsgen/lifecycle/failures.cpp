@@ -209,18 +209,18 @@ class Watcher final : public tfplugin::server::ForwardingServer {
 
 bool ReadsWhatWasMade(const fakeplatform::RecordedRequest& read,
                       const std::vector<fakeplatform::RecordedRequest>& writes) {
-  std::set<std::string> made;
+  std::set<std::string> answered, written;
   for (const fakeplatform::RecordedRequest& w : writes) {
     // A POST makes a member of the collection it names, which the ID it is answered with names.
     if (read.path == w.path || (w.method != "POST" && read.path.starts_with(w.path + "/"))) return true;
-    for (const std::string& s : Split(w.path, "/")) made.insert(s);
+    for (const std::string& s : Split(w.path, "/")) written.insert(s);
     const nlohmann::json answer = nlohmann::json::parse(w.answer, nullptr, false);
-    if (!answer.is_discarded()) ValuesIn(answer, made);
+    if (!answer.is_discarded()) ValuesIn(answer, answered);
   }
   std::vector<std::string> named = Split(read.path, "/");
   for (const auto& [key, value] : read.QueryValues()) named.push_back(value);
   return std::any_of(named.begin(), named.end(), [&](const std::string& s) {
-    return HoldsDigit(s) && !IsAPIVersion(s) && made.count(s);
+    return !s.empty() && !IsAPIVersion(s) && (answered.count(s) || (HoldsDigit(s) && written.count(s)));
   });
 }
 

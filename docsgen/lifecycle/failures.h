@@ -50,8 +50,8 @@ std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& a
 
 // Whether `read`, sent after `writes`, reads what they made: its path is the path of one of them, or
 // lies under one that is no POST (which makes a member of the collection it names), or a segment of
-// its path or a value of its query that holds a digit (an ID, a version, but an API's "v1") is a value
-// one of them was answered with or a segment of its path.
+// its path or a value of its query (but an API's "v1") is a value one of them was answered with (an
+// ID, a name), or one that holds a digit is a segment of its path.
 bool ReadsWhatWasMade(const testing::fakeplatform::RecordedRequest& read,
                       const std::vector<testing::fakeplatform::RecordedRequest>& writes);
 

@@ -96,8 +96,8 @@ TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
 }
 
 // A request of a create reads what its writes before it made where it names it: the path written,
-// one under a path a PUT wrote, an ID or a version a write was answered with or wrote to, in its
-// path or its query. A check sent as a POST, another member of the collection a POST made one in, a
+// one under a path a PUT wrote, an ID or a name a write was answered with, an ID a write wrote to, in
+// its path or its query. A check sent as a POST, another member of the collection a POST made one in, a
 // list of another collection or an API's version alone read none.
 TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
   const auto write = [](std::string method, std::string path, std::string answer) {
@@ -109,6 +109,7 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
   const std::vector<fakeplatform::RecordedRequest> writes = {
       write("POST", "/fn/v1/ids", R"({"morvikId":41,"name":"web"})"),
       write("PUT", "/kv/v1/ns/web", R"({})"),
+      write("POST", "/dns/v2/zones", R"({"zone":"example.com"})"),
   };
   struct Case {
     const char* path;
@@ -121,6 +122,8 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
            {"/fn/v1/activations", "morvikId=41", true},
            {"/kv/v1/ns/web", "", true},
            {"/kv/v1/ns/web/groups", "", true},
+           {"/dns/v2/zones/example.com", "", true},
+           {"/dns/v2/zones/example.org", "", false},
            {"/fn/v1/validations", "", false},
            {"/fn/v1/ids/42", "", false},
            {"/fn/v1/tiers", "groupId=7", false},
