@@ -197,7 +197,7 @@ class FailurePaths : public Walk {
   }
 
   // The requests the first apply `own` watched from the `since`-th request on sent, in order.
-  std::vector<RecordedRequest> OwnRequests(const OwnApplies& own, size_t since) const {
+  std::vector<RecordedRequest> OwnRequests(const OwnApplies& own, size_t since) {
     const std::vector<RecordedRequest> all = p().fp.Requests();
     for (const OwnApplies::Span& span : own.spans()) {
       if (span.from < since) continue;

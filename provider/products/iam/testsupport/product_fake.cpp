@@ -144,7 +144,7 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
     return [apis, cp_code_access](FakeAPI& api, const json& block) {
       const json users = block.value("authorized_users", json::array());
       const std::string user = users.empty() ? "jdoe" : users[0].get<std::string>();
-      if (!api.HoldsUserName(user)) api.AddUser({{"uiUserName", user}, {"email", user + "@example.com"}});
+      api.AddUser({{"uiUserName", user}, {"email", user + "@example.com"}});
       return Arguments{
           {"api_access", {{"all_accessible_apis", false}, {"apis", apis}}},
           {"purge_options",
