@@ -183,7 +183,9 @@ class FailurePaths : public Walk {
     // a delete (a credential deactivated first) meet what the create made active.
     const tfdriver::RunResult destroyed = d.Apply(u.parents, kFresh);
     if (Check(Named(u, "destroy"), Prefixed("the destroy of its block", Failed(destroyed)))) return false;
-    if (Check(Named(u, "destroy"), lifecycle::DestroyedAsDeclared(t().destroys, fp.RequestsSince(since))))
+    // What stands as created may be what a setting's destroy writes back already: a delete goes out.
+    if (t().destroys.kind == tfplugin::value::Destroys::Kind::kDeletes &&
+        Check(Named(u, "destroy"), lifecycle::DestroyedAsDeclared(t().destroys, fp.RequestsSince(since))))
       return false;
     u.destroys = WritesSince(fp, since);
     ForgetHeard();
@@ -213,14 +215,15 @@ class FailurePaths : public Walk {
   }
 
   // Plays `u` up to its create and applies it with the `j`-th request its block's create sends (a
-  // read: a check sent as a POST, a look-up) refused: reported at the block; where no write came
-  // before it nothing is made, nor kept; where one did, it reads what they made (one that does not
-  // could have been asked first, before anything was made), and what the refusal left is kept and
-  // recovers as a refused write's does.
+  // read: a check sent as a POST, a look-up, a read of what it made) refused: reported at the block,
+  // or asked again; where no write came before it nothing is made, nor kept; a check or a search sent
+  // after a write reads what that made (one that does not could have been asked first, before
+  // anything was made); and what the refusal left recovers as a refused write's does.
   void RefusedRead(const Use& u, size_t j, Destroyed& destroyed) {
     const std::string at = Named(u, "create's request " + std::to_string(j) + " of " +
                                         std::to_string(u.asked.size()) + " refused");
     const RecordedRequest& asked = u.asked[j - 1];
+    const std::string what = lifecycle::RequestText(asked);
     Renew();
     const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
     tfdriver::Driver d = Watched(own);
@@ -235,15 +238,22 @@ class FailurePaths : public Walk {
       Check(at, "sent fewer than " + std::to_string(j) + " requests when played again:\n" + Failed(r));
       return;
     }
-    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
     const std::vector<RecordedRequest> sent = OwnRequests(*own, since);
     size_t refused = 0;
     while (refused < sent.size() && sent[refused].status != 400) ++refused;
     std::vector<RecordedRequest> before, after;
+    bool again = false;
     for (size_t k = 0; k < sent.size(); ++k) {
+      if (k > refused && WriteShape(sent[k]) == WriteShape(asked)) again = true;
       if (!sent[k].read && k != refused) (k < refused ? before : after).push_back(sent[k]);
     }
-    const std::string what = lifecycle::RequestText(asked);
+    if (r.ok()) {
+      // A read that failing stops nothing, such as a poll's, is asked again.
+      Check(at, again ? "" : "succeeded though the platform refused " + what + ", which it did not ask again");
+      if (again) Line(at, "refused, asked again, completed");
+      return;
+    }
+    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
     const bool kept = d.state().Find(u.address) != nullptr;
     if (before.empty()) {
       if (!after.empty())
@@ -254,22 +264,18 @@ class FailurePaths : public Walk {
         Line(at, "refused before any write, reported, nothing made");
       return;
     }
-    if (!lifecycle::ReadsWhatWasMade(asked, before)) {
+    if (asked.method != "GET" && asked.method != "HEAD" && !lifecycle::ReadsWhatWasMade(asked, before)) {
       Check(at, u.address + ": its create asked " + what + " after it wrote\n" + lifecycle::Shown(before) +
                     "though it reads nothing they made: refused, it leaves them made, where asked before "
                     "the first write it would leave nothing");
-      return;
-    }
-    if (!kept && after.empty()) {
-      Check(at, u.address + ": not in state after its create's request " + what +
-                    " was refused, though the platform had accepted\n" + lifecycle::Shown(before));
       return;
     }
     RefusedApply left{.writes = sent, .refused = refused, .shape = WriteShape(asked), .left = d.state(),
                       .kept = kept};
     if (Check(at, Recovered(d, u, Stage::kCreate, left))) return;
     std::string line = std::string("refused after a write, reported, ") +
-                       (kept ? left.left.Find(u.address)->tainted ? "kept tainted" : "kept" : "taken back") +
+                       (kept ? left.left.Find(u.address)->tainted ? "kept tainted" : "kept"
+                             : after.empty() ? "nothing kept" : "taken back") +
                        ", completed";
     if (kept) {
       const auto refuse = [&fp, j](OwnApplies& o) { o.BeforeNext([&fp, j] { fp.RefuseRequest(j); }); };
@@ -291,6 +297,9 @@ class FailurePaths : public Walk {
   // the refusal left; it succeeds, the plan after it is empty and the destroy leaves nothing. What
   // the line adds.
   std::string ReplacedFirst(const Use& u, const std::function<void(OwnApplies&)>& refuse, const std::string& at) {
+    // Only a create that makes an object its destroy deletes makes a second one beside it; a
+    // setting's or an activation's replacement is the same object on the platform.
+    if (t().destroys.kind != tfplugin::value::Destroys::Kind::kDeletes) return "";
     if (PageNamesCreateBeforeDestroy()) return ", its page says what create_before_destroy does";
     Json cbd = Json::parse(u.whole);
     const std::optional<lifecycle::Pointer> body = lifecycle::BodyAt(cbd, u.address);
@@ -419,7 +428,10 @@ class FailurePaths : public Walk {
     bool resent = s == Stage::kUpdate && r.refused < r.writes.size() &&
                   u.created.count(r.shape + " " + r.writes[r.refused].body);
     for (const RecordedRequest& w : p().fp.RequestsSince(again)) resent = resent || WriteShape(w) == r.shape;
-    if (!resent) return "the apply after the refusal did not send its refused request " + r.shape + " again";
+    const bool read = r.refused < r.writes.size() && r.writes[r.refused].read;
+    if (!resent)
+      return "the apply after the refusal did not send its refused " + std::string(read ? "request " : "write ") +
+             r.shape + " again";
     if (std::string h = NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"); !h.empty())
       return h;
     return Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d));

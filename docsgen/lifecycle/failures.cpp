@@ -214,11 +214,28 @@ bool ReadsWhatWasMade(const fakeplatform::RecordedRequest& read,
     // A POST makes a member of the collection it names, which the ID it is answered with names.
     if (read.path == w.path || (w.method != "POST" && read.path.starts_with(w.path + "/"))) return true;
     for (const std::string& s : Split(w.path, "/")) written.insert(s);
-    const nlohmann::json answer = nlohmann::json::parse(w.answer, nullptr, false);
-    if (!answer.is_discarded()) ValuesIn(answer, answered);
+    for (const std::string* text : {&w.answer, &w.body}) {
+      const nlohmann::json sent = nlohmann::json::parse(*text, nullptr, false);
+      if (!sent.is_discarded()) ValuesIn(sent, answered);
+    }
   }
+  // A link an answer gives ("/edgehostnames/ehn_1000?contractId=...") names what it made by its segments.
+  std::set<std::string> linked;
+  for (const std::string& v : answered) {
+    if (!v.starts_with("/")) continue;
+    for (const std::string& s : Split(v.substr(0, v.find('?')), "/")) linked.insert(s);
+  }
+  answered.insert(linked.begin(), linked.end());
   std::vector<std::string> named = Split(read.path, "/");
   for (const auto& [key, value] : read.QueryValues()) named.push_back(value);
+  // What a search or a check sent as a POST names in its body: a name a write sent or was answered
+  // with (a word of three letters or more, that is no switch).
+  std::set<std::string> in_body;
+  const nlohmann::json body = nlohmann::json::parse(read.body, nullptr, false);
+  if (!body.is_discarded()) ValuesIn(body, in_body);
+  for (const std::string& v : in_body) {
+    if (v.size() >= 3 && v != "true" && v != "false") named.push_back(v);
+  }
   return std::any_of(named.begin(), named.end(), [&](const std::string& s) {
     return !s.empty() && !IsAPIVersion(s) && (answered.count(s) || (HoldsDigit(s) && written.count(s)));
   });

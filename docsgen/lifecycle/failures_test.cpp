@@ -96,8 +96,8 @@ TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
 }
 
 // A request of a create reads what its writes before it made where it names it: the path written,
-// one under a path a PUT wrote, an ID or a name a write was answered with, an ID a write wrote to, in
-// its path or its query. A check sent as a POST, another member of the collection a POST made one in, a
+// one under a path a PUT wrote, an ID or a name a write sent or was answered with (or a segment of a
+// link it was answered with), an ID a write wrote to, in its path, its query or its JSON body. A check sent as a POST, another member of the collection a POST made one in, a
 // list of another collection or an API's version alone read none.
 TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
   const auto write = [](std::string method, std::string path, std::string answer) {
@@ -110,6 +110,7 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
       write("POST", "/fn/v1/ids", R"({"morvikId":41,"name":"web"})"),
       write("PUT", "/kv/v1/ns/web", R"({})"),
       write("POST", "/dns/v2/zones", R"({"zone":"example.com"})"),
+      write("POST", "/ehn/v1/hostnames", R"({"link":"/ehn/v1/hostnames/ehn_7?contractId=ctr_1"})"),
   };
   struct Case {
     const char* path;
@@ -124,6 +125,8 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
            {"/kv/v1/ns/web/groups", "", true},
            {"/dns/v2/zones/example.com", "", true},
            {"/dns/v2/zones/example.org", "", false},
+           {"/ehn/v1/hostnames/ehn_7", "", true},
+           {"/ehn/v1/hostnames/ehn_8", "", false},
            {"/fn/v1/validations", "", false},
            {"/fn/v1/ids/42", "", false},
            {"/fn/v1/tiers", "groupId=7", false},
@@ -134,6 +137,13 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
     r.raw_query = c.query;
     EXPECT_EQ(ReadsWhatWasMade(r, writes), c.reads) << c.path << "?" << c.query;
   }
+  // A search sent as a POST names in its body what it looks for.
+  fakeplatform::RecordedRequest search = Read("/dns/v2/search", "{}");
+  search.method = "POST";
+  search.body = R"({"zones":["example.com"],"exact":true})";
+  EXPECT_TRUE(ReadsWhatWasMade(search, writes));
+  search.body = R"({"zones":["example.org"],"exact":true})";
+  EXPECT_FALSE(ReadsWhatWasMade(search, writes)) << "a switch names nothing";
   EXPECT_FALSE(ReadsWhatWasMade(Read("/fn/v1/ids/41", "{}"), {})) << "nothing written before it";
 }
 

@@ -501,10 +501,14 @@ struct FakePlatform::Impl {
         reply = {401, body.dump(), {}, "application/problem+json"};
         found = true;
       }
+      Expectation* counted = nullptr;  // the expectation this request used up one answer of
       for (auto& e : expectations) {
         if (found) break;
         if (e->Matches(r)) {
-          if (e->left_ > 0) --e->left_;
+          if (e->left_ > 0) {
+            --e->left_;
+            counted = e.get();
+          }
           reply = e->reply_;
           found = true;
         }
@@ -521,6 +525,8 @@ struct FakePlatform::Impl {
       }
       if (!found) ++unmatched;
       if ((!options.verify_signatures || r.signature_ok) && Interfered(requests.back())) {
+        // Answered otherwise, it leaves what would have answered it as it was.
+        if (counted) ++counted->left_;
         handler = nullptr;
         found = true;
         if (requests.back().read && !interference.any) {
@@ -544,7 +550,9 @@ struct FakePlatform::Impl {
                                  {"title", "Bad Request"},
                                  {"status", 400},
                                  {"detail", kRefusalDetail}};
-          reply = {400, body.dump(), {}, "application/problem+json"};
+          // The connection closes with it: a read's body the server left unread (a GET that sends
+          // one) would otherwise be taken for the next request on it.
+          reply = {400, body.dump(), {{"Connection", "close"}}, "application/problem+json"};
         }
       }
     }
