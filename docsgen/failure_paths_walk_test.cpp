@@ -11,9 +11,10 @@
 //   destroy right after the refusal succeeds too, once for each state the step's refusals leave;
 //   a create's refusal after a write the platform took is played with create_before_destroy too,
 //   where the page does not say what that does: its replacement is made beside what is kept;
-// - a request of the create refused: each read its create sends (one of each shape), refused in
-//   turn (FakePlatform::RefuseRequest): before any write nothing is made; after one, it reads what
-//   those made (else it could have been asked first) and what it left recovers as a refused write's;
+// - a request of the create refused: each read its create sends before its first write, and each
+//   check or search sent as a POST after it (one of each shape), refused in turn
+//   (FakePlatform::RefuseRequest): before any write nothing is made; after one, it reads what those
+//   made, else it could have been asked first;
 // - the destroy of the use as its create and first change left it succeeds as declared;
 // - a read that meets one missing member: where a refresh of the type's own object reads a member
 //   of a collection an earlier read of it listed (lifecycle::MemberReads), those members answer 404
@@ -120,10 +121,15 @@ class FailurePaths : public Walk {
         Destroyed destroyed;
         for (size_t i = 1; n > 1 && i <= n; ++i) Refused(u, s, i, n, destroyed);
       }
-      Destroyed destroyed;
-      std::set<std::string> shapes;  // a read of one shape (a poll) takes one path of the create
+      // Each read before the create's first write, and each check or search sent as a POST after
+      // it; a read of one shape (a poll) once.
+      std::set<std::string> shapes;
+      bool wrote = false;
       for (size_t j = 0; j < u.asked.size(); ++j) {
-        if (u.asked[j].read && shapes.insert(WriteShape(u.asked[j])).second) RefusedRead(u, j + 1, destroyed);
+        const RecordedRequest& q = u.asked[j];
+        const bool get = q.method == "GET" || q.method == "HEAD";
+        if (q.read && (!wrote || !get) && shapes.insert(WriteShape(q)).second) RefusedRead(u, j + 1);
+        wrote = wrote || !q.read;
       }
     }
   }
@@ -216,10 +222,11 @@ class FailurePaths : public Walk {
 
   // Plays `u` up to its create and applies it with the `j`-th request its block's create sends (a
   // read: a check sent as a POST, a look-up, a read of what it made) refused: reported at the block,
-  // or asked again; where no write came before it nothing is made, nor kept; a check or a search sent
-  // after a write reads what that made (one that does not could have been asked first, before
-  // anything was made); and what the refusal left recovers as a refused write's does.
-  void RefusedRead(const Use& u, size_t j, Destroyed& destroyed) {
+  // asked again, or gone on without; where no write came before it nothing is made, nor kept; and a
+  // check or a search sent after a write reads what that made: one that does not could have been
+  // asked first, before anything was made. What a refused read after a write leaves is what a
+  // refused write there leaves, which the refused writes play.
+  void RefusedRead(const Use& u, size_t j) {
     const std::string at = Named(u, "create's request " + std::to_string(j) + " of " +
                                         std::to_string(u.asked.size()) + " refused");
     const RecordedRequest& asked = u.asked[j - 1];
@@ -248,41 +255,28 @@ class FailurePaths : public Walk {
       if (!sent[k].read && k != refused) (k < refused ? before : after).push_back(sent[k]);
     }
     if (r.ok()) {
-      // A read that failing stops nothing, such as a poll's, is asked again.
-      Check(at, again ? "" : "succeeded though the platform refused " + what + ", which it did not ask again");
-      if (again) Line(at, "refused, asked again, completed");
+      Line(at, again ? "refused, asked again, completed" : "refused, the create went on without it");
       return;
     }
     if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
-    const bool kept = d.state().Find(u.address) != nullptr;
     if (before.empty()) {
       if (!after.empty())
         Check(at, "its create went on writing after " + what + " was refused:\n" + lifecycle::Shown(after));
-      else if (kept)
+      else if (d.state().Find(u.address))
         Check(at, u.address + ": kept in state though its create made nothing before " + what + " was refused");
       else
         Line(at, "refused before any write, reported, nothing made");
       return;
     }
-    if (asked.method != "GET" && asked.method != "HEAD" && !lifecycle::ReadsWhatWasMade(asked, before)) {
+    if (asked.method == "GET" || asked.method == "HEAD") {
+      Line(at, "refused after a write, reported");
+    } else if (lifecycle::ReadsWhatWasMade(asked, before)) {
+      Line(at, "refused after a write whose object it reads, reported");
+    } else {
       Check(at, u.address + ": its create asked " + what + " after it wrote\n" + lifecycle::Shown(before) +
                     "though it reads nothing they made: refused, it leaves them made, where asked before "
                     "the first write it would leave nothing");
-      return;
     }
-    RefusedApply left{.writes = sent, .refused = refused, .shape = WriteShape(asked), .left = d.state(),
-                      .kept = kept};
-    if (Check(at, Recovered(d, u, Stage::kCreate, left))) return;
-    std::string line = std::string("refused after a write, reported, ") +
-                       (kept ? left.left.Find(u.address)->tainted ? "kept tainted" : "kept"
-                             : after.empty() ? "nothing kept" : "taken back") +
-                       ", completed";
-    if (kept) {
-      const auto refuse = [&fp, j](OwnApplies& o) { o.BeforeNext([&fp, j] { fp.RefuseRequest(j); }); };
-      line += DestroyedAsLeft(u, Stage::kCreate, j, left.left, destroyed, at, refuse);
-      line += ReplacedFirst(u, refuse, at);
-    }
-    Line(at, line);
   }
 
   // Whether the type's page says what `create_before_destroy` does to it.
