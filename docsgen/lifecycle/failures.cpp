@@ -226,7 +226,13 @@ bool ReadsWhatWasMade(const fakeplatform::RecordedRequest& read,
     for (const std::string& s : Split(v.substr(0, v.find('?')), "/")) linked.insert(s);
   }
   answered.insert(linked.begin(), linked.end());
-  std::vector<std::string> named = Split(read.path, "/");
+  // A segment of a path a write names too names the API or a collection, not what was made, but
+  // for an ID.
+  std::vector<std::string> named;
+  for (const std::string& s : Split(read.path, "/")) {
+    if (HoldsDigit(s) && !IsAPIVersion(s) && written.count(s)) return true;
+    if (!written.count(s)) named.push_back(s);
+  }
   for (const auto& [key, value] : read.QueryValues()) named.push_back(value);
   // What a search or a check sent as a POST names in its body: a name a write sent or was answered
   // with (a word of three letters or more, that is no switch).
@@ -236,9 +242,8 @@ bool ReadsWhatWasMade(const fakeplatform::RecordedRequest& read,
   for (const std::string& v : in_body) {
     if (v.size() >= 3 && v != "true" && v != "false") named.push_back(v);
   }
-  return std::any_of(named.begin(), named.end(), [&](const std::string& s) {
-    return !s.empty() && !IsAPIVersion(s) && (answered.count(s) || (HoldsDigit(s) && written.count(s)));
-  });
+  return std::any_of(named.begin(), named.end(),
+                     [&](const std::string& s) { return !s.empty() && !IsAPIVersion(s) && answered.count(s); });
 }
 
 std::function<std::shared_ptr<tfplugin::server::ProviderServer>()> OwnApplies::Watching(

@@ -50,9 +50,10 @@ std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& a
 
 // Whether `read`, sent after `writes`, reads what they made: its path is the path of one of them, or
 // lies under one that is no POST (which makes a member of the collection it names), or a segment of
-// its path, a value of its query or a value of three letters or more of its JSON body (but an API's
-// "v1") is a value one of them sent or was answered with (an ID, a name, a segment of a link), or one
-// that holds a digit is a segment of its path.
+// its path that none of their paths holds (the API's, a collection's), a value of its query or a
+// value of three letters or more of its JSON body (but an API's "v1") is a value one of them sent or
+// was answered with (an ID, a name, a segment of a link), or one of its segments that holds a digit
+// is a segment of one of their paths.
 bool ReadsWhatWasMade(const testing::fakeplatform::RecordedRequest& read,
                       const std::vector<testing::fakeplatform::RecordedRequest>& writes);
 

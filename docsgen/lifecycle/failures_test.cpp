@@ -112,6 +112,8 @@ TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
       write("POST", "/dns/v2/zones", R"({"zone":"example.com"})"),
       write("POST", "/ehn/v1/hostnames", R"({"link":"/ehn/v1/hostnames/ehn_7?contractId=ctr_1"})"),
   };
+  // The API and the collection a link names are no object made.
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/ehn/v1/certificates/validate", "{}"), writes));
   struct Case {
     const char* path;
     const char* query;
