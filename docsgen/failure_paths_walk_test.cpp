@@ -263,7 +263,8 @@ class FailurePaths : public Walk {
       if (!after.empty())
         Check(at, "its create went on writing after " + what + " was refused:\n" + lifecycle::Shown(after));
       else if (d.state().Find(u.address))
-        Check(at, u.address + ": kept in state though its create made nothing before " + what + " was refused");
+        Check(at, u.address + ": kept in state though its create made nothing before " + what +
+                      " was refused");
       else
         Line(at, "refused before any write, reported, nothing made");
       return;
@@ -281,7 +282,9 @@ class FailurePaths : public Walk {
 
   // Whether the type's page says what `create_before_destroy` does to it.
   bool PageNamesCreateBeforeDestroy() const {
-    const auto names = [](const std::string& text) { return text.find("create_before_destroy") != std::string::npos; };
+    const auto names = [](const std::string& text) {
+      return text.find("create_before_destroy") != std::string::npos;
+    };
     return std::any_of(t().stated.begin(), t().stated.end(), names) || names(t().destroys.Text());
   }
 
@@ -290,7 +293,8 @@ class FailurePaths : public Walk {
   // refused create kept by making another first, beside it on the platform, which still holds what
   // the refusal left; it succeeds, the plan after it is empty and the destroy leaves nothing. What
   // the line adds.
-  std::string ReplacedFirst(const Use& u, const std::function<void(OwnApplies&)>& refuse, const std::string& at) {
+  std::string ReplacedFirst(const Use& u, const std::function<void(OwnApplies&)>& refuse,
+                            const std::string& at) {
     // Only a create that makes an object its destroy deletes makes a second one beside it; a
     // setting's or an activation's replacement is the same object on the platform.
     if (t().destroys.kind != tfplugin::value::Destroys::Kind::kDeletes) return "";
@@ -311,8 +315,10 @@ class FailurePaths : public Walk {
     if (!d.state().Find(u.address)) return "";
     const std::string with = " with create_before_destroy on it";
     if (Check(at, Prefixed("the apply after the refusal" + with, Failed(d.Apply(text))))) return "";
-    if (Check(at, NotEmpty(d.Plan(text), "the plan after the apply that followed the refusal" + with))) return "";
-    if (Check(at, Prefixed("the destroy after it" + with, NothingLeft(d.Destroy(text, kFresh), d)))) return "";
+    if (Check(at, NotEmpty(d.Plan(text), "the plan after the apply that followed the refusal" + with)))
+      return "";
+    if (Check(at, Prefixed("the destroy after it" + with, NothingLeft(d.Destroy(text, kFresh), d))))
+      return "";
     return ", replaced first under create_before_destroy";
   }
 
@@ -424,8 +430,8 @@ class FailurePaths : public Walk {
     for (const RecordedRequest& w : p().fp.RequestsSince(again)) resent = resent || WriteShape(w) == r.shape;
     const bool read = r.refused < r.writes.size() && r.writes[r.refused].read;
     if (!resent)
-      return "the apply after the refusal did not send its refused " + std::string(read ? "request " : "write ") +
-             r.shape + " again";
+      return "the apply after the refusal did not send its refused " +
+             std::string(read ? "request " : "write ") + r.shape + " again";
     if (std::string h = NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"); !h.empty())
       return h;
     return Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d));

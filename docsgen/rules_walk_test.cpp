@@ -172,7 +172,8 @@ void Broken::PlayAsked(const value::Rule& r) {
   if (!refused) {
     how = "not refused " + when + " as the rule's on its fake's answer that refuses it:\n" + run.Report();
   } else if (!writes_->seen().empty()) {
-    how = "writes of the type reached the platform before the refusal:\n" + Lines(writes_->seen()) + run.Report();
+    how = "writes of the type reached the platform before the refusal:\n" + Lines(writes_->seen()) +
+          run.Report();
   }
   if (!Check(key, how.empty() ? "" : r.Sentence() + "\n" + how))
     Line(r.Sentence(), "refused " + when + " on the platform's answer, before any write");

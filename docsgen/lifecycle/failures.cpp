@@ -242,8 +242,9 @@ bool ReadsWhatWasMade(const fakeplatform::RecordedRequest& read,
   for (const std::string& v : in_body) {
     if (v.size() >= 3 && v != "true" && v != "false") named.push_back(v);
   }
-  return std::any_of(named.begin(), named.end(),
-                     [&](const std::string& s) { return !s.empty() && !IsAPIVersion(s) && answered.count(s); });
+  return std::any_of(named.begin(), named.end(), [&](const std::string& s) {
+    return !s.empty() && !IsAPIVersion(s) && answered.count(s);
+  });
 }
 
 std::function<std::shared_ptr<tfplugin::server::ProviderServer>()> OwnApplies::Watching(

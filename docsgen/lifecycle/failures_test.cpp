@@ -97,8 +97,9 @@ TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
 
 // A request of a create reads what its writes before it made where it names it: the path written,
 // one under a path a PUT wrote, an ID or a name a write sent or was answered with (or a segment of a
-// link it was answered with), an ID a write wrote to, in its path, its query or its JSON body. A check sent as a POST, another member of the collection a POST made one in, a
-// list of another collection or an API's version alone read none.
+// link it was answered with), an ID a write wrote to, in its path, its query or its JSON body. A
+// check sent as a POST, another member of the collection a POST made one in, a list of another
+// collection or an API's version alone read none.
 TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
   const auto write = [](std::string method, std::string path, std::string answer) {
     fakeplatform::RecordedRequest w = Read(std::move(path), std::move(answer));

@@ -148,7 +148,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
       return Arguments{
           {"api_access", {{"all_accessible_apis", false}, {"apis", apis}}},
           {"purge_options",
-           {{"can_purge_by_cache_tag", true}, {"can_purge_by_cp_code", true}, {"cp_code_access", cp_code_access}}}};
+           {{"can_purge_by_cache_tag", true},
+            {"can_purge_by_cp_code", true},
+            {"cp_code_access", cp_code_access}}}};
     };
   };
   const json all_codes = {{"all_current_and_new_cp_codes", true}, {"cp_codes", nullptr}};
