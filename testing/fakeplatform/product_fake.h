@@ -77,6 +77,19 @@ class ProductFake {
   }
   // The work held ends as the platform ends it (done, not failed), and new work runs as before.
   virtual void EndWork() {}
+  // Readies the fake so that what a create of `resource` asks the platform for its rule whose
+  // sentence is `sentence` (a rule the platform's answer decides: an API the user may not use, a
+  // zone the account holds already) is answered as the platform answers when it refuses, and
+  // returns the arguments the create writes then in place of its block's (`block`, Terraform's JSON
+  // configuration of it), so that it asks: a null value leaves one out, none keeps the block as it
+  // is. None: the fake cannot answer so, and is left as it was.
+  virtual std::optional<Arguments> RefuseAsked(const std::string& resource, const std::string& sentence,
+                                               const nlohmann::json& block) {
+    (void)resource;
+    (void)sentence;
+    (void)block;
+    return std::nullopt;
+  }
 
  protected:
   FakePlatform& fp() { return fp_; }
@@ -106,9 +119,18 @@ struct HeldWork {
   std::function<void(F& api)> hold, end;
 };
 
+// The answer of the platform's that refuses a rule of `type` whose sentence begins with `sentence`,
+// readied on the model `F` for a create of the block `block` (ProductFake::RefuseAsked).
+template <typename F>
+struct AskedRefusal {
+  std::string type;
+  std::string sentence;
+  std::function<Arguments(F& api, const nlohmann::json& block)> refuse;
+};
+
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
 // examples name, those their reads find, the objects it holds besides those, the reads' states
-// of their own, and the work its types wait on.
+// of their own, the work its types wait on and the answers that refuse what their creates ask.
 template <typename F>
 class ModelFake : public ProductFake {
  public:
@@ -118,6 +140,7 @@ class ModelFake : public ProductFake {
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
     std::vector<HeldWork<F>> work{};
+    std::vector<AskedRefusal<F>> asked{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
@@ -148,6 +171,13 @@ class ModelFake : public ProductFake {
   void EndWork() override {
     if (held_) held_->end(api);
     held_ = nullptr;
+  }
+  std::optional<Arguments> RefuseAsked(const std::string& resource, const std::string& sentence,
+                                       const nlohmann::json& block) override {
+    for (const AskedRefusal<F>& a : table_.asked) {
+      if (a.type == resource && sentence.starts_with(a.sentence)) return a.refuse(api, block);
+    }
+    return std::nullopt;
   }
   F api;
 
