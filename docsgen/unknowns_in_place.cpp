@@ -45,8 +45,19 @@ tfdriver::Driver Unknowns::HoldingToPlan(const std::string& type) {
 std::vector<Unknowns::InPlace> Unknowns::InPlaceOf(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
                                                    const TypeInfo& pt) {
   std::vector<InPlace> out;
-  for (Arg& a : ChangeablesAt(pt, cfg, parent, {}, parent)) {
-    if (!a.changed || MayReplace(pt, a.schema) || NeverReceived(pt, a.schema)) continue;
+  // What a declared rule keeps as it was created, which an apply may refuse to change.
+  std::set<std::string> kept;
+  for (const value::Rule& r : Placing(pt)) {
+    if (r.kind() != value::Rule::Kind::kNotChangeable) continue;
+    for (const std::string& s : r.Subjects()) kept.insert(s);
+  }
+  // The values the parent's own second configuration gives where none derives (another country),
+  // taken at this block of it.
+  std::string problem;
+  Given given;
+  for (auto& [key, v] : SecondConfiguration(pt.name, &problem)) given[{parent, key.second}] = v;
+  for (Arg& a : ChangeablesAt(pt, cfg, parent, given, parent)) {
+    if (!a.changed || MayReplace(pt, a.schema) || NeverReceived(pt, a.schema) || kept.count(a.schema)) continue;
     const tfdriver::RunResult r = d.Plan(WithChanges(cfg, {&a}).dump(), {.replace = {}, .refresh = false});
     const tfdriver::Change* c = r.FindChange(parent);
     if (!r.ok() || !c || tfdriver::IsReplace(c->action)) continue;
@@ -205,20 +216,46 @@ bool Unknowns::ChangedInPairs(tfdriver::Driver& d, Json& cfg, const std::string&
   return true;
 }
 
-bool Unknowns::ChangedWithItsOwn(tfdriver::Driver& d, Json& cfg, const std::string& parent,
-                                 const std::vector<const Arg*>& sent) {
-  // One of the type's own that its change at change applied in place, not a switch: a mode changes
-  // what the others mean.
-  std::vector<const Arg*> theirs;
+const Arg* Unknowns::OneOfTheirOwn() const {
   for (const Arg& a : args_) {
     const AttrFacts* f = FactsOf(t(), a.schema);
-    if (!a.changed || !updates_.count(a.name) || !applied_.count(a.name) || MayReplace(t(), a.schema) ||
-        NeverReceived(t(), a.schema) || a.value.is_boolean() || (f && !f->allowed.empty()))
-      continue;
-    theirs.push_back(&a);
-    break;
+    if (a.changed && updates_.count(a.name) && applied_.count(a.name) && !MayReplace(t(), a.schema) &&
+        !NeverReceived(t(), a.schema) && !a.value.is_boolean() && !(f && !f->allowed.empty()))
+      return &a;
   }
-  if (theirs.empty()) return true;
+  return nullptr;
+}
+
+bool Unknowns::MoveCopied() {
+  bool moved = p().fake && p().fake->MoveCopied(t().name);
+  for (const auto& f : p().beside) moved = f->MoveCopied(t().name) || moved;
+  return moved;
+}
+
+void Unknowns::CopiedMoved() {
+  const Arg* one = OneOfTheirOwn();
+  if (!one || !MoveCopied()) return;  // what the current fakes copy moved, to ask: the play renews them
+  tfdriver::Driver d = NewDriver();
+  const std::optional<Json> cfg = QuietChanged(d);
+  if (!cfg) return;
+  MoveCopied();
+  // Planned from the state as the apply that changes what they copy plans it: read before that change.
+  const Json to = Flipped(*cfg, {one});
+  const tfdriver::RunResult r = d.Apply(to.dump(), {.replace = {}, .refresh = false});
+  const std::string h = r.ok() ? ChangesAt(d.Plan(to.dump()), ex().main_addresses, "the plan after it")
+                               : "the apply:\n" + r.Report();
+  if (!Check(kCopiedMovedStep, h.empty() ? h
+                                          : "what its objects copy of other objects changed before the apply of " +
+                                                one->name + "'s change, which its plan did not see: " + h)) {
+    Line("", "changed while what its objects copy moved on the platform, as planned");
+  }
+}
+
+bool Unknowns::ChangedWithItsOwn(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                                 const std::vector<const Arg*>& sent) {
+  const Arg* one = OneOfTheirOwn();
+  if (!one) return true;
+  const std::vector<const Arg*> theirs{one};
   const std::vector<std::string>& own = ex().main_addresses;
   const Json to = Flipped(Flipped(cfg, sent), theirs);
   const Json was = StoredObject(d, parent);

@@ -84,6 +84,7 @@ inline std::string ReplacedFirstStep(const std::string& parent) {
   return "parent " + parent + " replaced first";
 }
 inline constexpr const char* kBesideStep = "parents beside it";
+inline constexpr const char* kCopiedMovedStep = "changed while what it copies moves";
 
 // ---- the walk ----
 
@@ -342,6 +343,20 @@ class Unknowns : public Walk {
   // holds `cfg` after it.
   bool ChangedWithItsOwn(tfdriver::Driver& d, Json& cfg, const std::string& parent,
                          const std::vector<const Arg*>& sent);
+
+  // One of the type's own literal arguments whose change applied in place, not a switch (a mode
+  // changes what the others mean); none where it has none.
+  const Arg* OneOfTheirOwn() const;
+
+  // What the type's objects copy of other objects of the platform (a CP code's name), changed on
+  // every fake that holds such a copy (ProductFake::MoveCopied): whether one did.
+  bool MoveCopied();
+
+  // Where they copy such a value: on a new create, the value changed on the platform, then one of
+  // the type's own arguments (OneOfTheirOwn) changed in an apply planned from the state as it was,
+  // as the apply that also changes that other object plans it: the apply holds to its plan and the
+  // plan after it is empty.
+  void CopiedMoved();
 
   // ---- parents the example does not declare ----
 

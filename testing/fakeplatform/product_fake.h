@@ -10,6 +10,7 @@
 //   fake->HoldOthers();                         // besides those, objects no read names
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
 //   if (fake->HoldWork("tivrak_x_activation")) { ... fake->EndWork(); }  // its waits held open
+//   fake->MoveCopied("tivrak_x_group");         // what its objects copy changed elsewhere
 #pragma once
 
 #include <algorithm>
@@ -77,6 +78,13 @@ class ProductFake {
   }
   // The work held ends as the platform ends it (done, not failed), and new work runs as before.
   virtual void EndWork() {}
+  // Changes what objects of other APIs hold that the objects of `resource` copy (the name of a CP
+  // code that a reporting group answers), as a change of those objects in the same apply does:
+  // false where its objects copy nothing the fake changes.
+  virtual bool MoveCopied(const std::string& resource) {
+    (void)resource;
+    return false;
+  }
 
  protected:
   FakePlatform& fp() { return fp_; }
@@ -106,6 +114,14 @@ struct HeldWork {
   std::function<void(F& api)> hold, end;
 };
 
+// What the objects of `types` copy from objects of other APIs, changed by `move` on the model `F`
+// (ProductFake::MoveCopied).
+template <typename F>
+struct Copied {
+  std::vector<std::string> types;
+  std::function<void(F& api)> move;
+};
+
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
 // examples name, those their reads find, the objects it holds besides those, the reads' states
 // of their own, and the work its types wait on.
@@ -118,6 +134,7 @@ class ModelFake : public ProductFake {
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
     std::vector<HeldWork<F>> work{};
+    std::vector<Copied<F>> copied{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
@@ -148,6 +165,14 @@ class ModelFake : public ProductFake {
   void EndWork() override {
     if (held_) held_->end(api);
     held_ = nullptr;
+  }
+  bool MoveCopied(const std::string& resource) override {
+    for (const Copied<F>& c : table_.copied) {
+      if (std::find(c.types.begin(), c.types.end(), resource) == c.types.end()) continue;
+      c.move(api);
+      return true;
+    }
+    return false;
   }
   F api;
 
