@@ -57,7 +57,12 @@ std::vector<Unknowns::InPlace> Unknowns::InPlaceOf(tfdriver::Driver& d, const Js
   Given given;
   for (auto& [key, v] : SecondConfiguration(pt.name, &problem)) given[{parent, key.second}] = v;
   for (Arg& a : ChangeablesAt(pt, cfg, parent, given, parent)) {
-    if (!a.changed || MayReplace(pt, a.schema) || NeverReceived(pt, a.schema) || kept.count(a.schema)) continue;
+    if (!a.changed || MayReplace(pt, a.schema) || kept.count(a.schema) || IsTimeouts(a.schema)) continue;
+    // One the platform receives only with another's change (a version's note) is quiet as declared.
+    if (NeverReceived(pt, a.schema)) {
+      out.push_back({std::move(a), true});
+      continue;
+    }
     const tfdriver::RunResult r = d.Plan(WithChanges(cfg, {&a}).dump(), {.replace = {}, .refresh = false});
     const tfdriver::Change* c = r.FindChange(parent);
     if (!r.ok() || !c || tfdriver::IsReplace(c->action)) continue;
@@ -185,6 +190,11 @@ bool Unknowns::ChangedInPairs(tfdriver::Driver& d, Json& cfg, const std::string&
                               const std::vector<const Arg*>& quiet, const std::vector<const Arg*>& sent) {
   std::vector<std::string> own = ex().main_addresses;
   own.push_back(parent);
+  const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
+  std::set<const Arg*> declared;
+  for (const Arg* q : quiet) {
+    if (pt && NeverReceived(*pt, q->schema)) declared.insert(q);
+  }
   for (const Arg* q : quiet) {
     for (const Arg* s : sent) {
       const Json to = Flipped(cfg, {q, s});
@@ -199,8 +209,18 @@ bool Unknowns::ChangedInPairs(tfdriver::Driver& d, Json& cfg, const std::string&
       const size_t since = p().fp.RequestCount();
       const tfdriver::RunResult r = d.Apply(to.dump());
       std::vector<std::string> moved;
-      std::string h = r.ok() ? MovedUnder(d, parent, was, r, WritesOf(p().fp, since), moved)
-                             : "the apply:\n" + r.Report();
+      const std::vector<fakeplatform::RecordedRequest> writes = WritesOf(p().fp, since);
+      std::string h = r.ok() ? MovedUnder(d, parent, was, r, writes, moved) : "the apply:\n" + r.Report();
+      // The quiet one the pair's plan changed goes out with the other's write, but one declared never
+      // sent on its own (a bundle's path, which only the plug-in reads).
+      const tfdriver::Change* c = r.FindChange(parent);
+      const Needle needle = ChangedPart(cfg.at(q->where), to.at(q->where), q->path);
+      if (h.empty() && c && !declared.count(q) &&
+          !unknowns::PlannedNothing(*c, {{*q, to.at(q->where)}}).count(q->path) &&
+          !needle.value.is_structured() && !needle.value.is_null() && !Carries(writes, needle)) {
+        h = "its plan changed " + q->path + ", and no write of the apply carries its " + needle.value.dump() +
+            ":\n" + Shown(writes) + r.Report();
+      }
       if (h.empty()) h = ChangesAt(d.Plan(to.dump()), own, "the plan after it");
       if (Check(InPairsStep(parent, *q, *s),
                 h.empty() ? h

@@ -283,7 +283,8 @@ class Unknowns : public Walk {
 
   // A parent's literal argument whose change declares no replacement, with the value the parent's
   // own checks derive, and whether its change alone plans nothing for the parent (a description
-  // that a version the type's objects activated cannot take) rather than an update.
+  // that a version the type's objects activated cannot take; one declared sent only with another's
+  // change) rather than an update.
   struct InPlace {
     Arg arg;
     bool quiet = false;
@@ -330,8 +331,9 @@ class Unknowns : public Walk {
 
   // Each of `quiet` with each of `sent` changed in one apply from `cfg` on `d`, which holds it: two
   // arguments whose writes together differ from either alone (a description a new group carries
-  // into a new version) apply as planned, or a declared rule refuses them at plan (the apply its
-  // plan took refuses nothing), and the plan after it is empty. Whether `d` holds `cfg` after them.
+  // into a new version) apply as planned, a write carrying the quiet one where their plan changed
+  // it, or a declared rule refuses them at plan (the apply its plan took refuses nothing), and the
+  // plan after it is empty. Whether `d` holds `cfg` after them.
   bool ChangedInPairs(tfdriver::Driver& d, Json& cfg, const std::string& parent,
                       const std::vector<const Arg*>& quiet, const std::vector<const Arg*>& sent);
 
