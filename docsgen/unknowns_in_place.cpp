@@ -42,8 +42,8 @@ tfdriver::Driver Unknowns::HoldingToPlan(const std::string& type) {
   return tfdriver::Driver(p().Factory(), o);
 }
 
-std::vector<Unknowns::InPlace> Unknowns::InPlaceOf(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
-                                                   const TypeInfo& pt) {
+std::vector<Unknowns::InPlace> Unknowns::InPlaceOf(tfdriver::Driver& d, const Json& cfg,
+                                                   const std::string& parent, const TypeInfo& pt) {
   std::vector<InPlace> out;
   // What a declared rule keeps as it was created, which an apply may refuse to change.
   std::set<std::string> kept;
@@ -87,7 +87,8 @@ void Unknowns::UpdatedInPlace(tfdriver::Driver& d, std::optional<Json>& cfg, con
     Line(parent, "no literal argument of it updates it in place");
     return;
   }
-  const bool kept = UpdatedAlone(held, *cfg, parent, sent) && ChangedInPairs(held, *cfg, parent, quiet, sent) &&
+  const bool kept = UpdatedAlone(held, *cfg, parent, sent) &&
+                    ChangedInPairs(held, *cfg, parent, quiet, sent) &&
                     ChangedWithItsOwn(held, *cfg, parent, sent);
   d.state() = held.state();
   if (!kept) cfg.reset();
@@ -101,8 +102,8 @@ std::string Unknowns::MovedUnder(const tfdriver::Driver& d, const std::string& p
   for (const Referring& ref : ReferringTo(run_, ex().main_addresses, parent)) {
     const Json old_value = MemberOf(was, ref.attribute), new_value = MemberOf(now, ref.attribute);
     if (old_value == new_value || new_value.is_structured() || new_value.is_null()) continue;
-    const std::string what = ref.address + "." + ref.argument + " (" + parent + "." + ref.attribute + " from " +
-                             old_value.dump() + " to " + new_value.dump() + ")";
+    const std::string what = ref.address + "." + ref.argument + " (" + parent + "." + ref.attribute +
+                             " from " + old_value.dump() + " to " + new_value.dump() + ")";
     const tfdriver::Change* c = r.FindChange(ref.address);
     if (!c || c->action == tfdriver::Action::kNoOp ||
         (tfdriver::IsReplace(c->action) && !MayReplace(t(), ref.argument))) {
@@ -159,7 +160,8 @@ bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& p
   if (!moved.empty()) how += ", changing " + Join(moved, ", ", " and ") + " in place";
   if (o.failed()) {
   } else if (whole && (!planned.empty() || !gone.empty())) {
-    o = PlayOutcome::Failed("the platform takes " + parent + " whole (" + *whole + ", a record whose read held " +
+    o = PlayOutcome::Failed("the platform takes " + parent + " whole (" + *whole +
+                            ", a record whose read held " +
                             "what its objects made), and its update alone undid what they made: " +
                             (gone.empty() ? planned : Join(gone, ", ") + "\n" + next.Report()));
   } else if (!planned.empty() && gone.empty()) {
@@ -264,9 +266,10 @@ void Unknowns::CopiedMoved() {
   const tfdriver::RunResult r = d.Apply(to.dump(), {.replace = {}, .refresh = false});
   const std::string h = r.ok() ? ChangesAt(d.Plan(to.dump()), ex().main_addresses, "the plan after it")
                                : "the apply:\n" + r.Report();
-  if (!Check(kCopiedMovedStep, h.empty() ? h
-                                          : "what its objects copy of other objects changed before the apply of " +
-                                                one->name + "'s change, which its plan did not see: " + h)) {
+  if (!Check(kCopiedMovedStep, h.empty()
+                                   ? h
+                                   : "what its objects copy of other objects changed before the apply of " +
+                                         one->name + "'s change, which its plan did not see: " + h)) {
     Line("", "changed while what its objects copy moved on the platform, as planned");
   }
 }

@@ -79,7 +79,9 @@ inline std::string UpdatedAloneStep(const std::string& parent) {
 inline std::string InPairsStep(const std::string& parent, const Arg& quiet, const Arg& sent) {
   return "parent " + parent + " changed at " + quiet.path + " with " + sent.path;
 }
-inline std::string WithItsOwnStep(const std::string& parent) { return "parent " + parent + " changed with it"; }
+inline std::string WithItsOwnStep(const std::string& parent) {
+  return "parent " + parent + " changed with it";
+}
 inline std::string ReplacedFirstStep(const std::string& parent) {
   return "parent " + parent + " replaced first";
 }
@@ -326,7 +328,8 @@ class Unknowns : public Walk {
   // carries the value is said, not asked). A failure's text, empty when each was; `moved` gets what
   // moved.
   std::string MovedUnder(const tfdriver::Driver& d, const std::string& parent, const Json& was,
-                         const tfdriver::RunResult& r, const std::vector<fakeplatform::RecordedRequest>& writes,
+                         const tfdriver::RunResult& r,
+                         const std::vector<fakeplatform::RecordedRequest>& writes,
                          std::vector<std::string>& moved);
 
   // Each of `quiet` with each of `sent` changed in one apply from `cfg` on `d`, which holds it: two

@@ -85,11 +85,12 @@ Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
 // parent at `parent` and nothing else (`version = tivrak_p.a.version`): what a change of the
 // parent in place moves, which the type's objects then change in place.
 struct Referring {
-  std::string address;     // of the type's block
-  std::string argument;    // its argument, at the block's top level
-  std::string attribute;   // the parent's
+  std::string address;    // of the type's block
+  std::string argument;   // its argument, at the block's top level
+  std::string attribute;  // the parent's
 };
-std::vector<Referring> ReferringTo(const Json& cfg, const std::vector<std::string>& own, const std::string& parent);
+std::vector<Referring> ReferringTo(const Json& cfg, const std::vector<std::string>& own,
+                                   const std::string& parent);
 
 // The texts of `v` at every depth (a stored object, a read's answer), those of four or more
 // characters: what names an object or what it holds, where a shorter one may be anything's.

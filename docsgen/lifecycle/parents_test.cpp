@@ -140,8 +140,8 @@ TEST(Parents, AChangeUnderAReferenceRenamesTheKeyItIndexes) {
 // attributes, not one within a text, an index, another object's or a meta-argument.
 TEST(Parents, ReferringToAParentIsAnArgumentThatIsOneOfItsAttributes) {
   const Json cfg = Json::parse(R"({"resource": {"tivrak_p": {"p": {"name": "p"}},
-      "tivrak_c": {"c": {"version": "${tivrak_p.p.version}", "id": "${tivrak_p.p.id}", "note": "v${tivrak_p.p.version}",
-                         "first": "${tivrak_p.p.versions[0]}", "deep": "${tivrak_p.p.rule.name}",
+      "tivrak_c": {"c": {"version": "${tivrak_p.p.version}", "id": "${tivrak_p.p.id}",
+                         "note": "v${tivrak_p.p.version}", "first": "${tivrak_p.p.versions[0]}", "deep": "${tivrak_p.p.rule.name}",
                          "other": "${tivrak_p.q.version}", "pp": "${tivrak_p.pp.version}",
                          "depends_on": ["${tivrak_p.p.id}"]}}}})");
   std::vector<std::string> found;
@@ -163,7 +163,8 @@ TEST(Parents, APutOfARecordThatWasReadWithTheirsTakesTheParentWhole) {
     return r;
   };
   const std::string domain = "/domains/shop";
-  const auto read = request("GET", domain, R"({"name": "shop", "datacenters": [{"nickname": "us-east"}]})", true, 200);
+  const auto read =
+      request("GET", domain, R"({"name": "shop", "datacenters": [{"nickname": "us-east"}]})", true, 200);
   const auto put = request("PUT", domain, R"({})", false, 200);
   EXPECT_EQ(TakenWhole({read}, {put}, {"us-east"}), "PUT /domains/shop");
   EXPECT_EQ(TakenWhole({read}, {put}, {"eu-west"}), std::nullopt);

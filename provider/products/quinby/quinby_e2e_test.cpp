@@ -141,9 +141,11 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(QuinbyE2E, ConnectorCreateUpdateApproveImportVani
 TEST_P(QuinbyE2E, AConnectorRenamedInTheApplyThatNamesItIsReadUnderItsNewName) {
   const auto cfg = [](const std::string& name) {
     return Config()
-        .Resource("tivrak_quinby_connector", "c", {{"contract_id", "C-1"}, {"name", name}, {"package", "vmware"}})
-        .Resource("tivrak_quinby_application", "a",
-                  {{"contract_id", "C-1"}, {"name", "ledger"}, {"agents", {"${tivrak_quinby_connector.c.name}"}}})
+        .Resource("tivrak_quinby_connector", "c",
+                  {{"contract_id", "C-1"}, {"name", name}, {"package", "vmware"}})
+        .Resource(
+            "tivrak_quinby_application", "a",
+            {{"contract_id", "C-1"}, {"name", "ledger"}, {"agents", {"${tivrak_quinby_connector.c.name}"}}})
         .str();
   };
   auto d = NewDriver();
