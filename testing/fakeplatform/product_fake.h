@@ -10,6 +10,7 @@
 //   fake->HoldOthers();                         // besides those, objects no read names
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
 //   if (fake->HoldWork("tivrak_x_activation")) { ... fake->EndWork(); }  // its waits held open
+//   fake->MoveCopied("tivrak_x_group");         // what its objects copy changed elsewhere
 #pragma once
 
 #include <algorithm>
@@ -90,6 +91,13 @@ class ProductFake {
     (void)block;
     return std::nullopt;
   }
+  // Changes what objects of other APIs hold that the objects of `resource` copy (the name of a CP
+  // code that a reporting group answers), as a change of those objects in the same apply does:
+  // false where its objects copy nothing the fake changes.
+  virtual bool MoveCopied(const std::string& resource) {
+    (void)resource;
+    return false;
+  }
 
  protected:
   FakePlatform& fp() { return fp_; }
@@ -128,6 +136,14 @@ struct AskedRefusal {
   std::function<Arguments(F& api, const nlohmann::json& block)> refuse;
 };
 
+// What the objects of `types` copy from objects of other APIs, changed by `move` on the model `F`
+// (ProductFake::MoveCopied).
+template <typename F>
+struct Copied {
+  std::vector<std::string> types;
+  std::function<void(F& api)> move;
+};
+
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
 // examples name, those their reads find, the objects it holds besides those, the reads' states
 // of their own, the work its types wait on and the answers that refuse what their creates ask.
@@ -141,6 +157,7 @@ class ModelFake : public ProductFake {
     std::vector<ReadState<F>> reads{};
     std::vector<HeldWork<F>> work{};
     std::vector<AskedRefusal<F>> asked{};
+    std::vector<Copied<F>> copied{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
@@ -178,6 +195,14 @@ class ModelFake : public ProductFake {
       if (a.type == resource && sentence.starts_with(a.sentence)) return a.refuse(api, block);
     }
     return std::nullopt;
+  }
+  bool MoveCopied(const std::string& resource) override {
+    for (const Copied<F>& c : table_.copied) {
+      if (std::find(c.types.begin(), c.types.end(), resource) == c.types.end()) continue;
+      c.move(api);
+      return true;
+    }
+    return false;
   }
   F api;
 
