@@ -202,11 +202,13 @@ class LeftOut : public Walk {
     ForgetHeard();
     tfdriver::Driver d = NewDriver();
     const Json with = Edited(run_, set.edits);
+    const size_t setting = p().fp.RequestCount();
     if (std::string h = Failed(d.Apply(with.dump())); !h.empty()) {
       return {.failed = "the apply that sets it:\n" + h + Unexplained(TakeHeard()), .unset = true};
     }
-    std::vector<Json> stored;
-    for (const Kept* k : group) stored.push_back(StoredAt(d, *k->argument));
+    const std::vector<fakeplatform::RecordedRequest> set_by = lifecycle::WritesOf(p().fp, setting);
+    std::vector<lifecycle::LeftOutArgument> left;
+    for (const Kept* k : group) left.push_back({k->argument, StoredAt(d, *k->argument), set_by});
     const Json without = Edited(with, leave.edits);
     const tfdriver::RunResult plan = d.Plan(without.dump());
     if (std::string h = Failed(plan); !h.empty()) {
@@ -218,8 +220,12 @@ class LeftOut : public Walk {
     }
     std::string how = "kept: plans no change";
     if (!plan.Empty()) {
+      const size_t since = p().fp.RequestCount();
       if (std::string h = Failed(d.Apply(without.dump())); !h.empty()) {
         return {"the apply with it left out fails:\n" + h + Unexplained(TakeHeard())};
+      }
+      if (std::string h = lifecycle::ResetBy(lifecycle::WritesOf(p().fp, since), left); !h.empty()) {
+        return {"the apply with it left out " + h};
       }
       if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
         return {h};
@@ -227,8 +233,6 @@ class LeftOut : public Walk {
       how = "kept: plans an update that keeps it";
     }
     // Left out, it is kept also where the platform is sent the object's values again.
-    std::vector<lifecycle::LeftOutArgument> left;
-    for (size_t i = 0; i < group.size(); ++i) left.push_back({group[i]->argument, stored[i]});
     std::string through;
     if (std::string h = lifecycle::NotKeptThroughAChange(
             d, p().fp, without,

@@ -324,7 +324,8 @@ bool Broken::Settled(const std::vector<const Break*>& group, const std::vector<s
   for (size_t i = 0; i < group.size(); ++i) {
     const Break& b = *group[i];
     if (failed[i].empty()) {
-      Line(b.sentence, "refused " + at + ", " + (known ? "known" : DeferralOf(&b).what));
+      const Deferral& deferred = DeferralOf(&b);
+      Line(b.sentence, "refused " + at + ", " + (known ? "known" : deferred.what + deferred.known_as));
     } else {
       Check(StepFor(b, known), b.sentence + "\n" + failed[i]);
     }
@@ -376,7 +377,7 @@ namespace {
 
 // ---- what a type cannot pass ----
 
-// One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
+// One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply, kRefusalDecided,
 // kReplacementAtApply, kClauses) of the rule it names by RuleKey, and why.
 struct Entry {
   const char* type;
@@ -417,6 +418,12 @@ const Exceptions& CannotTable() {
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalDecided, "check of trust_chain and more",
+       "a `version_number` known only at apply is taken for a new version, which needs a new "
+       "`signed_certificate`, as the rule's sentence says: the plan refuses the certificate kept while the "
+       "version is unknown, since waiting for the apply would let the parent's rotation delete the deployed "
+       "version first, though that version known as the stored one is no change at all",
+       "but with it known as \"${tivrak_mtlskeystore_client_certificate_third_party.origin.versions"},
   });
   return table;
 }
