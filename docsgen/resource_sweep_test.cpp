@@ -184,6 +184,12 @@ const Exceptions& CannotTable() {
                    "always sent, and the walk's machine reaches no download",
                    "left out at local_bundle"}});
     }
+    for (const char* at : {"", " in a create", " unknown", " unknown in a create"}) {
+      out.insert({"tivrak_appsec_rapid_rules",
+                  {std::string("client rule UpdateRapidRuleActionLock Body.Enabled") + at,
+                   "a rule's lock is what its definition says: without `rule_definitions` no lock is written",
+                   "left out at rule_definitions"}});
+    }
     out.insert({"tivrak_edge_hostname",
                 {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
                  "`product_id` is optional and computed: the toolkit plans an empty one as known only at apply, "
