@@ -205,6 +205,11 @@ const Exceptions& CannotTable() {
                    "left out at rule_definitions"}});
     }
     out.insert({"tivrak_edge_hostname",
+                {"import at false and 0 of ttl",
+                 "a `ttl` of 0 is none to the toolkit, which reads a number's 0 as unset: the platform's default "
+                 "time to live, which the import leaves out as a create without one does",
+                 "the import stored null where the platform holds 0"}});
+    out.insert({"tivrak_edge_hostname",
                 {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
                  "`product_id` is optional and computed: the toolkit plans an empty one as known only at apply, "
                  "where the create refuses it before any write",
