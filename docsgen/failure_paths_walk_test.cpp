@@ -349,7 +349,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> out;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? p().fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) out.push_back(m);
+        if (!theirs.count(m.member) && !NamesObject(d, u.address, m)) out.push_back(m);
     }
     return out;
   }
@@ -399,9 +399,9 @@ class FailurePaths : public Walk {
     return "";
   }
 
-  // Whether `name` is a part of the ID the object at `address` is stored under, or of its import
-  // ID: a read of it reads the object itself, or what holds it (its configuration), not a member.
-  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const std::string& name) const {
+  // Whether the read of the member `m` reads the object at `address` itself, or what holds it
+  // (lifecycle::ReadsTheObject), by the parts of the ID it is stored under and of its import ID.
+  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const MemberRead& m) const {
     const std::optional<tfplugin::value::Value> state = d.StateValue(address);
     const tfdriver::ObjectState* o = d.state().Find(address);
     const nlohmann::json attrs =
@@ -409,13 +409,14 @@ class FailurePaths : public Walk {
     std::string ids = state ? t().import_id.Of(*state).value_or("") : "";
     if (attrs.is_object() && attrs.contains("id") && attrs.at("id").is_string())
       ids += ":" + attrs.at("id").get<std::string>();
+    std::vector<std::string> parts;
     size_t from = 0;
     for (size_t i = 0; i <= ids.size(); ++i) {
       if (i < ids.size() && std::string_view(":,;/").find(ids[i]) == std::string_view::npos) continue;
-      if (i - from == name.size() && ids.compare(from, i - from, name) == 0) return true;
+      if (i > from) parts.push_back(ids.substr(from, i - from));
       from = i + 1;
     }
-    return false;
+    return lifecycle::ReadsTheObject(m, parts);
   }
 
   static std::string Prefixed(const std::string& what, const std::string& how) {
