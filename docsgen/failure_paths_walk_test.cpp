@@ -10,7 +10,8 @@
 //   sending the refused write again, the plan after it is empty and the destroy succeeds; and a
 //   destroy right after the refusal succeeds too, once for each state the step's refusals leave;
 // - a read that meets one missing member: where a refresh of the type's own object reads a member
-//   of a collection an earlier read of it listed (lifecycle::MemberReads), those members answer 404
+//   of a collection an earlier read of it listed, or what the member holds (lifecycle::MemberReads:
+//   every read after the listing that names the member), those reads answer 404
 //   on one refresh (FakePlatform::MissReadsOf), each it cannot tell of on one of its own: the
 //   refresh fails naming the member, or reads the object without it, which stays in state. Only an
 //   object the platform no longer lists is gone.
