@@ -350,7 +350,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> out;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? p().fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-        if (!theirs.count(m.member) && !NamesObject(d, u.address, m)) out.push_back(m);
+      if (!theirs.count(m.member) && !NamesObject(d, u.address, m)) out.push_back(m);
     }
     return out;
   }

@@ -153,7 +153,8 @@ std::vector<MemberRead> MemberReads(const std::vector<fakeplatform::RecordedRequ
     Listed* under = nullptr;
     std::string name;
     for (Listed& l : lists) {
-      if (!r.raw_path.starts_with(l.raw_path + "/") || (under && l.path.size() <= under->path.size())) continue;
+      if (!r.raw_path.starts_with(l.raw_path + "/") || (under && l.path.size() <= under->path.size()))
+        continue;
       for (const std::string& segment : Split(r.raw_path.substr(l.raw_path.size() + 1), "/")) {
         if (const std::string decoded = Decoded(segment); !decoded.empty() && l.values.count(decoded)) {
           under = &l;
@@ -178,7 +179,8 @@ std::vector<MemberRead> MemberReads(const std::vector<fakeplatform::RecordedRequ
 bool ReadsTheObject(const MemberRead& m, const std::vector<std::string>& ids) {
   std::set<std::string> parts(ids.begin(), ids.end());
   for (const std::string& segment : Split(m.list, "/")) parts.erase(segment);
-  const std::vector<std::string> below = Split(m.member.substr(std::min(m.member.size(), m.list.size())), "/");
+  const std::vector<std::string> below =
+      Split(m.member.substr(std::min(m.member.size(), m.list.size())), "/");
   return std::any_of(below.begin(), below.end(), [&](const std::string& s) { return parts.count(s) > 0; });
 }
 

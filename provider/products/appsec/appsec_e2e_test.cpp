@@ -377,10 +377,12 @@ TEST_P(AppSecE2E, AReadOfWhatAListedVersionHoldsThatAnswers404KeepsTheObject) {
                      {"security_policy_ids", {"P1"}},
                      {"siem_id", 2}};
   const std::vector<Case> cases = {
-      {"tivrak_appsec_siem_settings", on(siem, false), ".*/versions/1/siem", "the SIEM settings of version 1"},
+      {"tivrak_appsec_siem_settings", on(siem, false), ".*/versions/1/siem",
+       "the SIEM settings of version 1"},
       {"tivrak_appsec_version_notes", on({{"version_notes", "first"}}, false), ".*/versions/1/version-notes",
        "the version notes of version 1"},
-      {"tivrak_appsec_configuration", [](int64_t) { return ConfigurationBody("made here", {"b.example.com"}); },
+      {"tivrak_appsec_configuration",
+       [](int64_t) { return ConfigurationBody("made here", {"b.example.com"}); },
        ".*/versions/1/selected-hostnames", "the selected hostnames of version 1"},
       {"tivrak_appsec_advanced_settings_logging",
        on({{"logging", json{{"allowSampling", true}, {"cookies", {{"type", "all"}}}}.dump()}}, false),
@@ -399,7 +401,8 @@ TEST_P(AppSecE2E, AReadOfWhatAListedVersionHoldsThatAnswers404KeepsTheObject) {
     ASSERT_TRUE(applied.ok()) << applied.Report();
     const std::string stored = d->StateString(addr, "id");
     // The configuration the object lives in; the configuration's own, which it made.
-    const std::string config = std::string(c.type) == "tivrak_appsec_configuration" ? stored : std::to_string(id);
+    const std::string config =
+        std::string(c.type) == "tivrak_appsec_configuration" ? stored : std::to_string(id);
     fp_.ExpectMatching("GET", c.read).Reply(testsupport::replies::Problem(404, "Not Found")).Times(1);
     auto refreshed = d->Refresh(cfg);
     EXPECT_TRUE(refreshed.HasError("could not read " + c.what + " of configuration " + config +

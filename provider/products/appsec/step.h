@@ -90,7 +90,8 @@ class Step {
   template <typename T>
   Result<T> CallListed(std::string_view call, std::string_view what, int64_t config_id, int64_t version,
                        std::string_view policy, Result<T> r) const {
-    if (!r.ok()) return VersionMemberUnread(ctx, *client, what, config_id, version, policy, Calling(call, r.error()));
+    if (!r.ok())
+      return VersionMemberUnread(ctx, *client, what, config_id, version, policy, Calling(call, r.error()));
     return r;
   }
   // As Call, for a call whose answer is not read.
