@@ -111,19 +111,19 @@ std::vector<Rehearsal::Refusal> Rehearsal::Watch::refused() const {
   return refused_;
 }
 
-bool Rehearsal::Validated(const Context& ctx, std::string_view op, std::string_view words,
+void Rehearsal::Validated(const Context& ctx, std::string_view op, std::string_view words,
                           const Status& valid) {
   Rehearsal* r = Of(ctx);
-  if (r == nullptr) return valid.ok();
+  if (r == nullptr) return;
   std::lock_guard<std::mutex> g(r->mu_);
   r->operations_.emplace_back(op);
   if (r->explained_) {
     // What each member's rules were is the answer; the write goes on to the records after it.
     r->requests_.push_back({std::string(op), validation::Explanation(valid)});
-    return true;
+    return;
   }
+  // A record refused at a member whose input is unknown is no reason to judge none after it.
   for (Refusal& f : RefusalsOf(op, words, valid)) r->refusals_.push_back(std::move(f));
-  return valid.ok();
 }
 
 void Rehearsal::Refused(const Context& ctx, std::string_view op, std::string_view words,

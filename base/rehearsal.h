@@ -109,8 +109,8 @@ class Rehearsal {
   static bool Active(const Context& ctx) { return Of(ctx) != nullptr; }
 
   // Said by the operation frame for each request in a rehearsal: its operation, words and
-  // validation. Whether the request goes on: it is valid, or the rehearsal explains.
-  static bool Validated(const Context& ctx, std::string_view op, std::string_view words, const Status& valid);
+  // validation. The request goes on, refused or not, so that every record after it is judged too.
+  static void Validated(const Context& ctx, std::string_view op, std::string_view words, const Status& valid);
   // Said by the operation frame where a request's validation refuses it as it is to be sent.
   static void Refused(const Context& ctx, std::string_view op, std::string_view words, const Status& valid);
   // Said by the code that writes a record (see above); `op` limits the tie to one operation.

@@ -92,8 +92,8 @@ TEST(Rehearsal, TheTieOfTheOperationAndOfMoreOfTheMemberWins) {
 }
 
 // A watched write is handed over as it is played, and, where the watch explains, played again with
-// each record's members and rules, the tie of each found as a refusal's is; the explained play goes
-// on past a record that would be refused.
+// each record's members and rules, the tie of each found as a refusal's is; either play goes on past
+// a record that is refused, so the records after it are judged too.
 TEST(Rehearsal, AWatchThatExplainsSeesEachRecordsMembersAndTheirTies) {
   auto watch = std::make_shared<Rehearsal::Watch>(/*explain=*/true);
   const Context ctx = Rehearsal::Watched(Context::Background(), watch);
@@ -105,12 +105,12 @@ TEST(Rehearsal, AWatchThatExplainsSeesEachRecordsMembersAndTheirTies) {
     Rehearsal::Filled(c, "Items.*.Name", "the item's name the platform gave");
     Request first;  // refused: no group
     first.Items = {{"a"}};
-    if (!Rehearsal::Validated(c, "CreateThing", "create thing", first.Validate())) return;
+    Rehearsal::Validated(c, "CreateThing", "create thing", first.Validate());
     went_on.push_back(v::Explaining::On() ? "explained" : "played");
     Rehearsal::Validated(c, "AddItems", "add items", Request{7, {}}.Validate());
   });
   EXPECT_EQ(plays, 2);
-  EXPECT_EQ(went_on, std::vector<std::string>{"explained"});
+  EXPECT_EQ(went_on, (std::vector<std::string>{"played", "explained"}));
   EXPECT_FALSE(v::Explaining::On());
   const std::vector<std::shared_ptr<const Rehearsal>> played = watch->played();
   ASSERT_EQ(played.size(), 2u);

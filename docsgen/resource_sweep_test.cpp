@@ -166,6 +166,41 @@ const Exceptions& CannotTable() {
   };
   static const Exceptions with_fields = [] {
     Exceptions out = table;
+    // Client rules no value of the argument breaks, each with why.
+    static constexpr const char* kNoClone =
+        "a `create_from_config_id` of 0 asks for no clone: the create makes a configuration of its own and "
+        "sends no clone";
+    static constexpr const char* kNoPassword =
+        "an empty `password` is no password: the create sets none and sends no password change";
+    for (const char* at : {"in a create", "unknown in a create"}) {
+      out.insert({"tivrak_appsec_configuration",
+                  {std::string("client rule CreateConfigurationClone CreateFromConfigID ") + at, kNoClone,
+                   "0 at create_from_config_id"}});
+      out.insert({"tivrak_iam_user",
+                  {std::string("client rule SetUserPassword NewPassword ") + at, kNoPassword, "\"\" at password"}});
+      out.insert({"tivrak_morvik",
+                  {std::string("client rule ValidateBundle Bundle.Reader ") + at,
+                   "left out, `local_bundle` is the default bundle, which the plug-in downloads: a bundle is "
+                   "always sent, and the walk's machine reaches no download",
+                   "left out at local_bundle"}});
+    }
+    out.insert({"tivrak_edge_hostname",
+                {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
+                 "`product_id` is optional and computed: the toolkit plans an empty one as known only at apply, "
+                 "where the create refuses it before any write",
+                 "accepts \"\" at product_id"}});
+    out.insert({"tivrak_property_include",
+                {"client rule GetIncludeVersion Version",
+                 "an update reads the include's latest version twice, the second time the version its first read "
+                 "answered, which a rehearsal answers as 0: one tie cannot tell the two reads apart",
+                 "held \"1\" in an update and \"0\""}});
+    for (const char* op : {"DeleteAccessKeyVersion", "GetAccessKeyVersion", "GetAccessKeyVersionAssociations"}) {
+      out.insert({"tivrak_cloudaccess_key",
+                  {std::string("client rule ") + op + " Version",
+                   "the version is the one the state holds in a slot, and which slot the configuration's "
+                   "credentials pick: the state's value moves with the configuration, though no argument writes it",
+                   "the version the state holds in the slot"}});
+    }
     // A switch changed back where it goes back to nothing that the platform does not hold already.
     static constexpr const char* kStillActive =
         "the version stays active on the network it goes back to, so going back activates nothing";

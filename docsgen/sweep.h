@@ -225,6 +225,16 @@ class Sweep : public Walk {
   // added to `learned` as the play `play`: nothing where the plan fails.
   bool Learn(tfdriver::Driver& d, const Json& cfg, const std::string& address, bool create,
              const std::string& play, lifecycle::Learned& learned);
+  // A plan and the explained rehearsals of the block at `address` it played.
+  struct RehearsedPlan {
+    tfdriver::RunResult plan;
+    std::vector<std::shared_ptr<const Rehearsal>> played;
+  };
+  RehearsedPlan Rehearsed(tfdriver::Driver& d, const Json& cfg, const std::string& address);
+  // Where the rehearsal of a plan of the break `b` sends its member and its rules take it (the
+  // plug-in writes a value of its own there, whatever the break wrote), a line saying so; empty
+  // where its record refuses it or is not sent, which leaves the break's verdict as it is.
+  std::string Taken(tfdriver::Driver& d, const Json& current, const ClientBreak& b);
   // The update's writes, learned from `current` with `edits` (a change of each of the block's
   // literal arguments), and the same changed again; in halves where a declared rule refuses a change.
   void LearnUpdates(tfdriver::Driver& d, const Json& current, const std::vector<Edit>& edits,

@@ -28,6 +28,8 @@ constexpr const char* kReplaces =
     "it";
 
 constexpr std::string_view kUntried = "untried: a declared rule refuses the change first (\"";
+constexpr std::string_view kUntaken = "untaken: ";
+constexpr std::string_view kUnrefused = "not refused at apply: ";
 
 // The steps of a break's plays.
 std::string StepOf(const ClientBreak& b, bool create, bool unknown) {
@@ -46,8 +48,7 @@ std::vector<const ClientBreak*> Pointers(const std::vector<ClientBreak>& breaks)
 
 }  // namespace
 
-bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& address, bool create,
-                  const std::string& play, Learned& learned) {
+Sweep::RehearsedPlan Sweep::Rehearsed(tfdriver::Driver& d, const Json& cfg, const std::string& address) {
   auto watch = std::make_shared<Rehearsal::Watch>(/*explain=*/true);
   const bool one = std::count_if(ex().main_addresses.begin(), ex().main_addresses.end(),
                                  [&](const std::string& a) { return a.starts_with(t().name + "."); }) <= 1;
@@ -56,18 +57,53 @@ bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& addre
     if (type != t().name || (!one && !testing::productprovider::MayBe(configured, config))) return nullptr;
     return watch;
   };
-  const tfdriver::RunResult r = d.Plan(cfg.dump());
+  RehearsedPlan out{d.Plan(cfg.dump()), {}};
   p().watch = nullptr;
   ForgetHeard();
-  if (!r.ok()) return false;
-  const tfdriver::Change* c = r.FindChange(address);
+  for (const std::shared_ptr<const Rehearsal>& played : watch->played()) {
+    if (played->explained()) out.played.push_back(played);
+  }
+  return out;
+}
+
+bool Sweep::Learn(tfdriver::Driver& d, const Json& cfg, const std::string& address, bool create,
+                  const std::string& play, Learned& learned) {
+  const RehearsedPlan r = Rehearsed(d, cfg, address);
+  if (!r.plan.ok()) return false;
+  const tfdriver::Change* c = r.plan.FindChange(address);
   // A change that replaces the object rehearses its create.
   const bool creates =
       create || (c && (c->action == tfdriver::Action::kCreate || tfdriver::IsReplace(c->action)));
-  for (const std::shared_ptr<const Rehearsal>& played : watch->played()) {
-    if (played->explained()) learned.Add(*played, creates, play, address);
-  }
+  for (const std::shared_ptr<const Rehearsal>& played : r.played) learned.Add(*played, creates, play, address);
   return true;
+}
+
+std::string Sweep::Taken(tfdriver::Driver& d, const Json& current, const ClientBreak& b) {
+  // What the write of `cfg` sends of the member: nullopt where it sends no such record, "" where its
+  // rules refuse it.
+  const auto sent_in = [&](const Json& cfg) -> std::optional<std::string> {
+    std::optional<std::string> sent;
+    for (const std::shared_ptr<const Rehearsal>& r : Rehearsed(d, cfg, b.address).played) {
+      for (const Rehearsal::Request& req : r->requests()) {
+        if (req.op != b.rule->op) continue;
+        sent = sent.value_or("no " + b.rule->member);
+        for (const validation::Explained& m : req.members) {
+          if (m.path != b.rule->member) continue;
+          if (m.refused) return "";
+          sent = m.text ? "\"" + *m.text + "\"" : "a value";
+        }
+      }
+    }
+    return sent;
+  };
+  if (const std::optional<std::string> sent = sent_in(WithBreaks(current, {&b}))) {
+    return sent->empty() ? "" : std::string(kUntaken) + "for " + b.Shown() + " the write sends " + *sent +
+                                    ", which its rules take";
+  }
+  // No such record with the break: one the configuration sends without it is the break's doing.
+  if (sent_in(current)) return "";
+  return std::string(kUntaken) + "this configuration's write sends no " + b.rule->op + ", with " + b.Shown() +
+         " or without it";
 }
 
 namespace {
@@ -198,8 +234,12 @@ void Sweep::KnownBreaks(tfdriver::Driver& d, const Json& current,
         ForgetHeard();
         if (RefusedAtTie(planned, b)) return refused(b);
         if (const std::string first = RefusedFirst(planned, b); !first.empty()) {
-          return Line("client rule " + b.rule->Key() + Where(create, false),
-                      "untried: a declared rule refuses the change first (\"" + first + "\")");
+          return Line("client rule " + b.rule->Key() + Where(create, false), std::string(kUntried) + first + "\")");
+        }
+        if (planned.ok()) {
+          if (const std::string taken = Taken(d, current, b); !taken.empty()) {
+            return Line("client rule " + b.rule->Key() + Where(create, false), taken);
+          }
         }
         Check(StepOf(b, create, false), RuleOf(*b.rule) + ": the plan" + Where(create, false) +
                                             (planned.ok() ? " accepts " : " refuses elsewhere ") + b.Shown() +
@@ -250,7 +290,7 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
           writes->seen().empty()) {
         how = std::string(kUntried) + RefusedFirst(applied, *group.front()) + "\")";
       } else if (!unrefused.empty()) {
-        how = "not refused at apply: " + Join(unrefused, "; ") + "\n" + applied.Report();
+        how = std::string(kUnrefused) + Join(unrefused, "; ") + "\n" + applied.Report();
       } else if (!writes->seen().empty()) {
         how = "refused at apply after " + Join(writes->seen(), ", ") + " reached the platform\n" +
               applied.Report();
@@ -275,8 +315,14 @@ void Sweep::UnknownBreaks(tfdriver::Driver* d, const Json& current,
         return true;
       },
       [&](const ClientBreak& b) {
-        const std::string how = played({&b});
-        if (how.empty() || how == kReplaces || how.starts_with(kUntried)) {
+        std::string how = played({&b});
+        if (how.starts_with(kUnrefused)) {
+          if (create) Renew();
+          tfdriver::Driver on = NewDriver();
+          on.state() = before;
+          if (std::string taken = Taken(on, current, b); !taken.empty()) how = std::move(taken);
+        }
+        if (how.empty() || how == kReplaces || how.starts_with(kUntried) || how.starts_with(kUntaken)) {
           return Line("client rule " + b.rule->Key() + Where(create, true),
                       how.empty() ? "refused at apply at " + b.place.path + " before any write" : how);
         }

@@ -112,8 +112,8 @@ Status StartLogged(const Context& ctx, const Client& client, const Op& op, const
                    const std::vector<std::pair<std::string, std::string>>& fields) {
   if (Rehearsal::Active(ctx)) {
     // Nothing goes out and nothing is logged: the rehearsal keeps the verdict.
-    if (Rehearsal::Validated(ctx, op.name, op.sentinel.Message(), valid)) return Ok();
-    return client.Failed(op, Failure::kInvalid, valid.error());
+    Rehearsal::Validated(ctx, op.name, op.sentinel.Message(), valid);
+    return Ok();
   }
   if (!op.quiet && (valid.ok() || !op.log_after_validation)) {
     std::vector<log::Value> args;

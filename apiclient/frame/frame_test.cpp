@@ -117,8 +117,8 @@ struct ThingRequest {
   }
 };
 
-// A rehearsal sends nothing and keeps each request's verdict, a refused one ending the call; an
-// explained one goes on past it with each member's rules. Outside a rehearsal a refused request is
+// A rehearsal sends nothing and keeps each request's verdict, going on past a refused one with its
+// zero answer; an explained one keeps each member's rules. Outside a rehearsal a refused request is
 // handed to the context's watch, and is not sent either.
 TEST(FrameTest, ARehearsalKeepsEachVerdictAndAWatchHearsARefusalAsItIsSent) {
   Platform p;
@@ -132,7 +132,7 @@ TEST(FrameTest, ARehearsalKeepsEachVerdictAndAWatchHearsARefusalAsItIsSent) {
     const ThingRequest refused{"abcdefg", 3};
     went_on.push_back(frame::Run<std::vector<int64_t>>(c, client, put, Call::For("/things", refused)).ok());
   });
-  EXPECT_EQ(went_on, (std::vector<bool>{false, true}));
+  EXPECT_EQ(went_on, (std::vector<bool>{true, true}));
   const std::vector<std::shared_ptr<const Rehearsal>> played = watch->played();
   ASSERT_EQ(played.size(), 2u);
   ASSERT_EQ(played[0]->refusals().size(), 1u);

@@ -340,11 +340,13 @@ std::optional<Along> AlongSource(const Json& cfg, const Pointer& body, const std
       if (!last && !cfg.contains(out.where)) return std::nullopt;
       continue;
     }
-    // A block written once is its list's one element.
-    if (at && at->is_object() && at->contains("$blocks") && out.type.IsCollection()) {
+    // A block written once is its list's one element; a single block is written as one too.
+    if (at && at->is_object() && at->contains("$blocks")) {
       out.where = out.where / "$blocks" / 0;
-      out.path += "[0]";
-      out.type = out.type.Element();
+      if (out.type.IsCollection()) {
+        out.path += "[0]";
+        out.type = out.type.Element();
+      }
     }
     if (out.type.kind() != value::TypeKind::kObject || !out.type.AttributeType(step)) return std::nullopt;
     out.type = *out.type.AttributeType(step);
@@ -459,10 +461,16 @@ bool Apart(const ClientBreak& a, const ClientBreak& b) {
   return a.address == b.address && a.where == b.where;
 }
 
+// Left out: no value, or no blocks.
+bool LeftOut(const Json& v) {
+  return v.is_null() || (v.is_object() && v.contains("$blocks") && v.at("$blocks").empty());
+}
+
 BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& address, const TypeInfo& t) {
   const std::optional<Pointer> body = BodyAt(cfg, address);
   if (!body) return {.why = "its block is not in the configuration"};
-  const bool document = r.tie.tie.from == Rehearsal::From::kDocument;
+  // A rule of the whole document is one of its argument.
+  const bool document = r.tie.tie.from == Rehearsal::From::kDocument && !r.tie.below.empty();
   const std::optional<Along> along =
       AlongSource(cfg, *body, r.tie.source, value::ImpliedType(t.schema.block));
   if (!along)
@@ -499,6 +507,9 @@ BreakOrWhy BreakOf(const ClientRule& r, const Json& cfg, const std::string& addr
                                                          : std::nullopt;
     }
     if (!v) continue;
+    // What this configuration leaves out already breaks nothing by leaving it out again: the tie
+    // was learned where another configuration wrote it (one connector of several).
+    if (LeftOut(*v) && LeftOut(now)) continue;
     b.value = *v;
     return {.made = b};
   }
@@ -544,11 +555,20 @@ bool RefusedAtTie(const tfdriver::RunResult& r, const ClientBreak& b) {
   return RefusedAt(r, b.place);
 }
 
+// Whether `e` is the schema's own check of which arguments go together ("exactly one of", "at
+// least one of", "conflicts with"), which the configuration meets before any write is built.
+bool SchemaGroupCheck(const tfdriver::Problem& e) {
+  return e.summary.starts_with("\"") &&
+         (e.summary.find("\": one of `") != std::string::npos ||
+          e.summary.find("\": only one of `") != std::string::npos ||
+          e.summary.find("\": conflicts with ") != std::string::npos);
+}
+
 std::string RefusedFirst(const tfdriver::RunResult& r, const ClientBreak& b) {
   const std::vector<tfdriver::Problem> errors = r.Errors();
   if (errors.empty() || RefusedAtTie(r, b)) return "";
   for (const tfdriver::Problem& e : errors) {
-    if (!e.by_rule) return "";
+    if (!e.by_rule && !SchemaGroupCheck(e)) return "";
   }
   return errors.front().summary;
 }

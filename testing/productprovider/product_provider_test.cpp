@@ -202,7 +202,7 @@ sdk::Resource Sender() {
     const Status valid = validation::Errors{{"Name", validation::Validate(name, validation::Required())}}.Filter();
     sdk::Diagnostics out;
     if (Rehearsal::Active(ctx)) {
-      if (!Rehearsal::Validated(ctx, "PutThing", "put thing", valid)) out.AddError("put thing: invalid");
+      Rehearsal::Validated(ctx, "PutThing", "put thing", valid);
       return out;
     }
     if (!valid.ok()) {

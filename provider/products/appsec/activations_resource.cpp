@@ -27,7 +27,12 @@ const std::vector<std::string> kActivating = {"config_id", "version", "network"}
 
 Status Inputs(const sdk::ResourceData& d, bool deactivation, ActivationRun& run) {
   TIVRAK_ASSIGN_OR_RETURN(run.config_id, ConfigIDOf(d));
-  TIVRAK_ASSIGN_OR_RETURN(run.version, RequiredInt(d, "version"));
+  // A rehearsal plays a version of 0 on to the records that carry it, which refuse it at `version`.
+  if (!deactivation && Rehearsal::Active(run.step.ctx)) {
+    TIVRAK_ASSIGN_OR_RETURN(run.version, OptionalInt(d, "version"));
+  } else {
+    TIVRAK_ASSIGN_OR_RETURN(run.version, RequiredInt(d, "version"));
+  }
   if (deactivation) {
     TIVRAK_ASSIGN_OR_RETURN(run.network, RequiredString(d, "network"));
   } else {

@@ -499,8 +499,9 @@ TEST_P(AppSecE2E, SelectedHostnamesAreCheckedAtValidate) {
   EXPECT_EQ(fp_.RequestCount(), 0u);
 }
 
-// An ID of 0 names no configuration, profile or policy, which the API client refuses in the write's
-// records: it is refused at plan, at the attribute, in the client's words, with nothing sent.
+// An ID of 0 names no configuration, profile or policy, nor a version of 0 a version, which the API
+// client refuses in the write's records: it is refused at plan, at the attribute, in the client's
+// words, with nothing sent.
 TEST_P(AppSecE2E, AnIDOf0IsRefusedAtPlan) {
   struct Case {
     std::string type;
@@ -525,6 +526,12 @@ TEST_P(AppSecE2E, AnIDOf0IsRefusedAtPlan) {
       {"tivrak_appsec_url_protection_action",
        in_policy({{"url_protection_policy_id", 0}, {"max_rate_threshold_action", "deny"}}),
        "url_protection_policy_id"},
+      {"tivrak_appsec_advanced_settings_url_evasion_defense",
+       {{"config_id", 0}, {"status", "enabled"}, {"rules", {{{"rule_id", 1001}, {"action", "deny"}}}}},
+       "config_id"},
+      {"tivrak_appsec_activations",
+       {{"config_id", 1}, {"version", 0}, {"network", "STAGING"}, {"notification_emails", {"a@example.com"}}},
+       "version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type + " " + c.at);

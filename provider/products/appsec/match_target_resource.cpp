@@ -127,6 +127,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(api::CreateMatchTargetResponse made,
                           s.Call("createMatchTarget", s.client->CreateMatchTarget(s.ctx, req)));
   // The target exists from here on: with its ID in state a later failure taints it.
+  Rehearsal::Filled(s.ctx, "TargetID", "the target's ID its create answers");
   d.SetId(fmt::format("{}:{}", config_id, made.TargetID));
   TIVRAK_RETURN_IF_ERROR(
       SetAll(d, {{"config_id", Val::Int64(config_id)}, {"match_target_id", Val::Int64(made.TargetID)}}));

@@ -127,6 +127,7 @@ Status Create(schemamap::Op& op) {
     log->Errorf("calling 'createClientList' failed: {}", made.error().Message());
     return Errorf("create client list: {}", made.error());
   }
+  Rehearsal::Filled(op.ctx, "ListID", "the list's ID its create answers");
   op.d.SetId(made->ListID);
   return Ok();
 }

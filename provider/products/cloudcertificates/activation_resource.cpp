@@ -367,7 +367,8 @@ class Steps {
         op.ctx,
         networks.front().value == api::kStaging.value ? "staging_generation_id" : "production_generation_id",
         "GenerationID");
-    Rehearsal::Filled(op.ctx, "Networks", "the networks whose wanted generation changed");
+    for (const char* member : {"Networks", "Networks.*"})
+      Rehearsal::Filled(op.ctx, member, "the networks whose wanted generation changed");
     auto promoted = client->PromoteLineage(bounded.ctx, {lineage, generation, networks});
     if (!promoted.ok()) {
       op.diagnostics().Append(promoteLineageErrorDiagnostics(promoted.error(), lineage, generation));

@@ -345,6 +345,7 @@ Status Update(Op& op, lineageResourceModel& m, const lineageResourceModel& prior
   auto client = op.Client(api::Client);
   Rehearsal::Wrote(op.ctx, "lineage_name", "LineageName");
   Rehearsal::Filled(op.ctx, "LineageID", "the lineage's ID in state");
+  Rehearsal::Filled(op.ctx, "ExpandGenerations.*", "every generation the state shows", "GetLineage");
   auto renamed = client->RenameLineage(op.ctx, {id, name});
   if (!renamed.ok()) {
     if (Is(renamed.error(), api::ErrLineageNotFound)) {

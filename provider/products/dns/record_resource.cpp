@@ -170,13 +170,15 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
   if (!existing.ok() && !IsNotFound(existing.error())) {
     return Fail(fmt::format("Error looking up recordset {}", id->name), existing.error().Message());
   }
-  if (!existing.ok() || existing->Target.empty()) {
+  // Nothing answers a rehearsal: the record set stands as held, so that the write's records are judged.
+  const bool rehearsed = Rehearsal::Active(s.ctx);
+  if (!rehearsed && (!existing.ok() || existing->Target.empty())) {
     return Fail("Recordset update failure",
                 fmt::format("Recordset {} {} no longer exists in zone {} (or holds no records): nothing was "
                             "written. A refresh removes it from state and the next plan creates it again.",
                             id->name, id->type, id->zone));
   }
-  if (id->type == "SOA") {
+  if (id->type == "SOA" && !rehearsed) {
     Result<int64_t> serial = SerialOf(s.ctx, *s.client, existing->Target);
     if (!serial.ok()) return Fail(serial.error());
     if (Status st = d.Set("serial", Val::Int64(*serial + 1)); !st.ok()) return Fail(SetFailed(st.error()));

@@ -346,6 +346,7 @@ Diagnostics UpdateZone(const Context& ctx, sdk::ResourceData& d, const sdk::Meta
   const std::string& zone = zone_type->first;
   const std::string& type = zone_type->second;
   s.log->Info("Zone Update", "zone", zone);
+  Rehearsal::Wrote(s.ctx, "zone", "Zone");
   Result<api::GetZoneResponse> current = s.client->GetZone(s.ctx, {zone});
   if (!current.ok()) return Fail(Errorf("update zone {} read failed: {}", zone, current.error()));
   api::ZoneCreate write;

@@ -109,6 +109,8 @@ Status Activate(const Context& ctx, api::Fennics& client, sdk::ResourceData& d, 
   Rehearsal::Wrote(ctx, "origin_id", "OriginID");
   Rehearsal::Wrote(ctx, "network", "Params.Network");
   Rehearsal::Wrote(ctx, "version", "Params.Version");
+  Rehearsal::Filled(ctx, "Network", "none: the listing asks for the activations of every network",
+                    "ListLoadBalancerActivations");
   Duration delay = s.poll;
   for (;;) {
     api::ActivateLoadBalancerVersionRequest req;

@@ -278,6 +278,8 @@ void TieVersionRecord(const Context& ctx) {
     Rehearsal::Filled(ctx, "OriginID", "the origin's ID in state", op);
   }
   Rehearsal::Filled(ctx, "Version", "the version number the last read stored");
+  Rehearsal::Filled(ctx, "Network", "none: the listing asks for the activations of every network",
+                    "ListLoadBalancerActivations");
   const std::string v = "LoadBalancerVersion.";
   Rehearsal::Wrote(ctx, "balancing_type", v + "BalancingType");
   Rehearsal::Wrote(ctx, "description", v + "Description");

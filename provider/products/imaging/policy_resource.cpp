@@ -108,7 +108,8 @@ Status Upsert(const Media& m, const Context& ctx, sdk::ResourceData& d, const sd
   Rehearsal::Wrote(op.ctx, "policy_id", "PolicyID");
   Rehearsal::Wrote(op.ctx, "contract_id", "ContractID");
   Rehearsal::Wrote(op.ctx, "policyset_id", "PolicySetID");
-  Rehearsal::Filled(op.ctx, "Network", "the network each write goes to");
+  // Staging always; production, and the read's network, as the flag says.
+  Rehearsal::Wrote(op.ctx, "activate_on_production", "Network");
   Rehearsal::Document(op.ctx, "json", "Policy");
   api::UpsertPolicyRequest req;
   static_cast<api::PolicyRequest&>(req) = Request(w, api::kPolicyNetworkStaging);

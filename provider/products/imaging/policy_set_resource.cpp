@@ -131,6 +131,7 @@ void TieSet(const Context& ctx) {
   Rehearsal::Wrote(ctx, "region", "Region");
   Rehearsal::Wrote(ctx, "type", "Type");
   Rehearsal::Filled(ctx, "PolicySetID", "the policy set's ID in state");
+  Rehearsal::Filled(ctx, "Network", "both networks, whose sets the read asks for at once", "GetPolicySet");
 }
 
 Status Create(schemamap::Op& op) {

@@ -483,7 +483,8 @@ void TieConnector(const Context& ctx, std::string_view block, std::string_view d
   if (row == nullptr) return;
   const std::string prefix(destination);
   Rehearsal::Wrote(ctx, std::string(block), prefix);
-  Rehearsal::Filled(ctx, prefix + ".DestinationType", "the type of the connector block");
+  // The block configured decides the destination's type.
+  Rehearsal::Wrote(ctx, std::string(block), prefix + ".DestinationType");
   for (const Field& f : row->fields) {
     Rehearsal::Wrote(ctx, fmt::format("{}.0.{}", block, f.attribute), prefix + "." + f.member);
   }

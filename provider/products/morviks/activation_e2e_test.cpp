@@ -10,6 +10,7 @@
 #include "provider/products/morviks/testsupport/bundles.h"
 #include "provider/products/morviks/testsupport/fake_morviks.h"
 #include "provider/products/morviks/testsupport/fast.h"
+#include "testing/producte2e/error_at.h"
 #include "testing/producte2e/product_e2e.h"
 
 namespace tivrak::provider::products::morviks {
@@ -19,6 +20,7 @@ using nlohmann::json;
 using testsupport::FakeMorviks;
 namespace producte2e = tivrak::testing::producte2e;
 using producte2e::Config;
+using producte2e::ErrorAt;
 
 constexpr const char* kAct = "tivrak_morviks_activation.a";
 
@@ -154,6 +156,27 @@ TEST_P(ActivationE2E, AutoPinKnownOnlyAtApplyIsJudgedThen) {
     auto destroyed = d->Destroy(cfg(false));
     ASSERT_TRUE(destroyed.ok()) << destroyed.Report();
   }
+}
+
+// A function ID of zero names none: refused at `morvik_id` by the requests' own check, at plan, or,
+// known only at apply, then before anything is sent.
+TEST_P(ActivationE2E, AZeroFunctionIDIsRefusedAtItsArgumentBeforeAnyWrite) {
+  const auto cfg = [&](json id) {
+    json root = json::parse(Cfg("1"));
+    root["resource"]["tivrak_morviks_activation"]["a"]["morvik_id"] = std::move(id);
+    return root.dump();
+  };
+  auto d = NewDriver();
+  auto planned = d->Plan(cfg(0));
+  const tfdriver::Problem* at = ErrorAt(planned, "morvik_id");
+  ASSERT_NE(at, nullptr) << planned.Report();
+  EXPECT_NE(at->detail.find("cannot be blank"), std::string::npos) << at->detail;
+
+  const size_t from = fp_.RequestCount();
+  auto applied = d->Apply(cfg({{"$unknown", 0}}));
+  ASSERT_NE(ErrorAt(applied, "morvik_id"), nullptr) << applied.Report();
+  EXPECT_TRUE(WritesSince(from).empty());
+  EXPECT_FALSE(d->StateValue(kAct).has_value());
 }
 
 TEST_P(ActivationE2E, ActivateChangeVersionAndDeactivate) {

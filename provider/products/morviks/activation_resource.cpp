@@ -75,7 +75,8 @@ struct Target {
   std::string network;
 };
 Result<Target> TargetOf(const sdk::ResourceData& d) {
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", d));
+  // A zero ID goes on to the requests, whose own check refuses it at `morvik_id`, at plan.
+  const int64_t id = d.Get("morvik_id").Int();
   TIVRAK_ASSIGN_OR_RETURN(std::string network, tf::GetStringValue("network", d));
   return Target{id, network};
 }
@@ -109,6 +110,9 @@ Status Upsert(schemamap::Op& op, const ActivationResourceConfig& config) {
   Rehearsal::Wrote(c.ctx, "morvik_id", "MorvikID");
   Rehearsal::Wrote(c.ctx, "network", "ActivateVersion.Network");
   Rehearsal::Wrote(c.ctx, "version", "ActivateVersion.Version");
+  Rehearsal::Filled(c.ctx, "Network", "none: the listing asks for the activations of every network",
+                    "ListActivations");
+  Rehearsal::Filled(c.ctx, "ActivationID", "the ID the platform gave the activation", "GetActivation");
   TIVRAK_ASSIGN_OR_RETURN(Target t, TargetOf(op.d));
   TIVRAK_ASSIGN_OR_RETURN(std::string version, tf::GetStringValue("version", op.d));
   Result<api::ListMorvikVersionsResponse> versions = c.client->ListMorvikVersions(c.ctx, {t.id});
@@ -237,10 +241,12 @@ Status CheckMorvikExistsOnDiff(const Context& ctx, sdk::ResourceDiff& d, const s
   log->Debug("Reading morvik activations");
   // A function still to be created in the same run has no ID yet: nothing to look for.
   if (!d.HasChange("morvik_id") || !d.NewValueKnown("morvik_id")) return Ok();
+  // Zero names no function: the write's own check refuses it at `morvik_id`.
+  const int64_t id = d.Get("morvik_id").Int();
+  if (id == 0) return Ok();
   Calls c(ctx, meta, log);
   Result<api::ListMorviksIDResponse> all = c.client->ListMorviksID(c.ctx, {});
   if (!all.ok()) return Wrapped(ErrMorvikActivation, all.error());
-  TIVRAK_ASSIGN_OR_RETURN(int64_t id, tf::GetIntValue("morvik_id", d));
   for (const api::MorvikID& f : all->Morviks) {
     if (f.MorvikId == id) return Ok();
   }

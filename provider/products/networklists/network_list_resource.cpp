@@ -134,6 +134,7 @@ Status CreateList(schemamap::Op& op) {
   const int64_t group_id = req.GroupID;
   TIVRAK_ASSIGN_OR_RETURN(auto made,
                           op.Calling("createNetworkList", client->CreateNetworkList(op.ctx, std::move(req))));
+  Rehearsal::Filled(op.ctx, "UniqueID", "the list's ID its create answers");
   op.d.SetId(made.UniqueID);  // from here on a failure keeps the new list in state
   return op.Write(made, {{"mode", mode}, {"contract_id", contract_id}, {"group_id", group_id}});
 }

@@ -88,7 +88,9 @@ bool OnlyTimeoutsChanged(const ActivationModel* prior, const ActivationModel* pl
 Status Upsert(const Timings& t, Op& op, ActivationModel& m, Duration limit) {
   const int64_t id = m.config_id.ValueInt64();
   auto client = op.Client(api::Client);
-  Rehearsal::Wrote(op.ctx, "config_id", "ConfigurationIDs");
+  // The list is never blank: it holds the one configuration `config_id` names.
+  Rehearsal::Filled(op.ctx, "ConfigurationIDs", "a list of one, the configuration `config_id` names");
+  Rehearsal::Wrote(op.ctx, "config_id", "ConfigurationIDs.*");
   api::ActivateConfigurationRequest req;
   req.ConfigurationIDs = std::vector<int64_t>{id};
   if (Status sent = client->ActivateConfiguration(op.ctx, std::move(req)); !sent.ok()) {

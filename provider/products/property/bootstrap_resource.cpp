@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apiclient/iam/iam.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/importid/importid.h"
@@ -93,6 +94,7 @@ Status Create(Op& op, BootstrapModel& m) {
   if (!id.ok()) return Report(op, id.error());
   // Known from here on: a failure below keeps the property in state (tainted), not orphaned.
   m.id = String::Known(*id);
+  Rehearsal::Filled(op.ctx, "PropertyID", "the property's ID its create answers", "GetProperty");
   Result<tumvel::Property> got = FetchLatestProperty(op.ctx, *client, *id, req.GroupID, req.ContractID);
   if (!got.ok()) return Report(op, got.error());
   m.asset_id = String::Known(got->AssetID);

@@ -75,6 +75,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& m) {
       client->CreateCPCode(ctx, {.ContractID = t.contract,
                                  .GroupID = t.group,
                                  .CPCode = {.ProductID = t.product, .CPCodeName = name}}));
+  Rehearsal::Filled(ctx, "CPCodeID", "the CP code's ID its create answers");
   d.SetId(made.CPCodeID);
   return Ok();
 }

@@ -74,6 +74,7 @@ Status GroupMover::Move(const Context& ctx, const PropertyKey& from, std::string
 
 Result<bool> GroupMover::IsInGroup(const Context& ctx, const PropertyKey& key) const {
   auto logger = FromContext(ctx)->With("", Fields{{"key", key.String()}});
+  Rehearsal::Filled(ctx, "PropertyID", "the property's ID in state", "GetProperty");
   Result<tumvel::Property> got =
       FetchLatestProperty(ctx, tumvel_, key.property_id, key.group_id, key.contract_id);
   if (!got.ok()) {

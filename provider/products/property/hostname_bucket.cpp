@@ -130,6 +130,9 @@ Status Pause(const Context& ctx, const Wait& w) {
 // map, which holds dots: what its entry writes is placed on the map.
 void TieRequests(const Context& ctx) {
   Rehearsal::Wrote(ctx, "property_id", "PropertyID");
+  Rehearsal::Wrote(ctx, "contract_id", "ContractID");
+  Rehearsal::Wrote(ctx, "group_id", "GroupID");
+  Rehearsal::Filled(ctx, "HostnameActivationID", "the hostname activation's ID the patch answers");
   Rehearsal::Wrote(ctx, "network", "Body.Network");
   Rehearsal::Filled(ctx, "Body", "the hostnames the change adds or removes");
   Rehearsal::Filled(ctx, "Body.Add.*.CnameType", "every hostname points to an edge hostname");

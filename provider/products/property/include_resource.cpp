@@ -104,6 +104,9 @@ Status ReadStep(schemamap::Op& op) {
     return failed(common::gone::ListedUnread(
         fmt::format("{}version {} of include {}", what, inc.LatestVersion, d.Id()), e));
   };
+  Rehearsal::Filled(op.ctx, "RuleFormat", "none: the tree in the format the version holds",
+                    "GetIncludeRuleTree");
+  Rehearsal::Filled(op.ctx, "Version", "the latest version the include's answer lists", "GetIncludeVersion");
   Result<tumvel::GetIncludeRuleTreeResponse> tree = client->GetIncludeRuleTree(
       op.ctx, RuleTreeRequest(w.contract_id, w.group_id, d.Id(), inc.LatestVersion));
   if (!tree.ok()) return listed("the rules of ", tree.error());
@@ -187,6 +190,7 @@ Status UpdateStep(schemamap::Op& op) {
   TIVRAK_ASSIGN_OR_RETURN(Where w, ReadWhere(d));
   // The number the last read recorded, also while the plan shows it as unknown.
   const int64_t latest = d.GetChange("latest_version").first.Int();
+  Rehearsal::Filled(op.ctx, "Version", "the latest version the last read stored", "GetIncludeVersion");
   TIVRAK_ASSIGN_OR_RETURN(
       tumvel::GetIncludeVersionResponse version,
       client->GetIncludeVersion(

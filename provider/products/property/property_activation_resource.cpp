@@ -109,7 +109,15 @@ Result<std::string> ResolveActivationNetwork(const sdk::ResourceData& d) {
 
 Result<int64_t> ResolveActivationVersion(const Context& ctx, const sdk::ResourceData& d, tumvel::TUMVEL& client,
                                          const std::string& property_id, const std::string& network) {
-  if (Result<int64_t> v = tf::GetIntValue("version", d); v.ok()) return *v;
+  if (Result<int64_t> v = tf::GetIntValue("version", d); v.ok()) {
+    for (const char* member : {"PropertyVersion", "Activation.PropertyVersion"})
+      Rehearsal::Wrote(ctx, "version", member);
+    return *v;
+  }
+  // A version of 0 is the latest one active on the network.
+  for (const char* member : {"PropertyVersion", "Activation.PropertyVersion"}) {
+    Rehearsal::Filled(ctx, member, "the latest version active on the network, which its look-up gives");
+  }
   TIVRAK_ASSIGN_OR_RETURN(tumvel::GetPropertyVersionsResponse latest,
                           client.GetLatestVersion(ctx, {.PropertyID = property_id,
                                                         .ActivatedOn = network,
@@ -161,6 +169,8 @@ Result<Target> ResolveTarget(const ActivationOp& op, sdk::ResourceData& d) {
 
 // Reads the version's rule tree with validation: rule errors stop here, before anything is sent.
 sdk::Diagnostics CheckRules(const ActivationOp& op, sdk::ResourceData& d, const Target& t) {
+  Rehearsal::Filled(op.ctx, "RuleFormat", "none: the tree in the format the version holds", "GetRuleTree");
+  Rehearsal::Filled(op.ctx, "ValidateMode", "none: the platform's own", "GetRuleTree");
   Result<tumvel::GetRuleTreeResponse> tree = op.client->GetRuleTree(op.ctx, {.PropertyID = t.property_id,
                                                                              .PropertyVersion = t.version,
                                                                              .ContractID = {},
@@ -206,6 +216,7 @@ sdk::Diagnostics Send(const ActivationOp& op, sdk::ResourceData& d, const Target
   if (sdk::Diagnostics sent = CreatePropertyActivation(op.ctx, *op.client, req, cfg, id); sent.HasError()) {
     return sent;
   }
+  Rehearsal::Filled(op.ctx, "ActivationID", "the activation's ID its create answers", "GetActivation");
   Result<tumvel::GetActivationResponse> got = op.client->GetActivation(
       op.ctx, {.PropertyID = t.property_id, .ContractID = {}, .GroupID = {}, .ActivationID = *id});
   if (!got.ok()) return ErrorDiagnostic(got.error());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json.h"
+#include "base/rehearsal.h"
 #include "base/text.h"
 #include "provider/core/common/gone/gone.h"
 #include "provider/core/common/str/str.h"
@@ -262,6 +263,11 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     req.Property.UseHostnameBucket = bucket;
     TIVRAK_ASSIGN_OR_RETURN(property_id, CreateProperty(c, *TUMVELClient(*m), req));
   }
+  if (taken_over.ok()) {
+    Rehearsal::Wrote(c, "property_id", "PropertyID");
+  } else {
+    Rehearsal::Filled(c, "PropertyID", "the property's ID its create answers");
+  }
   // From here on the property exists: a failure keeps it in state, and Terraform taints it.
   d.SetId(property_id);
   TIVRAK_RETURN_IF_ERROR(
@@ -314,6 +320,7 @@ Status ReadPropertyResource(const Context& ctx, sdk::ResourceData& d, const sdk:
   const Context c = WithOperationLog(ctx, logger);
 
   const std::string property_id = d.Id();
+  Rehearsal::Filled(c, "PropertyID", "the property's ID, in the resource's ID", "GetProperty");
   const std::string contract_id = AddPrefix(d.Get("contract_id").String(), kContractPrefix);
   const std::string group_id = AddPrefix(d.Get("group_id").String(), kGroupPrefix);
   const int64_t read_version = d.Get("read_version").Int();

@@ -280,6 +280,7 @@ Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& me
                    const Duration& interval) {
   Operation op(ctx, meta, "resourceSARNv1DatacenterUpdate");
   TieObject(op, false, "Datacenter", {});
+  Rehearsal::Filled(op.ctx, "DatacenterID", "the datacenter of the object's ID", "GetDatacenter");
   op.log->Debugf("Updating Datacenter: {}", d.Id());
   d.Partial(true);
   auto parsed = ParsedID(d, *op.log);

@@ -40,6 +40,8 @@ struct MapKind;
 template <>
 struct MapKind<api::ASMap> {
   static constexpr const char* kRecord = "ASMap";  // the write's member that holds the map
+  static constexpr const char* kRead = "GetASMap";  // the read of a map by its name
+  static constexpr const char* kReadName = "ASMapName";
   using Assignment = api::ASAssignment;
   using Change = api::ASMapChange;
   static constexpr const char* kType = "tivrak_sarn_asmap";
@@ -69,6 +71,8 @@ struct MapKind<api::ASMap> {
 template <>
 struct MapKind<api::CIDRMap> {
   static constexpr const char* kRecord = "CIDRMap";  // the write's member that holds the map
+  static constexpr const char* kRead = "GetCIDRMap";  // the read of a map by its name
+  static constexpr const char* kReadName = "MapName";
   using Assignment = api::CIDRAssignment;
   using Change = api::CIDRMapChange;
   static constexpr const char* kType = "tivrak_sarn_cidrmap";
@@ -98,6 +102,8 @@ struct MapKind<api::CIDRMap> {
 template <>
 struct MapKind<api::GeoMap> {
   static constexpr const char* kRecord = "GeoMap";  // the write's member that holds the map
+  static constexpr const char* kRead = "GetGeoMap";  // the read of a map by its name
+  static constexpr const char* kReadName = "MapName";
   using Assignment = api::GeoAssignment;
   using Change = api::GeoMapChange;
   static constexpr const char* kType = "tivrak_sarn_geomap";
@@ -216,6 +222,7 @@ struct Map {
   static void Tie(const Operation& op, bool create) {
     TieObject(op, create, K::kRecord,
               {{"name", "Name"}, {"default_datacenter", "DefaultDatacenter"}, {"assignment", "Assignments"}});
+    TieNamedRead(op, create, K::kRead, K::kReadName);
   }
 
   // The configuration decides the assignments sent: none configured, none sent.

@@ -47,6 +47,14 @@ void TieObject(const Operation& op, bool create, const std::string& record,
   for (const auto& [attribute, member] : members) Rehearsal::Wrote(op.ctx, attribute, record + "." + member);
 }
 
+void TieNamedRead(const Operation& op, bool create, const std::string& read, const std::string& member) {
+  if (create) {
+    Rehearsal::Wrote(op.ctx, "name", member, read);
+  } else {
+    Rehearsal::Filled(op.ctx, member, "the name of the object's ID", read);
+  }
+}
+
 sdk::Diagnostics Failed(const Operation& op, std::string_view summary, const Error& why) {
   op.log->Errorf("{}: {}", summary, why.Message());
   return Fail(std::string(summary), why.Message());

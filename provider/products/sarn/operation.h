@@ -78,6 +78,9 @@ tfplugin::value::Stated HeldByDomain();
 // record it writes ("Name").
 void TieObject(const Operation& op, bool create, const std::string& record,
                std::initializer_list<std::pair<const char*, const char*>> members);
+// The read the write makes of the object by its name, `read` ("GetResource"), and the member that
+// names it there (`member`, "ResourceName"): `name` in a create, the ID's name in an update.
+void TieNamedRead(const Operation& op, bool create, const std::string& read, const std::string& member);
 
 // Whether `held`, the read a create makes of the name it is about to take, found an object there.
 // A rehearsal is answered nothing real: it finds none, so the create goes on to what it sends.

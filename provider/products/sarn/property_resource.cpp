@@ -502,6 +502,7 @@ void TieProperty(const Operation& op, bool create) {
              {"traffic_target", "TrafficTargets"},
              {"state_change_notification_webhook.0.url", "StateChangeNotificationWebhook.URL"},
              {"state_change_notification_webhook.0.format", "StateChangeNotificationWebhook.Format"}});
+  TieNamedRead(op, create, "GetProperty", "PropertyName");
 }
 
 // ---- record -> state ----

@@ -191,6 +191,7 @@ Diagnostics Waited(const Operation& op, const sdk::ResourceData& d, std::string_
 void TieResource(const Operation& op, bool create) {
   TieObject(op, create, "Resource",
             {{"name", "Name"}, {"type", "Type"}, {"aggregation_type", "AggregationType"}});
+  TieNamedRead(op, create, "GetResource", "ResourceName");
 }
 
 Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta,

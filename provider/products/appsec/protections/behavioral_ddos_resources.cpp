@@ -287,6 +287,7 @@ Status CreateProfile(Op& op, DDoSProfileModel& m) {
   auto made = client->CreateBehavioralDDoSProfile(op.ctx, {config_id, version, *body});
   if (!made.ok()) return op.AddAPIError("creating behavioral DDoS profile", made.error());
   // The profile exists from here on: a failure below leaves it in state, tainted.
+  Rehearsal::Filled(op.ctx, "ProfileID", "the profile's ID its create answers");
   m.behavioral_ddos_profile_id = Int64::Known(made->ProfileID);
   TIVRAK_ASSIGN_OR_RETURN(DDoSProfileModel read, Fetch(op, *client, config_id, version, made->ProfileID,
                                                        "reading behavioral DDoS profile after creation"));

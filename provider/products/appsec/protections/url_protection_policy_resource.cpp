@@ -373,6 +373,7 @@ Status Create(Op& op, PolicyModel& m) {
   auto made = client->CreateURLProtectionPolicy(op.ctx, {config_id, version, URLProtectionPolicyBody(Parts(m))});
   if (!made.ok()) return op.AddAPIError("Error creating URL Protection Policy", made.error());
   // The policy exists from here on: a failure below leaves it in state, tainted.
+  Rehearsal::Filled(op.ctx, "URLProtectionPolicyID", "the policy's ID its create answers");
   m.url_protection_policy_id = Int64::Known(made->URLProtectionPolicyID);
   return ReadBack(op, *client, m, version, "Error reading URL Protection Policy after creation");
 }

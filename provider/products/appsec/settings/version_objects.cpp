@@ -158,6 +158,7 @@ Kind RatePolicyKind() {
         auto req = VersionRequest<api::CreateRatePolicyRequest>(at.config_id, at.version);
         req.JsonPayloadRaw.text = std::move(doc);
         TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateRatePolicy(s.ctx, std::move(req)));
+        Rehearsal::Filled(s.ctx, "RatePolicyID", "the policy's ID its create answers");
         return made.ID;
       },
       .update = [](const Step& s, const At& at, std::string doc) -> Status {
@@ -217,6 +218,7 @@ Kind ReputationProfileKind() {
         auto req = VersionRequest<api::CreateReputationProfileRequest>(at.config_id, at.version);
         req.JsonPayloadRaw.text = std::move(doc);
         TIVRAK_ASSIGN_OR_RETURN(auto made, s.client->CreateReputationProfile(s.ctx, std::move(req)));
+        Rehearsal::Filled(s.ctx, "ReputationProfileID", "the profile's ID its create answers");
         return made.ID;
       },
       .update = [](const Step& s, const At& at, std::string doc) -> Status {

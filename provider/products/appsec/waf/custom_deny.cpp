@@ -61,6 +61,7 @@ sdk::Resource CustomDenyResource() {
           req.JsonPayloadRaw.text = text;
           req.Version = p.version;
           TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createCustomDeny", s.client->CreateCustomDeny(s.ctx, req)));
+          Rehearsal::Filled(s.ctx, "ID", "the action's ID its create answers");
           p.id = made.ID.value;
           for (const auto& param : made.Parameters) s.log->Debugf("{} = {}", param.Name, param.Value);
           return Ok();

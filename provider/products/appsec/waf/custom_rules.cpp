@@ -58,6 +58,7 @@ Status Create(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   req.JsonPayloadRaw.text = std::move(rule);
   TIVRAK_ASSIGN_OR_RETURN(auto made, s.Call("createCustomRule", s.client->CreateCustomRule(s.ctx, std::move(req))));
   // The rule exists from here on: its ID goes to state before anything else can fail.
+  Rehearsal::Filled(s.ctx, "ID", "the rule's ID its create answers");
   d.SetId(fmt::format("{}:{}", config_id, made.ID));
   return Set(d, "custom_rule_id", sdk::Val::Int64(made.ID));
 }

@@ -196,8 +196,8 @@ Result<api::GetRapidRulesResponse> GetRules(Op& op, const Policy& p) {
 Status Lock(Op& op, const Policy& p, int64_t rule, bool locked) {
   auto req = At<api::UpdateRapidRuleActionLockRequest>(p);
   Rehearsal::Document(op.ctx, "rule_definitions", "RuleID", "UpdateRapidRuleActionLock");
-  Rehearsal::Filled(op.ctx, "Body.Enabled", "the definition's lock, or unlocked before its action is set",
-                    "UpdateRapidRuleActionLock");
+  // The definition's lock, or the unlock before its action is set: the definitions decide both.
+  Rehearsal::Document(op.ctx, "rule_definitions", "Body.Enabled", "UpdateRapidRuleActionLock");
   req.RuleID = rule;
   req.Body.Enabled = locked;
   auto r = op.Client(api::Client)->UpdateRapidRuleActionLock(op.ctx, req);
