@@ -7,6 +7,8 @@
 //   declared import ID, TypeInfo::import_id), and the plan after that is empty, or differs only
 //   in what the type's ImportStores declares; the configuration Terraform generates from what
 //   the import stored (lifecycle::GeneratedBody), with what a user fills in there, plans nothing;
+//   as Terraform writes it, what the import cannot read null, it plans so too, or is refused only
+//   for an argument a configuration must write;
 // - each argument its example writes as a literal is changed, one at a time, and applied: the
 //   apply sends the platform a write (or replaces the object, or a declared rule refuses the
 //   change, or the argument is one the platform never receives), and the next plan is empty;
@@ -15,6 +17,8 @@
 //   stored, and their generated configuration planned again;
 // - each member of the JSON documents the configuration then writes is removed, changed and added
 //   alone (lifecycle/documents.h): each is sent, read back as written and planned empty;
+// - each of its switches and numbers that the import reads back, written false and 0 and applied,
+//   is imported as false and 0, not null;
 // - it is destroyed;
 // - the state that apply stored is then played against the same plug-in on a new fake of the
 //   product, which holds nothing the apply made and holds the security configurations the examples
@@ -65,6 +69,7 @@
 #include "docsgen/lifecycle/values.h"
 #include "docsgen/lifecycle/writes.h"
 #include "docsgen/sweep.h"
+#include "docsgen/text.h"
 #include "docsgen/walk.h"
 #include "testing/tfdriver/command.h"
 #include "testing/tfdriver/config.h"
@@ -79,12 +84,15 @@ std::string_view StepName(Step s) {
     case Step::kPlanAgain: return "plan after apply";
     case Step::kImport: return "import";
     case Step::kGenerated: return "generated configuration";
+    case Step::kGeneratedAsWritten: return "generated configuration as written";
     case Step::kChange: return "change";
     case Step::kChangeBack: return "change back";
     case Step::kChangeAgain: return "change again";
     case Step::kUnmoved: return "planned unknown";
     case Step::kImportChanged: return "import after the changes";
     case Step::kGeneratedChanged: return "generated configuration after the changes";
+    case Step::kGeneratedAsWrittenChanged: return "generated configuration as written after the changes";
+    case Step::kImportAtZero: return "import at false and 0";
     case Step::kDestroy: return "destroy";
     case Step::kRefreshGone: return "refresh of the vanished";
     case Step::kGoneNamed: return "gone warning's name";
@@ -112,6 +120,12 @@ const Exceptions& CannotTable() {
       "its gone warning is the keystore's fixed text (\"Resource Removal\"), which names no object";
   static constexpr const char* kNamesNoObject = "no gone warning (\"... not found\") at its address names it";
   static const Exceptions table{
+      {"tivrak_sarn_domain",
+       {Name({Step::kImportAtZero}),
+        "the schema-map toolkit reads a `load_imbalance_percentage` of 0 as none, and the domain's write sends the "
+        "factor only where it is set, so the platform keeps the one it holds: the apply's result is not the 0 "
+        "planned, and no import of 0 follows",
+        "load_imbalance_percentage: was cty.NumberIntVal(0)"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
       {"tivrak_mtlskeystore_client_certificate_upload",
@@ -183,6 +197,12 @@ const Exceptions& CannotTable() {
                    "left out, `local_bundle` is the default bundle, which the plug-in downloads: a bundle is "
                    "always sent, and the walk's machine reaches no download",
                    "left out at local_bundle"}});
+    }
+    for (const char* at : {"", " in a create", " unknown", " unknown in a create"}) {
+      out.insert({"tivrak_appsec_rapid_rules",
+                  {std::string("client rule UpdateRapidRuleActionLock Body.Enabled") + at,
+                   "a rule's lock is what its definition says: without `rule_definitions` no lock is written",
+                   "left out at rule_definitions"}});
     }
     out.insert({"tivrak_edge_hostname",
                 {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
@@ -469,6 +489,7 @@ void Sweep::Play() {
   if (steady && t().importable) current = ImportedAfterTheChanges(d, current, created);
   if (steady) Members(d, current);
   if (steady) ClientRules(d, Json::parse(current));
+  if (steady && t().importable) ImportedAtZero(d, Json::parse(current));
   Check({Step::kDestroy}, DestroyOwnFirst(d, p().fp, current, t()));
   DestroyedAfterActivation();
   Vanished(cfg, stored, names);
@@ -528,6 +549,7 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
     if (std::string h = Wrote(p().fp, since, "the plan after the import"); !h.empty()) return h;
     return PlannedAfterImport(r, ex().main_addresses, t());
   }());
+  if (step == Step::kImport) imported_first_ = imported;
   if (planned)
     Generated(d, cfg, imported, step == Step::kImport ? Step::kGenerated : Step::kGeneratedChanged);
   d.state() = before;
@@ -535,14 +557,17 @@ void Sweep::Import(tfdriver::Driver& d, const std::string& cfg,
 
 void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
                       const std::map<std::string, value::Value>& imported, Step step) {
-  const std::vector<std::string> left = t().LeftOutWhenGenerated();
+  const std::vector<std::string> left = t().LeftOutWhenGenerated(), unread = t().UnreadWhenImported();
   const std::set<std::string> fill_in(left.begin(), left.end());
-  Json generated = Json::parse(cfg);
+  std::set<std::string> secrets = fill_in;  // what a user fills in where the import reads the rest
+  for (const std::string& name : unread) secrets.erase(name);
+  Json generated = Json::parse(cfg), as_written = generated;
   std::string bodies, named;
   for (const auto& [a, stored] : imported) {
     const Json body = GeneratedBody(t().schema.block, stored);
-    named += WrittenThoughLeftOut(body, t().UnreadWhenImported());
+    named += WrittenThoughLeftOut(body, unread);
     generated = WithGenerated(generated, a, body, fill_in);
+    as_written = WithGenerated(as_written, a, body, secrets);
     bodies += a + ": " + body.dump() + "\n";
   }
   const size_t since = p().fp.RequestCount();
@@ -550,6 +575,28 @@ void Sweep::Generated(tfdriver::Driver& d, const std::string& cfg,
   std::string h = Wrote(p().fp, since, "the plan of the generated configuration");
   if (h.empty()) h = PlannedAfterImport(r, ex().main_addresses, t());
   Check({step}, h.empty() && named.empty() ? "" : named + h + "generated:\n" + bodies);
+  if (unread.empty()) return;
+  // One only the plug-in reads (never sent) that it fills in where it is null plans what its default
+  // names, which no walk reaches (a code bundle the plan downloads); its line says the default.
+  for (const std::string& name : unread) {
+    const AttrFacts* f = FactsOf(t(), name);
+    if (f && !f->default_value.empty() && NeverReceived(t(), name)) {
+      return Line(std::string(StepName(step == Step::kGenerated ? Step::kGeneratedAsWritten
+                                                                : Step::kGeneratedAsWrittenChanged)),
+                  "not planned: `" + name + "` left null takes its default, " + f->default_value);
+    }
+  }
+  // As Terraform writes it, before the user fills in what the import cannot read: planned as after
+  // the import, or refused only for an argument the page lists as one a configuration must write.
+  const size_t before = p().fp.RequestCount();
+  const tfdriver::RunResult w = d.Plan(as_written.dump());
+  std::string how = Wrote(p().fp, before, "the plan of the generated configuration as written");
+  if (how.empty()) {
+    how = w.ok() ? PlannedAfterImport(w, ex().main_addresses, t()) : RefusedBeyondRequired(w, t(), unread);
+  }
+  const Step as = step == Step::kGenerated ? Step::kGeneratedAsWritten : Step::kGeneratedAsWrittenChanged;
+  if (!how.empty()) how = "with " + NameList(unread, "and") + " null, as Terraform writes them:\n" + how;
+  Check({as}, how);
 }
 
 std::string Sweep::MadeWithRefusedSwitches(tfdriver::Driver& d, const std::string& cfg) {

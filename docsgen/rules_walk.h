@@ -73,6 +73,8 @@ inline constexpr const char* kRefusalAtApply = "refusal at apply";
 inline constexpr const char* kClauses = "clauses";
 
 inline constexpr const char* kReplacementAtApply = "replacement at apply";
+// A rule the platform's answer decides, played on its fake's answer that refuses it.
+inline constexpr const char* kRefusalAsked = "refusal on the platform's answer";
 // Refused at plan with its input unknown, where the values the plan knows decide it.
 inline constexpr const char* kRefusalDecided = "refusal at plan of what the known values decide";
 // Of a break of several inputs, with the one named unknown alone; and with the one named coming
@@ -288,6 +290,12 @@ class Broken : public Walk {
   // `b`'s rule's, as `heard` heard them; empty where one is not.
   std::string RefusedByAnother(const tfdriver::RunResult& r, const Break& b,
                                const HeardRefusals& heard) const;
+
+  // A rule the platform's answer decides (value::Rule::Asks), where its fake gives the answer that
+  // refuses it (ProductFake::RefuseAsked): the example's create, with the arguments the fake gives,
+  // refused at the rule's step as the rule's, at the walked block, before any write of the type
+  // reaches the platform. Where the fake gives none, its line says it is left out.
+  void PlayAsked(const value::Rule& r);
 
   // ---- with its inputs unknown ----
 

@@ -16,9 +16,10 @@
 //   same apply, so that nothing of the parent's is written first.
 //
 // Rules that touch different arguments are broken in one configuration, and a rule of the validate
-// step is only validated. A rule the platform's answer decides (Rule::Asks) is left out: no
-// configuration breaks it without the platform. What a type cannot pass is named below with its
-// reason; an entry that passes fails the test until it goes.
+// step is only validated. A rule the platform's answer decides (Rule::Asks) is played on its fake's
+// answer that refuses it (ProductFake::RefuseAsked): the create is refused as the rule's before any
+// write; one whose fake gives no such answer is left out. What a type cannot pass is named below
+// with its reason; an entry that passes fails the test until it goes.
 #include "docsgen/rules_walk.h"
 
 #include <gmock/gmock.h>
@@ -87,7 +88,7 @@ void Broken::Play() {
   std::vector<const value::Rule*> under_plan;
   for (const value::Rule& r : t().declared) {
     if (r.asks()) {
-      Line(r.Sentence(), "left out: the platform's answer decides it");
+      PlayAsked(r);
       continue;
     }
     std::string why;
@@ -129,6 +130,55 @@ void Broken::Play() {
   FromParents(late);
   PlayInGroups(replaced,
                [&](const std::vector<const Break*>& g, bool alone) { return PlayReplaced(g, alone); });
+}
+
+void Broken::PlayAsked(const value::Rule& r) {
+  Renew();
+  const std::optional<Pointer> at = lifecycle::BodyAt(run_, address_);
+  fakeplatform::ProductFake* fake = p().fake.get();
+  const std::optional<fakeplatform::Arguments> given =
+      fake && at ? fake->RefuseAsked(t().name, r.Sentence(), run_.at(*at)) : std::nullopt;
+  if (!given) {
+    Line(r.Sentence(), "left out: the platform's answer decides it, and its fake gives none that refuses it");
+    return;
+  }
+  Json next = run_;
+  for (const auto& [name, v] : *given) {
+    if (v.is_null()) {
+      next.at(*at).erase(name);
+    } else {
+      next.at(*at)[name] = v;
+    }
+  }
+  const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
+  const std::string when = step == RuleStep::kPlan ? "at plan" : "at apply";
+  const std::string key = StepOf(kRefusalAsked, keys_.at(&r));
+  tfdriver::Driver d = WatchedDriver();
+  writes_->Clear();
+  tfdriver::RunResult run = d.Plan(next.dump());
+  if (step == RuleStep::kApply) {
+    if (!run.ok()) {
+      Check(key, r.Sentence() + "\nrefused before its step (apply):\n" + run.Report());
+      return;
+    }
+    writes_->Clear();
+    run = d.Apply(next.dump());
+  }
+  const std::vector<tfdriver::Problem> errors = run.Errors();
+  const bool refused = std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+    value::Diagnostic as = value::Diagnostic::Error(e.summary, e.detail, e.path);
+    return e.from_provider && e.by_rule && e.address == address_ && r.Covers(as, step);
+  });
+  std::string how;
+  if (!refused) {
+    how = "not refused " + when + " as the rule's on its fake's answer that refuses it:\n" + run.Report();
+  } else if (!writes_->seen().empty()) {
+    how = "writes of the type reached the platform before the refusal:\n" + Lines(writes_->seen()) +
+          run.Report();
+  }
+  if (!Check(key, how.empty() ? "" : r.Sentence() + "\n" + how))
+    Line(r.Sentence(), "refused " + when + " on the platform's answer, before any write");
+  ForgetHeard();
 }
 
 std::optional<Break> Broken::BreakUnderPlan(const value::Rule& r, const Breaker::Admits& validates,

@@ -31,12 +31,15 @@ enum class Step {
   kPlanAgain,      // a plan after it, a refresh and a plan from what the refresh stored: nothing to do
   kImport,         // the type's objects forgotten, imported by the ID their state forms, and planned
   kGenerated,      // the configuration Terraform generates from that import, planned
+  kGeneratedAsWritten,  // the same as Terraform writes it, what an import cannot read null
   kChange,         // one argument changed, applied and planned
   kChangeBack,     // a switch the example writes, changed in place, set back as it was written
   kChangeAgain,    // an argument whose change was the first in place on its object, changed after another's
   kUnmoved,        // a computed value that change planned unknown, given back as it was
   kImportChanged,  // the objects imported again, with what the changes left
   kGeneratedChanged,  // the configuration Terraform generates from that import, planned
+  kGeneratedAsWrittenChanged,  // the same as Terraform writes it
+  kImportAtZero,      // the objects at false and 0 where an import read another value, imported again
   kDestroy,           // its destroy
   kRefreshGone,       // the stored state refreshed on the platform that no longer holds it
   kGoneNamed,         // that refresh's gone warnings name each object dropped, as it is imported again
@@ -95,6 +98,19 @@ class Sweep : public Walk {
   // after the import is, nothing written.
   void Generated(tfdriver::Driver& d, const std::string& cfg,
                  const std::map<std::string, value::Value>& imported, Step step);
+
+  // The literal bools and numbers of the type's blocks in `current` that the first import stored a
+  // value for (so the import reads them back), but those the platform never receives or the import
+  // cannot read.
+  std::vector<Argument> ReadBackSwitchesAndNumbers(const Json& current) const;
+  // Of `zeroed`, those a plan of `current` takes at false and 0 together: all where it takes them,
+  // else what it takes of each half, down to one.
+  std::vector<const Argument*> TakenAtZero(tfdriver::Driver& d, const Json& current,
+                                           const std::vector<const Argument*>& zeroed);
+  // Those written false and 0 (but what a plan refuses so), applied, and each object imported
+  // again: each stores false or 0 where the platform holds it, not null. The platform is put back
+  // to `current` after (sweep_zero_imports.cpp).
+  void ImportedAtZero(tfdriver::Driver& d, const Json& current);
 
   // `cfg` with the switches an update refused set, its objects made anew with them (a
   // replacement), so that the import after the changes holds what a create with them stored; `cfg`
@@ -267,6 +283,8 @@ class Sweep : public Walk {
   };
   std::map<std::string, Unmoving> unmoved_;
   std::vector<std::string> in_place_;
+  // What the first import stored in each of the type's objects, by address.
+  std::map<std::string, value::Value> imported_first_;
   // The switches the example leaves out that an update refused, with the value refused.
   std::vector<std::pair<Argument, Json>> refused_switches_;
 };

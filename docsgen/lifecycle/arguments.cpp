@@ -119,9 +119,8 @@ void EachBody(const LoadedExample& ex,
   const Json written = Json::parse(ex.config.json());
   const Json run = Json::parse(ex.run.json());
   for (const std::string& address : ex.main_addresses) {
-    const size_t dot = address.find('.');
-    const auto w = BodyOf(written, address.substr(0, dot), address.substr(dot + 1));
-    const auto r = BodyOf(run, address.substr(0, dot), address.substr(dot + 1));
+    const auto w = BodyAt(written, address);
+    const auto r = BodyAt(run, address);
     if (w && r) f(address, written.at(*w), run.at(*r), *r);
   }
 }
@@ -247,8 +246,9 @@ void Every(const std::vector<Member>& members, const Json* written, const Json* 
   for (const Member& m : members) {
     const Shape& s = m.shape;
     if (!s.required && !s.optional) continue;  // computed alone: no user writes it
-    // The schema-map toolkit's own `id`, which it calls optional: no user writes it.
-    if (at.path.empty() && m.name == "id" && s.computed) continue;
+    // The schema-map toolkit's own `id`, which it calls optional: no user writes it. A data
+    // source's optional one selects what it reads.
+    if (at.path.empty() && m.name == "id" && s.computed && !address.starts_with("data.")) continue;
     const Place here{at.where / m.name, at.in_block / m.name, at.path.empty() ? m.name : at.path + "." + m.name};
     const std::string sp = schema.empty() ? m.name : schema + "." + m.name;
     const bool is_written = run && run->contains(m.name) && !run->at(m.name).is_null() && written &&

@@ -84,6 +84,23 @@ TEST(Arguments, EveryArgumentAUserMayWriteIsFoundWhereTheWalkWritesIt) {
   EXPECT_THAT(every.back().where.to_string(), ::testing::EndsWith("/rule/$blocks/0/action"));
 }
 
+// A data source's arguments are found in its block as a resource's are, and its optional `id`
+// is one of them: it selects what the read reads, as no resource's own `id` does.
+TEST(Arguments, ADataSourcesArgumentsItsIDAmongThem) {
+  auto parsed = hcl::Parse("data \"tivrak_x\" \"example\" {\n  name = \"a\"\n}\n", "data-source.tf");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
+  auto config = hcl::ToTerraformJson({*parsed});
+  ASSERT_TRUE(config.ok()) << config.error().Message();
+  const LoadedExample ex{
+      .config = *config, .plan = *config, .run = *config, .main_addresses = {"data.tivrak_x.example"}};
+  std::vector<std::string> got;
+  for (const Argument& a : EveryArgument(ex, TypeX())) {
+    if (a.within.empty() && a.path.find('[') == std::string::npos) got.push_back(a.path);
+  }
+  EXPECT_THAT(got, ::testing::ElementsAre("name", "id", "note", "tags", "parent", "origin", "rule"));
+  EXPECT_EQ(EveryArgument(ex, TypeX()).front().where.to_string(), "/data/tivrak_x/example/name");
+}
+
 // Within an object the walk adds, an object it must hold comes in with its members, under the
 // added one; one it may leave out does not.
 TEST(Arguments, AnAddedObjectHoldsTheObjectsItRequires) {

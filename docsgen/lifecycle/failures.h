@@ -4,12 +4,17 @@
 // platform's refusal.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docsgen/lifecycle/arguments.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/tfdriver/driver.h"
+#include "tfplugin/server/provider.h"
 
 namespace tivrak::docsgen::lifecycle {
 
@@ -51,5 +56,39 @@ bool ReadsTheObject(const MemberRead& m, const std::vector<std::string>& ids);
 // report it: it succeeded, or none of its errors at `address` (or at no object) holds the refusal's
 // status or words. Empty where it reports it.
 std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& address);
+
+// Whether `read`, sent after `writes`, reads what they made: its path is the path of one of them, or
+// lies under one that is no POST (which makes a member of the collection it names), or a segment of
+// its path that none of their paths holds (the API's, a collection's), a value of its query or a
+// value of three letters or more of its JSON body (but an API's "v1") is a value one of them sent or
+// was answered with (an ID, a name, a segment of a link), or one of its segments that holds a digit
+// is a segment of one of their paths.
+bool ReadsWhatWasMade(const testing::fakeplatform::RecordedRequest& read,
+                      const std::vector<testing::fakeplatform::RecordedRequest>& writes);
+
+// What each apply of a type's object (a create, an update or a destroy) sent, watched on the plug-in
+// as a driver makes it (Watching): the requests from `from` to `to` of the platform's, and what is
+// asked as the next apply of it begins (`before`, once).
+class OwnApplies {
+ public:
+  struct Span {
+    size_t from = 0, to = 0;
+  };
+  static std::function<std::shared_ptr<tfplugin::server::ProviderServer>()> Watching(
+      std::shared_ptr<tfplugin::server::ProviderServer> inner, const testing::fakeplatform::FakePlatform& fp,
+      std::string type, std::shared_ptr<OwnApplies> into);
+
+  void BeforeNext(std::function<void()> before);
+  std::vector<Span> spans() const;
+
+  // Used by the watching plug-in.
+  void Began();
+  void Ended(Span s);
+
+ private:
+  mutable std::mutex mu_;
+  std::function<void()> before_;
+  std::vector<Span> spans_;
+};
 
 }  // namespace tivrak::docsgen::lifecycle

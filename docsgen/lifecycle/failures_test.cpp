@@ -114,6 +114,61 @@ TEST(MemberReads, AReadThatNamesTheObjectBelowItsListIsTheObjects) {
   EXPECT_TRUE(ReadsTheObject(object, {"7"})) << "the object a list of all lists";
 }
 
+// A request of a create reads what its writes before it made where it names it: the path written,
+// one under a path a PUT wrote, an ID or a name a write sent or was answered with (or a segment of a
+// link it was answered with), an ID a write wrote to, in its path, its query or its JSON body. A
+// check sent as a POST, another member of the collection a POST made one in, a list of another
+// collection or an API's version alone read none.
+TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
+  const auto write = [](std::string method, std::string path, std::string answer) {
+    fakeplatform::RecordedRequest w = Read(std::move(path), std::move(answer));
+    w.method = std::move(method);
+    w.read = false;
+    return w;
+  };
+  const std::vector<fakeplatform::RecordedRequest> writes = {
+      write("POST", "/fn/v1/ids", R"({"morvikId":41,"name":"web"})"),
+      write("PUT", "/kv/v1/ns/web", R"({})"),
+      write("POST", "/dns/v2/zones", R"({"zone":"example.com"})"),
+      write("POST", "/ehn/v1/hostnames", R"({"link":"/ehn/v1/hostnames/ehn_7?contractId=ctr_1"})"),
+  };
+  // The API and the collection a link names are no object made.
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/ehn/v1/certificates/validate", "{}"), writes));
+  struct Case {
+    const char* path;
+    const char* query;
+    bool reads;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/fn/v1/ids/41", "", true},
+           {"/fn/v1/ids/41/versions", "", true},
+           {"/fn/v1/activations", "morvikId=41", true},
+           {"/kv/v1/ns/web", "", true},
+           {"/kv/v1/ns/web/groups", "", true},
+           {"/dns/v2/zones/example.com", "", true},
+           {"/dns/v2/zones/example.org", "", false},
+           {"/ehn/v1/hostnames/ehn_7", "", true},
+           {"/ehn/v1/hostnames/ehn_8", "", false},
+           {"/fn/v1/validations", "", false},
+           {"/fn/v1/ids/42", "", false},
+           {"/fn/v1/tiers", "groupId=7", false},
+           {"/kv/v1/ns", "", false},
+       }) {
+    fakeplatform::RecordedRequest r = Read(c.path, "{}");
+    r.method = std::string(c.path).ends_with("validations") ? "POST" : "GET";
+    r.raw_query = c.query;
+    EXPECT_EQ(ReadsWhatWasMade(r, writes), c.reads) << c.path << "?" << c.query;
+  }
+  // A search sent as a POST names in its body what it looks for.
+  fakeplatform::RecordedRequest search = Read("/dns/v2/search", "{}");
+  search.method = "POST";
+  search.body = R"({"zones":["example.com"],"exact":true})";
+  EXPECT_TRUE(ReadsWhatWasMade(search, writes));
+  search.body = R"({"zones":["example.org"],"exact":true})";
+  EXPECT_FALSE(ReadsWhatWasMade(search, writes)) << "a switch names nothing";
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/fn/v1/ids/41", "{}"), {})) << "nothing written before it";
+}
+
 // A refused write is reported where an error at the type's block (or at none) says the platform
 // refused it: its words, its status or its title.
 TEST(RefusalUnreported, HoldsTheRunToAnErrorAtTheBlockThatSaysSo) {

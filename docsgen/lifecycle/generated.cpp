@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "docsgen/lifecycle/refusals.h"
 #include "testing/tfdriver/config.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -205,6 +206,26 @@ std::string WrittenThoughLeftOut(const Json& generated, const std::vector<std::s
            at->dump() + "\n";
   }
   return out;
+}
+
+std::string RefusedBeyondRequired(const tfdriver::RunResult& r, const TypeInfo& t,
+                                  const std::vector<std::string>& unread) {
+  const auto required = [&](const std::string& name) {
+    if (std::find(unread.begin(), unread.end(), name) == unread.end()) return false;
+    for (const value::Attribute& a : t.schema.block.attributes) {
+      if (a.name == name && a.required) return true;
+    }
+    const AttrFacts* f = FactsOf(t, name);
+    return f && f->required;
+  };
+  const std::vector<tfdriver::Problem> errors = r.Errors();
+  const bool as_the_page_says = std::all_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& p) {
+    return required(NamesAlong(p.path));
+  });
+  if (as_the_page_says && !errors.empty()) return "";
+  return "refused otherwise than for an argument a configuration must write, where its page says only to "
+         "write them there:\n" +
+         r.Report();
 }
 
 }  // namespace tivrak::docsgen::lifecycle

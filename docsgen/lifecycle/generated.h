@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docsgen/lifecycle/arguments.h"
+#include "testing/tfdriver/driver.h"
 #include "tfplugin/value/schema.h"
 #include "tfplugin/value/value.h"
 
@@ -38,5 +39,12 @@ Json WithGenerated(const Json& cfg, const std::string& address, const Json& gene
 // value other than null or an empty text or collection, as a failure's text; empty where it lacks
 // every one.
 std::string WrittenThoughLeftOut(const Json& generated, const std::vector<std::string>& unread);
+
+// How the plan `r` of the configuration Terraform generates, with each of `unread` null as it writes
+// them, is refused otherwise than its page says: where an error is not at one of them that a
+// configuration must write (the schema, or the catalog's facts: a required one), which the page
+// lists among those to write there. Empty where every error is so.
+std::string RefusedBeyondRequired(const tfdriver::RunResult& r, const TypeInfo& t,
+                                  const std::vector<std::string>& unread);
 
 }  // namespace tivrak::docsgen::lifecycle

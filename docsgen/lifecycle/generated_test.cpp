@@ -210,5 +210,37 @@ TEST(GeneratedConfiguration, NamesWhatItSaysIsLeftOutButWrites) {
   EXPECT_EQ(named.find("`note`"), std::string::npos) << named;
 }
 
+// The configuration Terraform generates, what an import cannot read written null: a plan may
+// refuse it only for one of those a configuration must write (the schema's, or required by a
+// rule), as the page lists them to write there; a check that refuses an optional one left null
+// refuses what the page lets a user plan.
+TEST(GeneratedConfiguration, RefusedAsWrittenOnlyForARequiredArgumentLeftNull) {
+  TypeInfo t;
+  t.schema.block.attributes = {Attr("contract", T::String(), true), Attr("certificate", T::Number()),
+                               Attr("group", T::String()), Attr("name", T::String())};
+  t.facts["group"].required = true;  // optional in the schema, refused left out
+  const std::vector<std::string> unread = {"certificate", "contract", "group"};
+  const auto refused = [](std::vector<std::string> at) {
+    tfdriver::RunResult r;
+    for (std::string& name : at) {
+      tfdriver::Problem p;
+      p.summary = "Missing required argument";
+      p.address = "tivrak_x.example";
+      p.from_provider = true;
+      if (!name.empty()) p.path = value::AttributePath().Attr(std::move(name));
+      r.AddProblem(std::move(p));
+    }
+    return r;
+  };
+  EXPECT_EQ(RefusedBeyondRequired(refused({"contract"}), t, unread), "");
+  EXPECT_EQ(RefusedBeyondRequired(refused({"contract", "group"}), t, unread), "") << "required by a rule";
+  EXPECT_THAT(RefusedBeyondRequired(refused({"certificate"}), t, unread),
+              ::testing::HasSubstr("refused otherwise than for an argument a configuration must write"))
+      << "an optional one the page only says to write";
+  EXPECT_NE(RefusedBeyondRequired(refused({"contract", "certificate"}), t, unread), "") << "one of them";
+  EXPECT_NE(RefusedBeyondRequired(refused({"name"}), t, unread), "") << "an argument the import reads";
+  EXPECT_NE(RefusedBeyondRequired(refused({""}), t, unread), "") << "at the block";
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -284,6 +284,24 @@ TEST_P(ClientListsE2E, ItemsAreCheckedBeforeAnythingIsSent) {
   ExpectSigned();
 }
 
+// A group of 0 names no group, and the toolkit reads it as none: a list moved to it would be
+// deleted and then refused its create. The plan refuses it at `group_id`, and the list stays.
+TEST_P(ClientListsE2E, AGroupOfZeroIsRefusedAtPlanBeforeTheListIsReplaced) {
+  auto d = NewDriver();
+  const std::string cfg = ListConfig(ListBody("kept", "IP", json::array()));
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  json moved = ListBody("kept", "IP", json::array());
+  moved["group_id"] = 0;
+  const size_t before = fp_.Requests().size();
+  const auto refused = d->Apply(ListConfig(moved));
+  EXPECT_TRUE(refused.HasError("provided value cannot be 0")) << refused.Report();
+  ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  ASSERT_TRUE(refused.Errors()[0].path.has_value()) << refused.Report();
+  EXPECT_EQ(refused.Errors()[0].path->ToString(), "group_id");
+  for (size_t i = before; i < fp_.Requests().size(); ++i) EXPECT_EQ(fp_.Requests()[i].method, "GET");
+  ExpectEmptyPlan(*d, cfg);
+}
+
 TEST_P(ClientListsE2E, AThousandItemsChangeByOneDifference) {
   // The driver pairs set elements as Terraform does, pair by pair: one run is enough.
   if (!InProcess()) GTEST_SKIP() << "a thousand items are checked once, in process";

@@ -342,7 +342,9 @@ sdk::Resource ListResource() {
       schemamap::Attr("tags", sdk::SetOf(sdk::String()).Optional().Description("The client list tags.")),
       schemamap::Attr("contract_id",
                       tf::RequiredText("Contract ID for which client list is assigned.").ForceNew()),
-      schemamap::Attr("group_id", sdk::Int().Required().ForceNew().Description(
+      // A group of 0 names none, which the create reads as unset: refused at plan, before a
+      // replacement deletes the list.
+      schemamap::Attr("group_id", sdk::Int().Required().ForceNew().Validate(tf::NotZero()).Description(
                                       "Group ID for which client list is assigned.")),
       schemamap::Attr("list_id", sdk::String().Computed().Description("The ID of the client list.")),
       schemamap::Attr("version",

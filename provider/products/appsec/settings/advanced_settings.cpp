@@ -323,8 +323,9 @@ Built UkwPenaltyBox() {
       .style = Style::kConfiguration,
       .calls = {"updateAdvancedSettingsUkwPenaltyBox", "updateAdvancedSettingsUkwPenaltyBox",
                 "removeAdvancedSettingsUkwPenaltyBox", "getAdvancedSettingsUkwPenaltyBox"},
-      .attrs = {{"block_duration",
-                 sdk::Int().Required().Description("Block duration for UKW Penalty Box in minutes.")},
+      // A duration of 0 is none to the toolkit, which the update cannot send.
+      .attrs = {{"block_duration", sdk::Int().Required().Validate(tf::NotZero()).Description(
+                                       "Block duration for UKW Penalty Box in minutes.")},
                 {"qualification_exclusions",
                  sdk::ListOf(sdk::Block({{"attack_groups", sdk::SetOf(sdk::String()).Optional().Description(
                                                                "List of attack group names.")},

@@ -389,6 +389,29 @@ TEST_P(SettingsE2E, ALimitOutOfTheSetIsRefusedBeforeAnythingIsSent) {
   EXPECT_FALSE(d->StateValue("tivrak_appsec_advanced_settings_request_body.s").has_value());
 }
 
+// A block duration of 0 is no duration the update can send (the toolkit reads it as none): the
+// plan refuses it at `block_duration`, on an update as at a create, before any version is made.
+TEST_P(SettingsE2E, ABlockDurationOfZeroIsRefusedAtPlan) {
+  const int64_t id = Site();
+  auto config = [&](int64_t minutes) {
+    return Config()
+        .Resource("tivrak_appsec_advanced_settings_ukw_penalty_box", "s",
+                  {{"config_id", id}, {"block_duration", minutes}, {"qualification_exclusions", {json::object()}}})
+        .str();
+  };
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(config(30)).ok());
+  const size_t before = fp_.RequestCount();
+  auto refused = d->Plan(config(0));
+  EXPECT_TRUE(refused.HasError("provided value cannot be 0")) << refused.Report();
+  ASSERT_EQ(refused.Errors().size(), 1u) << refused.Report();
+  ASSERT_TRUE(refused.Errors()[0].path.has_value()) << refused.Report();
+  EXPECT_EQ(refused.Errors()[0].path->ToString(), "block_duration");
+  const auto sent = fp_.Requests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_TRUE(sent[i].read) << sent[i].method << " " << sent[i].path;
+  EXPECT_TRUE(NewDriver()->Validate(config(0)).HasError("provided value cannot be 0"));
+}
+
 // The configuration went between the refresh and the destroy: every member's reset is answered
 // 404 and the destroy succeeds; a reset refused otherwise fails and keeps the setting.
 TEST_P(SettingsE2E, AResetThatFindsTheConfigurationGoneSucceedsAnotherFailureKeepsIt) {
