@@ -17,7 +17,8 @@
 //   made, else it could have been asked first;
 // - the destroy of the use as its create and first change left it succeeds as declared;
 // - a read that meets one missing member: where a refresh of the type's own object reads a member
-//   of a collection an earlier read of it listed (lifecycle::MemberReads), those members answer 404
+//   of a collection an earlier read of it listed, or what the member holds (lifecycle::MemberReads:
+//   every read after the listing that names the member), those reads answer 404
 //   on one refresh (FakePlatform::MissReadsOf), each it cannot tell of on one of its own: the
 //   refresh fails naming the member, or reads the object without it, which stays in state. Only an
 //   object the platform no longer lists is gone.
@@ -513,7 +514,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> out;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? p().fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) out.push_back(m);
+      if (!theirs.count(m.member) && !NamesObject(d, u.address, m)) out.push_back(m);
     }
     return out;
   }
@@ -563,9 +564,9 @@ class FailurePaths : public Walk {
     return "";
   }
 
-  // Whether `name` is a part of the ID the object at `address` is stored under, or of its import
-  // ID: a read of it reads the object itself, or what holds it (its configuration), not a member.
-  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const std::string& name) const {
+  // Whether the read of the member `m` reads the object at `address` itself, or what holds it
+  // (lifecycle::ReadsTheObject), by the parts of the ID it is stored under and of its import ID.
+  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const MemberRead& m) const {
     const std::optional<tfplugin::value::Value> state = d.StateValue(address);
     const tfdriver::ObjectState* o = d.state().Find(address);
     const nlohmann::json attrs =
@@ -573,13 +574,14 @@ class FailurePaths : public Walk {
     std::string ids = state ? t().import_id.Of(*state).value_or("") : "";
     if (attrs.is_object() && attrs.contains("id") && attrs.at("id").is_string())
       ids += ":" + attrs.at("id").get<std::string>();
+    std::vector<std::string> parts;
     size_t from = 0;
     for (size_t i = 0; i <= ids.size(); ++i) {
       if (i < ids.size() && std::string_view(":,;/").find(ids[i]) == std::string_view::npos) continue;
-      if (i - from == name.size() && ids.compare(from, i - from, name) == 0) return true;
+      if (i > from) parts.push_back(ids.substr(from, i - from));
       from = i + 1;
     }
-    return false;
+    return lifecycle::ReadsTheObject(m, parts);
   }
 
   static std::string Prefixed(const std::string& what, const std::string& how) {

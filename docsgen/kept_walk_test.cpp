@@ -2,10 +2,10 @@
 // it out keeps the platform's value, as `null` does (KeptWhenLeftOut, the lines' own decision),
 // taken from the registry: each such argument the example leaves out set and applied, then left
 // out of the configuration, which must do what its line says: the plan fails nothing and changes
-// nothing, or plans an update after which nothing is planned; and once changes of other arguments
-// have sent the object's values again, the state holds the value it held. A plan that
-// fails, a value cleared, or a plan that comes back says that the line or the type is wrong. One
-// the example writes is the empty values' null step's, which plays the same.
+// nothing, or plans an update after which nothing is planned; and each change of other arguments
+// that sends the object's values again sends it as it is kept, and leaves the state holding the
+// value it held. A plan that fails, a value reset, or a plan that comes back says that the line or
+// the type is wrong. One the example writes is the empty values' null step's, which plays the same.
 //
 // The arguments are played together, a failing batch again in halves down to the argument that
 // fails (Walk::InBatches). An argument is set to its second configuration's value

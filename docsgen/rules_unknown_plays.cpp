@@ -110,7 +110,8 @@ std::vector<Json> Broken::BothWays(const Break& b, const Known& known) const {
   if (passing == breaking) {
     // Written as it breaks already: another value it may take.
     const std::vector<Json> values = breaker_.ValuesAt(b, input);
-    const auto other = std::find_if(values.begin(), values.end(), [&](const Json& v) { return v != breaking; });
+    const auto other =
+        std::find_if(values.begin(), values.end(), [&](const Json& v) { return v != breaking; });
     if (other == values.end()) return {breaking};
     passing = *other;
   }
@@ -135,7 +136,8 @@ std::string Broken::RefusedKnownBothWays(const Break& b, tfdriver::Driver& d, co
     if (!RefusedByItsRule(r, b, heard)) {
       return "refused at plan with " + NameOf(b, input) + " unknown, but with it known as " + v.dump() +
              " the plan does not refuse it by the rule: the values the plan knows do not decide it, so the "
-             "refusal waits for the apply\n" + r.Report();
+             "refusal waits for the apply\n" +
+             r.Report();
     }
     if (!writes_->seen().empty()) {
       return "writes of the type reached the platform before the refusal, with " + NameOf(b, input) +

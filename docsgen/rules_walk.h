@@ -270,8 +270,8 @@ class Broken : public Walk {
   // The group, each with an input unknown that the values the plan knows decide (DecidedWithout),
   // in `next` on `d`, which holds `known.made` for an update: the plan refuses each by its rule, and
   // nothing is written; and so it does with that input known both ways (BothWays).
-  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d, const Known& known,
-                   const Json& next);
+  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
+                   const Known& known, const Json& next);
   // The values `b`'s one unknown input is played known at, as its refusal at plan must hold whatever
   // it takes: the one the configuration it is broken from holds there (what the example writes, or
   // for an update what its create wrote; null where it leaves it out), which passes unless the values

@@ -10,9 +10,10 @@
 // - its inputs known only after apply (through `terraform_data`, as docsgen/unknowns.h writes them),
 //   all at once and, of several, each alone with the others known: nothing is refused at plan, and
 //   the apply refuses it before the type writes anything; but where the rule refuses it whatever
-//   value the unknown one takes, the values the plan knows decide it, and the plan refuses it, also
-//   where that value comes from a parent the example wires it to, changed in the same apply, so
-//   that nothing of the parent's is written first.
+//   value the unknown one takes, the values the plan knows decide it, and the plan refuses it, as it
+//   does with that value known both ways (as the configuration it is broken from holds it, and as
+//   it breaks), also where that value comes from a parent the example wires it to, changed in the
+//   same apply, so that nothing of the parent's is written first.
 //
 // Rules that touch different arguments are broken in one configuration, and a rule of the validate
 // step is only validated. A rule the platform's answer decides (Rule::Asks) is played on its fake's

@@ -183,7 +183,8 @@ TEST(Arguments, AnArgumentIsUnknownWhereThePlanHoldsItOrWhatItHoldsUnknown) {
   EXPECT_TRUE(UnknownAt(origin(port), at_port));
   EXPECT_TRUE(UnknownAt(origin(port), at_origin)) << "what it holds";
   EXPECT_FALSE(UnknownAt(origin(V::Int(443)), at_port));
-  EXPECT_TRUE(UnknownAt(V::ObjectOf({{"origin", V::Unknown(value::Type::List(value::Type::Dynamic()))}}), at_port))
+  EXPECT_TRUE(
+      UnknownAt(V::ObjectOf({{"origin", V::Unknown(value::Type::List(value::Type::Dynamic()))}}), at_port))
       << "what holds it";
   EXPECT_FALSE(UnknownAt(V::ObjectOf({{"origin", V::Tuple({})}}), at_port)) << "no element there";
   const V single = V::ObjectOf({{"network", V::ObjectOf({{"mode", V::Unknown(value::Type::String())}})}});

@@ -78,7 +78,8 @@ TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
             "origin[0].port left out is not kept: stored 12, then 0\n");
   EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12),
               ::testing::HasSubstr("then null"));
-  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12), "origin[0].port left out is not kept: stored 12, then 13\n")
+  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12),
+            "origin[0].port left out is not kept: stored 12, then 13\n")
       << "a reset to another value is no more kept than one cleared";
   // A JSON document read back in another spelling is the one it held.
   EXPECT_EQ(NotKept(object(value::Value::String("{\n  \"a\": 1\n}")), a, "{\"a\":1}"), "");

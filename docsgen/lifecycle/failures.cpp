@@ -143,30 +143,52 @@ std::string WriteShape(const fakeplatform::RecordedRequest& r) { return r.method
 
 std::vector<MemberRead> MemberReads(const std::vector<fakeplatform::RecordedRequest>& requests) {
   std::vector<MemberRead> out;
-  std::set<std::string> lists_taken;
-  std::vector<std::pair<std::string, std::set<std::string>>> lists;  // path, what it answered
+  struct Listed {
+    std::string path, raw_path;
+    std::set<std::string> values;  // what it answered
+    std::string first{};           // the member of it read first
+  };
+  std::vector<Listed> lists;
   const auto ok = [](const fakeplatform::RecordedRequest& r) {
     return r.method == "GET" && r.status >= 200 && r.status < 300;
   };
   for (const fakeplatform::RecordedRequest& r : requests) {
     if (!ok(r)) continue;
-    // The last segment as sent, decoded: a key may hold a "/" of its own.
-    const size_t cut = r.raw_path.rfind('/');
-    const std::string name = cut == std::string::npos ? "" : Decoded(r.raw_path.substr(cut + 1));
-    const std::pair<std::string, std::set<std::string>>* under = nullptr;
-    for (const auto& l : lists) {
-      if (!r.path.starts_with(l.first + "/") || !l.second.count(name)) continue;
-      if (!under || l.first.size() > under->first.size()) under = &l;
+    // Every read under a list that names, by a segment below it, what the list answered reads that
+    // member: the member itself, or what it holds (a version's content). Each segment as sent,
+    // decoded: a key may hold a "/" of its own.
+    Listed* under = nullptr;
+    std::string name;
+    for (Listed& l : lists) {
+      if (!r.raw_path.starts_with(l.raw_path + "/") || (under && l.path.size() <= under->path.size()))
+        continue;
+      for (const std::string& segment : Split(r.raw_path.substr(l.raw_path.size() + 1), "/")) {
+        if (const std::string decoded = Decoded(segment); !decoded.empty() && l.values.count(decoded)) {
+          under = &l;
+          name = decoded;
+          break;
+        }
+      }
     }
-    if (under && !name.empty() && lists_taken.insert(under->first).second)
-      out.push_back({under->first, r.path, name});
+    if (under && (under->first.empty() || under->first == name)) {
+      under->first = name;
+      out.push_back({under->path, r.path, name});
+    }
     const nlohmann::json answer = nlohmann::json::parse(r.answer, nullptr, false);
     if (answer.is_discarded()) continue;
     std::set<std::string> values;
     ValuesIn(answer, values);
-    lists.emplace_back(r.path, std::move(values));
+    lists.push_back({r.path, r.raw_path, std::move(values)});
   }
   return out;
+}
+
+bool ReadsTheObject(const MemberRead& m, const std::vector<std::string>& ids) {
+  std::set<std::string> parts(ids.begin(), ids.end());
+  for (const std::string& segment : Split(m.list, "/")) parts.erase(segment);
+  const std::vector<std::string> below =
+      Split(m.member.substr(std::min(m.member.size(), m.list.size())), "/");
+  return std::any_of(below.begin(), below.end(), [&](const std::string& s) { return parts.count(s) > 0; });
 }
 
 std::string RefusalUnreported(const tfdriver::RunResult& r, const std::string& address) {

@@ -32,16 +32,25 @@ std::string WriteShape(const testing::fakeplatform::RecordedRequest& r);
 // The path alone so: "/lists/{}/items".
 std::string PathShape(const std::string& path);
 
-// A read of one member of a collection: `member`'s path lies under `list`'s, and its last segment,
-// `name`, is a value of what the read of `list` answered.
+// A read of one member of a collection: `member`'s path lies under `list`'s, and one of its
+// segments below it, `name`, is a value of what the read of `list` answered: the member itself
+// ("/versions/3"), or what it holds ("/versions/3/content").
 struct MemberRead {
   std::string list;
   std::string member;
   std::string name;
 };
 // The reads of `requests` (GETs answered with success) that read a member of a collection an
-// earlier one listed, under the longest such list; the first member of each list only.
+// earlier one listed, under the longest such list: every read after the listing of the first
+// member of each list read.
 std::vector<MemberRead> MemberReads(const std::vector<testing::fakeplatform::RecordedRequest>& requests);
+
+// Whether the read of `m` names, by a segment below its list, one of `ids` (the parts of the
+// object's stored and import IDs) that the list's own path does not name already: it reads the
+// object itself (a policy through a listed version too), or what holds it, not a member. Under a
+// list of the object's own (a function's versions), a member named as the object by chance (its
+// version 1 of function 1) is a member.
+bool ReadsTheObject(const MemberRead& m, const std::vector<std::string>& ids);
 
 // Why the run `r`, a write of which the platform refused (FakePlatform::RefuseWrite), does not
 // report it: it succeeded, or none of its errors at `address` (or at no object) holds the refusal's

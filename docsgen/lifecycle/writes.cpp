@@ -232,7 +232,8 @@ void NamedIn(const Json& v, const std::string& name, size_t depth, std::vector<N
 }
 
 // The members of `writes` named as `name`, the shallowest of each write's body, with its query's.
-std::vector<NamedMember> NamedBy(const std::vector<fakeplatform::RecordedRequest>& writes, const std::string& name) {
+std::vector<NamedMember> NamedBy(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                 const std::string& name) {
   const std::string spelled = Spelled(name);
   std::vector<NamedMember> out;
   for (const fakeplatform::RecordedRequest& r : writes) {
@@ -256,14 +257,15 @@ std::vector<NamedMember> NamedBy(const std::vector<fakeplatform::RecordedRequest
 
 }  // namespace
 
-std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes, const std::string& name) {
+std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes,
+                            const std::string& name) {
   std::vector<Json> out;
   for (NamedMember& m : NamedBy(writes, name)) out.push_back(std::move(m.value));
   return out;
 }
 
-std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes, const std::string& name,
-                                  const Json& held, const std::vector<Json>& forms) {
+std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                  const std::string& name, const Json& held, const std::vector<Json>& forms) {
   if (held.is_structured() || held.is_null()) return std::nullopt;
   for (const NamedMember& m : NamedBy(writes, name)) {
     if (std::find(forms.begin(), forms.end(), m.value) != forms.end()) continue;

@@ -36,13 +36,15 @@ bool Carries(const std::vector<fakeplatform::RecordedRequest>& writes, const Nee
 // The values `writes` send under the name of an argument (`name`, in any spelling: a body's member,
 // or one of a document the body holds as a text, the shallowest so named in each write, since a
 // member deeper in may be another object's; or a query's value).
-std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes, const std::string& name);
+std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes,
+                            const std::string& name);
 // The first of them that does not carry `held`, a text, number or bool, in a form Carries takes it
 // in, nor is one of `forms` (what a write sent for it before, in the platform's own form: a code
 // for a name): a write that sends another value where the argument keeps `held`. None where each
 // carries it, or none is named so.
-std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes, const std::string& name,
-                                  const Json& held, const std::vector<Json>& forms = {});
+std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                  const std::string& name, const Json& held,
+                                  const std::vector<Json>& forms = {});
 // Whether a member named `key` goes by an argument's `name`: the same letters and digits in any
 // spelling (`enable_mfa`, `enableMfa`), the same word without the syllable that switches it
 // (`lock`, `unlock`), or one of four or more letters within the other (`mfa` is too short).
