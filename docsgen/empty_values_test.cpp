@@ -225,13 +225,15 @@ class Emptied : public Walk {
   // (KeptWhenLeftOut) holds what it held, also once a change of another argument sends the
   // object's values again.
   Played NullAfterValues(tfdriver::Driver& d, const std::vector<const EmptyCase*>& cases, const Json& nulls) {
+    const size_t setting = p().fp.RequestCount();
     const tfdriver::RunResult set = d.Apply(run_.dump());
     if (!set.ok()) return {"the example's values set after it:\n" + Heard(set), true, ByRule(set)};
+    const std::vector<fakeplatform::RecordedRequest> set_by = WritesOf(p().fp, setting);
     std::vector<LeftOutArgument> kept;
     std::vector<const EmptyCase*> kept_cases;
     for (const EmptyCase* c : cases) {
       if (const Argument* a = KeptAt(*c)) {
-        kept.push_back({a, StoredAt(d, *a)});
+        kept.push_back({a, StoredAt(d, *a), set_by});
         kept_cases.push_back(c);
       }
     }

@@ -9,8 +9,16 @@
 //   plan and an import of what it left succeed; with the refusal gone the next apply completes it,
 //   sending the refused write again, the plan after it is empty and the destroy succeeds; and a
 //   destroy right after the refusal succeeds too, once for each state the step's refusals leave;
+//   a create's refusal after a write the platform took is played with create_before_destroy too,
+//   where the page does not say what that does: its replacement is made beside what is kept;
+// - a request of the create refused: each read its create sends before its first write, and each
+//   check or search sent as a POST after it (one of each shape), refused in turn
+//   (FakePlatform::RefuseRequest): before any write nothing is made; after one, it reads what those
+//   made, else it could have been asked first;
+// - the destroy of the use as its create and first change left it succeeds as declared;
 // - a read that meets one missing member: where a refresh of the type's own object reads a member
-//   of a collection an earlier read of it listed (lifecycle::MemberReads), those members answer 404
+//   of a collection an earlier read of it listed, or what the member holds (lifecycle::MemberReads:
+//   every read after the listing that names the member), those reads answer 404
 //   on one refresh (FakePlatform::MissReadsOf), each it cannot tell of on one of its own: the
 //   refresh fails naming the member, or reads the object without it, which stays in state. Only an
 //   object the platform no longer lists is gone.
@@ -21,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +39,7 @@
 
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/changes.h"
+#include "docsgen/lifecycle/destroys.h"
 #include "docsgen/lifecycle/exceptions.h"
 #include "docsgen/lifecycle/failures.h"
 #include "docsgen/lifecycle/runs.h"
@@ -51,6 +62,7 @@ using lifecycle::MemberRead;
 using lifecycle::NeverReceived;
 using lifecycle::NotEmpty;
 using lifecycle::NothingLeft;
+using lifecycle::OwnApplies;
 using lifecycle::RegisterTables;
 using lifecycle::RunWalk;
 using lifecycle::ShardedByProduct;
@@ -110,6 +122,16 @@ class FailurePaths : public Walk {
         Destroyed destroyed;
         for (size_t i = 1; n > 1 && i <= n; ++i) Refused(u, s, i, n, destroyed);
       }
+      // Each read before the create's first write, and each check or search sent as a POST after
+      // it; a read of one shape (a poll) once.
+      std::set<std::string> shapes;
+      bool wrote = false;
+      for (size_t j = 0; j < u.asked.size(); ++j) {
+        const RecordedRequest& q = u.asked[j];
+        const bool get = q.method == "GET" || q.method == "HEAD";
+        if (q.read && (!wrote || !get) && shapes.insert(WriteShape(q)).second) RefusedRead(u, j + 1);
+        wrote = wrote || !q.read;
+      }
     }
   }
 
@@ -121,6 +143,7 @@ class FailurePaths : public Walk {
     std::string change_of{};     // the argument that change changes
     size_t creates = 0, updates = 0, destroys = 0;
     std::set<std::string> created{};  // the create's writes, each with its body
+    std::vector<RecordedRequest> asked{};  // every request the create of its block sent, in order
   };
 
   // What the refusals of a step left in state, each by the write whose refusal was destroyed as it
@@ -152,13 +175,26 @@ class FailurePaths : public Walk {
     std::set<std::string> theirs;
     for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
     since = fp.RequestCount();
-    if (Check(Named(u, "create"), Failed(d.Apply(u.whole)))) return false;
+    const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
+    tfdriver::Driver watched(OwnApplies::Watching(p().server, fp, t().name, own), options());
+    watched.state() = d.state();
+    if (Check(Named(u, "create"), Failed(watched.Apply(u.whole)))) return false;
+    d.state() = watched.state();
     for (const RecordedRequest& w : WritesOf(fp, since)) u.created.insert(WriteShape(w) + " " + w.body);
     u.creates = WritesSince(fp, since);
+    u.asked = OwnRequests(*own, since);
     const std::string members = Members(d, u, theirs);
     FirstUpdate(d, u);
     since = fp.RequestCount();
-    if (d.Apply(u.parents, kFresh).ok()) u.destroys = WritesSince(fp, since);
+    // The destroy of what the create and the change left, as it stands: the declared steps before
+    // a delete (a credential deactivated first) meet what the create made active.
+    const tfdriver::RunResult destroyed = d.Apply(u.parents, kFresh);
+    if (Check(Named(u, "destroy"), Prefixed("the destroy of its block", Failed(destroyed)))) return false;
+    // What stands as created may be what a setting's destroy writes back already: a delete goes out.
+    if (t().destroys.kind == tfplugin::value::Destroys::Kind::kDeletes &&
+        Check(Named(u, "destroy"), lifecycle::DestroyedAsDeclared(t().destroys, fp.RequestsSince(since))))
+      return false;
+    u.destroys = WritesSince(fp, since);
     ForgetHeard();
     std::string line = std::to_string(u.creates) + " writes to create, " +
                        (u.change_of.empty() ? "no change updates it"
@@ -167,6 +203,124 @@ class FailurePaths : public Walk {
     if (u.creates <= 1 && u.updates <= 1 && u.destroys <= 1) line += ": one write a step, none refused";
     Line(u.address, members.empty() ? line : line + "; " + members);
     return true;
+  }
+
+  // The requests the first apply `own` watched from the `since`-th request on sent, in order.
+  std::vector<RecordedRequest> OwnRequests(const OwnApplies& own, size_t since) {
+    const std::vector<RecordedRequest> all = p().fp.Requests();
+    for (const OwnApplies::Span& span : own.spans()) {
+      if (span.from < since) continue;
+      return {all.begin() + static_cast<std::ptrdiff_t>(std::min(span.from, all.size())),
+              all.begin() + static_cast<std::ptrdiff_t>(std::min(span.to, all.size()))};
+    }
+    return {};
+  }
+
+  // A driver whose plug-in watches the applies of the type's objects (`own`).
+  tfdriver::Driver Watched(const std::shared_ptr<OwnApplies>& own) {
+    return tfdriver::Driver(OwnApplies::Watching(p().server, p().fp, t().name, own), options());
+  }
+
+  // Plays `u` up to its create and applies it with the `j`-th request its block's create sends (a
+  // read: a check sent as a POST, a look-up, a read of what it made) refused: reported at the block,
+  // asked again, or gone on without; where no write came before it nothing is made, nor kept; and a
+  // check or a search sent after a write reads what that made: one that does not could have been
+  // asked first, before anything was made. What a refused read after a write leaves is what a
+  // refused write there leaves, which the refused writes play.
+  void RefusedRead(const Use& u, size_t j) {
+    const std::string at = Named(u, "create's request " + std::to_string(j) + " of " +
+                                        std::to_string(u.asked.size()) + " refused");
+    const RecordedRequest& asked = u.asked[j - 1];
+    const std::string what = lifecycle::RequestText(asked);
+    Renew();
+    const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
+    tfdriver::Driver d = Watched(own);
+    if (Check(at, Reach(d, u, Stage::kCreate))) return;
+    FakePlatform& fp = p().fp;
+    own->BeforeNext([&fp, j] { fp.RefuseRequest(j); });
+    const size_t since = fp.RequestCount();
+    const tfdriver::RunResult r = d.Apply(u.whole);
+    ForgetHeard();
+    if (fp.Interferes()) {
+      fp.StopInterfering();
+      Check(at, "sent fewer than " + std::to_string(j) + " requests when played again:\n" + Failed(r));
+      return;
+    }
+    const std::vector<RecordedRequest> sent = OwnRequests(*own, since);
+    size_t refused = 0;
+    while (refused < sent.size() && sent[refused].status != 400) ++refused;
+    std::vector<RecordedRequest> before, after;
+    bool again = false;
+    for (size_t k = 0; k < sent.size(); ++k) {
+      if (k > refused && WriteShape(sent[k]) == WriteShape(asked)) again = true;
+      if (!sent[k].read && k != refused) (k < refused ? before : after).push_back(sent[k]);
+    }
+    if (r.ok()) {
+      Line(at, again ? "refused, asked again, completed" : "refused, the create went on without it");
+      return;
+    }
+    if (Check(at, lifecycle::RefusalUnreported(r, u.address))) return;
+    if (before.empty()) {
+      if (!after.empty())
+        Check(at, "its create went on writing after " + what + " was refused:\n" + lifecycle::Shown(after));
+      else if (d.state().Find(u.address))
+        Check(at, u.address + ": kept in state though its create made nothing before " + what +
+                      " was refused");
+      else
+        Line(at, "refused before any write, reported, nothing made");
+      return;
+    }
+    if (asked.method == "GET" || asked.method == "HEAD") {
+      Line(at, "refused after a write, reported");
+    } else if (lifecycle::ReadsWhatWasMade(asked, before)) {
+      Line(at, "refused after a write whose object it reads, reported");
+    } else {
+      Check(at, u.address + ": its create asked " + what + " after it wrote\n" + lifecycle::Shown(before) +
+                    "though it reads nothing they made: refused, it leaves them made, where asked before "
+                    "the first write it would leave nothing");
+    }
+  }
+
+  // Whether the type's page says what `create_before_destroy` does to it.
+  bool PageNamesCreateBeforeDestroy() const {
+    const auto names = [](const std::string& text) {
+      return text.find("create_before_destroy") != std::string::npos;
+    };
+    return std::any_of(t().stated.begin(), t().stated.end(), names) || names(t().destroys.Text());
+  }
+
+  // The refusal `refuse` asks for played again with `create_before_destroy` on the use's block, as a
+  // user may write it where the page does not say otherwise: the next apply replaces what the
+  // refused create kept by making another first, beside it on the platform, which still holds what
+  // the refusal left; it succeeds, the plan after it is empty and the destroy leaves nothing. What
+  // the line adds.
+  std::string ReplacedFirst(const Use& u, const std::function<void(OwnApplies&)>& refuse,
+                            const std::string& at) {
+    // Only a create that makes an object its destroy deletes makes a second one beside it; a
+    // setting's or an activation's replacement is the same object on the platform.
+    if (t().destroys.kind != tfplugin::value::Destroys::Kind::kDeletes) return "";
+    if (PageNamesCreateBeforeDestroy()) return ", its page says what create_before_destroy does";
+    Json cbd = Json::parse(u.whole);
+    const std::optional<lifecycle::Pointer> body = lifecycle::BodyAt(cbd, u.address);
+    if (!body) return "";
+    cbd[*body]["lifecycle"]["create_before_destroy"] = true;
+    const std::string text = cbd.dump();
+    Renew();
+    const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
+    tfdriver::Driver d = Watched(own);
+    if (Check(at, Reach(d, u, Stage::kCreate))) return "";
+    refuse(*own);
+    d.Apply(text);
+    ForgetHeard();
+    p().fp.StopInterfering();
+    if (!d.state().Find(u.address)) return "";
+    const std::string with = " with create_before_destroy on it";
+    if (Check(at, Prefixed("the apply after the refusal" + with, Failed(d.Apply(text))))) return "";
+    if (Check(at, NotEmpty(d.Plan(text), "the plan after the apply that followed the refusal" + with)))
+      return "";
+    if (Check(at, Prefixed("the destroy after it" + with, NothingLeft(d.Destroy(text, kFresh), d))))
+      return "";
+    return ", replaced first under create_before_destroy";
   }
 
   // The first literal argument whose change the plan updates in place (ChangeablesAt), applied:
@@ -215,7 +369,13 @@ class FailurePaths : public Walk {
     std::string line = std::string("refused, reported, ") +
                        (r->kept ? r->left.Find(u.address)->tainted ? "kept tainted" : "kept" : "nothing kept") +
                        ", completed";
-    if (r->kept && s != Stage::kDestroy) line += DestroyedAsLeft(u, s, i, r->left, destroyed, at);
+    if (r->kept && s != Stage::kDestroy) {
+      FakePlatform& fp = p().fp;
+      const auto refuse = [&fp, i](OwnApplies&) { fp.RefuseWrite(i); };
+      line += DestroyedAsLeft(u, s, i, r->left, destroyed, at, refuse);
+      // A create whose refused write came after one the platform took.
+      if (s == Stage::kCreate && r->refused > 0) line += ReplacedFirst(u, refuse, at);
+    }
     Line(at, line);
   }
 
@@ -268,8 +428,11 @@ class FailurePaths : public Walk {
     // An update's write that sends what the create sent (a lock, a part the change leaves) lost nothing.
     bool resent = s == Stage::kUpdate && r.refused < r.writes.size() &&
                   u.created.count(r.shape + " " + r.writes[r.refused].body);
-    for (const RecordedRequest& w : WritesOf(p().fp, again)) resent = resent || WriteShape(w) == r.shape;
-    if (!resent) return "the apply after the refusal did not send its refused write " + r.shape + " again";
+    for (const RecordedRequest& w : p().fp.RequestsSince(again)) resent = resent || WriteShape(w) == r.shape;
+    const bool read = r.refused < r.writes.size() && r.writes[r.refused].read;
+    if (!resent)
+      return "the apply after the refusal did not send its refused " +
+             std::string(read ? "request " : "write ") + r.shape + " again";
     if (std::string h = NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"); !h.empty())
       return h;
     return Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d));
@@ -278,16 +441,18 @@ class FailurePaths : public Walk {
   // What the refusal of write `i` left (`left`), destroyed as it is in a play of its own, but where
   // an earlier refusal of the step left the same, whose destroy plans the same: what the line adds.
   std::string DestroyedAsLeft(const Use& u, Stage s, size_t i, const tfdriver::State& left, Destroyed& destroyed,
-                              const std::string& at) {
+                              const std::string& at, const std::function<void(OwnApplies&)>& refuse) {
     const tfdriver::ObjectState& o = *left.Find(u.address);
     const auto [as, first] = destroyed.try_emplace(o.attributes_json + (o.tainted ? "\ntainted\n" : "\n") + o.private_, i);
-    if (!first) return ", left as write " + std::to_string(as->second) + "'s was";
+    if (!first) return ", left as refusal " + std::to_string(as->second) + "'s was";
     Renew();
-    tfdriver::Driver e = NewDriver();
+    const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
+    tfdriver::Driver e = Watched(own);
     if (Check(at, Reach(e, u, s))) return "";
-    p().fp.RefuseWrite(i);
+    refuse(*own);
     e.Apply(TargetOf(u, s));
     ForgetHeard();
+    p().fp.StopInterfering();
     if (Check(at, Prefixed("the destroy right after the refusal", NothingLeft(e.Destroy(TargetOf(u, s)), e)))) return "";
     return ", destroyed as it was left";
   }
@@ -349,7 +514,7 @@ class FailurePaths : public Walk {
     std::vector<MemberRead> out;
     for (const MemberRead& m :
          lifecycle::MemberReads(read ? p().fp.RequestsSince(since) : std::vector<RecordedRequest>{})) {
-      if (!theirs.count(m.member) && !NamesObject(d, u.address, m.name)) out.push_back(m);
+      if (!theirs.count(m.member) && !NamesObject(d, u.address, m)) out.push_back(m);
     }
     return out;
   }
@@ -399,9 +564,9 @@ class FailurePaths : public Walk {
     return "";
   }
 
-  // Whether `name` is a part of the ID the object at `address` is stored under, or of its import
-  // ID: a read of it reads the object itself, or what holds it (its configuration), not a member.
-  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const std::string& name) const {
+  // Whether the read of the member `m` reads the object at `address` itself, or what holds it
+  // (lifecycle::ReadsTheObject), by the parts of the ID it is stored under and of its import ID.
+  bool NamesObject(const tfdriver::Driver& d, const std::string& address, const MemberRead& m) const {
     const std::optional<tfplugin::value::Value> state = d.StateValue(address);
     const tfdriver::ObjectState* o = d.state().Find(address);
     const nlohmann::json attrs =
@@ -409,13 +574,14 @@ class FailurePaths : public Walk {
     std::string ids = state ? t().import_id.Of(*state).value_or("") : "";
     if (attrs.is_object() && attrs.contains("id") && attrs.at("id").is_string())
       ids += ":" + attrs.at("id").get<std::string>();
+    std::vector<std::string> parts;
     size_t from = 0;
     for (size_t i = 0; i <= ids.size(); ++i) {
       if (i < ids.size() && std::string_view(":,;/").find(ids[i]) == std::string_view::npos) continue;
-      if (i - from == name.size() && ids.compare(from, i - from, name) == 0) return true;
+      if (i > from) parts.push_back(ids.substr(from, i - from));
       from = i + 1;
     }
-    return false;
+    return lifecycle::ReadsTheObject(m, parts);
   }
 
   static std::string Prefixed(const std::string& what, const std::string& how) {

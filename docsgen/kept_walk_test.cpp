@@ -2,10 +2,10 @@
 // it out keeps the platform's value, as `null` does (KeptWhenLeftOut, the lines' own decision),
 // taken from the registry: each such argument the example leaves out set and applied, then left
 // out of the configuration, which must do what its line says: the plan fails nothing and changes
-// nothing, or plans an update after which nothing is planned; and once changes of other arguments
-// have sent the object's values again, the state holds the value it held. A plan that
-// fails, a value cleared, or a plan that comes back says that the line or the type is wrong. One
-// the example writes is the empty values' null step's, which plays the same.
+// nothing, or plans an update after which nothing is planned; and each change of other arguments
+// that sends the object's values again sends it as it is kept, and leaves the state holding the
+// value it held. A plan that fails, a value reset, or a plan that comes back says that the line or
+// the type is wrong. One the example writes is the empty values' null step's, which plays the same.
 //
 // The arguments are played together, a failing batch again in halves down to the argument that
 // fails (Walk::InBatches). An argument is set to its second configuration's value
@@ -202,11 +202,13 @@ class LeftOut : public Walk {
     ForgetHeard();
     tfdriver::Driver d = NewDriver();
     const Json with = Edited(run_, set.edits);
+    const size_t setting = p().fp.RequestCount();
     if (std::string h = Failed(d.Apply(with.dump())); !h.empty()) {
       return {.failed = "the apply that sets it:\n" + h + Unexplained(TakeHeard()), .unset = true};
     }
-    std::vector<Json> stored;
-    for (const Kept* k : group) stored.push_back(StoredAt(d, *k->argument));
+    const std::vector<fakeplatform::RecordedRequest> set_by = lifecycle::WritesOf(p().fp, setting);
+    std::vector<lifecycle::LeftOutArgument> left;
+    for (const Kept* k : group) left.push_back({k->argument, StoredAt(d, *k->argument), set_by});
     const Json without = Edited(with, leave.edits);
     const tfdriver::RunResult plan = d.Plan(without.dump());
     if (std::string h = Failed(plan); !h.empty()) {
@@ -218,8 +220,12 @@ class LeftOut : public Walk {
     }
     std::string how = "kept: plans no change";
     if (!plan.Empty()) {
+      const size_t since = p().fp.RequestCount();
       if (std::string h = Failed(d.Apply(without.dump())); !h.empty()) {
         return {"the apply with it left out fails:\n" + h + Unexplained(TakeHeard())};
+      }
+      if (std::string h = lifecycle::ResetBy(lifecycle::WritesOf(p().fp, since), left); !h.empty()) {
+        return {"the apply with it left out " + h};
       }
       if (std::string h = NotEmpty(d.Plan(without.dump()), "the plan after it was left out"); !h.empty()) {
         return {h};
@@ -227,8 +233,6 @@ class LeftOut : public Walk {
       how = "kept: plans an update that keeps it";
     }
     // Left out, it is kept also where the platform is sent the object's values again.
-    std::vector<lifecycle::LeftOutArgument> left;
-    for (size_t i = 0; i < group.size(); ++i) left.push_back({group[i]->argument, stored[i]});
     std::string through;
     if (std::string h = lifecycle::NotKeptThroughAChange(
             d, p().fp, without,

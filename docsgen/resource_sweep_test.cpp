@@ -198,6 +198,17 @@ const Exceptions& CannotTable() {
                    "always sent, and the walk's machine reaches no download",
                    "left out at local_bundle"}});
     }
+    for (const char* at : {"", " in a create", " unknown", " unknown in a create"}) {
+      out.insert({"tivrak_appsec_rapid_rules",
+                  {std::string("client rule UpdateRapidRuleActionLock Body.Enabled") + at,
+                   "a rule's lock is what its definition says: without `rule_definitions` no lock is written",
+                   "left out at rule_definitions"}});
+    }
+    out.insert({"tivrak_edge_hostname",
+                {"import at false and 0 of ttl",
+                 "a `ttl` of 0 is none to the toolkit, which reads a number's 0 as unset: the platform's default "
+                 "time to live, which the import leaves out as a create without one does",
+                 "the import stored null where the platform holds 0"}});
     out.insert({"tivrak_edge_hostname",
                 {"client rule CreateEdgeHostname EdgeHostname.ProductID in a create",
                  "`product_id` is optional and computed: the toolkit plans an empty one as known only at apply, "

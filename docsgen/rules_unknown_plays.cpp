@@ -13,8 +13,8 @@
 
 namespace tivrak::docsgen::rules_walk {
 
-std::optional<Json> Broken::WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
-                                           std::string* why) {
+std::optional<Broken::Known> Broken::KnownOf(const std::vector<const Break*>& group, tfdriver::Driver& d,
+                                             std::string* why) {
   Candidate c = *Breaker::Combined(group);
   const Json made = Edited(run_, c.edits);
   if (group.front()->update()) {
@@ -24,7 +24,10 @@ std::optional<Json> Broken::WithInputsLate(const std::vector<const Break*>& grou
     }
     c = Resolved(c, d);  // what is written as stored, as this create stored it
   }
-  Json next = Edited(made, c.changes);
+  return Known{made, Edited(made, c.changes)};
+}
+
+Json Broken::WithInputsLate(const std::vector<const Break*>& group, const Json& next) const {
   std::vector<Late> late;
   for (const Break* b : group) {
     for (const Pointer& p : b->inputs) {
@@ -39,15 +42,23 @@ std::optional<Json> Broken::WithInputsLate(const std::vector<const Break*>& grou
   return WithLate(next, late);
 }
 
+std::optional<Json> Broken::WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
+                                           std::string* why) {
+  const std::optional<Known> known = KnownOf(group, d, why);
+  if (!known) return std::nullopt;
+  return WithInputsLate(group, known->next);
+}
+
 bool Broken::PlayUnknown(const std::vector<const Break*>& group, bool alone) {
   Renew();
   tfdriver::Driver d = WatchedDriver();
   std::string why;
-  const std::optional<Json> next = WithInputsLate(group, d, &why);
-  if (!next) return Fail(group, alone, false, why);
-  if (DeferralOf(group.front()).decided) return PlayDecided(group, alone, d, *next);
+  const std::optional<Known> known = KnownOf(group, d, &why);
+  if (!known) return Fail(group, alone, false, why);
+  const Json next = WithInputsLate(group, known->next);
+  if (DeferralOf(group.front()).decided) return PlayDecided(group, alone, d, *known, next);
   const HeardRefusals heard;
-  const tfdriver::RunResult planned = d.Plan(next->dump());
+  const tfdriver::RunResult planned = d.Plan(next.dump());
   if (!planned.ok()) {
     // One input unknown alone, the others known may be what another rule refuses, where the break
     // could take nothing that rule takes: its inputs all unknown are played.
@@ -61,12 +72,12 @@ bool Broken::PlayUnknown(const std::vector<const Break*>& group, bool alone) {
     return Fail(group, alone, false, "refused at plan, its inputs unknown:\n" + planned.Report());
   }
   writes_->Clear();
-  const tfdriver::RunResult r = d.Apply(next->dump());
+  const tfdriver::RunResult r = d.Apply(next.dump());
   return Judge(group, r, writes_->seen(), alone, false, "at apply");
 }
 
 bool Broken::PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
-                         const Json& next) {
+                         const Known& known, const Json& next) {
   const HeardRefusals heard;
   writes_->Clear();
   const tfdriver::RunResult r = d.Plan(next.dump());
@@ -83,7 +94,59 @@ bool Broken::PlayDecided(const std::vector<const Break*>& group, bool alone, tfd
                   r.Report();
     }
   }
+  // The refusal holds whatever value the unknown takes: known as the one it breaks with, and as the one
+  // the configuration it is broken from holds there, the plan refuses it alike.
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (failed[i].empty()) failed[i] = RefusedKnownBothWays(*group[i], d, known);
+  }
   return Settled(group, failed, alone, false, "at plan");
+}
+
+std::vector<Json> Broken::BothWays(const Break& b, const Known& known) const {
+  const Pointer& input = b.inputs.front();
+  const Json& from = b.update() ? known.made : run_;
+  const Json breaking = known.next.contains(input) ? known.next.at(input) : Json();
+  Json passing = from.contains(input) ? from.at(input) : Json();
+  if (passing == breaking) {
+    // Written as it breaks already: another value it may take.
+    const std::vector<Json> values = breaker_.ValuesAt(b, input);
+    const auto other =
+        std::find_if(values.begin(), values.end(), [&](const Json& v) { return v != breaking; });
+    if (other == values.end()) return {breaking};
+    passing = *other;
+  }
+  return {passing, breaking};
+}
+
+std::string Broken::RefusedKnownBothWays(const Break& b, tfdriver::Driver& d, const Known& known) {
+  const Pointer& input = b.inputs.front();
+  bool parents_applied = false;
+  std::vector<std::string> shown;
+  for (const Json& v : BothWays(b, known)) {
+    const Json with = Edited(known.next, {{input, v.is_null() ? std::nullopt : std::optional<Json>(v)}});
+    // A create's value that names a parent is known at plan once the parent is there.
+    if (!b.update() && !parents_applied && !ReferencesIn(v.dump()).empty()) {
+      parents_applied = true;
+      if (std::string h = Failed(d.Apply(lifecycle::WithoutBlock(with, address_).dump())); !h.empty())
+        return "its parents, applied so that " + NameOf(b, input) + " is known at plan, fail:\n" + h;
+    }
+    const HeardRefusals heard;
+    writes_->Clear();
+    const tfdriver::RunResult r = d.Plan(with.dump());
+    if (!RefusedByItsRule(r, b, heard)) {
+      return "refused at plan with " + NameOf(b, input) + " unknown, but with it known as " + v.dump() +
+             " the plan does not refuse it by the rule: the values the plan knows do not decide it, so the "
+             "refusal waits for the apply\n" +
+             r.Report();
+    }
+    if (!writes_->seen().empty()) {
+      return "writes of the type reached the platform before the refusal, with " + NameOf(b, input) +
+             " known as " + v.dump() + ":\n" + Lines(writes_->seen()) + r.Report();
+    }
+    shown.push_back(v.dump());
+  }
+  deferrals_[&b].known_as = ", and so known as " + Join(shown, " and as ");
+  return "";
 }
 
 bool Broken::RefusedByItsRule(const tfdriver::RunResult& r, const Break& b,

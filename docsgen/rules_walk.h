@@ -73,6 +73,8 @@ inline constexpr const char* kRefusalAtApply = "refusal at apply";
 inline constexpr const char* kClauses = "clauses";
 
 inline constexpr const char* kReplacementAtApply = "replacement at apply";
+// A rule the platform's answer decides, played on its fake's answer that refuses it.
+inline constexpr const char* kRefusalAsked = "refusal on the platform's answer";
 // Refused at plan with its input unknown, where the values the plan knows decide it.
 inline constexpr const char* kRefusalDecided = "refusal at plan of what the known values decide";
 // Of a break of several inputs, with the one named unknown alone; and with the one named coming
@@ -248,8 +250,16 @@ class Broken : public Walk {
   // The group known: refused at its step (validated only, for the validate step), not before it.
   bool PlayKnown(const std::vector<const Break*>& group, bool alone);
 
-  // The group's configuration with its inputs given through terraform_data, where `d` applied the
-  // configuration it is changed from (for an update); none, saying why, where that does not apply.
+  // The group's configuration as the plan knows it (`next`), and the one an update is changed from
+  // (`made`), which `d` then holds applied; none, saying why, where that does not apply.
+  struct Known {
+    Json made;
+    Json next;
+  };
+  std::optional<Known> KnownOf(const std::vector<const Break*>& group, tfdriver::Driver& d, std::string* why);
+  // `next` with the group's inputs given through terraform_data.
+  Json WithInputsLate(const std::vector<const Break*>& group, const Json& next) const;
+  // Both at once, on `d`.
   std::optional<Json> WithInputsLate(const std::vector<const Break*>& group, tfdriver::Driver& d,
                                      std::string* why);
 
@@ -258,8 +268,20 @@ class Broken : public Walk {
   bool PlayUnknown(const std::vector<const Break*>& group, bool alone);
 
   // The group, each with an input unknown that the values the plan knows decide (DecidedWithout),
-  // in `next` on `d`: the plan refuses each by its rule, and nothing is written.
-  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d, const Json& next);
+  // in `next` on `d`, which holds `known.made` for an update: the plan refuses each by its rule, and
+  // nothing is written; and so it does with that input known both ways (BothWays).
+  bool PlayDecided(const std::vector<const Break*>& group, bool alone, tfdriver::Driver& d,
+                   const Known& known, const Json& next);
+  // The values `b`'s one unknown input is played known at, as its refusal at plan must hold whatever
+  // it takes: the one the configuration it is broken from holds there (what the example writes, or
+  // for an update what its create wrote; null where it leaves it out), which passes unless the values
+  // the plan knows decide it, and the one it breaks with. Where those are one, another of ValuesAt.
+  std::vector<Json> BothWays(const Break& b, const Known& known) const;
+  // Why `b`, refused at plan with its input unknown, is not refused so with the input known both
+  // ways (each planned on `d`; a create's parents applied first where the value names one): the
+  // first value the plan does not refuse by its rule, or with writes before the refusal. Empty
+  // where each is refused so, its line then naming them.
+  std::string RefusedKnownBothWays(const Break& b, tfdriver::Driver& d, const Known& known);
 
   // Whether an error of `r` at the walked object is one `b`'s rule made, as `heard` heard it.
   bool RefusedByItsRule(const tfdriver::RunResult& r, const Break& b, const HeardRefusals& heard) const;
@@ -268,6 +290,12 @@ class Broken : public Walk {
   // `b`'s rule's, as `heard` heard them; empty where one is not.
   std::string RefusedByAnother(const tfdriver::RunResult& r, const Break& b,
                                const HeardRefusals& heard) const;
+
+  // A rule the platform's answer decides (value::Rule::Asks), where its fake gives the answer that
+  // refuses it (ProductFake::RefuseAsked): the example's create, with the arguments the fake gives,
+  // refused at the rule's step as the rule's, at the walked block, before any write of the type
+  // reaches the platform. Where the fake gives none, its line says it is left out.
+  void PlayAsked(const value::Rule& r);
 
   // ---- with its inputs unknown ----
 
@@ -278,6 +306,7 @@ class Broken : public Walk {
     std::string what = "its inputs unknown at plan";
     bool decided = false;
     bool one_of_several = false;  // one input unknown alone, the others known
+    std::string known_as{};       // of one the plan knows decides: what the plan refused it known as
   };
   const Deferral& DeferralOf(const Break* b) const;
   std::string StepFor(const Break& b, bool known) const;

@@ -10,14 +10,16 @@
 // - its inputs known only after apply (through `terraform_data`, as docsgen/unknowns.h writes them),
 //   all at once and, of several, each alone with the others known: nothing is refused at plan, and
 //   the apply refuses it before the type writes anything; but where the rule refuses it whatever
-//   value the unknown one takes, the values the plan knows decide it, and the plan refuses it, also
-//   where that value comes from a parent the example wires it to, changed in the same apply, so
-//   that nothing of the parent's is written first.
+//   value the unknown one takes, the values the plan knows decide it, and the plan refuses it, as it
+//   does with that value known both ways (as the configuration it is broken from holds it, and as
+//   it breaks), also where that value comes from a parent the example wires it to, changed in the
+//   same apply, so that nothing of the parent's is written first.
 //
 // Rules that touch different arguments are broken in one configuration, and a rule of the validate
-// step is only validated. A rule the platform's answer decides (Rule::Asks) is left out: no
-// configuration breaks it without the platform. What a type cannot pass is named below with its
-// reason; an entry that passes fails the test until it goes.
+// step is only validated. A rule the platform's answer decides (Rule::Asks) is played on its fake's
+// answer that refuses it (ProductFake::RefuseAsked): the create is refused as the rule's before any
+// write; one whose fake gives no such answer is left out. What a type cannot pass is named below
+// with its reason; an entry that passes fails the test until it goes.
 #include "docsgen/rules_walk.h"
 
 #include <gmock/gmock.h>
@@ -86,7 +88,7 @@ void Broken::Play() {
   std::vector<const value::Rule*> under_plan;
   for (const value::Rule& r : t().declared) {
     if (r.asks()) {
-      Line(r.Sentence(), "left out: the platform's answer decides it");
+      PlayAsked(r);
       continue;
     }
     std::string why;
@@ -128,6 +130,55 @@ void Broken::Play() {
   FromParents(late);
   PlayInGroups(replaced,
                [&](const std::vector<const Break*>& g, bool alone) { return PlayReplaced(g, alone); });
+}
+
+void Broken::PlayAsked(const value::Rule& r) {
+  Renew();
+  const std::optional<Pointer> at = lifecycle::BodyAt(run_, address_);
+  fakeplatform::ProductFake* fake = p().fake.get();
+  const std::optional<fakeplatform::Arguments> given =
+      fake && at ? fake->RefuseAsked(t().name, r.Sentence(), run_.at(*at)) : std::nullopt;
+  if (!given) {
+    Line(r.Sentence(), "left out: the platform's answer decides it, and its fake gives none that refuses it");
+    return;
+  }
+  Json next = run_;
+  for (const auto& [name, v] : *given) {
+    if (v.is_null()) {
+      next.at(*at).erase(name);
+    } else {
+      next.at(*at)[name] = v;
+    }
+  }
+  const RuleStep step = r.RunsAt(RuleStep::kPlan) ? RuleStep::kPlan : RuleStep::kApply;
+  const std::string when = step == RuleStep::kPlan ? "at plan" : "at apply";
+  const std::string key = StepOf(kRefusalAsked, keys_.at(&r));
+  tfdriver::Driver d = WatchedDriver();
+  writes_->Clear();
+  tfdriver::RunResult run = d.Plan(next.dump());
+  if (step == RuleStep::kApply) {
+    if (!run.ok()) {
+      Check(key, r.Sentence() + "\nrefused before its step (apply):\n" + run.Report());
+      return;
+    }
+    writes_->Clear();
+    run = d.Apply(next.dump());
+  }
+  const std::vector<tfdriver::Problem> errors = run.Errors();
+  const bool refused = std::any_of(errors.begin(), errors.end(), [&](const tfdriver::Problem& e) {
+    value::Diagnostic as = value::Diagnostic::Error(e.summary, e.detail, e.path);
+    return e.from_provider && e.by_rule && e.address == address_ && r.Covers(as, step);
+  });
+  std::string how;
+  if (!refused) {
+    how = "not refused " + when + " as the rule's on its fake's answer that refuses it:\n" + run.Report();
+  } else if (!writes_->seen().empty()) {
+    how = "writes of the type reached the platform before the refusal:\n" + Lines(writes_->seen()) +
+          run.Report();
+  }
+  if (!Check(key, how.empty() ? "" : r.Sentence() + "\n" + how))
+    Line(r.Sentence(), "refused " + when + " on the platform's answer, before any write");
+  ForgetHeard();
 }
 
 std::optional<Break> Broken::BreakUnderPlan(const value::Rule& r, const Breaker::Admits& validates,
@@ -274,7 +325,8 @@ bool Broken::Settled(const std::vector<const Break*>& group, const std::vector<s
   for (size_t i = 0; i < group.size(); ++i) {
     const Break& b = *group[i];
     if (failed[i].empty()) {
-      Line(b.sentence, "refused " + at + ", " + (known ? "known" : DeferralOf(&b).what));
+      const Deferral& deferred = DeferralOf(&b);
+      Line(b.sentence, "refused " + at + ", " + (known ? "known" : deferred.what + deferred.known_as));
     } else {
       Check(StepFor(b, known), b.sentence + "\n" + failed[i]);
     }
@@ -326,7 +378,7 @@ namespace {
 
 // ---- what a type cannot pass ----
 
-// One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply,
+// One entry of a table: the type, the step (kRule, kRefusal, kRefusalAtApply, kRefusalDecided,
 // kReplacementAtApply, kClauses) of the rule it names by RuleKey, and why.
 struct Entry {
   const char* type;
@@ -367,6 +419,12 @@ const Exceptions& CannotTable() {
        "the rule refuses a condition whose `type` is unknown at plan, as its sentence says: the type picks "
        "the attributes a condition takes",
        "Invalid Condition"},
+      {"tivrak_mtlskeystore_client_certificate_upload", kRefusalDecided, "check of trust_chain and more",
+       "a `version_number` known only at apply is taken for a new version, which needs a new "
+       "`signed_certificate`, as the rule's sentence says: the plan refuses the certificate kept while the "
+       "version is unknown, since waiting for the apply would let the parent's rotation delete the deployed "
+       "version first, though that version known as the stored one is no change at all",
+       "but with it known as \"${tivrak_mtlskeystore_client_certificate_third_party.origin.versions"},
   });
   return table;
 }

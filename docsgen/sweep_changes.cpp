@@ -58,7 +58,8 @@ Sweep::Chosen Sweep::Choose(const Argument& a, const Json& current, const tfdriv
     c.value = Derived(now, facts);
   } else if (!now.is_null() && !IsLiteral(now)) {
     c.value = DerivedAround(now, facts);
-    if (!c.value) c.unchanged = "written as a reference to another object, whose change is its own";
+    if (!c.value)
+      c.unchanged = "written as a reference to another object, whose change in place the unknowns walk plays";
   } else {
     const std::map<std::string, Json> within = GivenWithin(a);
     for (const auto& [path, v] : within) used.insert({a.address, path});

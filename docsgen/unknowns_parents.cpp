@@ -1,6 +1,6 @@
 // The unknowns walk's plays of a type's parents (docsgen/unknowns_walk.h): each changed and
-// replaced under it, updated alone, replaced first, and changed with it where a rule asks the
-// platform.
+// replaced under it, replaced first, and changed with it where a rule asks the platform; its
+// updates in place are unknowns_in_place.cpp's.
 #include <algorithm>
 #include <deque>
 
@@ -67,6 +67,7 @@ void Unknowns::ParentsChanged() {
   std::optional<Json> cfg = QuietChanged(d);
   if (cfg && !Asked().empty() && !ChangedWithParents(d, *cfg, parents)) return;
   for (const std::string& parent : parents) {
+    UpdatedInPlace(d, cfg, parent);
     if (!cfg) cfg = QuietChanged(d);
     if (!cfg) return;
     ParentChanged(d, cfg, parent, ParentArguments(run_, parent));
@@ -85,7 +86,6 @@ void Unknowns::ParentChanged(tfdriver::Driver& d, std::optional<Json>& cfg, cons
   const PlayOutcome both = ParentPlay(d, *cfg, parent, all, true);
   if (both.passed()) {
     Line(parent, "changed and replaced under it, in one apply");
-    if (!UpdatedAlone(d, *cfg, parent, args)) cfg.reset();
     return;
   }
   cfg.reset();
@@ -120,55 +120,6 @@ Json Unknowns::WithTrigger(Json cfg, const std::string& trigger, const std::vect
 std::optional<std::string> Unknowns::TriggerOn(const std::string& parent) const {
   const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
   return pt ? unknowns::TriggerOn(t(), *pt, parent) : std::nullopt;
-}
-
-bool Unknowns::UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent,
-                            const std::vector<Arg>& args) {
-  const TypeInfo* pt = Served(Kind::kResource, parent.substr(0, parent.find('.')));
-  if (!pt) return true;
-  Json back = cfg;
-  for (const Arg& a : args) {
-    if (!MayReplace(*pt, a.schema)) back[a.where] = a.value;
-  }
-  if (back == cfg) return true;
-  const std::vector<std::string>& own = ex().main_addresses;
-  const Json from = cfg;
-  const tfdriver::RunResult before = d.Plan(cfg.dump());
-  const tfdriver::RunResult r = d.Apply(back.dump());
-  if (!r.ok()) {
-    if (!Check(UpdatedAloneStep(parent), FailsAt(r, own) ? "the apply:\n" + r.Report() : "")) {
-      ForgetHeard();  // the parent's own failure, its walk's
-      Line(parent, "updated alone: its own update fails");
-    }
-    return false;
-  }
-  cfg = back;
-  const tfdriver::RunResult next = d.Plan(back.dump());
-  const std::vector<std::string> gone = unknowns::NewWarnings(before, next, own);
-  const std::string planned = ChangesAt(next, own, "the plan after it");
-  PlayOutcome o;
-  bool held = true;
-  std::string how = "updated alone under it: nothing of its own undone";
-  if (!planned.empty() && gone.empty()) {
-    o = PlayOutcome::Failed(planned);
-  } else if (!planned.empty()) {
-    how = "updated alone under it: " + Join(gone, ", ") + "; the plan after it restores it";
-    const tfdriver::RunResult again = d.Apply(back.dump());
-    o = PlayOutcome::Of(again.ok() ? ChangesAt(d.Plan(back.dump()), own, "the plan after its restoring apply")
-                                   : "the apply of what restores it:\n" + again.Report());
-  } else if (!gone.empty()) {
-    const std::optional<std::string> trigger = TriggerOn(parent);
-    held = !trigger;  // its play is on fakes of its own
-    how = "updated alone under it: " + Join(gone, ", ") + "; its trigger " + trigger.value_or("") +
-          " replaces it with it";
-    o = trigger ? UpdatedUnderTrigger(from, back, parent, *trigger)
-                : PlayOutcome::Failed("after " + parent + "'s update alone, " + Join(gone, ", ") +
-                                      ", and the plan after it plans nothing that restores it, nor "
-                                      "does a page name a trigger for it\n" +
-                                      next.Report());
-  }
-  if (!Check(UpdatedAloneStep(parent), o)) Line(parent, how);
-  return held;
 }
 
 PlayOutcome Unknowns::UpdatedUnderTrigger(const Json& from, const Json& to, const std::string& parent,

@@ -76,10 +76,17 @@ inline std::string ChangedWithStep(const std::string& parent) { return "changed 
 inline std::string UpdatedAloneStep(const std::string& parent) {
   return "parent " + parent + " updated alone";
 }
+inline std::string InPairsStep(const std::string& parent, const Arg& quiet, const Arg& sent) {
+  return "parent " + parent + " changed at " + quiet.path + " with " + sent.path;
+}
+inline std::string WithItsOwnStep(const std::string& parent) {
+  return "parent " + parent + " changed with it";
+}
 inline std::string ReplacedFirstStep(const std::string& parent) {
   return "parent " + parent + " replaced first";
 }
 inline constexpr const char* kBesideStep = "parents beside it";
+inline constexpr const char* kCopiedMovedStep = "changed while what it copies moves";
 
 // ---- the walk ----
 
@@ -242,11 +249,12 @@ class Unknowns : public Walk {
 
   // Each managed object the type's blocks refer to, after the quiet arguments changed alone:
   // changed together with the arguments a rule the platform's answer decides at plan reads
-  // (ChangedWithParents), then its literal arguments changed and it replaced in one apply (apart,
-  // in halves, only where that fails): the type's objects plan what applies, no error is theirs, a
-  // write carries the quiet values, and their plan after it is empty; where that passes, its update
-  // alone (UpdatedAlone). One the type names by what a replacement keeps is replaced first too
-  // (ReplacedFirst). The parents are played on one create while each leaves it as its play planned.
+  // (ChangedWithParents), then updated in place under them (UpdatedInPlace), then its literal
+  // arguments changed and it replaced in one apply (apart, in halves, only where that fails): the
+  // type's objects plan what applies, no error is theirs, a write carries the quiet values, and
+  // their plan after it is empty. One the type names by what a replacement keeps is replaced first
+  // too (ReplacedFirst). The parents are played on one create while each leaves it as its play
+  // planned.
   void ParentsChanged();
 
   // One parent of ParentsChanged, from `cfg` on `d`, which holds it, or none: reset where `d`
@@ -257,14 +265,6 @@ class Unknowns : public Walk {
   // `cfg` with the `replace_triggered_by` `trigger` (TriggerOn) in each of the type's blocks, `own`.
   static Json WithTrigger(Json cfg, const std::string& trigger, const std::vector<std::string>& own);
   std::optional<std::string> TriggerOn(const std::string& parent) const;
-
-  // The parent's update alone, from `cfg` on `d`, which holds it: its literal arguments that
-  // replace nothing back to the example's values. Where it leaves a sign that what the type's
-  // objects made on the platform is gone (a warning their read gives that it did not give before),
-  // the plan after it plans the write that restores it, whose apply leaves the plan empty, or the
-  // trigger a page writes for it does, played as written (UpdatedUnderTrigger); with no sign, the
-  // plan after it is empty. Whether `d` holds `cfg` as the update leaves it.
-  bool UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent, const std::vector<Arg>& args);
 
   // `from` and then `to` (the parent's update alone) on new fakes, the type's objects under
   // `trigger`: they are replaced with the parent's update in the same apply, and the plan after it
@@ -280,6 +280,88 @@ class Unknowns : public Walk {
   // where the parent's own create refuses a second object of its name. Whether `d` still holds `cfg`.
   bool ReplacedFirst(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
                      const std::vector<std::string>& own);
+
+  // ---- a parent updated in place (unknowns_in_place.cpp) ----
+
+  // A parent's literal argument whose change declares no replacement, with the value the parent's
+  // own checks derive, and whether its change alone plans nothing for the parent (a description
+  // that a version the type's objects activated cannot take; one declared sent only with another's
+  // change) rather than an update.
+  struct InPlace {
+    Arg arg;
+    bool quiet = false;
+  };
+  // Those of the parent at `parent` (of type `pt`) in `cfg`, each planned alone on `d`, which holds
+  // `cfg`, nothing refreshed: those the parent refuses or replaces left out.
+  std::vector<InPlace> InPlaceOf(tfdriver::Driver& d, const Json& cfg, const std::string& parent,
+                                 const TypeInfo& pt);
+
+  // A driver that holds the results of the parent's type `type` to their plan as well as the
+  // type's: its objects read what the parent's plan said in the same apply.
+  tfdriver::Driver HoldingToPlan(const std::string& type);
+
+  // The parent updated in place under the type's objects, from `cfg` on `d` (a new create where
+  // there is none), as a user changes it: those of its arguments that update it, in one apply
+  // (UpdatedAlone); then each that plans nothing alone with each that updates, in one apply
+  // (ChangedInPairs); then those that update it with the type's own that update it, in one apply
+  // (ChangedWithItsOwn). The parent's results are held to their plan too. `cfg` is reset where `d`
+  // no longer holds it.
+  void UpdatedInPlace(tfdriver::Driver& d, std::optional<Json>& cfg, const std::string& parent);
+
+  // The parent's `sent` arguments changed in one apply from `cfg` on `d`, which holds it: an
+  // argument of the type's that is one reference to an attribute of the parent that the update
+  // moved (a version) is changed in place by the same apply, its result held to the plan. Where
+  // it leaves a sign that what the type's objects made on the platform is gone (a warning their
+  // read gives that it did not give before), the plan after it plans the write that restores it,
+  // whose apply leaves the plan empty, or the trigger a page writes for it does, played as written
+  // (UpdatedUnderTrigger); but where the platform takes the parent whole (TakenWhole: its update,
+  // which writes nothing of theirs, PUTs a record whose read held what their blocks write), any
+  // sign or change of theirs fails. With no
+  // sign, the plan after it is empty. Whether `d` holds `cfg` as the update leaves it.
+  bool UpdatedAlone(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                    const std::vector<const Arg*>& sent);
+
+  // Where a change of the parent in place moved an attribute that an argument of the type's is one
+  // reference to (a version: ReferringTo), from what the parent stored before it (`was`), as the
+  // apply `r` with its `writes` left it on `d`: the type's objects are changed in place by the same
+  // apply (an activation may activate what the parent holds without naming it, so a write that
+  // carries the value is said, not asked). A failure's text, empty when each was; `moved` gets what
+  // moved.
+  std::string MovedUnder(const tfdriver::Driver& d, const std::string& parent, const Json& was,
+                         const tfdriver::RunResult& r,
+                         const std::vector<fakeplatform::RecordedRequest>& writes,
+                         std::vector<std::string>& moved);
+
+  // Each of `quiet` with each of `sent` changed in one apply from `cfg` on `d`, which holds it: two
+  // arguments whose writes together differ from either alone (a description a new group carries
+  // into a new version) apply as planned, a write carrying the quiet one where their plan changed
+  // it, or a declared rule refuses them at plan (the apply its plan took refuses nothing), and the
+  // plan after it is empty. Whether `d` holds `cfg` after them.
+  bool ChangedInPairs(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                      const std::vector<const Arg*>& quiet, const std::vector<const Arg*>& sent);
+
+  // The parent's `sent` arguments and one of the type's own literal arguments whose change applied
+  // in place (not a switch, which changes what the others mean), changed in one apply from `cfg` on
+  // `d`, which holds it: what the type's objects
+  // copy of the parent (a name) may change in the apply that changes them, so they apply as
+  // planned, a write carries each of their values, and the plan after it is empty. Whether `d`
+  // holds `cfg` after it.
+  bool ChangedWithItsOwn(tfdriver::Driver& d, Json& cfg, const std::string& parent,
+                         const std::vector<const Arg*>& sent);
+
+  // One of the type's own literal arguments whose change applied in place, not a switch (a mode
+  // changes what the others mean); none where it has none.
+  const Arg* OneOfTheirOwn() const;
+
+  // What the type's objects copy of other objects of the platform (a CP code's name), changed on
+  // every fake that holds such a copy (ProductFake::MoveCopied): whether one did.
+  bool MoveCopied();
+
+  // Where they copy such a value: on a new create, the value changed on the platform, then one of
+  // the type's own arguments (OneOfTheirOwn) changed in an apply planned from the state as it was,
+  // as the apply that also changes that other object plans it: the apply holds to its plan and the
+  // plan after it is empty.
+  void CopiedMoved();
 
   // ---- parents the example does not declare ----
 

@@ -48,6 +48,7 @@ void Unknowns::Play() {
   if (!steady_) return;
   ReorderedWhileUnknown();
   ParentsChanged();
+  CopiedMoved();
   ReplacedFirstBeside();
 }
 

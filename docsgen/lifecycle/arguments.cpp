@@ -382,4 +382,26 @@ Json StoredAt(const value::Value& v, const Argument& a) {
   return *at;
 }
 
+bool UnknownAt(const value::Value& object, const Argument& a) {
+  value::Value at = object;
+  for (const std::string& token : SplitPointer(a.in_block)) {
+    if (!at.IsKnown()) return true;
+    if (at.IsNull()) return false;
+    const value::TypeKind kind = at.type().kind();
+    if (kind == value::TypeKind::kObject) {
+      // A single block or object the configuration writes as a list of one.
+      if (!at.type().AttributeType(token) && token == "0") continue;
+      at = at.GetAttr(token);
+    } else if (kind == value::TypeKind::kList || kind == value::TypeKind::kSet ||
+               kind == value::TypeKind::kTuple) {
+      const size_t i = std::strtoul(token.c_str(), nullptr, 10);
+      if (i >= at.Length()) return false;
+      at = at.Elements()[i];
+    } else {
+      return false;
+    }
+  }
+  return !at.IsWhollyKnown();
+}
+
 }  // namespace tivrak::docsgen::lifecycle

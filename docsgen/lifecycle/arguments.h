@@ -120,5 +120,7 @@ const AttrFacts* FactsOf(const TypeInfo& t, const std::string& schema);
 Json StoredAt(const tfdriver::Driver& d, const Argument& a);
 // The same in an object's value (a plan's prior, as its refresh read it).
 Json StoredAt(const tfplugin::value::Value& object, const Argument& a);
+// Whether an object's value (as a plan holds it) holds `a`, or anything within it, unknown.
+bool UnknownAt(const tfplugin::value::Value& object, const Argument& a);
 
 }  // namespace tivrak::docsgen::lifecycle

@@ -172,5 +172,24 @@ TEST(Arguments, ALiteralHoldsNoReferenceInputOrCall) {
   EXPECT_TRUE(IsLiteral(Json{{"k", Json::array({1, "a"})}}));
 }
 
+// What a plan holds unknown at an argument: it, or anything within it, at any depth of blocks and
+// objects, a single block written as a list of one too.
+TEST(Arguments, AnArgumentIsUnknownWhereThePlanHoldsItOrWhatItHoldsUnknown) {
+  using V = value::Value;
+  const V port = V::Unknown(value::Type::Number());
+  const auto origin = [](V p) { return V::ObjectOf({{"origin", V::Tuple({V::ObjectOf({{"port", p}})})}}); };
+  const Argument at_port{.path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
+  const Argument at_origin{.path = "origin", .in_block = Pointer("/origin")};
+  EXPECT_TRUE(UnknownAt(origin(port), at_port));
+  EXPECT_TRUE(UnknownAt(origin(port), at_origin)) << "what it holds";
+  EXPECT_FALSE(UnknownAt(origin(V::Int(443)), at_port));
+  EXPECT_TRUE(
+      UnknownAt(V::ObjectOf({{"origin", V::Unknown(value::Type::List(value::Type::Dynamic()))}}), at_port))
+      << "what holds it";
+  EXPECT_FALSE(UnknownAt(V::ObjectOf({{"origin", V::Tuple({})}}), at_port)) << "no element there";
+  const V single = V::ObjectOf({{"network", V::ObjectOf({{"mode", V::Unknown(value::Type::String())}})}});
+  EXPECT_TRUE(UnknownAt(single, Argument{.path = "network[0].mode", .in_block = Pointer("/network/0/mode")}));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -66,16 +66,14 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
   return out;
 }
 
-std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before, bool moved) {
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before) {
   const Json now = StoredAt(object, a);
   const auto document = [](const Json& v) {
     return v.is_string() ? Json::parse(v.get<std::string>(), nullptr, false) : Json(Json::value_t::discarded);
   };
   const Json held = document(before);
-  const bool kept = now == before || (held.is_structured() && HoldsAsWritten(document(now), held));
-  if (kept || (moved && !(Zero(now) && !Zero(before)))) return "";
-  return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() +
-         (moved ? " once another argument's change was sent" : "") + "\n";
+  if (now == before || (held.is_structured() && HoldsAsWritten(document(now), held))) return "";
+  return a.path + " left out is not kept: stored " + before.dump() + ", then " + now.dump() + "\n";
 }
 
 std::vector<std::pair<Argument, Json>> ChangesBesideKept(const std::vector<Argument>& arguments,
@@ -103,23 +101,37 @@ std::vector<std::pair<Argument, Json>> ChangesBesideKept(const std::vector<Argum
   return out;
 }
 
+std::string ResetBy(const std::vector<fakeplatform::RecordedRequest>& writes,
+                    const std::vector<LeftOutArgument>& left) {
+  for (const LeftOutArgument& l : left) {
+    const std::string& schema = l.argument->schema;
+    const std::string name = schema.substr(schema.rfind('.') + 1);
+    if (const std::optional<Json> v = SentOtherwise(writes, name, l.held, SentUnder(l.set_by, name))) {
+      return "sent " + l.argument->path + " as " + v->dump() + ", not the " + l.held.dump() +
+             " it keeps left out:\n" + Shown(writes);
+    }
+  }
+  return "";
+}
+
 std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const Json& cfg,
                                   const std::vector<std::pair<Argument, Json>>& beside,
                                   const std::vector<LeftOutArgument>& left, std::string* through) {
-  const auto lost = [&](bool moved) {
+  std::vector<LeftOutArgument> kept = left;
+  const auto object = [&](const LeftOutArgument& l) {
+    return d.StateValue(l.argument->address).value_or(tfplugin::value::Value());
+  };
+  const auto lost = [&] {
     std::string out;
-    for (const LeftOutArgument& l : left) {
-      const std::optional<tfplugin::value::Value> object = d.StateValue(l.argument->address);
-      out += NotKept(object.value_or(tfplugin::value::Value()), *l.argument, l.held, moved);
-    }
+    for (const LeftOutArgument& l : kept) out += NotKept(object(l), *l.argument, l.held);
     return out;
   };
   through->clear();
-  if (std::string h = lost(false); !h.empty()) return h;
+  if (std::string h = lost(); !h.empty()) return h;
   // A change may send the object's values but not all of them (a rename alone): the next one may.
   std::vector<fakeplatform::RecordedRequest> writes;
   const auto carried = [&] {
-    return std::all_of(left.begin(), left.end(), [&](const LeftOutArgument& l) {
+    return std::all_of(kept.begin(), kept.end(), [&](const LeftOutArgument& l) {
       return Zero(l.held) || Carries(writes, ChangedPart(Json(), l.held, l.argument->path));
     });
   };
@@ -135,13 +147,29 @@ std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakeP
     const size_t since = fp.RequestCount();
     const tfdriver::RunResult r = d.Apply(next.dump());
     const std::string what = "a change of " + argument.path + " beside it";
+    // What its plan says the platform may move is kept as the platform holds it from now on.
+    std::vector<LeftOutArgument> held;
+    for (LeftOutArgument& l : kept) {
+      const tfdriver::Change* c = r.FindChange(l.argument->address);
+      if (c && UnknownAt(c->after, *l.argument)) {
+        l.held = StoredAt(object(l), *l.argument);
+      } else {
+        held.push_back(l);
+      }
+    }
+    // Its writes send each as it is kept, also where the change fails after them.
+    const std::vector<fakeplatform::RecordedRequest> sent_now = WritesOf(fp, since);
+    if (std::string h = ResetBy(sent_now, held); !h.empty()) return what + " " + h;
+    for (const LeftOutArgument& l : held) {
+      if (std::string h = NotKept(object(l), *l.argument, l.held); !h.empty()) return what + ": " + h;
+    }
     // A change refused (a declared rule's, or the platform's of that change) sent nothing of the
     // values: the next one may.
     if (std::string h = Failed(r); !h.empty()) {
       if (failed.empty()) failed = what + " fails, and no other applies:\n" + h;
       continue;
     }
-    for (fakeplatform::RecordedRequest& w : WritesOf(fp, since)) writes.push_back(std::move(w));
+    writes.insert(writes.end(), sent_now.begin(), sent_now.end());
     if (std::string h = NotEmpty(d.Plan(next.dump()), "the plan after " + what); !h.empty()) return h;
     applied.push_back(what);
     sent = std::move(next);
@@ -150,7 +178,7 @@ std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakeP
   if (applied.empty()) return failed;
   *through = Join(applied, ", then ");
   if (std::string h = Failed(d.Refresh(sent.dump())); !h.empty()) return "the refresh after it fails:\n" + h;
-  return lost(true);
+  return lost();
 }
 
 }  // namespace tivrak::docsgen::lifecycle

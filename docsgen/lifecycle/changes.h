@@ -52,16 +52,15 @@ std::vector<std::pair<Argument, Json>> ChangesBeside(std::vector<Argument> argum
 
 // Why `a`, whose line says leaving it out keeps the platform's value, does not hold in `object`
 // what the state held, `before`, when it was left out: a line that names both; empty where it
-// holds it (a document, what it held and what the platform adds beside it: HoldsAsWritten). `moved`:
-// another argument changed meanwhile, which may move the platform's value, so that only a value
-// cleared (Zero, where `before` was not) is lost.
-std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before,
-                    bool moved = false);
+// holds it (a document, what it held and what the platform adds beside it: HoldsAsWritten).
+std::string NotKept(const tfplugin::value::Value& object, const Argument& a, const Json& before);
 
-// An argument left out of a configuration, with what the state held there before.
+// An argument left out of a configuration, with what the state held there before, and the writes
+// of the apply that stored it, which sent it in the platform's form.
 struct LeftOutArgument {
   const Argument* argument = nullptr;
   Json held{};
+  std::vector<fakeplatform::RecordedRequest> set_by{};
 };
 // The changes that may send the object's values again beside `left`: the example's literal
 // arguments' (`arguments`, ChangesBeside, in place), then the second configuration's values
@@ -73,14 +72,22 @@ std::vector<std::pair<Argument, Json>> ChangesBesideKept(const std::vector<Argum
                                                          const TypeInfo& t, const Given& given,
                                                          const Given& given_every,
                                                          const std::vector<LeftOutArgument>& left);
+// Why `writes` do not keep the arguments of `left`: the first that a write sends under its name as
+// another value than the one it held and than its `set_by` sent for it (SentOtherwise), naming the
+// writes; empty where none does.
+std::string ResetBy(const std::vector<fakeplatform::RecordedRequest>& writes,
+                    const std::vector<LeftOutArgument>& left);
 // Why the arguments of `left` (whose lines say leaving them out keeps the platform's value), left
 // out of `cfg`, which `d` holds applied, are not kept: as the state holds them now, and once the
 // object's values are sent again by changes of `beside` (ChangesBesideKept) on `cfg`, each on the
 // one before: the first of the example's that applies, then, until the writes to `fp` carried what
 // each held, those of the arguments it leaves out (all of them, where none did); and a refresh
-// after them (NotKept, `moved`). The first change's failure where none applies, a plan after one
-// that is not empty, or what NotKept says of each; empty where each is kept, `through` then naming
-// the changes.
+// after them. Each change is held to it where it is tried, failed or applied: its writes send each
+// as it is kept (ResetBy), and the state after it holds it (NotKept), but where its plan planned it
+// unknown, which says the platform may move it (what it then holds is kept from there on). The
+// first change's failure where none applies, what either says of a change, a plan after one that
+// is not empty, or what NotKept says after the refresh; empty where each is kept, `through` then
+// naming the changes.
 std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakePlatform& fp, const Json& cfg,
                                   const std::vector<std::pair<Argument, Json>>& beside,
                                   const std::vector<LeftOutArgument>& left, std::string* through);

@@ -65,7 +65,7 @@ TEST(Changes, TakeTheSecondConfigurationsValueElseADerivedOne) {
 }
 
 // An argument left out is kept where the state holds what it held, and names both values where it
-// does not; once another argument's change was sent, where it is not cleared.
+// does not.
 TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
   const Argument a{
       .address = "tivrak_x.example", .path = "origin[0].port", .in_block = Pointer("/origin/0/port")};
@@ -78,11 +78,9 @@ TEST(Changes, AnArgumentLeftOutIsKeptWhereTheStateHoldsWhatItHeld) {
             "origin[0].port left out is not kept: stored 12, then 0\n");
   EXPECT_THAT(NotKept(object(value::Value::Null(value::Type::Number())), a, 12),
               ::testing::HasSubstr("then null"));
-  // Once another argument's change was sent, the platform may move the value; only cleared is lost.
-  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12, /*moved=*/true), "");
-  EXPECT_THAT(NotKept(object(value::Value::Int(0)), a, 12, true),
-              ::testing::HasSubstr("once another argument"));
-  EXPECT_EQ(NotKept(object(value::Value::Int(0)), a, 0, true), "");
+  EXPECT_EQ(NotKept(object(value::Value::Int(13)), a, 12),
+            "origin[0].port left out is not kept: stored 12, then 13\n")
+      << "a reset to another value is no more kept than one cleared";
   // A JSON document read back in another spelling is the one it held.
   EXPECT_EQ(NotKept(object(value::Value::String("{\n  \"a\": 1\n}")), a, "{\"a\":1}"), "");
   EXPECT_EQ(NotKept(object(value::Value::String("{\"a\": 1, \"b\": 2}")), a, "{\"a\":1}"), "")

@@ -69,9 +69,10 @@ fakeplatform::RecordedRequest Read(std::string path, std::string answer, int sta
   return r;
 }
 
-// A member is read under the longest earlier read that listed its last segment; a read under a
+// A member is read under the longest earlier read that listed one of the segments below it: the
+// member itself, or what it holds, every read of the first member of each list; a read under a
 // path whose answer does not name it, or under one that failed, is no member's.
-TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
+TEST(MemberReads, FindsEveryReadOfTheFirstMemberOfEachListedCollection) {
   std::vector<fakeplatform::RecordedRequest> reads = {
       Read("/kv/v1/ns/web", R"({"name":"web"})"),
       Read("/kv/v1/ns/web/groups/g1", R"({"keys":["a","b"]})"),
@@ -80,19 +81,92 @@ TEST(MemberReads, FindsTheFirstMemberOfEachListedCollection) {
       Read("/kv/v1/ns/web/other", R"({})"),
       Read("/rules", R"([{"id":7}])", 500),
       Read("/rules/7", R"({})"),
-      Read("/versions", R"({"items":[{"version":3}]})"),
+      Read("/versions", R"({"items":[{"version":3},{"version":4}]})"),
       Read("/versions/3", R"({})"),
+      Read("/versions/3/content", "bundle"),
+      Read("/versions/4/content", "bundle"),
       Read("/items", R"({"keys":["/sale"]})"),
       Read("/items//sale", R"({})"),
   };
   reads.back().raw_path = "/items/%2Fsale";
   const std::vector<MemberRead> got = MemberReads(reads);
-  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].list, "/kv/v1/ns/web/groups/g1");
   EXPECT_EQ(got[0].member, "/kv/v1/ns/web/groups/g1/a");
   EXPECT_EQ(got[0].name, "a");
   EXPECT_EQ(got[1].member, "/versions/3") << "a listed number names its member too";
-  EXPECT_EQ(got[2].name, "/sale") << "a key that holds a slash, sent encoded";
+  EXPECT_EQ(got[2].member, "/versions/3/content") << "what a listed member holds";
+  EXPECT_EQ(got[2].list, "/versions");
+  EXPECT_EQ(got[2].name, "3");
+  EXPECT_EQ(got[3].name, "/sale") << "a key that holds a slash, sent encoded";
+}
+
+// A member read is the object's own where a segment below its list names a part of the object's
+// ID that the list's path does not hold already.
+TEST(MemberReads, AReadThatNamesTheObjectBelowItsListIsTheObjects) {
+  const MemberRead version{"/fn/ids/1/versions", "/fn/ids/1/versions/1/content", "1"};
+  EXPECT_FALSE(ReadsTheObject(version, {"1", "1"})) << "version 1 of function 1 is a member";
+  const MemberRead policy{"/configs/5/versions", "/configs/5/versions/3/rate-policies/7", "3"};
+  EXPECT_TRUE(ReadsTheObject(policy, {"5", "7"})) << "the object read through a listed version";
+  const MemberRead setting{"/configs/5", "/configs/5/versions/3/advanced-settings/logging", "3"};
+  EXPECT_FALSE(ReadsTheObject(setting, {"5"}));
+  const MemberRead object{"/lists", "/lists/7", "7"};
+  EXPECT_TRUE(ReadsTheObject(object, {"7"})) << "the object a list of all lists";
+}
+
+// A request of a create reads what its writes before it made where it names it: the path written,
+// one under a path a PUT wrote, an ID or a name a write sent or was answered with (or a segment of a
+// link it was answered with), an ID a write wrote to, in its path, its query or its JSON body. A
+// check sent as a POST, another member of the collection a POST made one in, a list of another
+// collection or an API's version alone read none.
+TEST(ReadsWhatWasMade, NamesWhatAnEarlierWriteMadeOrWasAnsweredWith) {
+  const auto write = [](std::string method, std::string path, std::string answer) {
+    fakeplatform::RecordedRequest w = Read(std::move(path), std::move(answer));
+    w.method = std::move(method);
+    w.read = false;
+    return w;
+  };
+  const std::vector<fakeplatform::RecordedRequest> writes = {
+      write("POST", "/fn/v1/ids", R"({"morvikId":41,"name":"web"})"),
+      write("PUT", "/kv/v1/ns/web", R"({})"),
+      write("POST", "/dns/v2/zones", R"({"zone":"example.com"})"),
+      write("POST", "/ehn/v1/hostnames", R"({"link":"/ehn/v1/hostnames/ehn_7?contractId=ctr_1"})"),
+  };
+  // The API and the collection a link names are no object made.
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/ehn/v1/certificates/validate", "{}"), writes));
+  struct Case {
+    const char* path;
+    const char* query;
+    bool reads;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/fn/v1/ids/41", "", true},
+           {"/fn/v1/ids/41/versions", "", true},
+           {"/fn/v1/activations", "morvikId=41", true},
+           {"/kv/v1/ns/web", "", true},
+           {"/kv/v1/ns/web/groups", "", true},
+           {"/dns/v2/zones/example.com", "", true},
+           {"/dns/v2/zones/example.org", "", false},
+           {"/ehn/v1/hostnames/ehn_7", "", true},
+           {"/ehn/v1/hostnames/ehn_8", "", false},
+           {"/fn/v1/validations", "", false},
+           {"/fn/v1/ids/42", "", false},
+           {"/fn/v1/tiers", "groupId=7", false},
+           {"/kv/v1/ns", "", false},
+       }) {
+    fakeplatform::RecordedRequest r = Read(c.path, "{}");
+    r.method = std::string(c.path).ends_with("validations") ? "POST" : "GET";
+    r.raw_query = c.query;
+    EXPECT_EQ(ReadsWhatWasMade(r, writes), c.reads) << c.path << "?" << c.query;
+  }
+  // A search sent as a POST names in its body what it looks for.
+  fakeplatform::RecordedRequest search = Read("/dns/v2/search", "{}");
+  search.method = "POST";
+  search.body = R"({"zones":["example.com"],"exact":true})";
+  EXPECT_TRUE(ReadsWhatWasMade(search, writes));
+  search.body = R"({"zones":["example.org"],"exact":true})";
+  EXPECT_FALSE(ReadsWhatWasMade(search, writes)) << "a switch names nothing";
+  EXPECT_FALSE(ReadsWhatWasMade(Read("/fn/v1/ids/41", "{}"), {})) << "nothing written before it";
 }
 
 // A refused write is reported where an error at the type's block (or at none) says the platform

@@ -183,6 +183,50 @@ Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
   return std::optional<ParentsBeside>(std::move(read));
 }
 
+std::vector<Referring> ReferringTo(const Json& cfg, const std::vector<std::string>& own,
+                                   const std::string& parent) {
+  std::vector<Referring> out;
+  const std::string head = "${" + parent + ".";
+  for (const std::string& address : own) {
+    const std::optional<Pointer> body = BodyAt(cfg, address);
+    if (!body) continue;
+    for (const auto& [key, v] : cfg.at(*body).items()) {
+      if (!v.is_string() || IsMeta(key)) continue;
+      const std::string& text = v.get_ref<const std::string&>();
+      if (!text.starts_with(head) || !text.ends_with("}")) continue;
+      const std::string attribute = text.substr(head.size(), text.size() - head.size() - 1);
+      if (attribute.find_first_of(".[}$ ") == std::string::npos && !attribute.empty())
+        out.push_back({address, key, attribute});
+    }
+  }
+  return out;
+}
+
+std::set<std::string> TextsIn(const Json& v) {
+  std::set<std::string> out;
+  if (v.is_string()) {
+    if (v.get_ref<const std::string&>().size() >= 4) out.insert(v.get<std::string>());
+  } else if (v.is_structured()) {
+    for (const Json& e : v) out.merge(TextsIn(e));
+  }
+  return out;
+}
+
+std::optional<std::string> TakenWhole(const std::vector<fakeplatform::RecordedRequest>& reads,
+                                      const std::vector<fakeplatform::RecordedRequest>& writes,
+                                      const std::set<std::string>& theirs) {
+  for (const fakeplatform::RecordedRequest& w : writes) {
+    if (w.method != "PUT") continue;
+    for (const fakeplatform::RecordedRequest& r : reads) {
+      if (!r.read || r.path != w.path || r.status / 100 != 2) continue;
+      const std::set<std::string> answered = TextsIn(Json::parse(r.answer, nullptr, false));
+      if (std::any_of(theirs.begin(), theirs.end(), [&](const std::string& s) { return answered.count(s); }))
+        return w.method + " " + w.path;
+    }
+  }
+  return std::nullopt;
+}
+
 bool NamesKept(const TypeInfo& t, const std::string& parent) {
   const std::string type = parent.substr(0, parent.find('.'));
   return std::any_of(t.names_kept.begin(), t.names_kept.end(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "docsgen/catalog.h"
 #include "docsgen/lifecycle/changes.h"
 #include "docsgen/lifecycle/edits.h"
+#include "testing/fakeplatform/fakeplatform.h"
 #include "tfplugin/value/schema.h"
 
 namespace tivrak::docsgen::lifecycle {
@@ -76,6 +78,31 @@ Result<ParentsBeside> ReadParentsBeside(const TypeInfo& t, const std::vector<std
 // The type's file under docsgen/parents/ read so; none where it has none.
 Result<std::optional<ParentsBeside>> ParentsBesideOf(const TypeInfo& t,
                                                      const std::vector<std::string>& packages);
+
+// ---- a parent updated in place under its objects ----
+
+// Each argument of the blocks at `own` in `cfg` written as one reference to an attribute of the
+// parent at `parent` and nothing else (`version = tivrak_p.a.version`): what a change of the
+// parent in place moves, which the type's objects then change in place.
+struct Referring {
+  std::string address;    // of the type's block
+  std::string argument;   // its argument, at the block's top level
+  std::string attribute;  // the parent's
+};
+std::vector<Referring> ReferringTo(const Json& cfg, const std::vector<std::string>& own,
+                                   const std::string& parent);
+
+// The texts of `v` at every depth (a stored object, a read's answer), those of four or more
+// characters: what names an object or what it holds, where a shorter one may be anything's.
+std::set<std::string> TextsIn(const Json& v);
+
+// Where the platform takes a parent whole: a write of its update (`writes`) that PUTs the path a
+// read before it (`reads`) answered with one of `theirs` (texts the type's objects hold that the
+// parent's own state does not), so that the parent's record holds what they made and its update
+// sends it back. The write's method and path, or none.
+std::optional<std::string> TakenWhole(const std::vector<testing::fakeplatform::RecordedRequest>& reads,
+                                      const std::vector<testing::fakeplatform::RecordedRequest>& writes,
+                                      const std::set<std::string>& theirs);
 
 // Whether `t` declares that its objects name the parent at `parent` ("tivrak_p.a") by what a
 // replacement keeps (value::Stated::NamesByWhatAReplacementKeeps, TypeInfo::names_kept), told by the

@@ -136,6 +136,46 @@ TEST(Parents, AChangeUnderAReferenceRenamesTheKeyItIndexes) {
 // A configuration beside the example: the type's blocks in it, and only the parents they name by
 // what a replacement keeps, its input variables given as an example's; refused where it cannot
 // serve the step.
+// What a parent's change in place moves: an argument that is one reference to one of its
+// attributes, not one within a text, an index, another object's or a meta-argument.
+TEST(Parents, ReferringToAParentIsAnArgumentThatIsOneOfItsAttributes) {
+  const Json cfg = Json::parse(R"({"resource": {"tivrak_p": {"p": {"name": "p"}},
+      "tivrak_c": {"c": {"version": "${tivrak_p.p.version}", "id": "${tivrak_p.p.id}",
+                         "note": "v${tivrak_p.p.version}", "first": "${tivrak_p.p.versions[0]}", "deep": "${tivrak_p.p.rule.name}",
+                         "other": "${tivrak_p.q.version}", "pp": "${tivrak_p.pp.version}",
+                         "depends_on": ["${tivrak_p.p.id}"]}}}})");
+  std::vector<std::string> found;
+  for (const Referring& r : ReferringTo(cfg, {"tivrak_c.c"}, "tivrak_p.p"))
+    found.push_back(r.address + " " + r.argument + " " + r.attribute);
+  EXPECT_THAT(found, ::testing::ElementsAre("tivrak_c.c version version", "tivrak_c.c id id"));
+}
+
+// A PUT of a path whose read answered what the type's objects hold takes the parent whole; a
+// read of another path, a refused read, another method or texts of the parent's own do not.
+TEST(Parents, APutOfARecordThatWasReadWithTheirsTakesTheParentWhole) {
+  const auto request = [](std::string method, std::string path, std::string answer, bool read, int status) {
+    testing::fakeplatform::RecordedRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.answer = std::move(answer);
+    r.read = read;
+    r.status = status;
+    return r;
+  };
+  const std::string domain = "/domains/shop";
+  const auto read =
+      request("GET", domain, R"({"name": "shop", "datacenters": [{"nickname": "us-east"}]})", true, 200);
+  const auto put = request("PUT", domain, R"({})", false, 200);
+  EXPECT_EQ(TakenWhole({read}, {put}, {"us-east"}), "PUT /domains/shop");
+  EXPECT_EQ(TakenWhole({read}, {put}, {"eu-west"}), std::nullopt);
+  EXPECT_EQ(TakenWhole({read}, {request("POST", domain, "", false, 201)}, {"us-east"}), std::nullopt);
+  EXPECT_EQ(TakenWhole({read}, {request("PUT", domain + "/x", "", false, 200)}, {"us-east"}), std::nullopt);
+  EXPECT_EQ(TakenWhole({request("GET", domain, read.answer, true, 404)}, {put}, {"us-east"}), std::nullopt);
+  // Texts shorter than four characters may be anything's.
+  EXPECT_EQ(TextsIn(Json::parse(R"({"a": ["www", "us-east", {"b": "Ashburn", "n": 4}]})")),
+            (std::set<std::string>{"Ashburn", "us-east"}));
+}
+
 TEST(Parents, BesideTheExampleAreThoseNamedByWhatAReplacementKeeps) {
   TypeInfo t;
   t.name = "tivrak_c";

@@ -208,7 +208,75 @@ Held HeldBy(const std::vector<fakeplatform::RecordedRequest>& writes) {
   return out;
 }
 
+// Each member of `v` at any depth (within a document held as a text too) whose key is spelled as
+// `name`, with its value (a text, number, bool or null) and its depth.
+struct NamedMember {
+  std::string key;
+  Json value;
+  size_t depth;
+};
+void NamedIn(const Json& v, const std::string& name, size_t depth, std::vector<NamedMember>& out) {
+  if (v.is_string()) {
+    const Json doc = Json::parse(v.get_ref<const std::string&>(), nullptr, false);
+    if (!doc.is_discarded() && doc.is_structured()) NamedIn(doc, name, depth, out);
+    return;
+  }
+  if (!v.is_structured()) return;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (v.is_object() && !it.value().is_structured() && Spelled(it.key()) == name) {
+      out.push_back({it.key(), it.value(), depth});
+    } else {
+      NamedIn(it.value(), name, depth + 1, out);
+    }
+  }
+}
+
+// The members of `writes` named as `name`, the shallowest of each write's body, with its query's.
+std::vector<NamedMember> NamedBy(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                 const std::string& name) {
+  const std::string spelled = Spelled(name);
+  std::vector<NamedMember> out;
+  for (const fakeplatform::RecordedRequest& r : writes) {
+    std::vector<NamedMember> in;
+    const Json body = Json::parse(r.body, nullptr, false);
+    if (!body.is_discarded()) NamedIn(body, spelled, 0, in);
+    if (!in.empty()) {
+      const size_t top = std::min_element(in.begin(), in.end(), [](const auto& a, const auto& b) {
+                           return a.depth < b.depth;
+                         })->depth;
+      for (NamedMember& m : in) {
+        if (m.depth == top) out.push_back(std::move(m));
+      }
+    }
+    for (const auto& [key, v] : r.QueryValues()) {
+      if (Spelled(key) == spelled) out.push_back({key, v, 0});
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes,
+                            const std::string& name) {
+  std::vector<Json> out;
+  for (NamedMember& m : NamedBy(writes, name)) out.push_back(std::move(m.value));
+  return out;
+}
+
+std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                  const std::string& name, const Json& held, const std::vector<Json>& forms) {
+  if (held.is_structured() || held.is_null()) return std::nullopt;
+  for (const NamedMember& m : NamedBy(writes, name)) {
+    if (std::find(forms.begin(), forms.end(), m.value) != forms.end()) continue;
+    // Each alone, as Carries reads a write that sends only it.
+    fakeplatform::RecordedRequest only;
+    only.method = "PUT";
+    only.body = Json{{m.key, m.value}}.dump();
+    if (m.value.is_null() || !Carries({only}, ChangedPart(Json(), held, name))) return m.value;
+  }
+  return std::nullopt;
+}
 
 bool NamedAs(const std::string& key, const std::string& name) {
   const std::string k = Spelled(key), n = Spelled(name);

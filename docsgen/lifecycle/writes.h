@@ -2,6 +2,7 @@
 // argument, in the forms a type sends a value in (Carries), and which value that is (ChangedPart).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ Needle ChangedPart(const Json& before, const Json& changed, const std::string& n
 // `isEnableMfa`), since a body holds many a bool, or any of that value where none is named so, or
 // as the request it picks (a write to a path named as it, "/lock").
 bool Carries(const std::vector<fakeplatform::RecordedRequest>& writes, const Needle& needle);
+// The values `writes` send under the name of an argument (`name`, in any spelling: a body's member,
+// or one of a document the body holds as a text, the shallowest so named in each write, since a
+// member deeper in may be another object's; or a query's value).
+std::vector<Json> SentUnder(const std::vector<fakeplatform::RecordedRequest>& writes,
+                            const std::string& name);
+// The first of them that does not carry `held`, a text, number or bool, in a form Carries takes it
+// in, nor is one of `forms` (what a write sent for it before, in the platform's own form: a code
+// for a name): a write that sends another value where the argument keeps `held`. None where each
+// carries it, or none is named so.
+std::optional<Json> SentOtherwise(const std::vector<fakeplatform::RecordedRequest>& writes,
+                                  const std::string& name, const Json& held,
+                                  const std::vector<Json>& forms = {});
 // Whether a member named `key` goes by an argument's `name`: the same letters and digits in any
 // spelling (`enable_mfa`, `enableMfa`), the same word without the syllable that switches it
 // (`lock`, `unlock`), or one of four or more letters within the other (`mfa` is too short).

@@ -72,5 +72,71 @@ TEST(Writes, TheChangedPartIsTheValueThatDiffers) {
   EXPECT_EQ(ChangedPart(Json(), Json{{"$blocks", Json::array({Json{{"port", 8080}}})}}, "origin").value, Json(8080));
 }
 
+// A write that sends a kept argument under its name sends the value it keeps: in a form Carries
+// takes, or in the one the write that set it sent; not another, nor one of another object deeper in.
+TEST(Writes, AValueSentUnderTheArgumentsNameOtherThanTheKeptOneIsAReset) {
+  const auto write = [](std::string body, std::string query = "") {
+    fakeplatform::RecordedRequest r;
+    r.method = "PUT";
+    r.path = r.raw_path = "/streams/7";
+    r.raw_query = std::move(query);
+    r.body = std::move(body);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    Json held;
+    fakeplatform::RecordedRequest sent;
+    std::vector<Json> forms;
+    std::optional<Json> reset;
+  };
+  const std::vector<Case> cases = {
+      {"the kept number", "sampling_percentage", 42, write(R"({"samplingPercentage":42})"), {}, std::nullopt},
+      {"another number", "sampling_percentage", 42, write(R"({"samplingPercentage":100})"), {}, Json(100)},
+      {"another text",
+       "preferred_language",
+       "Deutsch",
+       write(R"({"preferredLanguage":"English"})"),
+       {},
+       Json("English")},
+      {"the kept text in other letters",
+       "preferred_language",
+       "Deutsch",
+       write(R"({"preferredLanguage":"DEUTSCH"})"),
+       {},
+       std::nullopt},
+      {"sent as null", "preferred_language", "Deutsch", write(R"({"preferredLanguage":null})"), {}, Json()},
+      {"not named", "sampling_percentage", 42, write(R"({"streamName":"logs"})"), {}, std::nullopt},
+      {"in a query", "sampling_percentage", 42, write("", "samplingPercentage=7"), {}, Json("7")},
+      {"in a document held as a text",
+       "mode",
+       "allow",
+       write(R"({"doc":"{\"mode\":\"deny\"}"})"),
+       {},
+       Json("deny")},
+      {"the platform's code the setting write sent",
+       "domain",
+       "wapp",
+       write(R"({"domain":"2"})"),
+       {Json("2")},
+       std::nullopt},
+      {"another object's member deeper in",
+       "origin_port",
+       3,
+       write(R"({"origin_port":3,"servers":[{"origin_port":443}]})"),
+       {},
+       std::nullopt},
+      {"the deeper one where the top holds none",
+       "origin_port",
+       3,
+       write(R"({"servers":[{"origin_port":443}]})"),
+       {},
+       Json(443)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SentOtherwise({c.sent}, c.name, c.held, c.forms), c.reset) << c.what;
+  EXPECT_THAT(SentUnder({write(R"({"domain":"2"})")}, "domain"), ::testing::ElementsAre(Json("2")));
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -421,10 +421,12 @@ struct FakePlatform::Impl {
   size_t stalled = 0;  // answers held by a stall now
   std::vector<std::function<void()>> on_close;
   std::atomic<bool> adds_members{false};
-  // One request answered otherwise, once: the `countdown`-th write (or read) from now, or the first
-  // read whose path matches each of `miss_of`. None while countdown is 0 and no pattern is left.
+  // One request answered otherwise, once: the `countdown`-th write (or read, or request of either
+  // kind) from now, or the first read whose path matches each of `miss_of`. None while countdown is
+  // 0 and no pattern is left. A refusal answers 400, a miss 404.
   struct Interference {
     bool write = false;
+    bool any = false;  // a refusal of whichever request comes `countdown`-th, a read too
     size_t countdown = 0;
     std::vector<std::pair<std::string, std::regex>> miss_of{};
   } interference;
@@ -441,7 +443,7 @@ struct FakePlatform::Impl {
       }
       return false;
     }
-    if (i.countdown == 0 || i.write == r.read) return false;
+    if (i.countdown == 0 || (!i.any && i.write == r.read)) return false;
     return --i.countdown == 0;
   }
 
@@ -499,10 +501,14 @@ struct FakePlatform::Impl {
         reply = {401, body.dump(), {}, "application/problem+json"};
         found = true;
       }
+      Expectation* counted = nullptr;  // the expectation this request used up one answer of
       for (auto& e : expectations) {
         if (found) break;
         if (e->Matches(r)) {
-          if (e->left_ > 0) --e->left_;
+          if (e->left_ > 0) {
+            --e->left_;
+            counted = e.get();
+          }
           reply = e->reply_;
           found = true;
         }
@@ -519,9 +525,11 @@ struct FakePlatform::Impl {
       }
       if (!found) ++unmatched;
       if ((!options.verify_signatures || r.signature_ok) && Interfered(requests.back())) {
+        // Answered otherwise, it leaves what would have answered it as it was.
+        if (counted) ++counted->left_;
         handler = nullptr;
         found = true;
-        if (requests.back().read) {
+        if (requests.back().read && !interference.any) {
           // The product's own answer for a sibling it holds no object at: its not-found, in its words.
           missed = r;
           const size_t cut = r.path.rfind('/'), raw_cut = r.raw_path.rfind('/');
@@ -542,7 +550,9 @@ struct FakePlatform::Impl {
                                  {"title", "Bad Request"},
                                  {"status", 400},
                                  {"detail", kRefusalDetail}};
-          reply = {400, body.dump(), {}, "application/problem+json"};
+          // The connection closes with it: a read's body the server left unread (a GET that sends
+          // one) would otherwise be taken for the next request on it.
+          reply = {400, body.dump(), {{"Connection", "close"}}, "application/problem+json"};
         }
       }
     }
@@ -713,6 +723,11 @@ bool FakePlatform::AddsMembers() const { return impl_->adds_members; }
 void FakePlatform::RefuseWrite(size_t n) {
   std::lock_guard<std::mutex> g(impl_->mu);
   impl_->interference = {.write = true, .countdown = n};
+}
+
+void FakePlatform::RefuseRequest(size_t n) {
+  std::lock_guard<std::mutex> g(impl_->mu);
+  impl_->interference = {.write = true, .any = true, .countdown = n};
 }
 
 void FakePlatform::MissRead(size_t n) {

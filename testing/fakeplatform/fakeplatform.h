@@ -155,6 +155,9 @@ class FakePlatform {
   // it: the platform refusing one write part-way through an apply. The writes after it are answered
   // as before. A refusal or miss not yet answered is replaced.
   void RefuseWrite(size_t n = 1);
+  // The same for the `n`-th request from now of either kind, a read too (a check sent as a POST, a
+  // look-up): the platform refusing whatever a step asks next.
+  void RefuseRequest(size_t n = 1);
   // The `n`-th read from now is answered 404 with the platform's not-found body, once: what its
   // handler answers for a sibling path it holds nothing at (its last segment of the same form, its
   // digits changed or a word added), in the product's own words naming the path read, or else a

@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 namespace tivrak::testing::fakeplatform {
 namespace {
@@ -231,6 +232,45 @@ TEST(FakePlatform, RefusesTheNthWriteFromNowOnce) {
                                                             {"PUT /scripted", 204},
                                                             {"DELETE /lists/1", 400},
                                                             {"DELETE /lists/1", 200}}));
+}
+
+// The same for a request of either kind: the n-th request from now, a read answered as a read
+// (a check sent as a POST) counted and refused like a write, its handler never asked and a scripted
+// answer it matched kept for the request after it.
+TEST(FakePlatform, RefusesTheNthRequestOfEitherKindOnce) {
+  FakePlatform::Options plain;
+  plain.tls = false;
+  plain.verify_signatures = false;
+  FakePlatform fp(plain);
+  int checked = 0;
+  fp.Handle("", "/lists(/.*)?", [](const RecordedRequest&) { return Reply(200, "{}"); });
+  fp.HandleRead("POST", "/validations", [&checked](const RecordedRequest&) {
+    ++checked;
+    return Reply(200, "{}");
+  });
+  fp.Expect("GET", "/once").Reply(200, R"({"once":true})").Times(1);
+  fp.RefuseRequest(2);
+  httplib::Client client("127.0.0.1", fp.port());
+  ASSERT_TRUE(client.Get("/lists/1"));
+  httplib::Result refused = client.Post("/validations", "{}", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(fp.Interferes());
+  ASSERT_TRUE(client.Post("/validations", "{}", "application/json"));
+  EXPECT_EQ(checked, 1);  // only the one after the refusal
+  fp.RefuseRequest(1);
+  ASSERT_EQ(client.Get("/once")->status, 400);
+  httplib::Result again = client.Get("/once");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, R"({"once":true})") << "the refused request used up no scripted answer";
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(nlohmann::json::parse(refused->body).at("detail"), FakePlatform::kRefusalDetail);
+  std::vector<std::tuple<std::string, int, bool>> seen;
+  for (const RecordedRequest& r : fp.Requests()) seen.emplace_back(r.method + " " + r.path, r.status, r.read);
+  EXPECT_EQ(seen, (std::vector<std::tuple<std::string, int, bool>>{{"GET /lists/1", 200, true},
+                                                                   {"POST /validations", 400, true},
+                                                                   {"POST /validations", 200, true},
+                                                                   {"GET /once", 400, true},
+                                                                   {"GET /once", 200, true}}));
 }
 
 // One member of a listed collection missing while it is read: the chosen read answers 404 once,

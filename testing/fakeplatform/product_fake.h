@@ -10,6 +10,7 @@
 //   fake->HoldOthers();                         // besides those, objects no read names
 //   auto with = fake->Hold("tivrak_x", Holding::kNothing);  // a state of the read's own, if any
 //   if (fake->HoldWork("tivrak_x_activation")) { ... fake->EndWork(); }  // its waits held open
+//   fake->MoveCopied("tivrak_x_group");         // what its objects copy changed elsewhere
 #pragma once
 
 #include <algorithm>
@@ -77,6 +78,26 @@ class ProductFake {
   }
   // The work held ends as the platform ends it (done, not failed), and new work runs as before.
   virtual void EndWork() {}
+  // Readies the fake so that what a create of `resource` asks the platform for its rule whose
+  // sentence is `sentence` (a rule the platform's answer decides: an API the user may not use, a
+  // zone the account holds already) is answered as the platform answers when it refuses, and
+  // returns the arguments the create writes then in place of its block's (`block`, Terraform's JSON
+  // configuration of it), so that it asks: a null value leaves one out, none keeps the block as it
+  // is. None: the fake cannot answer so, and is left as it was.
+  virtual std::optional<Arguments> RefuseAsked(const std::string& resource, const std::string& sentence,
+                                               const nlohmann::json& block) {
+    (void)resource;
+    (void)sentence;
+    (void)block;
+    return std::nullopt;
+  }
+  // Changes what objects of other APIs hold that the objects of `resource` copy (the name of a CP
+  // code that a reporting group answers), as a change of those objects in the same apply does:
+  // false where its objects copy nothing the fake changes.
+  virtual bool MoveCopied(const std::string& resource) {
+    (void)resource;
+    return false;
+  }
 
  protected:
   FakePlatform& fp() { return fp_; }
@@ -106,9 +127,26 @@ struct HeldWork {
   std::function<void(F& api)> hold, end;
 };
 
+// The answer of the platform's that refuses a rule of `type` whose sentence begins with `sentence`,
+// readied on the model `F` for a create of the block `block` (ProductFake::RefuseAsked).
+template <typename F>
+struct AskedRefusal {
+  std::string type;
+  std::string sentence;
+  std::function<Arguments(F& api, const nlohmann::json& block)> refuse;
+};
+
+// What the objects of `types` copy from objects of other APIs, changed by `move` on the model `F`
+// (ProductFake::MoveCopied).
+template <typename F>
+struct Copied {
+  std::vector<std::string> types;
+  std::function<void(F& api)> move;
+};
+
 // A product's fake made of its model `F` (made on the platform) and a table: the objects the
 // examples name, those their reads find, the objects it holds besides those, the reads' states
-// of their own, and the work its types wait on.
+// of their own, the work its types wait on and the answers that refuse what their creates ask.
 template <typename F>
 class ModelFake : public ProductFake {
  public:
@@ -118,6 +156,8 @@ class ModelFake : public ProductFake {
     std::function<void(F& api)> others{};
     std::vector<ReadState<F>> reads{};
     std::vector<HeldWork<F>> work{};
+    std::vector<AskedRefusal<F>> asked{};
+    std::vector<Copied<F>> copied{};
   };
   explicit ModelFake(FakePlatform& fp, Table table = {})
       : ProductFake(fp), api(fp), table_(std::move(table)) {}
@@ -148,6 +188,21 @@ class ModelFake : public ProductFake {
   void EndWork() override {
     if (held_) held_->end(api);
     held_ = nullptr;
+  }
+  std::optional<Arguments> RefuseAsked(const std::string& resource, const std::string& sentence,
+                                       const nlohmann::json& block) override {
+    for (const AskedRefusal<F>& a : table_.asked) {
+      if (a.type == resource && sentence.starts_with(a.sentence)) return a.refuse(api, block);
+    }
+    return std::nullopt;
+  }
+  bool MoveCopied(const std::string& resource) override {
+    for (const Copied<F>& c : table_.copied) {
+      if (std::find(c.types.begin(), c.types.end(), resource) == c.types.end()) continue;
+      c.move(api);
+      return true;
+    }
+    return false;
   }
   F api;
 

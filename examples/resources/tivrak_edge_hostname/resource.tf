@@ -6,6 +6,7 @@ resource "tivrak_edge_hostname" "example" {
   edge_hostname = "downloads.example.com.secure.tivrak.net"
   ip_behavior   = "IPV6_COMPLIANCE"
   certificate   = 123456
+  ttl           = 21600
 
   use_cases = jsonencode([
     {

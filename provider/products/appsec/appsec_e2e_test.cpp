@@ -353,6 +353,83 @@ TEST_P(AppSecE2E, ADeleteThatFindsItsObjectGoneSucceedsAnotherFailureKeepsIt) {
   ExpectSigned();
 }
 
+// A refresh whose read of what the configuration's listed version holds answers 404 keeps the
+// object and fails naming that version (and the policy that holds it, which the version still
+// lists): the configuration is there, so the object is not gone. A policy the version no longer
+// lists is gone with what it held.
+TEST_P(AppSecE2E, AReadOfWhatAListedVersionHoldsThatAnswers404KeepsTheObject) {
+  struct Case {
+    const char* type;
+    std::function<json(int64_t config_id)> body;
+    std::string read;  // the path read, a pattern
+    std::string what;  // how the error names it
+  };
+  const auto on = [](json more, bool policy) {
+    return [more, policy](int64_t id) {
+      json b = more;
+      b["config_id"] = id;
+      if (policy) b["security_policy_id"] = "P1";
+      return b;
+    };
+  };
+  const json siem = {{"enable_siem", true},
+                     {"enable_for_all_policies", false},
+                     {"security_policy_ids", {"P1"}},
+                     {"siem_id", 2}};
+  const std::vector<Case> cases = {
+      {"tivrak_appsec_siem_settings", on(siem, false), ".*/versions/1/siem",
+       "the SIEM settings of version 1"},
+      {"tivrak_appsec_version_notes", on({{"version_notes", "first"}}, false), ".*/versions/1/version-notes",
+       "the version notes of version 1"},
+      {"tivrak_appsec_configuration",
+       [](int64_t) { return ConfigurationBody("made here", {"b.example.com"}); },
+       ".*/versions/1/selected-hostnames", "the selected hostnames of version 1"},
+      {"tivrak_appsec_advanced_settings_logging",
+       on({{"logging", json{{"allowSampling", true}, {"cookies", {{"type", "all"}}}}.dump()}}, false),
+       ".*/versions/1/advanced-settings/logging", "the Advanced Settings Logging of version 1"},
+      {"tivrak_appsec_bypass_network_lists", on({{"bypass_network_list", {"1_A"}}}, true),
+       ".*/security-policies/P1/bypass-network-lists", "the bypass network lists of policy P1 of version 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int64_t id = api_->AddConfig(std::string("site of ") + c.type, {"a.example.com"});
+    api_->AddPolicy(id, 1, "P1", "One");
+    const std::string addr = std::string(c.type) + ".x";
+    const std::string cfg = Config().Resource(c.type, "x", c.body(id)).str();
+    auto d = NewDriver();
+    auto applied = d->Apply(cfg);
+    ASSERT_TRUE(applied.ok()) << applied.Report();
+    const std::string stored = d->StateString(addr, "id");
+    // The configuration the object lives in; the configuration's own, which it made.
+    const std::string config =
+        std::string(c.type) == "tivrak_appsec_configuration" ? stored : std::to_string(id);
+    fp_.ExpectMatching("GET", c.read).Reply(testsupport::replies::Problem(404, "Not Found")).Times(1);
+    auto refreshed = d->Refresh(cfg);
+    EXPECT_TRUE(refreshed.HasError("could not read " + c.what + " of configuration " + config +
+                                   ", which the platform lists"))
+        << refreshed.Report();
+    EXPECT_EQ(d->StateString(addr, "id"), stored) << "kept";
+    auto again = d->Refresh(cfg);
+    EXPECT_TRUE(again.ok()) << again.Report();
+    EXPECT_EQ(d->StateString(addr, "id"), stored);
+  }
+  // The policy gone: the version no longer lists it.
+  const int64_t id = api_->AddConfig("site of a gone policy", {"a.example.com"});
+  api_->AddPolicy(id, 1, "P1", "One");
+  const json bypass = on({{"bypass_network_list", {"1_A"}}}, true)(id);
+  const std::string cfg = Config().Resource("tivrak_appsec_bypass_network_lists", "x", bypass).str();
+  auto d = NewDriver();
+  ASSERT_TRUE(d->Apply(cfg).ok());
+  fp_.ExpectMatching("GET", ".*/security-policies/P1/bypass-network-lists")
+      .Reply(testsupport::replies::Problem(404, "Not Found"))
+      .Times(1);
+  fp_.ExpectMatching("GET", ".*/versions/1/security-policies").Reply(200, R"({"policies":[]})").Times(1);
+  auto refreshed = d->Refresh(cfg);
+  ASSERT_TRUE(refreshed.ok()) << refreshed.Report();
+  EXPECT_FALSE(d->StateValue("tivrak_appsec_bypass_network_lists.x").has_value()) << refreshed.Report();
+  ExpectSigned();
+}
+
 // The renames' reference examples as users copy them: each names what it renames by its ID, so
 // it keeps working after its own apply (a look-up by the name it changes would find nothing).
 TEST_P(AppSecE2E, TheRenameExamplesKeepWorkingAfterTheirApply) {

@@ -35,7 +35,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   auto req = VersionRequest<api::GetSelectedHostnamesRequest>(config_id, version);
   TIVRAK_ASSIGN_OR_RETURN(api::GetSelectedHostnamesResponse hosts,
-                          s.Call("getSelectedHostname", s.client->GetSelectedHostnames(s.ctx, req)));
+                          s.CallListed("getSelectedHostname", "the selected hostnames", config_id, version,
+                                       "", s.client->GetSelectedHostnames(s.ctx, req)));
   std::vector<std::string> names;
   for (const api::Hostname& h : hosts.HostnameList) names.push_back(h.Hostname);
   return Set(d, "host_names", names);

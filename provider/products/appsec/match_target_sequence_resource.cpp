@@ -51,9 +51,10 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   s.Enter();
   TIVRAK_ASSIGN_OR_RETURN(auto id, ParseSequenceID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.first));
-  TIVRAK_ASSIGN_OR_RETURN(api::GetMatchTargetSequenceResponse seq,
-                          s.Call("getMatchTargetSequence",
-                                 s.client->GetMatchTargetSequence(s.ctx, {id.first, version, id.second})));
+  TIVRAK_ASSIGN_OR_RETURN(
+      api::GetMatchTargetSequenceResponse seq,
+      s.CallListed("getMatchTargetSequence", "the " + id.second + " match target sequence", id.first, version,
+                   "", s.client->GetMatchTargetSequence(s.ctx, {id.first, version, id.second})));
   TIVRAK_RETURN_IF_ERROR(Set(d, "config_id", sdk::Val::Int64(id.first)));
   return SetNormalized(d, "match_target_sequence", seq);
 }

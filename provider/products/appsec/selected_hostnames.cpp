@@ -70,8 +70,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(id.config_id));
   TIVRAK_ASSIGN_OR_RETURN(
       api::GetFZQSelectedHostnamesResponse hosts,
-      s.Call("getFZQSelectedHostnames",
-             s.client->GetFZQSelectedHostnames(s.ctx, {id.config_id, version, id.policy_id})));
+      s.CallListed("getFZQSelectedHostnames", "the selected hostnames", id.config_id, version, id.policy_id,
+                   s.client->GetFZQSelectedHostnames(s.ctx, {id.config_id, version, id.policy_id})));
   return SetAll(d, {{"config_id", Val::Int64(id.config_id)},
                     {"security_policy_id", id.policy_id},
                     {"protected_hosts", std::vector<std::string>(hosts.ProtectedHosts)},

@@ -134,6 +134,24 @@ const std::vector<Error>& GoneErrors() {
 
 bool IsGone(const Error& err) { return common::gone::Matches(err, GoneErrors()); }
 
+Error VersionMemberUnread(const Context& ctx, apiclient::appsec::APPSEC& client, std::string_view what,
+                          int64_t config_id, int64_t version, std::string_view policy, const Error& err) {
+  std::string place = fmt::format("version {} of configuration {}", version, config_id);
+  if (!policy.empty()) {
+    place = fmt::format("policy {} of {}", policy, place);
+    if (IsGone(err)) {
+      // The policy is gone only where the version no longer lists it.
+      Result<apiclient::appsec::GetSecurityPoliciesResponse> listed =
+          client.GetSecurityPolicies(ctx, {config_id, version, ""});
+      if (!listed.ok()) return IsGone(listed.error()) ? err : listed.error();
+      const auto& policies = listed->Policies;
+      if (std::none_of(policies.begin(), policies.end(), [&](const auto& p) { return p.PolicyID == policy; }))
+        return err;
+    }
+  }
+  return common::gone::ListedUnread(fmt::format("{} of {}", what, place), err);
+}
+
 sdk::CrudFunc ReadOrRemove(std::string name, schemamap::Step read) {
   return [name = std::move(name), read = std::move(read)](const Context& ctx, sdk::ResourceData& d,
                                                           const sdk::Meta& meta) {

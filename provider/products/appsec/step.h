@@ -48,6 +48,14 @@ class Cache;
 
 namespace tivrak::provider::products::appsec {
 
+// What a read of what version `version` of configuration `config_id` holds (`what`: "the SIEM
+// settings"), once the latest-version look-up listed that version, fails with: the member unread,
+// a 404 too, never the object gone, which would plan it again (common::gone::ListedUnread). Of what
+// a policy holds (`policy`), a 404 where the version no longer lists the policy is the policy gone,
+// and is returned as it is.
+Error VersionMemberUnread(const Context& ctx, apiclient::appsec::APPSEC& client, std::string_view what,
+                          int64_t config_id, int64_t version, std::string_view policy, const Error& err);
+
 // What every step starts with: the operation context, a logger carrying the product ("APPSEC", or
 // that of a product built on this core) and the step's name, a request context whose client
 // lines go to that logger, the security client and the response cache.
@@ -75,6 +83,15 @@ class Step {
   template <typename T>
   Result<T> Call(std::string_view call, Result<T> r) const {
     if (!r.ok()) return Calling(call, r.error());
+    return r;
+  }
+  // As Call, for a read of what version `version` of configuration `config_id` holds (`what`, of
+  // `policy` where a policy holds it) once Latest listed that version: VersionMemberUnread's failure.
+  template <typename T>
+  Result<T> CallListed(std::string_view call, std::string_view what, int64_t config_id, int64_t version,
+                       std::string_view policy, Result<T> r) const {
+    if (!r.ok())
+      return VersionMemberUnread(ctx, *client, what, config_id, version, policy, Calling(call, r.error()));
     return r;
   }
   // As Call, for a call whose answer is not read.

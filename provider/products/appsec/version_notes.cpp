@@ -18,7 +18,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::GetVersionNotesResponse notes,
-                          s.Call("getVersionNotes", s.client->GetVersionNotes(s.ctx, {config_id, version})));
+                          s.CallListed("getVersionNotes", "the version notes", config_id, version, "",
+                                       s.client->GetVersionNotes(s.ctx, {config_id, version})));
   TIVRAK_RETURN_IF_ERROR(
       SetAll(d, {{"config_id", sdk::Val::Int64(config_id)}, {"version_notes", notes.Notes}}));
   TIVRAK_ASSIGN_OR_RETURN(std::string text, RenderTemplate("versionNotesDS", notes));

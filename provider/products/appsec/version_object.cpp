@@ -146,6 +146,13 @@ Status StorePlace(const Layout& l, sdk::ResourceData& d, const DocumentPlace& p)
   return Set(d, l.id_attribute, sdk::Val::Int64(id));
 }
 
+Error SettingReadFailure(const Step& f, const Layout& l, const DocumentPlace& p, std::string_view display,
+                         const Error& err) {
+  if (!l.id_attribute.empty() || Is(err, ErrObjectGone)) return err;
+  return VersionMemberUnread(f.ctx, *f.client, "the " + std::string(display), p.config_id, p.version,
+                             p.policy_id, err);
+}
+
 }  // namespace tivrak::provider::products::appsec::version_object
 
 namespace tivrak::provider::products::appsec {

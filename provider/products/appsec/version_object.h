@@ -157,6 +157,11 @@ Result<DocumentPlace> FromAttributes(const Layout& l, const tfplugin::sdk::Resou
 Result<DocumentPlace> FromID(const Layout& l, const tfplugin::sdk::ResourceData& d);
 // The place's members in state: `config_id`, `security_policy_id`, the object's ID.
 Status StorePlace(const Layout& l, tfplugin::sdk::ResourceData& d, const DocumentPlace& p);
+// What the read of a setting of `p`'s version (one without an ID of its own, `display`) fails with
+// once the configuration listed that version: the setting unread (VersionMemberUnread); but an
+// entry missing from a list the read took it from, the object gone, as it is.
+Error SettingReadFailure(const Step& f, const Layout& l, const DocumentPlace& p, std::string_view display,
+                         const Error& err);
 
 }  // namespace version_object
 
@@ -252,9 +257,10 @@ Status Read(const VersionObject<C>& o, Make make, const Context& ctx, tfplugin::
   if (o.check_id) o.check_id(f, d.Id());
   TIVRAK_ASSIGN_OR_RETURN(DocumentPlace p, FromID(o.layout, d));
   TIVRAK_ASSIGN_OR_RETURN(p.version, LatestOrGone(f, p.config_id));
-  TIVRAK_ASSIGN_OR_RETURN(auto found, o.get(f, p, refresh));
+  auto found = o.get(f, p, refresh);
+  if (!found.ok()) return SettingReadFailure(f, o.layout, p, o.display, found.error());
   TIVRAK_RETURN_IF_ERROR(StorePlace(o.layout, d, p));
-  TIVRAK_RETURN_IF_ERROR(found(d));
+  TIVRAK_RETURN_IF_ERROR((*found)(d));
   if (o.id_from_read) d.SetId(IDOf(o.layout, p));
   return Ok();
 }

@@ -533,6 +533,11 @@ sdk::Resource PolicyResource(Duration deletion_poll) {
           "version is stored or the stored one cannot be edited."),
       // An older-API policy's import reads it back; a shared policy has none to write.
       tfplugin::value::Stated::StoredByImport("match_rule_format"),
+      tfplugin::value::Stated::Text(
+          "", "A create refused after the policy is made (its first version) fails and keeps it in state, "
+              "tainted. The platform holds a policy's name once, so with `create_before_destroy` every later "
+              "apply is refused: leave it off, and the next apply deletes the tainted policy and creates it "
+              "again."),
   };
   r.rules = {
       value::Rule::Check("An update keeps `is_shared`, and a shared policy keeps its `name`.",

@@ -260,7 +260,10 @@ sdk::Resource PellorGroupItemsResource(PellorGroupItemsResourceConfig config) {
        .delete_ = [config](schemamap::Op& op) { return Delete(op, config); },
        .destroys = tfplugin::value::Destroys::Deletes("every item of the group, waiting until the group is "
                                                       "gone")
-                       .RefusedWhile("the group on the platform holds other items than the state, or fewer")});
+                       .RefusedWhile("the group on the platform holds other items than the state, or fewer")
+                       .Also("A replacement writes the same group, so with `create_before_destroy` (as "
+                             "for a tainted object, after a create refused part-way) the old object's "
+                             "destroy meets the new items and is refused: leave it off.")});
   // A change of the timeouts alone asks nothing of the platform, not even the read back.
   r.update = [write = std::move(r.update)](const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
     if (d.HasChangesExcept({"timeouts"})) return write(ctx, d, meta);

@@ -691,7 +691,12 @@ framework::ResourceFactory NewCASetResource() {
        .import = Steps::Import,
        // An activation changes them after the CA set's own apply has stored them.
        .stated = {tfplugin::value::Stated::Text("staging_version", kActivatedByANeighbour),
-                  tfplugin::value::Stated::Text("production_version", kActivatedByANeighbour)},
+                  tfplugin::value::Stated::Text("production_version", kActivatedByANeighbour),
+                  tfplugin::value::Stated::Text(
+                      "", "A create refused after the CA set is made (its first version, or the read "
+                          "after it) fails and keeps it in state, tainted. The platform holds a CA set's "
+                          "name once, so with `create_before_destroy` every later apply is refused: leave "
+                          "it off, and the next apply deletes the tainted CA set and creates it again.")},
        .modify_plan = Steps::ModifyPlan,
        .rules = {tfplugin::value::Rule::Asks("Once the provider is configured, `name` cannot contain three "
                                              "consecutive periods (`" +

@@ -136,6 +136,27 @@ TIVRAK_PRODUCT_E2E_BINARY_FLOW(QuinbyE2E, ConnectorCreateUpdateApproveImportVani
   ExpectSigned();
 }
 
+// The platform names an application's connectors as they are now: one renamed in place in the
+// apply that assigns it by its new name is read back under that name, as the plan said.
+TEST_P(QuinbyE2E, AConnectorRenamedInTheApplyThatNamesItIsReadUnderItsNewName) {
+  const auto cfg = [](const std::string& name) {
+    return Config()
+        .Resource("tivrak_quinby_connector", "c",
+                  {{"contract_id", "C-1"}, {"name", name}, {"package", "vmware"}})
+        .Resource(
+            "tivrak_quinby_application", "a",
+            {{"contract_id", "C-1"}, {"name", "ledger"}, {"agents", {"${tivrak_quinby_connector.c.name}"}}})
+        .str();
+  };
+  auto d = NewDriver();
+  auto created = d->Apply(cfg("edge one"));
+  ASSERT_TRUE(created.ok()) << created.Report();
+  auto renamed = d->Apply(cfg("edge two"));
+  ASSERT_TRUE(renamed.ok()) << renamed.Report();
+  EXPECT_THAT(d->StateAttr("tivrak_quinby_application.a", "agents")->DebugString(), HasSubstr("edge two"));
+  ExpectEmptyPlan(*d, cfg("edge two"));
+}
+
 TEST_P(QuinbyE2E, ConnectorCreatedWithApproveIsApprovedOnce) {
   auto d = NewDriver();
   const std::string cfg = ConnectorConfig({{"approve", true}, {"advanced_settings", {{{"network_info", {"0.0.0.0/0"}}}}}});

@@ -174,7 +174,8 @@ Status BypassRead(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& met
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(t.config_id));
   TIVRAK_ASSIGN_OR_RETURN(
       api::GetFZQBypassNetworkListsResponse lists,
-      s.Call("GetFZQBypassNetworkLists", s.client->GetFZQBypassNetworkLists(s.ctx, {t.config_id, version, t.policy_id})));
+      s.CallListed("GetFZQBypassNetworkLists", "the bypass network lists", t.config_id, version, t.policy_id,
+                   s.client->GetFZQBypassNetworkLists(s.ctx, {t.config_id, version, t.policy_id})));
   std::vector<std::string> ids;
   for (const auto& l : lists.NetworkLists) ids.push_back(l.ID);
   return SetAll(d, {{"config_id", sdk::Val::Int64(t.config_id)}, {"bypass_network_list", ids}});

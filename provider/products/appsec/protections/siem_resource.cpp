@@ -73,7 +73,8 @@ Status Read(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
   TIVRAK_ASSIGN_OR_RETURN(int64_t config_id, ParseConfigID(d.Id()));
   TIVRAK_ASSIGN_OR_RETURN(int64_t version, s.Latest(config_id));
   TIVRAK_ASSIGN_OR_RETURN(api::GetSiemSettingsResponse siem,
-                          s.Call("getSiemSettings", s.client->GetSiemSettings(s.ctx, {config_id, version})));
+                          s.CallListed("getSiemSettings", "the SIEM settings", config_id, version, "",
+                                       s.client->GetSiemSettings(s.ctx, {config_id, version})));
   return SetAll(d, {{"config_id", sdk::Val::Int64(config_id)},
                     {"enable_siem", siem.EnableSiem},
                     {"enable_for_all_policies", siem.EnableForAllPolicies},

@@ -476,7 +476,9 @@ TEST_P(SettingsE2E, ASettingNotShownRightAfterItsCreateStaysInState) {
       .Times(1);
   auto d = NewDriver();
   auto failed = d->Apply(cfg);
-  EXPECT_TRUE(failed.HasError("Advanced Settings Evasive Path Match not found")) << failed.Report();
+  const std::string unread = "could not read the Advanced Settings Evasive Path Match of version 1 of "
+                             "configuration ";
+  EXPECT_TRUE(failed.HasError(unread + std::to_string(id) + ", which the platform lists")) << failed.Report();
   ASSERT_NE(d->state().Find(addr), nullptr) << failed.Report();
   EXPECT_TRUE(d->state().Find(addr)->tainted);
   EXPECT_EQ(d->StateString(addr, "id"), std::to_string(id));

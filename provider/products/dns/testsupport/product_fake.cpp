@@ -46,6 +46,14 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
             fake::Answering{
                 "/config-dns/v2/data/authorities",
                 {{"contracts", {{{"contractId", "ctr_1-ABCDE"}, {"authorities", json::array()}}}}}}},
+       },
+       // A zone the account holds already under the name the create gives.
+       .asked = {
+           {"tivrak_dns_zone", "A create refuses a `zone`",
+            [](FakeDNS& api, const json& block) {
+              api.AddZone(block.value("zone", ""));
+              return Arguments{};
+            }},
        }});
 }
 

@@ -454,7 +454,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     }
     return fp::Reply(200, apis.dump());
   });
-  platform.Handle("POST", kBase + "/users/[^/]+/allowed-cpcodes", [this](const fp::RecordedRequest& r) {
+  // The CP codes are asked with a POST that only reads: the platform keeps nothing of it.
+  platform.HandleRead("POST", kBase + "/users/[^/]+/allowed-cpcodes", [this](const fp::RecordedRequest& r) {
     const std::string name = fp::Segments(r.path, kBase + "/users/")[0];
     if (!HoldsUserName(name)) return NotFound("user " + name);
     json codes = json::array();

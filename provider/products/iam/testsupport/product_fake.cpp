@@ -136,6 +136,31 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
              return Arguments{{"ui_identity_id", user}, {"group_id", group}, {"contract_id", "ctr_1-ABCDE"}};
            }},
       });
+  // What an API client's create asks of the first authorized user's grants, answered as the
+  // platform refuses it: API 4, which only a user granted role 9 may use; API 1 alone, no content-purge
+  // API, beside purge options; CP code 250, outside the 100..199 every user may purge. Each with
+  // purge options, without which the create asks nothing.
+  const auto refusing = [](json apis, json cp_code_access) {
+    return [apis, cp_code_access](FakeAPI& api, const json& block) {
+      const json users = block.value("authorized_users", json::array());
+      const std::string user = users.empty() ? "jdoe" : users[0].get<std::string>();
+      api.AddUser({{"uiUserName", user}, {"email", user + "@example.com"}});
+      return Arguments{
+          {"api_access", {{"all_accessible_apis", false}, {"apis", apis}}},
+          {"purge_options",
+           {{"can_purge_by_cache_tag", true},
+            {"can_purge_by_cp_code", true},
+            {"cp_code_access", cp_code_access}}}};
+    };
+  };
+  const json all_codes = {{"all_current_and_new_cp_codes", true}, {"cp_codes", nullptr}};
+  const auto api = [](int64_t id) { return json{{"api_id", id}, {"access_level", "READ-WRITE"}}; };
+  table.asked = {
+      {"tivrak_iam_api_client", "Each API of `api_access.apis`", refusing(json::array({api(4)}), all_codes)},
+      {"tivrak_iam_api_client", "`purge_options` is set only", refusing(json::array({api(1)}), all_codes)},
+      {"tivrak_iam_api_client", "Each CP code",
+       refusing(json::array({api(5801)}), {{"all_current_and_new_cp_codes", false}, {"cp_codes", {250}}})},
+  };
   return fake::Modelled<FakeAPI>(fp, std::move(table));
 }
 

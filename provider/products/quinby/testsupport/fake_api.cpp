@@ -15,6 +15,7 @@
 // - every application has its services, the access-control one among them;
 // - an assignment of agents, identity providers, directories and groups names what the platform
 //   holds (400 otherwise), and directories and groups need the application's identity provider;
+// - an application's connectors answer under their names as they are now;
 // - every list is paged as the API pages it.
 namespace tivrak::provider::products::quinby::testsupport {
 
@@ -93,6 +94,12 @@ json FakeAPI::ConnectorJSON(const std::string& id, const Connector& c) const {
           {"up_dir_count", 0},
           {"uuid", "uuid-" + id},
           {"uuid_url", id}};
+}
+
+json FakeAPI::AssignedAgent(const json& assigned) const {
+  const std::string id = assigned.value("uuid_url", "");
+  const std::optional<Connector> c = connectors_.Get(id);
+  return {{"name", c ? c->name : ""}, {"uuid_url", id}};
 }
 
 json FakeAPI::CertificateJSON(const std::string& id, const Certificate& c) const {
@@ -466,11 +473,11 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
       }
       auto c = connectors_.Get(agent);
       if (!c) return Problem(400, "Bad Request", "no such agent " + agent);
-      if (pos == assigned.end()) assigned.push_back({{"name", c->name}, {"uuid_url", agent}});
+      if (pos == assigned.end()) assigned.push_back({{"uuid_url", agent}});
     }
     if (remove) return fp::Reply(204);
     json out = json::array();
-    for (const json& a : assigned) out.push_back({{"agent", a}});
+    for (const json& a : assigned) out.push_back({{"agent", AssignedAgent(a)}});
     return JSON(200, out);
   });
   platform.Handle("GET", apps + "/[^/]+/agents", [this, apps](const fp::RecordedRequest& r) {
@@ -479,7 +486,8 @@ FakeAPI::FakeAPI(fp::FakePlatform& platform) {
     if (it == apps_.end() || !it->second.contains("record")) return Problem(404, "Not Found", "no such app");
     std::vector<json> all;
     if (it->second["agents"].is_array()) {
-      for (const json& a : it->second["agents"]) all.push_back({{"agent", a}, {"resource_uri", {{"href", "/x"}}}});
+      for (const json& a : it->second["agents"])
+        all.push_back({{"agent", AssignedAgent(a)}, {"resource_uri", {{"href", "/x"}}}});
     }
     return JSON(200, Page(all, r.raw_query));
   });

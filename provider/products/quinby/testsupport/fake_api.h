@@ -122,6 +122,9 @@ class FakeAPI {
   std::string Stamped();
   nlohmann::json Page(const std::vector<nlohmann::json>& all, const std::string& raw_query) const;
   nlohmann::json ConnectorJSON(const std::string& id, const Connector& c) const;
+  // An application's assigned connector as the platform answers it: under the connector's name as
+  // it is now, a rename included.
+  nlohmann::json AssignedAgent(const nlohmann::json& assigned) const;
   nlohmann::json CertificateJSON(const std::string& id, const Certificate& c) const;
   void HandleAccess(testing::fakeplatform::FakePlatform& fp);
   // Whether the platform knows the contract (mu_ held).

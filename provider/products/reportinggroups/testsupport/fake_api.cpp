@@ -162,6 +162,13 @@ void FakeAPI::AddCPCode(int64_t id, std::string name) {
   cp_names_[id] = std::move(name);
 }
 
+void FakeAPI::RenameCPCodes() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::set<int64_t> codes(cp_codes_.begin(), cp_codes_.end());
+  for (const auto& [id, g] : groups_.All()) codes.insert(g.cp_codes.begin(), g.cp_codes.end());
+  for (int64_t id : codes) cp_names_[id] = CPCodeName(id) + "-renamed";
+}
+
 void FakeAPI::RefuseUpdates(std::string title) {
   std::lock_guard<std::mutex> lock(mu_);
   refuse_title_ = std::move(title);

@@ -24,6 +24,8 @@ class FakeAPI {
   void SetCPCodeName(int64_t id, std::string name);
   // A CP code of the account besides the three it holds from the start (300, 20 and 1000), named so.
   void AddCPCode(int64_t id, std::string name);
+  // Every CP code of the account and of its groups renamed, as a change of the CP code does.
+  void RenameCPCodes();
   // CP codes of a group answered in descending number order.
   void set_reverse_cp_codes(bool on) { reverse_.store(on); }
   // Updates answered with 400 and this title; empty for none.

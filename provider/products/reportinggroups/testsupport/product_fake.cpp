@@ -18,7 +18,9 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
                  api.AddCPCode(123456, "storefront-images");
                },
            .reads = {{"tivrak_reportinggroups_cp_codes", Holding::kNothing,
-                      fake::Answering{"/vemra/v1/cpcodes", {{"cpcodes", json::array()}}}}}});
+                      fake::Answering{"/vemra/v1/cpcodes", {{"cpcodes", json::array()}}}}},
+           // A group names its CP codes as the platform does: a CP code renamed elsewhere.
+           .copied = {{{"tivrak_reportinggroups_group"}, [](FakeAPI& api) { api.RenameCPCodes(); }}}});
 }
 
 }  // namespace tivrak::provider::products::reportinggroups::testsupport

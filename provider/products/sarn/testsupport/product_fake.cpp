@@ -7,6 +7,7 @@ namespace tivrak::provider::products::sarn::testsupport {
 namespace fake = testing::fakeplatform;
 using fake::Arguments;
 using fake::Holding;
+using nlohmann::json;
 
 std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
   fake::ModelFake<FakeSARN>::Table table{
@@ -68,6 +69,14 @@ std::unique_ptr<fake::ProductFake> NewProductFake(fake::FakePlatform& fp) {
     table.reads.push_back({type, Holding::kOthers, [kind, argument](FakeSARN& api, fake::FakePlatform&) {
                              api.PutObject("other.sarn.net", kind, {{"name", "held"}});
                              return Arguments{{"domain", "other.sarn.net"}, {argument, "held"}};
+                           }});
+  }
+  // A map's default datacenter that its domain does not hold: 99, below every ID the fake gives,
+  // and not the maps' default (5400), which the create makes.
+  for (const char* type : {"tivrak_sarn_asmap", "tivrak_sarn_cidrmap", "tivrak_sarn_geomap"}) {
+    table.asked.push_back({type, "A create refuses a `default_datacenter`", [](FakeSARN&, const json&) {
+                             return Arguments{{"default_datacenter",
+                                               json::array({{{"datacenter_id", 99}, {"nickname", "gone"}}})}};
                            }});
   }
   return fake::Modelled<FakeSARN>(fp, std::move(table));
