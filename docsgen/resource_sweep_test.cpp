@@ -122,9 +122,9 @@ const Exceptions& CannotTable() {
   static const Exceptions table{
       {"tivrak_sarn_domain",
        {Name({Step::kImportAtZero}),
-        "the schema-map toolkit reads a `load_imbalance_percentage` of 0 as none, and the domain's write sends the "
-        "factor only where it is set, so the platform keeps the one it holds: the apply's result is not the 0 "
-        "planned, and no import of 0 follows",
+        "the schema-map toolkit reads a `load_imbalance_percentage` of 0 as none, and the domain's write "
+        "sends the factor only where it is set, so the platform keeps the one it holds: the apply's result "
+        "is not the 0 planned, and no import of 0 follows",
         "load_imbalance_percentage: was cty.NumberIntVal(0)"}},
       {"tivrak_mtlskeystore_client_certificate_third_party", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},
       {"tivrak_mtlskeystore_client_certificate_tivrak", {Name({Step::kGoneNamed}), kFixedGoneText, kNamesNoObject}},

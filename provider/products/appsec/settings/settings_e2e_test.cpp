@@ -395,8 +395,9 @@ TEST_P(SettingsE2E, ABlockDurationOfZeroIsRefusedAtPlan) {
   const int64_t id = Site();
   auto config = [&](int64_t minutes) {
     return Config()
-        .Resource("tivrak_appsec_advanced_settings_ukw_penalty_box", "s",
-                  {{"config_id", id}, {"block_duration", minutes}, {"qualification_exclusions", {json::object()}}})
+        .Resource(
+            "tivrak_appsec_advanced_settings_ukw_penalty_box", "s",
+            {{"config_id", id}, {"block_duration", minutes}, {"qualification_exclusions", {json::object()}}})
         .str();
   };
   auto d = NewDriver();
@@ -408,7 +409,8 @@ TEST_P(SettingsE2E, ABlockDurationOfZeroIsRefusedAtPlan) {
   ASSERT_TRUE(refused.Errors()[0].path.has_value()) << refused.Report();
   EXPECT_EQ(refused.Errors()[0].path->ToString(), "block_duration");
   const auto sent = fp_.Requests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_TRUE(sent[i].read) << sent[i].method << " " << sent[i].path;
+  for (size_t i = before; i < sent.size(); ++i)
+    EXPECT_TRUE(sent[i].read) << sent[i].method << " " << sent[i].path;
   EXPECT_TRUE(NewDriver()->Validate(config(0)).HasError("provided value cannot be 0"));
 }
 
