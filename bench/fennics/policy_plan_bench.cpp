@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "base/json.h"
-#include "provider/core/meta/meta.h"
+#include "bench/support/one_resource.h"
 #include "provider/products/fennics/fennics.h"
-#include "testing/apitest/apitest.h"
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/value/codec.h"
 
@@ -55,29 +54,15 @@ std::pair<std::string, std::string> Rules() {
   return {stored, configured.dump()};
 }
 
-// A provider of the policy type alone, configured; `rehearsing` as the plug-in's own: a planned
-// write is played through with its records validated (docs/dev/architecture.md).
-std::shared_ptr<sdk::Provider> Provider(bool rehearsing) {
-  static tivrak::testing::apitest::Platform platform;
-  sdk::Provider::Definition def{
-      .schema = {},
-      .resources = {{"tivrak_fennics_policy", fennics::PolicyResource(std::chrono::seconds(10))}},
-      .data_sources = {},
-      .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-        auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
-        return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
-      }};
-  if (rehearsing) def.rehearsing = [](const sdk::Meta& m) { return tivrak::provider::meta::RehearsalData(m); };
-  auto p = std::make_shared<sdk::Provider>(std::move(def));
-  (void)p->ConfigureProvider(tivrak::Context::Background(), {});
-  return p;
-}
-
 // The plug-in's work for one plan. A plan of a change (`configured` holds other rules than
 // `stored`) rehearses the update where `rehearsing`.
 double PlanWork(const std::string& stored, const std::string& configured, int round, bool change = false,
                 bool rehearsing = true) {
-  static const auto with = Provider(true), without = Provider(false);
+  static const auto made = [](bool on) {
+    return tivrak::bench::OneResourceProvider("tivrak_fennics_policy",
+                                              fennics::PolicyResource(std::chrono::seconds(10)), on);
+  };
+  static const auto with = made(true), without = made(false);
   const std::shared_ptr<sdk::Provider>& provider = rehearsing ? with : without;
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_fennics_policy")).block);

@@ -22,10 +22,9 @@
 
 #include "apiclient/tumvel/types.h"
 #include "base/json.h"
-#include "provider/core/meta/meta.h"
+#include "bench/support/one_resource.h"
 #include "provider/products/property/property.h"
 #include "provider/products/property/testsupport/fake_api.h"
-#include "testing/apitest/apitest.h"
 #include "testing/fakeplatform/fakeplatform.h"
 #include "testing/tfdriver/driver.h"
 #include "tfplugin/sdk/provider.h"
@@ -119,30 +118,15 @@ Json Hostnames() {
   return list;
 }
 
-// A provider of the property type alone, configured; `rehearsing` as the plug-in's own: a planned
-// write is played through with its records validated (docs/dev/architecture.md).
-std::shared_ptr<sdk::Provider> Provider(bool rehearsing) {
-  static tivrak::testing::apitest::Platform platform;
-  sdk::Provider::Definition def{
-      .schema = {},
-      .resources = {{"tivrak_property", property::PropertyResource()}},
-      .data_sources = {},
-      .configure = [](const tivrak::Context&, sdk::ResourceData&) {
-        auto m = tivrak::provider::meta::New(platform.session, tivrak::tfplugin::hostlog::Default(), "bench");
-        return std::pair<sdk::Meta, sdk::Diagnostics>{tivrak::provider::meta::ProviderData(*m), {}};
-      }};
-  if (rehearsing) def.rehearsing = [](const sdk::Meta& m) { return tivrak::provider::meta::RehearsalData(m); };
-  auto p = std::make_shared<sdk::Provider>(std::move(def));
-  (void)p->ConfigureProvider(tivrak::Context::Background(), {});
-  return p;
-}
-
 // The plug-in's work for one plan, called in process: prior state and configuration as the
 // protocol server hands them over. A plan of a change (`written` differs from `stored` by more
 // than its form) rehearses the update where `rehearsing`.
 double PlanWork(const std::string& written, const std::string& stored, int round, bool change = false,
                 bool rehearsing = true) {
-  static const auto with = Provider(true), without = Provider(false);
+  static const auto made = [](bool on) {
+    return tivrak::bench::OneResourceProvider("tivrak_property", property::PropertyResource(), on);
+  };
+  static const auto with = made(true), without = made(false);
   const std::shared_ptr<sdk::Provider>& provider = rehearsing ? with : without;
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_property")).block);
