@@ -148,19 +148,19 @@ std::string NotKeptThroughAChange(tfdriver::Driver& d, const fakeplatform::FakeP
     const tfdriver::RunResult r = d.Apply(next.dump());
     const std::string what = "a change of " + argument.path + " beside it";
     // What its plan says the platform may move is kept as the platform holds it from now on.
-    std::vector<LeftOutArgument> held;
+    std::vector<LeftOutArgument> unmoved;
     for (LeftOutArgument& l : kept) {
       const tfdriver::Change* c = r.FindChange(l.argument->address);
       if (c && UnknownAt(c->after, *l.argument)) {
         l.held = StoredAt(object(l), *l.argument);
       } else {
-        held.push_back(l);
+        unmoved.push_back(l);
       }
     }
     // Its writes send each as it is kept, also where the change fails after them.
     const std::vector<fakeplatform::RecordedRequest> sent_now = WritesOf(fp, since);
-    if (std::string h = ResetBy(sent_now, held); !h.empty()) return what + " " + h;
-    for (const LeftOutArgument& l : held) {
+    if (std::string h = ResetBy(sent_now, unmoved); !h.empty()) return what + " " + h;
+    for (const LeftOutArgument& l : unmoved) {
       if (std::string h = NotKept(object(l), *l.argument, l.held); !h.empty()) return what + ": " + h;
     }
     // A change refused (a declared rule's, or the platform's of that change) sent nothing of the
